@@ -1,0 +1,3 @@
+// Common dialogs: open and save files, folder browser.
+#pragma once
+#include "win/types.h"

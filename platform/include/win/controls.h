@@ -1,0 +1,3 @@
+// Standard control classes and their messages.
+#pragma once
+#include "win/types.h"

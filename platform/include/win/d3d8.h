@@ -1,0 +1,3 @@
+// Direct3D 8 and D3DX 8 subset.
+#pragma once
+#include "win/types.h"

@@ -1,0 +1,3 @@
+// DirectDraw 7 subset.
+#pragma once
+#include "win/types.h"

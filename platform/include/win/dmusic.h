@@ -1,0 +1,3 @@
+// DirectMusic 8 subset: performance, loader and segments.
+#pragma once
+#include "win/types.h"

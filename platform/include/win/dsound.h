@@ -1,0 +1,3 @@
+// DirectSound subset.
+#pragma once
+#include "win/types.h"

@@ -1,0 +1,3 @@
+// Windows multimedia: PlaySound, MCI and the multimedia timer.
+#pragma once
+#include "win/types.h"

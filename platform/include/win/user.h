@@ -1,0 +1,3 @@
+// Windows, messages, painting, input, timers, hooks, cursors and system metrics.
+#pragma once
+#include "win/types.h"

@@ -1,0 +1,57 @@
+#include "platform/core/clock.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+struct VirtualClock : testing::Test {
+  void SetUp() override { plat::clock::SetVirtual(true, 1000); }
+  void TearDown() override { plat::clock::SetVirtual(false); }
+};
+
+TEST_F(VirtualClock, TimeStandsStillUntilAdvanced) {
+  EXPECT_EQ(plat::clock::NowMs(), 1000u);
+  plat::clock::Advance(250);
+  EXPECT_EQ(plat::clock::NowMs(), 1250u);
+}
+
+TEST_F(VirtualClock, WaitTimesOutOnlyWhenVirtualTimePasses) {
+  std::mutex m;
+  std::condition_variable cv;
+  std::atomic<bool> finished{false};
+  bool result = true;
+  std::thread waiter([&] {
+    std::unique_lock<std::mutex> lock(m);
+    result = plat::clock::WaitFor(lock, cv, 100, [] { return false; });
+    finished = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  EXPECT_FALSE(finished.load());
+  plat::clock::Advance(99);
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  EXPECT_FALSE(finished.load());
+  plat::clock::Advance(1);
+  waiter.join();
+  EXPECT_TRUE(finished.load());
+  EXPECT_FALSE(result);
+}
+
+TEST_F(VirtualClock, WaitReturnsAsSoonAsReady) {
+  std::mutex m;
+  std::condition_variable cv;
+  bool ready = false;
+  std::thread setter([&] {
+    std::lock_guard<std::mutex> hold(m);
+    ready = true;
+    cv.notify_all();
+  });
+  std::unique_lock<std::mutex> lock(m);
+  EXPECT_TRUE(plat::clock::WaitFor(lock, cv, plat::clock::kInfinite, [&] { return ready; }));
+  lock.unlock();
+  setter.join();
+}
+
+}  // namespace
