@@ -3,6 +3,9 @@
 // also the byte order (B, G, R, X) of a top-down 32-bit DIB.
 #pragma once
 #include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
 #include <vector>
 
 namespace plat {
@@ -23,5 +26,16 @@ struct Surface {
   const uint32_t* Row(int y) const { return pixels.data() + size_t(y) * size_t(width); }
   bool Contains(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
 };
+
+// A surface that several threads draw into and the compositor reads: every
+// access holds `lock` (drawing through a DC works from any thread).
+struct SharedSurface {
+  Surface surface;
+  std::mutex lock;
+};
+using SharedSurfacePtr = std::shared_ptr<SharedSurface>;
+
+// Writes the surface as a 24-bit PNG for a person to look at; false on failure.
+bool SavePng(const Surface& surface, const std::string& path);
 
 }  // namespace plat
