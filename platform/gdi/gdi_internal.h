@@ -1,0 +1,44 @@
+// What the rest of the platform layer (the window system, DirectDraw) reaches
+// of GDI: regions, the handle table and device contexts on shared surfaces.
+#pragma once
+#include <memory>
+
+#include "platform/core/surface.h"
+#include "platform/gdi/region.h"
+#include "windows.h"
+
+namespace plat::gdi {
+
+// Every GDI object lives in one handle table; handles are opaque numbers, so a
+// stale handle finds nothing instead of freed memory.
+struct GdiObject {
+  explicit GdiObject(DWORD t) : type(t) {}
+  virtual ~GdiObject() = default;
+  const DWORD type;      // OBJ_*
+  bool stock = false;    // stock objects ignore DeleteObject
+};
+
+struct RegionObject : GdiObject {
+  RegionObject() : GdiObject(OBJ_REGION) {}
+  Region region;
+};
+
+HGDIOBJ AddObject(std::shared_ptr<GdiObject> object);
+std::shared_ptr<GdiObject> FindObject(HGDIOBJ handle);
+// The object when the handle names one of the given type.
+template <class T>
+std::shared_ptr<T> FindObjectAs(HGDIOBJ handle, DWORD type) {
+  auto object = FindObject(handle);
+  if (!object || object->type != type) return nullptr;
+  return std::static_pointer_cast<T>(object);
+}
+// Takes the object out of the table; false when there was none (or it is stock).
+bool RemoveObject(HGDIOBJ handle);
+
+// The region behind a region handle; null for anything else. Valid until
+// DeleteObject of the handle.
+Region* RegionFromHandle(HRGN handle);
+// A new region handle holding a copy of `region`.
+HRGN CreateRegionHandle(const Region& region);
+
+}  // namespace plat::gdi
