@@ -6,11 +6,31 @@
 // (terrain loading in land.cpp, records in records.cpp, ...); keep each
 // area's declarations in its own section below.
 #pragma once
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "game/state/building.h"
+#include "game/state/destroyed_troop.h"
+#include "game/state/game_progress.h"
+#include "game/state/hex.h"
+#include "game/state/map_cell.h"
+#include "game/state/map_cell_bits.h"
+#include "game/state/side.h"
+#include "game/state/state_constants.h"
+#include "game/state/troop.h"
 #include "windows.h"
+
+// A hex of the pillbox list (terrain kind 7) or of the temporary-bridge list
+// (kind 10): position, durability and the bytes that follow it in files.
+struct NRXCHexRecord {
+  int32_t col = 0;
+  int32_t row = 0;
+  uint8_t durability = 0;
+  uint8_t extra[3] = {};
+};
 
 class NRXCGameBase {
  public:
@@ -21,6 +41,14 @@ class NRXCGame : public NRXCGameBase {
  public:
   // ---- Life cycle, stop request and play queries ----
 
+  // Touches no file; the tables are made by Init.
+  NRXCGame();
+  ~NRXCGame() override;
+
+  // The map buffers, troop, missile and destroyed-troop tables, cleared. Part
+  // of Init; also what a game needs that is built without master data.
+  void InitTables();
+
   // ---- Environment settings ----
 
   // ---- Master data: paths, terrain, armaments, weapons, product types,
@@ -28,7 +56,94 @@ class NRXCGame : public NRXCGameBase {
 
   // ---- Records: progress, sides, troops, destroyed troops, buildings ----
 
+  NRXCGameProgress& Progress() { return progress_; }
+  const NRXCGameProgress& Progress() const { return progress_; }
+
+  // No range tests: callers pass sides 0-7 and building indexes in use.
+  NRXCSide* GetSide(int i) { return &sides_[i]; }
+  const NRXCSide* GetSide(int i) const { return &sides_[i]; }
+  NRXCBuilding* GetBuilding(int i) { return &buildings_[i]; }
+  const NRXCBuilding* GetBuilding(int i) const { return &buildings_[i]; }
+  std::vector<NRXCBuilding>& Buildings() { return buildings_; }
+  const std::vector<NRXCBuilding>& Buildings() const { return buildings_; }
+  int GetBuildingCount() const { return static_cast<int>(buildings_.size()); }
+
+  // Tables 0-8 by side, 100-107 the missiles of sides 0-7; index below 1,000.
+  NRXCTroop* GetTroop(int table, int index);
+  const NRXCTroop* GetTroop(int table, int index) const;
+  // Slots up to and including the highest used one; 0 for a table that does
+  // not exist.
+  int GetTroopCount(int table) const;
+  void SetTroopCount(int table, int count);
+  // Sets the count after the highest used slot of the table.
+  void RecountTroops(int table);
+  // Whether the table number names a troop or missile table.
+  static bool IsTroopTable(int table);
+
+  // Troop limit of side s (at most the 1,000 slots of a table); 200 for the
+  // civilians and anything outside 0-7.
+  int SideTroopLimit(int s) const;
+
+  // The troop list's order of table t (references: table in the low 16 bits,
+  // slot index in the high 16 bits). Rebuilt with comparator `sort` (0-9;
+  // anything else keeps index order); reverse 1 reverses the leading run of
+  // listed troops. Returns false, changing nothing, for a table above 8.
+  bool BuildTroopOrder(int table, int sort, int reverse);
+  const std::vector<uint32_t>& GetTroopOrder(int table) const { return troopOrder_[table]; }
+
+  // Entry i (0-99) of side's destroyed-troop list.
+  NRXCDestroyedTroop* GetTroopExtra(int side, int i) { return &destroyed_[side][i]; }
+  const NRXCDestroyedTroop* GetTroopExtra(int side, int i) const { return &destroyed_[side][i]; }
+  // Puts an entry at the first free place of side's list; a full list drops
+  // its oldest entry. Sides outside 0-7 keep no list.
+  void AppendDestroyedTroop(int side, const NRXCDestroyedTroop& entry);
+
+  // Pillbox (kind 7) and temporary-bridge (kind 10) hex lists.
+  std::vector<NRXCHexRecord>& Kind7Hexes() { return kind7Hexes_; }
+  std::vector<NRXCHexRecord>& Kind10Hexes() { return kind10Hexes_; }
+  NRXCHexRecord* GetKind7Hex(int i) { return &kind7Hexes_[i]; }
+  NRXCHexRecord* GetKind10Hex(int i) { return &kind10Hexes_[i]; }
+  void RemoveKind7Hex(int col, int row);
+  void RemoveKind10Hex(int col, int row);
+
+  // For sides 0-7 in order: the side's victory-condition bytes goalCapture,
+  // goalDestroy, goalTransport, goalFlags and turnLimitOutcome.
+  void GetVictoryFlags(uint8_t out[40]) const;
+  void SetVictoryFlags(const uint8_t in[40]);
+  // Some troop of the table is marked with transport-target bit 1.
+  bool SideHasTransportTarget(int table) const;
+
+  // First ten bytes of the civilian side's settings: alliance mask first.
+  uint8_t* CivilianBlock() { return civilianBlock_.data(); }
+
   // ---- Hex geometry and map cells ----
+
+  int MapWidth() const { return mapWidth_; }
+  int MapHeight() const { return mapHeight_; }
+  // Maps wider or taller than 255 hexes are refused (several packings keep a
+  // column or row in 8 bits): false, nothing changed.
+  static bool IsValidMapSize(int width, int height);
+  bool SetMapSize(int width, int height);
+  bool IsOnMap(int col, int row) const {
+    return col >= 0 && row >= 0 && col < mapWidth_ && row < mapHeight_;
+  }
+
+  // Neighbour on this game's map; off the map gives (-1, -1).
+  void HexNeighbor(NRXCHexPoint* out, int col, int row, int d) const {
+    ::HexNeighbor(out, col, row, d, mapWidth_, mapHeight_);
+  }
+
+  // The cell at col + row × width; no range test.
+  NRXCMapCell* MapCell(int col, int row) { return &cells_[col + row * mapWidth_]; }
+  const NRXCMapCell* MapCell(int col, int row) const { return &cells_[col + row * mapWidth_]; }
+
+  // Per-hex display words (move bands, marks).
+  uint16_t* DisplayFlags() { return displayFlags_.data(); }
+
+  // The hexes the map window must redraw; made after every map load.
+  NRXCMapCellBits* GetMapCellBits() { return mapCellBits_.get(); }
+  // Makes a new redraw set of the map's size with every bit set.
+  void ResetMapCellBits();
 
   // ---- Queries ----
 
@@ -39,4 +154,25 @@ class NRXCGame : public NRXCGameBase {
  private:
   NRXCGame(const NRXCGame&) = delete;
   NRXCGame& operator=(const NRXCGame&) = delete;
+
+  // ---- Records ----
+  NRXCGameProgress progress_;
+  std::array<NRXCSide, nrxc::kSideCount> sides_{};
+  std::vector<NRXCTroop> troopTables_[nrxc::kTroopTableCount];
+  std::vector<NRXCTroop> missileTables_[nrxc::kSideCount];
+  int troopCounts_[nrxc::kTroopTableCount] = {};
+  int missileCounts_[nrxc::kSideCount] = {};
+  std::vector<uint32_t> troopOrder_[nrxc::kTroopTableCount];
+  std::vector<NRXCDestroyedTroop> destroyed_[nrxc::kSideCount];
+  std::vector<NRXCBuilding> buildings_;
+  std::vector<NRXCHexRecord> kind7Hexes_;
+  std::vector<NRXCHexRecord> kind10Hexes_;
+  std::array<uint8_t, 10> civilianBlock_{};
+
+  // ---- Map ----
+  int mapWidth_ = 0;
+  int mapHeight_ = 0;
+  std::vector<NRXCMapCell> cells_;
+  std::vector<uint16_t> displayFlags_;
+  std::unique_ptr<NRXCMapCellBits> mapCellBits_;
 };

@@ -1,0 +1,62 @@
+// Turn, phase, side to move, turn order, result and the start summaries of a
+// game; one per game object.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "game/state/record_io.h"
+#include "game/state/state_constants.h"
+
+class NRXCGame;
+
+class NRXCGameProgress {
+ public:
+  uint16_t turn = 0;   // from 1; 0 = not begun
+  uint16_t phase = 0;  // 0 start … 7 end of the side's turn
+  uint16_t currentSide = 0;
+  uint8_t reserved6[2] = {};
+  uint8_t viewSide = 0;
+  uint8_t gameResult = 0;
+  uint8_t fromScenarioMap = 0;
+  uint8_t reserved11 = 0;
+  uint16_t originRoot = 0;
+  uint16_t originNode = 0;
+  uint8_t reserved16[6] = {};
+  uint16_t gameKind = 0;  // 0 map, 1 campaign, 2 scenario
+  uint8_t turnOrder[8] = {};
+  uint8_t reserved32[2] = {};
+  uint8_t capitalMask = 0;
+  uint8_t headquartersMask = 0;
+  uint16_t goalTroopsAtStart[9] = {};
+  uint16_t transportUnitsAtStart[9] = {};
+  uint16_t transportUnitsDelivered[9] = {};
+  uint16_t transportUnitsLost[9] = {};
+  uint8_t reserved108[16] = {};
+  char anthemNames[8][260] = {};
+  uint8_t nextTurnOrder[8] = {};
+  uint8_t reserved2212[128] = {};
+  char campaignPath[260] = {};
+  uint16_t campaignMapIndex = 0;
+
+  NRXCGameProgress() = default;
+
+  void Clear() { *this = NRXCGameProgress{}; }
+  // State of a freshly loaded map, before the phase thread first runs.
+  void Reset();
+
+  // Counts the goal and transport troops of tables 0-8 as play starts.
+  void CountStartGoals(const NRXCGame& game);
+
+  // Record image of the files: kProgressRecordSize bytes.
+  void ToBytes(uint8_t* out) const;
+  // Clears, then takes the first n bytes (n above the record size is cut).
+  void FromBytes(const uint8_t* in, size_t n);
+
+  constexpr void Encode(nrxc::RecordWriter& w) const;
+  constexpr void Decode(nrxc::RecordReader& r);
+};
+
+// The title screen's scenario-map entry that a game was begun from.
+struct NRXCScenarioOrigin {
+  static void Set(NRXCGameProgress& progress, uint16_t root, uint16_t node);
+};

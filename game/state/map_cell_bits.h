@@ -1,0 +1,29 @@
+// One bit per hex: the hexes that the map window has to redraw.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+class NRXCMapCellBits {
+ public:
+  // Starts empty; the game fills a new set with SetAll.
+  NRXCMapCellBits(int width, int height);
+
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+
+  // A hex off the map changes nothing.
+  void Set(int col, int row);
+  void Clear(int col, int row);
+  // A hex off the map answers true.
+  bool Test(int col, int row) const;
+  void SetAll();
+  void ClearAll();
+
+  const std::vector<uint8_t>& Bytes() const { return bits_; }
+
+ private:
+  bool OnMap(int col, int row) const { return col >= 0 && row >= 0 && col < width_ && row < height_; }
+  int width_;
+  int height_;
+  std::vector<uint8_t> bits_;
+};

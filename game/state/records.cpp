@@ -1,0 +1,107 @@
+// Troop tables, troop order, destroyed troops and the small record lists of
+// the game object.
+#include <algorithm>
+
+#include "game/state/game.h"
+
+using namespace nrxc;
+
+bool NRXCGame::IsTroopTable(int table) {
+  return (table >= 0 && table < kTroopTableCount) ||
+         (table >= kMissileTableBase && table < kMissileTableBase + kSideCount);
+}
+
+NRXCTroop* NRXCGame::GetTroop(int table, int index) {
+  if (table >= kMissileTableBase) return &missileTables_[table - kMissileTableBase][index];
+  return &troopTables_[table][index];
+}
+
+const NRXCTroop* NRXCGame::GetTroop(int table, int index) const {
+  if (table >= kMissileTableBase) return &missileTables_[table - kMissileTableBase][index];
+  return &troopTables_[table][index];
+}
+
+int NRXCGame::GetTroopCount(int table) const {
+  if (table >= 0 && table < kTroopTableCount) return troopCounts_[table];
+  if (table >= kMissileTableBase && table < kMissileTableBase + kSideCount)
+    return missileCounts_[table - kMissileTableBase];
+  return 0;
+}
+
+void NRXCGame::SetTroopCount(int table, int count) {
+  count = std::clamp(count, 0, kTroopSlots);
+  if (table >= 0 && table < kTroopTableCount)
+    troopCounts_[table] = count;
+  else if (table >= kMissileTableBase && table < kMissileTableBase + kSideCount)
+    missileCounts_[table - kMissileTableBase] = count;
+}
+
+void NRXCGame::RecountTroops(int table) {
+  if (!IsTroopTable(table)) return;
+  const auto& slots = table >= kMissileTableBase ? missileTables_[table - kMissileTableBase] : troopTables_[table];
+  int count = static_cast<int>(slots.size());
+  while (count > 0 && !slots[count - 1].IsUsed()) --count;
+  SetTroopCount(table, count);
+}
+
+int NRXCGame::SideTroopLimit(int s) const {
+  if (s < 0 || s >= kSideCount) return kCivilianTroopLimit;
+  return std::min<int>(sides_[s].troopLimit, kTroopSlots);
+}
+
+void NRXCGame::AppendDestroyedTroop(int side, const NRXCDestroyedTroop& entry) {
+  if (side < 0 || side >= kSideCount) return;
+  auto& list = destroyed_[side];
+  if (list.empty()) return;
+  auto free = std::find_if(list.begin(), list.end(), [](const NRXCDestroyedTroop& e) { return e.IsFree(); });
+  if (free == list.end()) {
+    std::move(list.begin() + 1, list.end(), list.begin());
+    free = list.end() - 1;
+  }
+  *free = entry;
+}
+
+namespace {
+
+void RemoveHexRecord(std::vector<NRXCHexRecord>& list, int col, int row) {
+  auto it = std::find_if(list.begin(), list.end(),
+                         [&](const NRXCHexRecord& r) { return r.col == col && r.row == row; });
+  if (it != list.end()) list.erase(it);
+}
+
+}  // namespace
+
+void NRXCGame::RemoveKind7Hex(int col, int row) { RemoveHexRecord(kind7Hexes_, col, row); }
+
+void NRXCGame::RemoveKind10Hex(int col, int row) { RemoveHexRecord(kind10Hexes_, col, row); }
+
+void NRXCGame::GetVictoryFlags(uint8_t out[40]) const {
+  for (int s = 0; s < kSideCount; ++s) {
+    const NRXCSide& side = sides_[s];
+    uint8_t* p = out + 5 * s;
+    p[0] = side.goalCapture;
+    p[1] = side.goalDestroy;
+    p[2] = side.goalTransport;
+    p[3] = side.goalFlags;
+    p[4] = side.turnLimitOutcome;
+  }
+}
+
+void NRXCGame::SetVictoryFlags(const uint8_t in[40]) {
+  for (int s = 0; s < kSideCount; ++s) {
+    NRXCSide& side = sides_[s];
+    const uint8_t* p = in + 5 * s;
+    side.goalCapture = p[0];
+    side.goalDestroy = p[1];
+    side.goalTransport = p[2];
+    side.goalFlags = p[3];
+    side.turnLimitOutcome = p[4];
+  }
+}
+
+bool NRXCGame::SideHasTransportTarget(int table) const {
+  const int count = GetTroopCount(table);
+  for (int i = 0; i < count; ++i)
+    if (GetTroop(table, i)->goalMarks & 0x02) return true;
+  return false;
+}

@@ -1,0 +1,206 @@
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <vector>
+
+#include "game/state/game.h"
+
+using namespace nrxc;
+
+namespace {
+
+NRXCHexPoint Neighbor(int col, int row, int d, int w = 10, int h = 10) {
+  NRXCHexPoint p{99, 99};
+  HexNeighbor(&p, col, row, d, w, h);
+  return p;
+}
+
+}  // namespace
+
+TEST(HexGeometry, NeighborTable) {
+  struct Case {
+    int col, row, d;
+    NRXCHexPoint expected;
+  } cases[] = {
+      // even row
+      {4, 4, 0, {3, 4}}, {4, 4, 1, {3, 5}}, {4, 4, 2, {4, 5}},
+      {4, 4, 3, {5, 4}}, {4, 4, 4, {4, 3}}, {4, 4, 5, {3, 3}},
+      // odd row
+      {4, 5, 0, {3, 5}}, {4, 5, 1, {4, 6}}, {4, 5, 2, {5, 6}},
+      {4, 5, 3, {5, 5}}, {4, 5, 4, {5, 4}}, {4, 5, 5, {4, 4}},
+      // edges
+      {0, 0, 1, {-1, -1}}, {0, 1, 1, {0, 2}}, {0, 0, 4, {-1, -1}},
+      {9, 1, 3, {-1, -1}}, {9, 1, 4, {-1, -1}}, {5, 9, 2, {-1, -1}},
+      // not a direction: the hex itself
+      {3, 3, 6, {3, 3}}, {3, 3, 7, {3, 3}}, {3, 3, -1, {3, 3}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Neighbor(c.col, c.row, c.d), c.expected) << c.col << "," << c.row << " d" << c.d;
+}
+
+TEST(HexGeometry, OppositeDirectionLeadsBack) {
+  for (int row = 1; row < 9; ++row)
+    for (int col = 1; col < 9; ++col)
+      for (int d = 0; d < 6; ++d) {
+        NRXCHexPoint n = Neighbor(col, row, d);
+        EXPECT_EQ(Neighbor(n.col, n.row, OppositeDirection(d)), (NRXCHexPoint{col, row}));
+      }
+}
+
+TEST(HexGeometry, DistanceExamples) {
+  struct Case {
+    NRXCHexPoint a, b;
+    int expected;
+  } cases[] = {
+      {{0, 0}, {1, 1}, 2}, {{1, 1}, {2, 2}, 1}, {{3, 2}, {3, 6}, 4},
+      {{0, 0}, {0, 2}, 2}, {{0, 0}, {1, 2}, 2}, {{0, 0}, {2, 2}, 3},
+      {{5, 5}, {5, 5}, 0}, {{0, 0}, {254, 254}, 381},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(HexDistance(c.a, c.b), c.expected);
+    EXPECT_EQ(HexDistance(c.b, c.a), c.expected);
+  }
+}
+
+// Every distance from a sample of start hexes equals a breadth-first search
+// over HexNeighbor on a 40 × 40 map.
+TEST(HexGeometry, DistanceAgreesWithBreadthFirstSearch) {
+  constexpr int kSize = 40;
+  const NRXCHexPoint starts[] = {{0, 0}, {39, 39}, {0, 39}, {39, 0}, {20, 20},
+                                 {21, 21}, {7, 30}, {33, 8}, {1, 1}, {38, 17}};
+  for (const NRXCHexPoint& s : starts) {
+    std::vector<int> dist(kSize * kSize, -1);
+    std::deque<NRXCHexPoint> queue{s};
+    dist[s.col + s.row * kSize] = 0;
+    while (!queue.empty()) {
+      NRXCHexPoint p = queue.front();
+      queue.pop_front();
+      for (int d = 0; d < 6; ++d) {
+        NRXCHexPoint n;
+        HexNeighbor(&n, p.col, p.row, d, kSize, kSize);
+        if (n.col < 0) continue;
+        int& nd = dist[n.col + n.row * kSize];
+        if (nd >= 0) continue;
+        nd = dist[p.col + p.row * kSize] + 1;
+        queue.push_back(n);
+      }
+    }
+    for (int row = 0; row < kSize; ++row)
+      for (int col = 0; col < kSize; ++col) {
+        const NRXCHexPoint b{col, row};
+        ASSERT_EQ(HexDistance(s, b), dist[col + row * kSize])
+            << "(" << s.col << "," << s.row << ") to (" << col << "," << row << ")";
+        ASSERT_EQ(HexDistance(b, s), dist[col + row * kSize]);
+      }
+  }
+}
+
+TEST(HexGeometry, GameNeighborUsesTheMapSize) {
+  NRXCGame game;
+  ASSERT_TRUE(game.SetMapSize(5, 3));
+  NRXCHexPoint p;
+  game.HexNeighbor(&p, 4, 1, 3);
+  EXPECT_EQ(p, (NRXCHexPoint{-1, -1}));
+  game.HexNeighbor(&p, 3, 1, 1);
+  EXPECT_EQ(p, (NRXCHexPoint{3, 2}));
+  game.HexNeighbor(&p, 3, 2, 2);
+  EXPECT_EQ(p, (NRXCHexPoint{-1, -1}));
+}
+
+TEST(MapSize, MapsBeyond255HexesAreRefused) {
+  struct Case {
+    int w, h;
+    bool ok;
+  } cases[] = {{255, 255, true}, {1, 1, true}, {256, 10, false}, {10, 256, false},
+               {0, 10, false}, {10, -1, false}, {65536, 1, false}};
+  for (const Case& c : cases) {
+    NRXCGame game;
+    ASSERT_TRUE(game.SetMapSize(20, 20));
+    EXPECT_EQ(game.SetMapSize(c.w, c.h), c.ok) << c.w << "x" << c.h;
+    if (!c.ok) {
+      EXPECT_EQ(game.MapWidth(), 20);
+      EXPECT_EQ(game.MapHeight(), 20);
+    }
+  }
+}
+
+TEST(MapCell, BorderNibbles) {
+  NRXCMapCell cell;
+  for (int d = 0; d < 6; ++d) cell.SetDirectionValue(d, d + 10);
+  for (int d = 0; d < 6; ++d) EXPECT_EQ(cell.DirectionValue(d), (d + 10) & 0x0F);
+  EXPECT_EQ(cell.borders[0], 0xBA);
+  EXPECT_EQ(cell.borders[2], 0xFE);
+  cell.SetDirectionValue(3, 0x13);  // only the low four bits are kept
+  EXPECT_EQ(cell.DirectionValue(3), 3);
+  EXPECT_EQ(cell.DirectionValue(2), 12);
+
+  cell.territory = 4;
+  cell.ClearDirections();
+  EXPECT_EQ(cell.territory, 0);
+  for (int d = 0; d < 6; ++d) EXPECT_EQ(cell.DirectionValue(d), 0);
+}
+
+TEST(MapCell, DetonateMines) {
+  struct Case {
+    int count, drawn, removed, left;
+  } cases[] = {{3, 1, 1, 2}, {3, 2, 2, 1}, {3, 3, 3, 0}, {0, 0, 0, 0}};
+  for (const Case& c : cases) {
+    NRXCMapCell cell;
+    cell.mineKind = 1;
+    cell.mineCount = static_cast<uint8_t>(c.count);
+    cell.minesKnown = 0x05;
+    int low = -1, high = -1;
+    const int n = cell.DetonateMines([&](int lo, int hi) {
+      low = lo;
+      high = hi;
+      return c.drawn;
+    });
+    EXPECT_EQ(n, c.removed);
+    EXPECT_EQ(cell.mineCount, c.left);
+    if (c.count > 0) {
+      EXPECT_EQ(low, 1);
+      EXPECT_EQ(high, c.count);
+    } else {
+      EXPECT_EQ(low, -1);  // no draw when there are no mines
+    }
+    EXPECT_EQ(cell.mineKind, c.left == 0 && c.count > 0 ? 0 : 1);
+  }
+}
+
+TEST(MapCellBits, OneBitPerHexInRowOrder) {
+  NRXCMapCellBits bits(10, 3);
+  EXPECT_EQ(bits.Bytes().size(), 4u);
+  bits.ClearAll();
+  bits.Set(3, 1);  // i = 13: byte 1, bit 5
+  EXPECT_EQ(bits.Bytes()[1], 0x20);
+  EXPECT_TRUE(bits.Test(3, 1));
+  EXPECT_FALSE(bits.Test(4, 1));
+  bits.Clear(3, 1);
+  EXPECT_FALSE(bits.Test(3, 1));
+  bits.SetAll();
+  for (int row = 0; row < 3; ++row)
+    for (int col = 0; col < 10; ++col) EXPECT_TRUE(bits.Test(col, row));
+}
+
+TEST(MapCellBits, OffTheMap) {
+  NRXCMapCellBits bits(4, 4);
+  bits.ClearAll();
+  const int off[][2] = {{-1, 0}, {0, -1}, {4, 0}, {0, 4}, {100, 100}};
+  for (const auto& h : off) {
+    EXPECT_TRUE(bits.Test(h[0], h[1]));
+    bits.Set(h[0], h[1]);
+    bits.Clear(h[0], h[1]);
+  }
+  for (uint8_t b : bits.Bytes()) EXPECT_EQ(b, 0);
+}
+
+TEST(MapCellBits, GameMakesAFullSetForItsMap) {
+  NRXCGame game;
+  ASSERT_TRUE(game.SetMapSize(255, 255));
+  game.ResetMapCellBits();
+  NRXCMapCellBits* bits = game.GetMapCellBits();
+  ASSERT_NE(bits, nullptr);
+  EXPECT_EQ(bits->Width(), 255);
+  EXPECT_EQ(bits->Bytes().size(), (255u * 255u + 7) / 8);
+  EXPECT_TRUE(bits->Test(254, 254));
+}
