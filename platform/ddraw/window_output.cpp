@@ -1,0 +1,17 @@
+// The primary surface's way to the screen: the window system's client areas.
+#include "ddraw/ddraw_objects.h"
+
+namespace plat::ddraw {
+
+void DesktopSize(int* width, int* height) {
+  *width = 1280;
+  *height = 960;
+}
+
+bool WriteToWindow(HWND, const RECT&, const uint32_t*, int) { return false; }
+
+HRESULT CreateSurfaceDC(Surface*, HDC*, void**) { return DDERR_CANTCREATEDC; }
+
+void ReleaseSurfaceDC(Surface*, HDC, void*) {}
+
+}  // namespace plat::ddraw
