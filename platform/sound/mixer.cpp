@@ -81,10 +81,10 @@ bool PcmVoice::Mix(float* out, int frames) {
         --repeatsLeft;
         position = std::fmod(position, static_cast<double>(total));
       } else {
-        // A one-shot that played out stops with its cursor back at the start.
-        position = 0;
+        // A DirectSound one-shot that played out stops with its cursor back at the start.
+        position = rewindAtEnd ? 0 : static_cast<double>(total);
         playing = false;
-        if (onEnd) Mixer::Get().Defer(onEnd);
+        if (onEnd) onEnd();
         return false;
       }
     }

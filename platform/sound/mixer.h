@@ -51,8 +51,11 @@ class PcmVoice : public Source {
   long volume = 0;
   long pan = 0;
   uint32_t frequency = 0;  // 0: the data's own rate
+  bool rewindAtEnd = true;           // a DirectSound one-shot; MCI keeps its cursor at the end
   std::shared_ptr<float> groupGain;  // volume of an audio path, when on one
-  std::function<void()> onEnd;       // run outside the lock when it plays out
+  // Called under the mixer lock when it has played out; may only change state
+  // and Defer work.
+  std::function<void()> onEnd;
 };
 
 class Mixer {

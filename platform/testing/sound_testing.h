@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "win/types.h"
+
 namespace plat::sound::testing {
 
 // The three ways the sound library can be found by a program.
@@ -37,5 +39,15 @@ struct PlaySoundState {
   std::string name;
 };
 PlaySoundState CurrentPlaySound();
+
+// MM_MCINOTIFY notices as they are posted (outcome MCI_NOTIFY_*, device id).
+struct MciNotice {
+  HWND window;
+  unsigned outcome;
+  unsigned device;
+};
+void RecordMciNotices(bool on);
+// Settles the sink first, so notices due by the clock are included.
+std::vector<MciNotice> TakeMciNotices();
 
 }  // namespace plat::sound::testing

@@ -1,0 +1,36 @@
+#include "platform/sound/mci_notify.h"
+
+#include <mutex>
+#include <vector>
+
+#include "platform/testing/sound_testing.h"
+
+namespace plat::sound {
+namespace {
+std::mutex g_lock;
+bool g_recording = false;
+std::vector<testing::MciNotice> g_notices;
+}  // namespace
+
+void PostMciNotify(HWND window, WPARAM outcome, MCIDEVICEID device) {
+  {
+    std::lock_guard<std::mutex> hold(g_lock);
+    if (g_recording) g_notices.push_back({window, static_cast<unsigned>(outcome), device});
+  }
+}
+
+void testing::RecordMciNotices(bool on) {
+  std::lock_guard<std::mutex> hold(g_lock);
+  g_recording = on;
+  g_notices.clear();
+}
+
+std::vector<testing::MciNotice> testing::TakeMciNotices() {
+  Settle();
+  std::lock_guard<std::mutex> hold(g_lock);
+  std::vector<MciNotice> out;
+  out.swap(g_notices);
+  return out;
+}
+
+}  // namespace plat::sound

@@ -1,0 +1,82 @@
+// What the mixer sends to the output, recorded to a .wav file and read back.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "dsound.h"
+#include "platform/core/clock.h"
+#include "platform/sound/mixer.h"
+#include "platform/sound/sound_fixtures.h"
+#include "platform/sound/sound_files.h"
+#include "platform/sound/wave_reader.h"
+#include "testing.h"
+#include "windows.h"
+
+namespace {
+using namespace sound_fixtures;
+namespace st = plat::sound::testing;
+
+// Reads the recording back from its file and gives the peak of [fromMs, toMs).
+int PeakOfFile(const std::string& path, int fromMs, int toMs) {
+  std::vector<uint8_t> bytes;
+  EXPECT_TRUE(plat::sound::ReadSoundFile(path, &bytes));
+  plat::sound::WaveData wave;
+  std::string error;
+  EXPECT_TRUE(plat::sound::ParseWave(bytes.data(), bytes.size(), &wave, &error)) << error;
+  EXPECT_EQ(wave.format.nSamplesPerSec, 44100u);
+  std::vector<int16_t> samples;
+  for (size_t i = size_t(fromMs) * 441 / 10 * 4; i + 1 < wave.samples.size() && i < size_t(toMs) * 441 / 10 * 4; i += 2)
+    samples.push_back(int16_t(wave.samples[i] | (wave.samples[i + 1] << 8)));
+  return st::Peak(samples);
+}
+
+MCIDEVICEID PlaySong(const std::string& file) {
+  MCI_OPEN_PARMSA open{};
+  open.lpstrDeviceType = "sequencer";
+  open.lpstrElementName = file.c_str();
+  EXPECT_EQ(mciSendCommandA(0, MCI_OPEN, MCI_OPEN_TYPE | MCI_OPEN_ELEMENT | MCI_WAIT, DWORD_PTR(&open)), 0u);
+  MCI_PLAY_PARMS play{};
+  EXPECT_EQ(mciSendCommandA(open.wDeviceID, MCI_PLAY, 0, DWORD_PTR(&play)), 0u);
+  return open.wDeviceID;
+}
+
+TEST(SoundOutput, SilentSinkRendersTheEffectThenTheMusic) {
+  plat::clock::SetVirtual(true, 0);
+  const std::string dir = TempDir();
+  const std::string effect = WriteFile(dir, "effect.wav", ToneWave(1, 16, 22050, 4410));  // 200 ms
+  const std::string song = WriteFile(dir, "song.mid", OneSecondSong());
+  st::StartRecording();
+  ASSERT_TRUE(PlaySoundA(effect.c_str(), nullptr, SND_FILENAME | SND_ASYNC));
+  plat::clock::Advance(300);
+  PlaySong(song);
+  plat::clock::Advance(900);
+  const std::string out = dir + "/heard.wav";
+  ASSERT_TRUE(plat::sound::WriteWaveFile(out.c_str(), st::StopRecording()));
+  EXPECT_GT(PeakOfFile(out, 0, 200), 15000);  // the effect
+  EXPECT_EQ(PeakOfFile(out, 205, 300), 0);    // the gap between
+  EXPECT_GT(PeakOfFile(out, 300, 1200), 1000);  // the piano of the song
+  mciSendCommandA(MCI_ALL_DEVICE_ID, MCI_CLOSE, MCI_WAIT, 0);
+  std::filesystem::remove_all(dir);
+}
+
+TEST(SoundOutput, AudioDeviceOutputIsAudible) {
+  // A real SDL audio device; the dummy driver consumes it in real time.
+  setenv("WG_HEADLESS", "0", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  ASSERT_TRUE(st::HasAudioDevice());
+  const std::string dir = TempDir();
+  const std::string song = WriteFile(dir, "song.mid", OneSecondSong());
+  st::StartRecording();
+  const MCIDEVICEID id = PlaySong(song);
+  for (int i = 0; i < 100 && plat::sound::Mixer::Get().RenderedFrames() < 44100 / 2; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  const std::string out = dir + "/device.wav";
+  ASSERT_TRUE(plat::sound::WriteWaveFile(out.c_str(), st::StopRecording()));
+  EXPECT_GT(PeakOfFile(out, 0, 1000), 1000);
+  mciSendCommandA(id, MCI_CLOSE, MCI_WAIT, 0);
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
