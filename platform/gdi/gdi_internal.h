@@ -42,3 +42,22 @@ Region* RegionFromHandle(HRGN handle);
 HRGN CreateRegionHandle(const Region& region);
 
 }  // namespace plat::gdi
+
+namespace plat::gdi {
+
+// A DC drawing into `target` with logical (0, 0) at `origin` (surface
+// coordinates), clipped to `clip` (surface coordinates; null: the whole
+// surface). SelectClipRgn and friends intersect with that clip. Each drawing
+// call holds the surface's lock. `window` is what WindowFromDC reports.
+HDC CreateSurfaceDC(SharedSurfacePtr target, POINT origin, const Region* clip, HWND window);
+void DeleteSurfaceDC(HDC dc);
+void SetSurfaceDCClip(HDC dc, const Region* clip);
+// Moves an existing surface DC to a new target or origin (a window whose
+// backing store was resized or that moved, kept by a class-own DC).
+void SetSurfaceDCTarget(HDC dc, SharedSurfacePtr target, POINT origin);
+HWND WindowOfDC(HDC dc);
+
+// The screen size reported by GetDeviceCaps (the window system sets it).
+void SetScreenSize(int width, int height);
+
+}  // namespace plat::gdi

@@ -124,10 +124,3 @@ DWORD WINAPI GetRegionData(HRGN region, DWORD count, LPRGNDATA data) {
   });
   return size;
 }
-
-BOOL WINAPI DeleteObject(HGDIOBJ object) { return plat::gdi::RemoveObject(object) ? TRUE : FALSE; }
-
-DWORD WINAPI GetObjectType(HGDIOBJ object) {
-  auto o = plat::gdi::FindObject(object);
-  return o ? o->type : 0;
-}

@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "gdi_fixture.h"
+
+using gdi_test::MemDC;
+
+namespace {
+
+struct Info {
+  BITMAPINFOHEADER h;
+  RGBQUAD colors[256];
+};
+
+// A 4 x 2 section of the format whose pixels are set from raw values.
+HBITMAP Section(int bpp, DWORD compression, const uint32_t* masks, int colors, void** bits, bool topDown = true) {
+  Info info{};
+  info.h = {sizeof(BITMAPINFOHEADER), 4, topDown ? -2 : 2, 1, WORD(bpp), compression, 0, 0, 0, DWORD(colors), 0};
+  if (masks) std::memcpy(info.colors, masks, 12);
+  for (int i = 0; i < colors; ++i) info.colors[i] = RGBQUAD{BYTE(i * 3), BYTE(i * 2), BYTE(i), 0};
+  return CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, bits, nullptr, 0);
+}
+
+}  // namespace
+
+TEST(DibSection, EveryFormatReadsItsColours) {
+  const uint32_t m565[3] = {0xF800, 0x07E0, 0x001F};
+  struct {
+    int bpp;
+    DWORD compression;
+    const uint32_t* masks;
+    int colors;
+    std::vector<uint8_t> row;  // first row's bytes
+    COLORREF first, second;
+  } table[] = {
+      {1, BI_RGB, nullptr, 2, {0x40}, RGB(0, 0, 0), RGB(1, 2, 3)},
+      {4, BI_RGB, nullptr, 16, {0x5A}, RGB(5, 10, 15), RGB(10, 20, 30)},
+      {8, BI_RGB, nullptr, 256, {200, 7}, RGB(200, 400 % 256, 600 % 256), RGB(7, 14, 21)},
+      {16, BI_RGB, nullptr, 0, {0x1F, 0x7C, 0xE0, 0x03}, RGB(255, 0, 255), RGB(0, 255, 0)},
+      {16, BI_BITFIELDS, m565, 0, {0x1F, 0xF8, 0xE0, 0x07}, RGB(255, 0, 255), RGB(0, 255, 0)},
+      {24, BI_RGB, nullptr, 0, {1, 2, 3, 4, 5, 6}, RGB(3, 2, 1), RGB(6, 5, 4)},
+      {32, BI_RGB, nullptr, 0, {1, 2, 3, 0, 4, 5, 6, 0}, RGB(3, 2, 1), RGB(6, 5, 4)},
+  };
+  for (const auto& row : table) {
+    void* bits = nullptr;
+    HBITMAP section = Section(row.bpp, row.compression, row.masks, row.colors, &bits);
+    ASSERT_NE(section, nullptr) << row.bpp;
+    ASSERT_NE(bits, nullptr);
+    std::memcpy(bits, row.row.data(), row.row.size());
+    MemDC s(section);
+    EXPECT_EQ(s.At(0, 0), row.first) << row.bpp;
+    EXPECT_EQ(s.At(1, 0), row.second) << row.bpp;
+    // Into a colour bitmap and back through GetDIBits at 32 bits.
+    MemDC d = MemDC::Color(4, 2);
+    BitBlt(d.dc, 0, 0, 4, 2, s.dc, 0, 0, SRCCOPY);
+    EXPECT_EQ(d.At(1, 0), row.second) << row.bpp;
+    BITMAPINFO bi{};
+    bi.bmiHeader = {sizeof(BITMAPINFOHEADER), 4, -2, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    uint32_t out[8] = {};
+    EXPECT_EQ(GetDIBits(d.dc, d.bitmap, 0, 2, out, &bi, DIB_RGB_COLORS), 2);
+    EXPECT_EQ(out[1], uint32_t((GetRValue(row.second) << 16) | (GetGValue(row.second) << 8) | GetBValue(row.second)));
+  }
+}
+
+TEST(DibSection, DrawingIntoASectionWritesItsRawFormat) {
+  void* bits = nullptr;
+  MemDC s(Section(16, BI_RGB, nullptr, 0, &bits));
+  HBRUSH magenta = CreateSolidBrush(RGB(255, 0, 255));
+  RECT r{0, 0, 2, 1};
+  FillRect(s.dc, &r, magenta);
+  const uint16_t* px = static_cast<const uint16_t*>(bits);
+  EXPECT_EQ(px[0], 0x7C1F);
+  EXPECT_EQ(px[1], 0x7C1F);
+  EXPECT_EQ(px[2], 0);
+  DeleteObject(magenta);
+
+  // Bottom-up memory: the first row in memory is the bottom row.
+  void* up = nullptr;
+  MemDC b(Section(32, BI_RGB, nullptr, 0, &up, false));
+  SetPixel(b.dc, 0, 1, RGB(1, 2, 3));
+  EXPECT_EQ(static_cast<uint32_t*>(up)[0], 0x010203u);
+
+  DIBSECTION ds{};
+  EXPECT_EQ(GetObjectA(s.bitmap, sizeof(ds), &ds), int(sizeof(DIBSECTION)));
+  EXPECT_EQ(ds.dsBm.bmBits, bits);
+  EXPECT_EQ(ds.dsBm.bmBitsPixel, 16);
+  EXPECT_EQ(ds.dsBmih.biHeight, -2);
+}
+
+TEST(DibSection, ColourTableRecolouringChangesWhatIsDrawn) {
+  void* bits = nullptr;
+  MemDC s(Section(8, BI_RGB, nullptr, 256, &bits));
+  static_cast<uint8_t*>(bits)[0] = 5;
+  RGBQUAD red{0, 0, 255, 0};
+  EXPECT_EQ(SetDIBColorTable(s.dc, 5, 1, &red), 1u);
+  RGBQUAD back{};
+  EXPECT_EQ(GetDIBColorTable(s.dc, 5, 1, &back), 1u);
+  EXPECT_EQ(back.rgbRed, 255);
+  MemDC d = MemDC::Color(1, 1);
+  BitBlt(d.dc, 0, 0, 1, 1, s.dc, 0, 0, SRCCOPY);
+  EXPECT_EQ(d.At(0, 0), RGB(255, 0, 0));
+  EXPECT_EQ(SetDIBColorTable(s.dc, 300, 1, &red), 0u);
+  // A colour drawn into an 8-bit section takes the nearest entry.
+  SetPixel(s.dc, 1, 0, RGB(250, 5, 0));
+  EXPECT_EQ(static_cast<uint8_t*>(bits)[1], 5);
+}
+
+TEST(DibSection, RefusesWhatCannotBeDrawn) {
+  void* bits = reinterpret_cast<void*>(1);
+  EXPECT_EQ(Section(8, BI_RLE8, nullptr, 256, &bits), nullptr);
+  EXPECT_EQ(bits, nullptr);
+  EXPECT_EQ(Section(7, BI_RGB, nullptr, 0, &bits), nullptr);
+  Info info{};
+  info.h = {sizeof(BITMAPINFOHEADER), 100000, 100000, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  EXPECT_EQ(CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, &bits, nullptr, 0),
+            nullptr);
+}
+
+TEST(Palette, PaletteRelativeAndIndexedColours) {
+  MemDC m = MemDC::Color(3, 1);
+  SetPixel(m.dc, 0, 0, 0x2a0a0a0);
+  EXPECT_EQ(m.At(0, 0), RGB(0xa0, 0xa0, 0xa0));
+  SetPixel(m.dc, 1, 0, PALETTERGB(1, 2, 3));
+  EXPECT_EQ(m.At(1, 0), RGB(1, 2, 3));
+  struct {
+    WORD version, count;
+    PALETTEENTRY e[2];
+  } lp{0x300, 2, {{10, 20, 30, 0}, {40, 50, 60, 0}}};
+  HPALETTE pal = CreatePalette(reinterpret_cast<LOGPALETTE*>(&lp));
+  HPALETTE old = SelectPalette(m.dc, pal, FALSE);
+  EXPECT_NE(old, nullptr);
+  EXPECT_EQ(RealizePalette(m.dc), 2u);
+  SetPixel(m.dc, 2, 0, PALETTEINDEX(1));
+  EXPECT_EQ(m.At(2, 0), RGB(40, 50, 60));
+  EXPECT_EQ(GetNearestPaletteIndex(pal, RGB(12, 20, 30)), 0u);
+  SelectPalette(m.dc, old, FALSE);
+  DeleteObject(pal);
+}
+
+TEST(Bitmaps, CompatibleBitmapsFollowTheSelectedBitmap) {
+  HDC mem = CreateCompatibleDC(nullptr);
+  // The initial 1 x 1 bitmap is monochrome, and so is what is made from it.
+  HBITMAP mono = CreateCompatibleBitmap(mem, 8, 8);
+  BITMAP bm{};
+  GetObjectA(mono, sizeof(bm), &bm);
+  EXPECT_EQ(bm.bmBitsPixel, 1);
+  HBITMAP colour = CreateBitmap(8, 8, 1, 32, nullptr);
+  HGDIOBJ old = SelectObject(mem, colour);
+  HBITMAP colour2 = CreateCompatibleBitmap(mem, 8, 8);
+  GetObjectA(colour2, sizeof(bm), &bm);
+  EXPECT_EQ(bm.bmBitsPixel, 32);
+  EXPECT_EQ(bm.bmWidthBytes, 32);
+  // A selected bitmap is neither deleted nor selected elsewhere.
+  EXPECT_FALSE(DeleteObject(colour));
+  HDC other = CreateCompatibleDC(nullptr);
+  EXPECT_EQ(SelectObject(other, colour), nullptr);
+  EXPECT_EQ(SelectObject(mem, old), colour);
+  EXPECT_NE(SelectObject(other, colour), nullptr);
+  DeleteDC(other);
+  EXPECT_TRUE(DeleteObject(colour));
+  DeleteObject(colour2);
+  DeleteObject(mono);
+  DeleteDC(mem);
+}
+
+TEST(Bitmaps, SaveAndRestoreDCState) {
+  MemDC m = MemDC::Color(2, 2);
+  SetTextColor(m.dc, RGB(1, 2, 3));
+  const int level = SaveDC(m.dc);
+  EXPECT_EQ(level, 1);
+  SetTextColor(m.dc, RGB(9, 9, 9));
+  HPEN pen = CreatePen(PS_SOLID, 1, 0);
+  HGDIOBJ stock = SelectObject(m.dc, pen);
+  IntersectClipRect(m.dc, 0, 0, 1, 1);
+  EXPECT_EQ(SetPixel(m.dc, 1, 1, 0), CLR_INVALID);
+  EXPECT_TRUE(RestoreDC(m.dc, -1));
+  EXPECT_EQ(GetTextColor(m.dc), RGB(1, 2, 3));
+  EXPECT_EQ(GetCurrentObject(m.dc, OBJ_PEN), stock);
+  EXPECT_NE(SetPixel(m.dc, 1, 1, 0), CLR_INVALID);
+  EXPECT_FALSE(RestoreDC(m.dc, 1));
+  DeleteObject(pen);
+}
+
+TEST(Bitmaps, StretchDIBitsAndSetDIBitsToDeviceReadBottomUpRows) {
+  // A 2 x 2 bottom-up 24-bit DIB: memory rows are bottom (blue, green) then top (red, white).
+  struct {
+    BITMAPINFOHEADER h;
+  } info{{sizeof(BITMAPINFOHEADER), 2, 2, 1, 24, BI_RGB, 0, 0, 0, 0, 0}};
+  const uint8_t bits[16] = {255, 0, 0, 0, 255, 0, 0, 0, 0, 0, 255, 255, 255, 255, 0, 0};
+  MemDC d = MemDC::Color(4, 4);
+  EXPECT_EQ(StretchDIBits(d.dc, 0, 0, 4, 4, 0, 0, 2, 2, bits, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS,
+                          SRCCOPY),
+            2);
+  EXPECT_EQ(d.At(0, 0), RGB(255, 0, 0));
+  EXPECT_EQ(d.At(3, 1), RGB(255, 255, 255));
+  EXPECT_EQ(d.At(0, 3), RGB(0, 0, 255));
+  EXPECT_EQ(d.At(3, 3), RGB(0, 255, 0));
+  MemDC e = MemDC::Color(2, 2);
+  EXPECT_EQ(SetDIBitsToDevice(e.dc, 0, 0, 2, 2, 0, 0, 0, 2, bits, reinterpret_cast<BITMAPINFO*>(&info),
+                              DIB_RGB_COLORS),
+            2);
+  EXPECT_EQ(e.At(0, 0), RGB(255, 0, 0));
+  EXPECT_EQ(e.At(1, 1), RGB(0, 255, 0));
+  HBITMAP ddb = CreateDIBitmap(nullptr, &info.h, CBM_INIT, bits, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS);
+  auto px = plat::testing::BitmapPixels(ddb);
+  EXPECT_EQ(px.Row(0)[1], 0xFFFFFFu);
+  EXPECT_EQ(px.Row(1)[0], 0x0000FFu);
+  DeleteObject(ddb);
+}
