@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <map>
 #include <thread>
 
 namespace plat::clock {
@@ -11,8 +12,36 @@ const Steady::time_point g_start = Steady::now();
 std::atomic<bool> g_virtual{false};
 std::atomic<uint64_t> g_virtualNow{0};
 
-// Virtual waiters poll at this real interval; Advance is rare next to it.
-constexpr auto kVirtualPoll = std::chrono::milliseconds(1);
+// Advance wakes every virtual waiter at once; the poll only covers a wake-up
+// that slips between a waiter's check and its wait.
+constexpr auto kVirtualPoll = std::chrono::milliseconds(2);
+
+std::mutex& WaitersLock() {
+  static std::mutex* m = new std::mutex;
+  return *m;
+}
+std::map<std::condition_variable*, int>& Waiters() {
+  static auto* waiters = new std::map<std::condition_variable*, int>;
+  return *waiters;
+}
+
+struct WaiterRegistration {
+  explicit WaiterRegistration(std::condition_variable* cv) : cv_(cv) {
+    std::lock_guard<std::mutex> hold(WaitersLock());
+    ++Waiters()[cv_];
+  }
+  ~WaiterRegistration() {
+    std::lock_guard<std::mutex> hold(WaitersLock());
+    auto it = Waiters().find(cv_);
+    if (--it->second == 0) Waiters().erase(it);
+  }
+  std::condition_variable* cv_;
+};
+
+void WakeVirtualWaiters() {
+  std::lock_guard<std::mutex> hold(WaitersLock());
+  for (auto& [cv, count] : Waiters()) cv->notify_all();
+}
 }  // namespace
 
 uint64_t NowMs() {
@@ -25,9 +54,13 @@ bool IsVirtual() { return g_virtual.load(std::memory_order_acquire); }
 void SetVirtual(bool on, uint64_t startMs) {
   g_virtualNow.store(startMs, std::memory_order_release);
   g_virtual.store(on, std::memory_order_release);
+  WakeVirtualWaiters();
 }
 
-void Advance(uint64_t ms) { g_virtualNow.fetch_add(ms, std::memory_order_acq_rel); }
+void Advance(uint64_t ms) {
+  g_virtualNow.fetch_add(ms, std::memory_order_acq_rel);
+  WakeVirtualWaiters();
+}
 
 bool WaitFor(std::unique_lock<std::mutex>& lock, std::condition_variable& cv, uint32_t timeoutMs,
              const std::function<bool()>& ready) {
@@ -39,6 +72,7 @@ bool WaitFor(std::unique_lock<std::mutex>& lock, std::condition_variable& cv, ui
     return cv.wait_for(lock, std::chrono::milliseconds(timeoutMs), ready);
   }
   const uint64_t deadline = NowMs() + timeoutMs;
+  WaiterRegistration registration(&cv);
   for (;;) {
     if (ready()) return true;
     if (timeoutMs != kInfinite && NowMs() >= deadline) return false;
@@ -52,7 +86,11 @@ void SleepMs(uint32_t ms) {
     return;
   }
   const uint64_t deadline = NowMs() + ms;
-  while (IsVirtual() && NowMs() < deadline) std::this_thread::sleep_for(kVirtualPoll);
+  std::mutex m;
+  std::condition_variable cv;
+  WaiterRegistration registration(&cv);
+  std::unique_lock<std::mutex> lock(m);
+  while (IsVirtual() && NowMs() < deadline) cv.wait_for(lock, kVirtualPoll);
 }
 
 }  // namespace plat::clock

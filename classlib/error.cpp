@@ -1,0 +1,19 @@
+#include "classlib/error.h"
+
+#include <atomic>
+
+namespace {
+std::atomic<ktCError::MainWindowSource> g_mainWindowSource{nullptr};
+}
+
+ktCError::ktCError(int code, const char* caption) : caption_(caption), code_(code) {}
+
+void ktCError::SetMainWindowSource(MainWindowSource source) { g_mainWindowSource = source; }
+
+void ktCError::Show(HWND owner, const char* text) {
+  if (!owner) {
+    const MainWindowSource source = g_mainWindowSource.load();
+    owner = source ? source() : nullptr;
+  }
+  MessageBoxA(owner, text ? text : "", Caption(), MB_OK);
+}

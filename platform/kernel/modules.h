@@ -1,0 +1,15 @@
+// Built-in modules: what LoadLibraryA finds. Parts of the layer that stand in
+// for a system library (DirectSound, DirectDraw, ...) register its exports.
+#pragma once
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "win/kernel.h"
+
+namespace plat::kernel {
+
+// Names are matched without letter case and without a ".dll" ending.
+void RegisterModule(const std::string& name, std::vector<std::pair<std::string, FARPROC>> exports);
+
+}  // namespace plat::kernel

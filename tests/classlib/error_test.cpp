@@ -1,0 +1,59 @@
+#include "classlib/error.h"
+
+#include <gtest/gtest.h>
+
+#include "classlib/file.h"
+#include "testing.h"
+
+namespace {
+
+HWND FakeMainWindow() { return reinterpret_cast<HWND>(0x1000); }
+
+struct Errors : testing::Test {
+  void SetUp() override { plat::testing::ClearMessageBoxCalls(); }
+  void TearDown() override { ktCError::SetMainWindowSource(nullptr); }
+};
+
+TEST_F(Errors, FileErrorWithoutOwnerIsOwnedByTheMainWindowAndTitledWithThePath) {
+  ktCError::SetMainWindowSource(FakeMainWindow);
+  ktCError* error = new ktCFileError(0, "C:\\x.dat");
+  error->Show(nullptr, nullptr);
+  delete error;
+  const auto calls = plat::testing::MessageBoxCalls();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].owner, FakeMainWindow());
+  EXPECT_EQ(calls[0].text, "ファイルのオープンに失敗しました");
+  EXPECT_EQ(calls[0].caption, "C:\\x.dat");
+  EXPECT_EQ(calls[0].type, static_cast<UINT>(MB_OK));
+}
+
+TEST_F(Errors, PlainErrorShowsEmptyTextAndEmptyTitle) {
+  try {
+    throw new ktCError(0, nullptr);
+  } catch (ktCError* error) {
+    error->Show(nullptr, nullptr);
+    delete error;
+  }
+  const auto calls = plat::testing::MessageBoxCalls();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].owner, nullptr);
+  EXPECT_EQ(calls[0].text, "");
+  EXPECT_EQ(calls[0].caption, "");
+}
+
+TEST_F(Errors, FileErrorMessagesByCode) {
+  const char* expected[] = {"ファイルのオープンに失敗しました", "ファイルの読み込みに失敗しました",
+                            "ファイルの書き込みに失敗しました", "ファイルのシークに失敗しました",
+                            "ファイルのクローズに失敗しました", "ファイルエラーが発生しました",
+                            "ファイルエラーが発生しました"};
+  const HWND owner = reinterpret_cast<HWND>(0x2000);
+  for (int code = 0; code < 7; ++code) {
+    ktCFileError(code, nullptr).Show(owner, "ignored");
+    const auto calls = plat::testing::MessageBoxCalls();
+    ASSERT_EQ(calls.size(), static_cast<size_t>(code + 1));
+    EXPECT_EQ(calls.back().text, expected[code]) << code;
+    EXPECT_EQ(calls.back().owner, owner);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,134 @@
+#include "classlib/file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "platform/kernel/codepage.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+struct Files : testing::Test {
+  wgtest::TempDir dir;
+  std::string Path(const char* relative) { return plat::Utf8ToCp932(dir.path()) + "\\" + relative; }
+  size_t EntryCount() {
+    size_t n = 0;
+    for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir.path())) ++n;
+    return n;
+  }
+};
+
+TEST_F(Files, ReadModeOnAMissingFileThrowsOpenErrorWithThePath) {
+  const std::string path = Path("missing.dat");
+  try {
+    ktCFile file(path.c_str(), ktCFile::kRead);
+    FAIL() << "no error";
+  } catch (ktCError* error) {
+    EXPECT_EQ(error->Code(), ktCFileError::kOpen);
+    EXPECT_STREQ(error->Caption(), path.c_str());
+    EXPECT_NE(dynamic_cast<ktCFileError*>(error), nullptr);
+    delete error;
+  }
+}
+
+TEST_F(Files, AppendModeOnAMissingFileCreatesIt) {
+  {
+    ktCFile file(Path("new.dat").c_str(), ktCFile::kAppend);
+    file.Write("ab", 2);
+  }
+  EXPECT_EQ(dir.Read("new.dat"), "ab");
+}
+
+TEST_F(Files, ReadPastTheEndSucceedsFillsWhatThereIsAndSaysSo) {
+  dir.Write("ten.dat", "0123456789");
+  ktCFile file(Path("TEN.DAT").c_str(), ktCFile::kRead);
+  char buffer[100];
+  std::memset(buffer, '#', sizeof(buffer));
+  EXPECT_EQ(file.Read(buffer, 100), 10u);
+  EXPECT_TRUE(file.WasShort());
+  EXPECT_EQ(std::string(buffer, 10), "0123456789");
+  EXPECT_EQ(buffer[10], '#') << "the rest stays untouched";
+  EXPECT_EQ(file.Read(buffer, 4), 0u);
+  EXPECT_TRUE(file.WasShort());
+  EXPECT_EQ(file.Seek(2, FILE_BEGIN), 2u);
+  EXPECT_EQ(file.Read(buffer, 4), 4u);
+  EXPECT_FALSE(file.WasShort());
+  EXPECT_EQ(file.GetSize(), 10u);
+}
+
+TEST_F(Files, FailingCallsThrowTheirCodes) {
+  dir.Write("r.dat", "abc");
+  ktCFile file(Path("r.dat").c_str(), ktCFile::kRead);
+  auto codeOf = [](auto&& call) {
+    try {
+      call();
+    } catch (ktCError* error) {
+      const int code = error->Code();
+      EXPECT_STREQ(error->Caption(), "");
+      delete error;
+      return code;
+    }
+    return -1;
+  };
+  EXPECT_EQ(codeOf([&] { file.Write("x", 1); }), ktCFileError::kWrite);
+  EXPECT_EQ(codeOf([&] { file.Seek(-10, FILE_BEGIN); }), ktCFileError::kSeek);
+  file.Close();
+  EXPECT_FALSE(file.IsOpen());
+  char c;
+  EXPECT_EQ(codeOf([&] { file.Read(&c, 1); }), ktCFileError::kRead);
+  EXPECT_EQ(codeOf([&] { file.GetSize(); }), ktCFileError::kSize);
+  file.Close();  // closing a closed file does nothing
+}
+
+TEST_F(Files, WholeFileSaveReplacesTheOldFileOnlyWhenClosed) {
+  dir.Write("save.k5n", "old contents");
+  ktCFile file(Path("SAVE.K5N").c_str(), ktCFile::kCreate);
+  file.Write("new", 3);
+  EXPECT_EQ(dir.Read("save.k5n"), "old contents") << "the old file stays whole while saving";
+  file.Close();
+  EXPECT_EQ(dir.Read("save.k5n"), "new");
+  EXPECT_EQ(EntryCount(), 1u) << "no temporary file is left";
+}
+
+TEST_F(Files, SaveAbandonedByAnErrorKeepsTheOldFile) {
+  dir.Write("save.k5n", "old contents");
+  try {
+    ktCFile file(Path("save.k5n").c_str(), ktCFile::kCreate);
+    file.Write("half", 4);
+    throw new ktCError(0, nullptr);
+  } catch (ktCError* error) {
+    delete error;
+  }
+  EXPECT_EQ(dir.Read("save.k5n"), "old contents");
+  EXPECT_EQ(EntryCount(), 1u);
+}
+
+TEST_F(Files, SaveDestroyedNormallyIsKept) {
+  {
+    ktCFile file(Path("fresh.dat").c_str(), ktCFile::kCreate);
+    file.Write("data", 4);
+  }
+  EXPECT_EQ(dir.Read("fresh.dat"), "data");
+  EXPECT_EQ(EntryCount(), 1u);
+}
+
+TEST_F(Files, SaveIntoAMissingFolderFailsAtOpen) {
+  try {
+    ktCFile file(Path("nofolder\\x.dat").c_str(), ktCFile::kCreate);
+    FAIL();
+  } catch (ktCError* error) {
+    EXPECT_EQ(error->Code(), ktCFileError::kOpen);
+    delete error;
+  }
+}
+
+TEST_F(Files, ExistsIsTrueForFilesOnly) {
+  dir.Write("Data/land.dat", "x");
+  EXPECT_TRUE(ktCFile::Exists(Path("data\\LAND.dat").c_str()));
+  EXPECT_FALSE(ktCFile::Exists(Path("data").c_str()));
+  EXPECT_FALSE(ktCFile::Exists(Path("data\\none.dat").c_str()));
+}
+
+}  // namespace

@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/kernel/codepage.h"
+#include "support/temp_dir.h"
+#include "windows.h"
+
+namespace {
+
+struct Profile : testing::Test {
+  wgtest::TempDir dir;
+  std::string ini = plat::Utf8ToCp932(dir.path()) + "\\Wargame.INI";
+  void SetUp() override {
+    dir.Write("wargame.ini",
+              "; settings\r\n"
+              "[Environment]\r\n"
+              "Speed=3\r\n"
+              "Negative=-25\r\n"
+              "Word=fast\r\n"
+              "Mixed=12abc\r\n"
+              "Empty=\r\n"
+              "  Spaced  =  some value  \r\n"
+              "Quoted=\"  kept  \"\r\n"
+              "Speed=99\r\n"
+              "\r\n"
+              "[WindowInfo]\r\n"
+              "MainWindowPosLeft=10\r\n");
+  }
+  std::string Get(const char* section, const char* key, const char* fallback = "none", DWORD size = 256) {
+    char buffer[4096];
+    const DWORD n = GetPrivateProfileStringA(section, key, fallback, buffer, size, ini.c_str());
+    EXPECT_EQ(n, std::string(buffer).size());
+    return buffer;
+  }
+  int Int(const char* section, const char* key, int fallback) {
+    return static_cast<int>(GetPrivateProfileIntA(section, key, fallback, ini.c_str()));
+  }
+};
+
+TEST_F(Profile, ReadsMissingNegativeAndNonNumericValues) {
+  struct Case {
+    const char* key;
+    int fallback;
+    int expected;
+  };
+  const Case cases[] = {
+      {"Speed", 0, 3},        // the first of duplicate keys wins
+      {"speed", 0, 3},        // keys ignore case
+      {"Negative", 0, -25},   // negative numbers stay negative
+      {"Word", 7, 0},         // no number reads as 0, not as the default
+      {"Mixed", 7, 12},       // digits up to the first other character
+      {"Empty", 7, 7},        // an empty value reads as the default
+      {"Missing", -4, -4},    // a missing key reads as the default
+  };
+  for (const Case& c : cases) EXPECT_EQ(Int("ENVIRONMENT", c.key, c.fallback), c.expected) << c.key;
+  EXPECT_EQ(Int("NoSection", "Speed", 11), 11);
+  EXPECT_EQ(static_cast<int>(GetPrivateProfileIntA("Environment", "Speed", 5, (ini + "x").c_str())), 5);
+}
+
+TEST_F(Profile, ReadsStringsWithDefaultsTrimmingAndCuts) {
+  EXPECT_EQ(Get("environment", "WORD"), "fast");
+  EXPECT_EQ(Get("Environment", "Spaced"), "some value");
+  EXPECT_EQ(Get("Environment", "Quoted"), "  kept  ");
+  EXPECT_EQ(Get("Environment", "Missing", "dflt  "), "dflt");
+  EXPECT_EQ(Get("Environment", "Missing", nullptr), "");
+  EXPECT_EQ(Get("Environment", "Spaced", "", 5), "some");  // cut at size - 1
+  char one[1] = {'x'};
+  EXPECT_EQ(GetPrivateProfileStringA("Environment", "Word", "", one, 1, ini.c_str()), 0u);
+  EXPECT_EQ(one[0], '\0');
+}
+
+TEST_F(Profile, CutNeverEndsInHalfADoubleByteCharacter) {
+  WritePrivateProfileStringA("Environment", "Name", "日本", ini.c_str());
+  EXPECT_EQ(Get("Environment", "Name", "", 4), "日");
+  EXPECT_EQ(Get("Environment", "Name", "", 5), "日本");
+}
+
+TEST_F(Profile, ListsSectionsAndKeys) {
+  char buffer[256];
+  const DWORD n = GetPrivateProfileStringA(nullptr, nullptr, "", buffer, sizeof(buffer), ini.c_str());
+  EXPECT_EQ(std::string(buffer, n), std::string("Environment\0WindowInfo\0", 23));
+  const DWORD k = GetPrivateProfileStringA("WindowInfo", nullptr, "", buffer, sizeof(buffer), ini.c_str());
+  EXPECT_EQ(std::string(buffer, k), std::string("MainWindowPosLeft\0", 18));
+}
+
+TEST_F(Profile, WritesReplaceAddAndDeleteKeepingTheRestOfTheFile) {
+  EXPECT_TRUE(WritePrivateProfileStringA("environment", "SPEED", "5", ini.c_str()));
+  EXPECT_TRUE(WritePrivateProfileStringA("Environment", "NewKey", "-1", ini.c_str()));
+  EXPECT_TRUE(WritePrivateProfileStringA("NewSection", "A", "b", ini.c_str()));
+  EXPECT_TRUE(WritePrivateProfileStringA("Environment", "Word", nullptr, ini.c_str()));
+  EXPECT_TRUE(WritePrivateProfileStringA("WindowInfo", nullptr, nullptr, ini.c_str()));
+  EXPECT_EQ(dir.Read("wargame.ini"),
+            "; settings\r\n"
+            "[Environment]\r\n"
+            "Speed=5\r\n"
+            "Negative=-25\r\n"
+            "Mixed=12abc\r\n"
+            "Empty=\r\n"
+            "  Spaced  =  some value  \r\n"
+            "Quoted=\"  kept  \"\r\n"
+            "Speed=99\r\n"
+            "NewKey=-1\r\n"
+            "\r\n"
+            "[NewSection]\r\n"
+            "A=b\r\n");
+  EXPECT_EQ(Int("Environment", "NewKey", 0), -1);
+}
+
+TEST_F(Profile, WriteCreatesAMissingFileButNotAMissingFolder) {
+  const std::string fresh = plat::Utf8ToCp932(dir.path()) + "\\fresh.ini";
+  EXPECT_TRUE(WritePrivateProfileStringA("S", "K", "V", fresh.c_str()));
+  EXPECT_EQ(dir.Read("fresh.ini"), "[S]\r\nK=V\r\n");
+  EXPECT_FALSE(WritePrivateProfileStringA("S", "K", "V", (plat::Utf8ToCp932(dir.path()) + "\\no\\x.ini").c_str()));
+}
+
+TEST_F(Profile, WriteReplacesTheFileAtomically) {
+  // The file is replaced, never rewritten in place: a reader holding the old
+  // file still sees all of its old content.
+  HANDLE before = CreateFileA(ini.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(before, INVALID_HANDLE_VALUE);
+  const DWORD oldSize = GetFileSize(before, nullptr);
+  EXPECT_TRUE(WritePrivateProfileStringA("Environment", "Speed", "123456789", ini.c_str()));
+  EXPECT_EQ(GetFileSize(before, nullptr), oldSize);
+  CloseHandle(before);
+  EXPECT_EQ(Int("Environment", "Speed", 0), 123456789);
+  // No temporary file is left behind.
+  WIN32_FIND_DATAA data;
+  HANDLE f = FindFirstFileA((plat::Utf8ToCp932(dir.path()) + "\\*").c_str(), &data);
+  int count = 0;
+  if (f != INVALID_HANDLE_VALUE) {
+    do ++count;
+    while (FindNextFileA(f, &data));
+    FindClose(f);
+  }
+  EXPECT_EQ(count, 1);
+}
+
+TEST(ProfileText, DoubleByteSecondBytesAreNotLetters) {
+  wgtest::TempDir dir;
+  const std::string ini = plat::Utf8ToCp932(dir.path()) + "\\t.ini";
+  // "ア" is 0x83 0x41 and "ヂ" is 0x83 0x61: they differ only as 'A' and 'a' do.
+  WritePrivateProfileStringA("S", "ア", "1", ini.c_str());
+  EXPECT_EQ(static_cast<int>(GetPrivateProfileIntA("S", "ア", 0, ini.c_str())), 1);
+  EXPECT_EQ(static_cast<int>(GetPrivateProfileIntA("S", "ヂ", 0, ini.c_str())), 0);
+}
+
+}  // namespace
