@@ -158,7 +158,8 @@ BOOL WINAPI FileTimeToLocalFileTime(const FILETIME* fileTime, LPFILETIME localFi
 BOOL WINAPI LocalFileTimeToFileTime(const FILETIME* localFileTime, LPFILETIME fileTime);
 LONG WINAPI CompareFileTime(const FILETIME* a, const FILETIME* b);
 
-// The multimedia timer functions the programs use for tick counts.
+// The multimedia timer's capabilities (timeGetTime and timeBeginPeriod are
+// in mmsystem.h).
 typedef UINT MMRESULT;
 #define TIMERR_NOERROR 0
 #define TIMERR_NOCANDO 97
@@ -166,9 +167,6 @@ typedef struct timecaps_tag {
   UINT wPeriodMin;
   UINT wPeriodMax;
 } TIMECAPS, *LPTIMECAPS;
-DWORD WINAPI timeGetTime(void);
-MMRESULT WINAPI timeBeginPeriod(UINT period);
-MMRESULT WINAPI timeEndPeriod(UINT period);
 MMRESULT WINAPI timeGetDevCaps(LPTIMECAPS caps, UINT size);
 
 // ---- Files ----------------------------------------------------------------
