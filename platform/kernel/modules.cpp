@@ -55,6 +55,11 @@ void RegisterModule(const std::string& name, std::vector<std::pair<std::string, 
   slot->exports = std::move(exports);
 }
 
+void UnregisterModule(const std::string& name) {
+  std::lock_guard<std::mutex> hold(StateMutex());
+  Modules().erase(ModuleKey(name));
+}
+
 }  // namespace plat::kernel
 
 using namespace plat::kernel;

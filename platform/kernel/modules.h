@@ -11,5 +11,7 @@ namespace plat::kernel {
 
 // Names are matched without letter case and without a ".dll" ending.
 void RegisterModule(const std::string& name, std::vector<std::pair<std::string, FARPROC>> exports);
+// Takes a module away again (tests of programs that run without a library).
+void UnregisterModule(const std::string& name);
 
 }  // namespace plat::kernel

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/kernel/modules.h"
 #include "platform/sound/mixer.h"
 #include "platform/sound/wave_reader.h"
 #include "platform/testing/sound_testing.h"
@@ -13,6 +14,7 @@ const IID IID_IDirectSound = {0x279AFA83, 0x4981, 0x11CE, {0xA5, 0x21, 0x00, 0x2
 const IID IID_IDirectSoundBuffer = {0x279AFA85, 0x4981, 0x11CE, {0xA5, 0x21, 0x00, 0x20, 0xAF, 0x0B, 0xE5, 0x60}};
 
 namespace plat::sound {
+void RegisterDirectSoundModule();
 namespace {
 
 std::atomic<testing::DirectSoundMode> g_mode{testing::DirectSoundMode::kNormal};
@@ -349,7 +351,18 @@ class DirectSoundObject final : public IDirectSound {
 
 }  // namespace
 
-void testing::SetDirectSoundMode(DirectSoundMode mode) { g_mode = mode; }
+void RegisterDirectSoundModule() {
+  plat::kernel::RegisterModule(
+      "dsound.dll", {{"DirectSoundCreate", reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(&DirectSoundCreate))}});
+}
+
+void testing::SetDirectSoundMode(DirectSoundMode mode) {
+  g_mode = mode;
+  if (mode == DirectSoundMode::kLibraryMissing)
+    plat::kernel::UnregisterModule("dsound.dll");
+  else
+    RegisterDirectSoundModule();
+}
 testing::DirectSoundMode testing::GetDirectSoundMode() { return g_mode; }
 
 }  // namespace plat::sound
@@ -363,3 +376,9 @@ HRESULT DirectSoundCreate(LPCGUID, LPDIRECTSOUND* directSound, LPUNKNOWN outer) 
   *directSound = new plat::sound::DirectSoundObject();
   return DS_OK;
 }
+
+// Named by the link so that this file, and the module it registers, is always there.
+extern "C" const bool wg_sound_modules = [] {
+  plat::sound::RegisterDirectSoundModule();
+  return true;
+}();
