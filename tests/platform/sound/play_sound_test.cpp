@@ -74,6 +74,11 @@ TEST_F(PlaySoundTest, FindsWindowsPathsCaseBlind) {
   WriteFile(dir + "/Wave", "Exp0.WAV", ToneWave(1, 8, 11025, 100));
   const std::string windowsPath = dir + "\\wave\\EXP0.wav";
   EXPECT_TRUE(PlaySoundA(windowsPath.c_str(), nullptr, SND_FILENAME | SND_ASYNC));
+  // A Shift-JIS name whose second byte is a backslash ("ソ" is 0x83 0x5C); on disk in UTF-8.
+  WriteFile(dir + "/Wave", "\xE3\x82\xBD\xE3\x83\xB3\xE3\x82\xB0.wav", ToneWave(1, 8, 11025, 100));
+  const std::string sjisPath = dir + "\\wave\\ソング.wav";
+  ASSERT_EQ(sjisPath[sjisPath.size() - 9], '\\');  // the trail byte of "ソ"
+  EXPECT_TRUE(PlaySoundA(sjisPath.c_str(), nullptr, SND_FILENAME | SND_ASYNC));
 }
 
 TEST_F(PlaySoundTest, SyncReturnsWhenTheSoundHasPlayed) {
