@@ -1,0 +1,54 @@
+// Small shared pieces of the game object's files and queries: save
+// extensions, difficulty stars, the computer player's policy names, the
+// my-troop entry and the keyed-item sort.
+#pragma once
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+// Extension under which a game is saved.
+const char* SaveExtensionFor(bool simpleMode, int gameKind, bool fromScenarioMap);
+
+// "☆☆☆☆☆" to "★★★★★" for levels 0-5, clamped.
+const char* GetDifficultyStars(int level);
+
+inline constexpr int kAiPolicyCount = 3;
+extern const char* const kAiPolicyNames[kAiPolicyCount];
+
+// One my-troop entry, 94 bytes: 23 signed 32-bit values and a signed 16-bit
+// value, little-endian, as the my-troop window gives them.
+inline constexpr int kMyTroopEntrySize = 94;
+inline constexpr int kMyTroopCapacity = 50;
+inline constexpr int kMyTroopCapacitySimple = 30;
+inline constexpr int kMyTroopBufferSize = kMyTroopCapacity * kMyTroopEntrySize;
+
+struct NRXCMyTroop {
+  uint8_t bytes[kMyTroopEntrySize];
+
+  int32_t Value(int i) const;
+  void SetValue(int i, int32_t v);
+  int16_t LastValue() const;
+  void SetLastValue(int16_t v);
+  // The third value is not 0 in a used entry.
+  bool IsUsed() const { return Value(2) != 0; }
+  uint16_t WeaponId() const { return uint16_t(bytes[44] | (bytes[45] << 8)); }
+  uint16_t Experience() const { return uint16_t(bytes[58] | (bytes[59] << 8)); }
+  uint8_t UnitStrength(int i) const { return (i >= 0 && i < 10) ? bytes[80 + i] : 0; }
+};
+static_assert(sizeof(NRXCMyTroop) == kMyTroopEntrySize);
+
+// Item and key of the computer player's and the campaign's sorted lists.
+#pragma pack(push, 1)
+struct NRXCKeyedItem {
+  uint16_t item;
+  uint32_t key;
+};
+#pragma pack(pop)
+static_assert(sizeof(NRXCKeyedItem) == 6);
+
+bool CompareKeyedItemAscending(const NRXCKeyedItem& a, const NRXCKeyedItem& b);
+bool CompareKeyedItemDescending(const NRXCKeyedItem& a, const NRXCKeyedItem& b);
+// Selection sort: among equal keys the last of the remaining range comes
+// first, as the computer player's lists expect.
+void SortKeyedItems(std::vector<NRXCKeyedItem>& items,
+                    bool (*compare)(const NRXCKeyedItem&, const NRXCKeyedItem&));

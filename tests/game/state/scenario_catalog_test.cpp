@@ -1,0 +1,122 @@
+#include "game/state/scenario_catalog.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/game/state/master_data_fixture.h"
+
+namespace {
+
+std::string Le(uint32_t v, int bytes) {
+  std::string s;
+  for (int i = 0; i < bytes; ++i) s += char(v >> (8 * i));
+  return s;
+}
+
+class CatalogTest : public MasterDataTest {};
+
+TEST_F(CatalogTest, GroupsEntriesAndResults) {
+  WriteLines("scenario.dat", {"北方,1,10,20", "三列,1,2", "五列,1,2,3,4", "南方,2,30,40"});
+  WriteLines("scenariomap.dat",
+             {"八列,a,1,1,0,0,10,10", "第一,north.n5s,1,1,0,0,100,100,説明一",
+              "十列,a,1,1,0,0,10,10,d,e", "重なり,second.n5m,1,2,50,50,100,100,説明二",
+              "演習,x,8,1,0,0,5,5,チュートリアル", "演習十,x,8,10,0,0,5,5,範囲外", "作戦,camp.n5c,2,3,200,0,40,40,"});
+  WriteBytes("scnclear.dat", Le(6, 4) + Le(2, 4) + Le(1, 2) + Le(2, 2) + Le(5, 2) + Le(2, 2) + Le(3, 2) + Le(4, 2));
+  NRXCScenarioCatalog catalog;
+  ASSERT_EQ(catalog.Groups().size(), 2u);
+  EXPECT_EQ(catalog.FindGroup(2)->left, 30);
+  EXPECT_EQ(catalog.FindGroup(3), nullptr);
+  const auto& entries = catalog.Entries();
+  ASSERT_EQ(entries.size(), 5u);  // eight- and ten-column lines are no entries
+  EXPECT_EQ(entries[0].index, 0);
+  EXPECT_EQ(entries[1].index, 1);
+  EXPECT_EQ(entries[0].file, "north.n5s");
+  EXPECT_EQ(entries[2].file, "Trial01.n5c");
+  EXPECT_EQ(entries[3].file, "");  // tutorial number 10 has no name
+  EXPECT_EQ(entries[1].bestResult, 5);
+  EXPECT_EQ(entries[4].bestResult, 4);
+  EXPECT_EQ(entries[0].bestResult, 0);
+
+  int type = 0, number = 0;
+  ASSERT_TRUE(catalog.HitTest(60, 60, &type, &number));  // both rectangles: the first wins
+  EXPECT_EQ(number, 1);
+  ASSERT_TRUE(catalog.HitTest(149, 149, &type, &number));
+  EXPECT_EQ(number, 2);
+  EXPECT_FALSE(catalog.HitTest(150, 150, &type, &number));
+  EXPECT_EQ(catalog.FindEntry(2, 3)->name, "作戦");
+  EXPECT_EQ(catalog.FindEntry(2, 4), nullptr);
+
+  std::vector<NRXCScenarioEntry> tutorials;
+  catalog.GetTutorialEntries(tutorials);
+  ASSERT_EQ(tutorials.size(), 1u);
+  EXPECT_EQ(tutorials[0].number, 1);
+
+  int cell = -1, x = 0, y = 0;
+  EXPECT_TRUE(catalog.ClearMarkPlace(entries[4], 3, 4, &cell, &x, &y));
+  EXPECT_EQ(cell, 1);  // results 3 and 4 draw the second cell
+  EXPECT_EQ(x, 200 + 40 + 3 - 9);
+  EXPECT_EQ(y, 0 + (40 - 18) / 2 + 4);
+  EXPECT_FALSE(catalog.ClearMarkPlace(entries[0], 0, 0, &cell, &x, &y));  // result 0
+  NRXCScenarioEntry tutorial = entries[2];
+  tutorial.bestResult = 6;
+  EXPECT_FALSE(catalog.ClearMarkPlace(tutorial, 0, 0, &cell, &x, &y));
+}
+
+TEST_F(CatalogTest, MissingCatalogueFilesAreReported) {
+  ExpectThrowsError([] { NRXCScenarioCatalog catalog; }, 0);
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].text, "シナリオデータ scenario.dat が見つかりません");
+  plat::testing::ClearMessageBoxCalls();
+  WriteBytes("scenario.dat", "");
+  ExpectThrowsError([] { NRXCScenarioCatalog catalog; }, 0);
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].text, "シナリオデータ scenariomap.dat が見つかりません");
+}
+
+TEST_F(CatalogTest, UpdateKeepsTheBestAndRewritesTheFile) {
+  NRXCScenarioClearList list;
+  EXPECT_TRUE(list.Records().empty());
+  EXPECT_TRUE(list.Update(3, 5, 6));
+  EXPECT_TRUE(list.Update(3, 5, 4));
+  EXPECT_EQ(list.Lookup(3, 5), 6);
+  EXPECT_EQ(ReadBytes("scnclear.dat"), Le(6, 4) + Le(1, 4) + Le(3, 2) + Le(5, 2) + Le(6, 2));
+  EXPECT_TRUE(list.Update(1, 1, 2));
+  NRXCScenarioClearList again;
+  EXPECT_EQ(again.Lookup(1, 1), 2);
+  EXPECT_EQ(again.Lookup(3, 5), 6);
+}
+
+TEST_F(CatalogTest, AFailedSaveKeepsTheResultInMemory) {
+  NRXCScenarioClearList list(false);
+  SetProgramFolder((folder_ / "missing" / "folder").string());
+  EXPECT_FALSE(list.Update(1, 2, 3));
+  EXPECT_EQ(list.Lookup(1, 2), 3);
+  EXPECT_TRUE(Boxes().empty());
+}
+
+TEST(ClearList, DamagedFiles) {
+  struct {
+    const char* name;
+    std::string bytes;
+    std::size_t records;
+  } cases[] = {
+      {"short header", "abc", 0},
+      {"count beyond the file", Le(6, 4) + Le(1000, 4) + Le(1, 2) + Le(2, 2) + Le(3, 2), 1},
+      {"larger records", Le(8, 4) + Le(2, 4) + std::string(16, '\1'), 2},
+      {"zero size", Le(0, 4) + Le(5, 4) + std::string(30, 'x'), 0},
+      {"negative count", Le(6, 4) + Le(uint32_t(-1), 4) + std::string(30, 'x'), 0},
+      {"smaller records", Le(2, 4) + Le(3, 4) + Le(7, 2) + Le(8, 2) + Le(9, 2), 3},
+  };
+  for (const auto& c : cases) {
+    NRXCScenarioClearList list(false);
+    list.LoadBytes(reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size());
+    EXPECT_EQ(list.Records().size(), c.records) << c.name;
+  }
+  NRXCScenarioClearList list(false);
+  std::string small = Le(2, 4) + Le(1, 4) + Le(7, 2);
+  list.LoadBytes(reinterpret_cast<const uint8_t*>(small.data()), small.size());
+  ASSERT_EQ(list.Records().size(), 1u);
+  EXPECT_EQ(list.Records()[0].type, 7);
+  EXPECT_EQ(list.Records()[0].best, 0);  // the missing fields are 0
+}
+
+}  // namespace
