@@ -72,14 +72,14 @@ TEST(TextFile, LineEndsAndShiftJisTrailBytes) {
 }
 
 TEST(TextFile, OverlongLineIsCutAtACharacterBoundary) {
-  // 1021 ASCII bytes then a two-byte character that would need bytes 1022
-  // and 1023: the character is left out, nothing else is written.
-  std::string longLine(1021, 'a');
+  // 1022 ASCII bytes then a two-byte character that would need bytes 1023
+  // and 1024 of a 1024-byte buffer: the character is left out.
+  std::string longLine(1022, 'a');
   longLine += "\x82\xA0";  // "あ"
   longLine += std::string(500, 'b');
   auto lines = AllLines(longLine + "\r\nnext\r\n");
   ASSERT_EQ(lines.size(), 2u);
-  EXPECT_EQ(lines[0], std::string(1021, 'a'));
+  EXPECT_EQ(lines[0], std::string(1022, 'a'));
   EXPECT_EQ(lines[1], "next");
   // A tiny buffer: bytes up to its capacity, terminator always written.
   lines = AllLines("abcdef\nxy\n", 4);
