@@ -1,11 +1,59 @@
-// Construction, initialisation and teardown of the game object.
+// Construction, initialisation, teardown, the stop request and the play
+// queries of the game object.
 #include "game/state/game.h"
+
+#include <utility>
+
+#include "classlib/event.h"
+#include "classlib/font.h"
+#include "classlib/profile.h"
+#include "classlib/thread.h"
+#include "game/liveclash/live_clash_unit_data.h"
+#include "game/think/think_area_map.h"
 
 using namespace nrxc;
 
+namespace {
+
+// Set by RequestRestart; the program's run function starts a new instance
+// after its loop.
+std::atomic<bool> g_restartRequested{false};
+
+struct FontSpec {
+  int height;
+  int weight;
+};
+constexpr FontSpec kFontSpecs[NRXCGame::kFontCount] = {
+    {22, 400}, {18, 400}, {16, 400}, {16, 700}, {14, 400},
+    {14, 700}, {12, 400}, {12, 700}, {10, 400},
+};
+
+void ReleaseWait(const std::atomic<ktCEvent*>& slot, int result) {
+  if (ktCEvent* ev = slot.load()) ev->Signal(result);
+}
+
+}  // namespace
+
 NRXCGame::NRXCGame() = default;
 
-NRXCGame::~NRXCGame() = default;
+NRXCGame::~NRXCGame() {
+  // The phase thread reads and writes everything below: it is stopped and
+  // joined before anything is freed. Each wait it may enter is released
+  // again until it has seen its stop flag.
+  StopAndJoinPhaseThread();
+
+  unitData_.reset();
+  areaMap_.reset();
+  mapCellBits_.reset();
+  for (auto* slot : {&actionPhaseEvent, &productionPhaseEvent, &thinkPauseEvent, &answerEvent})
+    delete slot->exchange(nullptr);
+
+  if (settingsRead_) {
+    environment.Write(simpleMode != 0, mapDisplaySwitches[2]);
+    if (g_restartRequested.load())
+      ktCProfile(kEnvironmentSection, "SimpleMode").WriteBool(simpleMode == 0);
+  }
+}
 
 void NRXCGame::InitTables() {
   cells_.assign(kMapHexBuffer, NRXCMapCell{});
@@ -20,4 +68,76 @@ void NRXCGame::InitTables() {
     missileCounts_[s] = 0;
     destroyed_[s].assign(kDestroyedTroopSlots, NRXCDestroyedTroop{});
   }
+  carryOverTroops_.assign(kTroopSlots, NRXCTroop{});
+  carryOverCount_ = 0;
+}
+
+void NRXCGame::CreateFonts() {
+  for (int i = 0; i < kFontCount; ++i) {
+    fonts_[i] = std::make_unique<ktCFont>();
+    fonts_[i]->Create(kFontSpecs[i].height, kFontSpecs[i].weight, "ＭＳ ゴシック");
+  }
+}
+
+HFONT NRXCGame::GetFont(int i) const {
+  return i >= 0 && i < kFontCount && fonts_[i] ? fonts_[i]->Handle() : nullptr;
+}
+
+void NRXCGame::RequestRestart() { g_restartRequested.store(true); }
+
+bool NRXCGame::IsRestartRequested() { return g_restartRequested.load(); }
+
+void NRXCGame::SetPhaseThread(ktCThread* thread) { phaseThread_ = thread; }
+
+bool NRXCGame::AbortPhaseThread() {
+  if (phaseThread_) phaseThread_->RequestStop();
+  ReleaseWait(actionPhaseEvent, 0);
+  ReleaseWait(productionPhaseEvent, 0);
+  ReleaseWait(thinkPauseEvent, 1);
+  ReleaseWait(answerEvent, 0);
+  gameRunning = 0;
+  phaseRequest = 0;
+  humanWaiting = 0;
+  thinkPauseRequest = 0;
+  return phaseThread_ == nullptr || phaseThread_->IsFinished();
+}
+
+bool NRXCGame::IsPhaseThreadFinished() const {
+  return phaseThread_ == nullptr || phaseThread_->IsFinished();
+}
+
+void NRXCGame::StopAndJoinPhaseThread() {
+  ktCThread* thread = phaseThread_;
+  if (!thread) return;
+  // A wait entered after a release is released on the next round; the done
+  // event is consumed by the one successful Wait.
+  for (;;) {
+    AbortPhaseThread();
+    if (thread->Wait(100)) break;
+  }
+  phaseThread_ = nullptr;
+  delete thread;
+}
+
+bool NRXCGame::IsUserInputFree() const {
+  if (!gameRunning) return true;
+  if (humanWaiting) return !(actionBusy || attackBusy);
+  return false;
+}
+
+bool NRXCGame::CanUserOperate() const {
+  if (!gameRunning || computerThinking == 1) return false;
+  return IsUserInputFree();
+}
+
+bool NRXCGame::IsHumanSide(int side) const {
+  return side >= 0 && side < kSideCount && sides_[side].controller == kControllerUser;
+}
+
+bool NRXCGame::IsNightTurnOf(int turn, int period, int nightFirst) {
+  if (period == kNoDayNightCycle) return nightFirst == 1;
+  const int p = period == 0 ? 1 : period;
+  int t = turn > 0 ? turn - 1 : 0;
+  if (nightFirst == 1) t += p;
+  return (t / p) % 2 == 1;
 }

@@ -7,6 +7,7 @@
 // area's declarations in its own section below.
 #pragma once
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 
 #include "game/state/building.h"
 #include "game/state/destroyed_troop.h"
+#include "game/state/environment.h"
 #include "game/state/game_progress.h"
 #include "game/state/hex.h"
 #include "game/state/map_cell.h"
@@ -40,6 +42,12 @@ struct NRXCHexRecord {
   uint8_t extra[3] = {};
 };
 
+class ktCEvent;
+class ktCFont;
+class ktCThread;
+class NRXCLiveClashUnitData;
+class NRXCThinkAreaMap;
+
 class NRXCGameBase {
  public:
   virtual ~NRXCGameBase() = default;
@@ -51,13 +59,70 @@ class NRXCGame : public NRXCGameBase {
 
   // Touches no file; the tables are made by Init.
   NRXCGame();
+  // Stops and joins a phase thread that still runs before anything is freed;
+  // writes the settings back when Init read them.
   ~NRXCGame() override;
 
   // The map buffers, troop, missile and destroyed-troop tables, cleared. Part
   // of Init; also what a game needs that is built without master data.
   void InitTables();
 
+  // Fonts of face "ＭＳ ゴシック": 22, 18, 16, 16 bold, 14, 14 bold, 12, 12 bold, 10.
+  static constexpr int kFontCount = 9;
+  void CreateFonts();
+  HFONT GetFont(int i) const;
+
+  // 1 in simple mode: its own data files, rule set and menus.
+  uint8_t simpleMode = 0;
+
+  // Program-wide: the next start runs in the other mode.
+  static void RequestRestart();
+  static bool IsRestartRequested();
+
+  // The phase thread of the running game (owned; set by the game start).
+  void SetPhaseThread(ktCThread* thread);
+  ktCThread* GetPhaseThread() const { return phaseThread_; }
+  // UI thread: asks the phase thread to stop and releases every wait.
+  // True when there is no phase thread or it has finished.
+  bool AbortPhaseThread();
+  bool IsPhaseThreadFinished() const;
+  bool IsUserInputFree() const;
+  bool CanUserOperate() const;
+  bool IsNetworkGameRunning() const { return false; }
+  bool IsHumanSide(int side) const;
+  int GetInfoPanelWidth() const { return nrxc::kInfoPanelWidth; }
+  // Day and night: period in turns (1000 = no cycle) and night-first byte.
+  static bool IsNightTurnOf(int turn, int period, int nightFirst);
+
+  // Play state shared with the phase thread; the threads take turns through
+  // the wait slots' events.
+  std::atomic<uint8_t> gameRunning{0};
+  std::atomic<uint8_t> phaseRequest{0};
+  std::atomic<uint8_t> humanWaiting{0};
+  std::atomic<uint8_t> thinkPauseRequest{0};
+  std::atomic<uint8_t> actionBusy{0};
+  std::atomic<uint8_t> attackBusy{0};
+  std::atomic<uint8_t> computerThinking{0};
+  std::atomic<ktCEvent*> actionPhaseEvent{nullptr};
+  std::atomic<ktCEvent*> productionPhaseEvent{nullptr};
+  std::atomic<ktCEvent*> thinkPauseEvent{nullptr};
+  std::atomic<ktCEvent*> answerEvent{nullptr};
+
+  // View state the main window and the map window keep here: the map display
+  // switches (the third is the supply-line display) and the zoom level
+  // (0: 16-pixel hexes, 1: 32, 2: 48).
+  uint8_t mapDisplaySwitches[5] = {0, 0, 0, 1, 1};
+  int zoomLevel = 1;
+
+  NRXCThinkAreaMap* GetAreaMap() { return areaMap_.get(); }
+  NRXCLiveClashUnitData* GetUnitData() { return unitData_.get(); }
+
   // ---- Environment settings ----
+
+  // The block of section "Environment"; read by Init, written back by the
+  // destructor.
+  NRXCEnvironment environment;
+  bool SettingsRead() const { return settingsRead_; }
 
   // ---- Master data: paths, terrain, armaments, weapons, product types,
   //      rule sets, production ratios, catalogue, small files, colours ----
@@ -270,6 +335,14 @@ class NRXCGame : public NRXCGameBase {
   NRXCGame(const NRXCGame&) = delete;
   NRXCGame& operator=(const NRXCGame&) = delete;
 
+  // ---- Life cycle ----
+  void StopAndJoinPhaseThread();
+  std::unique_ptr<ktCFont> fonts_[kFontCount];
+  std::unique_ptr<NRXCThinkAreaMap> areaMap_;
+  std::unique_ptr<NRXCLiveClashUnitData> unitData_;
+  ktCThread* phaseThread_ = nullptr;
+  bool settingsRead_ = false;
+
   // ---- Records ----
   NRXCGameProgress progress_;
   std::array<NRXCSide, nrxc::kSideCount> sides_{};
@@ -283,6 +356,8 @@ class NRXCGame : public NRXCGameBase {
   std::vector<NRXCHexRecord> kind7Hexes_;
   std::vector<NRXCHexRecord> kind10Hexes_;
   std::array<uint8_t, 10> civilianBlock_{};
+  std::vector<NRXCTroop> carryOverTroops_;
+  int carryOverCount_ = 0;
 
   // ---- Map ----
   int mapWidth_ = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/state/game.h"
+#include "game/state/record_file.h"
 
 using nrxc::RecordReader;
 using nrxc::RecordWriter;
@@ -91,6 +92,12 @@ void NRXCGameProgress::CountStartGoals(const NRXCGame& game) {
     }
   }
 }
+
+void NRXCGameProgress::Write(ktCFile& file) const {
+  nrxc::WriteRecordBlock(file, this, 1, nrxc::kProgressRecordSize);
+}
+
+void NRXCGameProgress::Read(ktCFile& file) { nrxc::ReadRecordBlock(file, this, 1, nrxc::kProgressRecordSize); }
 
 void NRXCGameProgress::ToBytes(uint8_t* out) const {
   RecordWriter w(out, nrxc::kProgressRecordSize);

@@ -8,6 +8,7 @@
 #include "game/state/state_constants.h"
 
 class NRXCGame;
+class ktCFile;
 
 class NRXCGameProgress {
  public:
@@ -46,6 +47,12 @@ class NRXCGameProgress {
 
   // Counts the goal and transport troops of tables 0-8 as play starts.
   void CountStartGoals(const NRXCGame& game);
+
+  // The size word 2602 and the record. Read refuses (ktCFileError, size) a
+  // size word of 0 or above 2602 and a file that ends early, leaving the
+  // record as it was; a shorter record leaves the missing fields 0.
+  void Write(ktCFile& file) const;
+  void Read(ktCFile& file);
 
   // Record image of the files: kProgressRecordSize bytes.
   void ToBytes(uint8_t* out) const;
