@@ -130,14 +130,21 @@ void MidiSequencer::Silence() {
   if (synth_) fluid_synth_all_sounds_off(synth_, -1);
 }
 
-bool MidiSequencer::Mix(float* out, int frames) {
+bool MidiSequencer::Skip(int frames) {
+  if (!playing) return false;
+  // The notes that sounded would go on sounding if the output were heard again.
+  Silence();
+  return Advance(nullptr, frames);
+}
+
+bool MidiSequencer::Advance(float* out, int frames) {
   if (!playing) return false;
   float left[kBlock], right[kBlock];
   const float gain = VolumeGain(volume) * (groupGain ? *groupGain : 1.0f);
   int done = 0;
   while (done < frames) {
     const auto& events = song_->events;
-    while (next_ < events.size() && UsToFrame(events[next_].timeUs) <= frame_) Send(events[next_++], true);
+    while (next_ < events.size() && UsToFrame(events[next_].timeUs) <= frame_) Send(events[next_++], out != nullptr);
     const uint64_t end = EndFrame();
     if (frame_ >= end && (next_ >= events.size() || stopAtUs != UINT64_MAX)) {
       if (stopAtUs == UINT64_MAX && (looping || repeatsLeft > 0)) {
@@ -153,8 +160,11 @@ bool MidiSequencer::Mix(float* out, int frames) {
     }
     uint64_t until = next_ < events.size() ? std::min(UsToFrame(events[next_].timeUs), end) : end;
     if (until <= frame_) until = frame_ + 1;
-    const int n = static_cast<int>(std::min<uint64_t>({uint64_t(frames - done), until - frame_, uint64_t(kBlock)}));
-    if (synth_ && gain > 0.0f) {
+    const uint64_t block = out ? uint64_t(kBlock) : UINT64_MAX;
+    const int n = static_cast<int>(std::min<uint64_t>({uint64_t(frames - done), until - frame_, block}));
+    if (!out) {
+      // Skipped: no sound.
+    } else if (synth_ && gain > 0.0f) {
       fluid_synth_write_float(synth_, n, left, 0, 1, right, 0, 1);
       for (int i = 0; i < n; ++i) {
         out[2 * (done + i)] += left[i] * gain;

@@ -23,7 +23,8 @@ class MidiSequencer : public Source {
   MidiSequencer(const MidiSequencer&) = delete;
   MidiSequencer& operator=(const MidiSequencer&) = delete;
 
-  bool Mix(float* out, int frames) override;
+  bool Mix(float* out, int frames) override { return Advance(out, frames); }
+  bool Skip(int frames) override;
 
   // Under the mixer lock:
   // Moves to a time: the synthesizer is reset and given the programs and
@@ -46,6 +47,8 @@ class MidiSequencer : public Source {
   std::function<void()> onEnd;
 
  private:
+  // Plays `frames` into `out`, or without sound and notes when `out` is null.
+  bool Advance(float* out, int frames);
   uint64_t EndFrame() const;
   static uint64_t UsToFrame(uint64_t us) { return us * kOutputRate / 1000000; }
   void Send(const MidiEvent& e, bool notes);

@@ -81,15 +81,46 @@ bool PcmVoice::Mix(float* out, int frames) {
         --repeatsLeft;
         position = std::fmod(position, static_cast<double>(total));
       } else {
-        // A DirectSound one-shot that played out stops with its cursor back at the start.
-        position = rewindAtEnd ? 0 : static_cast<double>(total);
-        playing = false;
-        if (onEnd) onEnd();
-        return false;
+        return End();
       }
     }
   }
   return true;
+}
+
+bool PcmVoice::End() {
+  // A DirectSound one-shot that played out stops with its cursor back at the start.
+  position = rewindAtEnd ? 0 : static_cast<double>(data->Frames());
+  playing = false;
+  if (onEnd) onEnd();
+  return false;
+}
+
+bool PcmVoice::Skip(int frames) {
+  if (!playing) return false;
+  const double total = static_cast<double>(data->Frames());
+  if (total == 0) {
+    playing = false;
+    return false;
+  }
+  const double rate = frequency ? frequency : data->format.nSamplesPerSec;
+  const double next = position + rate / kOutputRate * frames;
+  if (next < total) {
+    position = next;
+    return true;
+  }
+  if (looping) {
+    position = std::fmod(next, total);
+    return true;
+  }
+  const double ends = std::floor(next / total);
+  if (ends <= static_cast<double>(repeatsLeft)) {
+    repeatsLeft -= static_cast<uint32_t>(ends);
+    position = next - ends * total;
+    return true;
+  }
+  repeatsLeft = 0;
+  return End();
 }
 
 Mixer& Mixer::Get() {
@@ -169,8 +200,13 @@ void Mixer::CatchUp() {
       } else {
         int16_t scratch[kChunkFrames * kOutputChannels];
         while (rendered_ < target) {
-          const int n = static_cast<int>(std::min<uint64_t>(kChunkFrames, target - rendered_));
-          RenderLocked(scratch, n);
+          if (recording_) {
+            const int n = static_cast<int>(std::min<uint64_t>(kChunkFrames, target - rendered_));
+            RenderLocked(scratch, n);
+          } else {
+            // Nobody hears the sink: move every source on without making sound.
+            SkipLocked(static_cast<int>(std::min<uint64_t>(kOutputRate, target - rendered_)));
+          }
         }
       }
     }
@@ -207,6 +243,18 @@ void Mixer::RenderLocked(int16_t* out, int frames) {
     out[i] = static_cast<int16_t>(std::lrint(v * 32767.0f));
   }
   if (recording_) recorded_.insert(recorded_.end(), out, out + frames * kOutputChannels);
+  rendered_ += static_cast<uint64_t>(frames);
+}
+
+void Mixer::SkipLocked(int frames) {
+  for (size_t i = 0; i < sources_.size();) {
+    std::shared_ptr<Source> s = sources_[i];
+    if (s->Skip(frames)) {
+      ++i;
+    } else {
+      sources_.erase(sources_.begin() + static_cast<long>(i));
+    }
+  }
   rendered_ += static_cast<uint64_t>(frames);
 }
 

@@ -28,6 +28,9 @@ class Source {
   // Adds `frames` interleaved stereo frames to `out`. Returns false once the
   // source has ended; it then leaves the mixer. Runs under the mixer lock.
   virtual bool Mix(float* out, int frames) = 0;
+  // Moves on by `frames` without producing sound, for the silent sink when
+  // nobody records it. Same result as Mix otherwise.
+  virtual bool Skip(int frames) = 0;
 };
 
 // Sample memory shared by a buffer and its duplicates.
@@ -42,6 +45,7 @@ class PcmVoice : public Source {
  public:
   explicit PcmVoice(std::shared_ptr<PcmData> pcm) : data(std::move(pcm)) {}
   bool Mix(float* out, int frames) override;
+  bool Skip(int frames) override;
 
   std::shared_ptr<PcmData> data;
   double position = 0;  // in frames of the data
@@ -56,6 +60,9 @@ class PcmVoice : public Source {
   // Called under the mixer lock when it has played out; may only change state
   // and Defer work.
   std::function<void()> onEnd;
+
+ private:
+  bool End();
 };
 
 class Mixer {
@@ -108,6 +115,7 @@ class Mixer {
  private:
   Mixer();
   void RenderLocked(int16_t* out, int frames);
+  void SkipLocked(int frames);
   void RunDeferred();
   void SinkThread();
 

@@ -102,6 +102,20 @@ TEST_F(DirectMusicTest, MidiSegmentPlaysThroughTheSynthesizer) {
   EXPECT_FALSE(IsPlaying(s));
 }
 
+TEST_F(DirectMusicTest, LoopingMusicPlaysOnThroughAnHourOfVirtualTime) {
+  auto* song = LoadOk("music.mid", OneSecondSong());
+  auto* wave = LoadOk("loop.wav", ToneWave(1, 16, 22050, 2205));
+  Play(song, 0, DMUS_SEG_REPEAT_INFINITE);
+  Play(wave, 1, DMUS_SEG_REPEAT_INFINITE);
+  for (int minute = 0; minute < 60; ++minute) plat::clock::Advance(60 * 1000);
+  EXPECT_TRUE(IsPlaying(song));
+  EXPECT_TRUE(IsPlaying(wave));
+  // And it is heard again once somebody listens.
+  st::StartRecording();
+  plat::clock::Advance(1000);
+  EXPECT_GT(st::Peak(st::StopRecording()), 1000);
+}
+
 TEST_F(DirectMusicTest, PathVolumeScalesWhatPlaysOnItAndMinimumIsSilent) {
   auto* s = LoadOk("tone.wav", ToneWave(1, 16, 22050, 22050));
   ASSERT_EQ(paths[1]->SetVolume(DMUS_VOLUME_MIN, 0), S_OK);
