@@ -72,9 +72,6 @@ class NRXCGame : public NRXCGameBase {
   void CreateFonts();
   HFONT GetFont(int i) const;
 
-  // 1 in simple mode: its own data files, rule set and menus.
-  uint8_t simpleMode = 0;
-
   // Program-wide: the next start runs in the other mode.
   static void RequestRestart();
   static bool IsRestartRequested();
