@@ -72,6 +72,46 @@ void NRXCGame::InitTables() {
   carryOverCount_ = 0;
 }
 
+void NRXCGame::Init() {
+  simpleMode = ktCProfile(kEnvironmentSection, "SimpleMode").ReadBool(false) ? 1 : 0;
+  g_restartRequested.store(false);
+
+  InitTables();
+  areaMap_ = std::make_unique<NRXCThinkAreaMap>();
+  progress_.Clear();
+  civilianBlock_.fill(0);
+
+  CreateFonts();
+
+  // A missing terrain, armament or weapon file shows its message and throws:
+  // nothing after it runs and the settings stay unread (so unwritten).
+  LoadLand();
+  LoadArmaments(0);
+  if (!simpleMode) LoadArmaments(1);
+  LoadWeapons(0);
+  if (!simpleMode) LoadWeapons(1);
+  LoadProductTypes();
+  LoadUserProductTypes();
+  LoadRuleSets();
+  LoadProductDefs();
+  LoadAnthems();
+  LoadMyTroops();
+
+  unitData_ = std::make_unique<NRXCLiveClashUnitData>();
+  LoadCustomColors();
+
+  environment.Read(simpleMode != 0, &mapDisplaySwitches[2]);
+  settingsRead_ = true;
+
+  zoomLevel = 1;
+  mapDisplaySwitches[0] = 0;
+  mapDisplaySwitches[1] = 0;
+  mapDisplaySwitches[3] = 1;
+  mapDisplaySwitches[4] = 1;
+
+  EnumBgmFiles();
+}
+
 void NRXCGame::CreateFonts() {
   for (int i = 0; i < kFontCount; ++i) {
     fonts_[i] = std::make_unique<ktCFont>();

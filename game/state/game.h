@@ -63,6 +63,9 @@ class NRXCGame : public NRXCGameBase {
   // writes the settings back when Init read them.
   ~NRXCGame() override;
 
+  // Fonts, tables, master data, settings. A missing master-data file throws
+  // the loader's ktCError* after its message; nothing after it runs.
+  void Init();
   // The map buffers, troop, missile and destroyed-troop tables, cleared. Part
   // of Init; also what a game needs that is built without master data.
   void InitTables();
