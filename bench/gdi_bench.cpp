@@ -2,6 +2,8 @@
 // and lines of text.
 #include <benchmark/benchmark.h>
 
+#include <cstring>
+
 #include "classlib/dc.h"
 #include "windows.h"
 
@@ -82,7 +84,7 @@ void BM_TextLine(benchmark::State& state) {
   HGDIOBJ old = SelectObject(canvas.dc, font);
   SetBkMode(canvas.dc, TRANSPARENT);
   const char* line = "第１機甲師団 攻撃ｷｬﾝｾﾙ 移動力 12 燃料 100/100";
-  const int length = int(strlen(line));
+  const int length = int(std::strlen(line));
   for (auto _ : state) TextOutA(canvas.dc, 4, 4, line, length);
   SelectObject(canvas.dc, old);
   DeleteObject(font);
