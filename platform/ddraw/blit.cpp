@@ -53,7 +53,8 @@ void CopyPixels(Surface& dest, const RECT& destFull, const RECT& destClip, Surfa
   if (&dest == &source) {
     const int bpp = source.Format().BytesPerPixel();
     snapshot.width = sw, snapshot.height = sh, snapshot.pitch = sw * bpp;
-    snapshot.bytes.resize(size_t(snapshot.pitch) * size_t(sh));
+    snapshot.own.resize(size_t(snapshot.pitch) * size_t(sh));
+    snapshot.base = snapshot.own.data();
     for (int y = 0; y < sh; ++y)
       std::memcpy(snapshot.Row(y), source.Memory().Row(src.top + y) + size_t(src.left) * bpp, size_t(snapshot.pitch));
     from = &snapshot;

@@ -68,13 +68,22 @@ class Clipper final : public ComObject<IDirectDrawClipper> {
 };
 
 // Pixel memory of an off-screen surface: rows of `pitch` bytes, DWORD-aligned
-// as in a DIB, top-down.
+// as in a DIB, top-down. Surfaces keep it in a DIB section of their own
+// format, so that GDI draws straight into it through the surface's DC.
 struct PixelMemory {
   int width = 0, height = 0, pitch = 0;
-  std::vector<uint8_t> bytes;
-  uint8_t* Row(int y) { return bytes.data() + size_t(y) * size_t(pitch); }
-  const uint8_t* Row(int y) const { return bytes.data() + size_t(y) * size_t(pitch); }
+  uint8_t* base = nullptr;
+  std::vector<uint8_t> own;  // when no DIB section holds the pixels
+  HBITMAP dib = nullptr;
+  uint8_t* Row(int y) { return base + size_t(y) * size_t(pitch); }
+  const uint8_t* Row(int y) const { return base + size_t(y) * size_t(pitch); }
+  size_t Size() const { return size_t(pitch) * size_t(height); }
 };
+// Allocates the memory of a surface of `format` (a DIB section when GDI can
+// make one); FreePixelMemory gives it back.
+void AllocatePixelMemory(PixelMemory& memory, const PixelFormat& format, const uint32_t* palette, int width,
+                         int height);
+void FreePixelMemory(PixelMemory& memory);
 
 class DirectDraw;
 

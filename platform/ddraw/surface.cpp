@@ -33,10 +33,7 @@ Surface::Surface(DWORD caps, const PixelFormat& format, int width, int height)
     : format_(format), width_(width), height_(height) {
   caps_.dwCaps = caps;
   if (!IsPrimary()) {
-    memory_.width = width;
-    memory_.height = height;
-    memory_.pitch = ((width * format.bits + 31) / 32) * 4;
-    memory_.bytes.assign(size_t(memory_.pitch) * size_t(height), 0);
+    AllocatePixelMemory(memory_, format, nullptr, width, height);
   }
   TrackSurface(this);
 }
@@ -47,6 +44,7 @@ Surface::~Surface() {
   if (clipper_) clipper_->Release();
   if (palette_) palette_->Release();
   if (primaryOwner_) primaryOwner_->PrimaryGone();
+  FreePixelMemory(memory_);
   UntrackSurface(this);
 }
 
@@ -288,7 +286,7 @@ HRESULT Surface::Restore() {
   if (HRESULT hr = InjectedResult(FaultOp::Restore, this, caps_.dwCaps)) return hr;
   if (!lost_) return DD_OK;
   lost_ = false;
-  std::fill(memory_.bytes.begin(), memory_.bytes.end(), kLostPattern);
+  if (memory_.base) std::fill(memory_.base, memory_.base + memory_.Size(), kLostPattern);
   return DD_OK;
 }
 

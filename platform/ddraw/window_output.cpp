@@ -10,8 +10,4 @@ void DesktopSize(int* width, int* height) {
 
 bool WriteToWindow(HWND, const RECT&, const uint32_t*, int) { return false; }
 
-HRESULT CreateSurfaceDC(Surface*, HDC*, void**) { return DDERR_CANTCREATEDC; }
-
-void ReleaseSurfaceDC(Surface*, HDC, void*) {}
-
 }  // namespace plat::ddraw

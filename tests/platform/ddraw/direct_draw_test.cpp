@@ -190,6 +190,34 @@ TEST_P(DirectDrawFormatTest, BltStretchesAndConvertsToThirtyTwoBits) {
   dst->Release();
 }
 
+// GDI draws straight into the surface's memory through its DC.
+TEST_P(DirectDrawFormatTest, GdiDrawsThroughTheSurfaceDC) {
+  const Format& f = GetParam();
+  IDirectDrawSurface7* s = Make(6, 4, &f);
+  Fill(s, 0);
+  HDC dc = nullptr;
+  ASSERT_EQ(s->GetDC(&dc), DD_OK);
+  ASSERT_NE(dc, nullptr);
+  HDC second = nullptr;
+  EXPECT_EQ(s->GetDC(&second), DDERR_DCALREADYCREATED);
+  DDSURFACEDESC2 d = {};
+  d.dwSize = sizeof d;
+  EXPECT_EQ(s->Lock(nullptr, &d, 0, nullptr), DDERR_SURFACEBUSY);
+  // Magenta in the palette-relative form, as the game writes its colours.
+  SetPixel(dc, 4, 2, 0x02FF00FF);
+  EXPECT_EQ(GetPixel(dc, 4, 2) & 0xFFFFFF, 0xFF00FFu);
+  RECT box = {0, 0, 2, 2};
+  HBRUSH green = CreateSolidBrush(RGB(0, 255, 0));
+  FillRect(dc, &box, green);
+  DeleteObject(green);
+  EXPECT_EQ(s->ReleaseDC(dc), DD_OK);
+  EXPECT_EQ(s->ReleaseDC(dc), DDERR_NODC);
+  EXPECT_EQ(Get(s, 4, 2), f.r | f.b);
+  EXPECT_EQ(Get(s, 1, 1), f.g);
+  EXPECT_EQ(Get(s, 3, 3), 0u);
+  s->Release();
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, DirectDrawFormatTest, testing::ValuesIn(kFormats),
                          [](const testing::TestParamInfo<Format>& info) { return std::string(info.param.name); });
 
