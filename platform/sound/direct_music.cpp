@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dmusic.h"
+#include "platform/kernel/codepage.h"
 #include "platform/sound/midi_sequencer.h"
 #include "platform/sound/mixer.h"
 #include "platform/sound/sound_files.h"
@@ -60,26 +61,18 @@ class ComObject : public Interface {
   std::atomic<ULONG> refs_{1};
 };
 
+// Wide names come as UTF-16 code units (surrogate pairs included) or as whole code points.
 std::string Utf8FromWide(const WCHAR* w) {
   std::string out;
   for (; *w; ++w) {
-    uint32_t c = static_cast<uint32_t>(*w);
-    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
+    char32_t c = static_cast<char32_t>(*w);
+    if (c >= 0xD800 && c <= 0xDBFF && w[1] >= 0xDC00 && w[1] <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (static_cast<char32_t>(w[1]) - 0xDC00);
+      ++w;
+    } else if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) {
+      c = 0xFFFD;
     }
+    EncodeUtf8(c, out);
   }
   return out;
 }
