@@ -60,7 +60,7 @@ bool Fail(DWORD error) {
 }
 
 DWORD AttributesOf(const struct stat& st, const std::string& native) {
-  if (S_ISDIR(st.st_mode)) return FILE_ATTRIBUTE_DIRECTORY | (access(native.c_str(), W_OK) == 0 ? 0 : 0);
+  if (S_ISDIR(st.st_mode)) return FILE_ATTRIBUTE_DIRECTORY;
   DWORD attributes = FILE_ATTRIBUTE_ARCHIVE;
   if (access(native.c_str(), W_OK) != 0) attributes |= FILE_ATTRIBUTE_READONLY;
   return attributes;

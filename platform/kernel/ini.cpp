@@ -7,7 +7,7 @@ namespace {
 
 constexpr size_t npos = std::string::npos;
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
@@ -72,7 +72,8 @@ Document::Document(std::string_view bytes) {
     size_t end = bytes.find('\n', start);
     if (end == npos) end = bytes.size();
     std::string_view text = bytes.substr(start, end - start);
-    if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+    // Only a CR before a line feed belongs to the line end.
+    if (end < bytes.size() && !text.empty() && text.back() == '\r') text.remove_suffix(1);
     lines_.push_back(Classify(std::string(text)));
     start = end + 1;
   }

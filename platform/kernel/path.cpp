@@ -5,6 +5,10 @@
 
 #include <unicode/uchar.h>
 
+#include <ctime>
+#include <mutex>
+#include <unordered_map>
+
 #include "kernel/codepage.h"
 
 namespace plat::kernel {
@@ -36,32 +40,84 @@ bool IsDirectory(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// Folders listed by folded name. A listing is reused while the folder's
+// change time and identity stay the same, so a data folder of hundreds of
+// pictures is read once, not once per picture. Folder times are coarse (a
+// clock tick), so a listing taken soon after a change is not trusted: a
+// second change within the same tick would not show.
+struct Listing {
+  dev_t device = 0;
+  ino_t inode = 0;
+  timespec changed{};
+  bool trusted = false;
+  std::unordered_map<std::string, std::string> byFolded;  // folded -> byte-wise smallest name
+};
+
+std::string FoldKey(std::string_view name) {
+  if (IsAscii(name)) {
+    std::string key(name);
+    for (char& c : key) c = AsciiLower(c);
+    return key;
+  }
+  std::string key;
+  for (char32_t c : FoldToCodePoints(name)) EncodeUtf8(c, key);
+  return key;
+}
+
+std::mutex& ListingLock() {
+  static std::mutex* m = new std::mutex;
+  return *m;
+}
+
+std::unordered_map<std::string, Listing>& Listings() {
+  static auto* listings = new std::unordered_map<std::string, Listing>;
+  return *listings;
+}
+
+constexpr size_t kMaxListings = 256;
+constexpr int64_t kSettleMs = 100;
+
 // The entry of `dir` whose name equals `name` but for letter case; several
 // such entries give the byte-wise smallest, so the choice never varies.
 bool FindIgnoringCase(const std::string& dir, const std::string& name, std::string* found) {
-  DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+  struct stat st;
+  if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  const std::string key = FoldKey(name);
+  {
+    std::lock_guard<std::mutex> hold(ListingLock());
+    auto it = Listings().find(dir);
+    if (it != Listings().end() && it->second.trusted && it->second.device == st.st_dev && it->second.inode == st.st_ino &&
+        it->second.changed.tv_sec == st.st_mtim.tv_sec && it->second.changed.tv_nsec == st.st_mtim.tv_nsec) {
+      auto hit = it->second.byFolded.find(key);
+      if (hit == it->second.byFolded.end()) return false;
+      *found = hit->second;
+      return true;
+    }
+  }
+  Listing listing;
+  listing.device = st.st_dev;
+  listing.inode = st.st_ino;
+  listing.changed = st.st_mtim;
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  const int64_t ageMs = (static_cast<int64_t>(now.tv_sec) - st.st_mtim.tv_sec) * 1000 +
+                        (now.tv_nsec - st.st_mtim.tv_nsec) / 1000000;
+  listing.trusted = ageMs > kSettleMs;
+  DIR* d = opendir(dir.c_str());
   if (!d) return false;
-  bool any = false;
-  const bool ascii = IsAscii(name);
-  const std::u32string folded = ascii ? std::u32string() : FoldToCodePoints(name);
   while (dirent* e = readdir(d)) {
     const std::string_view entry(e->d_name);
     if (entry == "." || entry == "..") continue;
-    bool match;
-    if (ascii && IsAscii(entry)) {
-      match = entry.size() == name.size();
-      for (size_t i = 0; match && i < entry.size(); ++i) match = AsciiLower(entry[i]) == AsciiLower(name[i]);
-    } else if (ascii) {
-      match = false;  // an ASCII name never folds to a non-ASCII one
-    } else {
-      match = FoldToCodePoints(entry) == folded;
-    }
-    if (match && (!any || entry < *found)) {
-      *found = std::string(entry);
-      any = true;
-    }
+    auto [slot, inserted] = listing.byFolded.emplace(FoldKey(entry), std::string(entry));
+    if (!inserted && entry < slot->second) slot->second = std::string(entry);
   }
   closedir(d);
+  auto hit = listing.byFolded.find(key);
+  const bool any = hit != listing.byFolded.end();
+  if (any) *found = hit->second;
+  std::lock_guard<std::mutex> hold(ListingLock());
+  if (Listings().size() >= kMaxListings) Listings().clear();
+  Listings()[dir] = std::move(listing);
   return any;
 }
 

@@ -4,6 +4,8 @@
 #include <set>
 #include <string>
 #include <vector>
+#include <filesystem>
+#include <thread>
 
 #include "platform/kernel/codepage.h"
 #include "support/temp_dir.h"
@@ -249,6 +251,30 @@ TEST(Files, ModuleFileNameIsTheRunningProgram) {
   char small[4];
   EXPECT_EQ(GetModuleFileNameA(nullptr, small, sizeof(small)), 4u);
   EXPECT_EQ(small[3], '\0');
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Files, MixedCaseLookupsSeeFilesAddedAndRemovedAtOnce) {
+  wgtest::TempDir dir;
+  dir.Write("qpbmp/a.bmp", "a");
+  auto exists = [&](const char* name) {
+    return GetFileAttributesA(WinPath(dir, std::string("QPBMP\\") + name).c_str()) != INVALID_FILE_ATTRIBUTES;
+  };
+  EXPECT_TRUE(exists("A.BMP"));
+  EXPECT_FALSE(exists("B.BMP"));
+  dir.Write("qpbmp/b.bmp", "b");  // within the same clock tick as the listing above
+  EXPECT_TRUE(exists("B.BMP"));
+  // Once the folder has been quiet for a while its listing is kept; changes still show.
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  EXPECT_TRUE(exists("A.BMP"));
+  EXPECT_TRUE(exists("A.BMP"));
+  dir.Write("qpbmp/c.bmp", "c");
+  EXPECT_TRUE(exists("C.BMP"));
+  std::filesystem::remove(dir / "qpbmp/a.bmp");
+  EXPECT_FALSE(exists("A.BMP"));
 }
 
 }  // namespace
