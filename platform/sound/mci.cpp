@@ -124,7 +124,8 @@ void SeekUs(MciDevice& d, uint64_t us) {
 
 bool SupportsFormat(const MciDevice& d, DWORD format) {
   if (format == MCI_FORMAT_MILLISECONDS) return true;
-  if (d.type == DeviceType::kSequencer) return format == MCI_SEQ_FORMAT_SONGPTR && d.midi->Song().ticksPerQuarter >= 4;
+  if (d.type == DeviceType::kSequencer)
+    return format == MCI_SEQ_FORMAT_SONGPTR && !d.midi->Song().smpte && d.midi->Song().ticksPerQuarter >= 4;
   return format == MCI_FORMAT_SAMPLES || format == MCI_FORMAT_BYTES;
 }
 
@@ -171,7 +172,7 @@ MCIERROR Open(DWORD_PTR flags, MCI_OPEN_PARMSA* p) {
     auto song = std::make_shared<MidiSong>();
     if (!ParseMidi(bytes.data(), bytes.size(), song.get(), &error)) return MCIERR_INVALID_FILE;
     // The sequencer counts in song pointers until told otherwise.
-    if (song->ticksPerQuarter >= 4 && song->tempos.size() >= 1) device->timeFormat = MCI_SEQ_FORMAT_SONGPTR;
+    if (!song->smpte && song->ticksPerQuarter >= 4) device->timeFormat = MCI_SEQ_FORMAT_SONGPTR;
     device->midi = std::make_shared<MidiSequencer>(std::move(song));
   } else {
     WaveData wave;

@@ -213,6 +213,7 @@ bool ParseMidi(const uint8_t* bytes, size_t size, MidiSong* out, std::string* er
 
   MidiSong song;
   song.ticksPerQuarter = static_cast<int>(ticksPerQuarter);
+  song.smpte = fixedTempo != 0;
   song.tempos.push_back({0, 0, fixedTempo ? fixedTempo : kDefaultTempo});
   for (RawEvent& e : raw) {
     // Ticks are bounded before any conversion so the arithmetic cannot overflow.

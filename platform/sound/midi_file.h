@@ -19,7 +19,9 @@ struct MidiEvent {
 };
 
 struct MidiSong {
-  int ticksPerQuarter = 0;  // 0 for SMPTE time division
+  // Ticks a quarter note; with SMPTE time division, ticks a second.
+  int ticksPerQuarter = 0;
+  bool smpte = false;
   uint64_t lengthUs = 0;    // time of the last event (the end of the longest track)
   uint64_t lengthTicks = 0;
   std::vector<MidiEvent> events;  // channel messages and system exclusives, in playing order

@@ -13,7 +13,7 @@ namespace st = plat::sound::testing;
 
 HWND const kWindow = reinterpret_cast<HWND>(0x5150);
 
-struct SoundTest : ::testing::Test {
+struct SoundManagerTest : ::testing::Test {
   void SetUp() override {
     plat::clock::SetVirtual(true, 0);
     plat::testing::ClearMessageBoxCalls();
@@ -29,7 +29,7 @@ struct SoundTest : ::testing::Test {
   std::string dir, oneSecond, short200;
 };
 
-TEST_F(SoundTest, ModeOneContinuesFromThePositionAndModeThreeRewinds) {
+TEST_F(SoundManagerTest, ModeOneContinuesFromThePositionAndModeThreeRewinds) {
   ktCSoundManager sounds(kWindow);
   ASSERT_TRUE(sounds.UsesDirectSound());
   EXPECT_TRUE(plat::testing::MessageBoxCalls().empty());
@@ -51,7 +51,7 @@ TEST_F(SoundTest, ModeOneContinuesFromThePositionAndModeThreeRewinds) {
   EXPECT_FALSE(sounds.IsPlaying(1));
 }
 
-TEST_F(SoundTest, LoopPlaysUntilStopped) {
+TEST_F(SoundManagerTest, LoopPlaysUntilStopped) {
   ktCSoundManager sounds(kWindow);
   sounds.Load(short200.c_str(), 7);
   sounds.Play(7, ktCDirectSound::kLoop);
@@ -61,7 +61,7 @@ TEST_F(SoundTest, LoopPlaysUntilStopped) {
   EXPECT_FALSE(sounds.IsPlaying(7));
 }
 
-TEST_F(SoundTest, TwoLoadsUnderOneNumberPlayTheFirst) {
+TEST_F(SoundManagerTest, TwoLoadsUnderOneNumberPlayTheFirst) {
   ktCSoundManager sounds(kWindow);
   sounds.Load(short200.c_str(), 3);
   sounds.Load(oneSecond.c_str(), 3);
@@ -75,7 +75,7 @@ TEST_F(SoundTest, TwoLoadsUnderOneNumberPlayTheFirst) {
   EXPECT_TRUE(sounds.IsPlaying(3));
 }
 
-TEST_F(SoundTest, UnknownNumbersDoNothing) {
+TEST_F(SoundManagerTest, UnknownNumbersDoNothing) {
   ktCSoundManager sounds(kWindow);
   sounds.Load(short200.c_str(), 1);
   sounds.Play(99, ktCDirectSound::kLoop);
@@ -89,7 +89,7 @@ TEST_F(SoundTest, UnknownNumbersDoNothing) {
   EXPECT_EQ(ds.GetStatus(5), 0u);
 }
 
-TEST_F(SoundTest, VolumeForAllSilencesTheMixAndFrequencyChangesTheSpeed) {
+TEST_F(SoundManagerTest, VolumeForAllSilencesTheMixAndFrequencyChangesTheSpeed) {
   ktCDirectSound ds;
   ds.Initialize(kWindow);
   ds.LoadWave(1, oneSecond.c_str());
@@ -114,7 +114,7 @@ TEST_F(SoundTest, VolumeForAllSilencesTheMixAndFrequencyChangesTheSpeed) {
   EXPECT_EQ(st::ActiveSources(), 0u);
 }
 
-TEST_F(SoundTest, WaveWithListChunkLoadsAndFormatMustComeFirst) {
+TEST_F(SoundManagerTest, WaveWithListChunkLoadsAndFormatMustComeFirst) {
   ktCSoundManager sounds(kWindow);
   const std::string withList = WriteFile(dir, "list.wav",
                                          RiffFile({{"fmt ", FormatChunkBody(1, 16, 22050)},
@@ -140,7 +140,7 @@ TEST_F(SoundTest, WaveWithListChunkLoadsAndFormatMustComeFirst) {
   EXPECT_FALSE(sounds.IsPlaying(2));
 }
 
-TEST_F(SoundTest, MissingAndDamagedFilesThrowFileErrorsAndAddNothing) {
+TEST_F(SoundManagerTest, MissingAndDamagedFilesThrowFileErrorsAndAddNothing) {
   ktCSoundManager sounds(kWindow);
   const std::string missing = dir + "/none.wav";
   try {
@@ -181,7 +181,7 @@ TEST_F(SoundTest, MissingAndDamagedFilesThrowFileErrorsAndAddNothing) {
   EXPECT_EQ(st::ActiveSources(), 0u);
 }
 
-TEST_F(SoundTest, WithoutTheLibraryThePlaySoundFallBackPlaysOneSoundAtATime) {
+TEST_F(SoundManagerTest, WithoutTheLibraryThePlaySoundFallBackPlaysOneSoundAtATime) {
   st::SetDirectSoundMode(st::DirectSoundMode::kLibraryMissing);
   ktCSoundManager sounds(kWindow);
   EXPECT_FALSE(sounds.UsesDirectSound());
@@ -214,7 +214,7 @@ TEST_F(SoundTest, WithoutTheLibraryThePlaySoundFallBackPlaysOneSoundAtATime) {
   EXPECT_EQ(plat::testing::MessageBoxCalls().size(), 1u);
 }
 
-TEST_F(SoundTest, ALibraryWithoutADeviceMakesTheManagerSilent) {
+TEST_F(SoundManagerTest, ALibraryWithoutADeviceMakesTheManagerSilent) {
   st::SetDirectSoundMode(st::DirectSoundMode::kCreateFails);
   ktCSoundManager sounds(kWindow);
   EXPECT_TRUE(sounds.IsSilent());
@@ -229,7 +229,7 @@ TEST_F(SoundTest, ALibraryWithoutADeviceMakesTheManagerSilent) {
   EXPECT_EQ(st::ActiveSources(), 0u);
 }
 
-TEST_F(SoundTest, TheLibraryIsSharedAndFreedByTheLastUser) {
+TEST_F(SoundManagerTest, TheLibraryIsSharedAndFreedByTheLastUser) {
   {
     ktCDirectSound a;
     {

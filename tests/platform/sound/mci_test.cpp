@@ -69,6 +69,17 @@ TEST_F(MciTest, SequencerReportsLengthAndModeInMilliseconds) {
   EXPECT_EQ(Status(id, MCI_STATUS_POSITION), 0u);
 }
 
+TEST_F(MciTest, SmpteSongCountsInMillisecondsAndHasNoSongPointer) {
+  const auto smpte = MidiFile(0, (uint8_t(-25) << 8) | 40,
+                              {MidiTrack({{0, {0x90, 60, 100}}, {750, {0x80, 60, 0}}, {0, {0xFF, 0x2F, 0}}})});
+  const MCIDEVICEID id = Open("sequencer", WriteFile(dir, "smpte.mid", smpte));
+  EXPECT_EQ(Status(id, MCI_STATUS_TIME_FORMAT), DWORD_PTR(MCI_FORMAT_MILLISECONDS));
+  EXPECT_EQ(Status(id, MCI_STATUS_LENGTH), 750u);
+  MCI_SET_PARMS set{};
+  set.dwTimeFormat = MCI_SEQ_FORMAT_SONGPTR;
+  EXPECT_EQ(mciSendCommandA(id, MCI_SET, MCI_SET_TIME_FORMAT, DWORD_PTR(&set)), DWORD(MCIERR_BAD_TIME_FORMAT));
+}
+
 TEST_F(MciTest, PlayWithNotifyPostsAfterTheFilesLength) {
   const MCIDEVICEID id = Open("sequencer", song);
   SetMs(id);

@@ -51,6 +51,7 @@ TEST(MidiFile, SmpteDivisionCountsTicksASecond) {
   const auto f = MidiFile(0, (uint8_t(-25) << 8) | 40,
                           {MidiTrack({{500, {0x90, 60, 100}}, {500, {0x80, 60, 0}}, {0, {0xFF, 0x2F, 0}}})});
   const MidiSong song = Parse(f);
+  EXPECT_TRUE(song.smpte);
   EXPECT_EQ(song.events[0].timeUs, 500000u);
   EXPECT_EQ(song.lengthUs, 1000000u);
 }
