@@ -48,4 +48,8 @@ DWORD CurrentThreadId();
 DWORD AllocateThreadId();
 void SetCurrentThreadId(DWORD id);
 
+// With SyncMutex() held: a thread has ended; mutexes it still owns become
+// abandoned (the next wait on each returns WAIT_ABANDONED).
+void AbandonMutexesOf(DWORD tid);
+
 }  // namespace plat::kernel

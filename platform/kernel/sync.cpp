@@ -63,9 +63,20 @@ class Mutex : public Object {
  public:
   bool IsWaitable() const override { return true; }
   bool IsSignalledFor(DWORD tid) const override { return owner_ == 0 || owner_ == tid; }
+  bool WasAbandoned() const override { return abandoned_; }
   void Consume(DWORD tid) override {
     owner_ = tid;
     ++count_;
+    abandoned_ = false;
+  }
+  // The owner ended without releasing: the next waiter takes it over and
+  // learns so from WAIT_ABANDONED.
+  bool Abandon(DWORD tid) {
+    if (owner_ != tid || count_ == 0) return false;
+    owner_ = 0;
+    count_ = 0;
+    abandoned_ = true;
+    return true;
   }
   bool Release(DWORD tid) {
     if (owner_ != tid || count_ == 0) return false;
@@ -77,7 +88,20 @@ class Mutex : public Object {
  private:
   DWORD owner_ = 0;
   int count_ = 0;
+  bool abandoned_ = false;
 };
+
+// Every mutex alive, for the abandonment of an ended thread's mutexes.
+std::vector<std::weak_ptr<Mutex>>& LiveMutexes() {
+  static auto* mutexes = new std::vector<std::weak_ptr<Mutex>>;
+  return *mutexes;
+}
+
+void Track(const std::shared_ptr<Mutex>& mutex) {
+  auto& live = LiveMutexes();
+  std::erase_if(live, [](const std::weak_ptr<Mutex>& m) { return m.expired(); });
+  live.push_back(mutex);
+}
 
 // Names of events and mutexes share one namespace, as on Windows.
 std::map<std::string, std::weak_ptr<Object>>& Names() {
@@ -176,6 +200,15 @@ struct CriticalLock {
 };
 
 }  // namespace
+
+void AbandonMutexesOf(DWORD tid) {
+  bool any = false;
+  for (auto& weak : LiveMutexes()) {
+    if (auto mutex = weak.lock()) any |= mutex->Abandon(tid);
+  }
+  if (any) NotifyWaiters();
+}
+
 }  // namespace plat::kernel
 
 using namespace plat::kernel;
@@ -250,6 +283,7 @@ HANDLE WINAPI CreateMutexA(LPSECURITY_ATTRIBUTES, BOOL initialOwner, LPCSTR name
   const DWORD tid = CurrentThreadId();
   {
     std::lock_guard<std::mutex> hold(SyncMutex());
+    Track(mutex);
     if (initialOwner) mutex->Consume(tid);
     if (name && *name) Names()[name] = mutex;
   }
@@ -270,6 +304,7 @@ HANDLE WINAPI OpenMutexA(DWORD, BOOL, LPCSTR name) {
     auto mutex = std::make_shared<Mutex>();
     {
       std::lock_guard<std::mutex> hold(SyncMutex());
+      Track(mutex);
       Names()[name] = mutex;
     }
     SetLastError(ERROR_SUCCESS);

@@ -39,6 +39,7 @@ struct EndMarker {
   ~EndMarker() {
     std::lock_guard<std::mutex> hold(SyncMutex());
     thread->finished = true;
+    AbandonMutexesOf(thread->id);
     NotifyWaiters();
   }
 };

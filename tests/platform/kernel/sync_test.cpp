@@ -233,3 +233,24 @@ TEST(Waits, WaitForMultipleObjectsReportsWhichOneAndWaitAll) {
 }
 
 }  // namespace
+
+namespace {
+
+unsigned __stdcall TakeAndEnd(void* mutex) {
+  WaitForSingleObject(static_cast<HANDLE>(mutex), INFINITE);
+  return 0;  // ends still owning it
+}
+
+TEST(Mutexes, MutexOfAnEndedOwnerIsAbandonedToTheNextWaiter) {
+  HANDLE m = CreateMutexA(nullptr, FALSE, nullptr);
+  HANDLE t = reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, TakeAndEnd, m, 0, nullptr));
+  WaitForSingleObject(t, INFINITE);
+  CloseHandle(t);
+  EXPECT_EQ(WaitForSingleObject(m, 0), static_cast<DWORD>(WAIT_ABANDONED));
+  EXPECT_TRUE(ReleaseMutex(m)) << "the waiter owns it now";
+  EXPECT_EQ(WaitForSingleObject(m, 0), WAIT_OBJECT_0);
+  ReleaseMutex(m);
+  CloseHandle(m);
+}
+
+}  // namespace
