@@ -16,15 +16,16 @@ void Callback(void* user, Uint8* stream, int length) {
   mixer->Render(reinterpret_cast<int16_t*>(stream), length / static_cast<int>(sizeof(int16_t) * kOutputChannels));
 }
 
-bool Headless() {
-  const char* h = std::getenv("WG_HEADLESS");
-  return h && std::strcmp(h, "0") != 0 && *h;
-}
 }  // namespace
+
+bool IsHeadlessRun() {
+  const char* h = std::getenv("WG_HEADLESS");
+  return h && *h && std::strcmp(h, "0") != 0;
+}
 
 bool OpenAudioDevice(Mixer& mixer) {
   if (g_device) return true;
-  if (Headless()) return false;
+  if (IsHeadlessRun()) return false;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
   SDL_AudioSpec want{};
   want.freq = kOutputRate;

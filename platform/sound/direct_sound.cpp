@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/backend/sdl_audio.h"
 #include "platform/kernel/modules.h"
 #include "platform/sound/mixer.h"
 #include "platform/sound/wave_reader.h"
@@ -372,7 +373,9 @@ HRESULT DirectSoundCreate(LPCGUID, LPDIRECTSOUND* directSound, LPUNKNOWN outer) 
   *directSound = nullptr;
   if (outer) return DSERR_NOAGGREGATION;
   if (plat::sound::g_mode == plat::sound::testing::DirectSoundMode::kCreateFails) return DSERR_NODRIVER;
-  plat::sound::Mixer::Get();  // the device opens with the first sound object
+  // A machine without a sound device has no DirectSound device either; the
+  // headless run plays to the silent sink instead.
+  if (!plat::sound::Mixer::Get().HasDeviceOutput() && !plat::sound::IsHeadlessRun()) return DSERR_NODRIVER;
   *directSound = new plat::sound::DirectSoundObject();
   return DS_OK;
 }

@@ -79,4 +79,21 @@ TEST(SoundOutput, AudioDeviceOutputIsAudible) {
   std::filesystem::remove_all(dir);
 }
 
+TEST(SoundOutput, WithoutAnAudioDeviceDirectSoundFailsAndOtherSoundRunsSilently) {
+  setenv("WG_HEADLESS", "0", 1);
+  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  plat::clock::SetVirtual(true, 0);
+  EXPECT_FALSE(st::HasAudioDevice());
+  IDirectSound* ds = nullptr;
+  EXPECT_EQ(DirectSoundCreate(nullptr, &ds, nullptr), DSERR_NODRIVER);
+  EXPECT_EQ(ds, nullptr);
+  const std::string dir = TempDir();
+  const std::string effect = WriteFile(dir, "effect.wav", ToneWave(1, 16, 22050, 2205));
+  ASSERT_TRUE(PlaySoundA(effect.c_str(), nullptr, SND_FILENAME | SND_ASYNC));
+  EXPECT_TRUE(st::CurrentPlaySound().playing);
+  plat::clock::Advance(110);
+  EXPECT_FALSE(st::CurrentPlaySound().playing);
+  std::filesystem::remove_all(dir);
+}
+
 }  // namespace
