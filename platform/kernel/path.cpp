@@ -146,12 +146,24 @@ ResolvedPath ResolvePath(std::string_view cp932Path) {
   ResolvedPath result;
   if (cp932Path.empty()) return result;
   const bool absolute = cp932Path[0] == '\\' || cp932Path[0] == '/';
-  const std::vector<std::string> parts = SplitPath(cp932Path);
+  // "." and ".." are taken away by name first, as Windows does, so a
+  // missing folder before ".." does not matter.
+  std::vector<std::string> parts;
+  for (std::string& part : SplitPath(cp932Path)) {
+    if (part == ".") continue;
+    if (part == "..") {
+      if (!parts.empty() && parts.back() != "..") {
+        parts.pop_back();
+        continue;
+      }
+      if (absolute) continue;  // above the root is the root
+    }
+    parts.push_back(std::move(part));
+  }
   std::string current = absolute ? "" : ".";
   bool parentsExist = true;
   for (size_t i = 0; i < parts.size(); ++i) {
     const bool last = i + 1 == parts.size();
-    if (parts[i] == ".") continue;
     const std::string name = Cp932ToUtf8(parts[i]);
     std::string candidate = current + "/" + name;
     if (parts[i] != ".." && parentsExist && !Exists(candidate)) {

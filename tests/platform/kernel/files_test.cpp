@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstring>
 #include <set>
 #include <string>
@@ -275,6 +277,44 @@ TEST(Files, MixedCaseLookupsSeeFilesAddedAndRemovedAtOnce) {
   EXPECT_TRUE(exists("C.BMP"));
   std::filesystem::remove(dir / "qpbmp/a.bmp");
   EXPECT_FALSE(exists("A.BMP"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Files, CopyAndReadOnlyAttributes) {
+  wgtest::TempDir dir;
+  dir.Write("src.dat", "payload");
+  EXPECT_TRUE(CopyFileA(WinPath(dir, "SRC.DAT").c_str(), WinPath(dir, "copy.dat").c_str(), TRUE));
+  EXPECT_EQ(dir.Read("copy.dat"), "payload");
+  EXPECT_FALSE(CopyFileA(WinPath(dir, "src.dat").c_str(), WinPath(dir, "COPY.DAT").c_str(), TRUE));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_EXISTS));
+  EXPECT_TRUE(SetFileAttributesA(WinPath(dir, "copy.dat").c_str(), FILE_ATTRIBUTE_READONLY));
+  if (geteuid() != 0) {  // root may write anything
+    EXPECT_TRUE(GetFileAttributesA(WinPath(dir, "copy.dat").c_str()) & FILE_ATTRIBUTE_READONLY);
+    EXPECT_EQ(CreateFileA(WinPath(dir, "copy.dat").c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr),
+              INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  }
+  EXPECT_TRUE(SetFileAttributesA(WinPath(dir, "copy.dat").c_str(), FILE_ATTRIBUTE_NORMAL));
+  EXPECT_FALSE(GetFileAttributesA(WinPath(dir, "copy.dat").c_str()) & FILE_ATTRIBUTE_READONLY);
+}
+
+TEST(Files, CurrentDirectoryAndRelativePaths) {
+  wgtest::TempDir dir;
+  dir.Write("Data/x.dat", "rel");
+  char old[1024];
+  ASSERT_GT(GetCurrentDirectoryA(sizeof(old), old), 0u);
+  ASSERT_TRUE(SetCurrentDirectoryA(plat::Utf8ToCp932(dir.path()).c_str()));
+  HANDLE h = CreateFileA("DATA\\X.DAT", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(ReadAll(h), "rel");
+  CloseHandle(h);
+  EXPECT_NE(GetFileAttributesA(".\\data\\..\\Data\\x.dat"), INVALID_FILE_ATTRIBUTES);
+  // ".." takes away the name before it, whether that folder exists or not.
+  EXPECT_NE(GetFileAttributesA("nowhere\\..\\DATA\\X.DAT"), INVALID_FILE_ATTRIBUTES);
+  SetCurrentDirectoryA(old);
 }
 
 }  // namespace
