@@ -58,6 +58,7 @@ NRXCGame::~NRXCGame() {
 void NRXCGame::InitTables() {
   cells_.assign(kMapHexBuffer, NRXCMapCell{});
   displayFlags_.assign(kMapHexBuffer, 0);
+  borderBytes_.assign(kMapHexBuffer, 0);
   for (int t = 0; t < kTroopTableCount; ++t) {
     troopTables_[t].assign(kTroopSlots, NRXCTroop{});
     troopCounts_[t] = 0;

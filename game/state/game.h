@@ -293,6 +293,14 @@ class NRXCGame : public NRXCGameBase {
   // Some troop of the table is marked with transport-target bit 1.
   bool SideHasTransportTarget(int table) const;
 
+  // Rule block: byte 0 the rule class, bytes 1-51 rule options 0-50.
+  uint8_t ruleBlock[52] = {};
+  int RuleOption(int n) const { return ruleBlock[n + 1]; }
+  // Sides 0-8: the same side, an alliance bit, or for the civilians the
+  // civilian alliance mask. Treaties never bind the civilians.
+  bool IsAllied(int a, int b) const;
+  bool HasTreaty(int a, int b) const;
+
   // First ten bytes of the civilian side's settings: alliance mask first.
   uint8_t* CivilianBlock() { return civilianBlock_.data(); }
 
@@ -316,6 +324,46 @@ class NRXCGame : public NRXCGameBase {
   // The cell at col + row × width; no range test.
   NRXCMapCell* MapCell(int col, int row) { return &cells_[col + row * mapWidth_]; }
   const NRXCMapCell* MapCell(int col, int row) const { return &cells_[col + row * mapWidth_]; }
+
+  // Terrain of a hex for every rule: the river terrain of its form when the
+  // cell has a river overlay, else the cell's terrain.
+  int EffectiveTerrain(int col, int row) const;
+  // Cost for movement type moveType to enter the hex, 0 impassable; a road
+  // lowers it (or makes a natural hex passable) at the road's cost.
+  int MoveCost(int col, int row, int moveType) const;
+  // The computer player's terrain sets A and B.
+  bool IsHexTerrainSetA(int col, int row) const;
+  bool IsHexTerrainSetB(int col, int row) const;
+  bool HasNeighbourTerrainSetB(int col, int row) const;
+  // Airborne landing possible: terrain flag 0x10 of the terrain, the pillbox
+  // or the road of the hex.
+  bool HexHasTerrainFlag10(int col, int row) const;
+  // Base for move class 1 (VTOL) or 2 (helicopters) for side (-1: any side).
+  bool IsBaseHexClass1(int col, int row, int side) const;
+  bool IsBaseHexClass2(int col, int row, int side) const;
+
+  // Border byte of a hex: bit d when the hex has a territory owner and its
+  // neighbour in direction d is on the map with another territory byte.
+  uint8_t HexBorderByte(int col, int row) const { return borderBytes_[col + row * mapWidth_]; }
+  void RefreshHexBorder(int col, int row);
+  void RefreshBorders();
+
+  // Bridges: the direction masks of the sides a bridge connects.
+  static int BridgePieceMask(int piece);
+  int GetBridgePieceMask(int col, int row) const;
+  int GetBuildingBridgeMask(const NRXCBuilding& building) const;
+  int GetHexBridgeMask(int col, int row, int side) const;
+  bool IsBridgeCrossable(int col, int row, int d, int side) const;
+  // A closed border (value 3) blocks where the territory changes.
+  bool CanCrossHexEdge(int col, int row, int d) const;
+  // Entering a treaty partner's territory across a treaty border (value 2)
+  // from the neighbouring hex.
+  bool CheckTerritoryEntry(int toCol, int toRow, int fromCol, int fromRow, int side) const;
+
+  // Index of the first pillbox record at the hex; -1 when none or off the map.
+  int FindKind7Hex(int col, int row) const;
+  // Index of the first building standing on the hex, -1 when none.
+  int FindBuildingAt(int col, int row) const;
 
   // Per-hex display words (move bands, marks).
   uint16_t* DisplayFlags() { return displayFlags_.data(); }
@@ -364,5 +412,6 @@ class NRXCGame : public NRXCGameBase {
   int mapHeight_ = 0;
   std::vector<NRXCMapCell> cells_;
   std::vector<uint16_t> displayFlags_;
+  std::vector<uint8_t> borderBytes_;
   std::unique_ptr<NRXCMapCellBits> mapCellBits_;
 };

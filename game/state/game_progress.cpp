@@ -93,6 +93,31 @@ void NRXCGameProgress::CountStartGoals(const NRXCGame& game) {
   }
 }
 
+void NRXCGameProgress::RecordStartMasks(const NRXCGame& game) {
+  for (int s = 0; s < nrxc::kSideCount; ++s) {
+    const int count = game.GetTroopCount(s);
+    for (int i = 0; i < count; ++i) {
+      const NRXCTroop& troop = *game.GetTroop(s, i);
+      if (!troop.IsUsed()) continue;
+      const NRXCWeapon* weapon = game.WeaponById(troop.weaponId);
+      if (weapon && weapon->weaponType == nrxc::kWeaponTypeHeadquarters) {
+        headquartersMask = static_cast<uint8_t>(headquartersMask | (1 << s));
+        break;
+      }
+    }
+  }
+  // The building a hex holds is the first one standing there.
+  const auto& buildings = game.Buildings();
+  for (size_t i = 0; i < buildings.size(); ++i) {
+    const NRXCBuilding& b = buildings[i];
+    if (b.owner == 0 || b.owner > nrxc::kSideCount || !game.IsOnMap(b.col, b.row)) continue;
+    if (game.FindBuildingAt(b.col, b.row) != static_cast<int>(i)) continue;
+    const NRXCLandType* land = game.LandType(game.EffectiveTerrain(b.col, b.row));
+    if (land && land->kind == nrxc::kTerrainKindCapital)
+      capitalMask = static_cast<uint8_t>(capitalMask | (1 << (b.owner - 1)));
+  }
+}
+
 void NRXCGameProgress::Write(ktCFile& file) const {
   nrxc::WriteRecordBlock(file, this, 1, nrxc::kProgressRecordSize);
 }

@@ -47,6 +47,9 @@ class NRXCGameProgress {
 
   // Counts the goal and transport troops of tables 0-8 as play starts.
   void CountStartGoals(const NRXCGame& game);
+  // ORs in the sides that have a headquarters troop and those that own a
+  // capital as play starts.
+  void RecordStartMasks(const NRXCGame& game);
 
   // The size word 2602 and the record. Read refuses (ktCFileError, size) a
   // size word of 0 or above 2602 and a file that ends early, leaving the

@@ -48,6 +48,10 @@ class NRXCMapCell {
   }
   void ClearDirections();
   void ClearMines();
+  // Land mines: on a road, or on a terrain with the land-mine flag without
+  // a river overlay. Sea mines: sea-mine terrain, no road, no overlay.
+  bool CanLayLandMines(const NRXCGame& game) const;
+  bool CanLaySeaMines(const NRXCGame& game) const;
 
   // Sets off the mines of the hex: n of them, drawn from 1 to the count by
   // draw(low, high) (the game's random pool); all of them cleared when n is

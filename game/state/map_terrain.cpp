@@ -1,0 +1,133 @@
+// Terrain, movement and bases of a hex.
+#include "game/state/game.h"
+
+using namespace nrxc;
+
+namespace {
+
+constexpr bool InSetA(int terrain) {
+  return terrain == 28 || terrain == 29 || terrain == 30 || terrain == 39 || terrain == 40;
+}
+
+constexpr bool InSetB(int terrain) {
+  if (terrain < 0 || terrain >= kTerrainSetSize) return false;
+  switch (terrain) {
+    case 0: case 5: case 11: case 12: case 14: case 15: case 16: case 23:
+    case 24: case 26: case 27: case 29: case 30: case 54: case 55:
+      return false;
+    default:
+      return true;
+  }
+}
+
+}  // namespace
+
+int NRXCGame::EffectiveTerrain(int col, int row) const {
+  const NRXCMapCell* cell = MapCell(col, row);
+  if (!cell->HasRiver()) return cell->terrain;
+  switch (cell->RiverForm()) {
+    case 1:
+      return deepRiverTerrain;
+    case 2:
+      return frozenRiverTerrain;
+    default:
+      return riverTerrain;
+  }
+}
+
+int NRXCGame::MoveCost(int col, int row, int moveType) const {
+  if (moveType < 0 || moveType >= kMoveTypeCount) return 0;
+  const NRXCLandType* land = LandType(EffectiveTerrain(col, row));
+  const int c = land ? land->moveCost[moveType] : 0;
+  int r = 0;
+  if (MapCell(col, row)->HasRoad() && land && land->kind <= kTerrainKindLastNatural) {
+    const NRXCLandType* road = LandType(roadTerrain);
+    r = road ? road->moveCost[moveType] : 0;
+  }
+  if (c > 0 && r > 0) return c < r ? c : r;
+  return c > 0 ? c : r;
+}
+
+bool NRXCGame::IsHexTerrainSetA(int col, int row) const { return InSetA(EffectiveTerrain(col, row)); }
+
+bool NRXCGame::IsHexTerrainSetB(int col, int row) const { return InSetB(EffectiveTerrain(col, row)); }
+
+bool NRXCGame::HasNeighbourTerrainSetB(int col, int row) const {
+  for (int d = 0; d < kDirectionCount; ++d) {
+    NRXCHexPoint n;
+    HexNeighbor(&n, col, row, d);
+    if (n.col >= 0 && IsHexTerrainSetB(n.col, n.row)) return true;
+  }
+  return false;
+}
+
+namespace {
+
+// The flag of the hex's own terrain; failing that, of the pillbox terrain on a
+// pillbox hex; failing that, of the road terrain on a road hex.
+bool HexTerrainFlag(const NRXCGame& game, int col, int row, uint8_t flag) {
+  const NRXCLandType* land = game.LandType(game.EffectiveTerrain(col, row));
+  if (land && land->HasFlag(flag)) return true;
+  if (game.FindKind7Hex(col, row) >= 0) {
+    const NRXCLandType* pillbox = game.LandType(game.pillboxTerrain);
+    if (pillbox && pillbox->HasFlag(flag)) return true;
+  }
+  if (game.MapCell(col, row)->HasRoad()) {
+    const NRXCLandType* road = game.LandType(game.roadTerrain);
+    if (road && road->HasFlag(flag)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool NRXCGame::HexHasTerrainFlag10(int col, int row) const {
+  return HexTerrainFlag(*this, col, row, kTerrainFlagAirborne);
+}
+
+namespace {
+
+bool IsBaseHex(const NRXCGame& game, int col, int row, int side, uint8_t flag) {
+  if (!HexTerrainFlag(game, col, row, flag)) return false;
+  if (side == -1) return true;
+  if (game.RuleOption(26)) return true;
+  const int b = game.FindBuildingAt(col, row);
+  if (b < 0) return true;
+  const int owner = game.GetBuilding(b)->owner;
+  if (owner == 0) return false;
+  return game.IsAllied(owner - 1, side);
+}
+
+}  // namespace
+
+bool NRXCGame::IsBaseHexClass1(int col, int row, int side) const {
+  return IsBaseHex(*this, col, row, side, kTerrainFlagVtolLanding);
+}
+
+bool NRXCGame::IsBaseHexClass2(int col, int row, int side) const {
+  return IsBaseHex(*this, col, row, side, kTerrainFlagHeliLanding);
+}
+
+int NRXCGame::FindKind7Hex(int col, int row) const {
+  if (!IsOnMap(col, row)) return -1;
+  for (size_t i = 0; i < kind7Hexes_.size(); ++i)
+    if (kind7Hexes_[i].col == col && kind7Hexes_[i].row == row) return static_cast<int>(i);
+  return -1;
+}
+
+int NRXCGame::FindBuildingAt(int col, int row) const {
+  for (size_t i = 0; i < buildings_.size(); ++i)
+    if (buildings_[i].col == col && buildings_[i].row == row) return static_cast<int>(i);
+  return -1;
+}
+
+bool NRXCMapCell::CanLayLandMines(const NRXCGame& game) const {
+  if (HasRoad()) return true;
+  const NRXCLandType* land = game.LandType(terrain);
+  return land && (land->mineFlags & kTerrainMineLand) && overlay == 0;
+}
+
+bool NRXCMapCell::CanLaySeaMines(const NRXCGame& game) const {
+  const NRXCLandType* land = game.LandType(terrain);
+  return land && (land->mineFlags & kTerrainMineSea) && !HasRoad() && overlay == 0;
+}
