@@ -143,9 +143,12 @@ std::string OneLine(const std::string& text) {
   std::string out;
   for (std::size_t i = 0; i < text.size(); ++i) {
     unsigned char c = uint8_t(text[i]);
-    if (IsSjisLeadByte(c) && i + 1 < text.size()) {
-      out += text[i];
-      out += text[++i];
+    if (IsSjisLeadByte(c)) {
+      // A lead byte without its second byte would swallow the line end.
+      if (i + 1 < text.size()) {
+        out += text[i];
+        out += text[++i];
+      }
     } else if (c != '\r' && c != '\n' && c != '\0') {
       out += text[i];
     }

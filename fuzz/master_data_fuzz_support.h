@@ -1,0 +1,54 @@
+// Shared set-up of the master-data fuzz targets: a program folder of their
+// own, files written into it, headless message boxes that are forgotten
+// after every input.
+#pragma once
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <fstream>
+#include <string>
+
+#include "classlib/error.h"
+#include "game/state/data_path.h"
+#include "testing.h"
+
+namespace fuzz_support {
+
+inline void Check(bool condition) {
+  if (!condition) __builtin_trap();
+}
+
+// The folder the loaders read from, made once per process.
+inline const std::string& Folder() {
+  static const std::string folder = [] {
+    setenv("WG_HEADLESS", "1", 1);
+    char pattern[] = "/tmp/wg-master-fuzz-XXXXXX";
+    const char* made = mkdtemp(pattern);
+    std::string f = made ? made : "/tmp";
+    SetProgramFolder(f);
+    return f;
+  }();
+  return folder;
+}
+
+inline void WriteFile(const std::string& name, const std::string& bytes) {
+  std::ofstream out(Folder() + "/" + name, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+inline void RemoveFile(const std::string& name) { unlink((Folder() + "/" + name).c_str()); }
+
+// Runs a loader that may throw the library's errors for damaged input; a
+// thrown error is deleted, anything else escapes and fails the run.
+template <typename F>
+void Guarded(F&& f) {
+  try {
+    f();
+  } catch (ktCError* e) {
+    delete e;
+  }
+  plat::testing::ClearMessageBoxCalls();
+}
+
+}  // namespace fuzz_support
