@@ -217,6 +217,19 @@ class NRXCGame : public NRXCGameBase {
   std::vector<std::string> bgmNames;
   std::vector<std::string> bgmPaths;
 
+  // Extension of a saved game: fromMapFlag 1, or useRecordedFlag 0 with the
+  // progress record's fromScenarioMap byte 1, counts as begun from the
+  // title screen's scenario map.
+  const char* GetSaveExtension(int gameKind, int fromMapFlag, int useRecordedFlag) const;
+
+  // Troops of a table standing on the map (not in production), and used
+  // slots that are in production or not on the map.
+  int CountSideTroopsOnMap(int table) const;
+  int CountSideTroopsOffMap(int table) const;
+
+  // Bit 0 "ShowQuickTroop", bit 1 "ShowQuickLand", bit 2 "ShowQuickLabelBitmap".
+  int GetQuickInfoMask() const;
+
   int AiPolicyCount() const { return kAiPolicyCount; }
   const char* AiPolicyName(int i) const;
 

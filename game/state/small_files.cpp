@@ -5,6 +5,9 @@
 #include <string>
 
 #include "game/state/data_path.h"
+#include "game/state/side.h"
+#include "game/state/state_constants.h"
+#include "game/state/troop.h"
 #include "game/state/game.h"
 #include "game/state/master_file_io.h"
 #include "game/state/text_file.h"
@@ -14,6 +17,16 @@ const char* SaveExtensionFor(bool simpleMode, int gameKind, bool fromScenarioMap
   if (gameKind == 1) return fromScenarioMap ? "v5c" : "k5c";
   if (gameKind == 2) return fromScenarioMap ? "v5s" : "k5s";
   return fromScenarioMap ? "v5s" : "k5n";
+}
+
+int TroopRefillCost(const NRXCWeapon& weapon, const NRXCSide& side, int unitsToAdd, int fullUnits) {
+  const int b = fullUnits == 0 ? 1 : fullUnits;
+  const int m = std::min(unitsToAdd, b);
+  // 64-bit products: prices come from the weapon file.
+  int64_t c = int64_t(weapon.unitsPerTroop) * side.priceRate * weapon.price / 100;
+  if (c < 1) c = 1;
+  int64_t cost = int64_t(m) * c / b;
+  return int(std::clamp<int64_t>(cost, 1, INT32_MAX));
 }
 
 const char* GetDifficultyStars(int level) {
@@ -136,6 +149,34 @@ void NRXCGame::EnumBgmFiles() {
     } while (FindNextFileA(find, &found));
     FindClose(find);
   }
+}
+
+const char* NRXCGame::GetSaveExtension(int gameKind, int fromMapFlag, int useRecordedFlag) const {
+  const bool fromMap = fromMapFlag == 1 || (useRecordedFlag == 0 && Progress().fromScenarioMap == 1);
+  return SaveExtensionFor(simpleMode == 1, gameKind, fromMap);
+}
+
+int NRXCGame::CountSideTroopsOnMap(int table) const {
+  int count = 0;
+  for (int i = 0; i < GetTroopCount(table); ++i) {
+    const NRXCTroop* t = GetTroop(table, i);
+    if (t && t->IsOnMap() && !(t->flags & nrxc::kTroopInProduction)) ++count;
+  }
+  return count;
+}
+
+int NRXCGame::CountSideTroopsOffMap(int table) const {
+  int count = 0;
+  for (int i = 0; i < GetTroopCount(table); ++i) {
+    const NRXCTroop* t = GetTroop(table, i);
+    if (t && t->IsUsed() && ((t->flags & nrxc::kTroopInProduction) || !t->IsOnMap())) ++count;
+  }
+  return count;
+}
+
+int NRXCGame::GetQuickInfoMask() const {
+  return (environment.showQuickTroop == 1 ? 1 : 0) | (environment.showQuickLand == 1 ? 2 : 0) |
+         (environment.showQuickLabelBitmap == 1 ? 4 : 0);
 }
 
 const char* NRXCGame::AiPolicyName(int i) const {

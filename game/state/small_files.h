@@ -9,6 +9,13 @@
 // Extension under which a game is saved.
 const char* SaveExtensionFor(bool simpleMode, int gameKind, bool fromScenarioMap);
 
+struct NRXCWeapon;
+class NRXCSide;
+
+// Price of refilling units_to_add of full_units units of a troop of weapon
+// for side: at least 1.
+int TroopRefillCost(const NRXCWeapon& weapon, const NRXCSide& side, int unitsToAdd, int fullUnits);
+
 // "☆☆☆☆☆" to "★★★★★" for levels 0-5, clamped.
 const char* GetDifficultyStars(int level);
 

@@ -79,8 +79,14 @@ void NRXCGame::LoadWeapons(int userFlag) {
   std::vector<NRXCWeapon>& table = user ? userWeapons : weapons;
   int lineCounter = 0;
   int badIdLine = -1, badIdCount = 0;
+  bool overflow = false;
   ForEachCommaLine(file, [&](std::vector<char*>& f) {
     const int line = lineCounter++;
+    // The index holds 16-bit positions.
+    if (table.size() >= 0xFFFF) {
+      overflow = true;
+      return;
+    }
     NRXCWeapon w;
     std::memset(&w, 0, sizeof w);
     int id = ParseDecimal(FieldAt(f, c::kId));
@@ -183,6 +189,12 @@ void NRXCGame::LoadWeapons(int userFlag) {
     table.push_back(w);
     weaponIndex[w.id] = uint16_t(table.size());
   });
+  if (overflow) {
+    char text[160];
+    std::snprintf(text, sizeof text, "兵器データ %s の件数が多すぎます。\n%d件目以降は読み込みません。",
+                  fileName, 0xFFFF + 1);
+    MessageBoxA(nullptr, text, "警告", MB_OK | MB_ICONWARNING);
+  }
   if (badIdCount > 0) {
     char text[200];
     std::snprintf(text, sizeof text,

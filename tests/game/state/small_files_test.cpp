@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "game/state/game.h"
+#include "game/state/side.h"
+#include "game/state/state_constants.h"
+#include "game/state/troop.h"
 #include "tests/game/state/master_data_fixture.h"
 
 namespace {
@@ -122,6 +125,58 @@ TEST_F(SmallFilesTest, DamagedMyTroopFilesStayInTheBuffer) {
     for (int i = 0; i < 50; ++i) used += game.GetMyTroop(i)->IsUsed() ? 1 : 0;
     EXPECT_EQ(used, c.used) << c.name;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SmallQueries, SaveExtensionOfTheGame) {
+  NRXCGame game;
+  EXPECT_STREQ(game.GetSaveExtension(2, 0, 0), "k5s");
+  game.Progress().fromScenarioMap = 1;
+  EXPECT_STREQ(game.GetSaveExtension(2, 0, 0), "v5s");  // the recorded origin counts
+  EXPECT_STREQ(game.GetSaveExtension(2, 0, 1), "k5s");
+  EXPECT_STREQ(game.GetSaveExtension(1, 1, 1), "v5c");
+  game.simpleMode = 1;
+  EXPECT_STREQ(game.GetSaveExtension(1, 1, 0), "k5x");
+}
+
+TEST(SmallQueries, RefillCost) {
+  NRXCWeapon w{};
+  w.unitsPerTroop = 10;
+  w.price = 50;
+  NRXCSide side{};
+  side.priceRate = 100;
+  EXPECT_EQ(TroopRefillCost(w, side, 12, 10), 500);  // charged for 10 units
+  EXPECT_EQ(TroopRefillCost(w, side, 5, 10), 250);
+  EXPECT_EQ(TroopRefillCost(w, side, 1, 0), 500);  // no full units counts as 1
+  side.priceRate = 0;
+  EXPECT_EQ(TroopRefillCost(w, side, 3, 10), 1);
+  w.price = 2000000000;
+  side.priceRate = 255;
+  EXPECT_GT(TroopRefillCost(w, side, 10, 10), 0);
+}
+
+TEST(SmallQueries, TroopsOnAndOffTheMap) {
+  NRXCGame game;
+  game.InitTables();
+  game.SetTroopCount(2, 4);
+  game.GetTroop(2, 0)->SetAppearance(1);
+  game.GetTroop(2, 1)->SetAppearance(1);
+  game.GetTroop(2, 1)->flags = nrxc::kTroopInProduction;
+  game.GetTroop(2, 2)->SetAppearance(5);
+  EXPECT_EQ(game.CountSideTroopsOnMap(2), 1);
+  EXPECT_EQ(game.CountSideTroopsOffMap(2), 2);
+  EXPECT_EQ(game.CountSideTroopsOnMap(50), 0);
+}
+
+TEST(SmallQueries, QuickInfoMask) {
+  NRXCGame game;
+  game.environment.showQuickTroop = 1;
+  game.environment.showQuickLand = 0;
+  game.environment.showQuickLabelBitmap = 1;
+  EXPECT_EQ(game.GetQuickInfoMask(), 5);
 }
 
 }  // namespace

@@ -212,3 +212,21 @@ TEST(WeaponTypes, SelectableInTheFilters) {
 }
 
 }  // namespace
+
+namespace {
+
+class WeaponTableTest : public MasterDataTest {};
+
+TEST_F(WeaponTableTest, MoreLinesThanTheIndexCanCountAreRefused) {
+  std::string text;
+  for (int i = 0; i < 70000; ++i) text += "1,w\r\n";
+  WriteBytes("weapon.dat", text);
+  NRXCGame game;
+  game.LoadWeapons(0);
+  EXPECT_EQ(game.weapons.size(), 0xFFFFu);
+  EXPECT_EQ(game.WeaponById(1), &game.weapons.back());
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_NE(Boxes()[0].text.find("weapon.dat"), std::string::npos);
+}
+
+}  // namespace
