@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "classlib/bitmap.h"
 #include "classlib/event.h"
 #include "classlib/font.h"
 #include "classlib/profile.h"
@@ -47,6 +48,12 @@ NRXCGame::~NRXCGame() {
   mapCellBits_.reset();
   for (auto* slot : {&actionPhaseEvent, &productionPhaseEvent, &thinkPauseEvent, &answerEvent})
     delete slot->exchange(nullptr);
+  for (ktCBitmap*& picture : pictures) {
+    if (!picture) continue;
+    picture->Delete();
+    delete picture;
+    picture = nullptr;
+  }
 
   if (settingsRead_) {
     environment.Write(simpleMode != 0, mapDisplaySwitches[2]);

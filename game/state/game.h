@@ -42,6 +42,7 @@ struct NRXCHexRecord {
   uint8_t extra[3] = {};
 };
 
+class ktCBitmap;
 class ktCEvent;
 class ktCFont;
 class ktCThread;
@@ -113,6 +114,11 @@ class NRXCGame : public NRXCGameBase {
   // (0: 16-pixel hexes, 1: 32, 2: 48).
   uint8_t mapDisplaySwitches[5] = {0, 0, 0, 1, 1};
   int zoomLevel = 1;
+
+  // The picture slots of the windows' drawing (terrain strips, sheets,
+  // panels); owned, freed with their bitmaps.
+  static constexpr int kPictureCount = 13;
+  ktCBitmap* pictures[kPictureCount] = {};
 
   NRXCThinkAreaMap* GetAreaMap() { return areaMap_.get(); }
   NRXCLiveClashUnitData* GetUnitData() { return unitData_.get(); }
@@ -314,6 +320,12 @@ class NRXCGame : public NRXCGameBase {
   bool IsAllied(int a, int b) const;
   bool HasTreaty(int a, int b) const;
 
+  // The product type each side 0-7 plays with.
+  NRXCProductType* GetSideProductType(int i) { return &sideProductTypes_[i]; }
+  void SetSideProductType(int i, const NRXCProductType& record) { sideProductTypes_[i] = record; }
+  // Rule set i takes the given one's name, date, time, class and options.
+  void SetRuleSet(int i, const NRXCRuleSet& ruleSet);
+
   // First ten bytes of the civilian side's settings: alliance mask first.
   uint8_t* CivilianBlock() { return civilianBlock_.data(); }
 
@@ -417,6 +429,7 @@ class NRXCGame : public NRXCGameBase {
   std::vector<NRXCHexRecord> kind7Hexes_;
   std::vector<NRXCHexRecord> kind10Hexes_;
   std::array<uint8_t, 10> civilianBlock_{};
+  NRXCProductType sideProductTypes_[nrxc::kSideCount] = {};
   std::vector<NRXCTroop> carryOverTroops_;
   int carryOverCount_ = 0;
 

@@ -105,3 +105,13 @@ bool NRXCGame::SideHasTransportTarget(int table) const {
     if (GetTroop(table, i)->goalMarks & 0x02) return true;
   return false;
 }
+
+void NRXCGame::SetRuleSet(int i, const NRXCRuleSet& ruleSet) {
+  if (i < 0 || i >= static_cast<int>(ruleSets.size())) return;
+  NRXCRuleSet& target = ruleSets[i];
+  target.name = ruleSet.name;
+  target.date = ruleSet.date;
+  target.time = ruleSet.time;
+  target.ruleClass = ruleSet.ruleClass;
+  std::copy(std::begin(ruleSet.options), std::end(ruleSet.options), std::begin(target.options));
+}

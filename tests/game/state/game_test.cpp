@@ -4,6 +4,10 @@
 #include <chrono>
 #include <thread>
 
+#include <cstring>
+#include <memory>
+
+#include "classlib/bitmap.h"
 #include "classlib/event.h"
 #include "classlib/thread.h"
 #include "game/state/game.h"
@@ -149,4 +153,40 @@ TEST(GameObject, NightTurns) {
   // Period 0 counts as 1: day and night alternate.
   EXPECT_FALSE(NRXCGame::IsNightTurnOf(1, 0, 0));
   EXPECT_TRUE(NRXCGame::IsNightTurnOf(2, 0, 0));
+}
+
+TEST(GameObject, RuleSetAndSideProductTypeCopies) {
+  NRXCGame game;
+  game.ruleSets.resize(2);
+  NRXCRuleSet set;
+  set.name = "custom";
+  set.date = "2026/12/17";
+  set.time = "18:00";
+  set.ruleClass = 4;
+  set.options[50] = 1;
+  game.SetRuleSet(1, set);
+  EXPECT_EQ(game.ruleSets[1].name, "custom");
+  EXPECT_EQ(game.ruleSets[1].time, "18:00");
+  EXPECT_EQ(game.ruleSets[1].ruleClass, 4);
+  EXPECT_EQ(game.ruleSets[1].options[50], 1);
+  EXPECT_TRUE(game.ruleSets[0].name.empty());
+  game.SetRuleSet(5, set);  // no such set: nothing happens
+
+  NRXCProductType type{};
+  std::strcpy(type.name, "north");
+  type.weapons[3] = 0x81;
+  game.SetSideProductType(6, type);
+  EXPECT_STREQ(game.GetSideProductType(6)->name, "north");
+  EXPECT_EQ(game.GetSideProductType(6)->weapons[3], 0x81);
+  EXPECT_TRUE(game.GetSideProductType(5)->IsEmpty());
+}
+
+TEST(GameObject, PicturesAreFreedWithTheGame) {
+  auto game = std::make_unique<NRXCGame>();
+  HDC screen = CreateCompatibleDC(nullptr);
+  game->pictures[0] = new ktCBitmap;
+  game->pictures[0]->CreateCompatible(screen, 8, 8);
+  game->pictures[12] = new ktCBitmap;
+  DeleteDC(screen);
+  game.reset();  // the leak checker sees any picture left behind
 }
