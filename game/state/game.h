@@ -236,6 +236,12 @@ class NRXCGame : public NRXCGameBase {
   // Bit 0 "ShowQuickTroop", bit 1 "ShowQuickLand", bit 2 "ShowQuickLabelBitmap".
   int GetQuickInfoMask() const;
 
+  // May a troop of platform class (0-5) of side stay on the hex: a place
+  // for its class (airfield, base, port, ...), then the building's owner.
+  bool CanMoveClassEnterHex(int platformClass, int col, int row, int side) const;
+  // The same for a weapon; a landing ship may also stay on shallows.
+  bool CanMoveClassEnter(const NRXCWeapon& weapon, int col, int row, int side) const;
+
   int AiPolicyCount() const { return kAiPolicyCount; }
   const char* AiPolicyName(int i) const;
 

@@ -43,6 +43,16 @@ uint8_t ParseCarryAcceptMask(const char* text) {
   return mask;
 }
 
+int WeaponPlatformClass(const NRXCWeapon& weapon) {
+  if (weapon.layer <= 2) {
+    if (weapon.weaponType == 4) return 1;
+    if (weapon.weaponType >= 13 && weapon.weaponType <= 18) return 2;
+    return 0;
+  }
+  if (weapon.moveType == 22 || weapon.moveType == 23) return 5;
+  return weapon.layer == 3 ? 3 : 4;
+}
+
 bool IsSelectableWeaponType(int type, bool simpleMode) {
   static const int kNever[] = {0, 15, 18, 41, 43, 56};
   static const int kNotInSimple[] = {2, 7, 12, 20, 25, 27, 29, 30, 33, 34, 39, 44, 46, 49, 55};

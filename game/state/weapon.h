@@ -117,6 +117,11 @@ extern const uint8_t kCarryClassBits[kCarryClassNameCount];
 // characters, bit 7 first).
 uint8_t ParseCarryAcceptMask(const char* text);
 
+// Platform classes of the terrain masks: 0 fixed-wing aircraft, 1 VTOL
+// (type 4), 2 helicopter (types 13-18), 3 ground, 4 ship or submarine,
+// 5 hovercraft (movement types 22 and 23).
+int WeaponPlatformClass(const NRXCWeapon& weapon);
+
 // The weapon type has an entry of its own in the weapon-type filters.
 bool IsSelectableWeaponType(int type, bool simpleMode);
 
