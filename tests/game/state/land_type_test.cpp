@@ -31,7 +31,7 @@ TEST_F(LandTest, ReadsEveryColumnIntoItsField) {
                        {{3, "2"}, {5, "0"}, {26, "9"}, {29, "15"}, {52, "33"}, {55, "120"}, {56, "130"},
                         {57, "40"}, {58, "○"}, {63, "○補給"}, {64, "○"}, {75, "○"}, {76, "○"}, {87, "○"},
                         {88, "1"}, {93, "6"}, {94, "5"}, {95, "300"}, {96, "12"}, {97, "65"},
-                        {98, "○"}, {99, "○"}, {105, "○"}, {106, "○"}, {107, "○"}})});
+                        {98, "○"}, {99, "○"}, {100, "○x"}, {105, "○"}, {106, "○"}, {107, "○"}})});
   game.LoadLand();
   ASSERT_EQ(game.landTypes.size(), 1u);
   const NRXCLandType& t = game.landTypes[0];
@@ -57,6 +57,7 @@ TEST_F(LandTest, ReadsEveryColumnIntoItsField) {
   EXPECT_EQ(t.income, 300);
   EXPECT_EQ(t.overviewPicture, 12);
   EXPECT_EQ(t.tilePicture, 65);
+  // "○x" in a flag column is no mark, unlike in a mask column.
   EXPECT_EQ(t.flags, kTerrainFlagConceal | kTerrainFlagAircraftBase | kTerrainFlagRoadWork);
   EXPECT_EQ(t.mineFlags, kTerrainMineLand | kTerrainMineSea);
   EXPECT_TRUE(Boxes().empty());
