@@ -45,6 +45,16 @@ class NRXCGameProgress {
   // State of a freshly loaded map, before the phase thread first runs.
   void Reset();
 
+  // Turn-order lookups; a position outside 0-7 gives 9 (no side), a side
+  // not in the order position 8.
+  int GetTurnOrderSide(int i) const { return i >= 0 && i < 8 ? turnOrder[i] : 9; }
+  int GetNextTurnOrderSide(int i) const { return i >= 0 && i < 8 ? nextTurnOrder[i] : 9; }
+  int TurnOrderIndexOf(int side) const {
+    for (int i = 0; i < 8; ++i)
+      if (turnOrder[i] == side) return i;
+    return 8;
+  }
+
   // Counts the goal and transport troops of tables 0-8 as play starts.
   void CountStartGoals(const NRXCGame& game);
   // ORs in the sides that have a headquarters troop and those that own a

@@ -210,23 +210,18 @@ std::string BuildWeapons(const SourceTable& t, const std::set<ArmamentKey>& arma
     Number(t, r, c::kDefaultPack, 0, 3);
     long base = Number(t, r, c::kBaseWeapon, 0, kWeaponSavedIdBase - 2);
     if (base != 0) bases[id] = base;
-    bool anySlot = false;
     for (int s = 0; s < kWeaponSlotCount; ++s) {
       const std::string& name = r.fields[c::kSlots + 4 * s];
       FitsField(t, r, c::kSlots + 4 * s, sizeof(NRXCArmamentSlot{}.name));
       FitsField(t, r, c::kSlots + 4 * s + 1, sizeof(NRXCArmamentSlot{}.secondName));
       Number(t, r, c::kSlots + 4 * s + 2, 0, 255);
-      if (!name.empty()) {
-        anySlot = true;
-        if (!armaments.count({name, r.fields[c::kSlots + 4 * s + 1]}))
-          t.Fail(r, "armament slot " + std::to_string(s) + " names no armament");
-      }
+      if (!name.empty() && !armaments.count({name, r.fields[c::kSlots + 4 * s + 1]}))
+        t.Fail(r, "armament slot " + std::to_string(s) + " names no armament");
     }
     for (int p = 0; p < kWeaponPackCount; ++p) {
       for (int k = 0; k < 8; ++k) Number(t, r, c::kPacks + 9 * p + k, 0, 255);
       Number(t, r, c::kPacks + 9 * p + 8, 0, 65535);
     }
-    (void)anySlot;
     for (int k = c::kPictureId; k < c::kCount; ++k) Number(t, r, k, 0, 65535);
     lines.push_back(Join(r.fields));
   }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/state/game.h"
+#include "game/state/game_progress.h"
 #include "game/state/building.h"
 #include "game/state/side.h"
 #include "game/state/state_constants.h"
@@ -250,6 +251,23 @@ TEST_F(StayTest, BuildingsAdmitTheirOwnersAndAllies) {
   game.ruleBlock[1 + 6] = 0;
   game.ruleBlock[1 + 26] = 1;
   EXPECT_TRUE(game.CanMoveClassEnterHex(0, 1, 0, 5));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SmallQueries, TurnOrder) {
+  NRXCGameProgress p;
+  const uint8_t order[8] = {3, 1, 4, 0, 2, 9, 9, 9};
+  std::memcpy(p.turnOrder, order, 8);
+  p.nextTurnOrder[2] = 5;
+  EXPECT_EQ(p.GetTurnOrderSide(2), 4);
+  EXPECT_EQ(p.TurnOrderIndexOf(0), 3);
+  EXPECT_EQ(p.TurnOrderIndexOf(6), 8);
+  EXPECT_EQ(p.GetNextTurnOrderSide(2), 5);
+  EXPECT_EQ(p.GetTurnOrderSide(8), 9);
+  EXPECT_EQ(p.GetNextTurnOrderSide(-1), 9);
 }
 
 }  // namespace
