@@ -96,10 +96,12 @@ int NRXCGame::FindArmamentByNames(const char* name, const char* secondName, bool
     if (id != excludedId && SameNames(savedArmaments[k], name, secondName)) return id;
   }
   if (includeUser) {
-    for (int id = kArmamentUserIdBase; id < kArmamentIdLimit; ++id) {
-      if (armamentIndex[id] == 0 || id == excludedId) continue;
-      const NRXCArmament* a = ArmamentById(id);
-      if (a && SameNames(*a, name, secondName)) return id;
+    // The player's ids with an index entry are exactly 40000 up to the
+    // table's size.
+    for (std::size_t k = 0; k < userArmaments.size(); ++k) {
+      int id = kArmamentUserIdBase + int(k);
+      if (id >= kArmamentIdLimit) break;
+      if (id != excludedId && SameNames(userArmaments[k], name, secondName)) return id;
     }
   }
   return 0;
