@@ -2,7 +2,10 @@
 // fire. Created empty with the game object; loaded at program start.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
+
+class NRXCGame;
 
 struct NRXCLiveClashArmAnimation {
   uint16_t kind = 0;  // 0 none, else 1-83
@@ -23,6 +26,17 @@ class NRXCLiveClashUnitData {
   static constexpr int kIndexSize = 15000;
 
   NRXCLiveClashUnitData();
+
+  // Reads "unitdata.dat" of the battle-animation folder (either layout) and
+  // gives every standard weapon of the game without a record a zero record.
+  // A missing file leaves the table empty (no battle film at all); a library error while reading is
+  // shown and ends the reading with the records read so far.
+  void Load(const NRXCGame& game);
+  static std::string FilePath();
+  // The 72-byte record of the old layout.
+  static NRXCLiveClashUnitRecord ConvertOldRecord(const uint8_t* old);
+  void SetIndex(int weaponNumber, int position);
+  int GetIndex(int weaponNumber) const;
 
   // The record of a weapon number, or null when it has none.
   const NRXCLiveClashUnitRecord* Find(int weaponNumber) const;
