@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "classlib/dc.h"
 #include "classlib/error.h"
 #include "game/state/data_path.h"
 #include "game/state/master_file_io.h"
@@ -205,4 +206,14 @@ bool NRXCScenarioCatalog::ClearMarkPlace(const NRXCScenarioEntry& entry, int xOf
   *x = int(int64_t(entry.left) + entry.width + xOffset - 9);
   *y = int(int64_t(entry.top) + (int64_t(entry.height) - 18) / 2 + yOffset);
   return true;
+}
+
+void NRXCScenarioCatalog::DrawClearMarks(ktCDC& dc, HBITMAP complete, int xOffset, int yOffset) const {
+  if (!complete) return;
+  for (const NRXCScenarioEntry& e : entries_) {
+    int cell, x, y;
+    if (!ClearMarkPlace(e, xOffset, yOffset, &cell, &x, &y)) continue;
+    RECT source = {18 * cell, 0, 18 * cell + 18, 18};
+    dc.DrawBitmapKeyed(x, y, complete, &source, RGB(255, 0, 255));
+  }
 }

@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "windows.h"
+
+class ktCDC;
+
 struct NRXCScenarioGroup {
   std::string name;
   int32_t number = 0;
@@ -80,6 +84,11 @@ class NRXCScenarioCatalog {
   const NRXCScenarioGroup* FindGroup(int number) const;
   const NRXCScenarioEntry* FindEntry(int type, int number) const;
   void GetTutorialEntries(std::vector<NRXCScenarioEntry>& list) const;
+
+  // Draws the clear mark of every entry that has one: an 18 x 18 cell of
+  // complete (the picture "complete.bmp" of the shared picture cache, which
+  // the caller acquires and releases), magenta transparent.
+  void DrawClearMarks(ktCDC& dc, HBITMAP complete, int xOffset, int yOffset) const;
 
   // Where the clear mark of an entry goes: false when the entry gets none.
   // The picture cell is (best - 1) / 2 of "complete.bmp", 18 x 18 pixels.

@@ -120,3 +120,62 @@ TEST(ClearList, DamagedFiles) {
 }
 
 }  // namespace
+
+#include "classlib/dc.h"
+
+namespace {
+
+HBITMAP MakeDib(int width, int height, uint32_t** bits) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  return CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(bits), nullptr, 0);
+}
+
+TEST(CatalogDrawing, ClearMarksUseTheCellOfTheResult) {
+  // complete.bmp: three 18 x 18 cells, red, green and blue, with a magenta
+  // corner in the green one.
+  uint32_t* pictureBits = nullptr;
+  HBITMAP picture = MakeDib(54, 18, &pictureBits);
+  ASSERT_NE(picture, nullptr);
+  for (int y = 0; y < 18; ++y)
+    for (int x = 0; x < 54; ++x) pictureBits[y * 54 + x] = x < 18 ? 0xFF0000 : x < 36 ? 0x00FF00 : 0x0000FF;
+  pictureBits[18] = 0xFF00FF;
+  uint32_t* targetBits = nullptr;
+  HBITMAP target = MakeDib(300, 100, &targetBits);
+  for (int i = 0; i < 300 * 100; ++i) targetBits[i] = 0xFFFFFF;
+  HDC memory = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(memory, target);
+
+  NRXCScenarioCatalog catalog(false);
+  const std::string entries = "a,f,1,1,100,20,40,40,d\r\nb,f,1,2,10,60,20,20,d\r\nt,f,8,1,200,0,20,20,d\r\n";
+  catalog.ParseEntries(entries.data(), entries.size());
+  NRXCScenarioClearList results(false);
+  const std::string clears = Le(6, 4) + Le(2, 4) + Le(1, 2) + Le(1, 2) + Le(3, 2) + Le(8, 2) + Le(1, 2) + Le(6, 2);
+  results.LoadBytes(reinterpret_cast<const uint8_t*>(clears.data()), clears.size());
+  catalog.ApplyResults(results);
+  {
+    ktCDC dc(memory);
+    catalog.DrawClearMarks(dc, picture, 3, 4);
+  }
+  // Entry a, result 3: the green cell at (100 + 40 + 3 - 9, 20 + 11 + 4).
+  const int x = 134, y = 35;
+  EXPECT_EQ(GetPixel(memory, x + 5, y + 5), RGB(0, 255, 0));
+  EXPECT_EQ(GetPixel(memory, x, y), RGB(255, 255, 255));  // magenta stays out
+  EXPECT_EQ(GetPixel(memory, x + 17, y + 17), RGB(0, 255, 0));
+  EXPECT_EQ(GetPixel(memory, x + 18, y + 5), RGB(255, 255, 255));
+  // Entry b has no result and the tutorial never gets a mark.
+  EXPECT_EQ(GetPixel(memory, 10 + 20 + 3 - 9 + 5, 60 + 1 + 4 + 5), RGB(255, 255, 255));
+  EXPECT_EQ(GetPixel(memory, 200 + 20 + 3 - 9 + 5, 0 + 1 + 4 + 5), RGB(255, 255, 255));
+
+  SelectObject(memory, old);
+  DeleteDC(memory);
+  DeleteObject(target);
+  DeleteObject(picture);
+}
+
+}  // namespace
