@@ -6,6 +6,9 @@
 #include "game/state/record_io.h"
 #include "game/state/state_constants.h"
 
+class NRXCGame;
+struct NRXCWeapon;
+
 struct NRXCGarrisonSlot {
   uint16_t side = 0;  // side + 1; 0 = free
   uint16_t index = 0;
@@ -30,6 +33,24 @@ class NRXCBuilding {
   uint8_t layerMask = 0;
   uint8_t reserved45 = 0;
   uint16_t linkFlags = 0;
+
+  // ---- Queries (building_methods.cpp): services by the building's terrain
+  //      type; platform classes as WeaponPlatformClass. ----
+  bool IsIntact() const { return ruined != 1; }
+  bool IsDamaged(const NRXCGame& game) const;
+  // Garrison entries usable under the terrain's storage value (at most 6).
+  int StorageSlots(const NRXCGame& game) const;
+  bool HasFreeSlot(const NRXCGame& game) const;
+  int GarrisonCount() const;
+  bool StoreTroop(const NRXCGame& game, int side, int index);
+  void RemoveGarrison(int side, int index);
+  bool CanGarrison(const NRXCGame& game, int side, int platformClass) const;
+  bool CanSupplyClass(const NRXCGame& game, int side, int platformClass) const;
+  bool CanSupplyAmmunition(const NRXCGame& game, int side, int platformClass) const;
+  bool CanReplenish(const NRXCGame& game, int side, const NRXCWeapon* weapon) const;
+  bool CanRepairForSide(const NRXCGame& game, int side, int platformClass) const;
+  // Weapon id + 1 of the building's own weapon, 0 for none.
+  int GetWeaponRef() const;
 
   // Record image of the files: kBuildingRecordSize bytes.
   void ToBytes(uint8_t* out) const;

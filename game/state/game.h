@@ -18,6 +18,13 @@
 #include "game/state/environment.h"
 #include "game/state/game_progress.h"
 #include "game/state/hex.h"
+#include "game/state/hex_occupancy.h"
+#include "game/state/history.h"
+#include "game/state/layer_mask_grid.h"
+#include "game/state/map_picture_record.h"
+#include "game/state/side_flag_grid.h"
+#include "game/state/side_flag_grids.h"
+#include "game/state/turn_stats.h"
 #include "game/state/map_cell.h"
 #include "game/state/map_cell_bits.h"
 #include "game/state/side.h"
@@ -405,6 +412,185 @@ class NRXCGame : public NRXCGameBase {
   void ResetMapCellBits();
 
   // ---- Queries ----
+  // Queries never fail: a side, table, index or hex out of range gives the
+  // fixed answer (false, 0 or -1).
+
+  // Rule block: byte 0 the rule class, bytes 1-51 the rule options 0-50.
+  uint8_t* RuleBlock() { return ruleBlock_.data(); }
+  const uint8_t* RuleBlock() const { return ruleBlock_.data(); }
+  // 1 when option n (0-50) is on; 0 for any other n.
+  uint8_t RuleOption(int n) const {
+    return n >= 0 && n < nrxc::kRuleOptionTotal ? ruleBlock_[static_cast<size_t>(n) + 1] : 0;
+  }
+  void SetRuleOption(int n, uint8_t on) {
+    if (n >= 0 && n < nrxc::kRuleOptionTotal) ruleBlock_[static_cast<size_t>(n) + 1] = on;
+  }
+  void ApplyRuleSet(const NRXCRuleSet& set);
+
+  // Sides 0-7, 8 the civilians.
+  bool IsAllied(int a, int b) const;
+  bool HasTreaty(int a, int b) const;
+  bool IsHostile(int a, int b) const { return !IsAllied(a, b) && !HasTreaty(a, b); }
+  // Bits 0-8: the sides whose sight side a shares.
+  uint16_t SharedViewMask(int a) const;
+  // Controller and in-play both say the side plays.
+  bool IsSideInPlay(int s) const;
+
+  bool IsUserSide(int s) const;
+  bool IsCurrentSideNonUser() const { return !IsUserSide(progress_.currentSide); }
+  int CountTroops(int t) const;
+  int CountTroopsOnMap(int t) const;
+  int CountLivingUnits(int t) const;
+  // Living units × price over the side's troops on the map, clamped to
+  // 32 bits.
+  uint32_t GetSideTroopValue(int s) const;
+  int CountSideBuildings(int s) const;
+  uint32_t GetSideIncome(int s) const;
+
+  // Funds: paying more than there is leaves 0; adding stops at the side's
+  // maximum. Both return the new funds (0 for a side outside 0-7).
+  uint32_t PayFunds(int s, int64_t amount);
+  uint32_t AddFunds(int s, int64_t amount);
+  // The main window's sound effect player; the money alarm plays effect 18.
+  void (*playSoundEffect)(int effect) = nullptr;
+
+  // Territory of a hex against side s; false for a hex without owner or off
+  // the map.
+  bool IsSideTerritoryAllied(int s, int col, int row) const;
+  bool IsSideTerritoryFriend(int s, int col, int row) const;
+  bool IsHexTerritoryAllied(int s, int col, int row) const;
+  bool IsOwnTerritory(int s, int col, int row) const;
+
+  // The map header of the loaded map.
+  NRXCMapPictureRecord mapHeader;
+
+  // Sight and coverage grids of the loaded map; made anew by ResetSideGrids.
+  void ResetSideGrids();
+  NRXCLayerMaskGrid* GetSightGrid() { return sightGrid_.get(); }
+  const NRXCLayerMaskGrid* GetSightGrid() const { return sightGrid_.get(); }
+  NRXCSideFlagGrids* GetInterceptGrids() { return interceptGrids_.get(); }
+  NRXCSideFlagGrid* GetCoverageGrid() { return coverageGrid_.get(); }
+
+  // Turn statistics: one record per turn; updates work on the newest record
+  // and do nothing while there is none.
+  void AppendTurnStats(const NRXCTurnStats& record) { turnStats_.push_back(record); }
+  const NRXCTurnStats* GetTurnStats(int i) const;
+  int GetTurnStatsCount() const { return static_cast<int>(turnStats_.size()); }
+  std::vector<NRXCTurnStats>& TurnStatsList() { return turnStats_; }
+  void ClearTurnStats() { turnStats_.clear(); }
+  // The new record of a turn: buildings, income, troops and their value.
+  void PushTurnStats();
+  void StatsMoveBuilding(int gainer, int terrainType, int loser, bool countsIncome, int loserTerrainType);
+  void StatsSubtractBuildingIncome(int owner, int terrainType);
+  void StatsAddBuildingIncome(int owner, int terrainType);
+  void StatsAddDamageDealt(int side, int units);
+  void StatsAddDamageTaken(int side, int weaponId, int unitsLost, int tenthsLost);
+  void StatsSnapshotTroops();
+  // Set by every update but the snapshot; the end of an action clears it.
+  uint8_t statsChanged = 0;
+  // Bit 2: a transport troop lost strength (the victory check looks again).
+  uint8_t victoryCheckFlags = 0;
+
+  // Troop upkeep after loads: a map's troops come at full strength, a saved
+  // game's are held to what their weapons allow.
+  void RefillTroopStrengths();
+  void ClampTroopsToWeapons();
+  // Day and night of the current turn by the map header.
+  bool IsNightTurn() const;
+  // A campaign's experience gains are divided by this.
+  int campaignExperienceDivisor = 1;
+
+  // Production list: the weapon ids a production type lets a side produce
+  // (0 = no restriction), in id order, and its sort.
+  void BuildProductionList(int productType);
+  void SortProductionList(int order, int reverse);
+  const std::vector<uint16_t>& ProductionList() const { return productionList_; }
+  int ProductionListType() const { return productionType_; }
+  int ProductionListOrder() const { return productionOrder_; }
+  // Whether the production window's order `order` keeps weapon a before b.
+  bool ProductionListBefore(int order, int a, int b) const;
+  // Every troop of sides 0-7 uses a weapon this product has.
+  bool AllTroopWeaponsPresent() const;
+
+  // Visibility of a troop to side `viewer`: where it stands, or at a hex.
+  bool IsTroopSeenBy(int viewer, int table, int index) const;
+  bool IsTroopSeenAt(int viewer, int table, int index, int col, int row) const;
+
+  // The building standing on a hex (searched in the building table), null
+  // when none; its index, -1 when none.
+  const NRXCBuilding* FindBuildingAt(int col, int row) const;
+  int FindBuildingIndexAt(int col, int row) const;
+
+  // Effective terrain of a hex: the river terrain of an overlay, else the
+  // cell's terrain; -1 off the map.
+  int EffectiveTerrainIndex(int col, int row) const;
+  const NRXCLandType* EffectiveLandType(int col, int row) const;
+  // Bases for VTOLs (class 1) and helicopters (class 2); side -1 asks for
+  // any side.
+  bool IsBaseHexClass1(int col, int row, int side) const;
+  bool IsBaseHexClass2(int col, int row, int side) const;
+  // May a weapon of platform class `platform` (or this weapon) enter the hex.
+  bool CanMoveClassEnterHex(int platform, int col, int row, int side) const;
+  bool CanMoveClassEnter(const NRXCWeapon* weapon, int col, int row, int side) const;
+
+  // Hex occupancy: one entry per hex in row order; null off the map.
+  NRXCHexOccupancy* HexOccupancy(int col, int row);
+  const NRXCHexOccupancy* HexOccupancy(int col, int row) const;
+  // The occupancy layer that `layer` stands for: itself with stacking (rule
+  // option 17), else 0; -1 for a layer outside 0-5.
+  int OccupancyLayer(int layer) const;
+  bool GetHexTroop(int col, int row, int layer, NRXCHexTroopRef* out) const;
+  bool GetHexTroop2(int col, int row, int layer, NRXCHexTroopRef* out) const;
+  void SetHexTroop(int col, int row, int layer, int tableRef, int index);
+  void SetHexTroopAny(int col, int row, int layer, int tableRef, int index);
+  int ListHexTroops(int col, int row, std::vector<NRXCHexTroopRef>* list) const;
+  int ListBuildingGarrison(int col, int row, std::vector<NRXCHexTroopRef>* list) const;
+  bool IsHexLayerOccupied(int col, int row, int layer) const;
+  bool IsHexLayerReserved(int col, int row, int layer) const;
+  bool IsHexLayerHostile(int col, int row, int layer, int s) const;
+  bool HexHasHostileTroop(int col, int row, int s) const;
+  // Layer 6: any layer.
+  bool HexLayerHasFriend(int col, int row, int layer, int s) const;
+  bool HexLayerHasFriendTroop(int col, int row, int layer, int s) const;
+  bool HasAdjacentFriend(int col, int row, int s) const;
+  int CountAdjacentAllies(int col, int row, int s, int layer) const;
+  bool IsHexLayerTroop(int col, int row, int layer, int table, int index) const;
+  bool IsHexLayerOtherTroop(int col, int row, int layer, int table, int index) const;
+  bool IsHexLayerOtherSeen(int col, int row, int layer, int table, int index) const;
+  bool HexHasTroopSeenBy(int col, int row, int s) const;
+  bool HexHasHeadquartersOfTable(int col, int row, int t) const;
+  bool CanSupplyNeighbour(int col, int row, int table, int index) const;
+  bool HasAdjacentSupplier(int col, int row, int table, int index) const;
+  int GetHexLabelRef(int col, int row) const;
+  int FindKind7Hex(int col, int row) const;
+  int FindKind10Hex(int col, int row) const;
+  // Clears every hex's occupants and reserved occupants.
+  void ClearHexTroops();
+  // Recounts the troop tables and enters every troop and missile standing
+  // on the map into the occupancy; a map (not a saved game) also stores
+  // troops in their buildings and sets their maximum units.
+  void RebuildOccupancy(bool fromSavedGame);
+
+  // The history log.
+  NRXCHistory& History() { return history_; }
+  const NRXCHistory& History() const { return history_; }
+  void ClearHistory() { history_.Clear(); }
+  uint32_t GetHistoryCount() const { return history_.Count(); }
+  const NRXCHistoryRecord* GetHistoryRecord(uint32_t i) const { return history_.Get(i); }
+
+ private:
+  std::array<uint8_t, nrxc::kRuleBlockSize> ruleBlock_{};
+  std::unique_ptr<NRXCLayerMaskGrid> sightGrid_;
+  std::unique_ptr<NRXCSideFlagGrids> interceptGrids_;
+  std::unique_ptr<NRXCSideFlagGrid> coverageGrid_;
+  std::vector<NRXCTurnStats> turnStats_;
+  NRXCHistory history_{this};
+  std::vector<uint16_t> productionList_;
+  int productionType_ = 0;
+  int productionOrder_ = 0;
+  std::vector<NRXCHexOccupancy> occupancy_ = std::vector<NRXCHexOccupancy>(nrxc::kMapHexBuffer);
+
+ public:
 
   // ---- Maps, scenarios, campaigns and saved games ----
 

@@ -55,6 +55,10 @@ class NRXCSide {
 
   void Clear() { *this = NRXCSide{}; }
 
+  // Troops the computer may produce for a layer: its ratio share of the
+  // troop limit, rounded up.
+  int ProductionQuota(int layer) const;
+
   // Record image of the files: kSideRecordSize bytes.
   void ToBytes(uint8_t* out) const;
   // Zero-fills, then takes the first n bytes. A troop limit beyond the

@@ -29,6 +29,8 @@ inline constexpr int kMyTroopCapacity = 50;
 inline constexpr int kMyTroopCapacitySimple = 30;
 inline constexpr int kMyTroopBufferSize = kMyTroopCapacity * kMyTroopEntrySize;
 
+class NRXCGame;
+
 struct NRXCMyTroop {
   uint8_t bytes[kMyTroopEntrySize];
 
@@ -41,6 +43,13 @@ struct NRXCMyTroop {
   uint16_t WeaponId() const { return uint16_t(bytes[44] | (bytes[45] << 8)); }
   uint16_t Experience() const { return uint16_t(bytes[58] | (bytes[59] << 8)); }
   uint8_t UnitStrength(int i) const { return (i >= 0 && i < 10) ? bytes[80 + i] : 0; }
+
+  // Queries (troop_strength.cpp).
+  int CountUnits() const;
+  // Bonus percent of its level × units × the weapon's price / 100.
+  uint32_t GetPrice(const NRXCGame& game) const;
+  // Without force the points never fall below the floor of the level.
+  void SetExperience(int points, int force);
 };
 static_assert(sizeof(NRXCMyTroop) == kMyTroopEntrySize);
 

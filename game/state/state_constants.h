@@ -73,6 +73,16 @@ inline constexpr int kBridgePieceCount = 9;
 
 // Weapon type of a headquarters.
 inline constexpr int kWeaponTypeHeadquarters = 39;
+// Weapon types the queries treat apart.
+inline constexpr int kWeaponTypeVtol = 4;
+inline constexpr int kWeaponTypeTanker = 11;
+inline constexpr int kWeaponTypeWarhead = 34;
+inline constexpr int kWeaponTypeSupplyTruck = 36;
+inline constexpr int kWeaponTypeEngineers = 38;
+inline constexpr int kWeaponTypeCarrier = 48;
+inline constexpr int kWeaponTypeHeliCarrier = 49;
+inline constexpr int kWeaponTypeSupplyShip = 53;
+inline constexpr int kArmamentKindNone = 13;
 
 // Phases of a side's turn.
 inline constexpr int kPhaseStart = 0;
@@ -88,5 +98,75 @@ inline constexpr int kInfoPanelWidth = 216;
 
 // Day-night period that means no cycle.
 inline constexpr int kNoDayNightCycle = 1000;
+
+// Rule options 0-50 (rule-block bytes 1-51).
+inline constexpr int kRuleMinimumFuel = 0;
+inline constexpr int kRuleZoc = 1;
+inline constexpr int kRuleZocNeedsWeapon = 2;
+inline constexpr int kRuleSearch = 3;
+inline constexpr int kRuleLayeredSearch = 4;
+inline constexpr int kRuleCaptureDurability = 5;
+inline constexpr int kRuleStorage = 6;
+inline constexpr int kRuleSupplyPhase = 7;
+inline constexpr int kRuleSupplyCosts = 8;
+inline constexpr int kRulePriceRate = 9;
+inline constexpr int kRuleConcealment = 10;
+inline constexpr int kRuleFatigue = 11;
+inline constexpr int kRuleExperience = 12;
+inline constexpr int kRuleCapitalDistance = 13;
+inline constexpr int kRuleCapitalAdjacent = 14;
+inline constexpr int kRuleBombing = 15;
+inline constexpr int kRuleMissilePhase = 16;
+inline constexpr int kRuleStacking = 17;
+inline constexpr int kRuleMerge = 18;
+inline constexpr int kRuleFastMove = 19;
+inline constexpr int kRuleMisfire = 20;
+inline constexpr int kRuleEncirclement = 21;
+inline constexpr int kRuleCriticalHit = 22;
+inline constexpr int kRuleAttackAllies = 23;
+inline constexpr int kRuleRuinedOwner = 24;
+inline constexpr int kRuleCapitalLossOwner = 25;
+inline constexpr int kRuleAnyBuildingBase = 26;
+inline constexpr int kRuleCarryStrength = 27;
+inline constexpr int kRuleDispersion = 28;
+inline constexpr int kRuleReplenish = 29;
+inline constexpr int kRuleMisfireFriends = 30;
+inline constexpr int kRuleInterception = 31;
+inline constexpr int kRuleOpenSideInfo = 32;
+inline constexpr int kRuleProduction = 33;
+inline constexpr int kRuleCapitalDestruction = 34;
+inline constexpr int kRuleDayNight = 35;
+inline constexpr int kRuleActionSetting = 36;
+inline constexpr int kRuleInitialProduction = 37;
+inline constexpr int kRuleSupplyLines = 38;
+inline constexpr int kRuleAlliedProduction = 39;
+inline constexpr int kRuleAlliedReplenish = 40;
+inline constexpr int kRuleAlliedRepair = 41;
+inline constexpr int kRuleAlliedAmmunition = 42;
+inline constexpr int kRuleRandomSideOrder = 43;
+inline constexpr int kRuleFirstStrike = 44;
+inline constexpr int kRuleProductionCount = 45;
+inline constexpr int kRuleIndirectHexTarget = 46;
+inline constexpr int kRuleReinforce = 47;
+inline constexpr int kRuleRepair = 48;
+inline constexpr int kRuleSameSideTwice = 49;
+inline constexpr int kRuleProductionLimit = 50;
+inline constexpr int kRuleOptionTotal = 51;
+inline constexpr size_t kRuleBlockSize = 52;
+
+// Altitude layers.
+inline constexpr int kLayerGround = 3;
+inline constexpr int kLayerSea = 4;
+
+// Carrier nesting: a carrier with all its cargo holds at most this many troops.
+inline constexpr int kCargoNestingLimit = 35;
+inline constexpr int kCargoWords = 8;
+
+// Sound effect of the money alarm.
+inline constexpr int kMoneyAlarmSoundEffect = 18;
+
+// History records grow in steps of this many.
+inline constexpr uint32_t kHistoryGrowStep = 1000;
+inline constexpr uint32_t kHistoryRecordSize = 96;
 
 }  // namespace nrxc

@@ -3,6 +3,10 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
+
+class NRXCGame;
+struct NRXCArmament;
 
 inline constexpr int kWeaponTypeCount = 57;
 inline constexpr int kWeaponSlotCount = 5;
@@ -103,6 +107,61 @@ struct NRXCWeapon {
   uint16_t textId;
 
   bool HasAttribute(uint16_t bit) const { return (attributes & bit) != 0; }
+
+  // ---- Queries (weapon_queries.cpp). s: armament slot 0-4, p: pack 0-3,
+  //      c: target class 0-8. Out-of-range numbers and missing armaments
+  //      give 0, false or -1; "inherited" values come from the base weapon
+  //      where this one has none. ----
+  int Layer() const { return layer; }
+  int TargetClass() const;
+  int DefenceClass() const;
+  int FormLevel() const { return packs[0].movePoints; }
+  const NRXCWeapon* BaseWeapon(const NRXCGame& game) const;
+  bool HasArmamentSlot(int s) const;
+  bool SlotHasArmament(const NRXCGame& game, int s) const;
+  const NRXCArmamentSlot* ArmamentSlot(int s) const;
+  const NRXCArmament* SlotArmament(const NRXCGame& game, int s) const;
+  int SlotValue(int s) const;
+  int SlotRange(const NRXCGame& game, int s) const;
+  int SlotArmamentDamage(const NRXCGame& game, int s) const;
+  int SlotAttackValue(const NRXCGame& game, int s, int c) const;
+  int SlotAttackValueInherited(const NRXCGame& game, int s, int c) const;
+  int SlotArmamentBuildingDamage(const NRXCGame& game, int s) const;
+  int SlotArmamentKind(const NRXCGame& game, int s) const;
+  int SlotArmamentKindInherited(const NRXCGame& game, int s) const;
+  int SlotArmamentShotPrice(const NRXCGame& game, int s) const;
+  int SlotArmamentFlags(const NRXCGame& game, int s) const;
+  int SlotArmamentLaunchedWeapon(const NRXCGame& game, int s) const;
+  int SlotArmamentReloadTurns(const NRXCGame& game, int s) const;
+  bool SlotIsMissileWeapon(const NRXCGame& game, int s) const;
+  int PackSlotCount(const NRXCGame& game, int p, int s) const;
+  int OwnPackSlotCount(int p, int s) const;
+  bool HasPack(int p) const;
+  bool HasSeveralPacks() const;
+  bool PackCanAttackClass(const NRXCGame& game, int p, int c) const;
+  int MainSlotOfPack(const NRXCGame& game, int p) const;
+  int BestTargetClassOfPack(const NRXCGame& game, int p) const;
+  bool CanAttackSomeClass(const NRXCGame& game) const;
+  int MainTargetLayer() const;
+  int MaxSightValue() const;
+  int MainSightLayer() const;
+  int CarrySlotCount() const;
+  bool CarriesClass(int bits) const;
+  bool HasBuildingAttackSlot(const NRXCGame& game) const;
+  int BestDirectFireValue(const NRXCGame& game, int p) const;
+  bool HasSupplySlot(const NRXCGame& game) const;
+  bool HasDamagingLaunchSlot(const NRXCGame& game) const;
+  bool HasEcmSlot(const NRXCGame& game) const;
+  bool HasSelfDestructSlot(const NRXCGame& game) const;
+  bool HasCoverageRadius() const { return coverageRadius != 0; }
+  int ProductionTurns() const { return productionTurns; }
+  bool OutranksBaseForm(const NRXCGame& game) const;
+  int IconIndex(const NRXCGame& game, int variantFlag) const;
+  // Picture of the unit folder; code 1-4 for the suffixes "h", "p", "a",
+  // "s", 0 for none.
+  void PictureFile(std::string* path, int* code) const;
+  void TextFileName(std::string* path, int playerFlag) const;
+  void LoadText(std::string* text) const;
 };
 
 extern const char* const kWeaponTypeNames[kWeaponTypeCount];

@@ -1,0 +1,346 @@
+// Cargo and carriers: cargo words, slot assignment, room and load tests with
+// the nesting limit, loading, unloading and the walks over nested cargo.
+//
+// A damaged saved game can make a troop carry itself or its own carrier, so
+// every walk over nested cargo is bounded: it visits at most the nesting
+// limit's number of troops.
+#include <algorithm>
+
+#include "game/state/game.h"
+
+using namespace nrxc;
+
+namespace {
+
+constexpr int kBoardAnywhere = 0xE1;
+
+bool ValidTroop(const NRXCGame& game, int table, int index) {
+  return NRXCGame::IsTroopTable(table) && index >= 0 && index < kTroopSlots && index < game.GetTroopCount(table);
+}
+
+const NRXCTroop* TroopAt(const NRXCGame& game, int table, int index) {
+  if (!ValidTroop(game, table, index)) return nullptr;
+  const NRXCTroop* t = game.GetTroop(table, index);
+  return t->IsUsed() ? t : nullptr;
+}
+
+int CarryClassOf(const NRXCGame& game, const NRXCTroop& troop) {
+  const NRXCWeapon* w = game.WeaponById(troop.weaponId);
+  return w ? w->carryClass : 0;
+}
+
+// Calls visit(table, index, troop) for the troops aboard `carrier` (of table
+// `side`), depth-first in word order, nested cargo included unless
+// directOnly; stops when visit returns true (the answer is then true) or
+// when the budget of troops is spent.
+template <class Visit>
+bool WalkCargo(const NRXCGame& game, const NRXCTroop& carrier, int side, bool directOnly, int& budget,
+               Visit&& visit) {
+  for (int k = 0; k < kCargoWords; ++k) {
+    int table = side;
+    const int index = carrier.CarriedTroop(k, &table) - 1;
+    const NRXCTroop* q = index >= 0 ? TroopAt(game, table, index) : nullptr;
+    if (!q) continue;
+    if (--budget < 0) return false;
+    if (visit(table, index, *q)) return true;
+    if (!directOnly && WalkCargo(game, *q, table, false, budget, visit)) return true;
+  }
+  return false;
+}
+
+// Free carry slots after the present cargo has taken the best-fitting ones.
+void FreeSlots(const NRXCGame& game, const NRXCTroop& carrier, const NRXCWeapon& w, int side, bool free[8]) {
+  for (int i = 0; i < 8; ++i) free[i] = true;
+  for (int k = 0; k < kCargoWords; ++k) {
+    int table = side;
+    const int index = carrier.CarriedTroop(k, &table) - 1;
+    const NRXCTroop* q = index >= 0 ? TroopAt(game, table, index) : nullptr;
+    if (!q) continue;
+    const int cls = CarryClassOf(game, *q);
+    const int units = q->LivingUnits();
+    int best = -1;
+    for (int i = 0; i < 8; ++i) {
+      if (!free[i] || !(w.carryAccept[i] & cls) || w.carryCapacity[i] < units) continue;
+      if (best < 0 || w.carryAccept[i] < w.carryAccept[best] ||
+          (w.carryAccept[i] == w.carryAccept[best] && w.carryCapacity[i] < w.carryCapacity[best]))
+        best = i;
+    }
+    if (best >= 0) free[best] = false;
+  }
+}
+
+// The outermost carrier above (table, index), the troop itself when it is
+// not carried.
+void Outermost(const NRXCGame& game, int* table, int* index) {
+  for (int step = 0; step <= kCargoNestingLimit; ++step) {
+    const NRXCTroop* t = TroopAt(game, *table, *index);
+    if (!t || !(t->flags & kTroopCarried) || t->carrierTable == 0 || t->carrierIndex == 0) return;
+    const int ct = t->carrierTable - 1, ci = t->carrierIndex - 1;
+    if (!TroopAt(game, ct, ci)) return;
+    *table = ct;
+    *index = ci;
+  }
+}
+
+bool OccupiesWord(const NRXCTroop& carrier, int side, int cargoTable, int cargoIndex) {
+  for (int k = 0; k < kCargoWords; ++k) {
+    int table = side;
+    if (carrier.CarriedTroop(k, &table) - 1 == cargoIndex && table == cargoTable) return true;
+  }
+  return false;
+}
+
+bool TenthsAllow(const NRXCGame& game, const NRXCTroop& carrier, const NRXCTroop& cargo) {
+  return !game.RuleOption(kRuleCarryStrength) || carrier.StrengthTenths(game) >= cargo.StrengthTenths(game);
+}
+
+}  // namespace
+
+int NRXCTroop::CarriedTroop(int k, int* table) const {
+  if (k < 0 || k >= kCargoWords || cargo[k] == 0) return 0;
+  if ((cargo[k] & 0x8000) && table) *table = kCivilianSide;
+  return cargo[k] & 0x7FFF;
+}
+
+bool NRXCTroop::CarriesCivilians() const {
+  for (uint16_t w : cargo)
+    if (w != 0 && (w & 0x8000)) return true;
+  return false;
+}
+
+bool NRXCTroop::HasRoomFor(const NRXCGame& game, int classBits, int units, int side) const {
+  const NRXCWeapon* w = game.WeaponById(weaponId);
+  if (!w) return false;
+  bool free[8];
+  FreeSlots(game, *this, *w, side, free);
+  for (int i = 0; i < 8; ++i)
+    if (free[i] && (w->carryAccept[i] & classBits) && w->carryCapacity[i] >= units) return true;
+  return false;
+}
+
+int NRXCTroop::FreeSlotsFor(const NRXCGame& game, int classBits, int side) const {
+  const NRXCWeapon* w = game.WeaponById(weaponId);
+  if (!w) return 0;
+  bool free[8];
+  FreeSlots(game, *this, *w, side, free);
+  int n = 0;
+  for (int i = 0; i < 8; ++i) n += free[i] && (w->carryAccept[i] & classBits);
+  return n;
+}
+
+bool NRXCTroop::CanLoad(const NRXCGame& game, int side, int weaponId) const {
+  const NRXCWeapon* other = game.WeaponById(weaponId);
+  return other && HasRoomFor(game, other->carryClass, LivingUnits(), side);
+}
+
+bool NRXCTroop::CanCarry(const NRXCGame& game, int table, int index) const {
+  const NRXCWeapon* w = game.WeaponById(weaponId);
+  const NRXCTroop* other = TroopAt(game, table, index);
+  if (!w || !other) return false;
+  const int cls = CarryClassOf(game, *other);
+  const int units = other->LivingUnits();
+  for (int i = 0; i < 8; ++i)
+    if ((w->carryAccept[i] & cls) && w->carryCapacity[i] >= units) return true;
+  return false;
+}
+
+int NRXCTroop::CountCargoDeep(const NRXCGame& game, int side) const {
+  // One more than the limit is enough to refuse any load.
+  int budget = kCargoNestingLimit + 1;
+  int n = 0;
+  WalkCargo(game, *this, side, false, budget, [&](int, int, const NRXCTroop&) {
+    ++n;
+    return false;
+  });
+  return n;
+}
+
+bool NRXCTroop::HoldsInCargo(const NRXCGame& game, int table, int index, int side, int directOnly) const {
+  int budget = kCargoNestingLimit + 1;
+  return WalkCargo(game, *this, side, directOnly != 0, budget,
+                   [&](int t, int i, const NRXCTroop&) { return t == table && i == index; });
+}
+
+bool NRXCTroop::CargoDepthAllows(const NRXCGame& game, int table, int index, int side) const {
+  if (HoldsInCargo(game, table, index, side, 0)) return true;
+  const NRXCTroop* other = TroopAt(game, table, index);
+  const int extra = other ? other->CountCargoDeep(game, table) : 0;
+  return CountCargoDeep(game, side) + 1 + extra <= kCargoNestingLimit;
+}
+
+bool CanBoardAt(const NRXCGame& game, int carrierSide, int carrierIndex, int cargoTable, int cargoIndex, int col,
+                int row, int moveTest) {
+  const NRXCTroop* cargo = TroopAt(game, cargoTable, cargoIndex);
+  if (cargo && (CarryClassOf(game, *cargo) & kBoardAnywhere)) return true;
+  int ot = carrierSide, oi = carrierIndex;
+  Outermost(game, &ot, &oi);
+  const NRXCTroop* outer = TroopAt(game, ot, oi);
+  if (!outer) return false;
+  if (col == -1) {
+    col = outer->col;
+    row = outer->row;
+  }
+  const bool ok = moveTest == 1 ? game.CanMoveClassEnter(game.WeaponById(outer->weaponId), col, row, carrierSide)
+                                : outer->CanStopAt(game, col, row, carrierSide);
+  if (ok) return true;
+  if (cargo && (cargo->flags & kTroopCarried)) {
+    int ct = cargoTable, ci = cargoIndex;
+    Outermost(game, &ct, &ci);
+    if (ct == carrierSide && ci == carrierIndex) return true;
+  }
+  return false;
+}
+
+bool NRXCTroop::CanLoadDirect(const NRXCGame& game, int cargoTable, int cargoIndex, int side, int carrierIndex) const {
+  if (side < 0 || side >= kCivilianSide || (flags & kTroopInProduction)) return false;
+  const NRXCTroop* cargo = TroopAt(game, cargoTable, cargoIndex);
+  if (!cargo || cargo == this) return false;
+  if (!OccupiesWord(*this, side, cargoTable, cargoIndex) &&
+      !HasRoomFor(game, CarryClassOf(game, *cargo), cargo->LivingUnits(), side))
+    return false;
+  if (!CanBoardAt(game, side, carrierIndex, cargoTable, cargoIndex, -1, -1, 0)) return false;
+  return TenthsAllow(game, *this, *cargo);
+}
+
+bool NRXCTroop::CanTakeAboard(const NRXCGame& game, int cargoTable, int cargoIndex, int side, int carrierIndex,
+                              int col, int row, int moveTest) const {
+  if (side < 0 || side >= kCivilianSide || (flags & kTroopInProduction)) return false;
+  const NRXCTroop* cargo = TroopAt(game, cargoTable, cargoIndex);
+  if (!cargo || cargo == this) return false;
+  if (!CargoDepthAllows(game, cargoTable, cargoIndex, side)) return false;
+  const int cls = CarryClassOf(game, *cargo);
+  if (!HasRoomFor(game, cls, cargo->LivingUnits(), side)) return false;
+  if (!(cls & kBoardAnywhere) && !CanBoardAt(game, side, carrierIndex, cargoTable, cargoIndex, col, row, moveTest))
+    return false;
+  return TenthsAllow(game, *this, *cargo);
+}
+
+namespace {
+
+bool CanLoadIntoAt(const NRXCGame& game, const NRXCTroop& carrier, int cargoTable, int cargoIndex, int carrierSide,
+                   int carrierIndex, int excludedTable, int excludedIndex, int depth) {
+  if (carrierSide < 0 || carrierSide >= kCivilianSide || (carrier.flags & kTroopInProduction)) return false;
+  if (carrierSide == excludedTable && carrierIndex == excludedIndex) return false;
+  if (!carrier.CargoDepthAllows(game, cargoTable, cargoIndex, carrierSide)) return false;
+  if (carrier.CanLoadDirect(game, cargoTable, cargoIndex, carrierSide, carrierIndex)) return true;
+  if (depth >= kCargoNestingLimit) return false;
+  for (int k = 0; k < kCargoWords; ++k) {
+    int table = carrierSide;
+    const int index = carrier.CarriedTroop(k, &table) - 1;
+    const NRXCTroop* q = index >= 0 ? TroopAt(game, table, index) : nullptr;
+    if (!q || (table == cargoTable && index == cargoIndex)) continue;
+    if (CanLoadIntoAt(game, *q, cargoTable, cargoIndex, table, index, -1, -1, depth + 1)) return true;
+  }
+  return false;
+}
+
+void CollectLoadTargetsAt(const NRXCGame& game, const NRXCTroop& carrier, std::vector<uint32_t>* list, int cargoTable,
+                          int cargoIndex, int carrierTable, int carrierIndex, int depth) {
+  if (carrierTable < 0 || carrierTable >= kCivilianSide || (carrier.flags & kTroopInProduction)) return;
+  if (carrierTable == cargoTable && carrierIndex == cargoIndex) return;
+  if (carrier.CanLoadDirect(game, cargoTable, cargoIndex, carrierTable, carrierIndex))
+    list->push_back(MakeTroopRef(carrierTable, carrierIndex));
+  if (depth >= kCargoNestingLimit) return;
+  for (int k = 0; k < kCargoWords; ++k) {
+    int table = carrierTable;
+    const int index = carrier.CarriedTroop(k, &table) - 1;
+    const NRXCTroop* q = index >= 0 ? TroopAt(game, table, index) : nullptr;
+    if (q) CollectLoadTargetsAt(game, *q, list, cargoTable, cargoIndex, table, index, depth + 1);
+  }
+}
+
+bool FindTransportTargetAt(const NRXCGame& game, const NRXCTroop& carrier, int side, int* col, int* row, int depth) {
+  for (int k = 0; k < kCargoWords; ++k) {
+    int table = side;
+    const int index = carrier.CarriedTroop(k, &table) - 1;
+    const NRXCTroop* q = index >= 0 ? TroopAt(game, table, index) : nullptr;
+    if (!q) continue;
+    if (q->IsTransportTroop()) {
+      *col = q->transportCol;
+      *row = q->transportRow;
+      return true;
+    }
+    if ((q->flags & kTroopCarriesCargo) && depth < kCargoNestingLimit &&
+        FindTransportTargetAt(game, *q, table, col, row, depth + 1))
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool NRXCTroop::CanLoadInto(const NRXCGame& game, int cargoTable, int cargoIndex, int carrierSide, int carrierIndex,
+                            int excludedTable, int excludedIndex) const {
+  return CanLoadIntoAt(game, *this, cargoTable, cargoIndex, carrierSide, carrierIndex, excludedTable, excludedIndex,
+                       0);
+}
+
+void NRXCTroop::CollectLoadTargets(const NRXCGame& game, std::vector<uint32_t>* list, int cargoTable, int cargoIndex,
+                                   int carrierTable, int carrierIndex) const {
+  if (list) CollectLoadTargetsAt(game, *this, list, cargoTable, cargoIndex, carrierTable, carrierIndex, 0);
+}
+
+bool NRXCTroop::LoadTroop(const NRXCGame& game, int table, int index, int side) {
+  const NRXCTroop* cargo = TroopAt(game, table, index);
+  if (!cargo || !HasRoomFor(game, CarryClassOf(game, *cargo), cargo->LivingUnits(), side)) return false;
+  for (int k = 0; k < kCargoWords; ++k) {
+    if (this->cargo[k] != 0) continue;
+    if (table == kCivilianSide)
+      SetCarriedCivilian(k, index);
+    else
+      SetCarried(k, index);
+    flags = static_cast<uint16_t>(flags | kTroopCarriesCargo);
+    return true;
+  }
+  return false;
+}
+
+void NRXCTroop::UnloadTroop(int table, int index) {
+  const uint16_t word = static_cast<uint16_t>(((index + 1) & 0x7FFF) | (table == kCivilianSide ? 0x8000 : 0));
+  bool any = false;
+  for (uint16_t& w : cargo) {
+    if (w == word) w = 0;
+    any = any || w != 0;
+  }
+  if (!any) flags = static_cast<uint16_t>(flags & ~kTroopCarriesCargo);
+}
+
+void NRXCTroop::MoveCargoWith(NRXCGame& game, int table) {
+  int budget = kCargoNestingLimit + 1;
+  std::vector<std::pair<int, int>> aboard;
+  WalkCargo(game, *this, table, false, budget, [&](int t, int i, const NRXCTroop&) {
+    aboard.emplace_back(t, i);
+    return false;
+  });
+  for (const auto& [t, i] : aboard) {
+    NRXCTroop* q = game.GetTroop(t, i);
+    q->col = col;
+    q->row = row;
+  }
+}
+
+int NRXCTroop::FindCargoOfType(const NRXCGame& game, int side, int weaponType) const {
+  for (int k = 0; k < kCargoWords; ++k) {
+    int table = side;
+    const int index = CarriedTroop(k, &table) - 1;
+    const NRXCTroop* q = index >= 0 ? TroopAt(game, table, index) : nullptr;
+    if (!q) continue;
+    const NRXCWeapon* w = game.WeaponById(q->weaponId);
+    if (w && w->weaponType == weaponType) return index + 1;
+  }
+  return 0;
+}
+
+bool NRXCTroop::FindTransportTarget(const NRXCGame& game, int* col, int* row, int side) const {
+  return FindTransportTargetAt(game, *this, side, col, row, 0);
+}
+
+bool NRXCTroop::CarrierLostStrength(const NRXCGame& game) {
+  if (!(flags & kTroopCarried) || carrierTable == 0 || carrierIndex == 0) return false;
+  const NRXCTroop* carrier = TroopAt(game, carrierTable - 1, carrierIndex - 1);
+  if (!carrier) return false;
+  const int total = carrier->TotalStrength();
+  if (carrierStrengthSeen != 0 && total < carrierStrengthSeen) return true;
+  carrierStrengthSeen = static_cast<uint16_t>(total);
+  return false;
+}

@@ -1,0 +1,64 @@
+// Rule options, relations between sides and the territory of hexes.
+#include <algorithm>
+
+#include "game/state/game.h"
+
+using namespace nrxc;
+
+void NRXCGame::ApplyRuleSet(const NRXCRuleSet& set) {
+  ruleBlock_[0] = set.ruleClass;
+  std::copy(std::begin(set.options), std::end(set.options), ruleBlock_.begin() + 1);
+}
+
+bool NRXCGame::IsAllied(int a, int b) const {
+  if (a < 0 || b < 0) return false;
+  if (a == b) return true;
+  if (a < kCivilianSide && b < kCivilianSide) return (sides_[a].allianceMask >> b) & 1;
+  if (a == kCivilianSide && b < kCivilianSide) return (civilianBlock_[0] >> b) & 1;
+  if (b == kCivilianSide && a < kCivilianSide) return (civilianBlock_[0] >> a) & 1;
+  return false;
+}
+
+bool NRXCGame::HasTreaty(int a, int b) const {
+  if (a < 0 || b < 0 || a >= kCivilianSide || b >= kCivilianSide) return false;
+  return (sides_[a].treatyMask >> b) & 1;
+}
+
+uint16_t NRXCGame::SharedViewMask(int a) const {
+  if (a < 0) return 0;
+  if (a >= kCivilianSide) return static_cast<uint16_t>(civilianBlock_[0] | 0x100);
+  uint16_t mask = sides_[a].allianceMask;
+  if (IsAllied(a, kCivilianSide)) mask = static_cast<uint16_t>(mask | 0x100);
+  return mask;
+}
+
+namespace {
+
+// The territory byte of a hex as a side number 0-7 (civilian 8), or -1.
+int TerritorySide(const NRXCGame& game, int col, int row) {
+  if (!game.IsOnMap(col, row)) return -1;
+  const int t = game.MapCell(col, row)->territory;
+  return (t == 0 || t > 8) ? -1 : t - 1;
+}
+
+}  // namespace
+
+bool NRXCGame::IsSideTerritoryAllied(int s, int col, int row) const {
+  const int owner = TerritorySide(*this, col, row);
+  return owner >= 0 && HasTreaty(s, owner);
+}
+
+bool NRXCGame::IsSideTerritoryFriend(int s, int col, int row) const {
+  const int owner = TerritorySide(*this, col, row);
+  return owner >= 0 && IsHostile(s, owner);
+}
+
+bool NRXCGame::IsHexTerritoryAllied(int s, int col, int row) const {
+  const int owner = TerritorySide(*this, col, row);
+  return owner >= 0 && IsAllied(s, owner);
+}
+
+bool NRXCGame::IsOwnTerritory(int s, int col, int row) const {
+  if (!IsOnMap(col, row)) return false;
+  return MapCell(col, row)->territory == s + 1;
+}

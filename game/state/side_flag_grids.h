@@ -1,0 +1,38 @@
+// Interception coverage: per hex, which sides cover it in each of the eight
+// cover layers (0-5 the altitude layers, 6 ballistic and 7 cruise missiles),
+// which of those marks are shown, and outline bits by relation to the
+// viewing side (0 own, 1 allied, 2 other).
+#pragma once
+#include <cstdint>
+#include <vector>
+
+class NRXCGame;
+
+class NRXCSideFlagGrids {
+ public:
+  static constexpr int kCoverLayers = 8;
+  static constexpr int kOutlineLayers = 3;
+
+  explicit NRXCSideFlagGrids(const NRXCGame& game);
+
+  // Hexes off the grid and layer numbers out of range change nothing and
+  // read as 0.
+  void Clear();
+  void Mark(int s, int col, int row, int k, int show, uint32_t outlineBits, int m);
+  bool CoveredByOthers(int s, int col, int row, int k) const;
+  uint8_t LayerBits(int col, int row, int k) const;
+  uint8_t AnyLayerBits(int col, int row) const;
+  uint32_t WordAt(int col, int row, int m) const;
+
+ private:
+  bool OnGrid(int col, int row) const { return col >= 0 && row >= 0 && col < width_ && row < height_; }
+  size_t At(int col, int row) const { return static_cast<size_t>(row) * width_ + col; }
+  size_t Hexes() const { return static_cast<size_t>(width_) * height_; }
+
+  const NRXCGame& game_;
+  int width_;
+  int height_;
+  std::vector<uint8_t> cover_;    // kCoverLayers × hexes
+  std::vector<uint8_t> show_;     // kCoverLayers × hexes
+  std::vector<uint32_t> outline_;  // kOutlineLayers × hexes
+};
