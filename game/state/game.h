@@ -415,21 +415,14 @@ class NRXCGame : public NRXCGameBase {
   // Queries never fail: a side, table, index or hex out of range gives the
   // fixed answer (false, 0 or -1).
 
-  // Rule block: byte 0 the rule class, bytes 1-51 the rule options 0-50.
-  uint8_t* RuleBlock() { return ruleBlock_.data(); }
-  const uint8_t* RuleBlock() const { return ruleBlock_.data(); }
-  // 1 when option n (0-50) is on; 0 for any other n.
-  uint8_t RuleOption(int n) const {
-    return n >= 0 && n < nrxc::kRuleOptionTotal ? ruleBlock_[static_cast<size_t>(n) + 1] : 0;
-  }
+  // Rule options through RuleOption (records section); a range-checked
+  // setter, and a rule set copied into the rule block.
   void SetRuleOption(int n, uint8_t on) {
-    if (n >= 0 && n < nrxc::kRuleOptionTotal) ruleBlock_[static_cast<size_t>(n) + 1] = on;
+    if (n >= 0 && n < nrxc::kRuleOptionTotal) ruleBlock[n + 1] = on;
   }
   void ApplyRuleSet(const NRXCRuleSet& set);
 
-  // Sides 0-7, 8 the civilians.
-  bool IsAllied(int a, int b) const;
-  bool HasTreaty(int a, int b) const;
+  // Sides 0-7, 8 the civilians (IsAllied and HasTreaty: records section).
   bool IsHostile(int a, int b) const { return !IsAllied(a, b) && !HasTreaty(a, b); }
   // Bits 0-8: the sides whose sight side a shares.
   uint16_t SharedViewMask(int a) const;
@@ -516,19 +509,10 @@ class NRXCGame : public NRXCGameBase {
   bool IsTroopSeenBy(int viewer, int table, int index) const;
   bool IsTroopSeenAt(int viewer, int table, int index, int col, int row) const;
 
-  // The building standing on a hex (searched in the building table), null
-  // when none; its index, -1 when none.
-  const NRXCBuilding* FindBuildingAt(int col, int row) const;
-  int FindBuildingIndexAt(int col, int row) const;
-
-  // Effective terrain of a hex: the river terrain of an overlay, else the
-  // cell's terrain; -1 off the map.
-  int EffectiveTerrainIndex(int col, int row) const;
+  // The building standing on a hex, null when none.
+  const NRXCBuilding* BuildingAt(int col, int row) const;
+  // The terrain record of a hex's effective terrain; null off the map.
   const NRXCLandType* EffectiveLandType(int col, int row) const;
-  // Bases for VTOLs (class 1) and helicopters (class 2); side -1 asks for
-  // any side.
-  bool IsBaseHexClass1(int col, int row, int side) const;
-  bool IsBaseHexClass2(int col, int row, int side) const;
   // May a weapon of platform class `platform` (or this weapon) enter the hex.
   bool CanMoveClassEnterHex(int platform, int col, int row, int side) const;
   bool CanMoveClassEnter(const NRXCWeapon* weapon, int col, int row, int side) const;
@@ -562,7 +546,6 @@ class NRXCGame : public NRXCGameBase {
   bool CanSupplyNeighbour(int col, int row, int table, int index) const;
   bool HasAdjacentSupplier(int col, int row, int table, int index) const;
   int GetHexLabelRef(int col, int row) const;
-  int FindKind7Hex(int col, int row) const;
   int FindKind10Hex(int col, int row) const;
   // Clears every hex's occupants and reserved occupants.
   void ClearHexTroops();
@@ -579,7 +562,6 @@ class NRXCGame : public NRXCGameBase {
   const NRXCHistoryRecord* GetHistoryRecord(uint32_t i) const { return history_.Get(i); }
 
  private:
-  std::array<uint8_t, nrxc::kRuleBlockSize> ruleBlock_{};
   std::unique_ptr<NRXCLayerMaskGrid> sightGrid_;
   std::unique_ptr<NRXCSideFlagGrids> interceptGrids_;
   std::unique_ptr<NRXCSideFlagGrid> coverageGrid_;

@@ -1,70 +1,17 @@
-// Terrain-based hex tests the queries share: the building of a hex, the
-// effective terrain, base hexes and whether a platform class may enter.
+// Whether a platform class may enter a hex, and the building and effective
+// terrain record of a hex.
 #include "game/state/game.h"
 #include "game/state/weapon_queries.h"
 
 using namespace nrxc;
 
-int NRXCGame::FindBuildingIndexAt(int col, int row) const {
-  if (!IsOnMap(col, row)) return -1;
-  if (const NRXCHexOccupancy* o = HexOccupancy(col, row); o && o->building != 0) {
-    const int i = o->building - 1;
-    if (i < GetBuildingCount() && buildings_[i].col == col && buildings_[i].row == row) return i;
-  }
-  for (int i = 0; i < GetBuildingCount(); ++i)
-    if (buildings_[i].col == col && buildings_[i].row == row) return i;
-  return -1;
-}
-
-const NRXCBuilding* NRXCGame::FindBuildingAt(int col, int row) const {
-  const int i = FindBuildingIndexAt(col, row);
+const NRXCBuilding* NRXCGame::BuildingAt(int col, int row) const {
+  const int i = FindBuildingAt(col, row);
   return i < 0 ? nullptr : &buildings_[i];
 }
 
-int NRXCGame::EffectiveTerrainIndex(int col, int row) const {
-  if (!IsOnMap(col, row)) return -1;
-  const NRXCMapCell& cell = *MapCell(col, row);
-  if (!cell.HasRiver()) return cell.terrain;
-  switch (cell.RiverForm()) {
-    case 1: return deepRiverTerrain;
-    case 2: return frozenRiverTerrain;
-    default: return riverTerrain;
-  }
-}
-
 const NRXCLandType* NRXCGame::EffectiveLandType(int col, int row) const {
-  return LandType(EffectiveTerrainIndex(col, row));
-}
-
-namespace {
-
-// The base test shared by both classes; flag is the terrain flag bit.
-bool IsBaseHex(const NRXCGame& game, int col, int row, int side, uint8_t flag) {
-  if (!game.IsOnMap(col, row)) return false;
-  auto has = [&](int terrain) {
-    const NRXCLandType* land = game.LandType(terrain);
-    return land && land->HasFlag(flag);
-  };
-  bool base = has(game.EffectiveTerrainIndex(col, row));
-  if (!base && game.FindKind7Hex(col, row) >= 0) base = has(game.pillboxTerrain);
-  if (!base && game.MapCell(col, row)->HasRoad()) base = has(game.roadTerrain);
-  if (!base) return false;
-  if (side == -1) return true;
-  if (game.RuleOption(kRuleAnyBuildingBase)) return true;
-  const NRXCBuilding* b = game.FindBuildingAt(col, row);
-  if (!b) return true;
-  if (b->owner == 0) return false;
-  return game.IsAllied(b->owner - 1, side);
-}
-
-}  // namespace
-
-bool NRXCGame::IsBaseHexClass1(int col, int row, int side) const {
-  return IsBaseHex(*this, col, row, side, kTerrainFlagVtolLanding);
-}
-
-bool NRXCGame::IsBaseHexClass2(int col, int row, int side) const {
-  return IsBaseHex(*this, col, row, side, kTerrainFlagHeliLanding);
+  return IsOnMap(col, row) ? LandType(EffectiveTerrain(col, row)) : nullptr;
 }
 
 bool NRXCGame::CanMoveClassEnterHex(int platform, int col, int row, int side) const {
@@ -84,13 +31,9 @@ bool NRXCGame::CanMoveClassEnterHex(int platform, int col, int row, int side) co
       if (!e || e->kind != kTerrainPort) return false;
       break;
     case kPlatformHovercraft: {
-      // Infantry (movement type 14) can walk it, on a road where the terrain
-      // is natural.
+      // Infantry (movement type 14) can walk it.
       constexpr int kInfantryMove = 14;
-      const NRXCLandType* road = LandType(roadTerrain);
-      const bool passable = (e && e->moveCost[kInfantryMove] > 0) ||
-                            (e && e->kind <= kTerrainKindLastNatural && MapCell(col, row)->HasRoad() && road &&
-                             road->moveCost[kInfantryMove] > 0);
+      const bool passable = MoveCost(col, row, kInfantryMove) > 0;
       if (!e || (e->kind != kTerrainPort && e->kind != kTerrainShallows && !passable)) return false;
       break;
     }
@@ -98,7 +41,7 @@ bool NRXCGame::CanMoveClassEnterHex(int platform, int col, int row, int side) co
       return false;
   }
   if (!RuleOption(kRuleStorage) && RuleOption(kRuleAnyBuildingBase)) return true;
-  const NRXCBuilding* b = FindBuildingAt(col, row);
+  const NRXCBuilding* b = BuildingAt(col, row);
   if (!b) return true;
   if (b->owner == 0) return false;
   return IsAllied(b->owner - 1, side);

@@ -93,7 +93,7 @@ int NRXCGame::ListHexTroops(int col, int row, std::vector<NRXCHexTroopRef>* list
 }
 
 int NRXCGame::ListBuildingGarrison(int col, int row, std::vector<NRXCHexTroopRef>* list) const {
-  const NRXCBuilding* b = FindBuildingAt(col, row);
+  const NRXCBuilding* b = BuildingAt(col, row);
   if (!b) return 0;
   int n = 0;
   for (const NRXCGarrisonSlot& g : b->garrison) {
@@ -253,10 +253,6 @@ int FindHexRecord(const std::vector<NRXCHexRecord>& list, int col, int row) {
 }
 
 }  // namespace
-
-int NRXCGame::FindKind7Hex(int col, int row) const {
-  return IsOnMap(col, row) ? FindHexRecord(kind7Hexes_, col, row) : -1;
-}
 
 int NRXCGame::FindKind10Hex(int col, int row) const {
   return IsOnMap(col, row) ? FindHexRecord(kind10Hexes_, col, row) : -1;

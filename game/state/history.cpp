@@ -113,7 +113,7 @@ namespace {
 
 int TableSide(int table) { return table >= kMissileTableBase ? table - kMissileTableBase : table; }
 
-bool ValidTroop(const NRXCGame& game, int table, int index) {
+bool ValidTroop(const NRXCGame&, int table, int index) {
   return NRXCGame::IsTroopTable(table) && index >= 0 && index < kTroopSlots;
 }
 
@@ -377,7 +377,7 @@ void NRXCHistory::FillTarget(NRXCHistoryRecord& r, int col, int row) const {
   std::memset(r.name1, 0, sizeof r.name1);
   std::snprintf(r.name1, sizeof r.name1, "%3d,%3d", col, row);
   if (!game_) return;
-  const NRXCBuilding* building = game_->FindBuildingAt(col, row);
+  const NRXCBuilding* building = game_->BuildingAt(col, row);
   if (building) {
     r.side1 = 8;
     r.weapon1 = static_cast<uint16_t>(building->owner << 8 | building->terrainType);

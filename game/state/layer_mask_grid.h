@@ -1,6 +1,7 @@
 // The sight grid: per altitude layer and hex, one bit per side (0-8) that
 // sees the hex in that layer.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

@@ -1,4 +1,5 @@
-// Rule options, relations between sides and the territory of hexes.
+// Rule sets in the rule block, the shared view of a side and the territory
+// of hexes.
 #include <algorithm>
 
 #include "game/state/game.h"
@@ -6,28 +7,16 @@
 using namespace nrxc;
 
 void NRXCGame::ApplyRuleSet(const NRXCRuleSet& set) {
-  ruleBlock_[0] = set.ruleClass;
-  std::copy(std::begin(set.options), std::end(set.options), ruleBlock_.begin() + 1);
-}
-
-bool NRXCGame::IsAllied(int a, int b) const {
-  if (a < 0 || b < 0) return false;
-  if (a == b) return true;
-  if (a < kCivilianSide && b < kCivilianSide) return (sides_[a].allianceMask >> b) & 1;
-  if (a == kCivilianSide && b < kCivilianSide) return (civilianBlock_[0] >> b) & 1;
-  if (b == kCivilianSide && a < kCivilianSide) return (civilianBlock_[0] >> a) & 1;
-  return false;
-}
-
-bool NRXCGame::HasTreaty(int a, int b) const {
-  if (a < 0 || b < 0 || a >= kCivilianSide || b >= kCivilianSide) return false;
-  return (sides_[a].treatyMask >> b) & 1;
+  ruleBlock[0] = set.ruleClass;
+  std::copy(std::begin(set.options), std::end(set.options), ruleBlock + 1);
 }
 
 uint16_t NRXCGame::SharedViewMask(int a) const {
   if (a < 0) return 0;
   if (a >= kCivilianSide) return static_cast<uint16_t>(civilianBlock_[0] | 0x100);
-  uint16_t mask = sides_[a].allianceMask;
+  // A side shares its own view even when its alliance mask leaves its own
+  // bit clear, as IsAllied(a, a) holds.
+  uint16_t mask = static_cast<uint16_t>(sides_[a].allianceMask | (1u << a));
   if (IsAllied(a, kCivilianSide)) mask = static_cast<uint16_t>(mask | 0x100);
   return mask;
 }

@@ -1,6 +1,7 @@
 // Coverage of the weapons with a coverage radius: one cover layer, one show
 // layer and three outline layers, as in NRXCSideFlagGrids.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

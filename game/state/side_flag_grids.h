@@ -3,6 +3,7 @@
 // which of those marks are shown, and outline bits by relation to the
 // viewing side (0 own, 1 allied, 2 other).
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

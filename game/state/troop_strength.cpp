@@ -15,8 +15,6 @@ const NRXCWeaponPack* PackOf(const NRXCWeapon* w, int pack) {
   return w && pack >= 0 && pack < kWeaponPackCount ? &w->packs[pack] : nullptr;
 }
 
-int TableSide(int table) { return table >= kMissileTableBase ? table - kMissileTableBase : table; }
-
 // The night share of a value above 0, at least 1.
 int NightScaled(const NRXCGame& game, const NRXCWeapon& w, int value) {
   if (value <= 0 || !game.IsNightTurn()) return value;
@@ -517,7 +515,7 @@ bool NRXCTroop::CanStopAt(const NRXCGame& game, int col, int row, int layer) con
   const int platform = WeaponPlatformClass(*w);
   if (platform == kPlatformVtol && game.IsBaseHexClass1(col, row, -1)) return true;
   if (platform == kPlatformHelicopter && game.IsBaseHexClass2(col, row, -1)) return true;
-  if (game.FindBuildingAt(col, row)) return (flags & kTroopInBuilding) != 0;
+  if (game.FindBuildingAt(col, row) >= 0) return (flags & kTroopInBuilding) != 0;
   return true;
 }
 

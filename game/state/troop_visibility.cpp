@@ -23,7 +23,7 @@ bool HasDetectorAt(const NRXCGame& game, int viewer, int target, int layer, int 
     if (game.GetTroop(r.table, r.index)->GetSightRadius(game, layer) >= distance) return true;
   }
   if (troopThere) return false;
-  const NRXCBuilding* b = game.FindBuildingAt(col, row);
+  const NRXCBuilding* b = game.BuildingAt(col, row);
   if (!b || b->owner == 0 || !b->IsIntact() || !detects(b->owner - 1)) return false;
   const NRXCLandType* land = game.LandType(b->terrainType);
   int sight = 0;
