@@ -180,7 +180,8 @@ bool CanBoardAt(const NRXCGame& game, int carrierSide, int carrierIndex, int car
     col = outer->col;
     row = outer->row;
   }
-  const bool ok = moveTest == 1 ? game.CanMoveClassEnter(game.WeaponById(outer->weaponId), col, row, carrierSide)
+  const NRXCWeapon* outerWeapon = game.WeaponById(outer->weaponId);
+  const bool ok = moveTest == 1 ? outerWeapon && game.CanMoveClassEnter(*outerWeapon, col, row, carrierSide)
                                 : outer->CanStopAt(game, col, row, carrierSide);
   if (ok) return true;
   if (cargo && (cargo->flags & kTroopCarried)) {

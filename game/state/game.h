@@ -513,9 +513,6 @@ class NRXCGame : public NRXCGameBase {
   const NRXCBuilding* BuildingAt(int col, int row) const;
   // The terrain record of a hex's effective terrain; null off the map.
   const NRXCLandType* EffectiveLandType(int col, int row) const;
-  // May a weapon of platform class `platform` (or this weapon) enter the hex.
-  bool CanMoveClassEnterHex(int platform, int col, int row, int side) const;
-  bool CanMoveClassEnter(const NRXCWeapon* weapon, int col, int row, int side) const;
 
   // Hex occupancy: one entry per hex in row order; null off the map.
   NRXCHexOccupancy* HexOccupancy(int col, int row);

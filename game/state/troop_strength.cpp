@@ -507,10 +507,10 @@ void NRXCTroop::MarkActed(NRXCGame& game) {
   }
 }
 
-bool NRXCTroop::CanStopAt(const NRXCGame& game, int col, int row, int layer) const {
+bool NRXCTroop::CanStopAt(const NRXCGame& game, int col, int row, int side) const {
   const NRXCWeapon* w = game.WeaponById(weaponId);
   if (!w || !game.IsOnMap(col, row)) return false;
-  if (!game.CanMoveClassEnter(w, col, row, layer)) return false;
+  if (!game.CanMoveClassEnter(*w, col, row, side)) return false;
   if (!game.RuleOption(kRuleStorage) || w->layer == kLayerGround) return true;
   const int platform = WeaponPlatformClass(*w);
   if (platform == kPlatformVtol && game.IsBaseHexClass1(col, row, -1)) return true;

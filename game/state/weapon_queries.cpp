@@ -47,16 +47,6 @@ uint8_t CarrySlotMask(const char* text) {
   return 0;
 }
 
-int WeaponPlatformClass(const NRXCWeapon& w) {
-  if (w.layer <= 2) {
-    if (w.weaponType == kWeaponTypeVtol) return kPlatformVtol;
-    if (w.weaponType >= 13 && w.weaponType <= 18) return kPlatformHelicopter;
-    return kPlatformFixedWing;
-  }
-  if (w.moveType == 22 || w.moveType == 23) return kPlatformHovercraft;
-  return w.layer == kLayerGround ? kPlatformGround : kPlatformShip;
-}
-
 int MoveTypeGroup(const NRXCWeapon& w) {
   const int m = w.moveType;
   if (m >= 3 && m <= 8) return 1;

@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+#include "game/state/weapon.h"
+
 class NRXCGame;
 struct NRXCWeapon;
 
@@ -10,9 +12,6 @@ const char* MoveTypeName(int t);
 const char* MoveTypeShortName(int t);
 // Accept mask of a carry-slot word; 0 for a text that is not one of them.
 uint8_t CarrySlotMask(const char* text);
-// 0 fixed-wing, 1 VTOL, 2 helicopter, 3 ground, 4 ship or submarine,
-// 5 hovercraft.
-int WeaponPlatformClass(const NRXCWeapon& weapon);
 int MoveTypeGroup(const NRXCWeapon& weapon);
 int WeaponTypeGroup(const NRXCWeapon& weapon);
 // The armament kind a weapon type counts as its own (6 supply, 11
@@ -20,6 +19,7 @@ int WeaponTypeGroup(const NRXCWeapon& weapon);
 int DefaultArmamentKind(int weaponType);
 bool IsLowerFormWeapon(const NRXCGame& game, const NRXCWeapon& weapon);
 
+// Platform classes of WeaponPlatformClass.
 inline constexpr int kPlatformFixedWing = 0;
 inline constexpr int kPlatformVtol = 1;
 inline constexpr int kPlatformHelicopter = 2;
