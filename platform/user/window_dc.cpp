@@ -1,0 +1,174 @@
+// Device contexts of windows: drawing goes straight into the top-level
+// window's backing store, clipped to what of the window is visible, so any
+// thread may draw without waiting on the window's owner thread.
+#include <algorithm>
+#include <optional>
+
+#include "platform/gdi/gdi_internal.h"
+#include "platform/server/window_server.h"
+#include "platform/user/user_internal.h"
+
+namespace plat::user {
+namespace {
+
+std::mutex g_dcLock;
+std::unordered_map<HDC, HWND>& DcWindows() {
+  static auto* map = new std::unordered_map<HDC, HWND>;
+  return *map;
+}
+
+HDC Remember(HDC dc, HWND hwnd) {
+  if (dc) {
+    std::lock_guard<std::mutex> guard(g_dcLock);
+    DcWindows()[dc] = hwnd;
+  }
+  return dc;
+}
+
+// A DC on the window (client area, or the whole window) clipped to its
+// visible part, further limited to `limit` (in the DC's own coordinates).
+HDC MakeWindowDCLocked(Window* w, bool wholeWindow, bool clipChildren, const Region* limit) {
+  if (w == S().desktop) {
+    Region clip(RECT{0, 0, DesktopWidth(), DesktopHeight()});
+    for (Window* top : S().desktop->children)
+      if (top->style & WS_VISIBLE) {
+        Region area(top->rect);
+        if (top->shape) {
+          Region sh = *top->shape;
+          sh.Offset(top->rect.left, top->rect.top);
+          area.IntersectWith(sh);
+        }
+        clip.SubtractWith(area);
+      }
+    if (limit) clip.IntersectWith(*limit);
+    return plat::gdi::CreateSurfaceDC(plat::server::DesktopSurface(), POINT{0, 0}, &clip, w->handle);
+  }
+  Window* top = TopLevelOfLocked(w);
+  if (!top || !top->surface) return nullptr;
+  const POINT off = WindowOffsetInTopLocked(w);
+  const POINT origin = wholeWindow ? off
+                                   : POINT{off.x + w->client.left - w->rect.left, off.y + w->client.top - w->rect.top};
+  Region clip = VisibleRegionLocked(w, wholeWindow, clipChildren);
+  if (limit) {
+    Region l = *limit;
+    l.Offset(origin.x, origin.y);
+    clip.IntersectWith(l);
+  }
+  return plat::gdi::CreateSurfaceDC(top->surface, origin, &clip, w->handle);
+}
+
+}  // namespace
+
+// The default window procedure's WM_ERASEBKGND: the class brush over the DC's clip.
+LRESULT EraseBackground(HWND hwnd, HDC dc) {
+  HBRUSH brush = nullptr;
+  RECT client{};
+  {
+    Lock lock(S().mutex);
+    Window* w = FindLocked(hwnd);
+    if (!w || !w->cls) return 0;
+    brush = w->cls->background;
+    client = RECT{0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top};
+  }
+  if (!brush || !dc) return 0;
+  // A class brush may be a system colour index plus one.
+  if (reinterpret_cast<uintptr_t>(brush) <= 31) brush = GetSysColorBrush(int(reinterpret_cast<uintptr_t>(brush)) - 1);
+  FillRect(dc, &client, brush);
+  return 1;
+}
+
+HDC WindowFrameDC(HWND hwnd) {
+  Lock lock(S().mutex);
+  Window* w = FindLocked(hwnd);
+  if (!w) return nullptr;
+  return Remember(MakeWindowDCLocked(w, true, false, nullptr), hwnd);
+}
+
+}  // namespace plat::user
+
+using namespace plat::user;
+
+HDC WINAPI GetDCEx(HWND hwnd, HRGN clip, DWORD flags) {
+  std::optional<Region> limit;
+  if (clip && (flags & (DCX_INTERSECTRGN | DCX_EXCLUDERGN))) {
+    if (Region* r = plat::gdi::RegionFromHandle(clip)) limit = *r;
+  }
+  Lock lock(S().mutex);
+  Window* w = hwnd ? FindLocked(hwnd) : S().desktop;
+  if (!w) return nullptr;
+  const bool whole = flags & DCX_WINDOW;
+  const bool clipChildren = (flags & DCX_CLIPCHILDREN) || (w->style & WS_CLIPCHILDREN);
+  if (limit && (flags & DCX_EXCLUDERGN)) {
+    const RECT box = whole ? RECT{0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top}
+                           : RECT{0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top};
+    limit = Region(box).Subtract(*limit);
+  }
+  return Remember(MakeWindowDCLocked(w, whole, clipChildren, limit ? &*limit : nullptr), w->handle);
+}
+
+HDC WINAPI GetDC(HWND hwnd) { return GetDCEx(hwnd, nullptr, 0); }
+
+HDC WINAPI GetWindowDC(HWND hwnd) { return GetDCEx(hwnd, nullptr, DCX_WINDOW); }
+
+int WINAPI ReleaseDC(HWND, HDC dc) {
+  if (!dc) return 0;
+  {
+    std::lock_guard<std::mutex> guard(g_dcLock);
+    if (!DcWindows().erase(dc)) return 0;
+  }
+  plat::gdi::DeleteSurfaceDC(dc);
+  NoteDesktopChanged();
+  return 1;
+}
+
+HWND WINAPI WindowFromDC(HDC dc) {
+  std::lock_guard<std::mutex> guard(g_dcLock);
+  auto it = DcWindows().find(dc);
+  return it == DcWindows().end() ? nullptr : it->second;
+}
+
+HDC WINAPI BeginPaint(HWND hwnd, LPPAINTSTRUCT paint) {
+  if (!paint) return nullptr;
+  *paint = PAINTSTRUCT{};
+  bool frame = false;
+  {
+    Lock lock(S().mutex);
+    Window* w = FindLocked(hwnd);
+    if (!w) return nullptr;
+    frame = w->frameDirty;
+    w->frameDirty = false;
+    RefreshPaintCountLocked(w);
+  }
+  if (frame) SendMessageA(hwnd, WM_NCPAINT, 1, 0);
+  HDC dc;
+  bool erase;
+  RECT box{};
+  {
+    Lock lock(S().mutex);
+    Window* w = FindLocked(hwnd);
+    if (!w) return nullptr;
+    Region update = w->update;
+    erase = w->erase;
+    w->update.Clear();
+    w->erase = false;
+    w->internalPaint = false;
+    RefreshPaintCountLocked(w);
+    if (!update.IsEmpty()) box = update.Box();
+    dc = Remember(MakeWindowDCLocked(w, false, w->style & WS_CLIPCHILDREN, &update), hwnd);
+  }
+  paint->hdc = dc;
+  paint->rcPaint = box;
+  paint->fErase = FALSE;
+  if (erase && dc) paint->fErase = SendMessageA(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0) ? FALSE : TRUE;
+  return dc;
+}
+
+BOOL WINAPI EndPaint(HWND hwnd, const PAINTSTRUCT* paint) {
+  if (!paint) return FALSE;
+  ReleaseDC(hwnd, paint->hdc);
+  return TRUE;
+}
+
+namespace plat::user {
+void DrawCaptionText(HWND, const RECT&, bool, bool) {}
+}  // namespace plat::user
