@@ -1,10 +1,30 @@
-// wargame's process entry, until the class library's application object
-// takes it over.
+// wargame's run function until the game's own main window takes it over: a
+// captioned main window and the message loop until it is closed.
 #include <cstdio>
+#include <cstdlib>
 
-#include "windows.h"
+#include "classlib/app.h"
+#include "classlib/window.h"
 
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-  std::puts("wargame: the game's windows are not built yet.");
-  return 0;
+void ktCApp::Run() {
+  const char* headless = std::getenv("WG_HEADLESS");
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  if (!(headless && *headless == '1') && !(x11 && *x11) && !(wayland && *wayland)) {
+    // Nothing could be seen or closed: a loop would only hang.
+    std::fputs("wargame: no display to show the game on (set DISPLAY).\n", stderr);
+    exitCode = 1;
+    return;
+  }
+  auto* main = new ktCFrameWindow("VH2005QP_MAINWINDOW_CNAME");
+  main->title = "wargame";
+  if (!main->Create()) {
+    delete main;
+    exitCode = 1;
+    return;
+  }
+  mainWindow = main;
+  ShowWindow(main->GetHandle(), showCommand);
+  UpdateWindow(main->GetHandle());
+  MessageLoop();
 }

@@ -274,8 +274,11 @@ void DeliverRawInputLocked(const RawInput& raw) {
         break;
       }
     }
+    const bool held = (s.asyncKeys[VK_LBUTTON] | s.asyncKeys[VK_RBUTTON] | s.asyncKeys[VK_MBUTTON]) & 0x80;
+    if (!target && (held || in.kind == RawInput::MouseUp)) target = s.buttonQueue.lock();
     if (!target)
       if (Window* w = WindowAtPointLocked(in.pt)) target = w->queue;
+    if (in.kind == RawInput::MouseDown) s.buttonQueue = target;
   } else {
     Window* fg = FindLocked(s.foreground);
     if (fg) {

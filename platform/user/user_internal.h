@@ -179,6 +179,8 @@ struct State {
   std::map<DWORD, std::shared_ptr<ThreadQueue>> queues;
   HWND foreground = nullptr;
   std::shared_ptr<InputState> foregroundInput;
+  // While a button is held the mouse stays with the thread that got the press.
+  std::weak_ptr<ThreadQueue> buttonQueue;
   POINT cursor{};
   std::array<BYTE, 256> asyncKeys{};      // bit 0x80 down
   std::array<BYTE, 256> asyncPressed{};   // pressed since the last GetAsyncKeyState

@@ -170,5 +170,30 @@ BOOL WINAPI EndPaint(HWND hwnd, const PAINTSTRUCT* paint) {
 }
 
 namespace plat::user {
-void DrawCaptionText(HWND, const RECT&, bool, bool) {}
+
+// The caption's title in the system's proportional Gothic face, bold.
+void DrawCaptionText(HWND hwnd, const RECT& rect, bool active, bool small) {
+  static HFONT normal = CreateFontA(-12, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET, 0, 0, 0,
+                                    VARIABLE_PITCH | FF_SWISS, "ＭＳ Ｐゴシック");
+  static HFONT tool = CreateFontA(-11, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET, 0, 0, 0,
+                                  VARIABLE_PITCH | FF_SWISS, "ＭＳ Ｐゴシック");
+  std::string text;
+  {
+    Lock lock(S().mutex);
+    Window* w = FindLocked(hwnd);
+    if (!w) return;
+    text = w->text;
+  }
+  HDC dc = WindowFrameDC(hwnd);
+  if (!dc) return;
+  HGDIOBJ old = SelectObject(dc, small ? tool : normal);
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
+  RECT r = rect;
+  r.left += 4;
+  DrawTextA(dc, text.c_str(), int(text.size()), &r, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_END_ELLIPSIS | DT_NOPREFIX);
+  SelectObject(dc, old);
+  ReleaseDC(hwnd, dc);
+}
+
 }  // namespace plat::user

@@ -1,12 +1,10 @@
 // The window table, the class registry, registered messages and the queue of
 // each thread that uses windows.
-#include <sys/syscall.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstring>
 
+#include "platform/kernel/handles.h"
 #include "platform/user/user_internal.h"
 
 namespace plat::user {
@@ -103,10 +101,7 @@ Window* FindLocked(HWND hwnd) {
   return it == windows.end() ? nullptr : it->second.get();
 }
 
-DWORD CurrentThreadId() {
-  thread_local DWORD id = static_cast<DWORD>(::syscall(SYS_gettid));
-  return id;
-}
+DWORD CurrentThreadId() { return plat::kernel::CurrentThreadId(); }
 
 std::shared_ptr<ThreadQueue> QueueForThreadLocked(DWORD threadId, bool create) {
   State& s = S();
