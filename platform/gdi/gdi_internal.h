@@ -61,3 +61,12 @@ HWND WindowOfDC(HDC dc);
 void SetScreenSize(int width, int height);
 
 }  // namespace plat::gdi
+
+namespace plat::gdi {
+
+// Icons made by CreateIconIndirect live in the GDI handle table; the window
+// system's DestroyIcon frees them here (false for a handle that is no such icon).
+bool DestroyIconObject(HICON icon);
+bool IsIconObject(HICON icon);
+
+}  // namespace plat::gdi

@@ -682,3 +682,27 @@ int WINAPI DrawTextA(HDC dc, LPCSTR text, int length, LPRECT rect, UINT format);
 #define DrawText DrawTextA
 int WINAPI DrawTextExA(HDC dc, LPSTR text, int length, LPRECT rect, UINT format, LPDRAWTEXTPARAMS params);
 #define DrawTextEx DrawTextExA
+
+// ---- Icons drawn from their bitmaps ----
+typedef struct _ICONINFO {
+  BOOL fIcon;
+  DWORD xHotspot;
+  DWORD yHotspot;
+  HBITMAP hbmMask;
+  HBITMAP hbmColor;
+} ICONINFO, *PICONINFO;
+
+#define DI_MASK 0x0001
+#define DI_IMAGE 0x0002
+#define DI_NORMAL 0x0003
+#define DI_COMPAT 0x0004
+#define DI_DEFAULTSIZE 0x0008
+
+// The icon keeps copies of both bitmaps; a null colour bitmap means a
+// monochrome icon whose mask holds the AND half over the XOR half.
+HICON WINAPI CreateIconIndirect(PICONINFO info);
+// Hands out new copies of the icon's bitmaps, which the caller deletes.
+BOOL WINAPI GetIconInfo(HICON icon, PICONINFO info);
+BOOL WINAPI DrawIcon(HDC dc, int x, int y, HICON icon);
+BOOL WINAPI DrawIconEx(HDC dc, int x, int y, HICON icon, int width, int height, UINT step, HBRUSH background,
+                       UINT flags);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "gdi_fixture.h"
+#include "platform/gdi/gdi_internal.h"
 
 using gdi_test::MemDC;
 
@@ -197,4 +198,30 @@ TEST(Shapes, FrameControlsLookRight) {
   // The pushed button's corner is the sunken shadow; the plain one's the light.
   EXPECT_EQ(m.At(1, 4), GetSysColor(COLOR_3DLIGHT));
   EXPECT_EQ(m.At(13, 4), GetSysColor(COLOR_BTNSHADOW));
+}
+
+TEST(Icons, MaskKeepsTheBackgroundAndColourShows) {
+  // 2 x 1 icon: left pixel transparent (mask 1, colour black), right red (mask 0).
+  MemDC mask = MemDC::Mono(2, 1);
+  SetPixel(mask.dc, 0, 0, RGB(255, 255, 255));
+  MemDC color = MemDC::Color(2, 1, 0);
+  SetPixel(color.dc, 1, 0, kPen);
+  SelectObject(mask.dc, mask.old);
+  SelectObject(color.dc, color.old);
+  ICONINFO info{TRUE, 0, 0, mask.bitmap, color.bitmap};
+  HICON icon = CreateIconIndirect(&info);
+  ASSERT_NE(icon, nullptr);
+  mask.old = SelectObject(mask.dc, mask.bitmap);
+  color.old = SelectObject(color.dc, color.bitmap);
+
+  MemDC d = MemDC::Color(4, 2, kBrush);
+  EXPECT_TRUE(DrawIconEx(d.dc, 1, 0, icon, 0, 0, 0, nullptr, DI_NORMAL));
+  EXPECT_EQ(Picture(d, 4, 1)[0], "bbpb");
+  ICONINFO back{};
+  ASSERT_TRUE(GetIconInfo(icon, &back));
+  EXPECT_EQ(plat::testing::BitmapPixels(back.hbmColor).Row(0)[1], 0xFF0000u);
+  DeleteObject(back.hbmColor);
+  DeleteObject(back.hbmMask);
+  EXPECT_TRUE(plat::gdi::DestroyIconObject(icon));
+  EXPECT_FALSE(DrawIcon(d.dc, 0, 0, icon));
 }
