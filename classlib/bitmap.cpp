@@ -32,8 +32,8 @@ uint32_t Le32(const BYTE* p) { return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (
 // palette mode selected while it is held.
 class ScreenDC {
  public:
-  ScreenDC() : dc_(CreateCompatibleDC(nullptr)) {}
-  ~ScreenDC() { DeleteDC(dc_); }
+  ScreenDC() : dc_(GetDC(nullptr)) {}
+  ~ScreenDC() { ReleaseDC(nullptr, dc_); }
   HDC get() const { return dc_; }
 
  private:

@@ -1,15 +1,10 @@
 // Device contexts: memory DCs, DCs on shared surfaces, their state, object
 // selection, coordinates and clipping.
-#include <atomic>
-
 #include "platform/gdi/objects.h"
 
 namespace plat::gdi {
 
 namespace {
-
-std::atomic<int> g_screenWidth{1280};
-std::atomic<int> g_screenHeight{960};
 
 RECT Intersect(const RECT& a, const RECT& b) {
   RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
@@ -42,11 +37,6 @@ Region DeviceArea(DeviceContext& dc) {
 }
 
 }  // namespace
-
-void SetScreenSize(int width, int height) {
-  g_screenWidth = width;
-  g_screenHeight = height;
-}
 
 std::shared_ptr<DeviceContext> FindDC(HDC dc) {
   auto object = FindObject(dc);
@@ -441,14 +431,15 @@ BOOL WINAPI DPtoLP(HDC dc, LPPOINT points, int count) {
 int WINAPI GetDeviceCaps(HDC dc, int index) {
   auto d = dc ? FindDC(dc) : nullptr;
   const bool monoMemory = d && d->memory() && d->state.bitmap && d->state.bitmap->mono;
+  const int screenWidth = GetSystemMetrics(SM_CXSCREEN), screenHeight = GetSystemMetrics(SM_CYSCREEN);
   switch (index) {
     case TECHNOLOGY: return DT_RASDISPLAY;
     case HORZRES:
-    case DESKTOPHORZRES: return g_screenWidth;
+    case DESKTOPHORZRES: return screenWidth;
     case VERTRES:
-    case DESKTOPVERTRES: return g_screenHeight;
-    case HORZSIZE: return g_screenWidth * 254 / 960;  // millimetres at 96 dots per inch
-    case VERTSIZE: return g_screenHeight * 254 / 960;
+    case DESKTOPVERTRES: return screenHeight;
+    case HORZSIZE: return screenWidth * 254 / 960;  // millimetres at 96 dots per inch
+    case VERTSIZE: return screenHeight * 254 / 960;
     case BITSPIXEL: return monoMemory ? 1 : 32;
     case PLANES: return 1;
     case NUMCOLORS: return monoMemory ? 2 : -1;

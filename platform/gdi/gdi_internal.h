@@ -57,9 +57,6 @@ void SetSurfaceDCClip(HDC dc, const Region* clip);
 void SetSurfaceDCTarget(HDC dc, SharedSurfacePtr target, POINT origin);
 HWND WindowOfDC(HDC dc);
 
-// The screen size reported by GetDeviceCaps (the window system sets it).
-void SetScreenSize(int width, int height);
-
 }  // namespace plat::gdi
 
 namespace plat::gdi {

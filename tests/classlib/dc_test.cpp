@@ -5,6 +5,8 @@
 #include "classlib/bitmap.h"
 #include "classlib/gdi_object.h"
 #include "classlib/memory_dc.h"
+#include "classlib/paint_dc.h"
+#include "classlib/window_dc.h"
 #include "testing.h"
 
 namespace {
@@ -172,4 +174,39 @@ TEST(DeviceContext, EdgesAndPaletteMode) {
   ktCDC::SetPaletteMode(0, nullptr);
   ktCDC plain(c.dc.Handle());
   EXPECT_NE(GetCurrentObject(plain, OBJ_PAL), palette.Handle());
+}
+
+TEST(DeviceContext, WindowAndPaintContextsGiveTheirContextBack) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = DefWindowProcA;
+  wc.lpszClassName = "GdiDcTest";
+  ASSERT_NE(RegisterClassA(&wc), 0);
+  HWND w = CreateWindowExA(0, "GdiDcTest", "", WS_OVERLAPPEDWINDOW, 0, 0, 100, 80, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(w, nullptr);
+  ShowWindow(w, SW_SHOW);
+  {
+    ktCWindowDC dc(GetDC(w), w);
+    dc.FillRect(0, 0, 9, 9, kRed);
+    EXPECT_EQ(GetPixel(dc, 9, 9), kRed);
+  }
+  InvalidateRect(w, nullptr, FALSE);
+  {
+    ktCPaintDC paint(w);
+    EXPECT_NE(paint.Handle(), nullptr);
+    EXPECT_GT(paint.Paint().rcPaint.right, 0);
+  }
+  // EndPaint validated the window: nothing is left to paint.
+  RECT update;
+  EXPECT_FALSE(GetUpdateRect(w, &update, FALSE));
+  // Pictures are made on the screen's context.
+  struct {
+    BITMAPINFOHEADER h;
+    uint32_t px;
+  } dib{{sizeof(BITMAPINFOHEADER), 1, 1, 1, 32, BI_RGB, 0, 0, 0, 0, 0}, 0x123456};
+  ktCBitmap b;
+  HBITMAP h = b.CreateFromDib(reinterpret_cast<BITMAPINFO*>(&dib), DIB_RGB_COLORS, 0, ktCBitmap::kNoColor,
+                              ktCBitmap::kNoColor, 1.0);
+  EXPECT_EQ(plat::testing::BitmapPixels(h).Row(0)[0], 0x123456u);
+  DeleteObject(h);
+  DestroyWindow(w);
 }
