@@ -5,7 +5,9 @@
 #include <cstring>
 #include <vector>
 
+#include "classlib/direct_draw.h"
 #include "classlib/surface_blend.h"
+#include "classlib/window.h"
 #include "ddraw.h"
 
 namespace {
@@ -17,33 +19,31 @@ struct Device {
     dd->SetCooperativeLevel(nullptr, DDSCL_NORMAL);
   }
   ~Device() { dd->Release(); }
-  IDirectDrawSurface7* Make(DWORD caps, int w, int h) {
-    DDSURFACEDESC2 d = {};
-    d.dwSize = sizeof d;
-    d.dwFlags = DDSD_CAPS | (w ? DDSD_WIDTH | DDSD_HEIGHT : 0);
-    d.ddsCaps.dwCaps = caps;
-    d.dwWidth = DWORD(w);
-    d.dwHeight = DWORD(h);
-    IDirectDrawSurface7* s = nullptr;
-    dd->CreateSurface(&d, &s, nullptr);
-    return s;
-  }
 };
 
 constexpr int kBackW = 1280, kBackH = 960;
 constexpr int kBlendW = 640, kBlendH = 520;
 
+// The whole path of a frame: the manager's back buffer blitted to the
+// primary surface, into the window's client area through its DC.
 void BM_PresentBackBuffer(benchmark::State& state) {
-  Device device;
-  IDirectDrawSurface7* primary = device.Make(DDSCAPS_PRIMARYSURFACE, 0, 0);
-  IDirectDrawSurface7* back = device.Make(DDSCAPS_OFFSCREENPLAIN, kBackW, kBackH);
-  RECT rect = {0, 0, kBackW, kBackH};
-  for (auto _ : state) benchmark::DoNotOptimize(primary->Blt(&rect, back, &rect, 0, nullptr));
+  WNDCLASSA wc = {};
+  wc.lpfnWndProc = DefWindowProcA;
+  wc.lpszClassName = "DDBenchWindow";
+  RegisterClassA(&wc);
+  HWND hwnd = CreateWindowExA(0, "DDBenchWindow", "", WS_POPUP | WS_VISIBLE, 0, 0, kBackW, kBackH, nullptr, nullptr,
+                              nullptr, nullptr);
+  ktCAttachedWindow window(hwnd);
+  {
+    ktCDirectDraw dd(&window, false, false);
+    dd.AddScreen(&window, 0, kBackW, kBackH, -1, -1);
+    if (!dd.UsesDirectDraw()) state.SkipWithError("no DirectDraw screen");
+    for (auto _ : state) dd.Present(0);
+  }
   state.SetBytesProcessed(int64_t(state.iterations()) * kBackW * kBackH * 4);
-  back->Release();
-  primary->Release();
+  DestroyWindow(hwnd);
 }
-BENCHMARK(BM_PresentBackBuffer);
+BENCHMARK(BM_PresentBackBuffer)->Unit(benchmark::kMicrosecond);
 
 void BM_PresentMemcpyBaseline(benchmark::State& state) {
   std::vector<uint32_t> from(size_t(kBackW) * kBackH, 0x123456), to(from.size());
@@ -53,7 +53,7 @@ void BM_PresentMemcpyBaseline(benchmark::State& state) {
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * kBackW * kBackH * 4);
 }
-BENCHMARK(BM_PresentMemcpyBaseline);
+BENCHMARK(BM_PresentMemcpyBaseline)->Unit(benchmark::kMicrosecond);
 
 // Blending locks three surfaces and runs the rows; the argument is the
 // display's bit depth.
@@ -90,7 +90,7 @@ void BM_Blend640x520(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * kBlendW * kBlendH * (bits / 8));
   for (auto& surface : s) surface->Release();
 }
-BENCHMARK(BM_Blend640x520)->Arg(16)->Arg(24)->Arg(32);
+BENCHMARK(BM_Blend640x520)->Arg(16)->Arg(24)->Arg(32)->Unit(benchmark::kMicrosecond);
 
 void BM_BlendMemcpyBaseline(benchmark::State& state) {
   const size_t bytes = size_t(kBlendW) * kBlendH * size_t(state.range(0) / 8);
@@ -101,6 +101,6 @@ void BM_BlendMemcpyBaseline(benchmark::State& state) {
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
 }
-BENCHMARK(BM_BlendMemcpyBaseline)->Arg(16)->Arg(24)->Arg(32);
+BENCHMARK(BM_BlendMemcpyBaseline)->Arg(16)->Arg(24)->Arg(32)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
