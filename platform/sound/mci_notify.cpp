@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/testing/sound_testing.h"
+#include "windows.h"
 
 namespace plat::sound {
 namespace {
@@ -17,6 +18,7 @@ void PostMciNotify(HWND window, WPARAM outcome, MCIDEVICEID device) {
     std::lock_guard<std::mutex> hold(g_lock);
     if (g_recording) g_notices.push_back({window, static_cast<unsigned>(outcome), device});
   }
+  if (window) PostMessageA(window, MM_MCINOTIFY, outcome, static_cast<LPARAM>(device));
 }
 
 void testing::RecordMciNotices(bool on) {
