@@ -51,6 +51,26 @@ TEST_F(MciClassTest, PlayNotifiesTheWindowAfterTheSong) {
   music.Close();
 }
 
+TEST_F(MciClassTest, PlayNotifiesARealWindowThroughItsQueue) {
+  WNDCLASSA wc = {};
+  wc.lpfnWndProc = DefWindowProcA;
+  wc.lpszClassName = "MusicOwner";
+  RegisterClassA(&wc);
+  HWND owner = CreateWindowExA(0, "MusicOwner", "", WS_OVERLAPPEDWINDOW, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(owner, nullptr);
+  ktCMCI music("sequencer", song.c_str());
+  music.SetTimeFormat(MCI_FORMAT_MILLISECONDS, nullptr);
+  music.Play(owner);
+  plat::clock::Advance(1010);
+  st::Settle();
+  MSG msg = {};
+  ASSERT_TRUE(PeekMessageA(&msg, owner, MM_MCINOTIFY, MM_MCINOTIFY, PM_REMOVE));
+  EXPECT_EQ(msg.wParam, WPARAM(MCI_NOTIFY_SUCCESSFUL));
+  EXPECT_EQ(msg.lParam, LPARAM(music.DeviceId()));
+  music.Close();
+  DestroyWindow(owner);
+}
+
 TEST_F(MciClassTest, PlayingTwiceWithoutSeekContinuesWhereTheFirstStopped) {
   ktCMCI music("sequencer", song.c_str());
   music.SetTimeFormat(MCI_FORMAT_MILLISECONDS, nullptr);
