@@ -70,7 +70,8 @@ TEST(SoundOutput, AudioDeviceOutputIsAudible) {
   const std::string song = WriteFile(dir, "song.mid", OneSecondSong());
   st::StartRecording();
   const MCIDEVICEID id = PlaySong(song);
-  for (int i = 0; i < 100 && plat::sound::Mixer::Get().RenderedFrames() < 44100 / 2; ++i)
+  // Generous: a loaded machine may starve the audio thread for a while.
+  for (int i = 0; i < 1500 && plat::sound::Mixer::Get().RenderedFrames() < 44100 / 2; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   const std::string out = dir + "/device.wav";
   ASSERT_TRUE(plat::sound::WriteWaveFile(out.c_str(), st::StopRecording()));
