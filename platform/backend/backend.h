@@ -9,6 +9,8 @@ class Backend {
   virtual ~Backend() = default;
   virtual bool IsHeadless() const = 0;
   virtual void SetScreenSaverEnabled(bool enabled) = 0;
+  // What was asked last (the display may take a moment to follow).
+  virtual bool ScreenSaverEnabled() const = 0;
   // Ends the backend's thread; the server calls it once at exit.
   virtual void Stop() = 0;
 };

@@ -11,6 +11,7 @@ class HeadlessBackend : public Backend {
  public:
   bool IsHeadless() const override { return true; }
   void SetScreenSaverEnabled(bool enabled) override { screenSaver_ = enabled; }
+  bool ScreenSaverEnabled() const override { return screenSaver_; }
   void Stop() override {}
 
  private:

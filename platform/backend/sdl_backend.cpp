@@ -108,7 +108,11 @@ class SdlBackend : public Backend {
     return true;
   }
   bool IsHeadless() const override { return false; }
-  void SetScreenSaverEnabled(bool enabled) override { screenSaver_ = enabled ? 1 : 0; }
+  void SetScreenSaverEnabled(bool enabled) override {
+    wanted_ = enabled;
+    screenSaver_ = enabled ? 1 : 0;
+  }
+  bool ScreenSaverEnabled() const override { return wanted_; }
   void Stop() override {
     stop_ = true;
     if (thread_.joinable()) thread_.join();
@@ -116,6 +120,9 @@ class SdlBackend : public Backend {
 
  private:
   void Run(std::promise<bool>& ready) {
+    // SDL keeps the screen saver off by default; it stays the player's until
+    // the program asks otherwise.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       ready.set_value(false);
       return;
@@ -221,6 +228,7 @@ class SdlBackend : public Backend {
   std::thread thread_;
   std::atomic<bool> stop_{false};
   std::atomic<int> screenSaver_{-1};
+  std::atomic<bool> wanted_{true};
 };
 
 }  // namespace

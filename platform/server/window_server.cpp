@@ -52,8 +52,7 @@ bool WantHeadless() {
 void StopAtExit() {
   auto& b = TheBackend();
   if (!b) return;
-  // The screen saver comes back as the player had it.
-  if (g_screenSaverChanged) b->SetScreenSaverEnabled(true);
+  RestoreScreenSaver();
   b->Stop();
 }
 
@@ -197,6 +196,17 @@ void SetScreenSaverEnabled(bool enabled) {
   EnsureStarted();
   if (!enabled) g_screenSaverChanged = true;
   TheBackend()->SetScreenSaverEnabled(enabled);
+}
+
+bool ScreenSaverEnabled() {
+  EnsureStarted();
+  return TheBackend()->ScreenSaverEnabled();
+}
+
+void RestoreScreenSaver() {
+  // The screen saver comes back as the player had it, even when the program
+  // ends without switching it on again.
+  if (g_screenSaverChanged.exchange(false)) TheBackend()->SetScreenSaverEnabled(true);
 }
 
 }  // namespace plat::server

@@ -44,6 +44,10 @@ void Text(const std::string& cp932);
 // The user asked to close the program (the backend window's close box).
 void CloseRequested();
 
+// SPI_SETSCREENSAVEACTIVE reaches the backend's screen-saver inhibit here.
 void SetScreenSaverEnabled(bool enabled);
+bool ScreenSaverEnabled();
+// Run at exit: a screen saver switched off by the program is switched on again.
+void RestoreScreenSaver();
 
 }  // namespace plat::server

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/server/window_server.h"
 #include "tests/platform/user/window_fixture.h"
 
 using namespace wintest;
@@ -369,9 +370,18 @@ TEST(Window, SystemParameters) {
   BOOL active = FALSE;
   SystemParametersInfoA(SPI_GETSCREENSAVEACTIVE, 0, &active, 0);
   EXPECT_TRUE(active);
+  EXPECT_TRUE(plat::server::ScreenSaverEnabled());
   SystemParametersInfoA(SPI_SETSCREENSAVEACTIVE, FALSE, nullptr, SPIF_UPDATEINIFILE);
   SystemParametersInfoA(SPI_GETSCREENSAVEACTIVE, 0, &active, 0);
   EXPECT_FALSE(active);
+  // The flag is the backend's screen-saver inhibit.
+  EXPECT_FALSE(plat::server::ScreenSaverEnabled());
+  SystemParametersInfoA(SPI_SETSCREENSAVEACTIVE, TRUE, nullptr, SPIF_UPDATEINIFILE);
+  EXPECT_TRUE(plat::server::ScreenSaverEnabled());
+  // A program that ends with the screen saver off gets it back at exit.
+  SystemParametersInfoA(SPI_SETSCREENSAVEACTIVE, FALSE, nullptr, SPIF_UPDATEINIFILE);
+  plat::server::RestoreScreenSaver();
+  EXPECT_TRUE(plat::server::ScreenSaverEnabled());
   int delay = -1;
   DWORD speed = 99;
   SystemParametersInfoA(SPI_GETKEYBOARDDELAY, 0, &delay, 0);
