@@ -116,12 +116,14 @@ bool IsHeadless() {
 }
 
 SharedSurfacePtr DesktopSurface() {
-  static SharedSurfacePtr desktop = [] {
+  // Never destroyed: the backend's thread may still composite while the
+  // program's static objects go at exit.
+  static const SharedSurfacePtr* desktop = [] {
     auto s = std::make_shared<SharedSurface>();
     s->surface.Resize(Width(), Height(), user::SysPixel(COLOR_BACKGROUND));
-    return s;
+    return new SharedSurfacePtr(std::move(s));
   }();
-  return desktop;
+  return *desktop;
 }
 
 void NoteChanged() { g_changes.fetch_add(1, std::memory_order_relaxed); }

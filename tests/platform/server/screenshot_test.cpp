@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #include "tests/platform/user/window_fixture.h"
 
@@ -54,6 +57,23 @@ TEST(Screenshot, TwoOverlappingCaptionedWindowsOneOwnedByTheOther) {
     for (int y = 106; y < 120; ++y)
       if (Pixel(s, x, y) == SysPixel(COLOR_CAPTIONTEXT)) ++textPixels;
   EXPECT_GT(textPixels, 20);
+}
+
+// A program run headless with WG_DESKTOP_PNG writes what its desktop shows.
+TEST(Screenshot, HeadlessBackendWritesTheDesktopWhereAsked) {
+  const auto path = std::filesystem::path(WG_BINARY_DIR) / "screenshots" / "headless_desktop.png";
+  std::filesystem::create_directories(path.parent_path());
+  std::filesystem::remove(path);
+  // Read when the backend starts, which the first window does.
+  setenv("WG_DESKTOP_PNG", path.c_str(), 1);
+  HWND w = Make(nullptr, WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{10, 10, 300, 200}, nullptr, "headless");
+  ASSERT_TRUE(w);
+  plat::testing::PumpMessages();
+  // The file comes from the backend's own thread; allow it a generous while.
+  for (int i = 0; i < 200 && !std::filesystem::exists(path); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_TRUE(std::filesystem::exists(path));
+  EXPECT_GT(std::filesystem::file_size(path), 100u);
 }
 
 }  // namespace
