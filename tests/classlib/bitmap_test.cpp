@@ -50,6 +50,11 @@ std::vector<FormatCase> Formats() {
     cases.push_back({bits == 4 ? "info4" : "info8", p, want});
     p.core = true;
     cases.push_back({bits == 4 ? "core4" : "core8", p, want});
+    // Stream at the header: the colour table and pixels follow it directly.
+    p.fileHeader = false;
+    cases.push_back({bits == 4 ? "barecore4" : "barecore8", p, want});
+    p.core = false;
+    cases.push_back({bits == 4 ? "bare4" : "bare8", p, want});
   }
   {
     Picture p;
@@ -91,10 +96,15 @@ std::vector<FormatCase> Formats() {
     p.height = 2;
     p.pixels = {0x7C00, 0x03E0, 0x001F, 0x7FFF, 0x0000, 0x4210};
     cases.push_back({"info16", p, {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF, 0x000000, 0x848484}});
+    p.fileHeader = false;
+    cases.push_back({"bare16", p, {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF, 0x000000, 0x848484}});
+    p.fileHeader = true;
     p.compression = BI_BITFIELDS;
     p.masks = {0xF800, 0x07E0, 0x001F};
     p.pixels = {0xF800, 0x07E0, 0x001F, 0xFFFF, 0x0000, 0x8410};
     cases.push_back({"bitfields565", p, {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF, 0x000000, 0x848284}});
+    p.fileHeader = false;
+    cases.push_back({"barebitfields565", p, {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF, 0x000000, 0x848284}});
   }
   return cases;
 }

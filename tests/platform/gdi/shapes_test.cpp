@@ -85,6 +85,27 @@ TEST(Shapes, RectangleFillRectFrameRectPixelTable) {
   EXPECT_EQ(Picture(m, 7, 5), (std::vector<std::string>{".ppppp.", ".pbbbp.", ".pbbbp.", ".ppppp.", "......."}));
   DeleteObject(pen);
   DeleteObject(brush);
+
+  // InvertRect flips every bit inside its right-exclusive rectangle: white
+  // becomes black, red cyan; twice gives the picture back.
+  RECT inv{0, 1, 3, 3};
+  InvertRect(m.dc, &inv);
+  EXPECT_EQ(m.At(0, 1), RGB(0, 0, 0));
+  EXPECT_EQ(m.At(1, 1), RGB(0, 255, 255));
+  EXPECT_EQ(m.At(2, 2), RGB(255, 255, 0));
+  EXPECT_EQ(m.At(3, 1), kBrush);
+  EXPECT_EQ(m.At(0, 3), kBg);
+  InvertRect(m.dc, &inv);
+  EXPECT_EQ(Picture(m, 7, 5), (std::vector<std::string>{".ppppp.", ".pbbbp.", ".pbbbp.", ".ppppp.", "......."}));
+
+  // The system-colour brushes paint their colour and survive DeleteObject.
+  HBRUSH face = GetSysColorBrush(COLOR_BTNFACE);
+  ASSERT_NE(face, nullptr);
+  DeleteObject(face);
+  RECT all{0, 0, 7, 5};
+  FillRect(m.dc, &all, GetSysColorBrush(COLOR_BTNFACE));
+  EXPECT_EQ(m.At(6, 4), GetSysColor(COLOR_BTNFACE));
+  EXPECT_EQ(GetSysColorBrush(-1), nullptr);
 }
 
 TEST(Shapes, NullBrushAndHollowRectangle) {
