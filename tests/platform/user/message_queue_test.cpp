@@ -79,6 +79,31 @@ TEST(MessageQueue, CrossThreadSendIsHandledInGetMessageOnTheOwnerThread) {
   EXPECT_EQ(handlerThread, std::this_thread::get_id());
 }
 
+// A thread that only peeks (PM_NOREMOVE, or a range that matches nothing)
+// still answers sends: they never wait for a matching posted message.
+TEST(MessageQueue, CrossThreadSendIsHandledInPeekMessageWhateverTheFilter) {
+  HWND w = Make(
+      [&](HWND, UINT msg, WPARAM wp, LPARAM) -> std::optional<LRESULT> {
+        if (msg == kSent) return LRESULT(wp + 1);
+        return std::nullopt;
+      },
+      WS_POPUP, RECT{0, 0, 10, 10});
+  struct {
+    UINT min, max, flags;
+  } table[] = {{0, 0, PM_NOREMOVE}, {0, 0, PM_REMOVE}, {WM_TIMER, WM_TIMER, PM_REMOVE}};
+  for (const auto& row : table) {
+    std::atomic<LRESULT> answer{0};
+    std::thread worker([&] { answer = SendMessageA(w, kSent, 9, 0); });
+    MSG m;
+    while (answer == 0) {
+      PeekMessageA(&m, nullptr, row.min, row.max, row.flags);
+      std::this_thread::yield();
+    }
+    worker.join();
+    EXPECT_EQ(answer.load(), 10) << row.min << " " << row.flags;
+  }
+}
+
 TEST(MessageQueue, CrossThreadSendIsHandledInsideANestedModalLoop) {
   bool inModal = false, handledInModal = false, done = false;
   HWND w = Make(
