@@ -1,7 +1,6 @@
 // The SDL2 backend: a real window showing the desktop scaled to fit the
 // display, feeding mouse, keys and text (as CP932) into the window server.
 #include <SDL.h>
-#include <iconv.h>
 
 #include <algorithm>
 #include <atomic>
@@ -10,90 +9,12 @@
 #include <thread>
 
 #include "platform/backend/backend.h"
+#include "platform/backend/sdl_input.h"
 #include "platform/server/window_server.h"
 #include "windows.h"
 
 namespace plat::backend {
 namespace {
-
-UINT VirtualKeyFor(SDL_Keycode key) {
-  if (key >= SDLK_a && key <= SDLK_z) return UINT('A' + (key - SDLK_a));
-  if (key >= SDLK_0 && key <= SDLK_9) return UINT('0' + (key - SDLK_0));
-  if (key >= SDLK_F1 && key <= SDLK_F12) return UINT(VK_F1 + (key - SDLK_F1));
-  if (key >= SDLK_KP_1 && key <= SDLK_KP_9) return UINT(VK_NUMPAD1 + (key - SDLK_KP_1));
-  switch (key) {
-    case SDLK_KP_0: return VK_NUMPAD0;
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER: return VK_RETURN;
-    case SDLK_ESCAPE: return VK_ESCAPE;
-    case SDLK_BACKSPACE: return VK_BACK;
-    case SDLK_TAB: return VK_TAB;
-    case SDLK_SPACE: return VK_SPACE;
-    case SDLK_LSHIFT:
-    case SDLK_RSHIFT: return VK_SHIFT;
-    case SDLK_LCTRL:
-    case SDLK_RCTRL: return VK_CONTROL;
-    case SDLK_LALT:
-    case SDLK_RALT: return VK_MENU;
-    case SDLK_CAPSLOCK: return VK_CAPITAL;
-    case SDLK_PAUSE: return VK_PAUSE;
-    case SDLK_INSERT: return VK_INSERT;
-    case SDLK_DELETE: return VK_DELETE;
-    case SDLK_HOME: return VK_HOME;
-    case SDLK_END: return VK_END;
-    case SDLK_PAGEUP: return VK_PRIOR;
-    case SDLK_PAGEDOWN: return VK_NEXT;
-    case SDLK_LEFT: return VK_LEFT;
-    case SDLK_RIGHT: return VK_RIGHT;
-    case SDLK_UP: return VK_UP;
-    case SDLK_DOWN: return VK_DOWN;
-    case SDLK_KP_MULTIPLY: return VK_MULTIPLY;
-    case SDLK_KP_PLUS: return VK_ADD;
-    case SDLK_KP_MINUS: return VK_SUBTRACT;
-    case SDLK_KP_PERIOD: return VK_DECIMAL;
-    case SDLK_KP_DIVIDE: return VK_DIVIDE;
-    case SDLK_SEMICOLON: return VK_OEM_1;
-    case SDLK_EQUALS: return VK_OEM_PLUS;
-    case SDLK_COMMA: return VK_OEM_COMMA;
-    case SDLK_MINUS: return VK_OEM_MINUS;
-    case SDLK_PERIOD: return VK_OEM_PERIOD;
-    case SDLK_SLASH: return VK_OEM_2;
-    case SDLK_BACKQUOTE: return VK_OEM_3;
-    case SDLK_LEFTBRACKET: return VK_OEM_4;
-    case SDLK_BACKSLASH: return VK_OEM_5;
-    case SDLK_RIGHTBRACKET: return VK_OEM_6;
-    case SDLK_QUOTE: return VK_OEM_7;
-    default: return 0;
-  }
-}
-
-// True for keys whose character SDL also sends as text input.
-bool MakesText(UINT vk, Uint16 mod) {
-  if (mod & (KMOD_CTRL | KMOD_ALT)) return false;
-  return (vk >= '0' && vk <= '9') || (vk >= 'A' && vk <= 'Z') || vk == VK_SPACE ||
-         (vk >= VK_NUMPAD0 && vk <= VK_DIVIDE && vk != VK_SEPARATOR) || (vk >= VK_OEM_1 && vk <= VK_OEM_3) ||
-         (vk >= VK_OEM_4 && vk <= VK_OEM_7);
-}
-
-std::string Utf8ToCp932(const char* text) {
-  iconv_t cd = iconv_open("CP932//TRANSLIT", "UTF-8");
-  if (cd == iconv_t(-1)) return {};
-  std::string in(text), out(in.size() * 2 + 4, '\0');
-  char* src = in.data();
-  char* dst = out.data();
-  size_t srcLeft = in.size(), dstLeft = out.size();
-  while (srcLeft > 0) {
-    if (iconv(cd, &src, &srcLeft, &dst, &dstLeft) == size_t(-1)) {
-      // A character CP932 cannot hold is skipped.
-      if (srcLeft == 0) break;
-      ++src;
-      --srcLeft;
-    }
-  }
-  iconv_close(cd);
-  out.resize(out.size() - dstLeft);
-  return out;
-}
 
 class SdlBackend : public Backend {
  public:
@@ -217,7 +138,7 @@ class SdlBackend : public Backend {
         break;
       }
       case SDL_TEXTINPUT: {
-        const std::string text = Utf8ToCp932(e.text.text);
+        const std::string text = TextInputToCp932(e.text.text);
         if (!text.empty()) server::Text(text);
         break;
       }
