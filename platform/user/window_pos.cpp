@@ -259,8 +259,12 @@ BOOL WINAPI SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int 
     }
   }
   if (topLevel || shown || hidden || moved || sized) NoteDesktopChanged();
+  // The active window stays where this call put it (HWND_BOTTOM included):
+  // activating it again would raise it and report a second position change.
+  const bool alreadyActive = w->queue && w->queue->inputState->active == hwnd;
   const bool activate = topLevel && nowVisible && !(wp.flags & SWP_NOACTIVATE) && w->threadId == CurrentThreadId() &&
-                        !(w->style & (WS_MINIMIZE | WS_DISABLED)) && !(w->exStyle & WS_EX_NOACTIVATE);
+                        !(w->style & (WS_MINIMIZE | WS_DISABLED)) && !(w->exStyle & WS_EX_NOACTIVATE) &&
+                        !alreadyActive;
   if (hidden && topLevel) ActivateAnotherLocked(lock, w);
   if (hidden) {
     // A hidden window gives up the focus and capture inside it.

@@ -59,6 +59,20 @@ TEST(Shapes, LinesLeaveOutTheirEndPoint) {
   }
 }
 
+TEST(Shapes, PolylineJoinsItsPointsAndLeavesOutOnlyTheLast) {
+  MemDC m = MemDC::Color(6, 4, kBg);
+  Tools t(m.dc, CreatePen(PS_SOLID, 1, kPen), CreateSolidBrush(kBrush));
+  const POINT pts[] = {{0, 0}, {4, 0}, {4, 3}, {1, 3}};
+  ASSERT_TRUE(Polyline(m.dc, pts, 4));
+  EXPECT_EQ(Picture(m, 6, 4), (std::vector<std::string>{"ppppp.", "....p.", "....p.", "..ppp."}));
+  // The current position is neither used nor moved.
+  POINT cur{-1, -1};
+  GetCurrentPositionEx(m.dc, &cur);
+  EXPECT_EQ(cur.x, 0);
+  EXPECT_EQ(cur.y, 0);
+  EXPECT_FALSE(Polyline(m.dc, pts, 1));
+}
+
 TEST(Shapes, RectangleFillRectFrameRectPixelTable) {
   MemDC m = MemDC::Color(7, 5, kBg);
   {

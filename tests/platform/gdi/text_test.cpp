@@ -233,3 +233,45 @@ TEST(Text, StockFontsForCaptionsAndDialogs) {
   EXPECT_GT(GetTextFaceA(m.dc, LF_FACESIZE, face), 0);
   EXPECT_STREQ(face, "System");
 }
+
+TEST(Text, ExtTextOutOpaqueRectangleClippingAndSpacing) {
+  MemDC m = MemDC::Color(100, 30, RGB(255, 255, 255));
+  LOGFONTA lf{};
+  lf.lfHeight = 12;
+  lf.lfCharSet = SHIFTJIS_CHARSET;
+  lf.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;
+  std::strcpy(lf.lfFaceName, "ＭＳ ゴシック");
+  HFONT font = CreateFontIndirectA(&lf);
+  ASSERT_TRUE(font);
+  LOGFONTA back{};
+  ASSERT_EQ(GetObjectA(font, sizeof back, &back), int(sizeof back));
+  EXPECT_EQ(back.lfHeight, 12);
+  EXPECT_STREQ(back.lfFaceName, lf.lfFaceName);
+  HGDIOBJ old = SelectObject(m.dc, font);
+  SetBkMode(m.dc, TRANSPARENT);
+  SetBkColor(m.dc, RGB(0, 255, 0));
+
+  // ETO_OPAQUE fills the rectangle in the background colour even in
+  // transparent mode; ETO_CLIPPED keeps the ink inside it.
+  RECT box{10, 5, 30, 20};
+  ASSERT_TRUE(ExtTextOutA(m.dc, 12, 6, ETO_OPAQUE | ETO_CLIPPED, &box, "WWWWWW", 6, nullptr));
+  EXPECT_EQ(m.At(10, 5), RGB(0, 255, 0));
+  EXPECT_EQ(m.At(29, 19), RGB(0, 255, 0));
+  EXPECT_EQ(m.At(9, 5), RGB(255, 255, 255));
+  EXPECT_EQ(m.At(30, 10), RGB(255, 255, 255));
+  for (int y = 0; y < 30; ++y)
+    for (int x = 30; x < 100; ++x) ASSERT_EQ(m.At(x, y), RGB(255, 255, 255)) << x << "," << y;
+
+  // Spacing by byte: a double-byte character steps by the sum of its two entries.
+  m.Fill(RGB(255, 255, 255));
+  const INT dx[] = {10, 10, 20, 0};
+  ExtTextOutA(m.dc, 0, 0, 0, nullptr, "II戦", 4, dx);
+  RECT ink = InkBox(m, 100, 30);
+  EXPECT_LT(ink.left, 6);
+  EXPECT_GT(InkCount(m, 10, 16, 14), 3) << "the second I at x 10";
+  EXPECT_LE(ink.right, 20 + 12);
+  EXPECT_GT(InkCount(m, 20, 32, 14), 10) << "the kanji starts at x 20";
+  EXPECT_EQ(InkCount(m, 6, 10, 14), 0) << "gap after the first I";
+  SelectObject(m.dc, old);
+  DeleteObject(font);
+}

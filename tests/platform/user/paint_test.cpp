@@ -180,3 +180,77 @@ TEST(Paint, HidingAChildRepaintsWhatWasUnderIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// InvalidateRgn marks only the region; WM_ERASEBKGND comes first with the
+// paint DC when erasing was asked, and a handled erase stops the class brush.
+TEST(Paint, InvalidateRgnAndEraseBackground) {
+  int erases = 0;
+  RECT painted{};
+  HWND w = Make(
+      [&](HWND hwnd, UINT msg, WPARAM wp, LPARAM) -> std::optional<LRESULT> {
+        if (msg == WM_ERASEBKGND) {
+          ++erases;
+          HBRUSH b = CreateSolidBrush(RGB(0, 0, 255));
+          RECT r;
+          GetClientRect(hwnd, &r);
+          FillRect(reinterpret_cast<HDC>(wp), &r, b);
+          DeleteObject(b);
+          return 1;
+        }
+        if (msg == WM_PAINT) {
+          PAINTSTRUCT ps;
+          BeginPaint(hwnd, &ps);
+          painted = ps.rcPaint;
+          EndPaint(hwnd, &ps);
+          return 0;
+        }
+        return std::nullopt;
+      },
+      WS_POPUP | WS_VISIBLE, RECT{0, 0, 100, 100});
+  plat::testing::PumpMessages();
+  erases = 0;
+  HRGN rgn = CreateRectRgn(10, 10, 20, 20);
+  HRGN second = CreateRectRgn(60, 70, 80, 90);
+  CombineRgn(rgn, rgn, second, RGN_OR);
+  InvalidateRgn(w, rgn, FALSE);
+  plat::testing::PumpMessages();
+  EXPECT_EQ(erases, 0);
+  EXPECT_EQ(painted.left, 10);
+  EXPECT_EQ(painted.bottom, 90);
+  const plat::Surface before = plat::testing::DesktopPixels();
+  InvalidateRgn(w, second, TRUE);
+  plat::testing::PumpMessages();
+  EXPECT_EQ(erases, 1);
+  const plat::Surface after = plat::testing::DesktopPixels();
+  // The erase drew only inside the update region.
+  EXPECT_EQ(Pixel(after, 70, 80), 0x0000FFu);
+  EXPECT_EQ(Pixel(after, 15, 15), Pixel(before, 15, 15));
+  EXPECT_EQ(Pixel(after, 50, 50), Pixel(before, 50, 50));
+  DeleteObject(rgn);
+  DeleteObject(second);
+}
+
+// GetWindowDC draws at window coordinates, over the frame.
+TEST(Paint, WindowDcReachesTheFrame) {
+  HWND w = Make(nullptr, WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{100, 100, 300, 250}, nullptr, "frame");
+  plat::testing::PumpMessages();
+  HDC dc = GetWindowDC(w);
+  ASSERT_TRUE(dc);
+  SetPixel(dc, 0, 0, RGB(0, 255, 0));
+  SetPixel(dc, 5, 10, RGB(0, 255, 0));
+  ReleaseDC(w, dc);
+  HDC client = GetDC(w);
+  SetPixel(client, 0, 0, RGB(255, 0, 255));
+  ReleaseDC(w, client);
+  const plat::Surface s = plat::testing::DesktopPixels();
+  EXPECT_EQ(Pixel(s, 100, 100), 0x00FF00u);
+  EXPECT_EQ(Pixel(s, 105, 110), 0x00FF00u);
+  POINT origin{0, 0};
+  ClientToScreen(w, &origin);
+  EXPECT_GT(origin.y, 110);
+  EXPECT_EQ(Pixel(s, origin.x, origin.y), 0xFF00FFu);
+}
+
+}  // namespace

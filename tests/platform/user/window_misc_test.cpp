@@ -1,0 +1,140 @@
+// Classes, position-change messages, foreground, thread timers with their
+// procedures and the cursor position.
+#include <gtest/gtest.h>
+
+#include "tests/platform/user/window_fixture.h"
+
+using namespace wintest;
+
+namespace {
+
+LRESULT CALLBACK PlainProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProcA(h, m, w, l); }
+
+TEST(WindowClasses, RegisteredOnceAndFoundAgain) {
+  WNDCLASSA wc{};
+  wc.style = CS_DBLCLKS | CS_HREDRAW;
+  wc.lpfnWndProc = PlainProc;
+  wc.cbWndExtra = 16;
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  wc.lpszClassName = "ProbeClass";
+  const ATOM atom = RegisterClassA(&wc);
+  ASSERT_NE(atom, 0);
+  // A name already known is never registered again, whatever its case.
+  wc.lpszClassName = "probeclass";
+  EXPECT_EQ(RegisterClassA(&wc), 0);
+  WNDCLASSA back{};
+  ASSERT_TRUE(GetClassInfoA(nullptr, "PROBECLASS", &back));
+  EXPECT_EQ(back.lpfnWndProc, &PlainProc);
+  EXPECT_EQ(back.style, UINT(CS_DBLCLKS | CS_HREDRAW));
+  EXPECT_EQ(back.cbWndExtra, 16);
+  EXPECT_EQ(back.hbrBackground, wc.hbrBackground);
+  EXPECT_FALSE(GetClassInfoA(nullptr, "NoSuchClass", &back));
+
+  HWND w = CreateWindowExA(0, "ProbeClass", "x", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(w);
+  char name[64] = {};
+  EXPECT_EQ(GetClassNameA(w, name, sizeof name), 10);
+  EXPECT_STREQ(name, "ProbeClass");
+  // The extra bytes start zeroed and keep what is stored.
+  EXPECT_EQ(GetWindowLongPtrA(w, 8), 0);
+  SetWindowLongPtrA(w, 8, 1234);
+  EXPECT_EQ(GetWindowLongPtrA(w, 8), 1234);
+  DestroyWindow(w);
+  EXPECT_FALSE(CreateWindowExA(0, "NoSuchClass", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr));
+}
+
+TEST(WindowPos, ChangingMayAdjustAndChangedReportsTheResult) {
+  std::vector<WINDOWPOS> changed;
+  HWND w = Make(
+      [&](HWND, UINT msg, WPARAM, LPARAM lp) -> std::optional<LRESULT> {
+        auto* pos = reinterpret_cast<WINDOWPOS*>(lp);
+        if (msg == WM_WINDOWPOSCHANGING && !(pos->flags & SWP_NOMOVE)) pos->x = std::max(pos->x, 50);
+        if (msg == WM_WINDOWPOSCHANGED) changed.push_back(*pos);
+        return std::nullopt;
+      },
+      WS_POPUP | WS_VISIBLE, RECT{100, 100, 200, 200});
+  changed.clear();
+  SetWindowPos(w, nullptr, 10, 20, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  RECT r;
+  GetWindowRect(w, &r);
+  EXPECT_EQ(r.left, 50);  // the procedure kept the window right of 50
+  EXPECT_EQ(r.top, 20);
+  EXPECT_EQ(r.right - r.left, 100);
+  ASSERT_EQ(changed.size(), 1u);
+  EXPECT_EQ(changed[0].x, 50);
+  EXPECT_EQ(changed[0].y, 20);
+  EXPECT_EQ(changed[0].cx, 100);
+  // The active window sent to the bottom stays there and stays active.
+  HWND other = Make(nullptr, WS_POPUP | WS_VISIBLE, RECT{400, 400, 450, 450});
+  SetActiveWindow(w);
+  SetWindowPos(w, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  EXPECT_EQ(GetActiveWindow(), w);
+  EXPECT_EQ(GetTopWindow(nullptr), other);
+  // Nothing to change: SWP_NOMOVE | SWP_NOSIZE moves nothing.
+  SetWindowPos(w, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
+  GetWindowRect(w, &r);
+  EXPECT_EQ(r.left, 50);
+  EXPECT_EQ(r.bottom, 120);
+}
+
+TEST(Foreground, SetForegroundAndBringToTop) {
+  HWND a = Make(nullptr, WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 100, 100});
+  HWND b = Make(nullptr, WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{50, 50, 150, 150});
+  EXPECT_EQ(GetForegroundWindow(), b);
+  EXPECT_TRUE(SetForegroundWindow(a));
+  EXPECT_EQ(GetForegroundWindow(), a);
+  EXPECT_EQ(GetActiveWindow(), a);
+  EXPECT_EQ(GetTopWindow(nullptr), a);
+  EXPECT_EQ(WindowFromPoint(POINT{75, 75}), a);
+  EXPECT_TRUE(BringWindowToTop(b));
+  EXPECT_EQ(GetTopWindow(nullptr), b);
+  EXPECT_EQ(WindowFromPoint(POINT{75, 75}), b);
+}
+
+TEST(Timers, ThreadTimersAndTimerProcedures) {
+  static std::vector<std::pair<HWND, UINT_PTR>> calls;
+  calls.clear();
+  plat::testing::RunClock(0);
+  HWND w = Make(nullptr, WS_POPUP, RECT{0, 0, 10, 10});
+  const TIMERPROC proc = [](HWND hwnd, UINT msg, UINT_PTR id, DWORD) {
+    if (msg == WM_TIMER) calls.emplace_back(hwnd, id);
+  };
+  ASSERT_EQ(SetTimer(w, 5, 100, proc), UINT_PTR(5));
+  // A thread timer gets an id of its own, and its message has no window.
+  const UINT_PTR threadTimer = SetTimer(nullptr, 0, 250, nullptr);
+  ASSERT_NE(threadTimer, 0u);
+  plat::testing::RunClock(100);
+  plat::testing::PumpMessages();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0], std::make_pair(w, UINT_PTR(5)));
+  plat::testing::RunClock(150);
+  MSG m;
+  bool threadTick = false;
+  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+    if (m.message == WM_TIMER && m.hwnd == nullptr && m.wParam == threadTimer) threadTick = true;
+    DispatchMessageA(&m);
+  }
+  EXPECT_TRUE(threadTick);
+  EXPECT_TRUE(KillTimer(nullptr, threadTimer));
+  EXPECT_TRUE(KillTimer(w, 5));
+  EXPECT_FALSE(KillTimer(w, 5));
+  calls.clear();
+  plat::testing::RunClock(1000);
+  plat::testing::PumpMessages();
+  EXPECT_TRUE(calls.empty());
+}
+
+TEST(Cursor, PositionFollowsTheMouse) {
+  Make(nullptr, WS_POPUP | WS_VISIBLE, RECT{0, 0, 300, 300});
+  plat::testing::MouseMove(123, 45);
+  POINT p{};
+  ASSERT_TRUE(GetCursorPos(&p));
+  EXPECT_EQ(p.x, 123);
+  EXPECT_EQ(p.y, 45);
+  SetCursorPos(200, 210);
+  GetCursorPos(&p);
+  EXPECT_EQ(p.x, 200);
+  EXPECT_EQ(p.y, 210);
+}
+
+}  // namespace
