@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <future>
@@ -88,6 +89,7 @@ class SdlBackend : public Backend {
       const int saver = screenSaver_.exchange(-1);
       if (saver == 0) SDL_DisableScreenSaver();
       if (saver == 1) SDL_EnableScreenSaver();
+      ShowCursorOfPrograms();
       const auto now = std::chrono::steady_clock::now();
       if (now - lastFrame < std::chrono::milliseconds(16)) continue;
       lastFrame = now;
@@ -99,11 +101,29 @@ class SdlBackend : public Backend {
       SDL_RenderPresent(renderer);
     }
     SDL_StopTextInput();
+    for (SDL_Cursor* c : cursors_)
+      if (c) SDL_FreeCursor(c);
     SDL_DestroyTexture(texture);
     SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(window);
     SDL_EnableScreenSaver();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+
+  // The standard cursors show as the display's own; a hidden or null cursor
+  // hides it over the window.
+  void ShowCursorOfPrograms() {
+    bool shown = true;
+    const HCURSOR cursor = server::CurrentCursor(&shown);
+    const SDL_SystemCursor id = SystemCursorFor(cursor);
+    if (shown != cursorShown_) {
+      SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
+      cursorShown_ = shown;
+    }
+    if (id == cursorId_) return;
+    if (!cursors_[id]) cursors_[id] = SDL_CreateSystemCursor(id);
+    if (cursors_[id]) SDL_SetCursor(cursors_[id]);
+    cursorId_ = id;
   }
 
   void Handle(const SDL_Event& e, int& mouseX, int& mouseY) {
@@ -150,6 +170,10 @@ class SdlBackend : public Backend {
   std::atomic<bool> stop_{false};
   std::atomic<int> screenSaver_{-1};
   std::atomic<bool> wanted_{true};
+  // Used on the backend's thread only.
+  std::array<SDL_Cursor*, SDL_NUM_SYSTEM_CURSORS> cursors_{};
+  SDL_SystemCursor cursorId_ = SDL_SYSTEM_CURSOR_ARROW;
+  bool cursorShown_ = true;
 };
 
 }  // namespace

@@ -82,4 +82,20 @@ std::string TextInputToCp932(const char* utf8) {
   return out;
 }
 
+SDL_SystemCursor SystemCursorFor(HCURSOR cursor) {
+  const auto is = [cursor](LPCSTR id) { return cursor == reinterpret_cast<HCURSOR>(const_cast<LPSTR>(id)); };
+  if (is(IDC_IBEAM)) return SDL_SYSTEM_CURSOR_IBEAM;
+  if (is(IDC_WAIT)) return SDL_SYSTEM_CURSOR_WAIT;
+  if (is(IDC_CROSS)) return SDL_SYSTEM_CURSOR_CROSSHAIR;
+  if (is(IDC_SIZENWSE)) return SDL_SYSTEM_CURSOR_SIZENWSE;
+  if (is(IDC_SIZENESW)) return SDL_SYSTEM_CURSOR_SIZENESW;
+  if (is(IDC_SIZEWE)) return SDL_SYSTEM_CURSOR_SIZEWE;
+  if (is(IDC_SIZENS)) return SDL_SYSTEM_CURSOR_SIZENS;
+  if (is(IDC_SIZEALL)) return SDL_SYSTEM_CURSOR_SIZEALL;
+  if (is(IDC_NO)) return SDL_SYSTEM_CURSOR_NO;
+  if (is(IDC_HAND)) return SDL_SYSTEM_CURSOR_HAND;
+  if (is(IDC_APPSTARTING)) return SDL_SYSTEM_CURSOR_WAITARROW;
+  return SDL_SYSTEM_CURSOR_ARROW;
+}
+
 }  // namespace plat::backend

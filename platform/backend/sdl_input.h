@@ -17,5 +17,8 @@ UINT VirtualKeyFor(SDL_Keycode key);
 bool MakesText(UINT vk, Uint16 mod);
 // SDL's UTF-8 text input as CP932; characters CP932 lacks are dropped.
 std::string TextInputToCp932(const char* utf8);
+// The display's own cursor for one of the standard cursors (IDC_...); the
+// arrow for any other cursor.
+SDL_SystemCursor SystemCursorFor(HCURSOR cursor);
 
 }  // namespace plat::backend

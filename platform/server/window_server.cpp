@@ -173,6 +173,13 @@ void Text(const std::string& cp932) {
   }
 }
 
+HCURSOR CurrentCursor(bool* shown) {
+  user::Lock lock(user::S().mutex);
+  const HCURSOR cursor = user::S().currentCursor;
+  if (shown) *shown = cursor && user::S().cursorShowCount >= 0;
+  return cursor;
+}
+
 void CloseRequested() {
   HWND main = nullptr;
   {

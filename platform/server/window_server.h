@@ -41,6 +41,10 @@ void Key(UINT vk, bool down, bool textSeparately = false);
 // Text already in CP932: each byte becomes one WM_CHAR (a double-byte
 // character two) to the focus window.
 void Text(const std::string& cp932);
+// The cursor the programs set (SetCursor) and whether it is shown
+// (ShowCursor's count is not negative and a cursor is set).
+HCURSOR CurrentCursor(bool* shown);
+
 // The user asked to close the program (the backend window's close box).
 void CloseRequested();
 

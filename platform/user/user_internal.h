@@ -184,7 +184,7 @@ struct State {
   POINT cursor{};
   std::array<BYTE, 256> asyncKeys{};      // bit 0x80 down
   std::array<BYTE, 256> asyncPressed{};   // pressed since the last GetAsyncKeyState
-  HCURSOR currentCursor = nullptr;
+  HCURSOR currentCursor = LoadCursorA(nullptr, IDC_ARROW);  // the arrow until a program sets one
   int cursorShowCount = 0;
   UINT doubleClickMs = 500;
   uintptr_t nextHook = 0x30000;

@@ -77,3 +77,39 @@ TEST(SdlInput, CloseRequestGoesToTheMainWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SdlInput, StandardCursorsShowAsTheDisplaysOwn) {
+  struct {
+    LPCSTR id;
+    SDL_SystemCursor want;
+  } table[] = {
+      {IDC_ARROW, SDL_SYSTEM_CURSOR_ARROW},     {IDC_WAIT, SDL_SYSTEM_CURSOR_WAIT},
+      {IDC_IBEAM, SDL_SYSTEM_CURSOR_IBEAM},     {IDC_SIZEWE, SDL_SYSTEM_CURSOR_SIZEWE},
+      {IDC_SIZENS, SDL_SYSTEM_CURSOR_SIZENS},   {IDC_SIZENWSE, SDL_SYSTEM_CURSOR_SIZENWSE},
+      {IDC_SIZENESW, SDL_SYSTEM_CURSOR_SIZENESW}, {IDC_HAND, SDL_SYSTEM_CURSOR_HAND},
+      {IDC_APPSTARTING, SDL_SYSTEM_CURSOR_WAITARROW},
+  };
+  for (const auto& row : table) EXPECT_EQ(SystemCursorFor(LoadCursorA(nullptr, row.id)), row.want);
+  EXPECT_EQ(SystemCursorFor(nullptr), SDL_SYSTEM_CURSOR_ARROW);
+}
+
+TEST(SdlInput, TheServerReportsTheProgramsCursor) {
+  bool shown = false;
+  // The arrow until a program sets another.
+  EXPECT_EQ(plat::server::CurrentCursor(&shown), LoadCursorA(nullptr, IDC_ARROW));
+  EXPECT_TRUE(shown);
+  SetCursor(LoadCursorA(nullptr, IDC_WAIT));
+  EXPECT_EQ(plat::server::CurrentCursor(&shown), LoadCursorA(nullptr, IDC_WAIT));
+  EXPECT_TRUE(shown);
+  ShowCursor(FALSE);
+  plat::server::CurrentCursor(&shown);
+  EXPECT_FALSE(shown);
+  ShowCursor(TRUE);
+  SetCursor(nullptr);
+  plat::server::CurrentCursor(&shown);
+  EXPECT_FALSE(shown);
+}
+
+}  // namespace
