@@ -32,14 +32,23 @@ int PeakOfFile(const std::string& path, int fromMs, int toMs) {
   return st::Peak(samples);
 }
 
-MCIDEVICEID PlaySong(const std::string& file) {
+MCIDEVICEID OpenSong(const std::string& file) {
   MCI_OPEN_PARMSA open{};
   open.lpstrDeviceType = "sequencer";
   open.lpstrElementName = file.c_str();
   EXPECT_EQ(mciSendCommandA(0, MCI_OPEN, MCI_OPEN_TYPE | MCI_OPEN_ELEMENT | MCI_WAIT, DWORD_PTR(&open)), 0u);
-  MCI_PLAY_PARMS play{};
-  EXPECT_EQ(mciSendCommandA(open.wDeviceID, MCI_PLAY, 0, DWORD_PTR(&play)), 0u);
   return open.wDeviceID;
+}
+
+void Play(MCIDEVICEID id) {
+  MCI_PLAY_PARMS play{};
+  EXPECT_EQ(mciSendCommandA(id, MCI_PLAY, 0, DWORD_PTR(&play)), 0u);
+}
+
+MCIDEVICEID PlaySong(const std::string& file) {
+  const MCIDEVICEID id = OpenSong(file);
+  Play(id);
+  return id;
 }
 
 TEST(SoundOutput, SilentSinkRendersTheEffectThenTheMusic) {
@@ -66,16 +75,32 @@ TEST(SoundOutput, AudioDeviceOutputIsAudible) {
   setenv("WG_HEADLESS", "0", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   ASSERT_TRUE(st::HasAudioDevice());
+  plat::sound::Mixer& mixer = plat::sound::Mixer::Get();
   const std::string dir = TempDir();
+  const std::string effect = WriteFile(dir, "effect.wav", ToneWave(1, 16, 22050, 4410));  // 200 ms
   const std::string song = WriteFile(dir, "song.mid", OneSecondSong());
+  // Opening loads the synthesizer and its sound font, which takes a while
+  // on a loaded machine; the device plays on meanwhile.
+  const MCIDEVICEID id = OpenSong(song);
   st::StartRecording();
-  const MCIDEVICEID id = PlaySong(song);
-  // Generous: a loaded machine may starve the audio thread for a while.
-  for (int i = 0; i < 1500 && plat::sound::Mixer::Get().RenderedFrames() < 44100 / 2; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  const uint64_t start = mixer.RenderedFrames();
+  // Milliseconds of output since the recording began; sounds start with the
+  // next frame the device renders.
+  auto elapsedMs = [&] { return int((mixer.RenderedFrames() - start) * 1000 / 44100); };
+  // Generous limits: a loaded machine may starve the audio thread for a while.
+  auto waitUntil = [&](int ms) {
+    for (int i = 0; i < 1500 && elapsedMs() < ms; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  };
+  const int effectAt = elapsedMs();
+  ASSERT_TRUE(PlaySoundA(effect.c_str(), nullptr, SND_FILENAME | SND_ASYNC));
+  waitUntil(effectAt + 300);
+  const int songAt = elapsedMs();
+  Play(id);
+  waitUntil(songAt + 1000);
   const std::string out = dir + "/device.wav";
   ASSERT_TRUE(plat::sound::WriteWaveFile(out.c_str(), st::StopRecording()));
-  EXPECT_GT(PeakOfFile(out, 0, 1000), 1000);
+  EXPECT_GT(PeakOfFile(out, effectAt, effectAt + 200), 15000);  // the effect
+  EXPECT_GT(PeakOfFile(out, songAt, songAt + 1000), 1000);      // the piano of the song
   mciSendCommandA(id, MCI_CLOSE, MCI_WAIT, 0);
   std::filesystem::remove_all(dir);
 }
