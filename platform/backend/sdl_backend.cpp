@@ -37,7 +37,9 @@ class SdlBackend : public Backend {
   bool ScreenSaverEnabled() const override { return wanted_; }
   void Stop() override {
     stop_ = true;
-    if (thread_.joinable()) thread_.join();
+    // Xlib ends the program from this thread when the display goes away;
+    // the exit handlers then run here and must not wait for themselves.
+    if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
   }
 
  private:
