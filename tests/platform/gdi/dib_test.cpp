@@ -208,3 +208,45 @@ TEST(Bitmaps, StretchDIBitsAndSetDIBitsToDeviceReadBottomUpRows) {
   EXPECT_EQ(px.Row(1)[0], 0x0000FFu);
   DeleteObject(ddb);
 }
+
+// The battle film's buffers: 16-bit RGB555 bottom-up sections with a font,
+// white transparent text, copied to 32-bit targets whole and stretched.
+TEST(DibSection, TextAndCopiesOfA555BackBuffer) {
+  Info info{};
+  info.h = {sizeof(BITMAPINFOHEADER), 64, 16, 1, 16, BI_RGB, 0, 0, 0, 0, 0};
+  void* pixels = nullptr;
+  HBITMAP section = CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, &pixels, nullptr, 0);
+  ASSERT_TRUE(section && pixels);
+  MemDC back(section);
+  HFONT font = CreateFontA(12, 0, 0, 0, FW_NORMAL, 0, 0, 0, SHIFTJIS_CHARSET, 0, 0, 0, FIXED_PITCH, "ＭＳ ゴシック");
+  HGDIOBJ oldFont = SelectObject(back.dc, font);
+  SetBkMode(back.dc, TRANSPARENT);
+  SetTextColor(back.dc, RGB(255, 255, 255));
+  ASSERT_TRUE(TextOutA(back.dc, 2, 2, "戦車", 4));
+  // Rows are bottom-up in memory; every pixel is 0 or white 0x7FFF.
+  const auto* raw = static_cast<const uint16_t*>(pixels);
+  int white = 0;
+  for (int i = 0; i < 64 * 16; ++i) {
+    ASSERT_TRUE(raw[i] == 0 || raw[i] == 0x7FFF) << i << " " << raw[i];
+    white += raw[i] == 0x7FFF;
+  }
+  EXPECT_GT(white, 20);
+  EXPECT_EQ(raw[0], 0) << "the bottom row holds no ink";
+  // Whole and doubled copies to a 32-bit target keep the ink where it was.
+  MemDC out = MemDC::Color(128, 32, RGB(9, 9, 9));
+  BitBlt(out.dc, 0, 0, 64, 16, back.dc, 0, 0, SRCCOPY);
+  SetStretchBltMode(out.dc, COLORONCOLOR);
+  StretchBlt(out.dc, 0, 16, 128, 16, back.dc, 0, 0, 64, 8, SRCCOPY);
+  int copied = 0, stretched = 0;
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 64; ++x) {
+      const bool ink = back.At(x, y) == RGB(255, 255, 255);
+      copied += ink && out.At(x, y) == RGB(255, 255, 255);
+      if (y < 8) stretched += ink && out.At(2 * x, 16 + 2 * y) == RGB(255, 255, 255) &&
+                              out.At(2 * x + 1, 17 + 2 * y) == RGB(255, 255, 255);
+    }
+  EXPECT_EQ(copied, white);
+  EXPECT_GT(stretched, 0);
+  SelectObject(back.dc, oldFont);
+  DeleteObject(font);
+}
