@@ -2,6 +2,7 @@
 // DIBs drawn onto a DC. Every format converts to the destination's raw
 // pixels first, then the raster operation works bit by bit on raw values, as
 // the platform does (so SRCINVERT on an 8-bit section works on indexes).
+#include <algorithm>
 #include <cstring>
 #include <optional>
 
@@ -72,6 +73,55 @@ inline int MapIndex(int d, int dn, int sn) {
   return int((int64_t(2 * d + 1) * sn) / (int64_t(2) * dn));
 }
 
+// One row of source pixels at the mapped columns, converted to the
+// destination's raw form; `take` is 0 where the column falls outside the
+// source or holds the key colour.
+void ReadSourceRow(const PixelView& sv, int srow, const int* xmap, int cols, bool keyed, uint32_t key,
+                   const Converter& convert, uint32_t* values, uint8_t* take) {
+  const auto finish = [&](int i, uint32_t raw) {
+    if (keyed && raw == key) {
+      take[i] = 0;
+      return;
+    }
+    take[i] = 1;
+    values[i] = convert.same() ? raw : convert(raw);
+  };
+  const uint8_t* row = sv.Row(srow);
+  switch (sv.bpp) {
+    case 32: {
+      const uint32_t* in = reinterpret_cast<const uint32_t*>(row);
+      for (int i = 0; i < cols; ++i) {
+        const int s = xmap[i];
+        if (s < 0 || s >= sv.width) {
+          take[i] = 0;
+          continue;
+        }
+        finish(i, in[s]);
+      }
+      break;
+    }
+    case 1:
+      for (int i = 0; i < cols; ++i) {
+        const int s = xmap[i];
+        if (s < 0 || s >= sv.width) {
+          take[i] = 0;
+          continue;
+        }
+        finish(i, (row[s >> 3] >> (7 - (s & 7))) & 1u);
+      }
+      break;
+    default:
+      for (int i = 0; i < cols; ++i) {
+        const int s = xmap[i];
+        if (s < 0 || s >= sv.width) {
+          take[i] = 0;
+          continue;
+        }
+        finish(i, sv.GetRaw(s, srow));
+      }
+  }
+}
+
 }  // namespace
 
 bool StretchOnto(DrawTarget& dst, int x, int y, int w, int h, const BlitSource* src, int sx, int sy, int sw, int sh,
@@ -114,7 +164,12 @@ bool StretchOnto(DrawTarget& dst, int x, int y, int w, int h, const BlitSource* 
   std::optional<Converter> convert;
   if (needSource) convert.emplace(dst, BlitSource{sv, src->dc});
 
+  // An unscaled, unmirrored copy between pixels of one format moves bytes.
+  const bool byteCopy = needSource && code == 0xCC && !keyed && convert->same() && w == sw && h == sh && !mirrorX &&
+                        !mirrorY && sv.bpp == dv.bpp && dv.bpp >= 8;
   std::vector<int> xmap;
+  std::vector<uint32_t> values;  // the row's source values, converted to the destination's raw form
+  std::vector<uint8_t> take;     // 0 where the source has no pixel or the key colour
   dst.ForEachVisible(area, [&](const RECT& r) {
     const int cols = r.right - r.left;
     if (needSource) {
@@ -124,6 +179,8 @@ bool StretchOnto(DrawTarget& dst, int x, int y, int w, int h, const BlitSource* 
         if (mirrorX) dx = w - 1 - dx;
         xmap[size_t(i)] = sx + MapIndex(dx, w, sw);
       }
+      values.resize(size_t(cols));
+      take.resize(size_t(cols));
     }
     for (int row = r.top; row < r.bottom; ++row) {
       int srow = 0;
@@ -133,46 +190,61 @@ bool StretchOnto(DrawTarget& dst, int x, int y, int w, int h, const BlitSource* 
         srow = sy + MapIndex(dy, h, sh);
         if (srow < 0 || srow >= sv.height) continue;
       }
-      // Fast path: 32-bit copies without conversion.
-      if (needSource && convert->same() && dv.bpp == 32 && sv.bpp == 32) {
-        uint32_t* out = reinterpret_cast<uint32_t*>(dv.Row(row));
-        const uint32_t* in = reinterpret_cast<const uint32_t*>(sv.Row(srow));
-        if (!UsesPattern(code)) {
-          for (int i = 0; i < cols; ++i) {
-            const int s = xmap[size_t(i)];
-            if (s < 0 || s >= sv.width) continue;
-            const uint32_t v = in[s];
-            if (keyed && v == key) continue;
-            uint32_t& d = out[r.left + i];
-            switch (code) {
-              case 0xCC: d = v; break;
-              case 0x88: d = v & d; break;
-              case 0xEE: d = v | d; break;
-              case 0x66: d = v ^ d; break;
-              default: d = ApplyRop3(code, 0, v, d) & rawMask;
-            }
+      if (byteCopy) {
+        // Only the columns the source really has.
+        const int first = std::max(0, -xmap[0]);
+        const int last = std::min(cols, sv.width - xmap[0]);
+        if (last > first) {
+          const size_t bytes = size_t(dv.bpp / 8);
+          std::memmove(dv.Row(row) + size_t(r.left + first) * bytes, sv.Row(srow) + size_t(xmap[0] + first) * bytes,
+                       size_t(last - first) * bytes);
+        }
+        continue;
+      }
+      if (needSource) ReadSourceRow(sv, srow, xmap.data(), cols, keyed, key, *convert, values.data(), take.data());
+      if (dv.bpp == 32) {
+        uint32_t* out = reinterpret_cast<uint32_t*>(dv.Row(row)) + r.left;
+        if (!pattern.active()) {
+          const uint32_t* v = values.data();
+          const uint8_t* t = take.data();
+          switch (code) {
+            case 0xCC: for (int i = 0; i < cols; ++i) if (t[i]) out[i] = v[i]; break;
+            case 0x88: for (int i = 0; i < cols; ++i) if (t[i]) out[i] &= v[i]; break;
+            case 0xEE: for (int i = 0; i < cols; ++i) if (t[i]) out[i] |= v[i]; break;
+            case 0x66: for (int i = 0; i < cols; ++i) if (t[i]) out[i] ^= v[i]; break;
+            default:
+              if (!needSource) {
+                for (int i = 0; i < cols; ++i) out[i] = ApplyRop3(code, 0, 0, out[i]);
+              } else {
+                for (int i = 0; i < cols; ++i)
+                  if (t[i]) out[i] = ApplyRop3(code, 0, v[i], out[i]);
+              }
           }
           continue;
         }
+        if (pattern.solid() && code == 0xF0) {
+          std::fill(out, out + cols, pattern.solidRaw());
+          continue;
+        }
+        for (int i = 0; i < cols; ++i) {
+          if (needSource && !take[size_t(i)]) continue;
+          const uint32_t sval = needSource ? values[size_t(i)] : 0;
+          out[i] = ApplyRop3(code, pattern.Sample(r.left + i, row), sval, out[i]);
+        }
+        continue;
       }
       for (int i = 0; i < cols; ++i) {
         const int px = r.left + i;
-        uint32_t s = 0;
-        if (needSource) {
-          const int sxp = xmap[size_t(i)];
-          if (sxp < 0 || sxp >= sv.width) continue;
-          const uint32_t raw = sv.GetRaw(sxp, srow);
-          if (keyed && raw == key) continue;
-          s = (*convert)(raw);
-        }
+        if (needSource && !take[size_t(i)]) continue;
+        const uint32_t sval = needSource ? values[size_t(i)] : 0;
         const uint32_t p = pattern.active() ? pattern.Sample(px, row) : 0;
         uint32_t result;
         if (code == 0xCC) {
-          result = s;
+          result = sval;
         } else if (code == 0xF0) {
           result = p;
         } else {
-          result = ApplyRop3(code, p, s, dv.GetRaw(px, row));
+          result = ApplyRop3(code, p, sval, dv.GetRaw(px, row));
         }
         dv.SetRaw(px, row, result & rawMask);
       }

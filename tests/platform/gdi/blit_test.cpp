@@ -152,3 +152,34 @@ TEST(BitBlt, SourceOutsideItsBitmapLeavesDestination) {
   BitBlt(d.dc, 0, 0, 4, 1, s.dc, -1, 0, SRCCOPY);
   EXPECT_EQ(d.Row(0, 4, {{RGB(9, 9, 9), 's'}, {RGB(1, 1, 1), '.'}}), ".ss.");
 }
+
+// Plain copies between bitmaps of one format move whole rows; the columns and
+// rows the source lacks leave the destination alone in every format.
+TEST(BitBlt, SameFormatCopiesKeepOnlyWhatTheSourceHas) {
+  for (int bpp : {8, 16, 24, 32}) {
+    struct Info {
+      BITMAPINFOHEADER h;
+      RGBQUAD colors[256];
+    } info{};
+    info.h = {sizeof(BITMAPINFOHEADER), 3, -2, 1, WORD(bpp), BI_RGB, 0, 0, 0, 0, 0};
+    for (int i = 0; i < 256; ++i) info.colors[i] = RGBQUAD{BYTE(i), BYTE(i), BYTE(i), 0};
+    void* sb = nullptr;
+    void* db = nullptr;
+    MemDC s(CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, &sb, nullptr, 0));
+    info.h.biWidth = 6;
+    info.h.biHeight = -3;
+    MemDC d(CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, &db, nullptr, 0));
+    ASSERT_TRUE(sb && db) << bpp;
+    d.Fill(RGB(8, 8, 8));
+    for (int y = 0; y < 2; ++y)
+      for (int x = 0; x < 3; ++x) SetPixel(s.dc, x, y, RGB(40 * (x + 1) + y * 8, 40 * (x + 1) + y * 8, 40 * (x + 1) + y * 8));
+    // The source rectangle starts one column left of and one row above the bitmap.
+    ASSERT_TRUE(BitBlt(d.dc, 1, 0, 5, 3, s.dc, -1, -1, SRCCOPY));
+    for (int y = 0; y < 3; ++y)
+      for (int x = 0; x < 6; ++x) {
+        const int sx = x - 2, sy = y - 1;
+        const COLORREF want = (sx >= 0 && sx < 3 && sy >= 0 && sy < 2) ? s.At(sx, sy) : RGB(8, 8, 8);
+        EXPECT_EQ(d.At(x, y), want) << bpp << " bits at " << x << "," << y;
+      }
+  }
+}
