@@ -10,6 +10,7 @@
 #include "classlib/profile.h"
 #include "classlib/thread.h"
 #include "game/liveclash/live_clash_unit_data.h"
+#include "game/mainwin/select_arrow.h"
 #include "game/think/think_area_map.h"
 
 using namespace nrxc;
@@ -54,6 +55,7 @@ NRXCGame::~NRXCGame() {
     delete picture;
     picture = nullptr;
   }
+  FreeSelectArrowBitmap();
 
   if (settingsRead_) {
     environment.Write(simpleMode != 0, mapDisplaySwitches[2]);
@@ -78,6 +80,7 @@ void NRXCGame::InitTables() {
   }
   carryOverTroops_.assign(kTroopSlots, NRXCTroop{});
   carryOverCount_ = 0;
+  ResetDestroyedOrder();
 }
 
 void NRXCGame::Init() {
@@ -107,6 +110,9 @@ void NRXCGame::Init() {
 
   unitData_ = std::make_unique<NRXCLiveClashUnitData>();
   LoadCustomColors();
+  // Pictures and the side-coloured sheets; an unreadable picture ends the
+  // start like a missing master-data file.
+  LoadPictures();
 
   environment.Read(simpleMode != 0, &mapDisplaySwitches[2]);
   settingsRead_ = true;

@@ -575,9 +575,73 @@ class NRXCGame : public NRXCGameBase {
 
   // ---- Pictures, colours and text utilities ----
 
+  // What each picture slot holds; slots 2 and 8 are the sheets built in the
+  // side colours.
+  enum PictureSlot {
+    kPictureLand32 = 0,
+    kPictureLand16 = 1,
+    kPictureBuildingSheet16 = 2,
+    kPictureCategory = 3,
+    kPictureMiniTerrain1 = 4,
+    kPictureMiniTerrain2 = 5,
+    kPictureMiniSide1 = 6,
+    kPictureMiniSide2 = 7,
+    kPictureUnitSheet = 8,
+    kPictureCivilian32 = 9,
+    kPictureDigits = 10,
+    kPicturePanelButtons = 11,
+    kPictureInfoButtons = 12,
+  };
+  // The pictures of the bitmap folder and the two sheets, in start-up order;
+  // an unreadable file throws ktCBitmapError* (the start ends).
+  void LoadPictures();
+  // Buildings of no owner and of sides 0-7 as nine rows of 16-pixel icons.
+  void BuildBuildingSheet16();
+  // The 32-pixel unit symbols of sides 0-7 side by side; the sheet bitmap is
+  // made once and refilled on each call.
+  void BuildSideUnitBitmaps();
+  // Drawing for lists and panels; picture files are read on each call and a
+  // file that cannot be read throws ktCBitmapError*.
+  void DrawTerrainTile32(HDC dc, int x, int y, int col, int row) const;
+  void DrawTerrainIcon16(HDC dc, int x, int y, int terrain, int row, int secondRow, int width) const;
+  void DrawUnitIcon(HDC dc, int x, int y, int side, int weaponId, int keepBackground) const;
+
+  // ---- Think progress and the destroyed-troop list order ----
+
+  void StartThinkProgress(int side);
+  void StepThinkProgress();
+  int ThinkProgressTotal() const { return thinkTotal_; }
+  int ThinkProgressDone() const { return thinkDone_; }
+  int ThinkProgressShown() const { return thinkShown_; }
+  // The destroyed-troop window's sort column (0-3) and descending flag.
+  int destroyedSortColumn = 0;
+  uint8_t destroyedSortDescending = 0;
+  // Side's list order: references with the side in the low 16 bits and the
+  // entry (0-99) in the high 16 bits.
+  std::vector<uint32_t>& DestroyedOrder(int side) { return destroyedOrder_[side]; }
+  const std::vector<uint32_t>& DestroyedOrder(int side) const { return destroyedOrder_[side]; }
+  // The references (side, 0) to (side, 99) in entry order for every side.
+  void ResetDestroyedOrder();
+  void SortTroopList(int side);
+  // Whether reference a lists before b in column `column` (0-3).
+  bool DestroyedTroopBefore(int column, uint32_t a, uint32_t b) const;
+
+  // ---- Game sounds ----
+
+  // Full path of game sound `number`: 1-8 the anthems of sides 0-7, 9-13 the
+  // fixed jingles, anything else "START.wav".
+  void GetGameSoundPath(int number, std::string& path) const;
+  int GetSeVolume() const { return environment.seVolume; }
+
  private:
   NRXCGame(const NRXCGame&) = delete;
   NRXCGame& operator=(const NRXCGame&) = delete;
+
+  // ---- Think progress and destroyed-troop order ----
+  int thinkTotal_ = 0;
+  int thinkDone_ = 0;
+  int thinkShown_ = 0;
+  std::vector<uint32_t> destroyedOrder_[nrxc::kSideCount];
 
   // ---- Life cycle ----
   void StopAndJoinPhaseThread();

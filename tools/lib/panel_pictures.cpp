@@ -1,0 +1,155 @@
+// Pictures of the panels: digits and status icons, mini-map colours, the
+// button sheets of the info panel and detail pages, and the selection arrow.
+#include <cmath>
+#include <cstdio>
+
+#include "tools/lib/picture_set.h"
+
+namespace {
+
+constexpr Rgb kFace = MakeRgb(214, 208, 196);
+constexpr Rgb kLight = MakeRgb(250, 248, 242);
+constexpr Rgb kShadow = MakeRgb(120, 114, 104);
+constexpr Rgb kDark = MakeRgb(48, 44, 40);
+constexpr Rgb kInk = MakeRgb(24, 24, 28);
+
+enum ButtonState { kNormal, kPushed, kDisabled, kFocus };
+
+// A bevelled button face; a focus face has a dotted inner frame.
+void Button(PictureCanvas& s, int x, int y, int w, int h, ButtonState state, const char* label = nullptr) {
+  const bool in = state == kPushed;
+  s.Fill(x, y, x + w, y + h, state == kPushed ? Shade(kFace, 0.9) : kFace);
+  for (int i = 0; i < w; ++i) {
+    s.Set(x + i, y, in ? kDark : kLight);
+    s.Set(x + i, y + h - 1, in ? kLight : kDark);
+    s.Set(x + i, y + h - 2, in ? kFace : kShadow);
+  }
+  for (int j = 0; j < h; ++j) {
+    s.Set(x, y + j, in ? kDark : kLight);
+    s.Set(x + w - 1, y + j, in ? kLight : kDark);
+    s.Set(x + w - 2, y + j, in ? kFace : kShadow);
+  }
+  if (state == kFocus)
+    for (int i = 3; i < w - 3; i += 2) {
+      s.Set(x + i, y + 3, kInk);
+      s.Set(x + i, y + h - 4, kInk);
+    }
+  if (label) {
+    const int o = in ? 1 : 0;
+    s.Text(RECT{x + o, y + o, x + w + o, y + h + o}, label, std::min(12, h - 6),
+           state == kDisabled ? kShadow : kInk);
+  }
+}
+
+// Cells of one button kind: normal, pushed, disabled (and focus) rows.
+void ButtonRow(PictureCanvas& s, int x0, int step, int count, int w, int h, int yNormal, int yPushed, int yDisabled,
+               int yFocus = -1) {
+  for (int n = 0; n < count; ++n) {
+    const int x = x0 + step * n;
+    Button(s, x, yNormal, w, h, kNormal);
+    if (yPushed != yNormal) Button(s, x, yPushed, w, h, kPushed);
+    if (yDisabled != yNormal && yDisabled != yPushed) Button(s, x, yDisabled, w, h, kDisabled);
+    if (yFocus >= 0) Button(s, x, yFocus, w, h, kFocus);
+  }
+}
+
+void Digit(PictureCanvas& s, int x, int y, int w, int h, int n) {
+  char text[4];
+  std::snprintf(text, sizeof text, "%d", n);
+  s.Fill(x + 1, y + 1, x + w - 1, y + h - 1, MakeRgb(20, 20, 24));
+  s.Text(RECT{x, y, x + w, y + h}, n == 10 ? "X" : text, h - 1, MakeRgb(255, 255, 255), true);
+}
+
+}  // namespace
+
+void GeneratePanelPictures(const PictureRecipes& r, const PictureTargets& out) {
+  // Digits 1-10 at x 10n - 10 (10 × 10 in y 0-10, 10 × 12 in y 10-22), then
+  // the status icons at x 100 (garrison, cargo), 110 (acted), 120 (standing
+  // auto move), 130 (my troop), 140 (label picture).
+  PictureCanvas digits(150, 22);
+  for (int n = 1; n <= 10; ++n) {
+    Digit(digits, 10 * n - 10, 0, 10, 10, n);
+    Digit(digits, 10 * n - 10, 10, 10, 12, n);
+  }
+  for (int band = 0; band < 2; ++band) {
+    const int y = band * 10, h = band ? 12 : 10;
+    digits.Fill(101, y + 2, 109, y + h - 1, MakeRgb(250, 210, 40));
+    digits.Fill(103, y + 4, 107, y + h - 3, MakeRgb(120, 90, 20));
+    digits.Ellipse(111, y + 1, 119, y + h - 1, MakeRgb(150, 150, 150), kInk, 1);
+    digits.Fill(121, y + 1, 129, y + h - 1, MakeRgb(60, 200, 90));
+    digits.Text(RECT{120, y, 130, y + h}, "A", h - 2, MakeRgb(255, 255, 255), true);
+    const POINT star[10] = {{135, y + 0}, {136, y + 3}, {139, y + 3}, {137, y + 5}, {138, y + h - 1},
+                            {135, y + h - 3}, {132, y + h - 1}, {133, y + 5}, {131, y + 3}, {134, y + 3}};
+    digits.Polygon(star, 10, MakeRgb(250, 220, 40), kInk, 1);
+    digits.Line(142, y + h - 1, 142, y + 1, kInk, 1);
+    const POINT flag[3] = {{143, y + 1}, {148, y + 3}, {143, y + 5}};
+    digits.Polygon(flag, 3, MakeRgb(230, 50, 40), MakeRgb(230, 50, 40), 0);
+  }
+  digits.SaveIndexedBmp(out.bitmapFolder + "exnum.bmp");
+
+  // Mini-map colours by terrain index: two rows (pages), 1 or 2 pixels.
+  static const int kTerrainCount = 56;
+  std::vector<Rgb> colors(kTerrainCount, MakeRgb(150, 150, 150));
+  for (const TerrainRecipe& t : r.terrain)
+    if (t.tile < kTerrainCount && t.pattern != "flat") colors[size_t(t.tile)] = t.ground;
+  colors[1] = r.terrain.size() > 1 ? r.terrain[1].ground : colors[1];
+  colors[0] = MakeRgb(30, 30, 36);
+  for (const BuildingRecipe& b : r.buildings)
+    if (b.terrain < kTerrainCount)
+      colors[size_t(b.terrain)] = b.shape.find("city") != std::string::npos || b.shape == "capital"
+                                      ? MakeRgb(220, 70, 60)
+                                      : b.shape == "bridge" ? MakeRgb(90, 90, 90) : MakeRgb(240, 160, 60);
+  for (int f = 1; f <= 2; ++f) {
+    PictureCanvas hq(kTerrainCount * f, 2 * f);
+    for (int i = 0; i < kTerrainCount; ++i) {
+      hq.Fill(i * f, 0, i * f + f, f, colors[size_t(i)]);
+      hq.Fill(i * f, f, i * f + f, 2 * f, Shade(colors[size_t(i)], 0.8));
+    }
+    hq.SaveIndexedBmp(out.bitmapFolder + "hq" + std::to_string(f) + ".bmp");
+    static const Rgb kSides[9] = {MakeRgb(0, 80, 240),  MakeRgb(224, 0, 0),   MakeRgb(0, 160, 80),
+                                  MakeRgb(200, 160, 0), MakeRgb(160, 0, 200), MakeRgb(0, 200, 240),
+                                  MakeRgb(240, 144, 0), MakeRgb(240, 48, 160), MakeRgb(198, 198, 198)};
+    PictureCanvas hqc(9 * f, f);
+    for (int i = 0; i < 9; ++i) hqc.Fill(i * f, 0, i * f + f, f, kSides[i]);
+    hqc.SaveIndexedBmp(out.bitmapFolder + "hqc" + std::to_string(f) + ".bmp");
+  }
+
+  // Info panel and attack selection buttons.
+  PictureCanvas panel(688, 136, kFace);
+  ButtonRow(panel, 0, 64, 3, 64, 20, 0, 20, 0);
+  ButtonRow(panel, 192, 30, 4, 30, 20, 0, 20, 0);
+  ButtonRow(panel, 320, 80, 2, 80, 24, 72, 96, 120);
+  ButtonRow(panel, 480, 20, 4, 20, 20, 72, 112, 92);
+  for (int n = 0; n < 6; ++n) {
+    const int y = 16 + 20 * (n / 2);
+    Button(panel, 560 + 32 * (n % 2), y, 32, 20, kNormal);
+    Button(panel, 624 + 32 * (n % 2), y, 32, 20, kPushed);
+  }
+  panel.SaveIndexedBmp(out.bitmapFolder + "panel_btn.bmp");
+
+  // Detail page buttons and the experience badges (x 320 - 16·level, y 54).
+  PictureCanvas info(488, 460, kFace);
+  ButtonRow(info, 0, 80, 6, 80, 24, 364, 412, 436, 388);
+  ButtonRow(info, 344, 48, 3, 48, 16, 54, 70, 54);
+  ButtonRow(info, 0, 0, 1, 56, 24, 72, 96, 120);
+  ButtonRow(info, 56, 72, 5, 72, 24, 72, 96, 96);
+  for (int level = 0; level <= 10; ++level) {
+    const int x = 320 - 16 * level;
+    info.Fill(x, 54, x + 16, 70, kFace);
+    const int stars = level;
+    const Rgb medal = level >= 8 ? MakeRgb(250, 210, 40) : level >= 4 ? MakeRgb(200, 200, 210) : MakeRgb(200, 130, 70);
+    if (stars > 0) {
+      info.Ellipse(x + 2, 56, x + 14, 68, medal, kInk, 1);
+      char text[4];
+      std::snprintf(text, sizeof text, "%d", level);
+      info.Text(RECT{x, 54, x + 16, 70}, text, 9, kInk, true);
+    }
+  }
+  info.SaveIndexedBmp(out.bitmapFolder + "info_btn.bmp");
+
+  // The selection popup's arrow.
+  PictureCanvas arrow(16, 16);
+  const POINT tip[7] = {{2, 5}, {8, 5}, {8, 1}, {14, 8}, {8, 15}, {8, 11}, {2, 11}};
+  arrow.Polygon(tip, 7, MakeRgb(250, 200, 40), kInk, 1);
+  arrow.SaveIndexedBmp(out.bitmapFolder + "stparrow.bmp");
+}

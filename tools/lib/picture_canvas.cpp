@@ -1,0 +1,250 @@
+#include "tools/lib/picture_canvas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <stdexcept>
+#include <unordered_map>
+
+#include "platform/core/surface.h"
+
+namespace {
+
+int Clamp255(double v) { return int(std::clamp(v, 0.0, 255.0)); }
+
+void PutLe16(std::string& out, uint32_t v) {
+  out += char(v & 255);
+  out += char((v >> 8) & 255);
+}
+void PutLe32(std::string& out, uint32_t v) {
+  PutLe16(out, v & 0xFFFF);
+  PutLe16(out, v >> 16);
+}
+
+// Reduces the colours of the picture (key excluded) to at most `limit`
+// entries: channels are cut to fewer bits until the buckets fit, and each
+// bucket takes the mean of its pixels.
+std::vector<Rgb> Reduce(const std::vector<Rgb>& pixels, size_t limit, std::vector<int>* index) {
+  std::unordered_map<Rgb, int> exact;
+  for (Rgb c : pixels)
+    if (c != kKeyRgb) exact.emplace(c, 0);
+  int bits = 8;
+  auto bucketOf = [&](Rgb c) {
+    const int drop = 8 - bits;
+    return Rgb((RedOf(c) >> drop) << 16 | (GreenOf(c) >> drop) << 8 | (BlueOf(c) >> drop));
+  };
+  for (; bits > 1; --bits) {
+    std::unordered_map<Rgb, int> buckets;
+    for (const auto& e : exact) buckets.emplace(bucketOf(e.first), 0);
+    if (buckets.size() <= limit) break;
+  }
+  std::map<Rgb, int> order;  // bucket -> palette entry, in a stable order
+  std::vector<double> sums;
+  std::vector<double> counts;
+  for (const auto& e : exact) order.emplace(bucketOf(e.first), 0);
+  int n = 1;  // entry 0 is the key
+  for (auto& e : order) e.second = n++;
+  sums.assign(size_t(n) * 3, 0);
+  counts.assign(size_t(n), 0);
+  index->resize(pixels.size());
+  for (size_t i = 0; i < pixels.size(); ++i) {
+    const Rgb c = pixels[i];
+    if (c == kKeyRgb) {
+      (*index)[i] = 0;
+      continue;
+    }
+    const int k = order[bucketOf(c)];
+    (*index)[i] = k;
+    sums[size_t(k) * 3] += RedOf(c);
+    sums[size_t(k) * 3 + 1] += GreenOf(c);
+    sums[size_t(k) * 3 + 2] += BlueOf(c);
+    counts[size_t(k)] += 1;
+  }
+  std::vector<Rgb> palette(size_t(n), kKeyRgb);
+  for (int k = 1; k < n; ++k) {
+    const double m = counts[size_t(k)] > 0 ? counts[size_t(k)] : 1;
+    Rgb c = MakeRgb(int(sums[size_t(k) * 3] / m + 0.5), int(sums[size_t(k) * 3 + 1] / m + 0.5),
+                    int(sums[size_t(k) * 3 + 2] / m + 0.5));
+    // A drawn pixel must never turn into the key.
+    if (c == kKeyRgb) c = MakeRgb(254, 0, 254);
+    palette[size_t(k)] = c;
+  }
+  return palette;
+}
+
+}  // namespace
+
+Rgb Shade(Rgb c, double f) {
+  return MakeRgb(Clamp255(RedOf(c) * f), Clamp255(GreenOf(c) * f), Clamp255(BlueOf(c) * f));
+}
+
+Rgb Mix(Rgb c, Rgb d, double t) {
+  return MakeRgb(Clamp255(RedOf(c) + (RedOf(d) - RedOf(c)) * t), Clamp255(GreenOf(c) + (GreenOf(d) - GreenOf(c)) * t),
+                 Clamp255(BlueOf(c) + (BlueOf(d) - BlueOf(c)) * t));
+}
+
+PictureCanvas::PictureCanvas(int width, int height, Rgb fill) : width_(width), height_(height) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;  // top-down
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  bitmap_ = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  dc_ = CreateCompatibleDC(nullptr);
+  if (!bitmap_ || !dc_ || !bits) throw std::runtime_error("cannot make a drawing surface");
+  bits_ = static_cast<uint32_t*>(bits);
+  oldBitmap_ = SelectObject(dc_, bitmap_);
+  std::fill(bits_, bits_ + size_t(width) * height, fill);
+}
+
+PictureCanvas::~PictureCanvas() {
+  SelectObject(dc_, oldBitmap_);
+  DeleteDC(dc_);
+  DeleteObject(bitmap_);
+}
+
+void PictureCanvas::Fill(int left, int top, int right, int bottom, Rgb c) {
+  left = std::max(left, 0);
+  top = std::max(top, 0);
+  right = std::min(right, width_);
+  bottom = std::min(bottom, height_);
+  for (int y = top; y < bottom; ++y)
+    for (int x = left; x < right; ++x) bits_[size_t(y) * width_ + x] = c;
+}
+
+namespace {
+
+// Selects a pen and brush for one shape and puts the old ones back.
+class ShapeTools {
+ public:
+  ShapeTools(HDC dc, Rgb fill, Rgb outline, int pen, bool hollow) : dc_(dc) {
+    pen_ = pen > 0 ? CreatePen(PS_SOLID, pen, ToColorRef(outline)) : nullptr;
+    brush_ = hollow ? nullptr : CreateSolidBrush(ToColorRef(fill));
+    oldPen_ = SelectObject(dc, pen_ ? static_cast<HGDIOBJ>(pen_) : GetStockObject(NULL_PEN));
+    oldBrush_ = SelectObject(dc, brush_ ? static_cast<HGDIOBJ>(brush_) : GetStockObject(NULL_BRUSH));
+  }
+  ~ShapeTools() {
+    SelectObject(dc_, oldPen_);
+    SelectObject(dc_, oldBrush_);
+    if (pen_) DeleteObject(pen_);
+    if (brush_) DeleteObject(brush_);
+  }
+
+ private:
+  HDC dc_;
+  HPEN pen_;
+  HBRUSH brush_;
+  HGDIOBJ oldPen_;
+  HGDIOBJ oldBrush_;
+};
+
+}  // namespace
+
+void PictureCanvas::Polygon(const POINT* points, int count, Rgb fill, Rgb outline, int pen) {
+  ShapeTools tools(dc_, fill, outline, pen, false);
+  ::Polygon(dc_, points, count);
+}
+
+void PictureCanvas::Ellipse(int left, int top, int right, int bottom, Rgb fill, Rgb outline, int pen) {
+  ShapeTools tools(dc_, fill, outline, pen, false);
+  ::Ellipse(dc_, left, top, right, bottom);
+}
+
+void PictureCanvas::Line(int x1, int y1, int x2, int y2, Rgb c, int pen) {
+  ShapeTools tools(dc_, c, c, pen, true);
+  MoveToEx(dc_, x1, y1, nullptr);
+  LineTo(dc_, x2, y2);
+}
+
+void PictureCanvas::Polyline(const POINT* points, int count, Rgb c, int pen) {
+  ShapeTools tools(dc_, c, c, pen, true);
+  ::Polyline(dc_, points, count);
+}
+
+void PictureCanvas::Text(const RECT& box, const char* sjis, int size, Rgb c, bool bold, Rgb halo) {
+  HFONT font = CreateFontA(-size, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, 0, 0, 0, SHIFTJIS_CHARSET, 0, 0,
+                           NONANTIALIASED_QUALITY, FIXED_PITCH, "ＭＳ ゴシック");
+  HGDIOBJ old = SelectObject(dc_, font);
+  SetBkMode(dc_, TRANSPARENT);
+  const UINT format = DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP;
+  if (halo != kKeyRgb) {
+    SetTextColor(dc_, ToColorRef(halo));
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx) {
+        if (!dx && !dy) continue;
+        RECT r = {box.left + dx, box.top + dy, box.right + dx, box.bottom + dy};
+        DrawTextA(dc_, sjis, -1, &r, format);
+      }
+  }
+  SetTextColor(dc_, ToColorRef(c));
+  RECT r = box;
+  DrawTextA(dc_, sjis, -1, &r, format);
+  SelectObject(dc_, old);
+  DeleteObject(font);
+}
+
+void PictureCanvas::Blit(int x, int y, const PictureCanvas& from, const RECT& source, bool keyed) {
+  for (int sy = source.top; sy < source.bottom; ++sy)
+    for (int sx = source.left; sx < source.right; ++sx) {
+      if (sx < 0 || sy < 0 || sx >= from.width_ || sy >= from.height_) continue;
+      const Rgb c = from.Get(sx, sy);
+      if (keyed && c == kKeyRgb) continue;
+      Set(x + sx - source.left, y + sy - source.top, c);
+    }
+}
+
+void PictureCanvas::SaveIndexedBmp(const std::string& path) const {
+  std::vector<Rgb> pixels(bits_, bits_ + size_t(width_) * height_);
+  for (Rgb& c : pixels) c &= 0xFFFFFF;
+  std::vector<int> index;
+  const std::vector<Rgb> palette = Reduce(pixels, 255, &index);
+  const int stride = (width_ + 3) & ~3;
+  const uint32_t imageSize = uint32_t(stride) * uint32_t(height_);
+  const uint32_t offset = 14 + 40 + 256 * 4;
+  std::string out;
+  out.reserve(offset + imageSize);
+  out += "BM";
+  PutLe32(out, offset + imageSize);
+  PutLe32(out, 0);
+  PutLe32(out, offset);
+  PutLe32(out, 40);
+  PutLe32(out, uint32_t(width_));
+  PutLe32(out, uint32_t(height_));  // bottom-up rows
+  PutLe16(out, 1);
+  PutLe16(out, 8);
+  PutLe32(out, BI_RGB);
+  PutLe32(out, imageSize);
+  PutLe32(out, 2835);
+  PutLe32(out, 2835);
+  PutLe32(out, 256);
+  PutLe32(out, 0);
+  for (int k = 0; k < 256; ++k) {
+    const Rgb c = k < int(palette.size()) ? palette[size_t(k)] : 0;
+    out += char(BlueOf(c));
+    out += char(GreenOf(c));
+    out += char(RedOf(c));
+    out += char(0);
+  }
+  for (int y = height_ - 1; y >= 0; --y) {
+    for (int x = 0; x < width_; ++x) out += char(index[size_t(y) * width_ + x]);
+    for (int x = width_; x < stride; ++x) out += char(0);
+  }
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file.write(out.data(), std::streamsize(out.size()));
+  if (!file) throw std::runtime_error("cannot write " + path);
+}
+
+void PictureCanvas::SavePng(const std::string& path, Rgb keyShownAs) const {
+  plat::Surface s(width_, height_);
+  for (int y = 0; y < height_; ++y)
+    for (int x = 0; x < width_; ++x) {
+      const Rgb c = Get(x, y);
+      s.Row(y)[x] = c == kKeyRgb ? keyShownAs : c;
+    }
+  if (!plat::SavePng(s, path)) throw std::runtime_error("cannot write " + path);
+}

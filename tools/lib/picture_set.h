@@ -1,0 +1,82 @@
+// The picture generator: draws every picture the programs load from the
+// recipes under data/pictures and writes them into the program folder.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "tools/lib/picture_canvas.h"
+
+// One terrain tile of the recipe: colours and the texture painter's name.
+struct TerrainRecipe {
+  int tile = 0;
+  std::string name;
+  Rgb ground = 0;
+  Rgb accent = 0;
+  std::string pattern;
+};
+// One building tile: the terrain it stands for and its shape.
+struct BuildingRecipe {
+  int tile = 0;
+  int terrain = 0;
+  std::string name;  // Shift-JIS
+  std::string shape;
+};
+// One unit symbol: frame kind, mark and short name (Shift-JIS).
+struct UnitSymbolRecipe {
+  int number = 0;
+  std::string frame;
+  std::string mark;
+  std::string label;
+};
+
+struct PictureRecipes {
+  std::vector<TerrainRecipe> terrain;
+  std::vector<BuildingRecipe> buildings;
+  std::vector<UnitSymbolRecipe> symbols;
+  // Mini-map colour of each terrain index (the overview column of land.csv
+  // names the entry; the recipe's ground colour is used).
+};
+
+// Reads data/pictures/*.csv; a bad line throws DataSourceError.
+PictureRecipes ReadPictureRecipes(const std::string& dataFolder);
+
+// Where the pictures go: the program folder's picture and unit-picture
+// folders.
+struct PictureTargets {
+  std::string bitmapFolder;  // ends with '/'
+  std::string unitFolder;    // ends with '/'
+};
+
+// Geometry of the hex inside its c × c cell (pointy top, rows 3c/4 apart).
+bool InsideHex(int x, int y, int c);
+// Offset from the cell centre to the middle of edge d (0 W, 1 SW, 2 SE,
+// 3 E, 4 NE, 5 NW), as the map's neighbours lie.
+void EdgeMiddle(int d, int c, double* dx, double* dy);
+
+// Variants of the map sheets: darkened (outside the viewing side's sight)
+// and night, and both.
+Rgb DimColor(Rgb c);
+Rgb NightColor(Rgb c);
+// Writes name + ".bmp" and the variants name + "_d", "n", "_dn" (the
+// spelling the map window asks for: "land16_base_d.bmp", "land16_basen.bmp").
+void SaveWithVariants(const PictureCanvas& canvas, const std::string& folder, const std::string& name,
+                      bool dimVariants);
+
+// The three painters' groups.
+void GenerateMapPictures(const PictureRecipes& recipes, const PictureTargets& out);
+void GenerateUnitPictures(const PictureRecipes& recipes, const PictureTargets& out);
+void GeneratePanelPictures(const PictureRecipes& recipes, const PictureTargets& out);
+
+// Terrain tile painter shared with the contact sheet: tile `recipe` into
+// the c × c square at (x, y) of `canvas`, framed or not.
+void PaintTerrainTile(PictureCanvas& canvas, int x, int y, int c, const TerrainRecipe& recipe, bool framed);
+// Building tile painter: row 0 intact, 1 its side-coloured overlay, 2
+// destroyed, 3 its overlay.
+void PaintBuildingTile(PictureCanvas& canvas, int x, int y, int c, const BuildingRecipe& recipe, int row);
+// Unit symbol painter shared with the contact sheet.
+void PaintUnitSymbol(PictureCanvas& canvas, int x, int y, int c, const UnitSymbolRecipe& recipe, bool acted);
+
+// Everything, then the contact sheet when `contactSheet` is not empty,
+// enlarged `scale` times for a closer look.
+void GeneratePictures(const std::string& dataFolder, const std::string& programFolder,
+                      const std::string& contactSheet, int scale = 1);
