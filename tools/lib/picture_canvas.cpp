@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
-#include <map>
 #include <stdexcept>
 #include <unordered_map>
 
@@ -24,53 +23,80 @@ void PutLe32(std::string& out, uint32_t v) {
 }
 
 // Reduces the colours of the picture (key excluded) to at most `limit`
-// entries: channels are cut to fewer bits until the buckets fit, and each
-// bucket takes the mean of its pixels.
+// entries by median cut over the pixel counts; each box takes the mean of
+// its pixels. Pictures with few colours keep them exactly.
 std::vector<Rgb> Reduce(const std::vector<Rgb>& pixels, size_t limit, std::vector<int>* index) {
-  std::unordered_map<Rgb, int> exact;
+  std::unordered_map<Rgb, int> counts;
   for (Rgb c : pixels)
-    if (c != kKeyRgb) exact.emplace(c, 0);
-  int bits = 8;
-  auto bucketOf = [&](Rgb c) {
-    const int drop = 8 - bits;
-    return Rgb((RedOf(c) >> drop) << 16 | (GreenOf(c) >> drop) << 8 | (BlueOf(c) >> drop));
+    if (c != kKeyRgb) ++counts[c];
+  struct Item {
+    Rgb color;
+    int count;
   };
-  for (; bits > 1; --bits) {
-    std::unordered_map<Rgb, int> buckets;
-    for (const auto& e : exact) buckets.emplace(bucketOf(e.first), 0);
-    if (buckets.size() <= limit) break;
-  }
-  std::map<Rgb, int> order;  // bucket -> palette entry, in a stable order
-  std::vector<double> sums;
-  std::vector<double> counts;
-  for (const auto& e : exact) order.emplace(bucketOf(e.first), 0);
-  int n = 1;  // entry 0 is the key
-  for (auto& e : order) e.second = n++;
-  sums.assign(size_t(n) * 3, 0);
-  counts.assign(size_t(n), 0);
-  index->resize(pixels.size());
-  for (size_t i = 0; i < pixels.size(); ++i) {
-    const Rgb c = pixels[i];
-    if (c == kKeyRgb) {
-      (*index)[i] = 0;
-      continue;
+  std::vector<Item> items;
+  items.reserve(counts.size());
+  for (const auto& e : counts) items.push_back({e.first, e.second});
+  std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.color < b.color; });
+  // Boxes are ranges of `items`; the widest channel range is split at the
+  // median pixel until there are enough boxes.
+  struct Box {
+    size_t begin, end;
+    int channel, range;
+  };
+  auto measure = [&](Box& box) {
+    int lo[3] = {255, 255, 255}, hi[3] = {0, 0, 0};
+    for (size_t i = box.begin; i < box.end; ++i) {
+      const int v[3] = {RedOf(items[i].color), GreenOf(items[i].color), BlueOf(items[i].color)};
+      for (int k = 0; k < 3; ++k) lo[k] = std::min(lo[k], v[k]), hi[k] = std::max(hi[k], v[k]);
     }
-    const int k = order[bucketOf(c)];
-    (*index)[i] = k;
-    sums[size_t(k) * 3] += RedOf(c);
-    sums[size_t(k) * 3 + 1] += GreenOf(c);
-    sums[size_t(k) * 3 + 2] += BlueOf(c);
-    counts[size_t(k)] += 1;
+    box.channel = 0;
+    for (int k = 1; k < 3; ++k)
+      if (hi[k] - lo[k] > hi[box.channel] - lo[box.channel]) box.channel = k;
+    box.range = box.end - box.begin > 1 ? hi[box.channel] - lo[box.channel] : -1;
+  };
+  std::vector<Box> boxes;
+  if (!items.empty()) {
+    boxes.push_back({0, items.size(), 0, 0});
+    measure(boxes[0]);
   }
-  std::vector<Rgb> palette(size_t(n), kKeyRgb);
-  for (int k = 1; k < n; ++k) {
-    const double m = counts[size_t(k)] > 0 ? counts[size_t(k)] : 1;
-    Rgb c = MakeRgb(int(sums[size_t(k) * 3] / m + 0.5), int(sums[size_t(k) * 3 + 1] / m + 0.5),
-                    int(sums[size_t(k) * 3 + 2] / m + 0.5));
+  while (boxes.size() < limit && boxes.size() < items.size()) {
+    size_t widest = 0;
+    for (size_t k = 1; k < boxes.size(); ++k)
+      if (boxes[k].range > boxes[widest].range) widest = k;
+    Box box = boxes[widest];
+    if (box.range <= 0) break;
+    auto channelOf = [&](Rgb c) { return box.channel == 0 ? RedOf(c) : box.channel == 1 ? GreenOf(c) : BlueOf(c); };
+    std::sort(items.begin() + long(box.begin), items.begin() + long(box.end),
+              [&](const Item& a, const Item& b) { return channelOf(a.color) < channelOf(b.color); });
+    long total = 0;
+    for (size_t i = box.begin; i < box.end; ++i) total += items[i].count;
+    size_t cut = box.begin;
+    for (long seen = 0; cut < box.end - 1 && seen + items[cut].count <= total / 2; ++cut) seen += items[cut].count;
+    if (cut == box.begin) cut = box.begin + 1;
+    Box left{box.begin, cut, 0, 0}, right{cut, box.end, 0, 0};
+    measure(left);
+    measure(right);
+    boxes[widest] = left;
+    boxes.push_back(right);
+  }
+  std::unordered_map<Rgb, int> entryOf;
+  std::vector<Rgb> palette(1, kKeyRgb);  // entry 0 is the key
+  for (const Box& box : boxes) {
+    double sum[3] = {0, 0, 0}, n = 0;
+    for (size_t i = box.begin; i < box.end; ++i) {
+      sum[0] += double(RedOf(items[i].color)) * items[i].count;
+      sum[1] += double(GreenOf(items[i].color)) * items[i].count;
+      sum[2] += double(BlueOf(items[i].color)) * items[i].count;
+      n += items[i].count;
+      entryOf[items[i].color] = int(palette.size());
+    }
+    Rgb c = MakeRgb(int(sum[0] / n + 0.5), int(sum[1] / n + 0.5), int(sum[2] / n + 0.5));
     // A drawn pixel must never turn into the key.
     if (c == kKeyRgb) c = MakeRgb(254, 0, 254);
-    palette[size_t(k)] = c;
+    palette.push_back(c);
   }
+  index->resize(pixels.size());
+  for (size_t i = 0; i < pixels.size(); ++i) (*index)[i] = pixels[i] == kKeyRgb ? 0 : entryOf[pixels[i]];
   return palette;
 }
 
