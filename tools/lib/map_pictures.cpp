@@ -31,31 +31,30 @@ constexpr Rgb kIce = MakeRgb(214, 232, 242);
 constexpr Rgb kRoad = MakeRgb(176, 162, 132);
 constexpr Rgb kRoadEdge = MakeRgb(122, 106, 80);
 
-// Drawing in a 32-unit design square scaled to the cell.
-struct Pen {
-  PictureCanvas& canvas;
-  int x0, y0, c;
-  double s() const { return c / 32.0; }
-  POINT P(double x, double y) const { return POINT{x0 + int(std::lround(x * s())), y0 + int(std::lround(y * s()))}; }
-  int W(double w) const { return std::max(1, int(std::lround(w * s()))); }
+// The design pen with the map's defaults: dark outlines, drawn only where
+// the cell is large enough for them.
+struct Pen : DesignPen {
+  using DesignPen::DesignPen;
   void Poly(std::initializer_list<std::pair<double, double>> pts, Rgb fill, Rgb outline = kOutline, bool edge = true) {
-    POINT p[16];
-    int n = 0;
-    for (auto& q : pts) p[n++] = P(q.first, q.second);
-    canvas.Polygon(p, n, fill, outline, edge && c >= 32 ? 1 : 0);
+    DesignPen::Poly(pts, fill, outline, edge && c >= 32 ? 1 : 0);
   }
   void Box(double l, double t, double r, double b, Rgb fill, Rgb outline = kOutline) {
     Poly({{l, t}, {r, t}, {r, b}, {l, b}}, fill, outline);
   }
   void Oval(double l, double t, double r, double b, Rgb fill, Rgb outline = kOutline, bool edge = true) {
-    POINT a = P(l, t), z = P(r, b);
-    canvas.Ellipse(a.x, a.y, z.x, z.y, fill, outline, edge && c >= 32 ? 1 : 0);
-  }
-  void Seg(double x1, double y1, double x2, double y2, Rgb col, double w) {
-    POINT a = P(x1, y1), b = P(x2, y2);
-    canvas.Line(a.x, a.y, b.x, b.y, col, W(w));
+    DesignPen::Oval(l, t, r, b, fill, outline, edge && c >= 32 ? 1 : 0);
   }
 };
+
+// How far pixel (i, j) of a c-pixel hex lies inside edge d, measured along
+// the edge's normal.
+double EdgeDepth(int i, int j, int c, int d) {
+  double ex, ey;
+  EdgeMiddle(d, c, &ex, &ey);
+  const double len = std::hypot(ex, ey);
+  const double px = i + 0.5 - c / 2.0, py = j + 0.5 - c / 2.0;
+  return len - (px * ex + py * ey) / len;
+}
 
 // Keeps only the hex of the cell at (x, y); the rest becomes the key.
 void ClipToHex(PictureCanvas& canvas, int x, int y, int c) {
@@ -499,16 +498,10 @@ void MakeBeachSheet(const PictureTargets& out, int c) {
   const Rgb sand = MakeRgb(226, 208, 150), foam = MakeRgb(236, 244, 250);
   for (int f = 0; f < 2; ++f)
     for (int d = 0; d < 6; ++d) {
-      double ex, ey;
-      EdgeMiddle(d, c, &ex, &ey);
-      const double len = std::hypot(ex, ey);
       for (int j = 0; j < c; ++j)
         for (int i = 0; i < c; ++i) {
           if (!InsideHex(i, j, c)) continue;
-          // Distance toward edge d, measured along its normal.
-          const double px = i + 0.5 - c / 2.0, py = j + 0.5 - c / 2.0;
-          const double along = (px * ex + py * ey) / len;
-          const double depth = len - along;
+          const double depth = EdgeDepth(i, j, c, d);
           if (depth < c * 0.12)
             sheet.Set(d * c + i, f * c + j, sand);
           else if (depth < c * 0.12 + 1.5)
@@ -516,16 +509,7 @@ void MakeBeachSheet(const PictureTargets& out, int c) {
         }
       if (f) FrameHex(sheet, d * c, c, c, 0, true);
     }
-  const std::string name = "beach" + std::to_string(c);
-  sheet.SaveIndexedBmp(out.bitmapFolder + name + ".bmp");
-  PictureCanvas night(6 * c, 2 * c), dim(6 * c, 2 * c), dimNight(6 * c, 2 * c);
-  for (auto* v : {&night, &dim, &dimNight}) v->Blit(0, 0, sheet, RECT{0, 0, 6 * c, 2 * c});
-  night.Transform(NightColor);
-  dim.Transform(DimColor);
-  dimNight.Transform([](Rgb x) { return NightColor(DimColor(x)); });
-  night.SaveIndexedBmp(out.bitmapFolder + name + "n.bmp");
-  dim.SaveIndexedBmp(out.bitmapFolder + name + "_d.bmp");
-  dimNight.SaveIndexedBmp(out.bitmapFolder + name + "_dn.bmp");
+  SaveWithVariants(sheet, out.bitmapFolder, "beach" + std::to_string(c), true);
 }
 
 // Blend masks of the 48-pixel zoom: the neighbour's texture fading in along
@@ -540,14 +524,10 @@ void MakeBlendMasks(const PictureRecipes& r, const PictureTargets& out) {
     PaintTexture(tile, 0, 0, c, t);
     for (int f = 0; f < 2; ++f)
       for (int d = 0; d < 6; ++d) {
-        double ex, ey;
-        EdgeMiddle(d, c, &ex, &ey);
-        const double len = std::hypot(ex, ey);
         for (int j = 0; j < c; ++j)
           for (int i = 0; i < c; ++i) {
             if (!InsideHex(i, j, c)) continue;
-            const double px = i + 0.5 - c / 2.0, py = j + 0.5 - c / 2.0;
-            const double depth = len - (px * ex + py * ey) / len;
+            const double depth = EdgeDepth(i, j, c, d);
             // Solid at the edge, a thinning checker further in.
             const bool on = depth < 2 || (depth < 4 && (i + j) % 2 == 0) || (depth < 6 && i % 2 == 0 && j % 2 == 0);
             if (on) sheet.Set(t.tile * c + i, (f * 6 + d) * c + j, tile.Get(i, j));
@@ -563,16 +543,7 @@ void MakeBlendMasks(const PictureRecipes& r, const PictureTargets& out) {
         }
       }
   }
-  sheet.SaveIndexedBmp(out.bitmapFolder + "hex_mask.bmp");
-  PictureCanvas v(sheet.Width(), sheet.Height());
-  v.Blit(0, 0, sheet, RECT{0, 0, sheet.Width(), sheet.Height()});
-  v.Transform(NightColor);
-  v.SaveIndexedBmp(out.bitmapFolder + "hex_maskn.bmp");
-  v.Blit(0, 0, sheet, RECT{0, 0, sheet.Width(), sheet.Height()});
-  v.Transform(DimColor);
-  v.SaveIndexedBmp(out.bitmapFolder + "hex_mask_d.bmp");
-  v.Transform(NightColor);
-  v.SaveIndexedBmp(out.bitmapFolder + "hex_mask_dn.bmp");
+  SaveWithVariants(sheet, out.bitmapFolder, "hex_mask", true);
 }
 
 // Hex outline and shape mask: 16 px at y 0, 32 at y 16, 48 at y 48.
@@ -713,14 +684,10 @@ void MakeBorderSheet(const PictureTargets& out, int c) {
   PictureCanvas s(6 * c, 4 * c);
   for (int style = 0; style < 4; ++style)
     for (int d = 0; d < 6; ++d) {
-      double ex, ey;
-      EdgeMiddle(d, c, &ex, &ey);
-      const double len = std::hypot(ex, ey);
       for (int j = 0; j < c; ++j)
         for (int i = 0; i < c; ++i) {
           if (!InsideHex(i, j, c)) continue;
-          const double px = i + 0.5 - c / 2.0, py = j + 0.5 - c / 2.0;
-          const double depth = len - (px * ex + py * ey) / len;
+          const double depth = EdgeDepth(i, j, c, d);
           const double thick = style == 2 ? c / 10.0 : c / 16.0 + 0.5;
           if (depth >= thick) continue;
           if (style == 1 && (i + j) % 4 < 2) continue;  // treaty border dashed

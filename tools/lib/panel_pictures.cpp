@@ -54,7 +54,7 @@ void ButtonRow(PictureCanvas& s, int x0, int step, int count, int w, int h, int 
 }
 
 void Digit(PictureCanvas& s, int x, int y, int w, int h, int n) {
-  char text[4];
+  char text[12];
   std::snprintf(text, sizeof text, "%d", n);
   s.Fill(x + 1, y + 1, x + w - 1, y + h - 1, MakeRgb(20, 20, 24));
   s.Text(RECT{x, y, x + w, y + h}, n == 10 ? "X" : text, h - 1, MakeRgb(255, 255, 255), true);
@@ -140,7 +140,7 @@ void GeneratePanelPictures(const PictureRecipes& r, const PictureTargets& out) {
     const Rgb medal = level >= 8 ? MakeRgb(250, 210, 40) : level >= 4 ? MakeRgb(200, 200, 210) : MakeRgb(200, 130, 70);
     if (stars > 0) {
       info.Ellipse(x + 2, 56, x + 14, 68, medal, kInk, 1);
-      char text[4];
+      char text[12];
       std::snprintf(text, sizeof text, "%d", level);
       info.Text(RECT{x, 54, x + 16, 70}, text, 9, kInk, true);
     }

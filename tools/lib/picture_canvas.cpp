@@ -274,3 +274,25 @@ void PictureCanvas::SavePng(const std::string& path, Rgb keyShownAs) const {
     }
   if (!plat::SavePng(s, path)) throw std::runtime_error("cannot write " + path);
 }
+
+POINT DesignPen::P(double x, double y) const {
+  return POINT{x0 + int(std::lround(x * s())), y0 + int(std::lround(y * s()))};
+}
+
+int DesignPen::W(double w) const { return std::max(1, int(std::lround(w * s()))); }
+
+void DesignPen::Seg(double x1, double y1, double x2, double y2, Rgb color, double width) {
+  const POINT a = P(x1, y1), b = P(x2, y2);
+  canvas.Line(a.x, a.y, b.x, b.y, color, W(width));
+}
+
+void DesignPen::Poly(std::initializer_list<std::pair<double, double>> points, Rgb fill, Rgb outline, int pen) {
+  std::vector<POINT> p;
+  for (const auto& q : points) p.push_back(P(q.first, q.second));
+  canvas.Polygon(p.data(), int(p.size()), fill, outline, pen);
+}
+
+void DesignPen::Oval(double left, double top, double right, double bottom, Rgb fill, Rgb outline, int pen) {
+  const POINT a = P(left, top), z = P(right, bottom);
+  canvas.Ellipse(a.x, a.y, z.x, z.y, fill, outline, pen);
+}

@@ -4,6 +4,8 @@
 // and the writers of the program's BMP files and of PNG previews.
 #pragma once
 #include <cstdint>
+#include <initializer_list>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -71,6 +73,21 @@ class PictureCanvas {
   HDC dc_ = nullptr;
   HBITMAP bitmap_ = nullptr;
   HGDIOBJ oldBitmap_ = nullptr;
+};
+
+// Drawing in a 32-unit design square scaled to a c-pixel cell at (x0, y0),
+// so one drawing serves the 16, 32 and 48 pixel sheets.
+struct DesignPen {
+  DesignPen(PictureCanvas& target, int x, int y, int cell) : canvas(target), x0(x), y0(y), c(cell) {}
+  PictureCanvas& canvas;
+  int x0, y0, c;
+  double s() const { return c / 32.0; }
+  POINT P(double x, double y) const;
+  // A line width in design units, at least one pixel.
+  int W(double w) const;
+  void Seg(double x1, double y1, double x2, double y2, Rgb color, double width);
+  void Poly(std::initializer_list<std::pair<double, double>> points, Rgb fill, Rgb outline, int pen = 1);
+  void Oval(double left, double top, double right, double bottom, Rgb fill, Rgb outline, int pen = 1);
 };
 
 // Deterministic noise for textures: the same seed always draws the same

@@ -16,27 +16,7 @@ constexpr Rgb kWhite = MakeRgb(255, 255, 255);
 constexpr Rgb kInk = MakeRgb(16, 16, 20);
 constexpr Rgb kCivilian = MakeRgb(198, 198, 198);
 
-struct Pen {
-  PictureCanvas& canvas;
-  int x0, y0, c;
-  double s() const { return c / 32.0; }
-  POINT P(double x, double y) const { return POINT{x0 + int(std::lround(x * s())), y0 + int(std::lround(y * s()))}; }
-  int W(double w) const { return std::max(1, int(std::lround(w * s()))); }
-  void Poly(std::initializer_list<std::pair<double, double>> pts, Rgb fill, Rgb outline, int pen = 1) {
-    POINT p[20];
-    int n = 0;
-    for (auto& q : pts) p[n++] = P(q.first, q.second);
-    canvas.Polygon(p, n, fill, outline, pen);
-  }
-  void Oval(double l, double t, double r, double b, Rgb fill, Rgb outline, int pen = 1) {
-    POINT a = P(l, t), z = P(r, b);
-    canvas.Ellipse(a.x, a.y, z.x, z.y, fill, outline, pen);
-  }
-  void Seg(double x1, double y1, double x2, double y2, Rgb col, double w) {
-    POINT a = P(x1, y1), b = P(x2, y2);
-    canvas.Line(a.x, a.y, b.x, b.y, col, W(w));
-  }
-};
+using Pen = DesignPen;
 
 // The frame of a symbol in the 32-unit square; the symbol body occupies
 // y 2-21 so the short name fits below at 32 and 48 pixels.
