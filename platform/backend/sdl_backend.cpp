@@ -81,6 +81,7 @@ class SdlBackend : public Backend {
 
     Surface frame(width, height);
     auto lastFrame = std::chrono::steady_clock::now() - std::chrono::seconds(1);
+    uint64_t shownChanges = ~uint64_t(0);
     int mouseX = 0, mouseY = 0;
     while (!stop_) {
       SDL_Event e;
@@ -94,6 +95,11 @@ class SdlBackend : public Backend {
       ShowCursorOfPrograms();
       const auto now = std::chrono::steady_clock::now();
       if (now - lastFrame < std::chrono::milliseconds(16)) continue;
+      // A still desktop is put together again only now and then (in case a
+      // change went unnoted), so a waiting game leaves the processor alone.
+      const uint64_t changes = server::ChangeCount();
+      if (changes == shownChanges && now - lastFrame < std::chrono::milliseconds(250)) continue;
+      shownChanges = changes;
       lastFrame = now;
       server::Composite(frame);
       SDL_UpdateTexture(texture, nullptr, frame.pixels.data(), width * int(sizeof(uint32_t)));
