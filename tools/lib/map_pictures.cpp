@@ -388,13 +388,13 @@ void PaintBuilding(Pen& p, const std::string& shape, bool overlay) {
 
 void PaintRuins(Pen& p, bool overlay) {
   if (overlay) {
-    Flag(p, 22, 24, 1.8);
+    Flag(p, 24, 25, 1.8);
     return;
   }
-  p.Oval(5, 14, 27, 28, MakeRgb(110, 100, 90), kOutline);
-  p.Poly({{8, 22}, {11, 13}, {14, 19}, {17, 10}, {19, 18}, {24, 14}, {25, 24}}, MakeRgb(150, 142, 130), kOutline);
-  p.Seg(9, 25, 14, 21, MakeRgb(70, 60, 52), 1);
-  p.Seg(17, 26, 23, 20, MakeRgb(70, 60, 52), 1);
+  p.Oval(6, 21, 26, 29, MakeRgb(110, 100, 90), kOutline);
+  p.Poly({{8, 26}, {11, 21}, {14, 24}, {17, 19}, {20, 23}, {24, 21}, {25, 26}}, MakeRgb(150, 142, 130), kOutline);
+  p.Seg(9, 27, 14, 24, MakeRgb(70, 60, 52), 1);
+  p.Seg(17, 28, 23, 24, MakeRgb(70, 60, 52), 1);
 }
 
 }  // namespace
@@ -404,12 +404,25 @@ void PaintBuildingTile(PictureCanvas& sheet, int x, int y, int c, const Building
   const bool overlay = row == 1 || row == 3;
   if (!overlay) PaintTexture(sheet, x, y, c, kGround);
   Pen p{sheet, x, y, c};
-  if (row < 2)
-    PaintBuilding(p, b.shape, overlay);
-  else if (b.shape == "bridge")
-    PaintBuilding(p, b.shape, false);
-  else
-    PaintRuins(p, overlay);
+  if (row < 2 || b.shape == "bridge") {
+    PaintBuilding(p, b.shape, overlay && row < 2);
+  } else if (overlay) {
+    PaintRuins(p, true);
+  } else {
+    // The burnt-out shell of the building, its top broken off, over a heap
+    // of rubble: still recognisable, plainly destroyed.
+    PictureCanvas shell(c, c);
+    Pen q{shell, 0, 0, c};
+    PaintBuilding(q, b.shape, false);
+    for (int j = 0; j < c; ++j)
+      for (int i = 0; i < c; ++i) {
+        const Rgb v = shell.Get(i, j);
+        const double brokenTop = c * (0.38 + 0.1 * std::sin(i * 1.7) + 0.06 * std::sin(i * 0.6));
+        if (v == kKeyRgb || j < brokenTop) continue;
+        sheet.Set(x + i, y + j, Mix(Shade(v, 0.55), MakeRgb(58, 50, 44), 0.3));
+      }
+    PaintRuins(p, false);
+  }
   // The bridge tile is the water under the piece; its overlay is empty.
   if (b.shape == "bridge" && overlay) sheet.Fill(x, y, x + c, y + c, kKeyRgb);
   ClipToHex(sheet, x, y, c);
@@ -469,20 +482,28 @@ void MakeBridgeSheet(const PictureTargets& out, int c) {
   SaveWithVariants(sheet, out.bitmapFolder, "bridge" + std::to_string(c), true);
 }
 
+}  // namespace
+
+void PaintLinkPiece(PictureCanvas& canvas, int x, int y, int c, int mask, int kind) {
+  static const Rgb kColors[4] = {kRoad, kWater, kWaterDeep, kIce};
+  static const Rgb kEdges[4] = {kRoadEdge, MakeRgb(40, 90, 160), MakeRgb(26, 60, 130), MakeRgb(150, 180, 200)};
+  static const double kWidths[4] = {0.16, 0.22, 0.3, 0.22};
+  SegmentsFromCenter(canvas, x, y, c, mask, kEdges[kind], c * kWidths[kind] + 2);
+  SegmentsFromCenter(canvas, x, y, c, mask, kColors[kind], c * kWidths[kind]);
+  ClipToHex(canvas, x, y, c);
+}
+
+namespace {
+
 // Road and river pieces by 6-bit direction mask: row 0 roads, 1-3 river,
 // deep river, frozen river; rows 4-7 the same framed; rows 8-15 darkened.
 void MakeRoadSheet(const PictureTargets& out, int c) {
   PictureCanvas sheet(64 * c, 16 * c);
-  const Rgb colors[4] = {kRoad, kWater, kWaterDeep, kIce};
-  const Rgb edges[4] = {kRoadEdge, MakeRgb(40, 90, 160), MakeRgb(26, 60, 130), MakeRgb(150, 180, 200)};
-  const double widths[4] = {c * 0.16, c * 0.22, c * 0.3, c * 0.22};
   for (int framed = 0; framed < 2; ++framed)
     for (int kind = 0; kind < 4; ++kind)
       for (int m = 1; m < 64; ++m) {
         const int x = m * c, y = (framed * 4 + kind) * c;
-        SegmentsFromCenter(sheet, x, y, c, m, edges[kind], widths[kind] + 2);
-        SegmentsFromCenter(sheet, x, y, c, m, colors[kind], widths[kind]);
-        ClipToHex(sheet, x, y, c);
+        PaintLinkPiece(sheet, x, y, c, m, kind);
         if (framed) FrameHex(sheet, x, y, c, 0, true);
       }
   sheet.Blit(0, 8 * c, sheet, RECT{0, 0, 64 * c, 8 * c});

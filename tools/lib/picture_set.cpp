@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "game/state/side_colors.h"
 #include "tools/lib/source_csv.h"
 
 namespace {
@@ -105,6 +106,106 @@ void SaveWithVariants(const PictureCanvas& canvas, const std::string& folder, co
   }
 }
 
+namespace {
+
+// A small map laid out as the map window lays its hexes (rows 3c/4 apart,
+// odd rows half a hex to the right): sea, coast, plains, forest, hills and
+// mountains, a river with a bridge, a road, towns of two sides and troops,
+// to judge the sheets together.
+void PaintSampleMap(PictureCanvas& sheet, int x0, int y0, const PictureRecipes& r, int cols, int rows) {
+  constexpr int c = 32;
+  static const char* const kLayout[] = {
+      "ssshpp fffhhmmMMpppp",
+      "sssh ppffwhhmMMmpddp",
+      "ssshppppfffhhmmpppdd",
+      "sshpppppppppphhhmpdu",
+      "ssh pppppppppppphhpd",
+      "sshppzppppppppppgppd",
+      "ssshpppppppppppppppd",
+      "sssshppppppppppppppd",
+  };
+  // Neighbour steps of directions 0-5 (W, SW, SE, E, NE, NW) on even and
+  // odd rows, as the map's hexes lie.
+  static const int kColEven[6] = {-1, -1, 0, 1, 0, -1}, kColOdd[6] = {-1, 0, 1, 1, 1, 0}, kRow[6] = {0, 1, 1, 0, -1, -1};
+  std::vector<std::string> grid(kLayout, kLayout + rows);
+  auto walk = [&](int col, int row, const char* steps, char kind) {
+    grid[size_t(row)][size_t(col)] = kind;
+    for (const char* d = steps; *d; ++d) {
+      const int k = *d - '0';
+      col += (row & 1) ? kColOdd[k] : kColEven[k];
+      row += kRow[k];
+      grid[size_t(row)][size_t(col)] = kind;
+    }
+  };
+  walk(10, 0, "121222333332", 'R');  // from the lakes down to the map's edge
+  walk(3, 2, "333323", '.');  // a road from the coast to the river
+  auto tileOf = [](char k) {
+    switch (k) {
+      case 's': return 29; case 'h': return 28; case 'f': return 6; case 'w': return 20; case 'm': return 10;
+      case 'M': return 11; case 'd': return 17; case 'u': return 18; case 'z': return 16; case 'g': return 2;
+      case 'R': return 1; case '.': return 13; default: return 1;
+    }
+  };
+  auto at = [&](int col, int row) -> char {
+    if (col < 0 || row < 0 || row >= rows || col >= cols) return 'x';
+    return grid[size_t(row)][size_t(col)];
+  };
+  // Pieces join the neighbours of the same kind; a river also runs into
+  // water and off the map.
+  auto mask = [&](int col, int row, char kind) {
+    int m = 0;
+    for (int d = 0; d < 6; ++d) {
+      const char n = at(col + ((row & 1) ? kColOdd[d] : kColEven[d]), row + kRow[d]);
+      if (n == kind || (n == '.' && kind == '.') || (kind == 'R' && (n == 'h' || n == 'x'))) m |= 1 << d;
+    }
+    return m;
+  };
+  PictureCanvas cell(c, c);
+  for (int row = 0; row < rows; ++row)
+    for (int col = 0; col < cols; ++col) {
+      const char k = grid[size_t(row)][size_t(col)];
+      const int x = x0 + c * col + (c / 2) * (row & 1), y = y0 + row * 3 * c / 4;
+      cell.Fill(0, 0, c, c, kKeyRgb);
+      PaintTerrainTile(cell, 0, 0, c, r.terrain[size_t(tileOf(k))], false);
+      if (k == 'R') PaintLinkPiece(cell, 0, 0, c, mask(col, row, 'R'), 1);
+      if (k == '.') PaintLinkPiece(cell, 0, 0, c, mask(col, row, '.'), 0);
+      sheet.Blit(x, y, cell, RECT{0, 0, c, c}, true);
+    }
+  // Towns: side 0 in its own blue, side 1 turned red as the filter turns it.
+  struct Place { int col, row, building, side; };
+  const Place towns[] = {{5, 1, 3, 0}, {8, 4, 2, 1}, {15, 6, 11, 1}, {3, 6, 9, 0}};
+  for (const Place& t : towns) {
+    const int x = x0 + c * t.col + (c / 2) * (t.row & 1), y = y0 + t.row * 3 * c / 4;
+    cell.Fill(0, 0, c, c, kKeyRgb);
+    PaintBuildingTile(cell, 0, 0, c, r.buildings[size_t(t.building)], 0);
+    PictureCanvas overlay(c, c);
+    PaintBuildingTile(overlay, 0, 0, c, r.buildings[size_t(t.building)], 1);
+    if (t.side == 1)
+      overlay.Transform([](Rgb v) {
+        int red = RedOf(v), green = GreenOf(v), blue = BlueOf(v);
+        HueShiftColor(130, &red, &green, &blue);
+        return MakeRgb(red, green, blue);
+      });
+    cell.Blit(0, 0, overlay, RECT{0, 0, c, c}, true);
+    sheet.Blit(x, y, cell, RECT{0, 0, c, c}, true);
+  }
+  const Place troops[] = {{6, 2, 19, 0}, {7, 2, 37, 0}, {1, 3, 44, 0}, {10, 3, 19, 1}, {11, 4, 25, 1}, {12, 1, 1, 1}, {4, 5, 13, 0}};
+  for (const Place& t : troops) {
+    const int x = x0 + c * t.col + (c / 2) * (t.row & 1), y = y0 + t.row * 3 * c / 4;
+    cell.Fill(0, 0, c, c, kKeyRgb);
+    PaintUnitSymbol(cell, 0, 0, c, r.symbols[size_t(t.building)], false);
+    if (t.side == 1)
+      cell.Transform([](Rgb v) {
+        int red = RedOf(v), green = GreenOf(v), blue = BlueOf(v);
+        HueShiftColor(130, &red, &green, &blue);
+        return MakeRgb(red, green, blue);
+      });
+    sheet.Blit(x, y, cell, RECT{0, 0, c, c}, true);
+  }
+}
+
+}  // namespace
+
 void GeneratePictures(const std::string& dataFolder, const std::string& programFolder,
                       const std::string& contactSheet, int scale) {
   const PictureRecipes recipes = ReadPictureRecipes(dataFolder);
@@ -124,8 +225,10 @@ void GeneratePictures(const std::string& dataFolder, const std::string& programF
     if (t.pattern != "unused") tiles.push_back(&t);
   auto rows = [&](size_t n) { return (int(n) + perRow - 1) / perRow; };
   const int width = perRow * (c + gap) + gap;
+  constexpr int mapCols = 19, mapRows = 8;
+  const int mapHeight = mapRows * 3 * c / 4 + c / 4;
   const int height = (rows(tiles.size()) + 3 * rows(recipes.buildings.size()) + rows(recipes.symbols.size())) * (c + gap) +
-                     4 * gap;
+                     5 * gap + mapHeight;
   PictureCanvas sheet(width, height, MakeRgb(64, 64, 64));
   PictureCanvas cell(c, c);
   int y = gap;
@@ -157,6 +260,8 @@ void GeneratePictures(const std::string& dataFolder, const std::string& programF
     PaintUnitSymbol(cell, 0, 0, c, recipes.symbols[i], false);
     place(i);
   }
+  y += rows(recipes.symbols.size()) * (c + gap) + gap;
+  PaintSampleMap(sheet, gap, y, recipes, mapCols, mapRows);
   if (scale <= 1) {
     sheet.SavePng(contactSheet, MakeRgb(64, 64, 64));
     return;

@@ -73,6 +73,9 @@ void PaintTerrainTile(PictureCanvas& canvas, int x, int y, int c, const TerrainR
 // Building tile painter: row 0 intact, 1 its side-coloured overlay, 2
 // destroyed, 3 its overlay.
 void PaintBuildingTile(PictureCanvas& canvas, int x, int y, int c, const BuildingRecipe& recipe, int row);
+// A road (kind 0) or river (1-3) piece joining the centre to the edges of
+// the 6-bit direction mask.
+void PaintLinkPiece(PictureCanvas& canvas, int x, int y, int c, int mask, int kind);
 // Unit symbol painter shared with the contact sheet.
 void PaintUnitSymbol(PictureCanvas& canvas, int x, int y, int c, const UnitSymbolRecipe& recipe, bool acted);
 

@@ -2,10 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <string>
 #include <memory>
 #include <vector>
 
 #include "classlib/bitmap.h"
+#include "classlib/bitmap_error.h"
 #include "classlib/dc.h"
 #include "classlib/error.h"
 #include "game/mainwin/color_filter.h"
@@ -201,4 +204,45 @@ TEST_F(GamePictures, DestroyedBuildingWithoutOwnerShowsTheRuinAndTheMark) {
   Target off(32, 32);
   game_->DrawTerrainTile32(off.dc(), 0, 0, 9, 9);
   EXPECT_EQ(off.At(16, 16), 0x123456u);
+}
+
+namespace {
+
+// Init in a sandbox whose picture folder holds the built pictures except
+// `name`, which is missing (empty content) or replaced by `content`.
+ktCError* InitWithPicture(const char* name, const std::string* content, bool* settingsRead) {
+  ProgramSandbox box(WG_PROGRAM_DIR);
+  const auto pictures = box.Dir() / "qpbmp";
+  std::filesystem::remove(pictures);
+  std::filesystem::create_directories(pictures);
+  for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(WG_PROGRAM_DIR) / "qpbmp"))
+    if (e.path().filename() != name) std::filesystem::create_symlink(e.path(), pictures / e.path().filename());
+  if (content) std::ofstream(pictures / name, std::ios::binary) << *content;
+  auto game = std::make_unique<NRXCGame>();
+  ktCError* error = nullptr;
+  try {
+    game->Init();
+  } catch (ktCError* e) {
+    error = e;
+  }
+  *settingsRead = game->SettingsRead();
+  return error;
+}
+
+}  // namespace
+
+TEST(GamePicturesInit, AMissingOrDamagedPictureEndsTheStart) {
+  bool settingsRead = true;
+  std::unique_ptr<ktCError> missing(InitWithPicture("unit32.bmp", nullptr, &settingsRead));
+  EXPECT_NE(missing, nullptr);
+  EXPECT_FALSE(settingsRead);
+
+  // A header that promises more rows than the file holds.
+  std::ifstream in(std::filesystem::path(WG_PROGRAM_DIR) / "qpbmp" / "land16_build.bmp", std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  bytes.resize(bytes.size() / 2);
+  std::unique_ptr<ktCError> damaged(InitWithPicture("land16_build.bmp", &bytes, &settingsRead));
+  ASSERT_NE(damaged, nullptr);
+  EXPECT_NE(dynamic_cast<ktCBitmapError*>(damaged.get()), nullptr);
+  EXPECT_FALSE(settingsRead);
 }
