@@ -484,12 +484,16 @@ void MakeBridgeSheet(const PictureTargets& out, int c) {
 
 }  // namespace
 
+namespace {
+// Roads, rivers, deep rivers and frozen rivers: fill, edge, width (of c).
+constexpr Rgb kLinkColors[4] = {kRoad, kWater, kWaterDeep, kIce};
+constexpr Rgb kLinkEdges[4] = {kRoadEdge, MakeRgb(40, 90, 160), MakeRgb(26, 60, 130), MakeRgb(150, 180, 200)};
+constexpr double kLinkWidths[4] = {0.16, 0.22, 0.3, 0.22};
+}  // namespace
+
 void PaintLinkPiece(PictureCanvas& canvas, int x, int y, int c, int mask, int kind) {
-  static const Rgb kColors[4] = {kRoad, kWater, kWaterDeep, kIce};
-  static const Rgb kEdges[4] = {kRoadEdge, MakeRgb(40, 90, 160), MakeRgb(26, 60, 130), MakeRgb(150, 180, 200)};
-  static const double kWidths[4] = {0.16, 0.22, 0.3, 0.22};
-  SegmentsFromCenter(canvas, x, y, c, mask, kEdges[kind], c * kWidths[kind] + 2);
-  SegmentsFromCenter(canvas, x, y, c, mask, kColors[kind], c * kWidths[kind]);
+  SegmentsFromCenter(canvas, x, y, c, mask, kLinkEdges[kind], c * kLinkWidths[kind] + 2);
+  SegmentsFromCenter(canvas, x, y, c, mask, kLinkColors[kind], c * kLinkWidths[kind]);
   ClipToHex(canvas, x, y, c);
 }
 
@@ -499,13 +503,29 @@ namespace {
 // deep river, frozen river; rows 4-7 the same framed; rows 8-15 darkened.
 void MakeRoadSheet(const PictureTargets& out, int c) {
   PictureCanvas sheet(64 * c, 16 * c);
-  for (int framed = 0; framed < 2; ++framed)
-    for (int kind = 0; kind < 4; ++kind)
-      for (int m = 1; m < 64; ++m) {
-        const int x = m * c, y = (framed * 4 + kind) * c;
-        PaintLinkPiece(sheet, x, y, c, m, kind);
-        if (framed) FrameHex(sheet, x, y, c, 0, true);
-      }
+  // Each direction's piece is drawn once (edges and fill apart, so the
+  // fills of all directions lie over all edges) and the 63 masks are put
+  // together from them.
+  for (int kind = 0; kind < 4; ++kind) {
+    PictureCanvas layers(6 * c, 2 * c);
+    for (int d = 0; d < 6; ++d) {
+      PictureCanvas one(c, c);
+      PaintLinkPiece(one, 0, 0, c, 1 << d, kind);
+      layers.Blit(d * c, 0, one, RECT{0, 0, c, c});
+      for (int j = 0; j < c; ++j)
+        for (int i = 0; i < c; ++i)
+          if (one.Get(i, j) == kLinkColors[kind]) layers.Set(d * c + i, c + j, kLinkColors[kind]);
+    }
+    for (int m = 1; m < 64; ++m) {
+      const int x = m * c, y = kind * c;
+      for (int d = 0; d < 6; ++d)
+        if (m & (1 << d)) sheet.Blit(x, y, layers, RECT{d * c, 0, d * c + c, c}, true);
+      for (int d = 0; d < 6; ++d)
+        if (m & (1 << d)) sheet.Blit(x, y, layers, RECT{d * c, c, d * c + c, 2 * c}, true);
+      sheet.Blit(x, y + 4 * c, sheet, RECT{x, y, x + c, y + c});
+      FrameHex(sheet, x, y + 4 * c, c, 0, true);
+    }
+  }
   sheet.Blit(0, 8 * c, sheet, RECT{0, 0, 64 * c, 8 * c});
   for (int y = 8 * c; y < 16 * c; ++y)
     for (int x = 0; x < 64 * c; ++x)
@@ -540,29 +560,31 @@ void MakeBlendMasks(const PictureRecipes& r, const PictureTargets& out) {
   const int tiles = int(r.terrain.size());
   PictureCanvas sheet(tiles * c, 12 * c);
   PictureCanvas tile(c, c);
+  // Which pixels of each direction's band take the neighbour's texture:
+  // solid at the edge, a thinning checker further in.
+  std::vector<bool> band(size_t(6) * c * c);
+  std::vector<bool> frame(size_t(c) * c);
+  for (int d = 0; d < 6; ++d)
+    for (int j = 0; j < c; ++j)
+      for (int i = 0; i < c; ++i) {
+        if (!InsideHex(i, j, c)) continue;
+        const double depth = EdgeDepth(i, j, c, d);
+        band[(size_t(d) * c + j) * c + i] =
+            depth < 2 || (depth < 4 && (i + j) % 2 == 0) || (depth < 6 && i % 2 == 0 && j % 2 == 0);
+        frame[size_t(j) * c + i] = !InsideHex(i - 1, j, c) || !InsideHex(i + 1, j, c) || !InsideHex(i, j - 1, c) ||
+                                   !InsideHex(i, j + 1, c);
+      }
   for (const TerrainRecipe& t : r.terrain) {
     tile.Fill(0, 0, c, c, kKeyRgb);
     PaintTexture(tile, 0, 0, c, t);
     for (int f = 0; f < 2; ++f)
-      for (int d = 0; d < 6; ++d) {
+      for (int d = 0; d < 6; ++d)
         for (int j = 0; j < c; ++j)
           for (int i = 0; i < c; ++i) {
-            if (!InsideHex(i, j, c)) continue;
-            const double depth = EdgeDepth(i, j, c, d);
-            // Solid at the edge, a thinning checker further in.
-            const bool on = depth < 2 || (depth < 4 && (i + j) % 2 == 0) || (depth < 6 && i % 2 == 0 && j % 2 == 0);
-            if (on) sheet.Set(t.tile * c + i, (f * 6 + d) * c + j, tile.Get(i, j));
+            if (!band[(size_t(d) * c + j) * c + i]) continue;
+            const Rgb v = tile.Get(i, j);
+            sheet.Set(t.tile * c + i, (f * 6 + d) * c + j, f && frame[size_t(j) * c + i] ? Shade(v, 0.55) : v);
           }
-        if (f) {
-          for (int j = 0; j < c; ++j)
-            for (int i = 0; i < c; ++i) {
-              const bool edge = InsideHex(i, j, c) && (!InsideHex(i - 1, j, c) || !InsideHex(i + 1, j, c) ||
-                                                       !InsideHex(i, j - 1, c) || !InsideHex(i, j + 1, c));
-              const int sx = t.tile * c + i, sy = (6 + d) * c + j;
-              if (edge && sheet.Get(sx, sy) != kKeyRgb) sheet.Set(sx, sy, Shade(sheet.Get(sx, sy), 0.55));
-            }
-        }
-      }
   }
   SaveWithVariants(sheet, out.bitmapFolder, "hex_mask", true);
 }

@@ -27,8 +27,16 @@ void PutLe32(std::string& out, uint32_t v) {
 // its pixels. Pictures with few colours keep them exactly.
 std::vector<Rgb> Reduce(const std::vector<Rgb>& pixels, size_t limit, std::vector<int>* index) {
   std::unordered_map<Rgb, int> counts;
-  for (Rgb c : pixels)
-    if (c != kKeyRgb) ++counts[c];
+  Rgb run = kKeyRgb;
+  int* runCount = nullptr;
+  for (Rgb c : pixels) {
+    if (c == kKeyRgb) continue;
+    if (c != run || !runCount) {
+      run = c;
+      runCount = &counts[c];
+    }
+    ++*runCount;
+  }
   struct Item {
     Rgb color;
     int count;
@@ -96,7 +104,16 @@ std::vector<Rgb> Reduce(const std::vector<Rgb>& pixels, size_t limit, std::vecto
     palette.push_back(c);
   }
   index->resize(pixels.size());
-  for (size_t i = 0; i < pixels.size(); ++i) (*index)[i] = pixels[i] == kKeyRgb ? 0 : entryOf[pixels[i]];
+  // Pictures come in runs of one colour: look a colour up once per run.
+  Rgb last = kKeyRgb;
+  int lastEntry = 0;
+  for (size_t i = 0; i < pixels.size(); ++i) {
+    if (pixels[i] != last) {
+      last = pixels[i];
+      lastEntry = last == kKeyRgb ? 0 : entryOf[last];
+    }
+    (*index)[i] = lastEntry;
+  }
   return palette;
 }
 

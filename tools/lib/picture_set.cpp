@@ -71,8 +71,22 @@ PictureRecipes ReadPictureRecipes(const std::string& dataFolder) {
 }
 
 bool InsideHex(int x, int y, int c) {
-  const double dx = std::fabs(x + 0.5 - c / 2.0);
-  const double dy = std::fabs(y + 0.5 - c / 2.0);
+  if (x < 0 || y < 0 || x >= c || y >= c) return false;
+  // The shape of each cell size is worked out once.
+  static thread_local std::vector<std::vector<bool>> shapes(65);
+  if (c <= 64) {
+    std::vector<bool>& shape = shapes[size_t(c)];
+    if (shape.empty()) {
+      shape.resize(size_t(c) * size_t(c));
+      for (int j = 0; j < c; ++j)
+        for (int i = 0; i < c; ++i) {
+          const double dx = std::fabs(i + 0.5 - c / 2.0), dy = std::fabs(j + 0.5 - c / 2.0);
+          shape[size_t(j) * size_t(c) + size_t(i)] = dx <= c / 2.0 && dy <= c / 2.0 - (c / 4.0) * dx / (c / 2.0);
+        }
+    }
+    return shape[size_t(y) * size_t(c) + size_t(x)];
+  }
+  const double dx = std::fabs(x + 0.5 - c / 2.0), dy = std::fabs(y + 0.5 - c / 2.0);
   return dx <= c / 2.0 && dy <= c / 2.0 - (c / 4.0) * dx / (c / 2.0);
 }
 
