@@ -126,6 +126,7 @@ TEST(GeneratedPictures, EveryPictureAtItsSheetSize) {
       {"ecmint32_4.bmp", 896, 32},       {"land48_mark.bmp", 1056, 192},   {"markhex_16.bmp", 96, 16},
       {"maplayer.bmp", 30, 9},           {"seisan.bmp", 12, 12},           {"bridgemask.bmp", 48, 48},
       {"stparrow.bmp", 16, 16},          {"panel_btn.bmp", 688, 136},      {"info_btn.bmp", 488, 460},
+      {"quicktroopland.bmp", 280, 190},  {"quicklabel.bmp", 280, 208},     {"bg.bmp", 64, 64},
   };
   // The night and darkened forms of the terrain sheets.
   for (const char* n : {"land16_base", "land32_build", "bridge48", "beach32", "hex_mask"})
@@ -144,5 +145,10 @@ TEST(GeneratedPictures, EveryPictureAtItsSheetSize) {
       if (b.palette[i] == kMagenta) ADD_FAILURE() << w.name << " has a second key entry " << i;
   }
   for (int k = 1; k <= 4; ++k)
-    EXPECT_TRUE(ReadBmp(fs::path(WG_PROGRAM_DIR) / "qpmunit" / ("unit0" + std::to_string(k) + "_1.bmp")).ok) << k;
+    for (int size : {1, 2}) {
+      const Bmp b = ReadBmp(fs::path(WG_PROGRAM_DIR) / "qpmunit" / ("unit0" + std::to_string(k) + "_" + std::to_string(size) + ".bmp"));
+      ASSERT_TRUE(b.ok) << k << "_" << size;
+      EXPECT_EQ(b.height, size == 1 ? 32 : 48);
+      EXPECT_EQ(b.width, 16 * b.height);
+    }
 }

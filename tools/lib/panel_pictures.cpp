@@ -2,6 +2,7 @@
 // button sheets of the info panel and detail pages, and the selection arrow.
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "tools/lib/picture_set.h"
 
@@ -146,6 +147,51 @@ void GeneratePanelPictures(const PictureRecipes& r, const PictureTargets& out) {
     }
   }
   info.SaveIndexedBmp(out.bitmapFolder + "info_btn.bmp");
+
+  // The map's hover panels: a dark plate with a light rim, rounded
+  // corners keyed out. Troops list at 21-pixel rows from y 10, the terrain
+  // line at t (145 with troops, 9 alone) with its marks down to t + 38; the
+  // label part holds its name at y 12-28 and a 264 × 160 picture at (8, 40).
+  struct Plate {
+    const char* name;
+    int height;
+    int terrainLine;  // -1: none
+  };
+  const Plate plates[] = {{"quicktroopland.bmp", 190, 145}, {"quicktroop.bmp", 140, -1},
+                          {"quickland.bmp", 52, 9}, {"quicklabel.bmp", 208, -1}};
+  for (const Plate& p : plates) {
+    PictureCanvas plate(280, p.height);
+    const Rgb body = MakeRgb(28, 36, 52), rim = MakeRgb(150, 170, 200);
+    plate.Fill(0, 0, 280, p.height, body);
+    for (int x = 0; x < 280; ++x) {
+      plate.Set(x, 0, rim);
+      plate.Set(x, p.height - 1, rim);
+    }
+    for (int y = 0; y < p.height; ++y) {
+      plate.Set(0, y, rim);
+      plate.Set(279, y, rim);
+    }
+    for (int k = 0; k < 3; ++k)  // rounded corners
+      for (int i = 0; i < 3 - k; ++i) {
+        plate.Set(i, k, kKeyRgb);
+        plate.Set(279 - i, k, kKeyRgb);
+        plate.Set(i, p.height - 1 - k, kKeyRgb);
+        plate.Set(279 - i, p.height - 1 - k, kKeyRgb);
+      }
+    if (p.terrainLine > 0) plate.Fill(8, p.terrainLine - 4, 272, p.terrainLine - 3, Shade(rim, 0.6));
+    if (p.name == std::string("quicklabel.bmp")) plate.Fill(8, 40, 272, 200, MakeRgb(16, 20, 30));
+    plate.SaveIndexedBmp(out.bitmapFolder + p.name);
+  }
+
+  // The map window's backdrop while no game is shown: a quiet diagonal
+  // weave that tiles seamlessly.
+  PictureCanvas backdrop(64, 64);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) {
+      const bool line = (x + y) % 16 == 0 || (x - y + 64) % 16 == 0;
+      backdrop.Set(x, y, line ? MakeRgb(46, 54, 66) : MakeRgb(32, 38, 48));
+    }
+  backdrop.SaveIndexedBmp(out.bitmapFolder + "bg.bmp");
 
   // The selection popup's arrow.
   PictureCanvas arrow(16, 16);

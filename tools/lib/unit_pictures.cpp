@@ -233,16 +233,19 @@ void GenerateUnitPictures(const PictureRecipes& r, const PictureTargets& out) {
       civilians.SaveIndexedBmp(out.bitmapFolder + "minkan" + std::to_string(c) + (acted ? "_e" : "") + ".bmp");
     }
   }
-  // Unit pictures: file n/16 + 1, cell n%16 + 1 (one row of 32 pixels).
+  // Unit pictures: file n/16 + 1, cell n%16 + 1, one row of cells; "_1"
+  // at 32 pixels, "_2" at 48 for the largest zoom.
   const int files = (int(r.symbols.size()) + 15) / 16;
-  for (int f = 0; f < files; ++f) {
-    PictureCanvas sheet(16 * 32, 32);
-    for (const UnitSymbolRecipe& s : r.symbols)
-      if (s.number / 16 == f) PaintUnitPicture(sheet, (s.number % 16) * 32, 0, 32, s);
-    char name[32];
-    std::snprintf(name, sizeof name, "unit%02d_1.bmp", f + 1);
-    sheet.SaveIndexedBmp(out.unitFolder + name);
-  }
+  for (int f = 0; f < files; ++f)
+    for (int size : {1, 2}) {
+      const int c = size == 1 ? 32 : 48;
+      PictureCanvas sheet(16 * c, c);
+      for (const UnitSymbolRecipe& s : r.symbols)
+        if (s.number / 16 == f) PaintUnitPicture(sheet, (s.number % 16) * c, 0, c, s);
+      char name[32];
+      std::snprintf(name, sizeof name, "unit%02d_%d.bmp", f + 1, size);
+      sheet.SaveIndexedBmp(out.unitFolder + name);
+    }
   // Category icons: 16 × 16, column = the weapon's icon index (the symbol
   // number), row 0 neutral, row s + 1 in side s's colour, already coloured.
   static const Rgb kSideColors[9] = {MakeRgb(198, 198, 198), MakeRgb(0, 80, 240),  MakeRgb(224, 0, 0),

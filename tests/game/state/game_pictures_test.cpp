@@ -246,3 +246,27 @@ TEST(GamePicturesInit, AMissingOrDamagedPictureEndsTheStart) {
   EXPECT_NE(dynamic_cast<ktCBitmapError*>(damaged.get()), nullptr);
   EXPECT_FALSE(settingsRead);
 }
+
+TEST_F(GamePictures, EveryShippedWeaponHasItsSymbolAndPicture) {
+  int civilianWidth[2] = {};
+  game_->pictures[NRXCGame::kPictureCivilian32]->GetSize(civilianWidth);
+  for (const NRXCWeapon& w : game_->weapons) {
+    const int d1 = w.displayIds[1];
+    RECT cell{};
+    if (d1 >= nrxc::kCivilianSymbolBase)
+      EXPECT_TRUE(CivilianSymbolCell(d1, true, civilianWidth[0], &cell)) << w.id;
+    else
+      EXPECT_TRUE(UnitSymbolCell(d1, 7, &cell)) << w.id;
+    int file = 0;
+    if (d1 >= nrxc::kCivilianSymbolBase) continue;
+    ASSERT_TRUE(UnitPictureCell(w.displayIds[3], &file, &cell)) << w.id;
+    char name[32];
+    std::snprintf(name, sizeof name, "unit%02d_1.bmp", file);
+    ktCBitmap picture;
+    picture.LoadFile((std::string(WG_PROGRAM_DIR) + "/qpmunit/" + name).c_str(), 0);
+    int size[2] = {};
+    picture.GetSize(size);
+    picture.Delete();
+    EXPECT_LE(cell.right, size[0]) << w.id;
+  }
+}
