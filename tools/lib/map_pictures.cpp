@@ -263,9 +263,12 @@ void PaintTexture(PictureCanvas& canvas, int x, int y, int c, const TerrainRecip
 }  // namespace
 
 void PaintTerrainTile(PictureCanvas& canvas, int x, int y, int c, const TerrainRecipe& recipe, bool framed) {
-  PaintTexture(canvas, x, y, c, recipe);
-  ClipToHex(canvas, x, y, c);
-  if (framed) FrameHex(canvas, x, y, c, 0, true);
+  // Drawn on a cell of its own so that no stroke reaches a neighbour.
+  PictureCanvas cell(c, c);
+  PaintTexture(cell, 0, 0, c, recipe);
+  ClipToHex(cell, 0, 0, c);
+  if (framed) FrameHex(cell, 0, 0, c, 0, true);
+  canvas.Blit(x, y, cell, RECT{0, 0, c, c});
 }
 
 namespace {
@@ -399,7 +402,10 @@ void PaintRuins(Pen& p, bool overlay) {
 
 }  // namespace
 
-void PaintBuildingTile(PictureCanvas& sheet, int x, int y, int c, const BuildingRecipe& b, int row) {
+void PaintBuildingTile(PictureCanvas& target, int tx, int ty, int c, const BuildingRecipe& b, int row) {
+  // Drawn on a cell of its own so that no stroke reaches a neighbour.
+  PictureCanvas sheet(c, c);
+  const int x = 0, y = 0;
   static const TerrainRecipe kGround{0, "", kBuildGround, Shade(kBuildGround, 0.9), "flat"};
   const bool overlay = row == 1 || row == 3;
   if (!overlay) PaintTexture(sheet, x, y, c, kGround);
@@ -426,6 +432,7 @@ void PaintBuildingTile(PictureCanvas& sheet, int x, int y, int c, const Building
   // The bridge tile is the water under the piece; its overlay is empty.
   if (b.shape == "bridge" && overlay) sheet.Fill(x, y, x + c, y + c, kKeyRgb);
   ClipToHex(sheet, x, y, c);
+  target.Blit(tx, ty, sheet, RECT{0, 0, c, c});
 }
 
 namespace {
