@@ -105,7 +105,8 @@ TEST(MessageQueue, CrossThreadSendIsHandledInPeekMessageWhateverTheFilter) {
 }
 
 TEST(MessageQueue, CrossThreadSendIsHandledInsideANestedModalLoop) {
-  bool inModal = false, handledInModal = false, done = false;
+  std::atomic<bool> inModal{false};
+  bool handledInModal = false, done = false;
   HWND w = Make(
       [&](HWND hwnd, UINT msg, WPARAM, LPARAM) -> std::optional<LRESULT> {
         if (msg == kPosted) {
@@ -128,7 +129,12 @@ TEST(MessageQueue, CrossThreadSendIsHandledInsideANestedModalLoop) {
       WS_POPUP, RECT{0, 0, 10, 10});
   PostMessageA(w, kPosted, 0, 0);
   LRESULT answer = 0;
-  std::thread worker([&] { answer = SendMessageA(w, kSent, 0, 0); });
+  std::thread worker([&] {
+    // Sent messages come before posted ones: sending earlier would be
+    // answered by the outer loop, before the modal loop starts.
+    while (!inModal) std::this_thread::yield();
+    answer = SendMessageA(w, kSent, 0, 0);
+  });
   MSG m;
   while (GetMessageA(&m, nullptr, 0, 0) && m.message != WM_USER + 9) DispatchMessageA(&m);
   worker.join();
