@@ -138,3 +138,43 @@ TEST(Cursor, PositionFollowsTheMouse) {
 }
 
 }  // namespace
+
+namespace {
+
+// What RestorePlacement and SavePlacement of the window class rely on: the
+// normal rectangle survives minimising and maximising both ways.
+TEST(Placement, NormalRectangleThroughMinimisedAndMaximisedStates) {
+  HWND w = Make(nullptr, WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{40, 50, 340, 250});
+  WINDOWPLACEMENT wp{};
+  wp.length = sizeof wp;
+  wp.showCmd = SW_SHOWMINIMIZED;
+  wp.rcNormalPosition = RECT{60, 70, 460, 370};
+  ASSERT_TRUE(SetWindowPlacement(w, &wp));
+  EXPECT_TRUE(IsIconic(w));
+  WINDOWPLACEMENT back{};
+  back.length = sizeof back;
+  ASSERT_TRUE(GetWindowPlacement(w, &back));
+  EXPECT_EQ(back.showCmd, UINT(SW_SHOWMINIMIZED));
+  EXPECT_EQ(back.rcNormalPosition.left, 60);
+  EXPECT_EQ(back.rcNormalPosition.bottom, 370);
+  ShowWindow(w, SW_RESTORE);
+  RECT r;
+  GetWindowRect(w, &r);
+  EXPECT_EQ(r.left, 60);
+  EXPECT_EQ(r.top, 70);
+  EXPECT_EQ(r.right, 460);
+  EXPECT_EQ(r.bottom, 370);
+
+  wp.showCmd = SW_SHOWMAXIMIZED;
+  ASSERT_TRUE(SetWindowPlacement(w, &wp));
+  EXPECT_TRUE(IsZoomed(w));
+  GetWindowPlacement(w, &back);
+  EXPECT_EQ(back.showCmd, UINT(SW_SHOWMAXIMIZED));
+  EXPECT_EQ(back.rcNormalPosition.right, 460);
+  ShowWindow(w, SW_SHOWNORMAL);
+  GetWindowRect(w, &r);
+  EXPECT_EQ(r.left, 60);
+  EXPECT_EQ(r.bottom, 370);
+}
+
+}  // namespace
