@@ -2,8 +2,8 @@
 // the nesting limit, loading, unloading and the walks over nested cargo.
 //
 // A damaged saved game can make a troop carry itself or its own carrier, so
-// every walk over nested cargo is bounded: it visits at most the nesting
-// limit's number of troops.
+// every walk over nested cargo is bounded: it visits at most one troop more
+// than the nesting limit allows in a tree, whatever the shape of the loop.
 #include <algorithm>
 
 #include "game/state/game.h"
@@ -13,6 +13,10 @@ using namespace nrxc;
 namespace {
 
 constexpr int kBoardAnywhere = 0xE1;
+
+// Troops a recursive search may still visit; shared by all its branches so
+// that eight words pointing back up a loop cannot multiply the work.
+constexpr int kCargoVisitBudget = kCargoNestingLimit + 1;
 
 bool ValidTroop(const NRXCGame& game, int table, int index) {
   return NRXCGame::IsTroopTable(table) && index >= 0 && index < kTroopSlots && index < game.GetTroopCount(table);
@@ -146,7 +150,7 @@ bool NRXCTroop::CanCarry(const NRXCGame& game, int table, int index) const {
 
 int NRXCTroop::CountCargoDeep(const NRXCGame& game, int side) const {
   // One more than the limit is enough to refuse any load.
-  int budget = kCargoNestingLimit + 1;
+  int budget = kCargoVisitBudget;
   int n = 0;
   WalkCargo(game, *this, side, false, budget, [&](int, int, const NRXCTroop&) {
     ++n;
@@ -156,7 +160,7 @@ int NRXCTroop::CountCargoDeep(const NRXCGame& game, int side) const {
 }
 
 bool NRXCTroop::HoldsInCargo(const NRXCGame& game, int table, int index, int side, int directOnly) const {
-  int budget = kCargoNestingLimit + 1;
+  int budget = kCargoVisitBudget;
   return WalkCargo(game, *this, side, directOnly != 0, budget,
                    [&](int t, int i, const NRXCTroop&) { return t == table && i == index; });
 }
@@ -219,50 +223,52 @@ bool NRXCTroop::CanTakeAboard(const NRXCGame& game, int cargoTable, int cargoInd
 namespace {
 
 bool CanLoadIntoAt(const NRXCGame& game, const NRXCTroop& carrier, int cargoTable, int cargoIndex, int carrierSide,
-                   int carrierIndex, int excludedTable, int excludedIndex, int depth) {
+                   int carrierIndex, int excludedTable, int excludedIndex, int& budget) {
   if (carrierSide < 0 || carrierSide >= kCivilianSide || (carrier.flags & kTroopInProduction)) return false;
   if (carrierSide == excludedTable && carrierIndex == excludedIndex) return false;
   if (!carrier.CargoDepthAllows(game, cargoTable, cargoIndex, carrierSide)) return false;
   if (carrier.CanLoadDirect(game, cargoTable, cargoIndex, carrierSide, carrierIndex)) return true;
-  if (depth >= kCargoNestingLimit) return false;
   for (int k = 0; k < kCargoWords; ++k) {
     int table = carrierSide;
     const int index = carrier.CarriedTroop(k, &table) - 1;
     const NRXCTroop* q = index >= 0 ? TroopAt(game, table, index) : nullptr;
     if (!q || (table == cargoTable && index == cargoIndex)) continue;
-    if (CanLoadIntoAt(game, *q, cargoTable, cargoIndex, table, index, -1, -1, depth + 1)) return true;
+    if (--budget < 0) return false;
+    if (CanLoadIntoAt(game, *q, cargoTable, cargoIndex, table, index, -1, -1, budget)) return true;
   }
   return false;
 }
 
 void CollectLoadTargetsAt(const NRXCGame& game, const NRXCTroop& carrier, std::vector<uint32_t>* list, int cargoTable,
-                          int cargoIndex, int carrierTable, int carrierIndex, int depth) {
+                          int cargoIndex, int carrierTable, int carrierIndex, int& budget) {
   if (carrierTable < 0 || carrierTable >= kCivilianSide || (carrier.flags & kTroopInProduction)) return;
   if (carrierTable == cargoTable && carrierIndex == cargoIndex) return;
   if (carrier.CanLoadDirect(game, cargoTable, cargoIndex, carrierTable, carrierIndex))
     list->push_back(MakeTroopRef(carrierTable, carrierIndex));
-  if (depth >= kCargoNestingLimit) return;
   for (int k = 0; k < kCargoWords; ++k) {
     int table = carrierTable;
     const int index = carrier.CarriedTroop(k, &table) - 1;
     const NRXCTroop* q = index >= 0 ? TroopAt(game, table, index) : nullptr;
-    if (q) CollectLoadTargetsAt(game, *q, list, cargoTable, cargoIndex, table, index, depth + 1);
+    if (!q) continue;
+    if (--budget < 0) return;
+    CollectLoadTargetsAt(game, *q, list, cargoTable, cargoIndex, table, index, budget);
   }
 }
 
-bool FindTransportTargetAt(const NRXCGame& game, const NRXCTroop& carrier, int side, int* col, int* row, int depth) {
+bool FindTransportTargetAt(const NRXCGame& game, const NRXCTroop& carrier, int side, int* col, int* row,
+                           int& budget) {
   for (int k = 0; k < kCargoWords; ++k) {
     int table = side;
     const int index = carrier.CarriedTroop(k, &table) - 1;
     const NRXCTroop* q = index >= 0 ? TroopAt(game, table, index) : nullptr;
     if (!q) continue;
+    if (--budget < 0) return false;
     if (q->IsTransportTroop()) {
       *col = q->transportCol;
       *row = q->transportRow;
       return true;
     }
-    if ((q->flags & kTroopCarriesCargo) && depth < kCargoNestingLimit &&
-        FindTransportTargetAt(game, *q, table, col, row, depth + 1))
+    if ((q->flags & kTroopCarriesCargo) && FindTransportTargetAt(game, *q, table, col, row, budget))
       return true;
   }
   return false;
@@ -272,13 +278,15 @@ bool FindTransportTargetAt(const NRXCGame& game, const NRXCTroop& carrier, int s
 
 bool NRXCTroop::CanLoadInto(const NRXCGame& game, int cargoTable, int cargoIndex, int carrierSide, int carrierIndex,
                             int excludedTable, int excludedIndex) const {
+  int budget = kCargoVisitBudget;
   return CanLoadIntoAt(game, *this, cargoTable, cargoIndex, carrierSide, carrierIndex, excludedTable, excludedIndex,
-                       0);
+                       budget);
 }
 
 void NRXCTroop::CollectLoadTargets(const NRXCGame& game, std::vector<uint32_t>* list, int cargoTable, int cargoIndex,
                                    int carrierTable, int carrierIndex) const {
-  if (list) CollectLoadTargetsAt(game, *this, list, cargoTable, cargoIndex, carrierTable, carrierIndex, 0);
+  int budget = kCargoVisitBudget;
+  if (list) CollectLoadTargetsAt(game, *this, list, cargoTable, cargoIndex, carrierTable, carrierIndex, budget);
 }
 
 bool NRXCTroop::LoadTroop(const NRXCGame& game, int table, int index, int side) {
@@ -307,7 +315,7 @@ void NRXCTroop::UnloadTroop(int table, int index) {
 }
 
 void NRXCTroop::MoveCargoWith(NRXCGame& game, int table) {
-  int budget = kCargoNestingLimit + 1;
+  int budget = kCargoVisitBudget;
   std::vector<std::pair<int, int>> aboard;
   WalkCargo(game, *this, table, false, budget, [&](int t, int i, const NRXCTroop&) {
     aboard.emplace_back(t, i);
@@ -333,7 +341,8 @@ int NRXCTroop::FindCargoOfType(const NRXCGame& game, int side, int weaponType) c
 }
 
 bool NRXCTroop::FindTransportTarget(const NRXCGame& game, int* col, int* row, int side) const {
-  return FindTransportTargetAt(game, *this, side, col, row, 0);
+  int budget = kCargoVisitBudget;
+  return FindTransportTargetAt(game, *this, side, col, row, budget);
 }
 
 bool NRXCTroop::CarrierLostStrength(const NRXCGame& game) {

@@ -2,6 +2,7 @@
 // queries of the game object.
 #include "game/state/game.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "classlib/bitmap.h"
@@ -91,6 +92,7 @@ void NRXCGame::Init() {
   areaMap_ = std::make_unique<NRXCThinkAreaMap>();
   progress_.Clear();
   civilianBlock_.fill(0);
+  std::fill(std::begin(ruleBlock), std::end(ruleBlock), 0);
 
   CreateFonts();
 
@@ -118,6 +120,9 @@ void NRXCGame::Init() {
   settingsRead_ = true;
 
   zoomLevel = 1;
+  infoPanelChoices[0] = infoPanelChoices[1] = 255;
+  infoPanelChoices[2] = infoPanelChoices[3] = 7;
+  mapInputFlag = 1;
   mapDisplaySwitches[0] = 0;
   mapDisplaySwitches[1] = 0;
   mapDisplaySwitches[3] = 1;

@@ -31,6 +31,7 @@
 #include "game/state/state_constants.h"
 #include "game/state/troop.h"
 #include "windows.h"
+#include "classlib/app.h"
 #include "game/state/armament.h"
 #include "game/state/custom_colors.h"
 #include "game/state/land_type.h"
@@ -56,12 +57,9 @@ class ktCThread;
 class NRXCLiveClashUnitData;
 class NRXCThinkAreaMap;
 
-class NRXCGameBase {
- public:
-  virtual ~NRXCGameBase() = default;
-};
-
-class NRXCGame : public NRXCGameBase {
+// The application object's data object: the message loop deletes it, which
+// writes the settings back.
+class NRXCGame : public ktCDataObject {
  public:
   // ---- Life cycle, stop request and play queries ----
 
@@ -121,6 +119,11 @@ class NRXCGame : public NRXCGameBase {
   // (0: 16-pixel hexes, 1: 32, 2: 48).
   uint8_t mapDisplaySwitches[5] = {0, 0, 0, 1, 1};
   int zoomLevel = 1;
+  // The info panel's two choice bytes (255: none) and its two page bytes.
+  uint8_t infoPanelChoices[4] = {255, 255, 7, 7};
+  // Map input is taken; the save dialog, the environment window and the
+  // supply window clear it while they are open.
+  uint8_t mapInputFlag = 1;
 
   // The picture slots of the windows' drawing (terrain strips, sheets,
   // panels); owned, freed with their bitmaps.
@@ -309,6 +312,9 @@ class NRXCGame : public NRXCGameBase {
   // Puts an entry at the first free place of side's list; a full list drops
   // its oldest entry. Sides outside 0-7 keep no list.
   void AppendDestroyedTroop(int side, const NRXCDestroyedTroop& entry);
+  // Enters the troop (table = side 0-7) into its side's list: turn and troop
+  // number as their low bytes, and the sides that could see it.
+  void RecordDestroyedTroop(int table, int index);
 
   // Pillbox (kind 7) and temporary-bridge (kind 10) hex lists.
   std::vector<NRXCHexRecord>& Kind7Hexes() { return kind7Hexes_; }

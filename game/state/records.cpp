@@ -61,6 +61,21 @@ void NRXCGame::AppendDestroyedTroop(int side, const NRXCDestroyedTroop& entry) {
   *free = entry;
 }
 
+void NRXCGame::RecordDestroyedTroop(int table, int index) {
+  if (table < 0 || table >= kSideCount || index < 0 || index >= kTroopSlots) return;
+  const NRXCTroop& troop = *GetTroop(table, index);
+  NRXCDestroyedTroop entry;
+  entry.turn = static_cast<uint8_t>(progress_.turn & 0xFF);
+  entry.troopNumber = static_cast<uint8_t>(troop.troopNumber & 0xFF);
+  std::copy(std::begin(troop.name), std::end(troop.name), std::begin(entry.name));
+  entry.weaponId = troop.weaponId;
+  entry.col = troop.col;
+  entry.row = troop.row;
+  for (int s = 0; s < kSideCount; ++s)
+    if (IsTroopSeenBy(s, table, index)) entry.seenBy = static_cast<uint8_t>(entry.seenBy | (1u << s));
+  AppendDestroyedTroop(table, entry);
+}
+
 namespace {
 
 void RemoveHexRecord(std::vector<NRXCHexRecord>& list, int col, int row) {

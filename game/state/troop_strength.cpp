@@ -82,11 +82,12 @@ int NRXCTroop::GetStrength(const NRXCGame& game, int slot) const {
 namespace {
 
 // Carried troops lose strength with their carrier; a damaged saved game can
-// hold a cargo loop, so the walk stops at the nesting limit.
+// hold a cargo loop, so the walk shares one budget of troops (one more than
+// a tree may hold) between all its branches.
 void SetUnitStrengthsAt(NRXCGame& game, NRXCTroop& troop, int table, const int16_t* strengths, int causer,
-                        int depth);
+                        int& budget);
 
-void CutCargo(NRXCGame& game, NRXCTroop& carrier, int table, int t0, int t1, int causer, int depth) {
+void CutCargo(NRXCGame& game, NRXCTroop& carrier, int table, int t0, int t1, int causer, int& budget) {
   if (table >= kTroopTableCount) return;
   for (int k = 0; k < kCargoWords; ++k) {
     int qTable = table;
@@ -113,12 +114,13 @@ void CutCargo(NRXCGame& game, NRXCTroop& carrier, int table, int t0, int t1, int
       const int keep = (w->unitsPerTroop * f + 9) / 10;
       for (int j = 0; j < 10; ++j) next[j] = j < keep ? cargo.units[j] : 0;
     }
-    SetUnitStrengthsAt(game, cargo, qTable, next, causer, depth + 1);
+    if (--budget < 0) return;
+    SetUnitStrengthsAt(game, cargo, qTable, next, causer, budget);
   }
 }
 
 void SetUnitStrengthsAt(NRXCGame& game, NRXCTroop& troop, int table, const int16_t* strengths, int causer,
-                        int depth) {
+                        int& budget) {
   const int t0 = troop.StrengthTenths(game);
   const int l0 = troop.LivingUnits();
   int n = 0;
@@ -134,7 +136,7 @@ void SetUnitStrengthsAt(NRXCGame& game, NRXCTroop& troop, int table, const int16
     if (troop.IsTransportTroop()) game.victoryCheckFlags |= 0x04;
   }
   if (table >= kTroopTableCount) return;
-  if (depth < kCargoNestingLimit) CutCargo(game, troop, table, t0, t1, causer, depth);
+  CutCargo(game, troop, table, t0, t1, causer, budget);
   if (t0 - t1 <= 0) return;
   if (causer >= 0 && causer < kSideCount) game.StatsAddDamageDealt(causer, l0 - l1);
   game.StatsAddDamageTaken(table, troop.weaponId, l0 - l1, t0 - t1);
@@ -147,7 +149,8 @@ void SetUnitStrengthsAt(NRXCGame& game, NRXCTroop& troop, int table, const int16
 }  // namespace
 
 void NRXCTroop::SetUnitStrengths(NRXCGame& game, int table, const int16_t* strengths, int causer) {
-  SetUnitStrengthsAt(game, *this, table, strengths, causer, 0);
+  int budget = kCargoNestingLimit + 1;
+  SetUnitStrengthsAt(game, *this, table, strengths, causer, budget);
 }
 
 // ---- Packs, ammunition, fuel and moves ----

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "classlib/app.h"
 #include "classlib/error.h"
 #include "game/liveclash/live_clash_unit_data.h"
 #include "game/state/game.h"
@@ -49,6 +50,12 @@ TEST(GameInit, FromTheProgramFolderWithoutAMessageBox) {
   EXPECT_EQ(game->mapDisplaySwitches[2], 1);  // "SupplyLine"
   EXPECT_EQ(game->mapDisplaySwitches[3], 1);
   EXPECT_EQ(game->mapDisplaySwitches[4], 1);
+  EXPECT_EQ(game->infoPanelChoices[0], 255);
+  EXPECT_EQ(game->infoPanelChoices[1], 255);
+  EXPECT_EQ(game->infoPanelChoices[2], 7);
+  EXPECT_EQ(game->infoPanelChoices[3], 7);
+  EXPECT_EQ(game->mapInputFlag, 1);
+  EXPECT_EQ(game->ruleBlock[0], 0);
 
   game->environment.playBgm = 0;
   game.reset();
@@ -111,4 +118,23 @@ TEST(GameInit, MissingLandDatShowsItsMessageAndWritesNoSettings) {
   EXPECT_TRUE(game->landTypes.empty());
   game.reset();
   EXPECT_FALSE(box.IniExists());
+}
+
+// The application object holds the game as its data object; replacing or
+// clearing it deletes the game, which writes the settings back.
+TEST(GameInit, TheApplicationsDataObjectWritesTheSettingsWhenItGoes) {
+  ProgramSandbox box(WG_PROGRAM_DIR);
+  auto* game = new NRXCGame;
+  theApp.SetDataObject(game);
+  ASSERT_EQ(theApp.dataObject, game);
+  try {
+    game->Init();
+  } catch (ktCError* e) {
+    std::unique_ptr<ktCError> owned(e);
+    FAIL() << "Init threw code " << e->Code();
+  }
+  game->environment.seVolume = -1200;
+  theApp.SetDataObject(nullptr);
+  EXPECT_EQ(theApp.dataObject, nullptr);
+  EXPECT_EQ(box.Section("Environment")["SeVolume"], "-1200");
 }

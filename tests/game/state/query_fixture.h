@@ -29,6 +29,7 @@ class QueryGame {
 
   NRXCGame& game() { return *game_; }
   NRXCGame* operator->() { return game_.get(); }
+  NRXCGame& operator*() { return *game_; }
 
   NRXCLandType& AddLand(int kind, const char* name) {
     NRXCLandType land{};

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/state/game.h"
+#include "query_fixture.h"
 
 using namespace nrxc;
 
@@ -305,4 +306,31 @@ TEST(Records, TransportTargetOfATable) {
   game.GetTroop(4, 3)->goalMarks = 0x02;
   EXPECT_TRUE(game.SideHasTransportTarget(4));
   EXPECT_FALSE(game.SideHasTransportTarget(5));
+}
+
+// The destroyed troop's entry: the low bytes of the turn and of its number,
+// its name, weapon and hex, and the sides that could see it.
+TEST(Records, RecordDestroyedTroopFillsTheEntry) {
+  qtest::QueryGame q;
+  q.AddWeapon(7);
+  for (int s : {0, 1, 2}) q.PlaySide(s);
+  q->SetRuleOption(kRuleSearch, 1);
+  NRXCTroop& t = q.AddTroop(1, 4, 7, 3, 5);
+  t.troopNumber = 0x1234;
+  std::strcpy(t.name, "第三中隊");
+  q->Progress().turn = 0x0102;
+  q->GetSightGrid()->Mark(2, 3, 5, 0);  // side 2 sees the hex; side 0 does not
+  q->RecordDestroyedTroop(1, 4);
+  const NRXCDestroyedTroop& e = *q->GetTroopExtra(1, 0);
+  EXPECT_EQ(e.turn, 0x02);
+  EXPECT_EQ(e.troopNumber, 0x34);
+  EXPECT_STREQ(e.name, "第三中隊");
+  EXPECT_EQ(e.weaponId, 7);
+  EXPECT_EQ(e.col, 3);
+  EXPECT_EQ(e.row, 5);
+  EXPECT_EQ(e.seenBy, 0x06);  // its own side and side 2
+  EXPECT_TRUE(q->GetTroopExtra(1, 1)->IsFree());
+  q->RecordDestroyedTroop(8, 0);  // the civilians keep no list
+  q->RecordDestroyedTroop(101, 0);
+  EXPECT_TRUE(q->GetTroopExtra(1, 1)->IsFree());
 }
