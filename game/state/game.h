@@ -109,6 +109,9 @@ class NRXCGame : public ktCDataObject {
   std::atomic<uint8_t> actionBusy{0};
   std::atomic<uint8_t> attackBusy{0};
   std::atomic<uint8_t> computerThinking{0};
+  // The computer plays the rest of a person's action phase at the person's
+  // request (the main window's automatic-play command).
+  std::atomic<uint8_t> autoPlay{0};
   std::atomic<ktCEvent*> actionPhaseEvent{nullptr};
   std::atomic<ktCEvent*> productionPhaseEvent{nullptr};
   std::atomic<ktCEvent*> thinkPauseEvent{nullptr};

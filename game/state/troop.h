@@ -195,6 +195,12 @@ class NRXCTroop {
   // A troop of the side next to (col, row), or on it with stacking, that can
   // supply this troop (side, index); -1 when none.
   int FindSupplier(const NRXCGame& game, int side, int index, int col, int row) const;
+  // The supply request of this troop, (side, index) (supply phase and supply
+  // command): from its carrier and the building under it, then from a
+  // supplier next to it. The supply command's supply from a neighbouring
+  // supplier only. Both live with the supply sources of the rules engine.
+  void CheckSupplyFunds(NRXCGame& game, int side, int index);
+  void SupplyFromNeighbour(NRXCGame& game, int side, int index);
 
   // Record image of the files: kTroopRecordSize bytes.
   void ToBytes(uint8_t* out) const;
