@@ -1,10 +1,13 @@
-// wargame's run function until the game's own main window takes it over: a
+// wargame's run function: the game object with its master data and
+// settings, then, until the game's own main window takes it over, a
 // captioned main window and the message loop until it is closed.
 #include <cstdio>
 #include <cstdlib>
 
 #include "classlib/app.h"
+#include "classlib/error.h"
 #include "classlib/window.h"
+#include "game/state/game.h"
 
 void ktCApp::Run() {
   const char* headless = std::getenv("WG_HEADLESS");
@@ -16,6 +19,22 @@ void ktCApp::Run() {
     exitCode = 1;
     return;
   }
+
+  // The game object is the application's data object before it is
+  // initialised: a failed start leaves it to the application's end, which
+  // writes no settings for it.
+  auto* game = new NRXCGame;
+  SetDataObject(game);
+  try {
+    game->Init();
+  } catch (ktCError* error) {
+    // A missing master-data file has shown its own message; no window is
+    // made and the program ends normally.
+    error->Show(nullptr, nullptr);
+    delete error;
+    return;
+  }
+
   auto* main = new ktCFrameWindow("VH2005QP_MAINWINDOW_CNAME");
   main->title = "wargame";
   if (!main->Create()) {

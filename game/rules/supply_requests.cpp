@@ -61,6 +61,24 @@ void SupplyFromBuildingAt(NRXCGame& game, const NRXCTroop& standing, NRXCSupplyO
   if (b >= 0) SupplyFromBuilding(game, *game.GetBuilding(b), order);
 }
 
+// Fills the troop's order; false when there is nothing to do: nothing needed
+// (of fuel and ordinary ammunition only, for a neighbouring supplier), or
+// nothing the funds pay for, which a person is told.
+bool OpenOrder(NRXCGame& game, const NRXCTroop& troop, int side, int index, bool fuelOrAmmo,
+               NRXCSupplyOrder* order) {
+  if (side < 0 || side >= kTroopTableCount || index < 0 || index >= kTroopSlots) return false;
+  order->side = side;
+  order->troop = index;
+  troop.FillSupplyOrder(game, order);
+  const bool needed = fuelOrAmmo ? order->items[NRXCSupplyOrder::kFuel].needed ||
+                                       order->items[NRXCSupplyOrder::kAmmo].needed
+                                 : order->AnyNeeded();
+  if (!needed) return false;
+  if (fuelOrAmmo ? FuelOrAmmoOffered(*order) : order->AnyOffered()) return true;
+  ShowNoFunds(game, side);
+  return false;
+}
+
 }  // namespace
 
 void ResetSupplyChoice(NRXCSupplyOrder* order, int keep) {
@@ -124,17 +142,9 @@ int SupplyFromSupplier(NRXCGame& game, NRXCSupplyOrder* order, int supplier) {
 }
 
 void NRXCTroop::CheckSupplyFunds(NRXCGame& game, int side, int troop) {
-  if (side < 0 || side >= kTroopTableCount || troop < 0 || troop >= kTroopSlots) return;
   NRXCTroop& t = *this;
   NRXCSupplyOrder order;
-  order.side = side;
-  order.troop = troop;
-  t.FillSupplyOrder(game, &order);
-  if (!order.AnyNeeded()) return;
-  if (!order.AnyOffered()) {
-    ShowNoFunds(game, side);
-    return;
-  }
+  if (!OpenOrder(game, t, side, troop, false, &order)) return;
   // Each source works on what the troop still needs after the one before.
   auto refill = [&] {
     t.FillSupplyOrder(game, &order);
@@ -158,17 +168,9 @@ void NRXCTroop::CheckSupplyFunds(NRXCGame& game, int side, int troop) {
 }
 
 void NRXCTroop::SupplyFromNeighbour(NRXCGame& game, int side, int troop) {
-  if (side < 0 || side >= kTroopTableCount || troop < 0 || troop >= kTroopSlots) return;
   NRXCTroop& t = *this;
   NRXCSupplyOrder order;
-  order.side = side;
-  order.troop = troop;
-  t.FillSupplyOrder(game, &order);
-  if (!order.items[NRXCSupplyOrder::kFuel].needed && !order.items[NRXCSupplyOrder::kAmmo].needed) return;
-  if (!FuelOrAmmoOffered(order)) {
-    ShowNoFunds(game, side);
-    return;
-  }
+  if (!OpenOrder(game, t, side, troop, true, &order)) return;
   const int supplier = t.FindSupplier(game, side, troop, t.col, t.row);
   if (supplier >= 0) SupplyFromSupplier(game, &order, supplier);
 }
