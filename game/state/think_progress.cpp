@@ -9,6 +9,7 @@
 #include "classlib/app.h"
 #include "classlib/event.h"
 #include "classlib/window.h"
+#include "game/mainwin/main_window_messages.h"
 #include "game/state/game.h"
 
 using namespace nrxc;
@@ -20,7 +21,6 @@ std::atomic<ktCEvent*> g_progressWait{nullptr};
 
 // Percentage steps below this are not worth a repaint.
 constexpr int kThinkProgressStep = 4;
-constexpr UINT kThinkProgressMessage = WM_USER + 121;
 
 int RefSide(uint32_t ref) { return int(ref & 0xFFFF); }
 int RefEntry(uint32_t ref) { return int(ref >> 16); }
@@ -33,7 +33,7 @@ void RequestThinkProgress(int value, ktCEvent* event) {
   if (event) {
     g_progressWait.store(event);
     HWND main = theApp.mainWindow ? theApp.mainWindow->GetHandle() : nullptr;
-    if (!main || !PostMessageA(main, kThinkProgressMessage, WPARAM(value), 1)) ReleaseThinkProgressWait();
+    if (!main || !PostMessageA(main, nrxc::kMsgThinkProgress, WPARAM(value), 1)) ReleaseThinkProgressWait();
     return;
   }
   if (ThinkProgressHandler handler = g_progressHandler.load()) handler(value, 0);
