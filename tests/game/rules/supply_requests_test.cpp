@@ -191,20 +191,21 @@ TEST_F(SupplyRequestTest, APersonChoosesThroughTheMainWindow) {
     }
     return false;
   };
-  SupplyPhaseThread thread(*q);
-  ASSERT_NE(thread.Start(), nullptr);
-  ASSERT_TRUE(RecordingMainWindow::PumpUntil([&] { return thread.IsFinished(); }));
-  thread.Wait(INFINITE);
+  // The phase thread asks while the test's thread runs the main window.
+  auto supplyPhase = [&] {
+    SupplyPhaseThread thread(*q);
+    ASSERT_NE(thread.Start(), nullptr);
+    ASSERT_TRUE(RecordingMainWindow::PumpUntil([&] { return thread.IsFinished(); }));
+    thread.Wait(INFINITE);
+  };
+  supplyPhase();
   ASSERT_EQ(main.RequestsOf(kMsgSupplyTroop).size(), 1u);
   EXPECT_EQ(tank.fuel, 5);  // declined: nothing given, nothing paid
   EXPECT_EQ(q->GetHistoryCount(), 0u);
 
   // Accepted, the order is carried out.
   main.onRequest = nullptr;
-  SupplyPhaseThread again(*q);
-  ASSERT_NE(again.Start(), nullptr);
-  ASSERT_TRUE(RecordingMainWindow::PumpUntil([&] { return again.IsFinished(); }));
-  again.Wait(INFINITE);
+  supplyPhase();
   EXPECT_EQ(tank.fuel, 40);
   EXPECT_EQ(main.RequestsOf(kMsgSupplyTroop).size(), 2u);
 }
