@@ -28,6 +28,28 @@ inline constexpr UINT kMsgPhaseDescription = WM_USER + 202;          // wParam e
 inline constexpr UINT kMsgStartScenarioEntry = WM_USER + 203;        // from the title window
 inline constexpr UINT kMsgShowTitle = WM_USER + 205;                 // no reply
 
+// To the map window.
+inline constexpr UINT kMsgMapStartGameView = WM_USER + 105;    // sets the map-ready event once
+inline constexpr UINT kMsgMapRedraw = WM_USER + 106;           // wParam event or 0
+inline constexpr UINT kMsgMapReinforcements = WM_USER + 108;   // wParam row × 65536 + column
+inline constexpr UINT kMsgMapLevelChange = WM_USER + 115;      // wParam record, lParam event
+inline constexpr UINT kMsgMapCentre = WM_USER + 119;           // wParam column, lParam row
+
+// To the info panel.
+inline constexpr UINT kMsgPanelRefresh = WM_USER + 105;
+inline constexpr UINT kMsgPanelReset = WM_USER + 107;
+inline constexpr UINT kMsgPanelShowTroop = WM_USER + 108;      // wParam side, lParam troop index
+inline constexpr UINT kMsgPanelRefreshTroop = WM_USER + 109;
+inline constexpr UINT kMsgPanelShowCell = WM_USER + 110;       // wParam column, lParam row
+inline constexpr UINT kMsgPanelRefreshCell = WM_USER + 111;
+inline constexpr UINT kMsgPanelRefreshSides = WM_USER + 115;
+inline constexpr UINT kMsgPanelTerrainEffect = WM_USER + 118;  // wParam flag
+
+// To the tool and list windows.
+inline constexpr UINT kMsgToolRefresh = WM_USER + 105;         // wParam flag (troop list)
+inline constexpr UINT kMsgToolShowSide = WM_USER + 107;        // wParam side or -1
+inline constexpr UINT kMsgToolThinkPause = WM_USER + 125;
+
 // Answers of the production question (IDYES, IDNO).
 inline constexpr int kAnswerYes = 6;
 inline constexpr int kAnswerNo = 7;
