@@ -6,6 +6,7 @@
 #include "classlib/app.h"
 #include "classlib/event.h"
 #include "game/mainwin/main_window_messages.h"
+#include "game/state/think_progress.h"
 
 using namespace nrxc;
 
@@ -58,6 +59,10 @@ void RecordingMainWindow::Answer(const Request& request) {
       break;
     case kMsgBattleAnimation:
       if (int* done = battleDoneFlag.load()) *done = 1;
+      break;
+    case kMsgThinkProgress:
+      // No think-progress window here: a request with an event is released.
+      if (request.lParam == 1) ReleaseThinkProgressWait();
       break;
     default:
       break;  // refresh and notice requests need no answer

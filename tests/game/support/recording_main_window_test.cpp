@@ -11,6 +11,7 @@
 #include "classlib/thread.h"
 #include "game/mainwin/main_window_messages.h"
 #include "game/state/supply_order.h"
+#include "game/state/think_progress.h"
 
 using namespace nrxc;
 
@@ -119,4 +120,16 @@ TEST(RecordingMainWindow, RequestsWithoutAnEventOnlyAreRecorded) {
   EXPECT_EQ(main.RequestsOf(kMsgThinkProgress).at(0).wParam, 40u);
   main.ClearRequests();
   EXPECT_EQ(main.RequestCount(), 0u);
+}
+
+// A computer side's progress with an event waits until the main window has
+// taken it; without a think-progress window the wait is released at once.
+TEST(RecordingMainWindow, ReleasesTheThinkProgressWait) {
+  RecordingMainWindow main;
+  ktCEvent event;
+  RequestThinkProgress(55, &event);
+  EXPECT_EQ(event.Wait(0), DWORD(WAIT_TIMEOUT));
+  ASSERT_TRUE(main.WaitForRequests(1));
+  EXPECT_EQ(main.RequestsOf(kMsgThinkProgress).at(0).wParam, 55u);
+  EXPECT_EQ(event.Wait(0), DWORD(WAIT_OBJECT_0));
 }
