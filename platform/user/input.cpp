@@ -276,8 +276,12 @@ void DeliverRawInputLocked(const RawInput& raw) {
     }
     const bool held = (s.asyncKeys[VK_LBUTTON] | s.asyncKeys[VK_RBUTTON] | s.asyncKeys[VK_MBUTTON]) & 0x80;
     if (!target && (held || in.kind == RawInput::MouseUp)) target = s.buttonQueue.lock();
-    if (!target)
-      if (Window* w = WindowAtPointLocked(in.pt)) target = w->queue;
+    if (!target) {
+      if (Window* w = WindowAtPointLocked(in.pt))
+        target = w->queue;
+      else
+        s.currentCursor = LoadCursorA(nullptr, IDC_ARROW);  // the bare desktop's own cursor
+    }
     if (in.kind == RawInput::MouseDown) s.buttonQueue = target;
   } else {
     Window* fg = FindLocked(s.foreground);

@@ -178,3 +178,38 @@ TEST(Placement, NormalRectangleThroughMinimisedAndMaximisedStates) {
 }
 
 }  // namespace
+
+namespace {
+
+// The cursor follows WM_SETCURSOR: the class cursor inside, the sizing arrows
+// on a thick frame, the arrow again over the bare desktop.
+TEST(Cursor, FollowsTheWindowPartUnderTheMouse) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = PlainProc;
+  wc.hCursor = LoadCursorA(nullptr, IDC_CROSS);
+  wc.lpszClassName = "CrossCursor";
+  ASSERT_TRUE(RegisterClassA(&wc));
+  HWND w = CreateWindowExA(0, "CrossCursor", "c", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 200, 150, nullptr,
+                           nullptr, nullptr, nullptr);
+  ASSERT_TRUE(w);
+  RECT client;
+  GetClientRect(w, &client);
+  POINT inside{client.right / 2, client.bottom / 2};
+  ClientToScreen(w, &inside);
+  struct {
+    POINT at;
+    LPCSTR want;
+  } table[] = {
+      {inside, IDC_CROSS},
+      {POINT{101, 170}, IDC_SIZEWE},   // left edge of the frame
+      {POINT{298, 249}, IDC_SIZENWSE},  // bottom-right corner
+      {POINT{600, 600}, IDC_ARROW},    // no window there
+  };
+  for (const auto& row : table) {
+    plat::testing::MouseMove(row.at.x, row.at.y);
+    plat::testing::PumpMessages();
+    EXPECT_EQ(GetCursor(), LoadCursorA(nullptr, row.want)) << row.at.x << "," << row.at.y;
+  }
+}
+
+}  // namespace
