@@ -10,7 +10,7 @@
 
 using namespace nrxc;
 
-RecordingMainWindow::RecordingMainWindow() : ktCFrameWindow("WG_TEST_RECORDING_MAIN") {
+RecordingMainWindow::RecordingMainWindow() : ktCWindow("WG_TEST_RECORDING_MAIN", nullptr, 0) {
   style = WS_OVERLAPPEDWINDOW;
   title = "recording main window";
   previousMain_ = theApp.mainWindow;
@@ -21,15 +21,10 @@ RecordingMainWindow::RecordingMainWindow() : ktCFrameWindow("WG_TEST_RECORDING_M
 RecordingMainWindow::~RecordingMainWindow() {
   if (theApp.mainWindow == this) theApp.mainWindow = previousMain_;
   if (handle) DestroyWindow(handle);
-  // The frame posts WM_QUIT when its window goes; a test's thread keeps
-  // pumping after this window, so the quit is taken back.
-  MSG m;
-  while (PeekMessageA(&m, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
-  }
 }
 
 int RecordingMainWindow::OnMessage(ktCMessage* msg) {
-  if (msg->message < WM_USER || msg->message >= WM_APP) return ktCFrameWindow::OnMessage(msg);
+  if (msg->message < WM_USER || msg->message >= WM_APP) return ktCWindow::OnMessage(msg);
   Request request{msg->message, msg->wParam, msg->lParam, GetCurrentThreadId()};
   {
     std::lock_guard<std::mutex> lock(mutex_);

@@ -14,7 +14,9 @@
 
 class ktCEvent;
 
-class RecordingMainWindow : public ktCFrameWindow {
+// A plain window rather than a frame: it must not end the test thread's
+// message loop when it goes.
+class RecordingMainWindow : public ktCWindow {
  public:
   struct Request {
     UINT message = 0;

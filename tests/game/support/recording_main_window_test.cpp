@@ -133,3 +133,9 @@ TEST(RecordingMainWindow, ReleasesTheThinkProgressWait) {
   EXPECT_EQ(main.RequestsOf(kMsgThinkProgress).at(0).wParam, 55u);
   EXPECT_EQ(event.Wait(0), DWORD(WAIT_OBJECT_0));
 }
+
+TEST(RecordingMainWindow, LeavesNoQuitBehind) {
+  { RecordingMainWindow main; }
+  MSG m;
+  EXPECT_FALSE(PeekMessageA(&m, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+}
