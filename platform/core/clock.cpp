@@ -80,6 +80,22 @@ bool WaitFor(std::unique_lock<std::mutex>& lock, std::condition_variable& cv, ui
   }
 }
 
+size_t VirtualWaiters() {
+  std::lock_guard<std::mutex> hold(WaitersLock());
+  size_t n = 0;
+  for (const auto& [cv, count] : Waiters()) n += static_cast<size_t>(count);
+  return n;
+}
+
+bool AwaitVirtualWaiters(size_t count, uint32_t realTimeoutMs) {
+  const auto until = Steady::now() + std::chrono::milliseconds(realTimeoutMs);
+  while (VirtualWaiters() < count) {
+    if (Steady::now() >= until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
 void SleepMs(uint32_t ms) {
   if (!IsVirtual()) {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));

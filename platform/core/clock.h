@@ -2,6 +2,7 @@
 // Sleep, time-outs, tick counts and timers advance only when the test says so.
 #pragma once
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -26,5 +27,12 @@ bool WaitFor(std::unique_lock<std::mutex>& lock, std::condition_variable& cv, ui
 
 // Sleeps on the layer's clock.
 void SleepMs(uint32_t ms);
+
+// Sleeps and waits blocked on virtual time right now, so a test can be sure
+// a thread is waiting (its deadline fixed) before it advances the clock.
+size_t VirtualWaiters();
+// Waits in real time, up to `realTimeoutMs`, until at least `count` sleeps
+// and waits are blocked on virtual time. True when they are.
+bool AwaitVirtualWaiters(size_t count, uint32_t realTimeoutMs = 20000);
 
 }  // namespace plat::clock

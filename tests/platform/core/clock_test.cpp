@@ -28,7 +28,7 @@ TEST_F(VirtualClock, WaitTimesOutOnlyWhenVirtualTimePasses) {
     result = plat::clock::WaitFor(lock, cv, 100, [] { return false; });
     finished = true;
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  EXPECT_TRUE(plat::clock::AwaitVirtualWaiters(1));
   EXPECT_FALSE(finished.load());
   plat::clock::Advance(99);
   std::this_thread::sleep_for(std::chrono::milliseconds(30));

@@ -35,14 +35,20 @@ TEST(Events, AutoResetWakesOneOfTwoWaiters) {
   HANDLE e = CreateEventA(nullptr, FALSE, FALSE, nullptr);
   std::atomic<int> woken{0};
   auto waiter = [&] {
-    if (WaitForSingleObject(e, 300) == WAIT_OBJECT_0) ++woken;
+    if (WaitForSingleObject(e, INFINITE) == WAIT_OBJECT_0) ++woken;
   };
   std::thread a(waiter), b(waiter);
   std::this_thread::sleep_for(std::chrono::milliseconds(30));
   SetEvent(e);
+  for (int i = 0; i < 10000 && woken.load() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(woken.load(), 1) << "one set released more than one wait";
+  // The second set releases the other waiter and is used up by it.
+  SetEvent(e);
   a.join();
   b.join();
-  EXPECT_EQ(woken.load(), 1);
+  EXPECT_EQ(woken.load(), 2);
+  EXPECT_EQ(WaitForSingleObject(e, 0), static_cast<DWORD>(WAIT_TIMEOUT));
   CloseHandle(e);
 }
 
@@ -86,7 +92,8 @@ TEST_F(VirtualTime, WaitTimesOutOnTimeUnderTheVirtualClock) {
   HANDLE e = CreateEventA(nullptr, FALSE, FALSE, nullptr);
   std::atomic<DWORD> result{0xDEAD};
   std::thread waiter([&] { result = WaitForSingleObject(e, 500); });
-  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  // The clock moves only once the wait has taken its deadline.
+  EXPECT_TRUE(plat::clock::AwaitVirtualWaiters(1));
   EXPECT_EQ(result.load(), 0xDEADu);
   plat::clock::Advance(499);
   std::this_thread::sleep_for(std::chrono::milliseconds(30));
@@ -105,9 +112,11 @@ TEST_F(VirtualTime, SleepAndTickCountFollowTheVirtualClock) {
     Sleep(100);
     slept = true;
   });
+  EXPECT_TRUE(plat::clock::AwaitVirtualWaiters(1));
+  plat::clock::Advance(99);
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
   EXPECT_FALSE(slept.load());
-  plat::clock::Advance(100);
+  plat::clock::Advance(1);
   sleeper.join();
   EXPECT_TRUE(slept.load());
   EXPECT_EQ(GetTickCount(), 5100u);

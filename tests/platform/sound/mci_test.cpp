@@ -176,7 +176,8 @@ TEST_F(MciTest, PlayWithWaitReturnsWhenTheSongEnds) {
     EXPECT_EQ(Play(id, nullptr), 0u);
     done = true;
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  // The sound has started once its caller waits on the clock.
+  EXPECT_TRUE(plat::clock::AwaitVirtualWaiters(1));
   plat::clock::Advance(900);
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   EXPECT_FALSE(done.load());

@@ -87,10 +87,12 @@ TEST_F(PlaySoundTest, SyncReturnsWhenTheSoundHasPlayed) {
     PlaySoundA(half.c_str(), nullptr, SND_FILENAME | SND_SYNC);
     done = true;
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  // The sound has started once its caller waits on the clock.
+  EXPECT_TRUE(plat::clock::AwaitVirtualWaiters(1));
   EXPECT_FALSE(done.load());
   plat::clock::Advance(300);
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  // The sound has started once its caller waits on the clock.
+  EXPECT_TRUE(plat::clock::AwaitVirtualWaiters(1));
   EXPECT_FALSE(done.load());
   plat::clock::Advance(300);
   player.join();
