@@ -20,6 +20,9 @@
 #include "game/state/hex.h"
 #include "game/state/hex_occupancy.h"
 #include "game/state/history.h"
+#include "game/state/hex_label_table.h"
+#include "game/state/random_pool.h"
+#include "game/state/save_preview.h"
 #include "game/state/layer_mask_grid.h"
 #include "game/state/map_picture_record.h"
 #include "game/state/side_flag_grid.h"
@@ -52,6 +55,12 @@ struct NRXCHexRecord {
 
 class ktCBitmap;
 class ktCEvent;
+class ktCFile;
+struct NRXCScenarioSections;
+namespace nrxc {
+class ByteReader;
+class ByteWriter;
+}  // namespace nrxc
 class ktCFont;
 class ktCThread;
 class NRXCLiveClashUnitData;
@@ -582,6 +591,120 @@ class NRXCGame : public ktCDataObject {
 
   // ---- Maps, scenarios, campaigns and saved games ----
 
+  // Every random draw of the game: the random pool, filled at map loads and
+  // carried by saved games.
+  int Random(int lo, int hi) { return static_cast<int>(randomPool.Draw(lo, hi)); }
+  NRXCRandomPool randomPool;
+
+  // Hex labels of the loaded map.
+  NRXCHexLabelTable hexLabels;
+
+  // The scenario's briefing block: nine texts and three bytes.
+  static constexpr size_t kBriefingSize = 16063;
+  std::vector<uint8_t> briefing = std::vector<uint8_t>(kBriefingSize);
+  // A briefing text is there when the first byte of any of its nine text
+  // fields is not 0.
+  bool HasBriefing() const;
+  // A copy of the block with the nine text fields terminated.
+  std::vector<uint8_t> GetBriefing() const;
+  // The two briefing pictures of the scenario (packed DIBs).
+  std::vector<uint8_t> briefingPictures[2];
+
+  // The map view's background picture (the visual map), a packed DIB, and
+  // its placement from the map header; a picture that is no usable DIB is
+  // dropped. The map window draws from here.
+  bool SetBackgroundImage(const std::vector<uint8_t>& dib);
+  const std::vector<uint8_t>& BackgroundImage() const { return backgroundImage_; }
+  void FreeBackgroundImage() { backgroundImage_.clear(); }
+  // Whether bytes form a packed DIB the map view can show.
+  static bool IsUsableDib(const uint8_t* data, size_t size);
+
+  // Campaign state (2762 bytes, saved with the game).
+  static constexpr size_t kCampaignBlockSize = 2762;
+  uint8_t campaignBlock[kCampaignBlockSize] = {};
+  bool IsCampaign() const { return campaignBlock[0] == 1; }
+  int CampaignSide() const { return campaignBlock[2490]; }
+  int CampaignMapNumber() const { return campaignBlock[2491]; }
+  const char* CampaignPath() const { return reinterpret_cast<const char*>(campaignBlock + 2494); }
+  // The campaign's experience divisor (signed byte 34 of its record).
+  int CampaignExperienceDivisor() const { return static_cast<int8_t>(campaignBlock[1 + 34]); }
+  void ClearCampaignState();
+  void ChooseCampaignSide();
+
+  // The map view's origin, saved with the game.
+  uint16_t viewCol = 0;
+  uint16_t viewRow = 0;
+  // The saved game the main window's title names and later saves go to.
+  std::string currentSavePath;
+
+  // Loading a map, scenario or the first map of a campaign; false when the
+  // file could not be read (a damaged file also shows its message) or the
+  // map cannot be played here. A damaged file leaves the game as it was.
+  bool LoadMap(const char* path);
+  bool LoadMapImage(const std::vector<uint8_t>& image);
+  bool OpenCampaign(const char* path);
+  // Buildings, lists, counts and grids after a load; false (the game
+  // emptied) when a troop uses a weapon this product does not have.
+  bool SetupAfterLoad();
+  // Empties what belonged to the previous game and draws a fresh pool.
+  void ResetForMapLoad();
+  // Effective terrain pictures and coast masks the cells imply.
+  void RebuildCellDerivedData();
+
+  // Saved games. SaveGame writes through a temporary file renamed over the
+  // old one; false (shown, the current save path kept) when that fails.
+  bool SaveGame(const char* path, bool rememberPath, bool networkForm = false);
+  std::vector<uint8_t> WriteGameState(bool networkForm = false);
+  // False for a missing file; a damaged one shows its message and leaves
+  // the game as it was.
+  bool LoadGame(const char* path, bool networkForm = false);
+  // Reads a saved-game image into the game; throws ktCFileError* for a
+  // damaged image before the game has been changed.
+  bool ReadGameState(const std::vector<uint8_t>& image, bool networkForm = false);
+  static int CheckSaveMagic(const uint8_t magic[16], bool networkForm);
+  bool ReadSaveHeaderFile(const char* path, NRXCSavePreview* preview, bool networkForm = false);
+  bool ReadSaveHeader(const std::vector<uint8_t>& image, NRXCSavePreview* preview, bool networkForm = false);
+  // The history companion of a saved game: the extension's first letter
+  // becomes 'h' ('i' in simple mode).
+  std::string HistoryCompanionPath(const std::string& savePath) const;
+  // A path a saved game names, when it lies in the program's folder (its
+  // data folders) or the save folder; empty for any other.
+  std::string ConfinedStoredPath(const char* stored) const;
+
+  // Campaign flow.
+  struct NextMapRequest {
+    int32_t index = -1;
+    uint8_t fromScenarioMap = 0;
+    int32_t originRoot = 0;
+    int32_t originNode = 0;
+  };
+  NextMapRequest nextMapRequest;
+  // The next map of the campaign; false (with its message) when the file is
+  // gone, was changed since the campaign began, or the map cannot be read.
+  bool LoadCampaignMap();
+  // Outcome 0 won, 1 neither, 2 out; requests the follow-up map and stores
+  // the survivors. Returns the follow-up kind (3 next, 2 again, 1 done).
+  int EndCampaignMap();
+  bool HasCampaignPlayerWon() const;
+  bool IsCampaignPlayerOut() const;
+  bool HasPlayerWon() const;
+  bool HasPlayerLost() const;
+  bool AnyUserSideWon() const;
+  bool AnyUserSideInPlay() const;
+  bool HasEndingNews() const { return briefing[16060] == 1; }
+  int GetViewSide() const;
+  void StoreCampaignSurvivors();
+  void StoreSurvivor(int index);
+  void StoreCargo(int position);
+  void MarkCarryOverWaiting(int position);
+  void MarkCarryOverPlaced(int position, int slot);
+  void CompactCarryOver();
+  int GetCarryOverCount() const { return carryOverCount_; }
+  NRXCTroop* GetCarryOverTroop(int i) { return &carryOverTroops_[i]; }
+  const NRXCTroop* GetCarryOverTroop(int i) const { return &carryOverTroops_[i]; }
+  // Lowest troop number (from 1) that no record of the carry-over table uses.
+  int FindFreeCarryOverNumber() const;
+
   // ---- Pictures, colours and text utilities ----
 
   // What each picture slot holds; slots 2 and 8 are the sheets built in the
@@ -676,6 +799,12 @@ class NRXCGame : public ktCDataObject {
   NRXCProductType sideProductTypes_[nrxc::kSideCount] = {};
   std::vector<NRXCTroop> carryOverTroops_;
   int carryOverCount_ = 0;
+  std::vector<uint8_t> backgroundImage_;
+  // Loading helpers (map_load.cpp, saved_game.cpp).
+  void ApplyScenarioSections(NRXCScenarioSections& sections);
+  void BuildListsFromCells();
+  bool LoadScenarioImage(const std::vector<uint8_t>& image, const char* pathForProgress);
+  std::vector<uint8_t> OwnMapFileSection(int entry) const;
 
   // ---- Map ----
   int mapWidth_ = 0;
