@@ -1,0 +1,108 @@
+#include <set>
+
+#include "game/state/loaded_game_fixture.h"
+#include "game/state/scenario_file.h"
+
+namespace {
+
+struct ShippedFile {
+  const char* path;
+  bool simple;
+  bool campaign;
+  int sides;
+};
+
+constexpr ShippedFile kShipped[] = {
+    {"qpVmap/Kitamisaki.n5s", false, false, 2}, {"qpVmap/Heigen.n5s", false, false, 3},
+    {"qpVmap/Nanyo.n5s", false, false, 4},      {"qpVmap/Tairiku.n5c", false, true, 2},
+    {"qpmap/Tutorial/Trial01.n5c", false, true, 2}, {"qpmap/Heiya.n5m", false, false, 2},
+    {"qpmap/Kaikyo.n5m", false, false, 4},      {"qpmap/Kantan.n5x", true, false, 2},
+    {"qpmap/Kantan.n5y", true, true, 2},        {"qpmap/Bench255.n5m", false, false, 8},
+};
+
+class ShippedMapTest : public LoadedGameTest, public ::testing::WithParamInterface<ShippedFile> {};
+
+int SidesInGame(const NRXCGame& game) {
+  int n = 0;
+  for (int s = 0; s < 8; ++s) n += game.GetSide(s)->controller != 0;
+  return n;
+}
+
+// Every map of the file loads without a message, with troops, buildings and
+// a capital for every side in the game.
+void ExpectPlayable(const NRXCGame& game, int sides) {
+  EXPECT_EQ(SidesInGame(game), sides);
+  int capitals = 0;
+  std::set<int> owners;
+  for (const NRXCBuilding& b : game.Buildings()) {
+    if (game.LandType(b.terrainType)->kind == kTerrainCapital) ++capitals;
+    if (b.owner) owners.insert(b.owner - 1);
+  }
+  EXPECT_EQ(capitals, sides);
+  EXPECT_EQ(static_cast<int>(owners.size()), sides);
+  for (int s = 0; s < 8; ++s) {
+    if (game.GetSide(s)->controller == 0) continue;
+    EXPECT_GT(game.GetTroopCount(s), 0) << "side " << s;
+    for (int i = 0; i < game.GetTroopCount(s); ++i) {
+      const NRXCTroop* t = game.GetTroop(s, i);
+      EXPECT_GT(t->LivingUnits(), 0);
+      EXPECT_TRUE(game.IsOnMap(t->col, t->row));
+    }
+  }
+  EXPECT_EQ(game.randomPool.on, 1);
+}
+
+TEST_P(ShippedMapTest, LoadsThroughTheGameWithoutAMessage) {
+  const ShippedFile& f = GetParam();
+  auto game = NewGame(f.simple);
+  if (!f.campaign) {
+    ASSERT_TRUE(game->LoadMap(Shipped(f.path).c_str()));
+    ExpectPlayable(*game, f.sides);
+  } else {
+    ASSERT_TRUE(game->OpenCampaign(Shipped(f.path).c_str()));
+    ExpectPlayable(*game, f.sides);
+    EXPECT_EQ(game->CampaignSide(), 0);
+    // Every further map through the campaign's own loading.
+    for (int m = 1; m < NRXCCampaignFile::kMemberCount; ++m) {
+      if (NRXCCampaignFile::ScenarioSize(Shipped(f.path).c_str(), m) == 0) break;
+      game->nextMapRequest.index = m;
+      ASSERT_TRUE(game->LoadCampaignMap()) << "map " << m;
+      EXPECT_EQ(game->CampaignMapNumber(), m + 1);
+      ExpectPlayable(*game, f.sides);
+    }
+  }
+  EXPECT_EQ(Boxes(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(All, ShippedMapTest, ::testing::ValuesIn(kShipped));
+
+TEST_F(LoadedGameTest, TheBenchmarkMapHoldsEightSidesAndAboutTwoThousandTroops) {
+  auto game = NewGame();
+  ASSERT_TRUE(game->LoadMap(Shipped("qpmap/Bench255.n5m").c_str()));
+  EXPECT_EQ(game->MapWidth(), 255);
+  EXPECT_EQ(game->MapHeight(), 255);
+  int troops = 0;
+  for (int s = 0; s < 8; ++s) troops += game->GetTroopCount(s);
+  EXPECT_GE(troops, 1900);
+  EXPECT_LE(troops, 2100);
+}
+
+TEST_F(LoadedGameTest, ScenariosCarryBriefingsPicturesAndTheFeaturesOfTheirMaps) {
+  for (const char* path : {"qpVmap/Kitamisaki.n5s", "qpVmap/Heigen.n5s", "qpVmap/Nanyo.n5s"}) {
+    auto game = NewGame();
+    ASSERT_TRUE(game->LoadMap(Shipped(path).c_str())) << path;
+    EXPECT_TRUE(game->HasBriefing()) << path;
+    EXPECT_EQ(game->mapHeader.PicturePresent(), 1);
+    EXPECT_FALSE(game->BackgroundImage().empty()) << path;
+    std::set<int> kinds;
+    for (const NRXCBuilding& b : game->Buildings()) kinds.insert(game->LandType(b.terrainType)->kind);
+    EXPECT_TRUE(kinds.count(kTerrainAirport)) << path;
+    EXPECT_TRUE(kinds.count(kTerrainPort)) << path;
+    bool sea = false;
+    for (int r = 0; r < game->MapHeight(); ++r)
+      for (int c = 0; c < game->MapWidth(); ++c) sea = sea || game->LandType(game->MapCell(c, r)->terrain)->kind == kTerrainSea;
+    EXPECT_TRUE(sea) << path;
+  }
+}
+
+}  // namespace
