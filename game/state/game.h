@@ -655,6 +655,9 @@ class NRXCGame : public ktCDataObject {
   // old one; false (shown, the current save path kept) when that fails.
   bool SaveGame(const char* path, bool rememberPath, bool networkForm = false);
   std::vector<uint8_t> WriteGameState(bool networkForm = false);
+  // The blocks in the layout of version 1-5; the game writes 5, older
+  // layouts are what the reader of old files is tested against.
+  std::vector<uint8_t> WriteGameStateLayout(int version, bool networkForm = false);
   // False for a missing file; a damaged one shows its message and leaves
   // the game as it was.
   bool LoadGame(const char* path, bool networkForm = false);

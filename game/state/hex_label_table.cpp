@@ -90,7 +90,7 @@ void NRXCHexLabelTable::MarkOccupancy(NRXCGame& game) const {
   }
 }
 
-void NRXCHexLabelTable::Write(ByteWriter& out) const {
+void NRXCHexLabelTable::Write(ByteWriter& out, int version) const {
   const int n = UsedCount();
   out.U32(kEntrySize);
   out.U32(n);
@@ -105,7 +105,7 @@ void NRXCHexLabelTable::Write(ByteWriter& out) const {
     out.U32(0);
   }
   if (m == 0) return;
-  out.U32(1);
+  if (version >= 2) out.U32(1);
   for (int i = 0; i < m; ++i) out.Bytes(references_[i].data.data(), references_[i].data.size());
 }
 

@@ -71,7 +71,8 @@ class NRXCHexLabelTable {
   // Enters every label in use into the label slot of its hex.
   void MarkOccupancy(NRXCGame& game) const;
 
-  void Write(nrxc::ByteWriter& out) const;
+  // Version 1 of the saved games has no flag word before the pictures.
+  void Write(nrxc::ByteWriter& out, int version = 5) const;
   // Reads a saved game's labels (the table is cleared first). Counts above
   // 1000 and record sizes above the table's refuse the file (ktCFileError*,
   // size). When the pictures are not embedded, ownPictures gives the

@@ -331,27 +331,41 @@ std::vector<uint8_t> NRXCGame::OwnMapFileSection(int entry) const {
   }
 }
 
-std::vector<uint8_t> NRXCGame::WriteGameState(bool networkForm) {
+std::vector<uint8_t> NRXCGame::WriteGameState(bool networkForm) { return WriteGameStateLayout(kCurrentVersion, networkForm); }
+
+std::vector<uint8_t> NRXCGame::WriteGameStateLayout(int version, bool networkForm) {
   ByteWriter out;
   if (networkForm) {
     out.Bytes(kNetworkMagic, 16);
   } else {
     out.Bytes(kSaveMagicPrefix, 15);
-    out.U8('0' + kCurrentVersion);
+    out.U8(static_cast<uint8_t>('0' + version));
   }
   out.U32(kCampaignBlockSize);
   out.Bytes(campaignBlock, kCampaignBlockSize);
   out.U32(kBriefingSize);
   out.Bytes(briefing.data(), kBriefingSize);
-  out.U32(kProgressRecordSize);
-  WriteRecord(out, progress_, kProgressRecordSize);
-  out.U32(NRXCMapPictureRecord::kSize);
-  out.Bytes(mapHeader.bytes, NRXCMapPictureRecord::kSize);
-  if (mapHeader.PicturePresent() == 1 && !backgroundImage_.empty()) {
-    out.U32(static_cast<uint32_t>(backgroundImage_.size()));
-    out.Bytes(backgroundImage_.data(), backgroundImage_.size());
+  auto writeProgress = [&] {
+    out.U32(kProgressRecordSize);
+    WriteRecord(out, progress_, kProgressRecordSize);
+  };
+  auto writeHeader = [&] {
+    out.U32(NRXCMapPictureRecord::kSize);
+    out.Bytes(mapHeader.bytes, NRXCMapPictureRecord::kSize);
+    if (version < 2) return;
+    if (mapHeader.PicturePresent() == 1 && !backgroundImage_.empty()) {
+      out.U32(static_cast<uint32_t>(backgroundImage_.size()));
+      out.Bytes(backgroundImage_.data(), backgroundImage_.size());
+    } else {
+      out.U32(0);
+    }
+  };
+  if (version >= 3) {
+    writeProgress();
+    writeHeader();
   } else {
-    out.U32(0);
+    writeHeader();
+    writeProgress();
   }
   out.U32(kSideRecordSize);
   for (const NRXCSide& side : sides_) WriteRecord(out, side, kSideRecordSize);
@@ -365,7 +379,7 @@ std::vector<uint8_t> NRXCGame::WriteGameState(bool networkForm) {
   out.U32(kBuildingRecordSize);
   out.U32(static_cast<uint32_t>(buildings_.size()));
   for (const NRXCBuilding& b : buildings_) WriteRecord(out, b, kBuildingRecordSize);
-  hexLabels.Write(out);
+  hexLabels.Write(out, version);
   WriteHexRecords(out, kPillboxRecordSize, kind7Hexes_);
   WriteHexRecords(out, kBridgeRecordSize, kind10Hexes_);
   out.U32(NRXCTurnStats::kSize);
@@ -373,7 +387,7 @@ std::vector<uint8_t> NRXCGame::WriteGameState(bool networkForm) {
   for (const NRXCTurnStats& t : turnStats_) WriteRecord(out, t, NRXCTurnStats::kSize);
 
   out.U32(kTroopRecordSize);
-  for (int t = 0; t < kTroopTableCount; ++t) {
+  for (int t = 0; t < (version >= 4 ? kTroopTableCount : kSideCount); ++t) {
     RecountTroops(t);
     out.U32(static_cast<uint32_t>(troopCounts_[t]));
     for (int i = 0; i < troopCounts_[t]; ++i) WriteRecord(out, troopTables_[t][i], kTroopRecordSize);
@@ -394,7 +408,7 @@ std::vector<uint8_t> NRXCGame::WriteGameState(bool networkForm) {
     const int layers = RuleOption(kRuleLayeredSearch) ? 6 : 1;
     const size_t stride = (mapWidth_ + 7) / 8;
     std::vector<uint8_t> bitmap(stride * mapHeight_);
-    for (int side = 0; side <= kCivilianSide; ++side) {
+    for (int side = 0; side <= (version >= 5 ? kCivilianSide : kCivilianSide - 1); ++side) {
       if (side != kCivilianSide && sides_[side].controller == kControllerNone) continue;
       for (int l = 0; l < layers; ++l) {
         std::fill(bitmap.begin(), bitmap.end(), 0);
