@@ -1,0 +1,39 @@
+// The scenario and map reader on arbitrary bytes: it refuses or reads, never
+// runs past the input or a table, and a map it accepts is set up within the
+// game's limits.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "classlib/error.h"
+#include "game/state/scenario_file.h"
+#include "map_fuzz_support.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  NRXCGame* game = MapFuzzGame();
+  auto sections = std::make_unique<NRXCScenarioSections>();
+  bool read = false;
+  try {
+    read = NRXCScenarioFile::ReadImage(data, size, sections.get());
+  } catch (ktCError* e) {
+    delete e;
+  }
+  if (read) {
+    if (sections->sideCount > 8 || sections->hexes.size() > 65536) __builtin_trap();
+    for (const auto& t : sections->troops)
+      if (t.size() > 1000) __builtin_trap();
+  }
+  for (int entry = kScenarioBriefingPicture1; entry <= kScenarioMapPicture; ++entry)
+    if (NRXCScenarioFile::ImageSection(data, size, entry).size() > size) __builtin_trap();
+
+  const std::vector<uint8_t> image(data, data + size);
+  if (game->LoadMapImage(image)) {
+    if (game->MapWidth() < 1 || game->MapWidth() > 255 || game->MapHeight() < 1 || game->MapHeight() > 255)
+      __builtin_trap();
+    if (game->GetBuildingCount() > game->MapWidth() * game->MapHeight()) __builtin_trap();
+    for (int t = 0; t < 9; ++t)
+      if (game->GetTroopCount(t) > 1000) __builtin_trap();
+  }
+  return 0;
+}
