@@ -33,7 +33,6 @@ constexpr TerrainChar kTerrainChars[] = {
 };
 constexpr int kFirstBuilding = 31;
 constexpr int kBridge = 49;
-constexpr int kPorts[] = {39, 40};
 constexpr int kShipWater[] = {5, 28, 29, 30, 39, 40};
 constexpr int kGroundWater[] = {5, 14, 15, 28, 29, 30};
 constexpr int kLayerSea = 4;
@@ -445,17 +444,17 @@ class MapBuilder {
           h[2] = static_cast<uint8_t>(kBridge + piece);
           h[8] = static_cast<uint8_t>(piece + 1);
         }
-        if (roads_[at] || t >= kFirstBuilding) {
+        // A road runs on to the neighbouring road hexes and into buildings.
+        if (roads_[at]) {
           uint8_t mask = 0;
           for (int dir = 0; dir < kDirectionCount; ++dir) {
             NRXCHexPoint n;
             HexNeighbor(&n, col, row, dir, width_, height_);
             if (n.col < 0) continue;
             const int nat = n.row * width_ + n.col;
-            if (roads_[nat] || (roads_[at] && terrain_[nat] >= kFirstBuilding)) mask = static_cast<uint8_t>(mask | (1 << dir));
+            if (roads_[nat] || terrain_[nat] >= kFirstBuilding) mask = static_cast<uint8_t>(mask | (1 << dir));
           }
-          h[4] = roads_[at] || t >= kFirstBuilding ? mask : 0;
-          if (!roads_[at] && t >= kFirstBuilding) h[4] = 0;
+          h[4] = mask;
         }
       }
     }
@@ -469,9 +468,6 @@ class MapBuilder {
       if ((layer == kLayerSea || layer == kLayerUnder) && !Contains(kShipWater, terrain))
         d_.Fail(t.line, "a ship off the water");
       if (layer == kLayerGroundTroop && Contains(kGroundWater, terrain)) d_.Fail(t.line, "a ground troop on the water");
-      if (layer == kLayerSea && Contains(kPorts, terrain)) {
-        // Ports take ships on the sea layer like water.
-      }
       auto key = std::make_tuple(static_cast<int>(t.troop.col), static_cast<int>(t.troop.row), layer);
       if (occupied.count(key)) d_.Fail(t.line, "two troops on one hex and layer");
       occupied[key] = k;
@@ -527,7 +523,8 @@ class MapBuilder {
     // Palette entry = terrain index; colours by family.
     for (int t = 0; t < 64; ++t) {
       uint8_t r = 120, g = 170, b = 90;
-      if (t == 5 || (t >= 28 && t <= 30)) { r = 40; g = 90 + (t == 28 ? 60 : 0); b = 180 - (t == 30 ? 50 : 0); }
+      if (t == 0) { r = 24; g = 24; b = 32; }  // off the map: the half hex beside shifted rows
+      else if (t == 5 || (t >= 28 && t <= 30)) { r = 40; g = 90 + (t == 28 ? 60 : 0); b = 180 - (t == 30 ? 50 : 0); }
       else if (t == 14 || t == 15) { r = 70; g = 120; b = 210; }
       else if (t == 4 || t == 6 || t == 20 || t == 22) { r = 40; g = 110; b = 50; }
       else if (t >= 7 && t <= 12) { r = 150; g = 130; b = 90; }

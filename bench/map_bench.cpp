@@ -1,0 +1,74 @@
+// Loading the 255 × 255 eight-side benchmark map, and saving and loading a
+// game on it.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "game/state/byte_stream.h"
+#include "game/state/data_path.h"
+#include "game/state/game.h"
+
+namespace {
+
+std::string BenchMapPath() { return std::string(WG_PROGRAM_DIR) + "/qpmap/Bench255.n5m"; }
+
+void LoadMasterData(NRXCGame& game) {
+  setenv("WG_HEADLESS", "1", 1);
+  SetProgramFolder(WG_PROGRAM_DIR);
+  game.InitTables();
+  game.LoadLand();
+  game.LoadArmaments(0);
+  game.LoadWeapons(0);
+  game.LoadProductTypes();
+  game.LoadRuleSets();
+  game.LoadAnthems();
+}
+
+void BM_LoadLargeMap(benchmark::State& state) {
+  NRXCGame game;
+  LoadMasterData(game);
+  for (auto _ : state) {
+    if (!game.LoadMap(BenchMapPath().c_str())) state.SkipWithError("the benchmark map did not load");
+    benchmark::DoNotOptimize(game.GetTroopCount(0));
+  }
+  SetProgramFolder("");
+}
+BENCHMARK(BM_LoadLargeMap)->Unit(benchmark::kMillisecond);
+
+std::string SavePath() {
+  return (std::filesystem::temp_directory_path() / ("wg_bench_save_" + std::to_string(getpid()) + ".k5n")).string();
+}
+
+void BM_SaveLargeGame(benchmark::State& state) {
+  NRXCGame game;
+  LoadMasterData(game);
+  if (!game.LoadMap(BenchMapPath().c_str())) state.SkipWithError("the benchmark map did not load");
+  const std::string path = SavePath();
+  for (auto _ : state) {
+    if (!game.SaveGame(path.c_str(), false)) state.SkipWithError("the save failed");
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(std::filesystem::file_size(path)));
+  std::filesystem::remove(path);
+  SetProgramFolder("");
+}
+BENCHMARK(BM_SaveLargeGame)->Unit(benchmark::kMillisecond);
+
+void BM_LoadLargeGame(benchmark::State& state) {
+  NRXCGame game;
+  LoadMasterData(game);
+  if (!game.LoadMap(BenchMapPath().c_str())) state.SkipWithError("the benchmark map did not load");
+  const std::string path = SavePath();
+  game.SaveGame(path.c_str(), false);
+  for (auto _ : state) {
+    if (!game.LoadGame(path.c_str())) state.SkipWithError("the load failed");
+    benchmark::DoNotOptimize(game.GetTroopCount(0));
+  }
+  std::filesystem::remove(path);
+  SetProgramFolder("");
+}
+BENCHMARK(BM_LoadLargeGame)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,176 @@
+#include "tools/lib/map_compiler.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "game/state/scenario_file.h"
+#include "tools/lib/source_csv.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A 6 × 4 map: a river down column 3 with a bridge on the road, a capital
+// for each side, a port on the sea.
+// Descriptions are UTF-8 text, whatever this build makes of literals.
+const std::string kGoodMap = reinterpret_cast<const char*>(u8R"(# test
+output map Test.n5m
+name 試験
+size 6 4
+turns 12
+difficulty 3
+description 一行目\n二行目
+rules 0 3 12
+side 0 青軍 user funds=7000 limit=30 allies=1 capture=1
+side 1 赤軍 comp ratio=10,60,30
+terrain
+C..r.~
+...b.P
+...r.~
+...r.C
+end
+territory
+111222
+111222
+111222
+111222
+end
+roads
+......
+..###.
+......
+......
+end
+label 0 0 青都 goal
+troop 0 1 0 200 name=先鋒
+troop 1 5 1 505
+briefing title 試験
+briefing text 一
+briefing text 二
+)");
+
+class MapCompilerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = fs::temp_directory_path() / ("wg_mapc_" + std::to_string(::getpid()));
+    fs::remove_all(root_);
+    fs::create_directories(root_);
+    weapons_ = ReadMapWeapons((fs::path(WG_SOURCE_DIR) / "data" / "weapons.csv").string());
+  }
+  void TearDown() override { fs::remove_all(root_); }
+
+  std::string Write(const std::string& name, const std::string& text) {
+    const fs::path p = root_ / name;
+    std::ofstream(p, std::ios::binary) << text;
+    return p.string();
+  }
+
+  fs::path root_;
+  MapWeaponList weapons_;
+};
+
+TEST_F(MapCompilerTest, ADescriptionBecomesTheScenarioFileItDescribes) {
+  const std::vector<uint8_t> image = CompileMapDescription(Write("good.map", kGoodMap), weapons_);
+  NRXCScenarioSections s;
+  ASSERT_TRUE(NRXCScenarioFile::ReadImage(image.data(), image.size(), &s));
+  EXPECT_EQ(s.version, 2);
+  EXPECT_EQ(s.header.Width(), 6);
+  EXPECT_EQ(s.header.Height(), 4);
+  EXPECT_EQ(s.header.TurnLimit(), 12);
+  EXPECT_EQ(s.header.Difficulty(), 3);
+  EXPECT_STREQ(reinterpret_cast<const char*>(s.header.bytes + 16), "一行目\n二行目");
+  EXPECT_STREQ(s.header.MapName(), "試験");
+  EXPECT_EQ(s.rules[1 + 3], 1);
+  EXPECT_EQ(s.rules[1 + 4], 0);
+  // Capitals carry their owner; the bridge its piece (west-east) and roads.
+  EXPECT_EQ(s.hexes[0][0], 31);
+  EXPECT_EQ(s.hexes[0][1], 1);
+  EXPECT_EQ(s.hexes[23][1], 2);
+  const auto& bridge = s.hexes[1 * 6 + 3];
+  EXPECT_EQ(bridge[0], 49);
+  EXPECT_EQ(bridge[8], 3);
+  EXPECT_EQ(bridge[4], (1 << 0) | (1 << 3));  // the road goes on west and east
+  EXPECT_EQ(s.hexes[1 * 6 + 2][4] & (1 << 3), 1 << 3);  // and east onto the bridge
+  EXPECT_EQ(s.hexes[5][11], 2);
+  // Sides.
+  EXPECT_STREQ(reinterpret_cast<const char*>(s.sides[0].data()), "青軍");
+  EXPECT_EQ(s.sides[0][43], 1);
+  EXPECT_EQ(s.sides[0][44], 0x02);
+  EXPECT_EQ(s.sides[0][54], 1);
+  EXPECT_EQ(s.sides[1][43], 2);
+  EXPECT_EQ(s.sides[1][330], 60);
+  // Troops, labels, briefing.
+  ASSERT_EQ(s.troops[0].size(), 1u);
+  EXPECT_STREQ(s.troops[0][0].name, "先鋒");
+  EXPECT_EQ(s.troops[0][0].weaponId, 200);
+  EXPECT_EQ(s.troops[0][0].Appearance(), 1);
+  ASSERT_EQ(s.troops[1].size(), 1u);
+  EXPECT_EQ(s.troops[1][0].col, 5);
+  EXPECT_EQ(s.labels.UsedCount(), 1);
+  EXPECT_TRUE(s.labels.GetEntry(0)->IsGoal());
+  EXPECT_STREQ(s.labels.GetEntry(0)->Name(), "青都");
+  EXPECT_STREQ(reinterpret_cast<const char*>(s.briefing.data()), "試験");
+  EXPECT_STREQ(reinterpret_cast<const char*>(s.briefing.data() + 66), "一\n二");
+  EXPECT_EQ(s.briefing[16061], 1);
+}
+
+TEST_F(MapCompilerTest, FaultsNameTheirLine) {
+  struct Fault {
+    std::string from, to;
+    int line;
+  };
+  const Fault faults[] = {
+      {"C..r.~", "C..r.?", 12},                                  // unknown terrain
+      {"...b.P", "...b.P.", 13},                                  // row too long
+      {"troop 1 5 1 505", "troop 1 4 1 505", 31},                 // a ship on land
+      {"troop 0 1 0 200 name=", "troop 0 3 0 200 name=", 30},    // a tank in the river
+      {"troop 1 5 1 505", "troop 1 5 1 4999", 31},                // no such weapon
+      {"turns 12", "turns 1000", 5},                              // out of range
+      {"troop 1 5 1 505", "troop 1 1 0 200", 31},                 // two troops on one hex and layer
+      {"ratio=10,60,30", "ratio=10,60,20", 10},                   // shares must total 100
+  };
+  for (const Fault& f : faults) {
+    std::string text = kGoodMap;
+    const size_t at = text.find(f.from);
+    ASSERT_NE(at, std::string::npos) << f.from;
+    text.replace(at, f.from.size(), f.to);
+    try {
+      CompileMapDescription(Write("bad.map", text), weapons_);
+      ADD_FAILURE() << "accepted: " << f.to;
+    } catch (const DataSourceError& e) {
+      const std::string where = ":" + std::to_string(f.line) + ":";
+      EXPECT_NE(std::string(e.what()).find(where), std::string::npos) << f.to << " gave " << e.what();
+    }
+  }
+}
+
+TEST_F(MapCompilerTest, ACampaignHoldsItsMapsAndFollowUps) {
+  Write("a.map", kGoodMap);
+  const std::string path = Write("c.campaign", reinterpret_cast<const char*>(
+                                                    u8"name 試験戦役\noutput Vmap T.n5c\ndivisor 3\n"
+                                                    u8"member a.map next:1 again end\nmember a.map done again again\n"));
+  const MapWeaponList simple = ReadMapWeapons((fs::path(WG_SOURCE_DIR) / "data" / "simple_weapons.csv").string());
+  const std::vector<uint8_t> image = CompileCampaignDescription(path, weapons_, simple);
+  uint8_t record[NRXCCampaignFile::kRecordSize];
+  ASSERT_TRUE(NRXCCampaignFile::ImageRecord(image.data(), image.size(), record));
+  EXPECT_STREQ(reinterpret_cast<const char*>(record), "試験戦役");
+  EXPECT_EQ(record[34], 3);
+  const uint8_t* first = record + 36;
+  EXPECT_EQ(first[0], 3);
+  EXPECT_EQ(first[3], 1);
+  EXPECT_EQ(first[1], 2);
+  EXPECT_EQ(first[2], 0);
+  EXPECT_EQ(record[36 + 49], 1);
+  std::vector<uint8_t> member;
+  ASSERT_TRUE(NRXCCampaignFile::ImageMember(image.data(), image.size(), 1, &member));
+  EXPECT_EQ(member, CompileMapDescription((root_ / "a.map").string(), weapons_));
+  EXPECT_EQ(DescriptionOutput(path), "qpVmap/T.n5c");
+
+  const std::string bad = Write("bad.campaign", "name x\nmember a.map next:5 again again\n");
+  EXPECT_THROW(CompileCampaignDescription(bad, weapons_, simple), DataSourceError);
+}
+
+}  // namespace
