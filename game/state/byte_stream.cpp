@@ -28,4 +28,19 @@ void WriteFileImage(const char* path, const std::vector<uint8_t>& image) {
   }
 }
 
+bool ReadLastWriteTime(const char* path, uint32_t* low, uint32_t* high) {
+  try {
+    ktCFile file(path, ktCFile::kRead);
+    FILETIME time{};
+    const BOOL ok = GetFileTime(file.Handle(), nullptr, nullptr, &time);
+    file.Close();
+    *low = time.dwLowDateTime;
+    *high = time.dwHighDateTime;
+    return ok != 0;
+  } catch (ktCError* e) {
+    delete e;
+    return false;
+  }
+}
+
 }  // namespace nrxc

@@ -107,4 +107,8 @@ std::vector<uint8_t> ReadFileImage(const char* path, size_t maxSize);
 // ktCFileError* and leaves an old file as it was when that fails.
 void WriteFileImage(const char* path, const std::vector<uint8_t>& image);
 
+// The last-write time of a file (a Windows file time); false when the file
+// cannot be opened.
+bool ReadLastWriteTime(const char* path, uint32_t* low, uint32_t* high);
+
 }  // namespace nrxc

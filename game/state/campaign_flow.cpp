@@ -6,6 +6,7 @@
 
 #include "classlib/error.h"
 #include "classlib/file.h"
+#include "game/state/byte_stream.h"
 #include "game/state/game.h"
 #include "game/state/scenario_file.h"
 #include "game/state/weapon.h"
@@ -13,14 +14,6 @@
 using namespace nrxc;
 
 namespace {
-
-constexpr size_t kFollowUpTable = 1 + 36;
-constexpr size_t kFollowUpEntry = 49;
-constexpr size_t kCampaignMapNumberAt = 2491;
-constexpr size_t kCampaignTimeAt = 2754;
-constexpr uint16_t kCarryOverKeptFlags = 0xDE96;
-constexpr int kFollowUpNext = 3;
-constexpr int kFollowUpAgain = 2;
 
 bool WonResult(int result) { return result >= 1 && result <= 99; }
 
@@ -85,7 +78,7 @@ int NRXCGame::EndCampaignMap() {
   const int outcome = HasCampaignPlayerWon() ? 0 : IsCampaignPlayerOut() ? 2 : 1;
   const int current = CampaignMapNumber() - 1;
   if (current < 0 || current >= NRXCCampaignFile::kMemberCount) return 0;
-  const uint8_t* entry = campaignBlock + kFollowUpTable + kFollowUpEntry * current;
+  const uint8_t* entry = campaignBlock + kFollowUpTableAt + kFollowUpEntrySize * current;
   const int kind = entry[outcome];
   if (kind == kFollowUpNext || kind == kFollowUpAgain) {
     nextMapRequest.index = kind == kFollowUpNext ? entry[3 + outcome] : current;
@@ -228,21 +221,14 @@ void NRXCGame::CompactCarryOver() {
 bool NRXCGame::LoadCampaignMap() {
   ResetForMapLoad();
   const std::string path = ConfinedStoredPath(CampaignPath());
+  // The campaign must be the file it was when it began, to the tick.
   bool same = false;
-  if (!path.empty() && ktCFile::Exists(path.c_str())) {
-    try {
-      ktCFile file(path.c_str(), ktCFile::kRead);
-      FILETIME now{};
-      if (GetFileTime(file.Handle(), nullptr, nullptr, &now)) {
-        uint32_t low, high;
-        std::memcpy(&low, campaignBlock + kCampaignTimeAt, 4);
-        std::memcpy(&high, campaignBlock + kCampaignTimeAt + 4, 4);
-        same = now.dwLowDateTime == low && now.dwHighDateTime == high;
-      }
-      file.Close();
-    } catch (ktCError* e) {
-      delete e;
-    }
+  uint32_t low = 0, high = 0;
+  if (!path.empty() && ktCFile::Exists(path.c_str()) && ReadLastWriteTime(path.c_str(), &low, &high)) {
+    uint32_t keptLow, keptHigh;
+    std::memcpy(&keptLow, campaignBlock + kCampaignTimeAt, 4);
+    std::memcpy(&keptHigh, campaignBlock + kCampaignTimeAt + 4, 4);
+    same = low == keptLow && high == keptHigh;
   }
   if (!same) {
     char text[400];

@@ -623,11 +623,11 @@ class NRXCGame : public ktCDataObject {
   static constexpr size_t kCampaignBlockSize = 2762;
   uint8_t campaignBlock[kCampaignBlockSize] = {};
   bool IsCampaign() const { return campaignBlock[0] == 1; }
-  int CampaignSide() const { return campaignBlock[2490]; }
-  int CampaignMapNumber() const { return campaignBlock[2491]; }
-  const char* CampaignPath() const { return reinterpret_cast<const char*>(campaignBlock + 2494); }
+  int CampaignSide() const { return campaignBlock[nrxc::kCampaignSideAt]; }
+  int CampaignMapNumber() const { return campaignBlock[nrxc::kCampaignMapNumberAt]; }
+  const char* CampaignPath() const { return reinterpret_cast<const char*>(campaignBlock + nrxc::kCampaignPathAt); }
   // The campaign's experience divisor (signed byte 34 of its record).
-  int CampaignExperienceDivisor() const { return static_cast<int8_t>(campaignBlock[1 + 34]); }
+  int CampaignExperienceDivisor() const { return static_cast<int8_t>(campaignBlock[nrxc::kCampaignRecordAt + 34]); }
   void ClearCampaignState();
   void ChooseCampaignSide();
 

@@ -14,14 +14,6 @@ using namespace nrxc;
 
 namespace {
 
-constexpr size_t kCampaignFlag = 0;
-constexpr size_t kCampaignRecord = 1;
-constexpr size_t kCampaignSideAt = 2490;
-constexpr size_t kCampaignMapNumberAt = 2491;
-constexpr size_t kCampaignTroopLimitAt = 2492;
-constexpr size_t kCampaignPathAt = 2494;
-constexpr size_t kCampaignPathSize = 260;
-constexpr size_t kCampaignTimeAt = 2754;
 // The start of each of the nine text fields of the briefing block.
 constexpr size_t kBriefingFields[9] = {0, 24, 66, 4868, 4930, 9732, 10294, 11196, 11258};
 constexpr size_t kBriefingFieldEnds[9] = {24, 66, 4868, 4930, 9732, 10294, 11196, 11258, 16060};
@@ -418,34 +410,19 @@ void NRXCGame::ChooseCampaignSide() {
   carryOverCount_ = 0;
 }
 
-namespace {
-
-bool LastWriteTime(const char* path, FILETIME* out) {
-  try {
-    ktCFile file(path, ktCFile::kRead);
-    const BOOL ok = GetFileTime(file.Handle(), nullptr, nullptr, out);
-    file.Close();
-    return ok != 0;
-  } catch (ktCError* e) {
-    delete e;
-    return false;
-  }
-}
-
-}  // namespace
 
 bool NRXCGame::OpenCampaign(const char* path) {
   ClearCampaignState();
   uint8_t record[NRXCCampaignFile::kRecordSize];
   if (!NRXCCampaignFile::ReadRecord(path, record)) return false;
-  std::memcpy(campaignBlock + kCampaignRecord, record, sizeof record);
-  campaignBlock[kCampaignFlag] = 1;
+  std::memcpy(campaignBlock + kCampaignRecordAt, record, sizeof record);
+  campaignBlock[kCampaignFlagAt] = 1;
   campaignBlock[kCampaignMapNumberAt] = 1;
   std::strncpy(reinterpret_cast<char*>(campaignBlock + kCampaignPathAt), path, kCampaignPathSize - 1);
-  FILETIME time{};
-  LastWriteTime(path, &time);
-  std::memcpy(campaignBlock + kCampaignTimeAt, &time.dwLowDateTime, 4);
-  std::memcpy(campaignBlock + kCampaignTimeAt + 4, &time.dwHighDateTime, 4);
+  uint32_t low = 0, high = 0;
+  ReadLastWriteTime(path, &low, &high);
+  std::memcpy(campaignBlock + kCampaignTimeAt, &low, 4);
+  std::memcpy(campaignBlock + kCampaignTimeAt + 4, &high, 4);
   campaignExperienceDivisor = CampaignExperienceDivisor();
 
   std::vector<uint8_t> member;

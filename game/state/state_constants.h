@@ -165,6 +165,25 @@ inline constexpr int kCargoWords = 8;
 // Sound effect of the money alarm.
 inline constexpr int kMoneyAlarmSoundEffect = 18;
 
+// Campaign block of the game object (saved games carry it whole): offsets.
+inline constexpr size_t kCampaignFlagAt = 0;
+inline constexpr size_t kCampaignRecordAt = 1;
+inline constexpr size_t kCampaignSideAt = 2490;
+inline constexpr size_t kCampaignMapNumberAt = 2491;
+inline constexpr size_t kCampaignTroopLimitAt = 2492;
+inline constexpr size_t kCampaignPathAt = 2494;
+inline constexpr size_t kCampaignPathSize = 260;
+inline constexpr size_t kCampaignTimeAt = 2754;
+// The campaign record's follow-up table: 49 bytes per map from record byte
+// 36; kinds for won, neither and out, then the next map for each.
+inline constexpr size_t kFollowUpTableAt = kCampaignRecordAt + 36;
+inline constexpr size_t kFollowUpEntrySize = 49;
+inline constexpr int kFollowUpNext = 3;
+inline constexpr int kFollowUpAgain = 2;
+inline constexpr int kFollowUpDone = 1;
+// Troop flags a carried-over troop keeps.
+inline constexpr uint16_t kCarryOverKeptFlags = 0xDE96;
+
 // History records grow in steps of this many.
 inline constexpr uint32_t kHistoryGrowStep = 1000;
 inline constexpr uint32_t kHistoryRecordSize = 96;
