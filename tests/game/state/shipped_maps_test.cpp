@@ -1,4 +1,6 @@
+#include <cctype>
 #include <set>
+#include <string>
 
 #include "game/state/loaded_game_fixture.h"
 #include "game/state/scenario_file.h"
@@ -74,7 +76,13 @@ TEST_P(ShippedMapTest, LoadsThroughTheGameWithoutAMessage) {
   EXPECT_EQ(Boxes(), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(All, ShippedMapTest, ::testing::ValuesIn(kShipped));
+INSTANTIATE_TEST_SUITE_P(All, ShippedMapTest, ::testing::ValuesIn(kShipped),
+                         [](const ::testing::TestParamInfo<ShippedFile>& info) {
+                           std::string name;
+                           for (const char* p = info.param.path; *p; ++p)
+                             if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+                           return name;
+                         });
 
 TEST_F(LoadedGameTest, TheBenchmarkMapHoldsEightSidesAndAboutTwoThousandTroops) {
   auto game = NewGame();
