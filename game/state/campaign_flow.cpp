@@ -8,6 +8,7 @@
 #include "classlib/file.h"
 #include "game/state/byte_stream.h"
 #include "game/state/game.h"
+#include "game/state/result_evaluation.h"
 #include "game/state/scenario_file.h"
 #include "game/state/weapon.h"
 
@@ -87,6 +88,8 @@ int NRXCGame::EndCampaignMap() {
     nextMapRequest.originNode = progress_.originNode;
     StoreCampaignSurvivors();
   }
+  // A campaign played to its end enters its result in the clear list.
+  if (kind == kFollowUpDone) NRXCResultEvaluation::Record(*this, GetViewSide());
   return kind;
 }
 

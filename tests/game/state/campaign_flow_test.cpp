@@ -60,6 +60,20 @@ TEST_F(CampaignTest, TheOutcomePicksTheFollowUpMap) {
   }
 }
 
+TEST_F(CampaignTest, ACampaignWonToItsEndEntersTheClearList) {
+  auto game = Opened();
+  game->Progress().fromScenarioMap = 1;
+  game->Progress().originRoot = 4;
+  game->Progress().originNode = 1;
+  game->GetSide(0)->result = 1;
+  EXPECT_EQ(game->EndCampaignMap(), 3);
+  EXPECT_FALSE(std::filesystem::exists(Temp("scnclear.dat")));
+  game->campaignBlock[kCampaignMapNumberAt] = 3;
+  EXPECT_EQ(game->EndCampaignMap(), 1);
+  EXPECT_EQ(game->nextMapRequest.index, -1);
+  EXPECT_TRUE(std::filesystem::exists(Temp("scnclear.dat")));
+}
+
 TEST_F(CampaignTest, SurvivorsAreCarriedOverWaitingWithoutHeadquartersOrCargo) {
   auto game = Opened();
   const int count = game->GetTroopCount(0);
