@@ -609,6 +609,14 @@ class NRXCGame : public ktCDataObject {
   std::vector<uint8_t> GetBriefing() const;
   // The two briefing pictures of the scenario (packed DIBs).
   std::vector<uint8_t> briefingPictures[2];
+  // New pictures of the briefing and the news picture (the caller owns and
+  // deletes them); null when the scenario has none or it is no whole DIB.
+  ktCBitmap* CreateBriefingPicture() const;
+  ktCBitmap* CreateNewsPicture() const;
+  // The briefing map's marks, appended in order: the goal labels, then the
+  // troops of tables 0-8 marked as goals; the transport destinations.
+  void CollectGoalHexes(std::vector<NRXCHexPoint>& out) const;
+  void CollectTransportGoals(std::vector<NRXCHexPoint>& out) const;
 
   // The map view's background picture (the visual map), a packed DIB, and
   // its placement from the map header; a picture that is no usable DIB is
