@@ -253,9 +253,10 @@ LRESULT WINAPI DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return 0;
       }
       const FrameMetrics f = FrameMetricsFor(w->style, w->exStyle, w->menu != nullptr);
-      r->left += f.border + f.edge;
+      const bool leftBar = w->exStyle & WS_EX_LEFTSCROLLBAR;
+      r->left += f.border + f.edge + (leftBar ? f.vscroll : 0);
       r->top += f.border + f.caption + f.menu + f.edge;
-      r->right -= f.border + f.edge + f.vscroll;
+      r->right -= f.border + f.edge + (leftBar ? 0 : f.vscroll);
       r->bottom -= f.border + f.edge + f.hscroll;
       if (r->right < r->left) r->right = r->left;
       if (r->bottom < r->top) r->bottom = r->top;

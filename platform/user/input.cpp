@@ -19,7 +19,7 @@ bool InShape(const Window* w, POINT screen) {
 
 Window* ChildAtPointLocked(Window* w, POINT screen) {
   for (Window* c : w->children) {
-    if (!(c->style & WS_VISIBLE)) continue;
+    if (!(c->style & WS_VISIBLE) || c->mouseTransparent) continue;
     const RECT r = WindowRectOnScreenLocked(c);
     if (!PtInRect(&r, screen) || !InShape(c, screen)) continue;
     if (c->style & WS_DISABLED) return w;
@@ -209,6 +209,11 @@ void NotifyParentsOfClickLocked(Lock& lock, Window* child, UINT msg, POINT scree
 }
 
 }  // namespace
+
+void SetMouseTransparent(HWND hwnd, bool transparent) {
+  Lock lock(S().mutex);
+  if (Window* w = FindLocked(hwnd)) w->mouseTransparent = transparent;
+}
 
 Window* WindowAtPointLocked(POINT screen) {
   for (Window* top : S().desktop->children) {

@@ -2,6 +2,7 @@
 // captions and caption buttons into the window's backing store.
 #include <algorithm>
 
+#include "platform/controls/controls_internal.h"
 #include "platform/user/user_internal.h"
 
 namespace plat::user {
@@ -82,7 +83,13 @@ LRESULT HitTestFrame(HWND hwnd, POINT screen) {
     return HTCAPTION;
   }
   if (f.menu && y < b + f.caption + f.menu) return HTMENU;
-  const int clientRight = cr.right - wr.left, clientBottom = cr.bottom - wr.top;
+  const int clientLeft = cr.left - wr.left, clientRight = cr.right - wr.left, clientBottom = cr.bottom - wr.top;
+  if (w->exStyle & WS_EX_LEFTSCROLLBAR) {
+    if (f.vscroll && x < clientLeft && x >= clientLeft - f.vscroll && y < clientBottom) return HTVSCROLL;
+    if (f.hscroll && y >= clientBottom && y < clientBottom + f.hscroll && x >= clientLeft) return HTHSCROLL;
+    if (f.vscroll && f.hscroll && x < clientLeft && y >= clientBottom) return HTGROWBOX;
+    return HTBORDER;
+  }
   if (f.vscroll && x >= clientRight && x < clientRight + f.vscroll && y < clientBottom) return HTVSCROLL;
   if (f.hscroll && y >= clientBottom && y < clientBottom + f.hscroll && x < clientRight) return HTHSCROLL;
   if (f.vscroll && f.hscroll && x >= clientRight && y >= clientBottom) return HTGROWBOX;
@@ -178,7 +185,7 @@ HWND g_pressedButtonWindow = nullptr;
 
 void PaintFrame(HWND hwnd) {
   RECT captionRect{};
-  bool active = false, small = false, drawText = false;
+  bool active = false, small = false, drawText = false, scrollBars = false;
   {
     Lock lock(S().mutex);
     Window* w = FindLocked(hwnd);
@@ -235,21 +242,20 @@ void PaintFrame(HWND hwnd) {
       p.Fill(RECT{b, y, width - b, y + f.menu}, SysPixel(COLOR_MENU));
       y += f.menu;
     }
+    const bool leftBar = w->exStyle & WS_EX_LEFTSCROLLBAR;
     if (f.edge) {
-      RECT e{client.left - f.edge, client.top - f.edge, client.right + f.edge + f.vscroll,
-             client.bottom + f.edge + f.hscroll};
+      RECT e{client.left - f.edge - (leftBar ? f.vscroll : 0), client.top - f.edge,
+             client.right + f.edge + (leftBar ? 0 : f.vscroll), client.bottom + f.edge + f.hscroll};
       if (f.edge >= 2)
         p.Edge(e, SysPixel(COLOR_BTNSHADOW), SysPixel(COLOR_BTNHIGHLIGHT), SysPixel(COLOR_3DDKSHADOW),
                SysPixel(COLOR_3DLIGHT));
       else
         p.Rect3D(e, SysPixel(COLOR_BTNSHADOW), SysPixel(COLOR_BTNHIGHLIGHT));
     }
-    if (f.vscroll) p.Fill(RECT{client.right, client.top, client.right + f.vscroll, client.bottom}, SysPixel(COLOR_SCROLLBAR));
-    if (f.hscroll) p.Fill(RECT{client.left, client.bottom, client.right, client.bottom + f.hscroll}, SysPixel(COLOR_SCROLLBAR));
-    if (f.vscroll && f.hscroll)
-      p.Fill(RECT{client.right, client.bottom, client.right + f.vscroll, client.bottom + f.hscroll}, face);
+    scrollBars = f.vscroll || f.hscroll;
   }
   if (drawText) DrawCaptionText(hwnd, captionRect, active, small);
+  if (scrollBars) plat::controls::PaintWindowScrollBars(hwnd);
   NoteDesktopChanged();
 }
 

@@ -94,6 +94,7 @@ struct Window {
   bool created = false;  // WM_NCCREATE done
   bool flashOn = false;
   bool ncActive = false;  // caption drawn as active
+  bool mouseTransparent = false;  // the mouse passes to what lies below (group boxes, plain statics)
 };
 
 struct SentMessage {
@@ -238,6 +239,8 @@ void PostTaskLocked(ThreadQueue& q, std::function<void()> task);
 // The window the mouse is over: visible, inside its region, disabled children
 // giving way to their parents.
 Window* WindowAtPointLocked(POINT screen);
+// Lets the mouse pass through a child to the siblings below it and its parent.
+void SetMouseTransparent(HWND hwnd, bool transparent);
 // Runs incoming sent messages of the calling thread's queue; true when one ran.
 bool ProcessSentLocked(Lock& lock, ThreadQueue& q);
 void PostLocked(ThreadQueue& q, const MSG& m, bool front = false);

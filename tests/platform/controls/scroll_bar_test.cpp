@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include "tests/platform/controls/control_fixture.h"
+
+using namespace ctltest;
+
+namespace {
+
+// The window scroll bar's screen rectangle of a child with WS_VSCROLL at the right.
+RECT VerticalBar(HWND hwnd) {
+  RECT client;
+  GetClientRect(hwnd, &client);
+  POINT o{0, 0};
+  ClientToScreen(hwnd, &o);
+  return RECT{o.x + client.right, o.y, o.x + client.right + GetSystemMetrics(SM_CXVSCROLL), o.y + client.bottom};
+}
+
+std::vector<int> ScrollCodes(const Parent& p, UINT msg) {
+  std::vector<int> out;
+  for (const Notice& n : p.notices)
+    if (n.msg == msg) out.push_back(n.code);
+  return out;
+}
+
+TEST(ScrollBar, InfoIsClampedToTheRangeAndPage) {
+  Parent p;
+  MakeParent(&p);
+  HWND w = wintest::Make(Recorder(&p), WS_CHILD | WS_VISIBLE | WS_VSCROLL, RECT{10, 10, 200, 200}, p.hwnd);
+  SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 99, 10, 95, 0};
+  EXPECT_EQ(SetScrollInfo(w, SB_VERT, &si, TRUE), 90);
+  EXPECT_EQ(GetScrollPos(w, SB_VERT), 90);
+  EXPECT_EQ(SetScrollPos(w, SB_VERT, -5, TRUE), 90);
+  EXPECT_EQ(GetScrollPos(w, SB_VERT), 0);
+  si = SCROLLINFO{sizeof si, SIF_PAGE, 0, 0, 500, 0, 0};
+  SetScrollInfo(w, SB_VERT, &si, TRUE);
+  si.fMask = SIF_ALL;
+  ASSERT_TRUE(GetScrollInfo(w, SB_VERT, &si));
+  EXPECT_EQ(si.nPage, 100u);  // never more than the range
+  EXPECT_TRUE(SetScrollRange(w, SB_VERT, 10, 20, FALSE));
+  int lo = 0, hi = 0;
+  GetScrollRange(w, SB_VERT, &lo, &hi);
+  EXPECT_EQ(lo, 10);
+  EXPECT_EQ(hi, 20);
+  EXPECT_EQ(GetScrollPos(w, SB_VERT), 10);
+}
+
+TEST(ScrollBar, ArrowsAndPagesOfAWindowBarSendScrollCodes) {
+  Parent p;
+  MakeParent(&p);
+  HWND w = wintest::Make(Recorder(&p), WS_CHILD | WS_VISIBLE | WS_VSCROLL, RECT{10, 10, 200, 210}, p.hwnd);
+  SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 99, 10, 0, 0};
+  SetScrollInfo(w, SB_VERT, &si, TRUE);
+  plat::testing::PumpMessages();
+  const RECT bar = VerticalBar(w);
+  plat::testing::RunClock(1000);
+  plat::testing::Click(bar.left + 8, bar.bottom - 4);
+  plat::testing::PumpMessages();
+  EXPECT_EQ(ScrollCodes(p, WM_VSCROLL), (std::vector<int>{SB_LINEDOWN, SB_ENDSCROLL}));
+  p.notices.clear();
+  plat::testing::RunClock(1000);
+  plat::testing::Click(bar.left + 8, bar.bottom - 40);
+  plat::testing::PumpMessages();
+  EXPECT_EQ(ScrollCodes(p, WM_VSCROLL), (std::vector<int>{SB_PAGEDOWN, SB_ENDSCROLL}));
+}
+
+TEST(ScrollBar, DraggingTheThumbTracksThenSetsThePosition) {
+  Parent p;
+  MakeParent(&p);
+  HWND w = wintest::Make(Recorder(&p), WS_CHILD | WS_VISIBLE | WS_VSCROLL, RECT{10, 10, 200, 216}, p.hwnd);
+  SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 99, 10, 0, 0};
+  SetScrollInfo(w, SB_VERT, &si, TRUE);
+  plat::testing::PumpMessages();
+  const RECT bar = VerticalBar(w);
+  const int x = bar.left + 8, y = bar.top + 16 + 5;  // on the thumb just below the up arrow
+  auto drag = [&](int toY) {
+    p.notices.clear();
+    plat::testing::RunClock(1000);
+    plat::testing::MouseDown(x, y);
+    plat::testing::MouseMove(x, toY);
+    plat::testing::MouseUp(x, toY);
+    plat::testing::PumpMessages();
+    std::vector<int> tracks;
+    int finalPos = -1;
+    for (const Notice& n : p.notices) {
+      if (n.msg != WM_VSCROLL) continue;
+      if (n.code == SB_THUMBTRACK) tracks.push_back(n.pos);
+      if (n.code == SB_THUMBPOSITION) finalPos = n.pos;
+    }
+    EXPECT_EQ(tracks.size(), 1u);
+    if (tracks.empty()) return -1;
+    EXPECT_EQ(finalPos, tracks[0]);
+    return finalPos;
+  };
+  const int mid = drag(y + 40);
+  EXPECT_GT(mid, 10);
+  EXPECT_LT(mid, 40);
+  EXPECT_EQ(drag(bar.bottom + 100), 90);  // far past the end: the last position
+  EXPECT_EQ(ScrollCodes(p, WM_VSCROLL).back(), SB_ENDSCROLL);
+  // The bar does not move by itself: the owner sets the position.
+  EXPECT_EQ(GetScrollPos(w, SB_VERT), 0);
+}
+
+TEST(ScrollBar, ControlNotifiesItsParentWithItsHandle) {
+  Parent p;
+  MakeParent(&p);
+  HWND sb = Control("ScrollBar", "", SBS_HORZ, RECT{10, 10, 210, 27}, p.hwnd, 12);
+  SetScrollRange(sb, SB_CTL, 0, 10, TRUE);
+  EXPECT_EQ(SendMessageA(sb, SBM_GETPOS, 0, 0), 0);
+  SetScrollPos(sb, SB_CTL, 4, TRUE);
+  EXPECT_EQ(GetScrollPos(sb, SB_CTL), 4);
+  plat::testing::PumpMessages();
+  ClickAt(sb, 196, 8);
+  ASSERT_FALSE(p.notices.empty());
+  EXPECT_EQ(p.notices[0].msg, UINT(WM_HSCROLL));
+  EXPECT_EQ(p.notices[0].from, sb);
+  EXPECT_EQ(p.notices[0].code, SB_LINERIGHT);
+  p.notices.clear();
+  EnableScrollBar(sb, SB_CTL, ESB_DISABLE_RIGHT);
+  ClickAt(sb, 196, 8);
+  EXPECT_TRUE(p.notices.empty());
+}
+
+TEST(ScrollBar, ARangeThatFitsThePageGreysTheBar) {
+  Parent p;
+  MakeParent(&p);
+  HWND w = wintest::Make(Recorder(&p), WS_CHILD | WS_VISIBLE | WS_VSCROLL, RECT{10, 10, 200, 200}, p.hwnd);
+  SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE, 0, 9, 20, 0, 0};
+  SetScrollInfo(w, SB_VERT, &si, TRUE);
+  plat::testing::PumpMessages();
+  const RECT bar = VerticalBar(w);
+  plat::testing::RunClock(1000);
+  plat::testing::Click(bar.left + 8, bar.bottom - 4);
+  plat::testing::PumpMessages();
+  EXPECT_TRUE(ScrollCodes(p, WM_VSCROLL).empty());
+  // The arrows are drawn in the disabled colours: no black glyph pixels inside the button's frame.
+  const plat::Surface s = plat::testing::DesktopPixels();
+  int black = 0;
+  for (int y = bar.top + 3; y < bar.top + 13; ++y)
+    for (int x = bar.left + 3; x < bar.right - 3; ++x)
+      if (s.Row(y)[x] == wintest::SysPixel(COLOR_BTNTEXT)) ++black;
+  EXPECT_EQ(black, 0);
+  ShowScrollBar(w, SB_VERT, FALSE);
+  RECT c;
+  GetClientRect(w, &c);
+  EXPECT_EQ(c.right, 190);
+}
+
+TEST(ScrollBar, LeftScrollBarStyleMovesTheBarAndItsHitArea) {
+  Parent p;
+  MakeParent(&p);
+  HWND w = wintest::Make(Recorder(&p), WS_CHILD | WS_VISIBLE | WS_VSCROLL, RECT{10, 10, 200, 200}, p.hwnd, "",
+                         WS_EX_LEFTSCROLLBAR);
+  RECT c;
+  GetClientRect(w, &c);
+  POINT o{0, 0};
+  ClientToScreen(w, &o);
+  RECT wr;
+  GetWindowRect(w, &wr);
+  EXPECT_EQ(o.x - wr.left, 16);
+  EXPECT_EQ(SendMessageA(w, WM_NCHITTEST, 0, MAKELPARAM(wr.left + 5, wr.top + 50)), HTVSCROLL);
+}
+
+}  // namespace
