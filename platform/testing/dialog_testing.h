@@ -1,5 +1,5 @@
-// Test hooks of message boxes (and, later, the other dialogs): every box is
-// recorded; scripted answers replace the user's.
+// Test hooks of message boxes and the common dialogs: every box is recorded;
+// scripted answers replace the user's.
 #pragma once
 #include <string>
 #include <vector>
@@ -24,5 +24,10 @@ void ClearMessageBoxCalls();
 // button.
 void PushMessageBoxAnswer(int answer);
 void ClearMessageBoxAnswers();
+
+// Under the headless backend nobody can answer a drawn box, so boxes and
+// file dialogs that no script answers take their default answer at once.
+// Tests that drive the drawn dialogs with input turn drawing on.
+void SetDialogsDrawn(bool drawn);
 
 }  // namespace plat::testing

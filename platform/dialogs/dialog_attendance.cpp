@@ -1,0 +1,19 @@
+// Whether a person can answer the layer's dialogs.
+#include <atomic>
+
+#include "platform/dialogs/dialog_internal.h"
+#include "platform/server/window_server.h"
+#include "platform/testing/dialog_testing.h"
+
+namespace plat::dialogs {
+namespace {
+std::atomic<bool> g_drawnInTests{false};
+}
+
+bool DialogsAreAttended() { return g_drawnInTests.load() || !plat::server::IsHeadless(); }
+
+}  // namespace plat::dialogs
+
+namespace plat::testing {
+void SetDialogsDrawn(bool drawn) { plat::dialogs::g_drawnInTests = drawn; }
+}  // namespace plat::testing
