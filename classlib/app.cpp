@@ -4,18 +4,14 @@
 #include <cstdlib>
 #include <new>
 
+#include "classlib/dialog.h"
 #include "classlib/error.h"
 #include "classlib/window.h"
-#if __has_include("classlib/dialog.h")
-#include "classlib/dialog.h"
-#define KT_HAVE_DIALOGS 1
-#endif
 
-// Accelerators and dialog navigation come with the dialog part of the layer;
-// until a program links it the loop goes straight to dispatch.
+// Accelerators come with the resource part of the layer; until a program
+// links it the loop goes straight to dialog navigation and dispatch.
 HACCEL WINAPI LoadAcceleratorsA(HINSTANCE instance, LPCSTR tableName) __attribute__((weak));
 int WINAPI TranslateAcceleratorA(HWND window, HACCEL table, LPMSG msg) __attribute__((weak));
-BOOL WINAPI IsDialogMessageA(HWND dialog, LPMSG msg) __attribute__((weak));
 
 ktCApp theApp;
 
@@ -73,15 +69,15 @@ void ktCApp::MessageLoop() {
         TranslateAcceleratorA(mainWindow->GetHandle(), accelerators, &msg))
       continue;
     bool taken = false;
-#ifdef KT_HAVE_DIALOGS
+    // A dialog that takes the message may close and leave the chain; the
+    // walk stops right there.
     for (ktCDialog* dialog : modeless_) {
-      HWND h = static_cast<ktCWindow*>(dialog)->GetHandle();
-      if (h && IsDialogMessageA && IsDialogMessageA(h, &msg)) {
+      HWND h = dialog->GetHandle();
+      if (h && IsDialogMessageA(h, &msg)) {
         taken = true;
         break;
       }
     }
-#endif
     if (taken) continue;
     TranslateMessage(&msg);
     DispatchMessageA(&msg);

@@ -9,7 +9,8 @@ class ktCError {
   virtual ~ktCError() = default;
 
   // Shows `text` in a message box titled with the caption, owned by `owner`
-  // or, when that is null, by the main window.
+  // or, when that is null, by the main window. Without text and caption
+  // there is nothing to show and no box appears.
   virtual void Show(HWND owner, const char* text);
 
   int Code() const { return code_; }

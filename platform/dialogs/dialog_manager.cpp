@@ -2,12 +2,14 @@
 // modal loops with disabled owners, EndDialog.
 #include <algorithm>
 #include <cstring>
+#include <strings.h>
+#include <map>
 #include <mutex>
 #include <unordered_map>
 
 #include "platform/dialogs/dialog_internal.h"
 #include "platform/dialogs/dialog_template.h"
-#include "platform/server/window_server.h"
+#include "platform/testing/dialog_testing.h"
 #include "platform/user/user_internal.h"
 
 namespace plat::dialogs {
@@ -282,8 +284,27 @@ HWND TopLevelOwner(HWND owner) {
   return top ? top : owner;
 }
 
+struct TestTemplates {
+  std::mutex lock;
+  std::map<int, std::vector<uint8_t>> byId;
+};
+
+TestTemplates& Templates() {
+  static TestTemplates* t = new TestTemplates;
+  return *t;
+}
+
+bool LoadTestTemplate(LPCSTR name, DialogSpec* spec) {
+  if (!IS_INTRESOURCE(name)) return false;
+  TestTemplates& t = Templates();
+  std::lock_guard<std::mutex> hold(t.lock);
+  auto it = t.byId.find(int(reinterpret_cast<uintptr_t>(name)));
+  return it != t.byId.end() && ParseDialogTemplate(it->second.data(), it->second.size(), spec);
+}
+
 // A template from the program's resources; its size bounds the reader.
 bool LoadTemplate(HINSTANCE instance, LPCSTR name, DialogSpec* spec) {
+  if (LoadTestTemplate(name, spec)) return true;
   if (!FindResourceA || !LoadResource || !LockResource || !SizeofResource) return false;
   HRSRC found = FindResourceA(reinterpret_cast<HMODULE>(instance), name, RT_DIALOG);
   if (!found) return false;
@@ -305,6 +326,22 @@ INT_PTR RunModal(HINSTANCE instance, const DialogSpec& spec, HWND owner, DLGPROC
 }
 
 }  // namespace
+
+namespace plat::testing {
+
+void AddDialogTemplate(int id, const std::vector<uint8_t>& bytes) {
+  TestTemplates& t = Templates();
+  std::lock_guard<std::mutex> hold(t.lock);
+  t.byId[id] = bytes;
+}
+
+void ClearDialogTemplates() {
+  TestTemplates& t = Templates();
+  std::lock_guard<std::mutex> hold(t.lock);
+  t.byId.clear();
+}
+
+}  // namespace plat::testing
 
 HWND WINAPI CreateDialogIndirectParamA(HINSTANCE instance, LPCDLGTEMPLATEA dialogTemplate, HWND owner, DLGPROC proc,
                                        LPARAM param) {

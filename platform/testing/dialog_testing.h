@@ -1,6 +1,7 @@
 // Test hooks of message boxes and the common dialogs: every box is recorded;
 // scripted answers replace the user's.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -29,5 +30,10 @@ void ClearMessageBoxAnswers();
 // file dialogs that no script answers take their default answer at once.
 // Tests that drive the drawn dialogs with input turn drawing on.
 void SetDialogsDrawn(bool drawn);
+
+// A dialog template that DialogBoxParamA and CreateDialogParamA find under
+// the number `id` before the program's resources.
+void AddDialogTemplate(int id, const std::vector<uint8_t>& bytes);
+void ClearDialogTemplates();
 
 }  // namespace plat::testing

@@ -27,18 +27,25 @@ TEST_F(Errors, FileErrorWithoutOwnerIsOwnedByTheMainWindowAndTitledWithThePath) 
   EXPECT_EQ(calls[0].type, static_cast<UINT>(MB_OK));
 }
 
-TEST_F(Errors, PlainErrorShowsEmptyTextAndEmptyTitle) {
+TEST_F(Errors, PlainErrorCaughtByTheStartUpCodeShowsNoEmptyBox) {
+  // The thrower has told the user already; the catcher's Show adds no second,
+  // empty box.
   try {
     throw new ktCError(0, nullptr);
   } catch (ktCError* error) {
     error->Show(nullptr, nullptr);
     delete error;
   }
+  EXPECT_TRUE(plat::testing::MessageBoxCalls().empty());
+  // With a caption or a text of its own a plain error is shown.
+  ktCError(0, "報告").Show(nullptr, nullptr);
+  ktCError(0, nullptr).Show(nullptr, "本文");
   const auto calls = plat::testing::MessageBoxCalls();
-  ASSERT_EQ(calls.size(), 1u);
-  EXPECT_EQ(calls[0].owner, nullptr);
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0].caption, "報告");
   EXPECT_EQ(calls[0].text, "");
-  EXPECT_EQ(calls[0].caption, "");
+  EXPECT_EQ(calls[1].caption, "");
+  EXPECT_EQ(calls[1].text, "本文");
 }
 
 TEST_F(Errors, FileErrorMessagesByCode) {

@@ -104,16 +104,15 @@ TEST(GameInit, MissingLandDatShowsItsMessageAndWritesNoSettings) {
   }
   ASSERT_NE(error, nullptr);
   EXPECT_EQ(error->Code(), 0);
-  // The run function shows the plain error too: a second, empty box.
+  // The run function shows the plain error too, which adds no second box.
   error->Show(nullptr, nullptr);
   delete error;
 
   const auto calls = plat::testing::MessageBoxCalls();
-  ASSERT_EQ(calls.size(), 2u);
+  ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].text, "地形データ land.dat が見つかりません");
   EXPECT_EQ(calls[0].caption, "警告");
   EXPECT_EQ(calls[0].owner, nullptr);
-  EXPECT_EQ(calls[1].text, "");
   EXPECT_FALSE(game->SettingsRead());
   EXPECT_TRUE(game->landTypes.empty());
   game.reset();
