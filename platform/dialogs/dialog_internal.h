@@ -48,6 +48,8 @@ void ForgetDialog(HWND dialog);
 // the modal loop to show.
 HWND CreateDialogFromSpec(HINSTANCE instance, const DialogSpec& spec, HWND owner, DLGPROC proc, LPARAM param,
                           bool modal, HWND disabledOwner);
+// A template from the resources (or one a test registered).
+bool LoadDialogTemplate(HINSTANCE instance, LPCSTR name, DialogSpec* spec);
 // Runs the modal loop of a dialog made with `modal`; returns its result.
 INT_PTR RunModalLoop(HWND dialog);
 

@@ -302,8 +302,10 @@ bool LoadTestTemplate(LPCSTR name, DialogSpec* spec) {
   return it != t.byId.end() && ParseDialogTemplate(it->second.data(), it->second.size(), spec);
 }
 
+}  // namespace
+
 // A template from the program's resources; its size bounds the reader.
-bool LoadTemplate(HINSTANCE instance, LPCSTR name, DialogSpec* spec) {
+bool plat::dialogs::LoadDialogTemplate(HINSTANCE instance, LPCSTR name, DialogSpec* spec) {
   if (LoadTestTemplate(name, spec)) return true;
   if (!FindResourceA || !LoadResource || !LockResource || !SizeofResource) return false;
   HRSRC found = FindResourceA(reinterpret_cast<HMODULE>(instance), name, RT_DIALOG);
@@ -313,6 +315,8 @@ bool LoadTemplate(HINSTANCE instance, LPCSTR name, DialogSpec* spec) {
   const DWORD size = SizeofResource(reinterpret_cast<HMODULE>(instance), found);
   return data && size && ParseDialogTemplate(data, size, spec);
 }
+
+namespace {
 
 INT_PTR RunModal(HINSTANCE instance, const DialogSpec& spec, HWND owner, DLGPROC proc, LPARAM param) {
   HWND top = TopLevelOwner(owner);
@@ -352,7 +356,7 @@ HWND WINAPI CreateDialogIndirectParamA(HINSTANCE instance, LPCDLGTEMPLATEA dialo
 
 HWND WINAPI CreateDialogParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC proc, LPARAM param) {
   DialogSpec spec;
-  if (!LoadTemplate(instance, templateName, &spec)) return nullptr;
+  if (!LoadDialogTemplate(instance, templateName, &spec)) return nullptr;
   return CreateDialogFromSpec(instance, spec, owner, proc, param, false, nullptr);
 }
 
@@ -365,7 +369,7 @@ INT_PTR WINAPI DialogBoxIndirectParamA(HINSTANCE instance, LPCDLGTEMPLATEA dialo
 
 INT_PTR WINAPI DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC proc, LPARAM param) {
   DialogSpec spec;
-  if (!LoadTemplate(instance, templateName, &spec)) return -1;
+  if (!LoadDialogTemplate(instance, templateName, &spec)) return -1;
   return RunModal(instance, spec, owner, proc, param);
 }
 

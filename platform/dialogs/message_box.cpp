@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kernel/codepage.h"
+#include "platform/dialogs/dialog_internal.h"
 #include "testing/dialog_testing.h"
 #include "win/dialogs.h"
 
@@ -28,6 +29,11 @@ State& GetState() {
 int PrintToStandardError(HWND, const char* text, const char* caption, UINT type) {
   std::fprintf(stderr, "[%s] %s\n", plat::Cp932ToUtf8(caption).c_str(), plat::Cp932ToUtf8(text).c_str());
   return DefaultButtonId(type);
+}
+
+int PresentByAttendance(HWND owner, const char* text, const char* caption, UINT type) {
+  if (DialogsAreAttended()) return ShowDrawnMessageBox(owner, text, caption, type);
+  return PrintToStandardError(owner, text, caption, type);
 }
 
 }  // namespace
@@ -97,7 +103,7 @@ int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
       s.answers.pop_front();
       return answer;
     }
-    presenter = s.presenter ? s.presenter : plat::dialogs::PrintToStandardError;
+    presenter = s.presenter ? s.presenter : plat::dialogs::PresentByAttendance;
   }
   return presenter(owner, shownText, shownCaption, type);
 }

@@ -1,6 +1,6 @@
-// How a message box is put before the user. Until the window system draws
-// boxes, the presenter writes the box to standard error and takes the
-// default button; the window system replaces it with a drawn box.
+// How a message box is put before the user: drawn as a modal dialog when a
+// person can answer it; otherwise written to standard error, answered by its
+// default button.
 #pragma once
 #include "win/types.h"
 
@@ -12,5 +12,8 @@ void SetMessageBoxPresenter(MessageBoxPresenter presenter);  // null restores th
 
 // The id of the box's default button (MB_DEFBUTTONn of its button set).
 int DefaultButtonId(UINT type);
+
+// The drawn box; 0 when it could not be made.
+int ShowDrawnMessageBox(HWND owner, const char* text, const char* caption, UINT type);
 
 }  // namespace plat::dialogs

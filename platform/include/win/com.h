@@ -49,6 +49,12 @@ HRESULT CoInitializeEx(LPVOID reserved, DWORD flags);
 void CoUninitialize();
 HRESULT CoCreateInstance(REFCLSID clsid, LPUNKNOWN outer, DWORD context, REFIID iid, LPVOID* out);
 
+// Memory handed between the layer and its callers (item lists of the folder
+// browser); null is allowed for freeing.
+LPVOID CoTaskMemAlloc(SIZE_T size);
+LPVOID CoTaskMemRealloc(LPVOID block, SIZE_T size);
+void CoTaskMemFree(LPVOID block);
+
 namespace plat::com {
 // A subsystem of the layer makes its classes creatable by registering a factory;
 // the factory returns a new object with one reference, or null.

@@ -1,0 +1,569 @@
+// The open and save dialogs, drawn by the layer: a folder list, a file name,
+// the filter choice, an optional hook with its child dialog, the CDN_
+// notifications and CDM_ messages; answered from a script in tests.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/dialogs/dialog_internal.h"
+#include "platform/dialogs/dialog_template.h"
+#include "platform/dialogs/file_paths.h"
+#include "platform/dialogs/template_writer.h"
+#include "platform/kernel/codepage.h"
+#include "platform/testing/dialog_testing.h"
+#include "win/dlgs.h"
+
+namespace plat::dialogs {
+namespace {
+
+// List box, combo box and edit messages (values as documented).
+constexpr UINT kLbAddString = 0x0180;
+constexpr UINT kLbResetContent = 0x0184;
+constexpr UINT kLbSetCurSel = 0x0186;
+constexpr UINT kLbGetCurSel = 0x0188;
+constexpr UINT kLbGetCount = 0x018B;
+constexpr UINT kLbGetItemData = 0x0199;
+constexpr UINT kLbSetItemData = 0x019A;
+constexpr WORD kLbnSelChange = 1;
+constexpr WORD kLbnDblClk = 2;
+constexpr DWORD kLbsNotify = 0x0001;
+constexpr DWORD kLbsNoIntegralHeight = 0x0100;
+constexpr UINT kCbAddString = 0x0143;
+constexpr UINT kCbGetCurSel = 0x0147;
+constexpr UINT kCbSetCurSel = 0x014E;
+constexpr WORD kCbnSelChange = 1;
+constexpr DWORD kCbsDropDownList = 0x0003;
+constexpr DWORD kEsAutoHScroll = 0x0080;
+constexpr DWORD kEsReadOnly = 0x0800;
+constexpr DWORD kBsAutoCheckBox = 0x0003;
+
+constexpr int kUpButton = 0x04A0;
+constexpr UINT kRunScript = WM_APP + 0x3E0;
+constexpr LRESULT kParentEntry = 2;
+constexpr LRESULT kFolderEntry = 1;
+constexpr LRESULT kFileEntry = 0;
+
+thread_local DWORD t_lastError = 0;
+
+struct ScriptAnswer {
+  bool cancel = false;
+  std::string path;
+};
+
+struct Script {
+  std::mutex lock;
+  std::deque<ScriptAnswer> answers;
+  std::vector<plat::testing::FileDialogCall> calls;
+};
+
+Script& TheScript() {
+  static Script* s = new Script;
+  return *s;
+}
+
+bool NextScriptAnswer(ScriptAnswer* out) {
+  Script& s = TheScript();
+  std::lock_guard<std::mutex> hold(s.lock);
+  if (s.answers.empty()) return false;
+  *out = s.answers.front();
+  s.answers.pop_front();
+  return true;
+}
+
+bool HasScriptAnswer() {
+  Script& s = TheScript();
+  std::lock_guard<std::mutex> hold(s.lock);
+  return !s.answers.empty();
+}
+
+struct FilterPair {
+  std::string description;
+  std::string patterns;  // ';'-separated masks
+};
+
+std::vector<FilterPair> ReadFilter(const char* filter) {
+  std::vector<FilterPair> pairs;
+  if (!filter) return pairs;
+  // Pairs of null-terminated texts, ended by an empty text.
+  for (const char* p = filter; *p;) {
+    FilterPair pair;
+    pair.description = p;
+    p += pair.description.size() + 1;
+    pair.patterns = p;
+    p += pair.patterns.size() + 1;
+    pairs.push_back(pair);
+    if (pair.patterns.empty()) break;
+  }
+  return pairs;
+}
+
+struct FileDialog {
+  OPENFILENAMEA* ofn = nullptr;
+  bool save = false;
+  bool useScript = false;
+  std::vector<FilterPair> filters;
+  std::string patterns = "*.*";
+  std::string folder;
+  std::string defExt;
+  HWND dialog = nullptr;
+  HWND child = nullptr;
+  std::string chosen;
+};
+
+std::string Title(const FileDialog& fd) {
+  if (fd.ofn->lpstrTitle && *fd.ofn->lpstrTitle) return fd.ofn->lpstrTitle;
+  return fd.save ? "名前を付けて保存" : "ファイルを開く";
+}
+
+std::string ItemText(HWND dialog, int id) {
+  char buffer[MAX_PATH * 2] = {};
+  GetDlgItemTextA(dialog, id, buffer, sizeof buffer);
+  return buffer;
+}
+
+// Sends a CDN_ notification to the hook's dialog; its answer (the result
+// slot) is non-zero when it refuses.
+LRESULT Notify(FileDialog& fd, UINT code) {
+  if (!fd.child) return 0;
+  OFNOTIFYA n{};
+  n.hdr.hwndFrom = fd.dialog;
+  n.hdr.idFrom = 0;
+  n.hdr.code = code;
+  n.lpOFN = fd.ofn;
+  n.pszFile = fd.ofn->lpstrFile;
+  return SendMessageA(fd.child, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&n));
+}
+
+void FillList(FileDialog& fd) {
+  HWND list = GetDlgItem(fd.dialog, lst1);
+  SendMessageA(list, kLbResetContent, 0, 0);
+  const FolderListing listing = ListFolder(fd.folder, fd.patterns);
+  auto add = [&](const std::string& text, LRESULT kind) {
+    const LRESULT at = SendMessageA(list, kLbAddString, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    SendMessageA(list, kLbSetItemData, WPARAM(at), kind);
+  };
+  if (!IsRootFolder(fd.folder)) add("[..]", kParentEntry);
+  for (const std::string& f : listing.folders) add("[" + f + "]", kFolderEntry);
+  for (const std::string& f : listing.files) add(f, kFileEntry);
+  SetDlgItemTextA(fd.dialog, cmb2, fd.folder.c_str());
+}
+
+// The entry's plain name ("[name]" shows a folder).
+std::string EntryName(HWND dialog, int index, LRESULT* kind) {
+  HWND list = GetDlgItem(dialog, lst1);
+  *kind = SendMessageA(list, kLbGetItemData, WPARAM(index), 0);
+  const LRESULT n = SendMessageA(list, 0x018A /* LB_GETTEXTLEN */, WPARAM(index), 0);
+  if (n < 0) return "";
+  std::string text(size_t(n) + 1, '\0');
+  SendMessageA(list, 0x0189 /* LB_GETTEXT */, WPARAM(index), reinterpret_cast<LPARAM>(text.data()));
+  text.resize(size_t(n));
+  if (*kind != kFileEntry && text.size() >= 2) text = text.substr(1, text.size() - 2);
+  return text;
+}
+
+void ChangeFolder(FileDialog& fd, const std::string& folder) {
+  fd.folder = folder;
+  FillList(fd);
+  Notify(fd, CDN_FOLDERCHANGE);
+}
+
+void OpenEntry(FileDialog& fd, int index) {
+  LRESULT kind;
+  const std::string name = EntryName(fd.dialog, index, &kind);
+  if (kind == kParentEntry)
+    ChangeFolder(fd, ParentFolder(fd.folder));
+  else if (kind == kFolderEntry)
+    ChangeFolder(fd, JoinPath(fd.folder, name));
+}
+
+int FindEntry(HWND dialog, const std::string& name) {
+  const LRESULT count = SendMessageA(GetDlgItem(dialog, lst1), kLbGetCount, 0, 0);
+  for (int i = 0; i < count; ++i) {
+    LRESULT kind;
+    if (EntryName(dialog, i, &kind) == name && kind == kFileEntry) return i;
+  }
+  return -1;
+}
+
+void SelectionChanged(FileDialog& fd) {
+  const LRESULT at = SendMessageA(GetDlgItem(fd.dialog, lst1), kLbGetCurSel, 0, 0);
+  if (at < 0) return;
+  LRESULT kind;
+  const std::string name = EntryName(fd.dialog, int(at), &kind);
+  if (kind == kFileEntry) SetDlgItemTextA(fd.dialog, edt1, name.c_str());
+  Notify(fd, CDN_SELCHANGE);
+}
+
+// The path that the dialog's name field names now, the default extension
+// added to a name without one.
+std::string TypedPath(const FileDialog& fd) {
+  std::string name = ItemText(fd.dialog, edt1);
+  if (name.empty()) return "";
+  std::string path = IsAbsolutePath(name) ? name : JoinPath(fd.folder, name);
+  if (!fd.defExt.empty() && ExtensionOffset(path) == path.size() && !IsFolder(path)) path += "." + fd.defExt;
+  return path;
+}
+
+int Box(const FileDialog& fd, const std::string& text, UINT type) {
+  return MessageBoxA(fd.dialog, text.c_str(), Title(fd).c_str(), type);
+}
+
+// Stores the chosen path into the caller's structure; false when the
+// caller's buffer is too small.
+bool StoreResult(FileDialog& fd, const std::string& path) {
+  OPENFILENAMEA& o = *fd.ofn;
+  if (!o.lpstrFile || path.size() + 1 > o.nMaxFile) {
+    t_lastError = FNERR_BUFFERTOOSMALL;
+    if (o.lpstrFile && o.nMaxFile >= 2) {
+      // The documented answer: the size needed, in the first two bytes.
+      const WORD need = WORD(std::min<size_t>(path.size() + 1, 0xFFFF));
+      std::memcpy(o.lpstrFile, &need, sizeof need);
+    }
+    return false;
+  }
+  std::memcpy(o.lpstrFile, path.c_str(), path.size() + 1);
+  const size_t nameAt = NameOffset(path);
+  o.nFileOffset = WORD(nameAt);
+  const size_t ext = ExtensionOffset(path);
+  o.nFileExtension = WORD(ext < path.size() ? ext + 1 : path.size());
+  if (o.lpstrFileTitle && o.nMaxFileTitle > 0) {
+    const std::string title = path.substr(nameAt);
+    const size_t n = std::min<size_t>(title.size(), o.nMaxFileTitle - 1);
+    std::memcpy(o.lpstrFileTitle, title.data(), n);
+    o.lpstrFileTitle[n] = 0;
+  }
+  if (!o.lpstrFilter) return true;
+  const LRESULT type = SendMessageA(GetDlgItem(fd.dialog, cmb1), kCbGetCurSel, 0, 0);
+  if (type >= 0) o.nFilterIndex = DWORD(type + 1);
+  return true;
+}
+
+bool HasWildcard(const std::string& s) { return s.find_first_of("*?") != std::string::npos; }
+
+// OK: checks the typed name the way the flags ask, lets the hook refuse,
+// and ends the dialog with the file.
+bool TryAccept(FileDialog& fd) {
+  const std::string typed = ItemText(fd.dialog, edt1);
+  if (typed.empty()) {
+    const LRESULT at = SendMessageA(GetDlgItem(fd.dialog, lst1), kLbGetCurSel, 0, 0);
+    if (at >= 0) OpenEntry(fd, int(at));
+    return false;
+  }
+  if (HasWildcard(typed)) {
+    fd.patterns = typed;
+    FillList(fd);
+    return false;
+  }
+  std::string path = TypedPath(fd);
+  const std::string asTyped = IsAbsolutePath(typed) ? typed : JoinPath(fd.folder, typed);
+  if (IsFolder(asTyped)) {
+    SetDlgItemTextA(fd.dialog, edt1, "");
+    ChangeFolder(fd, asTyped);
+    return false;
+  }
+  const DWORD flags = fd.ofn->Flags;
+  const bool exists = FileExists(path);
+  if (((flags & OFN_PATHMUSTEXIST) || (flags & OFN_FILEMUSTEXIST)) && !IsFolder(ParentFolder(path))) {
+    Box(fd, path + "\nパスが存在しません。\nパスが正しいかどうか確認してください。", MB_OK | MB_ICONEXCLAMATION);
+    return false;
+  }
+  if (!fd.save && (flags & OFN_FILEMUSTEXIST) && !exists) {
+    Box(fd, path + "\nファイルが見つかりません。\nファイル名を確認して再実行してください。", MB_OK | MB_ICONEXCLAMATION);
+    return false;
+  }
+  if (fd.save && exists && (flags & OFN_OVERWRITEPROMPT) &&
+      Box(fd, path + " は既に存在します。\n上書きしますか?", MB_YESNO | MB_ICONEXCLAMATION) != IDYES)
+    return false;
+  if (fd.save && !exists && !(flags & OFN_NOTESTFILECREATE) && !CanCreateFile(path)) {
+    Box(fd, path + "\nこのファイルを作成できません。\nファイル名とフォルダーを確認してください。", MB_OK | MB_ICONEXCLAMATION);
+    return false;
+  }
+  if (!StoreResult(fd, path)) {
+    EndDialog(fd.dialog, IDCANCEL);
+    return true;
+  }
+  if (Notify(fd, CDN_FILEOK)) return false;
+  fd.chosen = path;
+  EndDialog(fd.dialog, IDOK);
+  return true;
+}
+
+// One scripted answer: the file is picked in the list when it is there, as
+// a person would, otherwise typed; then OK.
+void RunScriptStep(FileDialog& fd) {
+  ScriptAnswer answer;
+  if (!NextScriptAnswer(&answer) || answer.cancel) {
+    EndDialog(fd.dialog, IDCANCEL);
+    return;
+  }
+  const std::string& p = answer.path;
+  const bool inFolder = !IsAbsolutePath(p) || FoldersEqual(ParentFolder(p), fd.folder);
+  const int entry = inFolder ? FindEntry(fd.dialog, p.substr(NameOffset(p))) : -1;
+  if (entry >= 0) {
+    SendMessageA(GetDlgItem(fd.dialog, lst1), kLbSetCurSel, WPARAM(entry), 0);
+    SelectionChanged(fd);
+  }
+  SetDlgItemTextA(fd.dialog, edt1, p.c_str());
+  if (!TryAccept(fd)) PostMessageA(fd.dialog, kRunScript, 0, 0);
+}
+
+LRESULT CopyOut(const std::string& text, WPARAM size, LPARAM buffer) {
+  char* out = reinterpret_cast<char*>(buffer);
+  if (out && size > 0) {
+    const size_t n = std::min<size_t>(text.size(), size - 1);
+    std::memcpy(out, text.data(), n);
+    out[n] = 0;
+  }
+  return LRESULT(text.size() + 1);
+}
+
+// Places the hook's child dialog below the standard controls and sizes the
+// dialog around both.
+void LayOutChild(FileDialog& fd) {
+  RECT client;
+  GetClientRect(fd.dialog, &client);
+  int width = client.right, height = client.bottom;
+  if (fd.child) {
+    RECT c;
+    GetWindowRect(fd.child, &c);
+    SetWindowPos(fd.child, nullptr, 0, height, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    width = std::max<int>(width, c.right - c.left);
+    height += c.bottom - c.top;
+  }
+  RECT frame{0, 0, width, height};
+  AdjustWindowRectEx(&frame, DWORD(GetWindowLongA(fd.dialog, GWL_STYLE)), FALSE,
+                     DWORD(GetWindowLongA(fd.dialog, GWL_EXSTYLE)));
+  SetWindowPos(fd.dialog, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SendMessageA(fd.dialog, DM_REPOSITION, 0, 0);
+}
+
+INT_PTR CALLBACK PlainChildProc(HWND, UINT msg, WPARAM, LPARAM) { return msg == WM_INITDIALOG; }
+
+void MakeChild(FileDialog& fd) {
+  const OPENFILENAMEA& o = *fd.ofn;
+  const bool hook = (o.Flags & OFN_ENABLEHOOK) && o.lpfnHook;
+  const bool custom = (o.Flags & OFN_ENABLETEMPLATE) && o.lpTemplateName;
+  if (!hook && !custom) return;
+  DialogSpec spec;
+  if (!custom || !LoadDialogTemplate(o.hInstance, o.lpTemplateName, &spec)) {
+    TemplateWriter empty(DS_CONTROL | DS_3DLOOK | WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0, 0, 0);
+    ParseDialogTemplate(empty.Get(), empty.Size(), &spec);
+  }
+  spec.style = (spec.style & ~DWORD(WS_POPUP | WS_CAPTION | WS_SYSMENU)) | WS_CHILD | DS_CONTROL;
+  DLGPROC proc = hook ? reinterpret_cast<DLGPROC>(o.lpfnHook) : PlainChildProc;
+  fd.child = CreateDialogFromSpec(o.hInstance, spec, fd.dialog, proc, reinterpret_cast<LPARAM>(fd.ofn), false,
+                                  nullptr);
+  if (fd.child) ShowWindow(fd.child, SW_SHOWNA);
+}
+
+INT_PTR CALLBACK FileDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
+  auto* fd = reinterpret_cast<FileDialog*>(GetWindowLongPtrA(dialog, DWLP_USER));
+  auto answer = [&](LRESULT r) {
+    SetWindowLongPtrA(dialog, DWLP_MSGRESULT, r);
+    return TRUE;
+  };
+  switch (msg) {
+    case WM_INITDIALOG: {
+      fd = reinterpret_cast<FileDialog*>(lParam);
+      SetWindowLongPtrA(dialog, DWLP_USER, lParam);
+      fd->dialog = dialog;
+      HWND types = GetDlgItem(dialog, cmb1);
+      for (const FilterPair& f : fd->filters)
+        SendMessageA(types, kCbAddString, 0, reinterpret_cast<LPARAM>(f.description.c_str()));
+      if (!fd->filters.empty()) {
+        size_t index = fd->ofn->nFilterIndex ? fd->ofn->nFilterIndex - 1 : 0;
+        if (index >= fd->filters.size()) index = 0;
+        SendMessageA(types, kCbSetCurSel, index, 0);
+        fd->patterns = fd->filters[index].patterns;
+      }
+      const std::string initial = fd->ofn->lpstrFile ? fd->ofn->lpstrFile : "";
+      if (IsAbsolutePath(initial) && IsFolder(ParentFolder(initial))) {
+        fd->folder = ParentFolder(initial);
+        SetDlgItemTextA(dialog, edt1, initial.substr(NameOffset(initial)).c_str());
+      } else {
+        SetDlgItemTextA(dialog, edt1, initial.c_str());
+      }
+      FillList(*fd);
+      MakeChild(*fd);
+      LayOutChild(*fd);
+      Notify(*fd, CDN_INITDONE);
+      if (fd->useScript) PostMessageA(dialog, kRunScript, 0, 0);
+      SetDialogFocus(dialog, GetDlgItem(dialog, edt1));
+      return FALSE;
+    }
+    case kRunScript: RunScriptStep(*fd); return TRUE;
+    case WM_COMMAND: {
+      const int id = LOWORD(wParam);
+      const WORD code = HIWORD(wParam);
+      if (id == IDOK) {
+        TryAccept(*fd);
+      } else if (id == IDCANCEL) {
+        EndDialog(dialog, IDCANCEL);
+      } else if (id == kUpButton) {
+        if (!IsRootFolder(fd->folder)) ChangeFolder(*fd, ParentFolder(fd->folder));
+      } else if (id == lst1 && code == kLbnSelChange) {
+        SelectionChanged(*fd);
+      } else if (id == lst1 && code == kLbnDblClk) {
+        LRESULT kind;
+        const LRESULT at = SendMessageA(GetDlgItem(dialog, lst1), kLbGetCurSel, 0, 0);
+        if (at >= 0) {
+          EntryName(dialog, int(at), &kind);
+          if (kind == kFileEntry)
+            TryAccept(*fd);
+          else
+            OpenEntry(*fd, int(at));
+        }
+      } else if (id == cmb1 && code == kCbnSelChange) {
+        const LRESULT at = SendMessageA(GetDlgItem(dialog, cmb1), kCbGetCurSel, 0, 0);
+        if (at >= 0 && size_t(at) < fd->filters.size()) {
+          fd->patterns = fd->filters[size_t(at)].patterns;
+          fd->ofn->nFilterIndex = DWORD(at + 1);
+          FillList(*fd);
+          Notify(*fd, CDN_TYPECHANGE);
+        }
+      }
+      return TRUE;
+    }
+    case CDM_GETSPEC: return answer(CopyOut(ItemText(dialog, edt1), wParam, lParam));
+    case CDM_GETFILEPATH: {
+      std::string path = TypedPath(*fd);
+      if (path.empty()) {
+        const LRESULT at = SendMessageA(GetDlgItem(dialog, lst1), kLbGetCurSel, 0, 0);
+        LRESULT kind = kFileEntry;
+        const std::string name = at >= 0 ? EntryName(dialog, int(at), &kind) : "";
+        path = name.empty() || kind == kParentEntry ? fd->folder : JoinPath(fd->folder, name);
+      }
+      return answer(CopyOut(path, wParam, lParam));
+    }
+    case CDM_GETFOLDERPATH: return answer(CopyOut(fd->folder, wParam, lParam));
+    case CDM_SETCONTROLTEXT:
+      SetDlgItemTextA(dialog, int(wParam), reinterpret_cast<const char*>(lParam));
+      return answer(0);
+    case CDM_HIDECONTROL:
+      if (HWND c = GetDlgItem(dialog, int(wParam))) ShowWindow(c, SW_HIDE);
+      return answer(0);
+    case CDM_SETDEFEXT:
+      fd->defExt = lParam ? reinterpret_cast<const char*>(lParam) : "";
+      return answer(0);
+    default: return FALSE;
+  }
+}
+
+void BuildTemplate(TemplateWriter& t, const FileDialog& fd) {
+  const DWORD label = WS_VISIBLE | WS_CHILD;
+  const DWORD hideReadOnly = fd.save || (fd.ofn->Flags & OFN_HIDEREADONLY);
+  t.SetFont(9, "ＭＳ Ｐゴシック");
+  t.AddItem("#130", "ファイルの場所(&I):", stc4, label, 6, 8, 62, 8);
+  t.AddItem("#129", "", cmb2, label | WS_BORDER | kEsReadOnly | kEsAutoHScroll, 70, 6, 160, 12);
+  t.AddItem("#128", "上へ(&U)", kUpButton, label | WS_TABSTOP, 236, 5, 38, 14);
+  t.AddItem("#131", "", lst1, label | WS_BORDER | WS_VSCROLL | WS_TABSTOP | kLbsNotify | kLbsNoIntegralHeight, 6, 24,
+            268, 96);
+  t.AddItem("#130", "ファイル名(&N):", stc3, label, 6, 128, 62, 8);
+  t.AddItem("#129", "", edt1, label | WS_BORDER | WS_TABSTOP | kEsAutoHScroll, 70, 126, 146, 12);
+  t.AddItem("#128", fd.save ? "保存(&S)" : "開く(&O)", IDOK, label | WS_TABSTOP | kBsDefPushButton, 222, 125, 52, 14);
+  t.AddItem("#130", "ファイルの種類(&T):", stc2, label, 6, 146, 62, 8);
+  t.AddItem("#133", "", cmb1, label | WS_VSCROLL | WS_TABSTOP | kCbsDropDownList, 70, 144, 146, 80);
+  t.AddItem("#128", "キャンセル", IDCANCEL, label | WS_TABSTOP, 222, 143, 52, 14);
+  if (!hideReadOnly)
+    t.AddItem("#128", "読み取り専用ファイルとして開く(&R)", chx1, label | WS_TABSTOP | kBsAutoCheckBox, 70, 160, 146, 10);
+}
+
+void Record(const FileDialog& fd) {
+  const OPENFILENAMEA& o = *fd.ofn;
+  plat::testing::FileDialogCall call;
+  call.save = fd.save;
+  call.owner = o.hwndOwner;
+  call.title = Title(fd);
+  call.initialDir = o.lpstrInitialDir ? o.lpstrInitialDir : "";
+  call.initialFile = o.lpstrFile ? o.lpstrFile : "";
+  call.flags = o.Flags;
+  call.filterIndex = o.nFilterIndex;
+  call.defaultExtension = o.lpstrDefExt ? o.lpstrDefExt : "";
+  for (const FilterPair& f : fd.filters) call.filter.push_back({f.description, f.patterns});
+  Script& s = TheScript();
+  std::lock_guard<std::mutex> hold(s.lock);
+  s.calls.push_back(call);
+}
+
+BOOL RunFileDialog(OPENFILENAMEA* ofn, bool save) {
+  t_lastError = 0;
+  if (!ofn) return FALSE;
+  if (ofn->lStructSize < offsetof(OPENFILENAMEA, pvReserved)) {
+    t_lastError = CDERR_STRUCTSIZE;
+    return FALSE;
+  }
+  FileDialog fd;
+  fd.ofn = ofn;
+  fd.save = save;
+  fd.filters = ReadFilter(ofn->lpstrFilter);
+  fd.defExt = ofn->lpstrDefExt ? ofn->lpstrDefExt : "";
+  fd.folder = ofn->lpstrInitialDir && *ofn->lpstrInitialDir ? ofn->lpstrInitialDir : CurrentFolder();
+  if (!IsFolder(fd.folder)) fd.folder = CurrentFolder();
+  Record(fd);
+  fd.useScript = HasScriptAnswer() || !DialogsAreAttended();
+  if (!DialogsAreAttended() && !HasScriptAnswer())
+    std::fprintf(stderr, "[%s] no answer: cancelled\n", plat::Cp932ToUtf8(Title(fd)).c_str());
+  TemplateWriter t(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_NOFAILCREATE | DS_3DLOOK, 20, 20, 280, 176,
+                   Title(fd));
+  BuildTemplate(t, fd);
+  const INT_PTR r = DialogBoxIndirectParamA(ofn->hInstance, t.Get(), ofn->hwndOwner, FileDialogProc,
+                                            reinterpret_cast<LPARAM>(&fd));
+  if (r == -1) {
+    t_lastError = CDERR_DIALOGFAILURE;
+    return FALSE;
+  }
+  if (r != IDOK || fd.chosen.empty()) return FALSE;
+  if (!(ofn->Flags & OFN_NOCHANGEDIR)) SetCurrentDirectoryA(ParentFolder(fd.chosen).c_str());
+  return TRUE;
+}
+
+}  // namespace
+}  // namespace plat::dialogs
+
+namespace plat::testing {
+
+void PushFileDialogAnswer(const std::string& path) {
+  auto& s = plat::dialogs::TheScript();
+  std::lock_guard<std::mutex> hold(s.lock);
+  s.answers.push_back({false, path});
+}
+
+void PushFileDialogCancel() {
+  auto& s = plat::dialogs::TheScript();
+  std::lock_guard<std::mutex> hold(s.lock);
+  s.answers.push_back({true, ""});
+}
+
+void ClearFileDialogScript() {
+  auto& s = plat::dialogs::TheScript();
+  std::lock_guard<std::mutex> hold(s.lock);
+  s.answers.clear();
+  s.calls.clear();
+}
+
+std::vector<FileDialogCall> FileDialogCalls() {
+  auto& s = plat::dialogs::TheScript();
+  std::lock_guard<std::mutex> hold(s.lock);
+  return s.calls;
+}
+
+}  // namespace plat::testing
+
+BOOL WINAPI GetOpenFileNameA(LPOPENFILENAMEA ofn) { return plat::dialogs::RunFileDialog(ofn, false); }
+BOOL WINAPI GetSaveFileNameA(LPOPENFILENAMEA ofn) { return plat::dialogs::RunFileDialog(ofn, true); }
+DWORD WINAPI CommDlgExtendedError(void) { return plat::dialogs::t_lastError; }
+
+short WINAPI GetFileTitleA(LPCSTR file, LPSTR title, WORD size) {
+  if (!file) return -1;
+  const std::string path = file;
+  const std::string name = path.substr(plat::dialogs::NameOffset(path));
+  if (name.empty()) return -1;
+  if (!title || size < name.size() + 1) return short(name.size() + 1);
+  std::memcpy(title, name.c_str(), name.size() + 1);
+  return 0;
+}
