@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "support/dialog_template_builder.h"
+#include "platform/kernel/codepage.h"
 #include "support/temp_dir.h"
 #include "testing.h"
 #include "win/dlgs.h"
@@ -102,7 +103,9 @@ TEST_F(FileDialogs, ChecksOfTheFlagsRefuseAnAnswerAndTheNextOneIsTried) {
     EXPECT_EQ(std::string(file), dir / c.chosen) << c.first;
     const auto boxes = plat::testing::MessageBoxCalls();
     EXPECT_EQ(boxes.size(), c.boxes) << c.first;
-    if (!boxes.empty()) EXPECT_EQ(boxes[0].caption, c.save ? "名前を付けて保存" : "ファイルを開く");
+    if (!boxes.empty()) {
+      EXPECT_EQ(boxes[0].caption, c.save ? "名前を付けて保存" : "ファイルを開く");
+    }
     plat::testing::ClearFileDialogScript();
   }
 }
@@ -114,7 +117,7 @@ TEST_F(FileDialogs, SaveAddsTheDefaultExtensionAndTestCreationLeavesNoFile) {
   o.lpstrTitle = "名前を付けてｹﾞｰﾑを保存";
   ASSERT_TRUE(GetSaveFileNameA(&o));
   EXPECT_EQ(std::string(file), dir.path() + "/" + "新しい.k5s");
-  EXPECT_FALSE(dir.Exists("新しい.k5s")) << "the test file is removed again";
+  EXPECT_FALSE(dir.Exists(plat::Cp932ToUtf8("新しい.k5s"))) << "the test file is removed again";
   EXPECT_EQ(plat::testing::FileDialogCalls()[0].title, "名前を付けてｹﾞｰﾑを保存");
 }
 
