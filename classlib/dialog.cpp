@@ -94,22 +94,11 @@ INT_PTR CALLBACK ktCDialog::DialogProc(HWND window, UINT message, WPARAM wParam,
         object->Detach(1);
       return r;
     }
-    case WM_DRAWITEM: {
-      auto* item = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
-      ktCWindow* control = item ? FromHandle(GetDlgItem(window, int(item->CtlID))) : nullptr;
-      if (!control) return 0;
-      control->OnDrawItem(item);
-      return 1;
-    }
+    case WM_DRAWITEM: return DrawControlItem(window, reinterpret_cast<DRAWITEMSTRUCT*>(lParam)) ? 1 : 0;
     case WM_SETCURSOR:
-      if (theApp.cursor) {
-        ::SetCursor(theApp.cursor);
-        return 1;
-      }
+      if (ShowAppCursor()) return 1;
       break;
-    case WM_MOUSEMOVE:
-      if (theApp.cursor) ::SetCursor(theApp.cursor);
-      break;
+    case WM_MOUSEMOVE: ShowAppCursor(); break;
     default: break;
   }
   if (object->Dispatch(&msg) != 1) return 0;

@@ -168,27 +168,29 @@ LRESULT CALLBACK ktCWindow::WindowProc(HWND window, UINT message, WPARAM wParam,
         object->Detach(0);
       return result;
     }
-    case WM_DRAWITEM: {
-      auto* item = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
-      ktCWindow* control = item ? FromHandle(GetDlgItem(window, int(item->CtlID))) : nullptr;
-      if (control) {
-        control->OnDrawItem(item);
-        return 1;
-      }
+    case WM_DRAWITEM:
+      if (DrawControlItem(window, reinterpret_cast<DRAWITEMSTRUCT*>(lParam))) return 1;
       break;
-    }
     case WM_SETCURSOR:
-      if (theApp.cursor) {
-        ::SetCursor(theApp.cursor);
-        return 1;
-      }
+      if (ShowAppCursor()) return 1;
       break;
-    case WM_MOUSEMOVE:
-      if (theApp.cursor) ::SetCursor(theApp.cursor);
-      break;
+    case WM_MOUSEMOVE: ShowAppCursor(); break;
     default: break;
   }
   return object->HandleMessage(&msg);
+}
+
+bool ktCWindow::DrawControlItem(HWND window, DRAWITEMSTRUCT* item) {
+  ktCWindow* control = item ? FromHandle(GetDlgItem(window, int(item->CtlID))) : nullptr;
+  if (!control) return false;
+  control->OnDrawItem(item);
+  return true;
+}
+
+bool ktCWindow::ShowAppCursor() {
+  if (!theApp.cursor) return false;
+  ::SetCursor(theApp.cursor);
+  return true;
 }
 
 int ktCWindow::MoveInWorkArea(int px, int py, int w, int h, int repaint, int mode) {

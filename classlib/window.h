@@ -52,6 +52,11 @@ class ktCWindow {
   int Dispatch(ktCMessage* msg);
   LRESULT HandleMessage(ktCMessage* msg);
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  // WM_DRAWITEM through the object of the control named in the item; false
+  // when the control has no object.
+  static bool DrawControlItem(HWND window, DRAWITEMSTRUCT* item);
+  // Shows the application cursor, if one is set; false when none is.
+  static bool ShowAppCursor();
 
   int MoveInWorkArea(int x, int y, int width, int height, int repaint, int mode);
   void SavePlacement(const char* name);

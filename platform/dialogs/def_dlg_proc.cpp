@@ -9,15 +9,11 @@ namespace {
 
 // Messages whose answer is the dialog procedure's return value itself
 // rather than the DWLP_MSGRESULT slot.
+bool IsColorMessage(UINT msg) { return msg >= WM_CTLCOLORMSGBOX && msg <= WM_CTLCOLORSTATIC; }
+
 bool AnswersDirectly(UINT msg) {
+  if (IsColorMessage(msg)) return true;
   switch (msg) {
-    case WM_CTLCOLORMSGBOX:
-    case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORLISTBOX:
-    case WM_CTLCOLORBTN:
-    case WM_CTLCOLORDLG:
-    case WM_CTLCOLORSCROLLBAR:
-    case WM_CTLCOLORSTATIC:
     case WM_COMPAREITEM:
     case WM_VKEYTOITEM:
     case WM_CHARTOITEM:
@@ -76,6 +72,11 @@ void SetDefaultId(HWND dialog, int id) {
 }
 
 LRESULT DefaultHandling(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (IsColorMessage(msg)) {
+    if (msg != WM_CTLCOLORDLG)
+      if (LRESULT r = DefWindowProcA(dialog, msg, wParam, lParam)) return r;
+    return ColorAnswer(msg, reinterpret_cast<HDC>(wParam));
+  }
   switch (msg) {
     case WM_ERASEBKGND: {
       HDC dc = reinterpret_cast<HDC>(wParam);
@@ -86,17 +87,6 @@ LRESULT DefaultHandling(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
       GetClientRect(dialog, &r);
       FillRect(dc, &r, brush);
       return 1;
-    }
-    case WM_CTLCOLORMSGBOX:
-    case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORLISTBOX:
-    case WM_CTLCOLORBTN:
-    case WM_CTLCOLORDLG:
-    case WM_CTLCOLORSCROLLBAR:
-    case WM_CTLCOLORSTATIC: {
-      if (msg != WM_CTLCOLORDLG)
-        if (LRESULT r = DefWindowProcA(dialog, msg, wParam, lParam)) return r;
-      return ColorAnswer(msg, reinterpret_cast<HDC>(wParam));
     }
     case WM_ACTIVATE:
       if (LOWORD(wParam) == WA_INACTIVE) {

@@ -24,6 +24,24 @@ constexpr DWORD kBsDefPushButton = 0x0001;
 constexpr DWORD kBsGroupBox = 0x0007;
 constexpr DWORD kBsOwnerDraw = 0x000B;
 constexpr WPARAM kBstChecked = 1;
+constexpr UINT kLbAddString = 0x0180;
+constexpr UINT kLbResetContent = 0x0184;
+constexpr UINT kLbSetCurSel = 0x0186;
+constexpr UINT kLbGetCurSel = 0x0188;
+constexpr UINT kLbGetText = 0x0189;
+constexpr UINT kLbGetTextLen = 0x018A;
+constexpr UINT kLbGetCount = 0x018B;
+constexpr UINT kLbGetItemData = 0x0199;
+constexpr UINT kLbSetItemData = 0x019A;
+constexpr WORD kLbnSelChange = 1;
+constexpr WORD kLbnDblClk = 2;
+constexpr DWORD kLbsNotify = 0x0001;
+constexpr DWORD kLbsNoIntegralHeight = 0x0100;
+constexpr DWORD kSsNoPrefix = 0x0080;
+
+// List box entries with a number beside each.
+void AddListEntry(HWND list, const std::string& text, LPARAM data);
+std::string ListEntryText(HWND list, int index);
 
 // State the dialog manager keeps for each dialog window.
 struct DialogState {

@@ -79,3 +79,21 @@ LRESULT WINAPI SendDlgItemMessageA(HWND dialog, int id, UINT msg, WPARAM wParam,
   HWND item = GetDlgItem(dialog, id);
   return item ? SendMessageA(item, msg, wParam, lParam) : 0;
 }
+
+namespace plat::dialogs {
+
+void AddListEntry(HWND list, const std::string& text, LPARAM data) {
+  const LRESULT at = SendMessageA(list, kLbAddString, 0, reinterpret_cast<LPARAM>(text.c_str()));
+  if (at >= 0) SendMessageA(list, kLbSetItemData, WPARAM(at), data);
+}
+
+std::string ListEntryText(HWND list, int index) {
+  const LRESULT n = SendMessageA(list, kLbGetTextLen, WPARAM(index), 0);
+  if (n < 0) return "";
+  std::string text(size_t(n) + 1, '\0');
+  SendMessageA(list, kLbGetText, WPARAM(index), reinterpret_cast<LPARAM>(text.data()));
+  text.resize(size_t(n));
+  return text;
+}
+
+}  // namespace plat::dialogs

@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <deque>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "platform/dialogs/answer_script.h"
 #include "platform/dialogs/dialog_internal.h"
 #include "platform/dialogs/dialog_template.h"
 #include "platform/dialogs/file_paths.h"
@@ -20,18 +20,7 @@
 namespace plat::dialogs {
 namespace {
 
-// List box, combo box and edit messages (values as documented).
-constexpr UINT kLbAddString = 0x0180;
-constexpr UINT kLbResetContent = 0x0184;
-constexpr UINT kLbSetCurSel = 0x0186;
-constexpr UINT kLbGetCurSel = 0x0188;
-constexpr UINT kLbGetCount = 0x018B;
-constexpr UINT kLbGetItemData = 0x0199;
-constexpr UINT kLbSetItemData = 0x019A;
-constexpr WORD kLbnSelChange = 1;
-constexpr WORD kLbnDblClk = 2;
-constexpr DWORD kLbsNotify = 0x0001;
-constexpr DWORD kLbsNoIntegralHeight = 0x0100;
+// Combo box and edit messages (values as documented).
 constexpr UINT kCbAddString = 0x0143;
 constexpr UINT kCbGetCurSel = 0x0147;
 constexpr UINT kCbSetCurSel = 0x014E;
@@ -49,35 +38,19 @@ constexpr LRESULT kFileEntry = 0;
 
 thread_local DWORD t_lastError = 0;
 
-struct ScriptAnswer {
-  bool cancel = false;
-  std::string path;
-};
-
-struct Script {
-  std::mutex lock;
-  std::deque<ScriptAnswer> answers;
-  std::vector<plat::testing::FileDialogCall> calls;
-};
-
-Script& TheScript() {
-  static Script* s = new Script;
+AnswerScript& TheScript() {
+  static AnswerScript* s = new AnswerScript;
   return *s;
 }
 
-bool NextScriptAnswer(ScriptAnswer* out) {
-  Script& s = TheScript();
-  std::lock_guard<std::mutex> hold(s.lock);
-  if (s.answers.empty()) return false;
-  *out = s.answers.front();
-  s.answers.pop_front();
-  return true;
-}
+struct CallLog {
+  std::mutex lock;
+  std::vector<plat::testing::FileDialogCall> calls;
+};
 
-bool HasScriptAnswer() {
-  Script& s = TheScript();
-  std::lock_guard<std::mutex> hold(s.lock);
-  return !s.answers.empty();
+CallLog& TheCalls() {
+  static CallLog* c = new CallLog;
+  return *c;
 }
 
 struct FilterPair {
@@ -142,13 +115,9 @@ void FillList(FileDialog& fd) {
   HWND list = GetDlgItem(fd.dialog, lst1);
   SendMessageA(list, kLbResetContent, 0, 0);
   const FolderListing listing = ListFolder(fd.folder, fd.patterns);
-  auto add = [&](const std::string& text, LRESULT kind) {
-    const LRESULT at = SendMessageA(list, kLbAddString, 0, reinterpret_cast<LPARAM>(text.c_str()));
-    SendMessageA(list, kLbSetItemData, WPARAM(at), kind);
-  };
-  if (!IsRootFolder(fd.folder)) add("[..]", kParentEntry);
-  for (const std::string& f : listing.folders) add("[" + f + "]", kFolderEntry);
-  for (const std::string& f : listing.files) add(f, kFileEntry);
+  if (!IsRootFolder(fd.folder)) AddListEntry(list, "[..]", kParentEntry);
+  for (const std::string& f : listing.folders) AddListEntry(list, "[" + f + "]", kFolderEntry);
+  for (const std::string& f : listing.files) AddListEntry(list, f, kFileEntry);
   SetDlgItemTextA(fd.dialog, cmb2, fd.folder.c_str());
 }
 
@@ -156,11 +125,7 @@ void FillList(FileDialog& fd) {
 std::string EntryName(HWND dialog, int index, LRESULT* kind) {
   HWND list = GetDlgItem(dialog, lst1);
   *kind = SendMessageA(list, kLbGetItemData, WPARAM(index), 0);
-  const LRESULT n = SendMessageA(list, 0x018A /* LB_GETTEXTLEN */, WPARAM(index), 0);
-  if (n < 0) return "";
-  std::string text(size_t(n) + 1, '\0');
-  SendMessageA(list, 0x0189 /* LB_GETTEXT */, WPARAM(index), reinterpret_cast<LPARAM>(text.data()));
-  text.resize(size_t(n));
+  std::string text = ListEntryText(list, index);
   if (*kind != kFileEntry && text.size() >= 2) text = text.substr(1, text.size() - 2);
   return text;
 }
@@ -295,8 +260,8 @@ bool TryAccept(FileDialog& fd) {
 // One scripted answer: the file is picked in the list when it is there, as
 // a person would, otherwise typed; then OK.
 void RunScriptStep(FileDialog& fd) {
-  ScriptAnswer answer;
-  if (!NextScriptAnswer(&answer) || answer.cancel) {
+  ScriptedAnswer answer;
+  if (!TheScript().Next(&answer) || answer.cancel) {
     EndDialog(fd.dialog, IDCANCEL);
     return;
   }
@@ -485,9 +450,9 @@ void Record(const FileDialog& fd) {
   call.filterIndex = o.nFilterIndex;
   call.defaultExtension = o.lpstrDefExt ? o.lpstrDefExt : "";
   for (const FilterPair& f : fd.filters) call.filter.push_back({f.description, f.patterns});
-  Script& s = TheScript();
-  std::lock_guard<std::mutex> hold(s.lock);
-  s.calls.push_back(call);
+  CallLog& log = TheCalls();
+  std::lock_guard<std::mutex> hold(log.lock);
+  log.calls.push_back(call);
 }
 
 BOOL RunFileDialog(OPENFILENAMEA* ofn, bool save) {
@@ -505,8 +470,9 @@ BOOL RunFileDialog(OPENFILENAMEA* ofn, bool save) {
   fd.folder = ofn->lpstrInitialDir && *ofn->lpstrInitialDir ? ofn->lpstrInitialDir : CurrentFolder();
   if (!IsFolder(fd.folder)) fd.folder = CurrentFolder();
   Record(fd);
-  fd.useScript = HasScriptAnswer() || !DialogsAreAttended();
-  if (!DialogsAreAttended() && !HasScriptAnswer())
+  const bool scripted = TheScript().HasAnswer();
+  fd.useScript = scripted || !DialogsAreAttended();
+  if (fd.useScript && !scripted)
     std::fprintf(stderr, "[%s] no answer: cancelled\n", plat::Cp932ToUtf8(Title(fd)).c_str());
   TemplateWriter t(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_NOFAILCREATE | DS_3DLOOK, 20, 20, 280, 176,
                    Title(fd));
@@ -527,29 +493,20 @@ BOOL RunFileDialog(OPENFILENAMEA* ofn, bool save) {
 
 namespace plat::testing {
 
-void PushFileDialogAnswer(const std::string& path) {
-  auto& s = plat::dialogs::TheScript();
-  std::lock_guard<std::mutex> hold(s.lock);
-  s.answers.push_back({false, path});
-}
-
-void PushFileDialogCancel() {
-  auto& s = plat::dialogs::TheScript();
-  std::lock_guard<std::mutex> hold(s.lock);
-  s.answers.push_back({true, ""});
-}
+void PushFileDialogAnswer(const std::string& path) { plat::dialogs::TheScript().Push({false, path}); }
+void PushFileDialogCancel() { plat::dialogs::TheScript().Push({true, ""}); }
 
 void ClearFileDialogScript() {
-  auto& s = plat::dialogs::TheScript();
-  std::lock_guard<std::mutex> hold(s.lock);
-  s.answers.clear();
-  s.calls.clear();
+  plat::dialogs::TheScript().Clear();
+  auto& log = plat::dialogs::TheCalls();
+  std::lock_guard<std::mutex> hold(log.lock);
+  log.calls.clear();
 }
 
 std::vector<FileDialogCall> FileDialogCalls() {
-  auto& s = plat::dialogs::TheScript();
-  std::lock_guard<std::mutex> hold(s.lock);
-  return s.calls;
+  auto& log = plat::dialogs::TheCalls();
+  std::lock_guard<std::mutex> hold(log.lock);
+  return log.calls;
 }
 
 }  // namespace plat::testing

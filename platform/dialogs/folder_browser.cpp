@@ -1,10 +1,9 @@
 // The folder browser: a list of folders to walk, its title and status
 // lines, the program's callback, and item lists that carry a folder path.
 #include <cstring>
-#include <deque>
-#include <mutex>
 #include <string>
 
+#include "platform/dialogs/answer_script.h"
 #include "platform/dialogs/dialog_internal.h"
 #include "platform/dialogs/file_paths.h"
 #include "platform/dialogs/template_writer.h"
@@ -17,41 +16,12 @@ namespace {
 constexpr int kTreeId = 0x3741;
 constexpr int kTitleId = 0x3742;
 constexpr int kStatusId = 0x3743;
-constexpr UINT kLbAddString = 0x0180;
-constexpr UINT kLbResetContent = 0x0184;
-constexpr UINT kLbGetCurSel = 0x0188;
-constexpr UINT kLbGetItemData = 0x0199;
-constexpr UINT kLbSetItemData = 0x019A;
-constexpr WORD kLbnSelChange = 1;
-constexpr WORD kLbnDblClk = 2;
-constexpr DWORD kLbsNotify = 0x0001;
-constexpr DWORD kLbsNoIntegralHeight = 0x0100;
-constexpr DWORD kSsNoPrefix = 0x0080;
 constexpr UINT kRunScript = WM_APP + 0x3E1;
 constexpr char kListMagic[4] = {'W', 'G', 'P', 'F'};
 
-struct Answer {
-  bool cancel = false;
-  std::string folder;
-};
-
-struct Script {
-  std::mutex lock;
-  std::deque<Answer> answers;
-};
-
-Script& TheScript() {
-  static Script* s = new Script;
+AnswerScript& TheScript() {
+  static AnswerScript* s = new AnswerScript;
   return *s;
-}
-
-bool NextAnswer(Answer* out) {
-  Script& s = TheScript();
-  std::lock_guard<std::mutex> hold(s.lock);
-  if (s.answers.empty()) return false;
-  *out = s.answers.front();
-  s.answers.pop_front();
-  return true;
 }
 
 // One item holding the magic and the path, then the ending zero.
@@ -101,12 +71,8 @@ void SelectionChanged(Browser& b, const std::string& selection) {
 void Fill(Browser& b) {
   HWND list = GetDlgItem(b.dialog, kTreeId);
   SendMessageA(list, kLbResetContent, 0, 0);
-  auto add = [&](const std::string& text, LPARAM kind) {
-    const LRESULT at = SendMessageA(list, kLbAddString, 0, reinterpret_cast<LPARAM>(text.c_str()));
-    SendMessageA(list, kLbSetItemData, WPARAM(at), kind);
-  };
-  if (!IsRootFolder(b.folder)) add("[..]", 1);
-  for (const std::string& f : ListFolder(b.folder, "").folders) add(f, 0);
+  if (!IsRootFolder(b.folder)) AddListEntry(list, "[..]", 1);
+  for (const std::string& f : ListFolder(b.folder, "").folders) AddListEntry(list, f, 0);
 }
 
 void Enter(Browser& b, const std::string& folder) {
@@ -118,10 +84,7 @@ void Enter(Browser& b, const std::string& folder) {
 std::string EntryAt(Browser& b, int index, bool* parent) {
   HWND list = GetDlgItem(b.dialog, kTreeId);
   *parent = SendMessageA(list, kLbGetItemData, WPARAM(index), 0) == 1;
-  char name[MAX_PATH * 2] = {};
-  if (SendMessageA(list, 0x018A /* LB_GETTEXTLEN */, WPARAM(index), 0) >= LRESULT(sizeof name)) return "";
-  SendMessageA(list, 0x0189 /* LB_GETTEXT */, WPARAM(index), reinterpret_cast<LPARAM>(name));
-  return *parent ? ParentFolder(b.folder) : JoinPath(b.folder, name);
+  return *parent ? ParentFolder(b.folder) : JoinPath(b.folder, ListEntryText(list, index));
 }
 
 INT_PTR CALLBACK BrowserProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -137,11 +100,11 @@ INT_PTR CALLBACK BrowserProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam
       if (b->useScript) PostMessageA(dialog, kRunScript, 0, 0);
       return TRUE;
     case kRunScript: {
-      Answer a;
-      if (!NextAnswer(&a) || a.cancel || !IsFolder(a.folder)) {
+      ScriptedAnswer a;
+      if (!TheScript().Next(&a) || a.cancel || !IsFolder(a.path)) {
         EndDialog(dialog, IDCANCEL);
       } else {
-        Enter(*b, a.folder);
+        Enter(*b, a.path);
         EndDialog(dialog, IDOK);
       }
       return TRUE;
@@ -190,23 +153,9 @@ using namespace plat::dialogs;
 
 namespace plat::testing {
 
-void PushFolderAnswer(const std::string& folder) {
-  auto& s = TheScript();
-  std::lock_guard<std::mutex> hold(s.lock);
-  s.answers.push_back({false, folder});
-}
-
-void PushFolderCancel() {
-  auto& s = TheScript();
-  std::lock_guard<std::mutex> hold(s.lock);
-  s.answers.push_back({true, ""});
-}
-
-void ClearFolderScript() {
-  auto& s = TheScript();
-  std::lock_guard<std::mutex> hold(s.lock);
-  s.answers.clear();
-}
+void PushFolderAnswer(const std::string& folder) { TheScript().Push({false, folder}); }
+void PushFolderCancel() { TheScript().Push({true, ""}); }
+void ClearFolderScript() { TheScript().Clear(); }
 
 }  // namespace plat::testing
 
@@ -216,11 +165,7 @@ LPITEMIDLIST WINAPI SHBrowseForFolderA(LPBROWSEINFOA info) {
   b.info = info;
   std::string root;
   b.folder = PathOfList(info->pidlRoot, &root) && IsFolder(root) ? root : CurrentFolder();
-  {
-    auto& s = TheScript();
-    std::lock_guard<std::mutex> hold(s.lock);
-    b.useScript = !s.answers.empty() || !DialogsAreAttended();
-  }
+  b.useScript = TheScript().HasAnswer() || !DialogsAreAttended();
   TemplateWriter t(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_NOFAILCREATE | DS_3DLOOK, 0, 0, 200, 200,
                    "フォルダーの参照");
   t.SetFont(9, "ＭＳ Ｐゴシック");
