@@ -152,6 +152,30 @@ TEST_F(Dialogs, AModelessDialogGetsTabNavigationThroughTheLoopAndLeavesTheChainW
   EXPECT_EQ(seen, (std::vector<int>{101, 103, 101}));
 }
 
+TEST_F(Dialogs, HandlersAnswerThroughTheResultSlotOrDirectlyAndOnlyOneCountsAsHandled) {
+  static HBRUSH brush = CreateSolidBrush(RGB(9, 8, 7));
+  struct Answering : ktCDialog {
+    Answering() : ktCDialog(kTemplate, nullptr, nullptr) {}
+    int OnMessage(ktCMessage* msg) override {
+      switch (msg->message) {
+        case WM_USER + 1: msg->result = 42; return 1;
+        case WM_USER + 2: msg->result = 7; return 2;  // anything but 1 is not handled
+        case WM_CTLCOLORDLG: msg->result = reinterpret_cast<LRESULT>(brush); return 1;
+        default: return 0;
+      }
+    }
+  } dialog;
+  ASSERT_TRUE(dialog.CreateModeless());
+  HWND h = dialog.GetHandle();
+  EXPECT_EQ(ktCWindow::FromHandle(h), &dialog);
+  EXPECT_EQ(SendMessageA(h, WM_USER + 1, 0, 0), 42);
+  EXPECT_EQ(SendMessageA(h, WM_USER + 2, 0, 0), 0);
+  EXPECT_EQ(SendMessageA(h, WM_CTLCOLORDLG, 0, 0), reinterpret_cast<LRESULT>(brush));
+  dialog.Destroy();
+  EXPECT_FALSE(IsWindow(h));
+  EXPECT_EQ(dialog.GetHandle(), nullptr) << "detached at WM_DESTROY, not deleted";
+}
+
 TEST_F(Dialogs, NrxcDialogClosesByItsMode) {
   struct Closing : NRXCDialog {
     explicit Closing(int modeless) : NRXCDialog(kTemplate, nullptr, modeless) {}
