@@ -66,9 +66,9 @@ void SetDefaultId(HWND dialog, int id) {
   if (focusIsButton && GetDlgCtrlID(focus) != id) return;
   if (old && old != id)
     if (HWND previous = GetDlgItem(dialog, old))
-      if (DialogCode(previous) & DLGC_DEFPUSHBUTTON) SendMessageA(previous, kBmSetStyle, kBsPushButton, TRUE);
+      if (DialogCode(previous) & DLGC_DEFPUSHBUTTON) SendMessageA(previous, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
   if (HWND next = GetDlgItem(dialog, id))
-    if (DialogCode(next) & DLGC_UNDEFPUSHBUTTON) SendMessageA(next, kBmSetStyle, kBsDefPushButton, TRUE);
+    if (DialogCode(next) & DLGC_UNDEFPUSHBUTTON) SendMessageA(next, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
 }
 
 LRESULT DefaultHandling(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {

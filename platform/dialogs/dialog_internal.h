@@ -1,5 +1,5 @@
-// Shared pieces of the dialog manager: per-dialog state, the button messages
-// it speaks, focus and default-button handling.
+// Shared pieces of the dialog manager: per-dialog state, focus and
+// default-button handling, list helpers of the layer's own dialogs.
 #pragma once
 #include <functional>
 #include <string>
@@ -10,34 +10,6 @@
 namespace plat::dialogs {
 
 struct DialogSpec;
-
-// Messages and styles of the button and edit controls that the dialog
-// manager sends (values as the platform documents them).
-constexpr UINT kBmGetCheck = 0x00F0;
-constexpr UINT kBmSetCheck = 0x00F1;
-constexpr UINT kBmSetStyle = 0x00F4;
-constexpr UINT kBmClick = 0x00F5;
-constexpr UINT kEmSetSel = 0x00B1;
-constexpr DWORD kBsTypeMask = 0x000F;
-constexpr DWORD kBsPushButton = 0x0000;
-constexpr DWORD kBsDefPushButton = 0x0001;
-constexpr DWORD kBsGroupBox = 0x0007;
-constexpr DWORD kBsOwnerDraw = 0x000B;
-constexpr WPARAM kBstChecked = 1;
-constexpr UINT kLbAddString = 0x0180;
-constexpr UINT kLbResetContent = 0x0184;
-constexpr UINT kLbSetCurSel = 0x0186;
-constexpr UINT kLbGetCurSel = 0x0188;
-constexpr UINT kLbGetText = 0x0189;
-constexpr UINT kLbGetTextLen = 0x018A;
-constexpr UINT kLbGetCount = 0x018B;
-constexpr UINT kLbGetItemData = 0x0199;
-constexpr UINT kLbSetItemData = 0x019A;
-constexpr WORD kLbnSelChange = 1;
-constexpr WORD kLbnDblClk = 2;
-constexpr DWORD kLbsNotify = 0x0001;
-constexpr DWORD kLbsNoIntegralHeight = 0x0100;
-constexpr DWORD kSsNoPrefix = 0x0080;
 
 // List box entries with a number beside each.
 void AddListEntry(HWND list, const std::string& text, LPARAM data);

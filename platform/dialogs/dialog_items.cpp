@@ -54,13 +54,13 @@ UINT WINAPI GetDlgItemInt(HWND dialog, int id, BOOL* translated, BOOL isSigned) 
 BOOL WINAPI CheckDlgButton(HWND dialog, int id, UINT check) {
   HWND item = GetDlgItem(dialog, id);
   if (!item) return FALSE;
-  SendMessageA(item, kBmSetCheck, check, 0);
+  SendMessageA(item, BM_SETCHECK, check, 0);
   return TRUE;
 }
 
 UINT WINAPI IsDlgButtonChecked(HWND dialog, int id) {
   HWND item = GetDlgItem(dialog, id);
-  return item ? UINT(SendMessageA(item, kBmGetCheck, 0, 0)) : 0;
+  return item ? UINT(SendMessageA(item, BM_GETCHECK, 0, 0)) : 0;
 }
 
 BOOL WINAPI CheckRadioButton(HWND dialog, int firstId, int lastId, int checkId) {
@@ -69,7 +69,7 @@ BOOL WINAPI CheckRadioButton(HWND dialog, int firstId, int lastId, int checkId) 
   for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
     const int id = GetDlgCtrlID(c);
     if (id < firstId || id > lastId) continue;
-    SendMessageA(c, kBmSetCheck, id == checkId ? kBstChecked : 0, 0);
+    SendMessageA(c, BM_SETCHECK, id == checkId ? BST_CHECKED : 0, 0);
     any = true;
   }
   return any ? TRUE : FALSE;
@@ -83,15 +83,15 @@ LRESULT WINAPI SendDlgItemMessageA(HWND dialog, int id, UINT msg, WPARAM wParam,
 namespace plat::dialogs {
 
 void AddListEntry(HWND list, const std::string& text, LPARAM data) {
-  const LRESULT at = SendMessageA(list, kLbAddString, 0, reinterpret_cast<LPARAM>(text.c_str()));
-  if (at >= 0) SendMessageA(list, kLbSetItemData, WPARAM(at), data);
+  const LRESULT at = SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+  if (at >= 0) SendMessageA(list, LB_SETITEMDATA, WPARAM(at), data);
 }
 
 std::string ListEntryText(HWND list, int index) {
-  const LRESULT n = SendMessageA(list, kLbGetTextLen, WPARAM(index), 0);
+  const LRESULT n = SendMessageA(list, LB_GETTEXTLEN, WPARAM(index), 0);
   if (n < 0) return "";
   std::string text(size_t(n) + 1, '\0');
-  SendMessageA(list, kLbGetText, WPARAM(index), reinterpret_cast<LPARAM>(text.data()));
+  SendMessageA(list, LB_GETTEXT, WPARAM(index), reinterpret_cast<LPARAM>(text.data()));
   text.resize(size_t(n));
   return text;
 }

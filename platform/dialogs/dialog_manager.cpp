@@ -93,7 +93,7 @@ void KeepInWorkArea(RECT& r) {
 }
 
 bool IsDefaultPushButtonItem(const DialogItemSpec& item) {
-  return strcasecmp(item.className.c_str(), "Button") == 0 && (item.style & kBsTypeMask) == kBsDefPushButton;
+  return strcasecmp(item.className.c_str(), "Button") == 0 && (item.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
 }
 
 void EnableOwnerAgain(HWND dialog) {

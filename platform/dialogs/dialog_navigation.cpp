@@ -53,8 +53,8 @@ void UpdateDefaultLook(HWND dialog, HWND focus) {
   GetDialogState(dialog, &st);
   HWND wanted = IsPushButtonCode(DialogCode(focus)) ? focus : (st.defId ? GetDlgItem(dialog, st.defId) : nullptr);
   for (HWND c : DialogControls(dialog))
-    if (c != wanted && (DialogCode(c) & DLGC_DEFPUSHBUTTON)) SendMessageA(c, kBmSetStyle, kBsPushButton, TRUE);
-  if (wanted && (DialogCode(wanted) & DLGC_UNDEFPUSHBUTTON)) SendMessageA(wanted, kBmSetStyle, kBsDefPushButton, TRUE);
+    if (c != wanted && (DialogCode(c) & DLGC_DEFPUSHBUTTON)) SendMessageA(c, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
+  if (wanted && (DialogCode(wanted) & DLGC_UNDEFPUSHBUTTON)) SendMessageA(wanted, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
 }
 
 void SendCommand(HWND dialog, int id, HWND control) {
@@ -81,8 +81,8 @@ void MoveInGroup(HWND dialog, HWND from, bool previous) {
   if (!next || next == from) return;
   SetDialogFocus(dialog, next);
   // Radio buttons are chosen by moving onto them.
-  if ((DialogCode(next) & DLGC_RADIOBUTTON) && SendMessageA(next, kBmGetCheck, 0, 0) != LRESULT(kBstChecked))
-    SendMessageA(next, kBmClick, 0, 0);
+  if ((DialogCode(next) & DLGC_RADIOBUTTON) && SendMessageA(next, BM_GETCHECK, 0, 0) != LRESULT(BST_CHECKED))
+    SendMessageA(next, BM_CLICK, 0, 0);
 }
 
 // The control whose text marks `ch` as its mnemonic, searched from the one
@@ -108,11 +108,11 @@ bool RunMnemonic(HWND dialog, HWND focus, unsigned char ch) {
       }
       return true;
     }
-    const bool groupBox = IsButtonClass(c) && (StyleOf(c) & kBsTypeMask) == kBsGroupBox;
+    const bool groupBox = IsButtonClass(c) && (StyleOf(c) & BS_TYPEMASK) == BS_GROUPBOX;
     if (groupBox) continue;
     if ((code & DLGC_BUTTON) || IsPushButtonCode(code) || IsButtonClass(c)) {
       SetDialogFocus(dialog, c);
-      SendMessageA(c, kBmClick, 0, 0);
+      SendMessageA(c, BM_CLICK, 0, 0);
     } else {
       SetDialogFocus(dialog, c);
     }
@@ -158,7 +158,7 @@ unsigned char MnemonicOf(const std::string& text) {
 
 void SetDialogFocus(HWND dialog, HWND control) {
   if (!control) return;
-  if (DialogCode(control) & DLGC_HASSETSEL) SendMessageA(control, kEmSetSel, 0, -1);
+  if (DialogCode(control) & DLGC_HASSETSEL) SendMessageA(control, EM_SETSEL, 0, -1);
   UpdateDefaultLook(dialog, control);
   SetFocus(control);
   ChangeDialogState(dialog, [&](DialogState& st) { st.savedFocus = control; });

@@ -21,14 +21,6 @@ namespace plat::dialogs {
 namespace {
 
 // Combo box and edit messages (values as documented).
-constexpr UINT kCbAddString = 0x0143;
-constexpr UINT kCbGetCurSel = 0x0147;
-constexpr UINT kCbSetCurSel = 0x014E;
-constexpr WORD kCbnSelChange = 1;
-constexpr DWORD kCbsDropDownList = 0x0003;
-constexpr DWORD kEsAutoHScroll = 0x0080;
-constexpr DWORD kEsReadOnly = 0x0800;
-constexpr DWORD kBsAutoCheckBox = 0x0003;
 
 constexpr int kUpButton = 0x04A0;
 constexpr UINT kRunScript = WM_APP + 0x3E0;
@@ -113,7 +105,7 @@ LRESULT Notify(FileDialog& fd, UINT code) {
 
 void FillList(FileDialog& fd) {
   HWND list = GetDlgItem(fd.dialog, lst1);
-  SendMessageA(list, kLbResetContent, 0, 0);
+  SendMessageA(list, LB_RESETCONTENT, 0, 0);
   const FolderListing listing = ListFolder(fd.folder, fd.patterns);
   if (!IsRootFolder(fd.folder)) AddListEntry(list, "[..]", kParentEntry);
   for (const std::string& f : listing.folders) AddListEntry(list, "[" + f + "]", kFolderEntry);
@@ -124,7 +116,7 @@ void FillList(FileDialog& fd) {
 // The entry's plain name ("[name]" shows a folder).
 std::string EntryName(HWND dialog, int index, LRESULT* kind) {
   HWND list = GetDlgItem(dialog, lst1);
-  *kind = SendMessageA(list, kLbGetItemData, WPARAM(index), 0);
+  *kind = SendMessageA(list, LB_GETITEMDATA, WPARAM(index), 0);
   std::string text = ListEntryText(list, index);
   if (*kind != kFileEntry && text.size() >= 2) text = text.substr(1, text.size() - 2);
   return text;
@@ -146,7 +138,7 @@ void OpenEntry(FileDialog& fd, int index) {
 }
 
 int FindEntry(HWND dialog, const std::string& name) {
-  const LRESULT count = SendMessageA(GetDlgItem(dialog, lst1), kLbGetCount, 0, 0);
+  const LRESULT count = SendMessageA(GetDlgItem(dialog, lst1), LB_GETCOUNT, 0, 0);
   for (int i = 0; i < count; ++i) {
     LRESULT kind;
     if (EntryName(dialog, i, &kind) == name && kind == kFileEntry) return i;
@@ -155,7 +147,7 @@ int FindEntry(HWND dialog, const std::string& name) {
 }
 
 void SelectionChanged(FileDialog& fd) {
-  const LRESULT at = SendMessageA(GetDlgItem(fd.dialog, lst1), kLbGetCurSel, 0, 0);
+  const LRESULT at = SendMessageA(GetDlgItem(fd.dialog, lst1), LB_GETCURSEL, 0, 0);
   if (at < 0) return;
   LRESULT kind;
   const std::string name = EntryName(fd.dialog, int(at), &kind);
@@ -202,7 +194,7 @@ bool StoreResult(FileDialog& fd, const std::string& path) {
     o.lpstrFileTitle[n] = 0;
   }
   if (!o.lpstrFilter) return true;
-  const LRESULT type = SendMessageA(GetDlgItem(fd.dialog, cmb1), kCbGetCurSel, 0, 0);
+  const LRESULT type = SendMessageA(GetDlgItem(fd.dialog, cmb1), CB_GETCURSEL, 0, 0);
   if (type >= 0) o.nFilterIndex = DWORD(type + 1);
   return true;
 }
@@ -214,7 +206,7 @@ bool HasWildcard(const std::string& s) { return s.find_first_of("*?") != std::st
 bool TryAccept(FileDialog& fd) {
   const std::string typed = ItemText(fd.dialog, edt1);
   if (typed.empty()) {
-    const LRESULT at = SendMessageA(GetDlgItem(fd.dialog, lst1), kLbGetCurSel, 0, 0);
+    const LRESULT at = SendMessageA(GetDlgItem(fd.dialog, lst1), LB_GETCURSEL, 0, 0);
     if (at >= 0) OpenEntry(fd, int(at));
     return false;
   }
@@ -269,7 +261,7 @@ void RunScriptStep(FileDialog& fd) {
   const bool inFolder = !IsAbsolutePath(p) || FoldersEqual(ParentFolder(p), fd.folder);
   const int entry = inFolder ? FindEntry(fd.dialog, p.substr(NameOffset(p))) : -1;
   if (entry >= 0) {
-    SendMessageA(GetDlgItem(fd.dialog, lst1), kLbSetCurSel, WPARAM(entry), 0);
+    SendMessageA(GetDlgItem(fd.dialog, lst1), LB_SETCURSEL, WPARAM(entry), 0);
     SelectionChanged(fd);
   }
   SetDlgItemTextA(fd.dialog, edt1, p.c_str());
@@ -339,11 +331,11 @@ INT_PTR CALLBACK FileDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lPa
       fd->dialog = dialog;
       HWND types = GetDlgItem(dialog, cmb1);
       for (const FilterPair& f : fd->filters)
-        SendMessageA(types, kCbAddString, 0, reinterpret_cast<LPARAM>(f.description.c_str()));
+        SendMessageA(types, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(f.description.c_str()));
       if (!fd->filters.empty()) {
         size_t index = fd->ofn->nFilterIndex ? fd->ofn->nFilterIndex - 1 : 0;
         if (index >= fd->filters.size()) index = 0;
-        SendMessageA(types, kCbSetCurSel, index, 0);
+        SendMessageA(types, CB_SETCURSEL, index, 0);
         fd->patterns = fd->filters[index].patterns;
       }
       const std::string initial = fd->ofn->lpstrFile ? fd->ofn->lpstrFile : "";
@@ -371,11 +363,11 @@ INT_PTR CALLBACK FileDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lPa
         EndDialog(dialog, IDCANCEL);
       } else if (id == kUpButton) {
         if (!IsRootFolder(fd->folder)) ChangeFolder(*fd, ParentFolder(fd->folder));
-      } else if (id == lst1 && code == kLbnSelChange) {
+      } else if (id == lst1 && code == LBN_SELCHANGE) {
         SelectionChanged(*fd);
-      } else if (id == lst1 && code == kLbnDblClk) {
+      } else if (id == lst1 && code == LBN_DBLCLK) {
         LRESULT kind;
-        const LRESULT at = SendMessageA(GetDlgItem(dialog, lst1), kLbGetCurSel, 0, 0);
+        const LRESULT at = SendMessageA(GetDlgItem(dialog, lst1), LB_GETCURSEL, 0, 0);
         if (at >= 0) {
           EntryName(dialog, int(at), &kind);
           if (kind == kFileEntry)
@@ -383,8 +375,8 @@ INT_PTR CALLBACK FileDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lPa
           else
             OpenEntry(*fd, int(at));
         }
-      } else if (id == cmb1 && code == kCbnSelChange) {
-        const LRESULT at = SendMessageA(GetDlgItem(dialog, cmb1), kCbGetCurSel, 0, 0);
+      } else if (id == cmb1 && code == CBN_SELCHANGE) {
+        const LRESULT at = SendMessageA(GetDlgItem(dialog, cmb1), CB_GETCURSEL, 0, 0);
         if (at >= 0 && size_t(at) < fd->filters.size()) {
           fd->patterns = fd->filters[size_t(at)].patterns;
           fd->ofn->nFilterIndex = DWORD(at + 1);
@@ -398,7 +390,7 @@ INT_PTR CALLBACK FileDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lPa
     case CDM_GETFILEPATH: {
       std::string path = TypedPath(*fd);
       if (path.empty()) {
-        const LRESULT at = SendMessageA(GetDlgItem(dialog, lst1), kLbGetCurSel, 0, 0);
+        const LRESULT at = SendMessageA(GetDlgItem(dialog, lst1), LB_GETCURSEL, 0, 0);
         LRESULT kind = kFileEntry;
         const std::string name = at >= 0 ? EntryName(dialog, int(at), &kind) : "";
         path = name.empty() || kind == kParentEntry ? fd->folder : JoinPath(fd->folder, name);
@@ -424,18 +416,18 @@ void BuildTemplate(TemplateWriter& t, const FileDialog& fd) {
   const DWORD hideReadOnly = fd.save || (fd.ofn->Flags & OFN_HIDEREADONLY);
   t.SetFont(9, "ＭＳ Ｐゴシック");
   t.AddItem("#130", "ファイルの場所(&I):", stc4, label, 6, 8, 62, 8);
-  t.AddItem("#129", "", cmb2, label | WS_BORDER | kEsReadOnly | kEsAutoHScroll, 70, 6, 160, 12);
+  t.AddItem("#129", "", cmb2, label | WS_BORDER | ES_READONLY | ES_AUTOHSCROLL, 70, 6, 160, 12);
   t.AddItem("#128", "上へ(&U)", kUpButton, label | WS_TABSTOP, 236, 5, 38, 14);
-  t.AddItem("#131", "", lst1, label | WS_BORDER | WS_VSCROLL | WS_TABSTOP | kLbsNotify | kLbsNoIntegralHeight, 6, 24,
+  t.AddItem("#131", "", lst1, label | WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT, 6, 24,
             268, 96);
   t.AddItem("#130", "ファイル名(&N):", stc3, label, 6, 128, 62, 8);
-  t.AddItem("#129", "", edt1, label | WS_BORDER | WS_TABSTOP | kEsAutoHScroll, 70, 126, 146, 12);
-  t.AddItem("#128", fd.save ? "保存(&S)" : "開く(&O)", IDOK, label | WS_TABSTOP | kBsDefPushButton, 222, 125, 52, 14);
+  t.AddItem("#129", "", edt1, label | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 70, 126, 146, 12);
+  t.AddItem("#128", fd.save ? "保存(&S)" : "開く(&O)", IDOK, label | WS_TABSTOP | BS_DEFPUSHBUTTON, 222, 125, 52, 14);
   t.AddItem("#130", "ファイルの種類(&T):", stc2, label, 6, 146, 62, 8);
-  t.AddItem("#133", "", cmb1, label | WS_VSCROLL | WS_TABSTOP | kCbsDropDownList, 70, 144, 146, 80);
+  t.AddItem("#133", "", cmb1, label | WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWNLIST, 70, 144, 146, 80);
   t.AddItem("#128", "キャンセル", IDCANCEL, label | WS_TABSTOP, 222, 143, 52, 14);
   if (!hideReadOnly)
-    t.AddItem("#128", "読み取り専用ファイルとして開く(&R)", chx1, label | WS_TABSTOP | kBsAutoCheckBox, 70, 160, 146, 10);
+    t.AddItem("#128", "読み取り専用ファイルとして開く(&R)", chx1, label | WS_TABSTOP | BS_AUTOCHECKBOX, 70, 160, 146, 10);
 }
 
 void Record(const FileDialog& fd) {

@@ -70,7 +70,7 @@ void SelectionChanged(Browser& b, const std::string& selection) {
 
 void Fill(Browser& b) {
   HWND list = GetDlgItem(b.dialog, kTreeId);
-  SendMessageA(list, kLbResetContent, 0, 0);
+  SendMessageA(list, LB_RESETCONTENT, 0, 0);
   if (!IsRootFolder(b.folder)) AddListEntry(list, "[..]", 1);
   for (const std::string& f : ListFolder(b.folder, "").folders) AddListEntry(list, f, 0);
 }
@@ -83,7 +83,7 @@ void Enter(Browser& b, const std::string& folder) {
 
 std::string EntryAt(Browser& b, int index, bool* parent) {
   HWND list = GetDlgItem(b.dialog, kTreeId);
-  *parent = SendMessageA(list, kLbGetItemData, WPARAM(index), 0) == 1;
+  *parent = SendMessageA(list, LB_GETITEMDATA, WPARAM(index), 0) == 1;
   return *parent ? ParentFolder(b.folder) : JoinPath(b.folder, ListEntryText(list, index));
 }
 
@@ -130,12 +130,12 @@ INT_PTR CALLBACK BrowserProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam
       const WORD code = HIWORD(wParam);
       if (id == IDOK || id == IDCANCEL) {
         EndDialog(dialog, id);
-      } else if (id == kTreeId && (code == kLbnSelChange || code == kLbnDblClk)) {
-        const LRESULT at = SendMessageA(GetDlgItem(dialog, kTreeId), kLbGetCurSel, 0, 0);
+      } else if (id == kTreeId && (code == LBN_SELCHANGE || code == LBN_DBLCLK)) {
+        const LRESULT at = SendMessageA(GetDlgItem(dialog, kTreeId), LB_GETCURSEL, 0, 0);
         bool parent = false;
         const std::string path = at >= 0 ? EntryAt(*b, int(at), &parent) : "";
         if (path.empty()) return TRUE;
-        if (code == kLbnDblClk || parent)
+        if (code == LBN_DBLCLK || parent)
           Enter(*b, path);
         else
           SelectionChanged(*b, path);
@@ -170,11 +170,11 @@ LPITEMIDLIST WINAPI SHBrowseForFolderA(LPBROWSEINFOA info) {
                    "フォルダーの参照");
   t.SetFont(9, "ＭＳ Ｐゴシック");
   const DWORD child = WS_CHILD | WS_VISIBLE;
-  t.AddItem("#130", info->lpszTitle ? info->lpszTitle : "", kTitleId, child | kSsNoPrefix, 8, 6, 184, 20);
-  if (info->ulFlags & BIF_STATUSTEXT) t.AddItem("#130", "", kStatusId, child | kSsNoPrefix, 8, 28, 184, 10);
-  t.AddItem("#131", "", kTreeId, child | WS_BORDER | WS_VSCROLL | WS_TABSTOP | kLbsNotify | kLbsNoIntegralHeight, 8, 42,
+  t.AddItem("#130", info->lpszTitle ? info->lpszTitle : "", kTitleId, child | SS_NOPREFIX, 8, 6, 184, 20);
+  if (info->ulFlags & BIF_STATUSTEXT) t.AddItem("#130", "", kStatusId, child | SS_NOPREFIX, 8, 28, 184, 10);
+  t.AddItem("#131", "", kTreeId, child | WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT, 8, 42,
             184, 128);
-  t.AddItem("#128", "OK", IDOK, child | WS_TABSTOP | kBsDefPushButton, 86, 178, 50, 14);
+  t.AddItem("#128", "OK", IDOK, child | WS_TABSTOP | BS_DEFPUSHBUTTON, 86, 178, 50, 14);
   t.AddItem("#128", "キャンセル", IDCANCEL, child | WS_TABSTOP, 142, 178, 50, 14);
   const INT_PTR r =
       DialogBoxIndirectParamA(nullptr, t.Get(), info->hwndOwner, BrowserProc, reinterpret_cast<LPARAM>(&b));

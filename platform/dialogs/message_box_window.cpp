@@ -209,7 +209,7 @@ int ShowDrawnMessageBox(HWND owner, const char* text, const char* caption, UINT 
   t.SetFont(9, "ＭＳ Ｐゴシック");
   if (type & (MB_SYSTEMMODAL | MB_TOPMOST)) t.SetExStyle(WS_EX_TOPMOST);
   for (size_t i = 0; i < box.buttons.size(); ++i) {
-    const DWORD defStyle = i == ((type & MB_DEFMASK) >> 8) ? kBsDefPushButton : kBsPushButton;
+    const DWORD defStyle = i == ((type & MB_DEFMASK) >> 8) ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
     t.AddItem("Button", box.buttons[i].text, box.buttons[i].id, WS_TABSTOP | WS_VISIBLE | (i == 0 ? WS_GROUP : 0) | defStyle,
               0, 0, 10, 10);
   }

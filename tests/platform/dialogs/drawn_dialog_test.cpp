@@ -149,7 +149,7 @@ TEST_F(DrawnDialogs, TheOpenDialogListsTheFolderAndTakesATypedName) {
     HWND d = WaitForDialog("ファイルを開く");
     seen.found = d != nullptr;
     if (!d) return;
-    seen.entries = int(SendMessageA(GetDlgItem(d, lst1), 0x018B /* LB_GETCOUNT */, 0, 0));
+    seen.entries = int(SendMessageA(GetDlgItem(d, lst1), LB_GETCOUNT, 0, 0));
     seen.saved = plat::testing::SaveDesktopPng(ShotPath("open_file_dialog.png")) &&
                  plat::testing::SaveWindowPng(d, ShotPath("open_file_dialog_window.png"));
     plat::testing::TypeText("campaign.k5c");
