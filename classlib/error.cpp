@@ -1,6 +1,7 @@
 #include "classlib/error.h"
 
 #include <atomic>
+#include <typeinfo>
 
 namespace {
 std::atomic<ktCError::MainWindowSource> g_mainWindowSource{nullptr};
@@ -13,8 +14,8 @@ void ktCError::SetMainWindowSource(MainWindowSource source) { g_mainWindowSource
 void ktCError::Show(HWND owner, const char* text) {
   // A plain error with neither text nor caption only abandons an operation
   // whose failure the user has been told of already: an empty box would add
-  // nothing.
-  if ((!text || !*text) && !*Caption()) return;
+  // nothing. The subclasses' boxes are theirs to decide.
+  if (typeid(*this) == typeid(ktCError) && (!text || !*text) && !*Caption()) return;
   if (!owner) {
     const MainWindowSource source = g_mainWindowSource.load();
     owner = source ? source() : nullptr;

@@ -9,8 +9,8 @@ class ktCError {
   virtual ~ktCError() = default;
 
   // Shows `text` in a message box titled with the caption, owned by `owner`
-  // or, when that is null, by the main window. Without text and caption
-  // there is nothing to show and no box appears.
+  // or, when that is null, by the main window. A plain error without text
+  // and caption has nothing to show: no box appears.
   virtual void Show(HWND owner, const char* text);
 
   int Code() const { return code_; }
