@@ -228,7 +228,10 @@ bool TryAccept(FileDialog& fd) {
     Box(fd, path + "\nパスが存在しません。\nパスが正しいかどうか確認してください。", MB_OK | MB_ICONEXCLAMATION);
     return false;
   }
-  if (!fd.save && (flags & OFN_FILEMUSTEXIST) && !exists) {
+  if (!fd.save && (flags & OFN_CREATEPROMPT) && !exists) {
+    if (Box(fd, path + "\nこのファイルは存在しません。\nファイルを作成しますか?", MB_YESNO | MB_ICONQUESTION) != IDYES)
+      return false;
+  } else if (!fd.save && (flags & OFN_FILEMUSTEXIST) && !exists) {
     Box(fd, path + "\nファイルが見つかりません。\nファイル名を確認して再実行してください。", MB_OK | MB_ICONEXCLAMATION);
     return false;
   }

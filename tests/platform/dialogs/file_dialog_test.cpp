@@ -87,6 +87,9 @@ TEST_F(FileDialogs, ChecksOfTheFlagsRefuseAnAnswerAndTheNextOneIsTried) {
       // Overwriting asks; No stays in the dialog, Yes takes the file.
       {true, OFN_OVERWRITEPROMPT, {IDNO}, "a.k5s", "b.k5s", "b.k5s", 2},
       {true, OFN_OVERWRITEPROMPT, {IDYES}, "a.k5s", "b.k5s", "a.k5s", 1},
+      // Opening a missing file may ask to create it instead.
+      {false, OFN_CREATEPROMPT | OFN_FILEMUSTEXIST, {IDNO}, "new.k5s", "a.k5s", "a.k5s", 1},
+      {false, OFN_CREATEPROMPT | OFN_FILEMUSTEXIST, {IDYES}, "new.k5s", "a.k5s", "new.k5s", 1},
       // Without the prompt an existing file is taken at once.
       {true, 0, {}, "a.k5s", "b.k5s", "a.k5s", 0},
   };
