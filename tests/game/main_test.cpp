@@ -33,9 +33,9 @@ std::string Utf8(const char8_t* text) { return reinterpret_cast<const char*>(tex
 
 }  // namespace
 
-// Without "land.dat" the terrain loader's message is shown, then the plain
-// error the run function catches; no window is made, no settings are
-// written, and the program ends normally.
+// Without "land.dat" the terrain loader's message is shown; the plain error
+// the run function catches adds no second, empty box; no window is made, no
+// settings are written, and the program ends normally.
 TEST(WargameProgram, MissingTerrainFileShowsItsMessageAndEndsCleanly) {
   const std::filesystem::path dir =
       std::filesystem::temp_directory_path() / ("wg_program_" + std::to_string(::getpid()));
@@ -48,7 +48,7 @@ TEST(WargameProgram, MissingTerrainFileShowsItsMessageAndEndsCleanly) {
   const size_t loader = run.output.find(Utf8(u8"地形データ land.dat が見つかりません"));
   EXPECT_NE(loader, std::string::npos) << run.output;
   EXPECT_NE(run.output.find(Utf8(u8"[警告]")), std::string::npos) << run.output;
-  EXPECT_NE(run.output.find("[] "), std::string::npos) << run.output;  // the caught error's empty box
+  EXPECT_EQ(run.output.find("[] "), std::string::npos) << run.output;  // no empty box after it
   EXPECT_FALSE(std::filesystem::exists(dir / "wargame.ini"));
   std::filesystem::remove_all(dir);
 }
