@@ -13,6 +13,11 @@ void RegisterListBoxClass();
 void RegisterComboBoxClass();
 void RegisterScrollBarClass();
 void RegisterCommonControlClasses();
+void RegisterHeaderClass();
+void RegisterListViewClass();
+void RegisterTabControlClass();
+void RegisterTrackBarClass();
+void RegisterToolTipClass();
 
 // Default WM_CTLCOLOR* answers and the window scroll bars' non-client work.
 bool ControlsDefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result);

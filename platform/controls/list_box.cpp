@@ -160,8 +160,13 @@ void EnsureVisible(HWND hwnd, ListState* s, int index) {
   else if (index >= s->top + page) SetTop(hwnd, s, index - page + 1);
 }
 
+// The drop-down list of a combo box tells the combo box, any other list its parent.
 void Notify(HWND hwnd, ListState* s, int code) {
-  if (s->combo || (Style(hwnd) & LBS_NOTIFY)) SendCommand(hwnd, code);
+  if (s->combo) {
+    SendMessageA(s->combo, WM_COMMAND, MAKEWPARAM(0, code), reinterpret_cast<LPARAM>(hwnd));
+    return;
+  }
+  if (Style(hwnd) & LBS_NOTIFY) SendCommand(hwnd, code);
 }
 
 bool IsSelected(HWND hwnd, const ListState* s, int index) {
@@ -230,13 +235,14 @@ int SortedIndex(HWND hwnd, const ListState* s, LPARAM lParam) {
 
 void DeleteItemNotice(HWND hwnd, ListState* s, int index) {
   if (!OwnerDraw(Style(hwnd)) && !s->items[size_t(index)].data) return;
-  HWND parent = NotifyTarget(hwnd);
+  HWND owner = s->combo ? s->combo : hwnd;
+  HWND parent = NotifyTarget(owner);
   if (!parent) return;
   DELETEITEMSTRUCT d{};
-  d.CtlType = ODT_LISTBOX;
-  d.CtlID = UINT(IdOf(hwnd));
+  d.CtlType = s->combo ? ODT_COMBOBOX : ODT_LISTBOX;
+  d.CtlID = UINT(IdOf(owner));
   d.itemID = UINT(index);
-  d.hwndItem = hwnd;
+  d.hwndItem = owner;
   d.itemData = s->items[size_t(index)].data;
   SendMessageA(parent, WM_DELETEITEM, WPARAM(d.CtlID), reinterpret_cast<LPARAM>(&d));
 }
@@ -313,7 +319,7 @@ void Paint(HWND hwnd, ListState* s) {
   if (!dc) return;
   const DWORD style = Style(hwnd);
   const bool enabled = IsWindowEnabled(hwnd);
-  HBRUSH brush = ParentColors(hwnd, dc, WM_CTLCOLORLISTBOX);
+  HBRUSH brush = ParentColors(s->combo ? s->combo : hwnd, dc, WM_CTLCOLORLISTBOX);
   s->hollow = IsHollowBrush(brush);
   const RECT rc = paint.client();
   FillBackground(dc, rc, brush);
@@ -327,15 +333,15 @@ void Paint(HWND hwnd, ListState* s) {
     const bool focused = s->focus && i == s->caret;
     if (OwnerDraw(style)) {
       DRAWITEMSTRUCT di{};
-      di.CtlType = ODT_LISTBOX;
+      di.CtlType = s->combo ? ODT_COMBOBOX : ODT_LISTBOX;
       di.CtlID = UINT(IdOf(s->combo ? s->combo : hwnd));
       di.itemID = UINT(i);
       di.itemAction = ODA_DRAWENTIRE;
       di.itemState = (selected ? ODS_SELECTED : 0) | (focused ? ODS_FOCUS : 0) | (enabled ? 0 : ODS_DISABLED);
-      di.hwndItem = hwnd;
+      di.hwndItem = s->combo ? s->combo : hwnd;
       di.hDC = dc;
       di.rcItem = r;
-      di.itemData = HasStrings(style) ? s->items[size_t(i)].data : s->items[size_t(i)].data;
+      di.itemData = s->items[size_t(i)].data;
       HWND target = NotifyTarget(s->combo ? s->combo : hwnd);
       if (target) SendMessageA(target, WM_DRAWITEM, WPARAM(di.CtlID), reinterpret_cast<LPARAM>(&di));
       continue;
@@ -590,7 +596,9 @@ LRESULT CALLBACK ListProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         const POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
         RECT rc;
         GetClientRect(hwnd, &rc);
-        if (s->tracking && PtInRect(&rc, p)) SendMessageA(s->combo, WM_COMMAND, MAKEWPARAM(0, kComboListChosen), 0);
+        // Also the release of a drag that started on the combo box.
+        if (PtInRect(&rc, p) && !s->items.empty())
+          SendMessageA(s->combo, WM_COMMAND, MAKEWPARAM(0, kComboListChosen), reinterpret_cast<LPARAM>(hwnd));
         s->tracking = false;
         return 0;
       }

@@ -12,9 +12,9 @@ void RegisterAll() {
   RegisterStaticClass();
   RegisterEditClass();
   RegisterListBoxClass();
-  //COMBO
+  RegisterComboBoxClass();
   RegisterScrollBarClass();
-  //COMMON
+  RegisterCommonControlClasses();
   user::AddDefWindowProcExtension(ControlsDefWindowProc);
 }
 

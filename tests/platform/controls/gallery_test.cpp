@@ -10,7 +10,7 @@ namespace {
 
 TEST(Gallery, EveryControlKindInOneWindow) {
   Parent p;
-  p.hwnd = wintest::Make(Recorder(&p), WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, RECT{40, 40, 700, 520},
+  p.hwnd = wintest::Make(Recorder(&p), WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, RECT{40, 40, 710, 520},
                          nullptr, "コントロール一覧");
   SetClassLongPtrA(p.hwnd, GCLP_HBRBACKGROUND, reinterpret_cast<LONG_PTR>(GetSysColorBrush(COLOR_BTNFACE)));
   InvalidateRect(p.hwnd, nullptr, TRUE);
@@ -61,11 +61,76 @@ TEST(Gallery, EveryControlKindInOneWindow) {
   SCROLLINFO si{sizeof si, SIF_ALL, 0, 99, 25, 50, 0};
   SetScrollInfo(vs, SB_CTL, &si, TRUE);
 
+  InitCommonControls();
+  HWND combo = Control("ComboBox", "", CBS_DROPDOWNLIST | WS_VSCROLL, RECT{460, 8, 650, 200}, w, 500);
+  for (const char* t : {"難易度：普通", "難易度：易しい", "難易度：難しい"})
+    SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(t));
+  SendMessageA(combo, CB_SETCURSEL, 0, 0);
+  HWND editCombo = Control("ComboBox", "", CBS_DROPDOWN | WS_VSCROLL, RECT{460, 36, 650, 200}, w, 501);
+  SendMessageA(editCombo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("自由入力"));
+  SendMessageA(editCombo, CB_SETCURSEL, 0, 0);
+  HWND tabs = Control(WC_TABCONTROLA, "", 0, RECT{460, 66, 650, 150}, w, 502);
+  for (const char* t : {"一般", "兵器", "設定"}) {
+    TCITEMA item{};
+    item.mask = TCIF_TEXT;
+    item.pszText = const_cast<LPSTR>(t);
+    SendMessageA(tabs, TCM_INSERTITEMA, 9, reinterpret_cast<LPARAM>(&item));
+  }
+  SendMessageA(tabs, TCM_SETCURSEL, 1, 0);
+  HWND track = Control(TRACKBAR_CLASSA, "", TBS_AUTOTICKS, RECT{460, 158, 650, 196}, w, 503);
+  SendMessageA(track, TBM_SETRANGE, TRUE, MAKELONG(0, 10));
+  SendMessageA(track, TBM_SETPOS, TRUE, 6);
+  HWND lv = Control(WC_LISTVIEWA, "", LVS_REPORT | LVS_SHOWSELALWAYS, RECT{214, 290, 650, 410}, w, 504, WS_EX_CLIENTEDGE);
+  SendMessageA(lv, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
+  const char* heads[] = {"部隊", "兵器", "戦力"};
+  for (int c = 0; c < 3; ++c) {
+    LVCOLUMNA col{};
+    col.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT;
+    col.fmt = c == 2 ? LVCFMT_RIGHT : LVCFMT_LEFT;
+    col.pszText = const_cast<LPSTR>(heads[c]);
+    col.cx = c == 0 ? 150 : 120;
+    SendMessageA(lv, LVM_INSERTCOLUMNA, WPARAM(c), reinterpret_cast<LPARAM>(&col));
+  }
+  const char* rows[][3] = {{"第1機甲師団", "90式戦車", "100"}, {"第2歩兵連隊", "89式小銃", "85"}, {"第3飛行隊", "F-15J", "72"}};
+  for (int r = 0; r < 3; ++r) {
+    LVITEMA item{};
+    item.mask = LVIF_TEXT;
+    item.iItem = r;
+    item.pszText = const_cast<LPSTR>(rows[r][0]);
+    SendMessageA(lv, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
+    for (int c = 1; c < 3; ++c) {
+      item.iSubItem = c;
+      item.pszText = const_cast<LPSTR>(rows[r][c]);
+      SendMessageA(lv, LVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&item));
+    }
+  }
+  LVITEMA sel{};
+  sel.stateMask = LVIS_SELECTED;
+  sel.state = LVIS_SELECTED;
+  SendMessageA(lv, LVM_SETITEMSTATE, 1, reinterpret_cast<LPARAM>(&sel));
+  HWND tip = CreateWindowExA(0, TOOLTIPS_CLASSA, nullptr, TTS_ALWAYSTIP, 0, 0, 0, 0, w, nullptr, nullptr, nullptr);
+  HWND okButton = GetDlgItem(w, IDOK);
+  TOOLINFOA info{};
+  info.cbSize = sizeof info;
+  info.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  info.hwnd = w;
+  info.uId = reinterpret_cast<UINT_PTR>(okButton);
+  info.lpszText = const_cast<LPSTR>("設定を保存して閉じます");
+  SendMessageA(tip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&info));
+  plat::testing::PumpMessages();
+  const POINT over = At(okButton, 30, 12);
+  plat::testing::RunClock(1000);
+  plat::testing::MouseMove(over.x, over.y);
+  plat::testing::PumpMessages();
+  plat::testing::RunClock(600);
+  plat::testing::PumpMessages();
+  EXPECT_TRUE(IsWindowVisible(tip));
+
   SetFocus(e);
   SendMessageA(e, EM_SETSEL, 0, 4);
   plat::testing::PumpMessages();
   const std::string path = std::string(WG_BINARY_DIR) + "/controls_gallery.png";
-  ASSERT_TRUE(plat::testing::SaveWindowPng(w, path));
+  ASSERT_TRUE(plat::testing::SaveDesktopPng(path));
   // The selected list item and the edit's selection are highlighted.
   RECT item{};
   SendMessageA(lb, LB_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&item));
