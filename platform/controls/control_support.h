@@ -27,6 +27,11 @@ void FreeState(HWND hwnd) {
   delete StateOf<T>(hwnd);
   SetWindowLongPtrA(hwnd, kStateOffset, 0);
 }
+// The state for the message in hand: made at WM_NCCREATE, null before it.
+template <class T>
+T* StateForMessage(HWND hwnd, UINT msg) {
+  return msg == WM_NCCREATE ? CreateState<T>(hwnd) : StateOf<T>(hwnd);
+}
 
 // Registers one of the layer's control classes (found with any instance).
 void RegisterControlClass(const char* name, WNDPROC proc, UINT classStyle, LPCSTR cursor = IDC_ARROW,

@@ -227,6 +227,17 @@ void StoreText(HWND hwnd, EditState* s) {
   DefWindowProcA(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(s->text.c_str()));
 }
 
+// After the user's change of the text: store, lay out, show the caret and tell the parent.
+void TextEdited(HWND hwnd, EditState* s) {
+  s->modified = true;
+  StoreText(hwnd, s);
+  Relayout(hwnd, s);
+  ShowCaretPos(hwnd, s);
+  SendCommand(hwnd, EN_UPDATE);
+  Repaint(hwnd, s);
+  SendCommand(hwnd, EN_CHANGE);
+}
+
 // Whether `text` would still fit where the control cannot scroll.
 bool Fits(HWND hwnd, EditState* s, const std::string& candidate) {
   const DWORD style = StyleOf(hwnd);
@@ -291,13 +302,7 @@ bool ReplaceSelection(HWND hwnd, EditState* s, std::string insert, bool canUndo)
   }
   s->text = std::move(candidate);
   s->anchor = s->caret = a + insert.size();
-  s->modified = true;
-  StoreText(hwnd, s);
-  Relayout(hwnd, s);
-  ShowCaretPos(hwnd, s);
-  SendCommand(hwnd, EN_UPDATE);
-  Repaint(hwnd, s);
-  SendCommand(hwnd, EN_CHANGE);
+  TextEdited(hwnd, s);
   return true;
 }
 
@@ -748,15 +753,8 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       std::string redo = s->text;
       s->text = s->undoText;
       s->undoText = std::move(redo);
-      s->anchor = s->caret = std::min(s->caret, s->text.size());
-      s->anchor = s->caret = AlignToChar(s->text, s->caret);
-      s->modified = true;
-      StoreText(hwnd, s);
-      Relayout(hwnd, s);
-      ShowCaretPos(hwnd, s);
-      SendCommand(hwnd, EN_UPDATE);
-      Repaint(hwnd, s);
-      SendCommand(hwnd, EN_CHANGE);
+      s->anchor = s->caret = AlignToChar(s->text, std::min(s->caret, s->text.size()));
+      TextEdited(hwnd, s);
       return TRUE;
     }
     case EM_EMPTYUNDOBUFFER: s->canUndo = false; return 0;

@@ -157,8 +157,7 @@ void Paint(HWND hwnd, HeaderState* s) {
 }
 
 LRESULT CALLBACK HeaderProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg == WM_NCCREATE) CreateState<HeaderState>(hwnd);
-  HeaderState* s = StateOf<HeaderState>(hwnd);
+  HeaderState* s = StateForMessage<HeaderState>(hwnd, msg);
   if (!s) return DefWindowProcA(hwnd, msg, wParam, lParam);
   const DWORD style = StyleOf(hwnd);
   switch (msg) {

@@ -485,8 +485,7 @@ LRESULT HeaderNotice(HWND hwnd, ViewState* s, NMHDR* hdr) {
 }
 
 LRESULT CALLBACK ListViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg == WM_NCCREATE) CreateState<ViewState>(hwnd);
-  ViewState* s = StateOf<ViewState>(hwnd);
+  ViewState* s = StateForMessage<ViewState>(hwnd, msg);
   if (!s) return DefWindowProcA(hwnd, msg, wParam, lParam);
   const DWORD style = StyleOf(hwnd);
   switch (msg) {

@@ -178,8 +178,7 @@ void SetFromItem(Tab& t, const TCITEMA* in) {
 }
 
 LRESULT CALLBACK TabProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg == WM_NCCREATE) CreateState<TabState>(hwnd);
-  TabState* s = StateOf<TabState>(hwnd);
+  TabState* s = StateForMessage<TabState>(hwnd, msg);
   if (!s) return DefWindowProcA(hwnd, msg, wParam, lParam);
   const DWORD style = StyleOf(hwnd);
   switch (msg) {

@@ -188,8 +188,7 @@ void Step(HWND hwnd, TrackState* s, int code) {
 int AlongOf(HWND hwnd, LPARAM lParam) { return Vertical(hwnd) ? GET_Y_LPARAM(lParam) : GET_X_LPARAM(lParam); }
 
 LRESULT CALLBACK TrackProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg == WM_NCCREATE) CreateState<TrackState>(hwnd);
-  TrackState* s = StateOf<TrackState>(hwnd);
+  TrackState* s = StateForMessage<TrackState>(hwnd, msg);
   if (!s) return DefWindowProcA(hwnd, msg, wParam, lParam);
   const DWORD style = StyleOf(hwnd);
   switch (msg) {
