@@ -20,3 +20,6 @@
 #if __has_include("platform/testing/ddraw_testing.h")
 #include "platform/testing/ddraw_testing.h"
 #endif
+#if __has_include("platform/testing/resource_testing.h")
+#include "platform/testing/resource_testing.h"
+#endif

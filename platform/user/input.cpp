@@ -750,21 +750,7 @@ BOOL WINAPI SetDoubleClickTime(UINT ms) {
 
 BOOL WINAPI MessageBeep(UINT) { return TRUE; }
 
-// System cursors and icons are their resource numbers as handles; the
-// backend shows its own pointer.
-HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR name) {
-  if (instance || !IS_INTRESOURCE(name)) return nullptr;
-  const uintptr_t id = reinterpret_cast<uintptr_t>(name);
-  if (id < 32512 || id > 32650) return nullptr;
-  return reinterpret_cast<HCURSOR>(id);
-}
-
-HICON WINAPI LoadIconA(HINSTANCE instance, LPCSTR name) {
-  if (instance || !IS_INTRESOURCE(name)) return nullptr;
-  const uintptr_t id = reinterpret_cast<uintptr_t>(name);
-  if (id < 32512 || id > 32518) return nullptr;
-  return reinterpret_cast<HICON>(id);
-}
+// LoadCursorA and LoadIconA live with the resources (platform/resources).
 
 HCURSOR WINAPI SetCursor(HCURSOR cursor) {
   Lock lock(S().mutex);

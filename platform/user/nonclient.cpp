@@ -1,6 +1,8 @@
 // The non-client area: frame metrics, hit testing and drawing of frames,
 // captions and caption buttons into the window's backing store.
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "platform/controls/controls_internal.h"
 #include "platform/user/user_internal.h"
@@ -9,6 +11,13 @@ namespace plat::user {
 
 HDC WindowFrameDC(HWND hwnd);
 void DrawCaptionText(HWND hwnd, const RECT& rect, bool active, bool small);
+// The menu bar and the close command's state belong to the menus.
+void PaintMenuBar(HWND hwnd, const RECT& bar);
+}  // namespace plat::user
+namespace plat::menus {
+bool CloseCommandDisabled(HWND hwnd);
+}
+namespace plat::user {
 
 FrameMetrics FrameMetricsFor(DWORD style, DWORD exStyle, bool hasMenu) {
   FrameMetrics f;
@@ -114,6 +123,16 @@ class FramePainter {
     });
   }
   void HLine(int x0, int x1, int y, uint32_t color) { Fill(RECT{x0, y, x1, y + 1}, color); }
+  // Visits the pixels of a window rectangle inside the clip.
+  template <typename F>
+  void ForEachPixel(RECT r, F&& visit) {
+    OffsetRect(&r, origin_.x, origin_.y);
+    clip_.ForEachRectIn(r, [&](const RECT& c) {
+      for (int y = std::max<int>(c.top, 0); y < std::min<int>(c.bottom, s_.height); ++y)
+        for (int x = std::max<int>(c.left, 0); x < std::min<int>(c.right, s_.width); ++x)
+          visit(x - origin_.x, y - origin_.y, s_.Row(y)[x]);
+    });
+  }
   void VLine(int x, int y0, int y1, uint32_t color) { Fill(RECT{x, y0, x + 1, y1}, color); }
   // Two-pixel edge: outer light/dark pair, inner light/dark pair.
   void Edge(RECT r, uint32_t outerLight, uint32_t outerDark, uint32_t innerLight, uint32_t innerDark) {
@@ -145,7 +164,21 @@ class FramePainter {
   const Region& clip_;
 };
 
-void DrawButtonGlyph(FramePainter& p, const RECT& r, int hit, bool maximized, bool pressed) {
+void DrawButtonGlyph(FramePainter& p, const RECT& r, int hit, bool maximized, bool pressed, bool disabled = false) {
+  if (disabled) {
+    // A disabled button's glyph is etched: light one pixel down-right, grey over it.
+    DrawButtonGlyph(p, r, hit, maximized, false);
+    RECT glyph = r;
+    InflateRect(&glyph, -2, -2);
+    const uint32_t text = SysPixel(COLOR_BTNTEXT), grey = SysPixel(COLOR_GRAYTEXT), light = SysPixel(COLOR_BTNHIGHLIGHT);
+    std::vector<std::pair<int, int>> ink;
+    p.ForEachPixel(glyph, [&](int x, int y, uint32_t c) {
+      if (c == text) ink.emplace_back(x, y);
+    });
+    for (auto [x, y] : ink) p.Fill(RECT{x + 1, y + 1, x + 2, y + 2}, light);
+    for (auto [x, y] : ink) p.Fill(RECT{x, y, x + 1, y + 1}, grey);
+    return;
+  }
   const uint32_t black = SysPixel(COLOR_BTNTEXT);
   p.Fill(r, SysPixel(COLOR_BTNFACE));
   if (pressed)
@@ -184,7 +217,8 @@ int g_pressedButtonHit = 0;
 HWND g_pressedButtonWindow = nullptr;
 
 void PaintFrame(HWND hwnd) {
-  RECT captionRect{};
+  RECT captionRect{}, barRect{};
+  const bool closeDisabled = plat::menus::CloseCommandDisabled(hwnd);
   bool active = false, small = false, drawText = false, scrollBars = false;
   {
     Lock lock(S().mutex);
@@ -231,7 +265,8 @@ void PaintFrame(HWND hwnd) {
       for (int hit : {HTCLOSE, HTMAXBUTTON, HTMINBUTTON}) {
         const RECT r = CaptionButtonRect(w, hit);
         if (r.right > r.left) {
-          DrawButtonGlyph(p, r, hit, w->style & WS_MAXIMIZE, g_pressedButtonWindow == hwnd && g_pressedButtonHit == hit);
+          DrawButtonGlyph(p, r, hit, w->style & WS_MAXIMIZE, g_pressedButtonWindow == hwnd && g_pressedButtonHit == hit,
+                          hit == HTCLOSE && closeDisabled);
           captionRect.right = std::min(captionRect.right, r.left - 2);
         }
       }
@@ -239,7 +274,8 @@ void PaintFrame(HWND hwnd) {
       y += f.caption;
     }
     if (f.menu) {
-      p.Fill(RECT{b, y, width - b, y + f.menu}, SysPixel(COLOR_MENU));
+      barRect = RECT{b, y, width - b, y + f.menu};
+      p.Fill(barRect, SysPixel(COLOR_MENU));
       y += f.menu;
     }
     const bool leftBar = w->exStyle & WS_EX_LEFTSCROLLBAR;
@@ -256,6 +292,7 @@ void PaintFrame(HWND hwnd) {
   }
   if (drawText) DrawCaptionText(hwnd, captionRect, active, small);
   if (scrollBars) plat::controls::PaintWindowScrollBars(hwnd);
+  if (barRect.bottom > barRect.top) PaintMenuBar(hwnd, barRect);
   NoteDesktopChanged();
 }
 

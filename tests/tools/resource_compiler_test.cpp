@@ -1,0 +1,213 @@
+#include "tools/rc/resource_compiler.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+// Scripts are UTF-8 whatever the execution character set of the tests is.
+std::string U8(const char8_t* s) { return reinterpret_cast<const char*>(s); }
+
+std::vector<uint8_t> Compile(const std::string& text, uint16_t type) {
+  rc::ResourceCompiler c;
+  c.CompileText(text, "test.rc", ".");
+  for (const rc::Resource& r : c.Resources())
+    if (r.type == type) return r.data;
+  ADD_FAILURE() << "no resource of type " << type;
+  return {};
+}
+
+uint16_t U16(const std::vector<uint8_t>& d, size_t at) { return uint16_t(d.at(at) | (d.at(at + 1) << 8)); }
+uint32_t U32(const std::vector<uint8_t>& d, size_t at) { return U16(d, at) | (uint32_t(U16(d, at + 2)) << 16); }
+
+// UTF-16 string at `at`; advances past its terminator.
+std::u16string Str(const std::vector<uint8_t>& d, size_t* at) {
+  std::u16string s;
+  for (;;) {
+    const uint16_t c = U16(d, *at);
+    *at += 2;
+    if (!c) return s;
+    s.push_back(char16_t(c));
+  }
+}
+
+TEST(ResourceCompiler, MenuBecomesTheClassicTemplateWithEndMarks) {
+  const auto d = Compile(U8(u8R"rc(
+    7 MENU
+    BEGIN
+      POPUP "ﾌｧｲﾙ(&F)"
+      BEGIN
+        MENUITEM "新規(&N)\tF2", 40007
+        MENUITEM SEPARATOR
+        MENUITEM "終了", 40008, GRAYED, CHECKED
+      END
+      MENUITEM "ﾍﾙﾌﾟ", 40059
+    END)rc"),
+                         rc::kMenu);
+  size_t at = 0;
+  EXPECT_EQ(U16(d, 0), 0);
+  EXPECT_EQ(U16(d, 2), 0);
+  at = 4;
+  EXPECT_EQ(U16(d, at), 0x10);  // popup, not the last item
+  at += 2;
+  EXPECT_EQ(Str(d, &at), u"ﾌｧｲﾙ(&F)");
+  EXPECT_EQ(U16(d, at), 0);
+  EXPECT_EQ(U16(d, at + 2), 40007);
+  at += 4;
+  EXPECT_EQ(Str(d, &at), u"新規(&N)\tF2");
+  EXPECT_EQ(U32(d, at), 0u);  // separator: flags 0, id 0
+  at += 4;
+  EXPECT_EQ(Str(d, &at), u"");
+  EXPECT_EQ(U16(d, at), 0x80 | 0x01 | 0x08);  // last of the popup, grayed, checked
+  EXPECT_EQ(U16(d, at + 2), 40008);
+  at += 4;
+  EXPECT_EQ(Str(d, &at), u"終了");
+  EXPECT_EQ(U16(d, at), 0x80);  // last of the bar
+  EXPECT_EQ(U16(d, at + 2), 40059);
+  at += 4;
+  EXPECT_EQ(Str(d, &at), u"ﾍﾙﾌﾟ");
+  EXPECT_EQ(at, d.size());
+}
+
+TEST(ResourceCompiler, AcceleratorsKeepKeysFlagsAndCommands) {
+  const auto d = Compile(U8(u8R"rc(
+    130 ACCELERATORS
+    BEGIN
+      VK_F1, 40032, VIRTKEY, NOINVERT
+      "a", 5, VIRTKEY, SHIFT, CONTROL
+      "^C", 6
+      VK_F12, 40069, VIRTKEY, ALT
+    END)rc"),
+                         rc::kAccelerator);
+  ASSERT_EQ(d.size(), 32u);
+  EXPECT_EQ(U16(d, 0), 0x03);
+  EXPECT_EQ(U16(d, 2), 0x70);
+  EXPECT_EQ(U16(d, 4), 40032);
+  EXPECT_EQ(U16(d, 8), 0x01 | 0x04 | 0x08);
+  EXPECT_EQ(U16(d, 10), 'A');  // virtual keys of letters are upper case
+  EXPECT_EQ(U16(d, 16), 0);    // ASCII
+  EXPECT_EQ(U16(d, 18), 3);
+  EXPECT_EQ(U16(d, 24), 0x80 | 0x01 | 0x10);  // the last entry is marked
+  EXPECT_EQ(U16(d, 26), 0x7B);
+}
+
+TEST(ResourceCompiler, DialogExHasTheExtendedHeaderFontAndAlignedItems) {
+  const auto d = Compile(U8(u8R"rc(
+    103 DIALOGEX 1, 2, 187, 93
+    STYLE DS_MODALFRAME | WS_POPUP | WS_SYSMENU
+    CAPTION "ﾊﾞｰｼﾞｮﾝ情報"
+    FONT 9, "ＭＳ Ｐゴシック", 400, 0, 0x80
+    BEGIN
+      DEFPUSHBUTTON "OK", IDOK, 10, 20, 50, 14
+      CONTROL "", 1001, "MyClass", WS_TABSTOP | NOT WS_VISIBLE, 1, 2, 3, 4, WS_EX_CLIENTEDGE
+    END)rc"),
+                         rc::kDialog);
+  EXPECT_EQ(U16(d, 0), 1);
+  EXPECT_EQ(U16(d, 2), 0xFFFF);
+  EXPECT_EQ(U32(d, 8), 0u);                                 // extended style
+  EXPECT_EQ(U32(d, 12), 0x80u | 0x80000000u | 0x80000u | 0xC00000u | 0x40u);  // caption and font added
+  EXPECT_EQ(U16(d, 16), 2);                                 // items
+  EXPECT_EQ(U16(d, 18), 1);
+  EXPECT_EQ(U16(d, 20), 2);
+  EXPECT_EQ(U16(d, 22), 187);
+  EXPECT_EQ(U16(d, 24), 93);
+  size_t at = 26;
+  EXPECT_EQ(Str(d, &at), u"");  // no menu
+  EXPECT_EQ(Str(d, &at), u"");  // default class
+  EXPECT_EQ(Str(d, &at), u"ﾊﾞｰｼﾞｮﾝ情報");
+  EXPECT_EQ(U16(d, at), 9);
+  EXPECT_EQ(U16(d, at + 2), 400);
+  EXPECT_EQ(d[at + 5], 0x80);
+  at += 6;
+  EXPECT_EQ(Str(d, &at), u"ＭＳ Ｐゴシック");
+  at = (at + 3) & ~size_t(3);
+  EXPECT_EQ(U32(d, at + 8), 0x50010001u);  // child, visible, tab stop, default push button
+  EXPECT_EQ(U16(d, at + 12), 10);
+  EXPECT_EQ(U32(d, at + 20), 1u);      // IDOK
+  EXPECT_EQ(U16(d, at + 24), 0xFFFF);  // class ordinal
+  EXPECT_EQ(U16(d, at + 26), 0x80);    // Button
+  at += 28;
+  EXPECT_EQ(Str(d, &at), u"OK");
+  EXPECT_EQ(U16(d, at), 0);  // no creation data
+  at = (at + 2 + 3) & ~size_t(3);
+  EXPECT_EQ(U32(d, at + 4), 0x200u);
+  EXPECT_EQ(U32(d, at + 8), 0x40010000u);  // NOT WS_VISIBLE took the default away
+  at += 24;
+  EXPECT_EQ(Str(d, &at), u"MyClass");
+}
+
+TEST(ResourceCompiler, ClassicDialogDefaultsToPopupBorderAndSystemMenu) {
+  const auto d = Compile("5 DIALOG 0, 0, 10, 20\nBEGIN\n  EDITTEXT 7, 1, 2, 3, 4\nEND", rc::kDialog);
+  EXPECT_EQ(U32(d, 0), 0x80000000u | 0x800000u | 0x80000u);
+  EXPECT_EQ(U16(d, 8), 1);
+  size_t at = 18;
+  Str(d, &at);
+  Str(d, &at);
+  Str(d, &at);  // no font: the items follow the title
+  at = (at + 3) & ~size_t(3);
+  EXPECT_EQ(U32(d, at), 0x50810000u);  // child, visible, border, tab stop
+  EXPECT_EQ(U16(d, at + 16), 7);
+  EXPECT_EQ(U16(d, at + 20), 0x81);  // Edit
+}
+
+TEST(ResourceCompiler, DefinesAndHeadersNameIds) {
+  rc::ResourceCompiler c;
+  c.CompileText("#define IDM_MAIN 0x66\n#define IDC_GO (40000+1)\nIDM_MAIN MENU { MENUITEM \"x\", IDC_GO }", "t.rc", ".");
+  ASSERT_EQ(c.Resources().size(), 1u);
+  EXPECT_EQ(c.Resources()[0].id, 0x66);
+  EXPECT_EQ(U16(c.Resources()[0].data, 6), 40001);
+}
+
+TEST(ResourceCompiler, BadScriptsNameTheLine) {
+  struct Case {
+    const char* text;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"1 MENU\nBEGIN\n  MENUITEM \"a\", NOSUCH\nEND", "test.rc:3: unknown symbol NOSUCH"},
+      {"1 MENU\nBEGIN\nEND", "empty menu"},
+      {"1 ACCELERATORS\nBEGIN\n  \"ab\", 3\nEND", "test.rc:3: an accelerator key is one character"},
+      {"1 MENU { MENUITEM \"a\", 1 }\n1 MENU { MENUITEM \"b\", 2 }", "defined twice"},
+      {"STRINGTABLE\nBEGIN\nEND", "STRINGTABLE is not supported"},
+      {"1 MENU\nBEGIN\n  MENUITEM \"unterminated, 1\nEND", "unterminated string"},
+      {"1 ICON \"missing.ico\"", "cannot read"},
+      {"1 MENU\nBEGIN\n  POPUP \"a\"\n  BEGIN\n    MENUITEM \"b\", 1\n", "missing END"},
+  };
+  for (const Case& c : cases) {
+    rc::ResourceCompiler compiler;
+    try {
+      compiler.CompileText(c.text, "test.rc", ".");
+      ADD_FAILURE() << "compiled: " << c.text;
+    } catch (const rc::CompileError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+    }
+  }
+}
+
+TEST(ResourceCompiler, TheProgramsScriptsCompile) {
+  for (const char* name : {"wargame.rc", "weaponbook.rc"}) {
+    rc::ResourceCompiler c;
+    ASSERT_NO_THROW(c.CompileFile(std::filesystem::path(WG_SOURCE_DIR) / "resources" / name)) << name;
+    const std::string cpp = c.EmitCpp("x");
+    EXPECT_NE(cpp.find("TableRegistration"), std::string::npos);
+  }
+}
+
+TEST(ResourceCompiler, IconFilesBecomeAGroupAndNumberedImages) {
+  rc::ResourceCompiler c;
+  c.CompileText("127 ICON \"wargame.ico\"", "t.rc", std::filesystem::path(WG_SOURCE_DIR) / "resources");
+  int images = 0;
+  const rc::Resource* group = nullptr;
+  for (const rc::Resource& r : c.Resources()) {
+    if (r.type == rc::kIcon) ++images;
+    if (r.type == rc::kGroupIcon) group = &r;
+  }
+  ASSERT_NE(group, nullptr);
+  EXPECT_EQ(group->id, 127);
+  EXPECT_EQ(U16(group->data, 4), images);
+  EXPECT_EQ(group->data.size(), 6u + 14u * size_t(images));
+  EXPECT_EQ(group->data[6], 32);  // first image 32 pixels wide
+}
+
+}  // namespace
