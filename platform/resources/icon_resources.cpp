@@ -120,28 +120,27 @@ HICON LoadGroup(HINSTANCE instance, LPCSTR name, bool cursor) {
 }  // namespace
 }  // namespace plat::res
 
-// System cursors and icons are their resource numbers as handles; the
-// backend shows its own pointer.
-HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR name) {
-  if (instance) {
-    HCURSOR c = plat::res::LoadGroup(instance, name, true);
-    if (!c) SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
-    return c;
-  }
-  if (!IS_INTRESOURCE(name)) return nullptr;
-  const uintptr_t id = reinterpret_cast<uintptr_t>(name);
-  if (id < 32512 || id > 32650) return nullptr;
-  return reinterpret_cast<HCURSOR>(id);
-}
+namespace plat::res {
+namespace {
 
-HICON WINAPI LoadIconA(HINSTANCE instance, LPCSTR name) {
+// System cursors and icons are their resource numbers as handles (ids
+// first..last); the backend shows its own pointer.
+HICON LoadPicture(HINSTANCE instance, LPCSTR name, bool cursor, uintptr_t first, uintptr_t last) {
   if (instance) {
-    HICON i = plat::res::LoadGroup(instance, name, false);
-    if (!i) SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
-    return i;
+    HICON loaded = LoadGroup(instance, name, cursor);
+    if (!loaded) SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+    return loaded;
   }
-  if (!IS_INTRESOURCE(name)) return nullptr;
   const uintptr_t id = reinterpret_cast<uintptr_t>(name);
-  if (id < 32512 || id > 32518) return nullptr;
+  if (!IS_INTRESOURCE(name) || id < first || id > last) return nullptr;
   return reinterpret_cast<HICON>(id);
 }
+
+}  // namespace
+}  // namespace plat::res
+
+HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR name) {
+  return plat::res::LoadPicture(instance, name, true, 32512, 32650);
+}
+
+HICON WINAPI LoadIconA(HINSTANCE instance, LPCSTR name) { return plat::res::LoadPicture(instance, name, false, 32512, 32518); }

@@ -95,6 +95,14 @@ class MenuLoopTest : public testing::Test {
   int unscripted_ = 0;
 };
 
+// The Info menu (bar position 1) greys its weapon list and checks its
+// troop list as it opens.
+void GreyAndCheckInInfoMenu(HMENU menu, int position) {
+  if (position != 1) return;
+  EnableMenuItem(menu, 40002, MF_BYCOMMAND | MF_GRAYED);
+  CheckMenuItem(menu, 40001, MF_BYCOMMAND | MF_CHECKED);
+}
+
 HMENU ThreeItems() {
   HMENU m = CreatePopupMenu();
   AppendMenuA(m, MF_STRING, 101, "一(&A)");
@@ -224,12 +232,7 @@ TEST_F(MenuLoopTest, ClickingTheBarOpensItsPopupAndAnItemRunsItsCommand) {
   HMENU bar = LoadMenuA(plat::testing::ResourceModule("wargame"), MAKEINTRESOURCEA(102));
   HWND w = MakeWindow("bar", RECT{20, 20, 700, 400}, bar);
   Focus(w);
-  // The Info menu greys and checks items as it opens.
-  initPopup_ = [](HMENU menu, int position) {
-    if (position != 1) return;
-    EnableMenuItem(menu, 40002, MF_BYCOMMAND | MF_GRAYED);
-    CheckMenuItem(menu, 40001, MF_BYCOMMAND | MF_CHECKED);
-  };
+  initPopup_ = GreyAndCheckInInfoMenu;
   Script([this, bar](HWND) { ClickItem(nullptr, GetSubMenu(bar, 1), 0); });  // greyed: nothing
   Script([this, bar](HWND) { ClickItem(nullptr, GetSubMenu(bar, 1), 5); });  // 部隊表
   ClickItem(w, bar, 1);
@@ -345,11 +348,7 @@ TEST_F(MenuLoopTest, ScreenshotOfTheMenuBarWithAnOpenPopup) {
   HMENU bar = LoadMenuA(plat::testing::ResourceModule("wargame"), MAKEINTRESOURCEA(102));
   HWND w = MakeWindow("Varnholt2005", RECT{40, 40, 680, 440}, bar);
   Focus(w);
-  initPopup_ = [](HMENU menu, int position) {
-    if (position != 1) return;
-    EnableMenuItem(menu, 40002, MF_BYCOMMAND | MF_GRAYED);
-    CheckMenuItem(menu, 40001, MF_BYCOMMAND | MF_CHECKED);
-  };
+  initPopup_ = GreyAndCheckInInfoMenu;
   HWND popup = nullptr;
   plat::Surface shot;
   Script([](HWND) { KeyPress(VK_DOWN); });
