@@ -263,13 +263,6 @@ INT_PTR RunModalLoop(HWND dialog) {
 
 using namespace plat::dialogs;
 
-// The resource table comes with the resource part of the layer; a program
-// linked without it has no templates to find.
-HRSRC WINAPI FindResourceA(HMODULE module, LPCSTR name, LPCSTR type) __attribute__((weak));
-HGLOBAL WINAPI LoadResource(HMODULE module, HRSRC resource) __attribute__((weak));
-LPVOID WINAPI LockResource(HGLOBAL resource) __attribute__((weak));
-DWORD WINAPI SizeofResource(HMODULE module, HRSRC resource) __attribute__((weak));
-
 namespace {
 
 HWND DisableOwnerFor(HWND owner) {
@@ -307,7 +300,6 @@ bool LoadTestTemplate(LPCSTR name, DialogSpec* spec) {
 // A template from the program's resources; its size bounds the reader.
 bool plat::dialogs::LoadDialogTemplate(HINSTANCE instance, LPCSTR name, DialogSpec* spec) {
   if (LoadTestTemplate(name, spec)) return true;
-  if (!FindResourceA || !LoadResource || !LockResource || !SizeofResource) return false;
   HRSRC found = FindResourceA(reinterpret_cast<HMODULE>(instance), name, RT_DIALOG);
   if (!found) return false;
   HGLOBAL loaded = LoadResource(reinterpret_cast<HMODULE>(instance), found);
