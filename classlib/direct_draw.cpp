@@ -19,6 +19,15 @@ RECT WholeRect(int width, int height) { return {0, 0, width, height}; }
 
 bool KeyedFlags(DWORD flags) { return (flags & kDDKeyedCopyFlags) != 0; }
 
+// The GDI fall-back's copy between two bitmaps, through the key colour when asked.
+void FallBackCopy(ktCBitmap* to, const POINT* at, ktCBitmap* from, const RECT& src, bool keyed,
+                  COLORREF key) {
+  if (keyed)
+    to->CopyFromKeyed(at->x, at->y, from->Handle(), &src, key);
+  else
+    to->CopyFrom(at->x, at->y, from->Handle(), &src);
+}
+
 }  // namespace
 
 ktCDirectDraw::ktCDirectDraw(ktCWindow* owner, bool fullScreen, bool emulationOnly)
@@ -292,10 +301,7 @@ void ktCDirectDraw::BltToScreen(int, const POINT* at, int id, const RECT* source
   }
   if (!screen->fallBackBitmap || !s->fallBackBitmap) return;
   const RECT src = source ? *source : WholeRect(s->width, s->height);
-  if (KeyedFlags(flags) && s->keyed)
-    screen->fallBackBitmap->CopyFromKeyed(at->x, at->y, s->fallBackBitmap->Handle(), &src, s->keyColour);
-  else
-    screen->fallBackBitmap->CopyFrom(at->x, at->y, s->fallBackBitmap->Handle(), &src);
+  FallBackCopy(screen->fallBackBitmap, at, s->fallBackBitmap, src, KeyedFlags(flags) && s->keyed, s->keyColour);
 }
 
 void ktCDirectDraw::BltSurfaceToSurface(int destinationId, const POINT* at, int sourceId, const RECT* source,
@@ -315,10 +321,7 @@ void ktCDirectDraw::BltSurfaceToSurface(int destinationId, const POINT* at, int 
   }
   if (!d->fallBackBitmap || !s->fallBackBitmap) return;
   const RECT src = source ? *source : WholeRect(s->width, s->height);
-  if (KeyedFlags(flags) && s->keyed)
-    d->fallBackBitmap->CopyFromKeyed(at->x, at->y, s->fallBackBitmap->Handle(), &src, s->keyColour);
-  else
-    d->fallBackBitmap->CopyFrom(at->x, at->y, s->fallBackBitmap->Handle(), &src);
+  FallBackCopy(d->fallBackBitmap, at, s->fallBackBitmap, src, KeyedFlags(flags) && s->keyed, s->keyColour);
 }
 
 void ktCDirectDraw::BltScreenToSurface(int, const POINT* at, int id, const RECT* source, DWORD flags) {
@@ -338,10 +341,7 @@ void ktCDirectDraw::BltScreenToSurface(int, const POINT* at, int id, const RECT*
   const RECT src = source ? *source : WholeRect(screen->width, screen->height);
   // Only a keyed surface takes the screen transparently: a plain save area
   // must keep the black of the picture it saves.
-  if (s->keyed)
-    s->fallBackBitmap->CopyFromKeyed(at->x, at->y, screen->fallBackBitmap->Handle(), &src, s->keyColour);
-  else
-    s->fallBackBitmap->CopyFrom(at->x, at->y, screen->fallBackBitmap->Handle(), &src);
+  FallBackCopy(s->fallBackBitmap, at, screen->fallBackBitmap, src, s->keyed, s->keyColour);
 }
 
 HDC ktCDirectDraw::GetSurfaceDC(int id) {
