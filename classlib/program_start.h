@@ -1,0 +1,13 @@
+// The start of both programs until their own main windows take over: the
+// display check and a plain captioned main window run to its end.
+#pragma once
+
+class ktCApp;
+
+// False, with the complaint on standard error, when there is no display and
+// no headless desktop: nothing could be seen or closed, so a loop would only hang.
+bool ProgramHasDisplay(const char* complaint);
+
+// Makes a captioned frame window of the class the app's main window and runs
+// the message loop; a window that cannot be made ends the program with 1.
+void RunPlainMainWindow(ktCApp& app, const char* className, const char* title);
