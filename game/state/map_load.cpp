@@ -217,7 +217,7 @@ void NRXCGame::BuildListsFromCells() {
     NRXCMapCell& cell = cells_[i];
     NRXCHexOccupancy& occ = occupancy_[i];
     const NRXCLandType* land = LandType(cell.terrain);
-    const int kind = land ? land->kind : kTerrainBasic;
+    const int kind = land ? int(land->kind) : int(kTerrainBasic);
     if (kind < kTerrainCapital) {
       occ.building = 0;
       if (kind == kTerrainPillbox) {

@@ -82,7 +82,9 @@ TEST(SoundSynth, MidiEventsMatchTheMelody) {
     if (status == 0xFF) {
       const uint8_t type = uint8_t(m[at++]);
       const uint32_t len = varLen();
-      if (type == 0x51) EXPECT_EQ(Be(m, at, 3), 500000u);
+      if (type == 0x51) {
+        EXPECT_EQ(Be(m, at, 3), 500000u);
+      }
       if (type == 0x2F) ended = true;
       at += len;
     } else if (status == 0xC0) {

@@ -126,6 +126,8 @@ TEST(ColorFilter, UnitSheetInEverySideColour) {
     EXPECT_EQ(px[0] & 0xFFFFFF, key) << "side " << s;
     // Every white pixel of the marks stays white.
     for (size_t i = 0; i < base.size(); ++i)
-      if ((base[i] & 0xFFFFFF) == 0xFFFFFF) ASSERT_EQ(px[i] & 0xFFFFFF, 0xFFFFFFu) << "side " << s << " pixel " << i;
+      if ((base[i] & 0xFFFFFF) == 0xFFFFFF) {
+        ASSERT_EQ(px[i] & 0xFFFFFF, 0xFFFFFFu) << "side " << s << " pixel " << i;
+      }
   }
 }
