@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <string>
 
-#include "game/state/byte_stream.h"
-#include "game/state/data_path.h"
+#include "game/state/files/byte_stream.h"
+#include "game/state/master/data_path.h"
 #include "game/state/game.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "game/state/data_path.h"
+#include "game/state/master/data_path.h"
 #include "game/state/game.h"
 
 namespace {

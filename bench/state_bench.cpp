@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "game/state/game.h"
-#include "game/state/hex.h"
-#include "game/state/map_cell_bits.h"
+#include "game/state/map/hex.h"
+#include "game/state/map/map_cell_bits.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "classlib/error.h"
-#include "game/state/data_path.h"
+#include "game/state/master/data_path.h"
 #include "testing.h"
 
 namespace fuzz_support {

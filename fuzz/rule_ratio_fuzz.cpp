@@ -5,9 +5,9 @@
 #include <string>
 
 #include "fuzz/master_data_fuzz_support.h"
-#include "game/state/product_def.h"
-#include "game/state/rule_set.h"
-#include "game/state/text_file.h"
+#include "game/state/master/product_def.h"
+#include "game/state/master/rule_set.h"
+#include "game/state/master/text_file.h"
 
 using fuzz_support::Check;
 

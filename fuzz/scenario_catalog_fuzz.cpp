@@ -4,7 +4,7 @@
 #include <string>
 
 #include "fuzz/master_data_fuzz_support.h"
-#include "game/state/scenario_catalog.h"
+#include "game/state/master/scenario_catalog.h"
 
 using fuzz_support::Check;
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "classlib/file.h"
-#include "game/state/data_path.h"
+#include "game/state/master/data_path.h"
 #include "game/state/game.h"
 
 NRXCLiveClashUnitData::NRXCLiveClashUnitData() : index_(kIndexSize) {}

@@ -1,7 +1,7 @@
 #include "game/mainwin/color_filter.h"
 
 #include "classlib/dib.h"
-#include "game/state/side_colors.h"
+#include "game/state/sides/side_colors.h"
 
 namespace {
 

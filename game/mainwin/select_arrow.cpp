@@ -5,7 +5,7 @@
 #include <string>
 
 #include "classlib/bitmap.h"
-#include "game/state/data_path.h"
+#include "game/state/master/data_path.h"
 
 namespace {
 

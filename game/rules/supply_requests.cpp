@@ -5,8 +5,8 @@
 #include "classlib/window.h"
 #include "game/mainwin/main_window_messages.h"
 #include "game/state/game.h"
-#include "game/state/supply_order.h"
-#include "game/state/weapon_queries.h"
+#include "game/state/troops/supply_order.h"
+#include "game/state/master/weapon_queries.h"
 
 using namespace nrxc;
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "game/state/game.h"
-#include "game/state/record_file.h"
+#include "game/state/files/record_file.h"
 
 using nrxc::RecordReader;
 using nrxc::RecordWriter;

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "game/state/record_io.h"
+#include "game/state/files/record_io.h"
 #include "game/state/state_constants.h"
 
 class NRXCGame;

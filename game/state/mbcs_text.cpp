@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "game/state/text_file.h"
+#include "game/state/master/text_file.h"
 
 namespace {
 

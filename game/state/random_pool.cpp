@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "classlib/app.h"
-#include "game/state/byte_stream.h"
+#include "game/state/files/byte_stream.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "game/state/game.h"
-#include "game/state/scenario_catalog.h"
+#include "game/state/master/scenario_catalog.h"
 
 using namespace nrxc;
 

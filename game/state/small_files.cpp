@@ -4,14 +4,14 @@
 #include <cstring>
 #include <string>
 
-#include "game/state/data_path.h"
-#include "game/state/building.h"
-#include "game/state/side.h"
+#include "game/state/master/data_path.h"
+#include "game/state/troops/building.h"
+#include "game/state/sides/side.h"
 #include "game/state/state_constants.h"
-#include "game/state/troop.h"
+#include "game/state/troops/troop.h"
 #include "game/state/game.h"
-#include "game/state/master_file_io.h"
-#include "game/state/text_file.h"
+#include "game/state/master/master_file_io.h"
+#include "game/state/master/text_file.h"
 
 const char* SaveExtensionFor(bool simpleMode, int gameKind, bool fromScenarioMap) {
   if (simpleMode) return "k5x";

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "game/state/scenario_file.h"
+#include "game/state/files/scenario_file.h"
 #include "tools/lib/source_csv.h"
 
 namespace fs = std::filesystem;

@@ -9,8 +9,8 @@
 #include <map>
 #include <sstream>
 
-#include "game/state/hex.h"
-#include "game/state/scenario_file.h"
+#include "game/state/map/hex.h"
+#include "game/state/files/scenario_file.h"
 #include "game/state/state_constants.h"
 #include "tools/lib/source_csv.h"
 

@@ -7,12 +7,12 @@
 #include <map>
 #include <set>
 
-#include "game/state/armament.h"
-#include "game/state/land_type.h"
-#include "game/state/product_def.h"
-#include "game/state/product_type.h"
-#include "game/state/rule_set.h"
-#include "game/state/weapon.h"
+#include "game/state/master/armament.h"
+#include "game/state/master/land_type.h"
+#include "game/state/master/product_def.h"
+#include "game/state/master/product_type.h"
+#include "game/state/master/rule_set.h"
+#include "game/state/master/weapon.h"
 #include "tools/lib/source_csv.h"
 
 namespace fs = std::filesystem;

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "game/state/side_colors.h"
+#include "game/state/sides/side_colors.h"
 #include "tools/lib/source_csv.h"
 
 namespace {

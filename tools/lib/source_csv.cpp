@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "game/state/text_file.h"
+#include "game/state/master/text_file.h"
 
 std::string Utf8ToSjis(const std::string& utf8) {
   iconv_t cd = iconv_open("CP932", "UTF-8");

@@ -9,8 +9,8 @@
 
 #include "classlib/bitmap.h"
 #include "classlib/file.h"
-#include "game/state/custom_colors.h"
-#include "game/state/side_colors.h"
+#include "game/state/master/custom_colors.h"
+#include "game/state/sides/side_colors.h"
 #include "testing.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "classlib/thread.h"
 #include "game/mainwin/main_window_messages.h"
 #include "game/state/game.h"
-#include "game/state/supply_order.h"
+#include "game/state/troops/supply_order.h"
 #include "game/support/recording_main_window.h"
 #include "game/state/query_fixture.h"
 #include "testing.h"

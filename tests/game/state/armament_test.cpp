@@ -1,4 +1,4 @@
-#include "game/state/armament.h"
+#include "game/state/master/armament.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "game/state/game.h"
-#include "game/state/weapon_queries.h"
+#include "game/state/master/weapon_queries.h"
 #include "query_fixture.h"
 
 using namespace nrxc;

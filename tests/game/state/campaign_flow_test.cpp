@@ -1,7 +1,7 @@
 #include <chrono>
 
 #include "game/state/loaded_game_fixture.h"
-#include "game/state/scenario_file.h"
+#include "game/state/files/scenario_file.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/state/custom_colors.h"
+#include "game/state/master/custom_colors.h"
 
 #include <gtest/gtest.h>
 

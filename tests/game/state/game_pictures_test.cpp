@@ -13,7 +13,7 @@
 #include "classlib/error.h"
 #include "game/mainwin/color_filter.h"
 #include "game/state/game.h"
-#include "game/state/picture_cells.h"
+#include "game/state/pictures/picture_cells.h"
 #include "game/support/settings_sandbox.h"
 
 namespace {

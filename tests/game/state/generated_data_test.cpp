@@ -5,10 +5,10 @@
 
 #include <set>
 
-#include "game/state/data_path.h"
+#include "game/state/master/data_path.h"
 #include "game/state/game.h"
-#include "game/state/master_file_io.h"
-#include "game/state/scenario_catalog.h"
+#include "game/state/master/master_file_io.h"
+#include "game/state/master/scenario_catalog.h"
 #include "testing.h"
 
 namespace {

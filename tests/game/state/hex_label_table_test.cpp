@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "game/state/byte_stream.h"
-#include "game/state/hex_label_table.h"
+#include "game/state/files/byte_stream.h"
+#include "game/state/map/hex_label_table.h"
 
 namespace {
 

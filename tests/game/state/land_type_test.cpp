@@ -1,4 +1,4 @@
-#include "game/state/land_type.h"
+#include "game/state/master/land_type.h"
 
 #include <gtest/gtest.h>
 

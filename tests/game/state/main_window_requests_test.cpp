@@ -7,7 +7,7 @@
 #include "classlib/app.h"
 #include "classlib/event.h"
 #include "classlib/window.h"
-#include "game/state/game_sound.h"
+#include "game/state/master/game_sound.h"
 #include "game/state/think_progress.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "classlib/error.h"
-#include "game/state/data_path.h"
+#include "game/state/master/data_path.h"
 #include "testing.h"
 
 class MasterDataTest : public ::testing::Test {

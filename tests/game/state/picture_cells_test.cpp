@@ -1,4 +1,4 @@
-#include "game/state/picture_cells.h"
+#include "game/state/pictures/picture_cells.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "game/state/product_def.h"
+#include "game/state/master/product_def.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "game/state/product_type.h"
+#include "game/state/master/product_type.h"
 
 #include <gtest/gtest.h>
 

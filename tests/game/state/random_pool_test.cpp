@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "game/state/byte_stream.h"
+#include "game/state/files/byte_stream.h"
 #include "game/state/random_pool.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "classlib/file.h"
 #include "game/state/game.h"
-#include "game/state/record_file.h"
+#include "game/state/files/record_file.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/state/rule_set.h"
+#include "game/state/master/rule_set.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include <cstring>
 
-#include "game/state/byte_stream.h"
+#include "game/state/files/byte_stream.h"
 #include "game/state/loaded_game_fixture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "game/state/scenario_catalog.h"
+#include "game/state/master/scenario_catalog.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "game/state/loaded_game_fixture.h"
-#include "game/state/scenario_file.h"
+#include "game/state/files/scenario_file.h"
 
 namespace {
 

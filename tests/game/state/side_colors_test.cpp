@@ -1,4 +1,4 @@
-#include "game/state/side_colors.h"
+#include "game/state/sides/side_colors.h"
 
 #include <gtest/gtest.h>
 

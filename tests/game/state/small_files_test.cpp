@@ -4,10 +4,10 @@
 
 #include "game/state/game.h"
 #include "game/state/game_progress.h"
-#include "game/state/building.h"
-#include "game/state/side.h"
+#include "game/state/troops/building.h"
+#include "game/state/sides/side.h"
 #include "game/state/state_constants.h"
-#include "game/state/troop.h"
+#include "game/state/troops/troop.h"
 #include "tests/game/state/master_data_fixture.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "game/state/game.h"
-#include "game/state/supply_order.h"
+#include "game/state/troops/supply_order.h"
 #include "query_fixture.h"
 
 using namespace nrxc;

@@ -1,9 +1,9 @@
-#include "game/state/text_file.h"
+#include "game/state/master/text_file.h"
 
 #include <gtest/gtest.h>
 
 #include "classlib/file_error.h"
-#include "game/state/data_path.h"
+#include "game/state/master/data_path.h"
 #include "tests/game/state/master_data_fixture.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <vector>
 
-#include "game/state/data_path.h"
-#include "game/state/game_sound.h"
+#include "game/state/master/data_path.h"
+#include "game/state/master/game_sound.h"
 #include "query_fixture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "game/state/weapon_queries.h"
+#include "game/state/master/weapon_queries.h"
 
 #include <gtest/gtest.h>
 

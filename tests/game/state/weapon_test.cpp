@@ -1,4 +1,4 @@
-#include "game/state/weapon.h"
+#include "game/state/master/weapon.h"
 
 #include <gtest/gtest.h>
 

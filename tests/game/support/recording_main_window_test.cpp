@@ -10,7 +10,7 @@
 #include "classlib/event.h"
 #include "classlib/thread.h"
 #include "game/mainwin/main_window_messages.h"
-#include "game/state/supply_order.h"
+#include "game/state/troops/supply_order.h"
 #include "game/state/think_progress.h"
 
 using namespace nrxc;

@@ -1,0 +1,265 @@
+// The campaign's progress from map to map: result tests, the follow-up map,
+// the survivors carried over and the loading of the next map.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "classlib/error.h"
+#include "classlib/file.h"
+#include "game/state/files/byte_stream.h"
+#include "game/state/game.h"
+#include "game/state/result_evaluation.h"
+#include "game/state/files/scenario_file.h"
+#include "game/state/master/weapon.h"
+
+using namespace nrxc;
+
+namespace {
+
+bool WonResult(int result) { return result >= 1 && result <= 99; }
+
+}  // namespace
+
+bool NRXCGame::HasCampaignPlayerWon() const {
+  const NRXCSide& s = sides_[CampaignSide() % kSideCount];
+  return s.controller != kControllerNone && s.inPlay == 1 && WonResult(s.result);
+}
+
+bool NRXCGame::IsCampaignPlayerOut() const {
+  const NRXCSide& s = sides_[CampaignSide() % kSideCount];
+  if (s.controller == kControllerNone) return false;
+  return s.result > 100 || s.inPlay != 1;
+}
+
+int NRXCGame::GetViewSide() const {
+  if (IsCampaign()) return CampaignSide();
+  const int current = progress_.currentSide;
+  if (current < kSideCount && sides_[current].controller == kControllerUser) return current;
+  auto first = [&](auto&& test) {
+    for (int s = 0; s < kSideCount; ++s)
+      if (sides_[s].controller == kControllerUser && test(sides_[s].result)) return s;
+    return -1;
+  };
+  int s = first([](int r) { return WonResult(r); });
+  if (s < 0) s = first([](int r) { return r == 0 || r == 100; });
+  if (s < 0) s = first([](int r) { return r > 100; });
+  if (s >= 0) return s;
+  for (int i = 0; i < kSideCount; ++i)
+    if (sides_[i].controller != kControllerNone) return i;
+  return -1;
+}
+
+bool NRXCGame::HasPlayerWon() const {
+  if (IsCampaign()) return HasCampaignPlayerWon();
+  const int v = GetViewSide();
+  return v >= 0 && WonResult(sides_[v].result);
+}
+
+bool NRXCGame::HasPlayerLost() const {
+  if (HasPlayerWon()) return false;
+  if (IsCampaign()) return IsCampaignPlayerOut();
+  const int v = GetViewSide();
+  return v >= 0 && sides_[v].result > 100;
+}
+
+bool NRXCGame::AnyUserSideWon() const {
+  for (const NRXCSide& s : sides_)
+    if (s.controller == kControllerUser && s.inPlay == 1 && WonResult(s.result)) return true;
+  return false;
+}
+
+bool NRXCGame::AnyUserSideInPlay() const {
+  for (const NRXCSide& s : sides_)
+    if (s.controller == kControllerUser && s.inPlay == 1 && s.result <= 100) return true;
+  return false;
+}
+
+int NRXCGame::EndCampaignMap() {
+  nextMapRequest = NextMapRequest{};
+  const int outcome = HasCampaignPlayerWon() ? 0 : IsCampaignPlayerOut() ? 2 : 1;
+  const int current = CampaignMapNumber() - 1;
+  if (current < 0 || current >= NRXCCampaignFile::kMemberCount) return 0;
+  const uint8_t* entry = campaignBlock + kFollowUpTableAt + kFollowUpEntrySize * current;
+  const int kind = entry[outcome];
+  if (kind == kFollowUpNext || kind == kFollowUpAgain) {
+    nextMapRequest.index = kind == kFollowUpNext ? entry[3 + outcome] : current;
+    nextMapRequest.fromScenarioMap = progress_.fromScenarioMap;
+    nextMapRequest.originRoot = progress_.originRoot;
+    nextMapRequest.originNode = progress_.originNode;
+    StoreCampaignSurvivors();
+  }
+  // A campaign played to its end enters its result in the clear list.
+  if (kind == kFollowUpDone) NRXCResultEvaluation::Record(*this, GetViewSide());
+  return kind;
+}
+
+int NRXCGame::FindFreeCarryOverNumber() const {
+  std::vector<bool> used(kTroopSlots + 2, false);
+  for (int i = 0; i < carryOverCount_; ++i)
+    if (carryOverTroops_[i].troopNumber <= kTroopSlots) used[carryOverTroops_[i].troopNumber] = true;
+  for (int n = 1; n <= kTroopSlots + 1; ++n)
+    if (!used[n]) return n;
+  return 0;
+}
+
+void NRXCGame::StoreCampaignSurvivors() {
+  const int side = CampaignSide() % kSideCount;
+  for (int i = 0; i < GetTroopCount(side); ++i) {
+    const NRXCTroop& troop = troopTables_[side][i];
+    if (!troop.IsUsed() || (troop.flags & kTroopCarried)) continue;
+    const NRXCWeapon* w = WeaponById(troop.weaponId);
+    if (w && w->weaponType == kWeaponTypeHeadquarters) continue;
+    StoreSurvivor(i);
+  }
+}
+
+void NRXCGame::StoreSurvivor(int index) {
+  if (carryOverCount_ >= kTroopSlots || index < 0 || index >= kTroopSlots) return;
+  const int p = carryOverCount_++;
+  NRXCTroop& copy = carryOverTroops_[p];
+  copy = troopTables_[CampaignSide() % kSideCount][index];
+  copy.troopNumber = 0;
+  copy.troopNumber = static_cast<uint16_t>(FindFreeCarryOverNumber());
+  if (copy.flags & kTroopInProduction) copy.productionTurns = 0;
+  copy.flags &= kCarryOverKeptFlags;
+  copy.goalMarks = 0;
+  copy.transportCol = 0;
+  copy.transportRow = 0;
+  copy.ClearAutoMove();
+  MarkCarryOverWaiting(p);
+  if (copy.flags & kTroopCarriesCargo) StoreCargo(p);
+}
+
+void NRXCGame::StoreCargo(int p) {
+  const int side = CampaignSide() % kSideCount;
+  bool any = false;
+  for (int k = 0; k < kCargoWords; ++k) {
+    uint16_t& slot = carryOverTroops_[p].cargo[k];
+    if (slot == 0 || (slot & 0x8000)) {
+      any = any || slot != 0;
+      continue;
+    }
+    const int source = (slot & 0x7FFF) - 1;
+    if (carryOverCount_ >= kTroopSlots || source < 0 || source >= kTroopSlots) {
+      slot = 0;
+      continue;
+    }
+    const int q = carryOverCount_++;
+    NRXCTroop& copy = carryOverTroops_[q];
+    copy = troopTables_[side][source];
+    slot = static_cast<uint16_t>(q + 1);
+    any = true;
+    copy.carrierIndex = static_cast<uint16_t>(p + 1);
+    copy.troopNumber = 0;
+    copy.troopNumber = static_cast<uint16_t>(FindFreeCarryOverNumber());
+    copy.goalMarks = 0;
+    copy.transportCol = 0;
+    copy.transportRow = 0;
+    copy.ClearAutoMove();
+    MarkCarryOverWaiting(q);
+    // Nested cargo is copied after its carrier; the table's size bounds it.
+    StoreCargo(q);
+  }
+  if (!any) carryOverTroops_[p].flags &= static_cast<uint16_t>(~kTroopCarriesCargo);
+}
+
+void NRXCGame::MarkCarryOverWaiting(int p) {
+  NRXCTroop& t = carryOverTroops_[p];
+  t.flags &= kCarryOverKeptFlags;
+  t.SetAppearance(kAppearCarryOver);
+  t.col = 0;
+  t.row = 0;
+  t.thinkTask = 0;
+}
+
+void NRXCGame::MarkCarryOverPlaced(int p, int slot) {
+  NRXCTroop& t = carryOverTroops_[p];
+  const NRXCTroop& placed = troopTables_[CampaignSide() % kSideCount][slot];
+  t.SetAppearance(kAppearOnMap);
+  t.col = placed.col;
+  t.row = placed.row;
+  t.flags = placed.flags;
+  t.thinkTask = static_cast<uint8_t>(slot);
+}
+
+void NRXCGame::CompactCarryOver() {
+  std::vector<int> newIndex(carryOverCount_, -1);
+  std::vector<NRXCTroop> kept;
+  for (int i = 0; i < carryOverCount_; ++i) {
+    if (carryOverTroops_[i].Appearance() != kAppearCarryOver) continue;
+    newIndex[i] = static_cast<int>(kept.size());
+    kept.push_back(carryOverTroops_[i]);
+  }
+  auto renumber = [&](uint16_t ref) -> int {
+    const int old = ref - 1;
+    return old >= 0 && old < carryOverCount_ ? newIndex[old] : -1;
+  };
+  for (NRXCTroop& t : kept) {
+    if (t.flags & kTroopCarried) {
+      const int carrier = renumber(t.carrierIndex);
+      if (carrier < 0) {
+        t.flags &= static_cast<uint16_t>(~kTroopCarried);
+        t.carrierIndex = 0;
+      } else {
+        t.carrierIndex = static_cast<uint16_t>(carrier + 1);
+      }
+    }
+    bool any = false;
+    for (uint16_t& slot : t.cargo) {
+      if (slot == 0 || (slot & 0x8000)) {
+        any = any || slot != 0;
+        continue;
+      }
+      const int cargo = renumber(slot & 0x7FFF);
+      slot = cargo < 0 ? 0 : static_cast<uint16_t>(cargo + 1);
+      any = any || cargo >= 0;
+    }
+    if (!any) t.flags &= static_cast<uint16_t>(~kTroopCarriesCargo);
+  }
+  std::fill(carryOverTroops_.begin(), carryOverTroops_.end(), NRXCTroop{});
+  std::copy(kept.begin(), kept.end(), carryOverTroops_.begin());
+  carryOverCount_ = static_cast<int>(kept.size());
+}
+
+bool NRXCGame::LoadCampaignMap() {
+  ResetForMapLoad();
+  const std::string path = ConfinedStoredPath(CampaignPath());
+  // The campaign must be the file it was when it began, to the tick.
+  bool same = false;
+  uint32_t low = 0, high = 0;
+  if (!path.empty() && ktCFile::Exists(path.c_str()) && ReadLastWriteTime(path.c_str(), &low, &high)) {
+    uint32_t keptLow, keptHigh;
+    std::memcpy(&keptLow, campaignBlock + kCampaignTimeAt, 4);
+    std::memcpy(&keptHigh, campaignBlock + kCampaignTimeAt + 4, 4);
+    same = low == keptLow && high == keptHigh;
+  }
+  if (!same) {
+    char text[400];
+    std::snprintf(text, sizeof text, "キャンペーンマップファイルが存在しないため、中止します。\n%s", CampaignPath());
+    MessageBoxA(nullptr, text, "中止", MB_OK);
+    return false;
+  }
+  const int index = nextMapRequest.index;
+  if (index < 0 || index >= NRXCCampaignFile::kMemberCount) return false;
+  campaignBlock[kCampaignMapNumberAt] = static_cast<uint8_t>(index + 1);
+  std::vector<uint8_t> member;
+  if (!NRXCCampaignFile::ReadMember(path.c_str(), index, &member) || !LoadMapImage(member)) return false;
+
+  std::memset(progress_.campaignPath, 0, sizeof progress_.campaignPath);
+  std::strncpy(progress_.campaignPath, CampaignPath(), sizeof progress_.campaignPath - 1);
+  progress_.campaignMapIndex = static_cast<uint16_t>(index);
+  progress_.gameKind = 1;
+  if (nextMapRequest.fromScenarioMap)
+    NRXCScenarioOrigin::Set(progress_, static_cast<uint16_t>(nextMapRequest.originRoot),
+                            static_cast<uint16_t>(nextMapRequest.originNode));
+  for (int s = 0; s < kSideCount; ++s) {
+    const NRXCSide& side = sides_[s];
+    if (side.controller == kControllerNone || side.inPlay != 1 || side.anthem < 50) continue;
+    const size_t k = side.anthem - 50;
+    if (k >= anthemNames.size()) continue;
+    std::memset(progress_.anthemNames[s], 0, sizeof progress_.anthemNames[s]);
+    std::strncpy(progress_.anthemNames[s], anthemNames[k].c_str(), sizeof progress_.anthemNames[s] - 1);
+  }
+  campaignExperienceDivisor = CampaignExperienceDivisor();
+  return true;
+}

@@ -1,0 +1,436 @@
+// Loading a map, scenario or the first map of a campaign into the game
+// object, the reset before it and the set-up after it.
+#include <algorithm>
+#include <cstring>
+
+#include "classlib/error.h"
+#include "classlib/file.h"
+#include "game/state/files/byte_stream.h"
+#include "game/state/game.h"
+#include "game/state/files/scenario_file.h"
+#include "game/state/master/weapon.h"
+
+using namespace nrxc;
+
+namespace {
+
+// The start of each of the nine text fields of the briefing block.
+constexpr size_t kBriefingFields[9] = {0, 24, 66, 4868, 4930, 9732, 10294, 11196, 11258};
+constexpr size_t kBriefingFieldEnds[9] = {24, 66, 4868, 4930, 9732, 10294, 11196, 11258, 16060};
+
+uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint32_t Le32(const uint8_t* p) {
+  return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+
+}  // namespace
+
+bool NRXCGame::HasBriefing() const {
+  for (size_t at : kBriefingFields)
+    if (briefing[at] != 0) return true;
+  return false;
+}
+
+std::vector<uint8_t> NRXCGame::GetBriefing() const {
+  std::vector<uint8_t> copy = briefing;
+  for (size_t end : kBriefingFieldEnds) copy[end - 1] = 0;
+  return copy;
+}
+
+bool NRXCGame::IsUsableDib(const uint8_t* data, size_t size) {
+  if (size < 40) return false;
+  const uint32_t headerSize = Le32(data);
+  const int32_t width = static_cast<int32_t>(Le32(data + 4));
+  const int32_t height = static_cast<int32_t>(Le32(data + 8));
+  const uint16_t planes = Le16(data + 12);
+  const uint16_t bits = Le16(data + 14);
+  if (headerSize != 40 || planes != 1 || width <= 0 || height == 0) return false;
+  if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return false;
+  const uint64_t rows = height < 0 ? -static_cast<int64_t>(height) : height;
+  if (width > 32768 || rows > 32768) return false;
+  const uint64_t stride = ((static_cast<uint64_t>(width) * bits + 31) / 32) * 4;
+  const uint64_t colours = bits <= 8 ? 256 * 4 : 0;
+  return 40 + colours + stride * rows <= size;
+}
+
+bool NRXCGame::SetBackgroundImage(const std::vector<uint8_t>& dib) {
+  backgroundImage_.clear();
+  if (!IsUsableDib(dib.data(), dib.size())) return false;
+  backgroundImage_ = dib;
+  return true;
+}
+
+void NRXCGame::ResetForMapLoad() {
+  viewCol = 0;
+  viewRow = 0;
+  std::fill(briefing.begin(), briefing.end(), 0);
+  std::fill(cells_.begin(), cells_.end(), NRXCMapCell{});
+  std::fill(occupancy_.begin(), occupancy_.end(), NRXCHexOccupancy{});
+  std::fill(displayFlags_.begin(), displayFlags_.end(), 0);
+  std::fill(borderBytes_.begin(), borderBytes_.end(), 0);
+  for (auto& p : briefingPictures) p.clear();
+  randomPool.Fill();
+  turnStats_.clear();
+  for (int t = 0; t < kTroopTableCount; ++t) {
+    std::fill(troopTables_[t].begin(), troopTables_[t].end(), NRXCTroop{});
+    troopCounts_[t] = 0;
+  }
+  for (int s = 0; s < kSideCount; ++s) {
+    std::fill(destroyed_[s].begin(), destroyed_[s].end(), NRXCDestroyedTroop{});
+    std::fill(missileTables_[s].begin(), missileTables_[s].end(), NRXCTroop{});
+    missileCounts_[s] = 0;
+  }
+  hexLabels.Clear();
+  progress_.Reset();
+  victoryCheckFlags = 0;
+  ClearHistory();
+  // What the next map brings anew; a failed load leaves no part of the old.
+  buildings_.clear();
+  kind7Hexes_.clear();
+  kind10Hexes_.clear();
+  for (NRXCSide& side : sides_) side.Clear();
+  FreeBackgroundImage();
+}
+
+void NRXCGame::RebuildCellDerivedData() {
+  for (int row = 0; row < mapHeight_; ++row) {
+    for (int col = 0; col < mapWidth_; ++col) {
+      NRXCMapCell* cell = MapCell(col, row);
+      const NRXCLandType* effective = LandType(EffectiveTerrain(col, row));
+      const NRXCLandType* base = LandType(cell->terrain);
+      if (!effective || !base) continue;
+      if (effective->kind < kTerrainTemporaryBridge) {
+        const int k = base->kind;
+        cell->tile = (k == kTerrainRiver || k == kTerrainDeepRiver || k == kTerrainFrozenRiver) ? 1 : base->tilePicture;
+      }
+      if (effective->kind == kTerrainShallows || effective->kind == kTerrainSea) {
+        uint8_t mask = 0;
+        for (int d = 0; d < kDirectionCount; ++d) {
+          NRXCHexPoint n;
+          HexNeighbor(&n, col, row, d);
+          if (n.col < 0) continue;
+          const NRXCLandType* next = LandType(EffectiveTerrain(n.col, n.row));
+          if (next && next->kind != kTerrainShallows && next->kind != kTerrainSea) mask = static_cast<uint8_t>(mask | (1 << d));
+        }
+        HexOccupancy(col, row)->coastMask = mask;
+      }
+    }
+  }
+}
+
+void NRXCGame::ApplyScenarioSections(NRXCScenarioSections& s) {
+  briefing = s.briefing;
+  std::memcpy(mapHeader.bytes, s.header.bytes, NRXCMapPictureRecord::kSize);
+  SetMapSize(mapHeader.Width(), mapHeader.Height());
+  std::memcpy(ruleBlock, s.rules, sizeof ruleBlock);
+  if (simpleMode == 1 && !ruleSets.empty()) {
+    // Only a scenario that asks for it keeps its own search, experience,
+    // misfire, critical-hit and interception options in simple mode.
+    uint8_t kept[52];
+    std::memcpy(kept, ruleBlock, sizeof kept);
+    ApplyRuleSet(ruleSets[0]);
+    if (kept[0] == 200) {
+      ruleBlock[0] = 200;
+      for (int o : {3, 12, 20, 22, 31}) ruleBlock[o + 1] = kept[o + 1];
+    }
+  }
+
+  for (int i = 0; i < static_cast<int>(s.productTypes.size()); ++i) sideProductTypes_[i] = s.productTypes[i];
+  for (int side = 0; side < kSideCount; ++side) {
+    const uint8_t* f = s.sides[side].data();
+    NRXCSide& sd = sides_[side];
+    sd.Clear();
+    std::memcpy(sd.name, f, sizeof sd.name);
+    sd.name[sizeof sd.name - 1] = 0;
+    sd.thinkLevel = f[42];
+    sd.controller = f[43];
+    sd.allianceMask = static_cast<uint8_t>(f[44] | (sd.controller != 0 ? 1 << side : 0));
+    sd.productTypeId = static_cast<uint8_t>(f[45] >= 150 ? f[45] - 150 : f[45]);
+    sd.anthem = f[46] != 0 ? 1 : 0;
+    sd.troopLimit = Le16(f + 48);
+    sd.funds = Le32(f + 50);
+    sd.initialFunds = sd.funds;
+    sd.goalCapture = f[54];
+    sd.goalDestroy = f[55];
+    sd.goalTransport = f[56];
+    sd.goalFlags = f[57];
+    sd.turnLimitOutcome = f[58];
+    sd.productionLimit = Le16(f + 60);
+    sd.treatyMask = f[62];
+    sd.fundsMax = std::max(Le32(f + 64), sd.funds);
+    sd.productionRatioSet = f[328];
+    sd.airShare = f[329];
+    sd.landShare = f[330];
+    sd.seaShare = f[331];
+    sd.inPlay = sd.controller != 0 ? 1 : 0;
+    sd.result = 0;
+    sd.priceRate = sd.controller != 0 ? 100 : 0;
+    if (sd.productTypeId < productTypes.size() && !productTypes[sd.productTypeId].IsEmpty())
+      sideProductTypes_[side] = productTypes[sd.productTypeId];
+  }
+
+  const int hexes = mapWidth_ * mapHeight_;
+  for (int i = 0; i < hexes && i < static_cast<int>(s.hexes.size()); ++i) {
+    const uint8_t* f = s.hexes[i].data();
+    NRXCMapCell& cell = cells_[i];
+    NRXCHexOccupancy& occ = occupancy_[i];
+    cell.terrain = f[0];
+    occ.building = f[1];
+    cell.tile = Le16(f + 2);
+    cell.roadMask = f[4];
+    cell.overlay = f[5];
+    occ.mapWeaponRef = Le16(f + 6);
+    occ.mapReload = f[8];
+    occ.mapMissiles = f[9];
+    occ.mapLayerMask = f[10];
+    cell.territory = f[11];
+    std::memcpy(cell.borders, f + 12, 3);
+    cell.mineKind = f[15];
+    cell.mineCount = f[16];
+    cell.minesKnown = f[17];
+    cell.mapMinesKnown = f[17];
+    cell.layerMarks1 = static_cast<uint8_t>((f[18] == 1 ? 1 : 0) | (f[19] == 1 ? 2 : 0));
+    cell.layerMarks2 = f[20];
+  }
+
+  for (int t = 0; t < kTroopTableCount; ++t)
+    for (size_t i = 0; i < s.troops[t].size(); ++i) troopTables_[t][i] = s.troops[t][i];
+  std::memcpy(civilianBlock_.data(), s.civilian, civilianBlock_.size());
+  briefingPictures[0] = std::move(s.pictures[0]);
+  briefingPictures[1] = std::move(s.pictures[1]);
+
+  hexLabels = std::move(s.labels);
+  hexLabels.pending = std::move(s.pictures[2]);
+  hexLabels.SetPictures(nullptr);
+  hexLabels.FreePending();
+  SetBackgroundImage(s.pictures[3]);
+}
+
+void NRXCGame::BuildListsFromCells() {
+  buildings_.clear();
+  kind7Hexes_.clear();
+  kind10Hexes_.clear();
+  const NRXCLandType* bridgeLand = LandType(kBridgeHexTerrain);
+  const NRXCLandType* bigCity = LandType(bigCityTerrain);
+  for (int i = 0; i < mapWidth_ * mapHeight_; ++i) {
+    const int col = i % mapWidth_, row = i / mapWidth_;
+    NRXCMapCell& cell = cells_[i];
+    NRXCHexOccupancy& occ = occupancy_[i];
+    const NRXCLandType* land = LandType(cell.terrain);
+    const int kind = land ? int(land->kind) : int(kTerrainBasic);
+    if (kind < kTerrainCapital) {
+      occ.building = 0;
+      if (kind == kTerrainPillbox) {
+        NRXCHexRecord r;
+        r.col = col;
+        r.row = row;
+        r.durability = land->destructionDurability;
+        kind7Hexes_.push_back(r);
+      }
+    } else {
+      NRXCBuilding b{};
+      b.terrainType = cell.terrain;
+      int owner = occ.building;
+      if (owner < 1 || owner > kSideCount || sides_[owner - 1].controller == kControllerNone) {
+        owner = 0;
+        if (kind == kTerrainCapital && bigCity) {
+          cell.terrain = static_cast<uint8_t>(bigCityTerrain);
+          cell.tile = bigCity->tilePicture;
+          b.terrainType = cell.terrain;
+        }
+      }
+      const NRXCLandType* t = LandType(b.terrainType);
+      b.owner = static_cast<uint8_t>(owner);
+      b.firstOwner = b.owner;
+      b.col = col;
+      b.row = row;
+      b.durability = t->destructionDurability;
+      if (cell.layerMarks1 & 0x02) {
+        b.durability = 0;
+        b.ruined = 1;
+      }
+      b.captureDurability = t->captureDurability;
+      if (occ.mapWeaponRef != 0) {
+        b.weaponRef = occ.mapWeaponRef;
+        b.missiles = occ.mapMissiles;
+      }
+      b.reloadTime = occ.mapReload;
+      b.reload = cell.terrain == kBridgeBuildingTerrain ? occ.mapReload : 0;
+      b.layerMask = occ.mapLayerMask;
+      buildings_.push_back(b);
+      occ.building = static_cast<uint16_t>(buildings_.size());
+    }
+    if (cell.layerMarks2 != 0) {
+      NRXCHexRecord r;
+      r.col = col;
+      r.row = row;
+      r.durability = bridgeLand ? bridgeLand->destructionDurability : 0;
+      r.extra[0] = cell.terrain;
+      r.extra[1] = static_cast<uint8_t>(cell.tile & 0xFF);
+      r.extra[2] = static_cast<uint8_t>(cell.overlay & 0xFF);
+      kind10Hexes_.push_back(r);
+      cell.terrain = kBridgeHexTerrain;
+      cell.overlay = 0;
+      cell.tile = static_cast<uint16_t>(cell.layerMarks2 - 1);
+      cell.layerMarks2 = 0;
+    }
+  }
+}
+
+namespace {
+
+// Takes a troop and, depth first, everything it carries out of the game,
+// without loss accounting.
+void DropTroopWithCargo(NRXCGame& game, int table, int index, int depth) {
+  if (depth > kCargoNestingLimit || index < 0 || index >= kTroopSlots) return;
+  NRXCTroop* troop = game.GetTroop(table, index);
+  for (int k = 0; k < kCargoWords; ++k) {
+    int cargoTable = table;
+    const int cargo = troop->CarriedTroop(k, &cargoTable);
+    if (cargo > 0) DropTroopWithCargo(game, cargoTable, cargo - 1, depth + 1);
+  }
+  troop->Clear();
+}
+
+}  // namespace
+
+bool NRXCGame::SetupAfterLoad() {
+  BuildListsFromCells();
+  RebuildCellDerivedData();
+  hexLabels.MarkOccupancy(*this);
+  for (int t = 0; t < kTroopTableCount; ++t) RecountTroops(t);
+
+  for (int t = 0; t < kTroopTableCount; ++t) {
+    for (int i = 0; i < GetTroopCount(t); ++i) {
+      NRXCTroop& troop = *GetTroop(t, i);
+      if (!troop.IsUsed() || troop.weaponId < kWeaponUserIdBase) continue;
+      auto same = std::find_if(savedWeapons.begin(), savedWeapons.end(),
+                               [&](const NRXCWeapon& w) { return std::strcmp(w.name, troop.name) == 0; });
+      if (same != savedWeapons.end()) {
+        troop.weaponId = same->id;
+        continue;
+      }
+      if (troop.flags & kTroopCarried) {
+        const int carrierTable = troop.carrierTable > 0 ? troop.carrierTable - 1 : t;
+        const int carrierIndex = troop.carrierIndex - 1;
+        if (IsTroopTable(carrierTable) && carrierIndex >= 0 && carrierIndex < kTroopSlots) {
+          NRXCTroop* carrier = GetTroop(carrierTable, carrierIndex);
+          for (int k = 0; k < kCargoWords; ++k) {
+            int ct = carrierTable;
+            if (carrier->CarriedTroop(k, &ct) == i + 1 && ct == t) carrier->ClearCarried(k);
+          }
+        }
+      }
+      DropTroopWithCargo(*this, t, i, 0);
+    }
+    RecountTroops(t);
+  }
+
+  RebuildOccupancy(false);
+  RefillTroopStrengths();
+  RefreshBorders();
+
+  if (!AllTroopWeaponsPresent()) {
+    MessageBoxA(nullptr, "本製品に含まれていない兵器データが使用されています。", "注意", MB_OK);
+    ResetForMapLoad();
+    return false;
+  }
+
+  uint8_t taking = 0;
+  for (int s = 0; s < kSideCount; ++s)
+    if (sides_[s].controller != kControllerNone) taking = static_cast<uint8_t>(taking | (1 << s));
+  for (int s = 0; s < kSideCount; ++s)
+    if (sides_[s].controller != kControllerNone) sides_[s].allianceMask &= taking;
+
+  ResetSideGrids();
+  ResetMapCellBits();
+  return true;
+}
+
+bool NRXCGame::LoadScenarioImage(const std::vector<uint8_t>& image, const char* pathForProgress) {
+  EnumBgmFiles();
+  // The whole file is read and checked before the running game is touched.
+  auto sections = std::make_unique<NRXCScenarioSections>();
+  try {
+    uint8_t simple[52];
+    const uint8_t* simpleRules = nullptr;
+    if (simpleMode == 1 && !ruleSets.empty()) {
+      simple[0] = ruleSets[0].ruleClass;
+      std::memcpy(simple + 1, ruleSets[0].options, 51);
+      simpleRules = simple;
+    }
+    if (!NRXCScenarioFile::ReadImage(image.data(), image.size(), sections.get(), simpleRules)) return false;
+    if (!landTypes.empty())
+      for (const auto& hex : sections->hexes)
+        if (hex[0] >= landTypes.size()) ThrowDamagedFile();
+  } catch (ktCError* e) {
+    e->Show(nullptr, nullptr);
+    delete e;
+    return false;
+  }
+  ResetForMapLoad();
+  ApplyScenarioSections(*sections);
+  if (pathForProgress) {
+    std::memset(progress_.campaignPath, 0, sizeof progress_.campaignPath);
+    std::strncpy(progress_.campaignPath, pathForProgress, sizeof progress_.campaignPath - 1);
+  }
+  return SetupAfterLoad();
+}
+
+bool NRXCGame::LoadMap(const char* path) {
+  std::vector<uint8_t> image;
+  try {
+    image = ReadFileImage(path, NRXCScenarioFile::kMaxFileSize);
+  } catch (ktCError* e) {
+    e->Show(nullptr, nullptr);
+    delete e;
+    return false;
+  }
+  return LoadScenarioImage(image, path);
+}
+
+bool NRXCGame::LoadMapImage(const std::vector<uint8_t>& image) { return LoadScenarioImage(image, nullptr); }
+
+void NRXCGame::ClearCampaignState() { std::memset(campaignBlock, 0, sizeof campaignBlock); }
+
+void NRXCGame::ChooseCampaignSide() {
+  campaignBlock[kCampaignSideAt] = 0;
+  campaignBlock[kCampaignTroopLimitAt] = 0;
+  campaignBlock[kCampaignTroopLimitAt + 1] = 0;
+  for (int s = 0; s < kSideCount; ++s) {
+    const NRXCSide& side = sides_[s];
+    if (side.controller == kControllerUser && side.inPlay == 1) {
+      campaignBlock[kCampaignSideAt] = static_cast<uint8_t>(s);
+      campaignBlock[kCampaignTroopLimitAt] = static_cast<uint8_t>(side.troopLimit);
+      campaignBlock[kCampaignTroopLimitAt + 1] = static_cast<uint8_t>(side.troopLimit >> 8);
+      break;
+    }
+  }
+  std::fill(carryOverTroops_.begin(), carryOverTroops_.end(), NRXCTroop{});
+  carryOverCount_ = 0;
+}
+
+
+bool NRXCGame::OpenCampaign(const char* path) {
+  ClearCampaignState();
+  uint8_t record[NRXCCampaignFile::kRecordSize];
+  if (!NRXCCampaignFile::ReadRecord(path, record)) return false;
+  std::memcpy(campaignBlock + kCampaignRecordAt, record, sizeof record);
+  campaignBlock[kCampaignFlagAt] = 1;
+  campaignBlock[kCampaignMapNumberAt] = 1;
+  std::strncpy(reinterpret_cast<char*>(campaignBlock + kCampaignPathAt), path, kCampaignPathSize - 1);
+  uint32_t low = 0, high = 0;
+  ReadLastWriteTime(path, &low, &high);
+  std::memcpy(campaignBlock + kCampaignTimeAt, &low, 4);
+  std::memcpy(campaignBlock + kCampaignTimeAt + 4, &high, 4);
+  campaignExperienceDivisor = CampaignExperienceDivisor();
+
+  std::vector<uint8_t> member;
+  const bool loaded = NRXCCampaignFile::ReadMember(path, 0, &member) && LoadMapImage(member);
+  std::memset(progress_.campaignPath, 0, sizeof progress_.campaignPath);
+  std::strncpy(progress_.campaignPath, path, sizeof progress_.campaignPath - 1);
+  progress_.campaignMapIndex = 0;
+  progress_.gameKind = 1;
+  ChooseCampaignSide();
+  return loaded;
+}

@@ -1,0 +1,307 @@
+// The hex occupancy table: occupants per layer with the stacking rule, the
+// predicates on the troops of and around a hex, and the hex records.
+#include "game/state/map/hex_occupancy.h"
+
+#include <algorithm>
+
+#include "game/state/game.h"
+
+using namespace nrxc;
+
+static_assert(nrxc::LayoutCheck<NRXCHexOccupancy, NRXCHexOccupancy::kSize>(),
+              "occupancy entry coder must cover its 64 bytes");
+
+namespace {
+
+NRXCHexTroopRef RefOf(int tableRef, int index) {
+  NRXCHexTroopRef r;
+  if (tableRef >= kMissileTableBase) {
+    r.table = static_cast<int16_t>(tableRef);
+    r.side = static_cast<int16_t>(tableRef - kMissileTableBase);
+  } else {
+    r.table = static_cast<int16_t>(tableRef - 1);
+    r.side = static_cast<int16_t>(tableRef - 1);
+  }
+  r.index = static_cast<int16_t>(index);
+  return r;
+}
+
+}  // namespace
+
+NRXCHexOccupancy* NRXCGame::HexOccupancy(int col, int row) {
+  if (!IsOnMap(col, row)) return nullptr;
+  return &occupancy_[static_cast<size_t>(col) + static_cast<size_t>(row) * MapWidth()];
+}
+
+const NRXCHexOccupancy* NRXCGame::HexOccupancy(int col, int row) const {
+  if (!IsOnMap(col, row)) return nullptr;
+  return &occupancy_[static_cast<size_t>(col) + static_cast<size_t>(row) * MapWidth()];
+}
+
+int NRXCGame::OccupancyLayer(int layer) const {
+  if (layer < 0 || layer >= NRXCHexOccupancy::kLayers) return -1;
+  return RuleOption(kRuleStacking) ? layer : 0;
+}
+
+bool NRXCGame::GetHexTroop(int col, int row, int layer, NRXCHexTroopRef* out) const {
+  const NRXCHexOccupancy* o = HexOccupancy(col, row);
+  const int l = OccupancyLayer(layer);
+  if (!o || l < 0 || o->occupantTable[l] == 0) return false;
+  if (out) *out = RefOf(o->occupantTable[l], o->occupantIndex[l]);
+  return true;
+}
+
+bool NRXCGame::GetHexTroop2(int col, int row, int layer, NRXCHexTroopRef* out) const {
+  const NRXCHexOccupancy* o = HexOccupancy(col, row);
+  const int l = OccupancyLayer(layer);
+  if (!o || l < 0 || o->reservedTable[l] == 0) return false;
+  if (out) *out = RefOf(o->reservedTable[l], o->reservedIndex[l]);
+  return true;
+}
+
+void NRXCGame::SetHexTroop(int col, int row, int layer, int tableRef, int index) {
+  NRXCHexOccupancy* o = HexOccupancy(col, row);
+  const int l = OccupancyLayer(layer);
+  if (!o || l < 0) return;
+  o->occupantTable[l] = static_cast<uint16_t>(tableRef);
+  o->occupantIndex[l] = static_cast<uint16_t>(index);
+}
+
+void NRXCGame::SetHexTroopAny(int col, int row, int layer, int tableRef, int index) {
+  if (!RuleOption(kRuleProductionCount)) {
+    SetHexTroop(col, row, layer, tableRef, index);
+    return;
+  }
+  NRXCHexOccupancy* o = HexOccupancy(col, row);
+  const int l = OccupancyLayer(layer);
+  if (!o || l < 0) return;
+  o->reservedTable[l] = static_cast<uint16_t>(tableRef);
+  o->reservedIndex[l] = static_cast<uint16_t>(index);
+}
+
+int NRXCGame::ListHexTroops(int col, int row, std::vector<NRXCHexTroopRef>* list) const {
+  const NRXCHexOccupancy* o = HexOccupancy(col, row);
+  if (!o) return 0;
+  const int layers = RuleOption(kRuleStacking) ? NRXCHexOccupancy::kLayers : 1;
+  int n = 0;
+  for (int l = 0; l < layers; ++l) {
+    if (o->occupantTable[l] == 0) continue;
+    if (list) list->push_back(RefOf(o->occupantTable[l], o->occupantIndex[l]));
+    ++n;
+  }
+  return n;
+}
+
+int NRXCGame::ListBuildingGarrison(int col, int row, std::vector<NRXCHexTroopRef>* list) const {
+  const NRXCBuilding* b = BuildingAt(col, row);
+  if (!b) return 0;
+  int n = 0;
+  for (const NRXCGarrisonSlot& g : b->garrison) {
+    if (g.side == 0) continue;
+    const int16_t side = static_cast<int16_t>(g.side - 1);
+    if (list) list->push_back({side, static_cast<int16_t>(g.index), side});
+    ++n;
+  }
+  return n;
+}
+
+bool NRXCGame::IsHexLayerOccupied(int col, int row, int layer) const { return GetHexTroop(col, row, layer, nullptr); }
+
+bool NRXCGame::IsHexLayerReserved(int col, int row, int layer) const { return GetHexTroop2(col, row, layer, nullptr); }
+
+bool NRXCGame::IsHexLayerHostile(int col, int row, int layer, int s) const {
+  NRXCHexTroopRef r;
+  return GetHexTroop(col, row, layer, &r) && r.side != s && !IsAllied(s, r.side);
+}
+
+bool NRXCGame::HexHasHostileTroop(int col, int row, int s) const {
+  for (int l = 0; l < NRXCHexOccupancy::kLayers; ++l)
+    if (IsHexLayerHostile(col, row, l, s)) return true;
+  return false;
+}
+
+bool NRXCGame::HexLayerHasFriend(int col, int row, int layer, int s) const {
+  auto friendAt = [&](int l) {
+    NRXCHexTroopRef r;
+    return GetHexTroop(col, row, l, &r) && (r.side == s || IsAllied(s, r.side));
+  };
+  if (layer == 6) {
+    for (int l = 0; l < NRXCHexOccupancy::kLayers; ++l)
+      if (friendAt(l)) return true;
+    return false;
+  }
+  return friendAt(layer);
+}
+
+namespace {
+
+int OccupantLayer(const NRXCGame& game, const NRXCHexTroopRef& r) {
+  if (!NRXCGame::IsTroopTable(r.table) || r.index < 0 || r.index >= kTroopSlots) return -1;
+  const NRXCWeapon* w = game.WeaponById(game.GetTroop(r.table, r.index)->weaponId);
+  return w ? w->layer : -1;
+}
+
+}  // namespace
+
+bool NRXCGame::HexLayerHasFriendTroop(int col, int row, int layer, int s) const {
+  if (RuleOption(kRuleStacking)) return HexLayerHasFriend(col, row, layer, s);
+  NRXCHexTroopRef r;
+  if (!GetHexTroop(col, row, 0, &r)) return false;
+  return (r.side == s || IsAllied(s, r.side)) && OccupantLayer(*this, r) == layer;
+}
+
+bool NRXCGame::HasAdjacentFriend(int col, int row, int s) const {
+  for (int d = 0; d < kDirectionCount; ++d) {
+    NRXCHexPoint n;
+    HexNeighbor(&n, col, row, d);
+    if (n.col >= 0 && HexLayerHasFriend(n.col, n.row, 6, s)) return true;
+  }
+  return false;
+}
+
+int NRXCGame::CountAdjacentAllies(int col, int row, int s, int layer) const {
+  int count = 0;
+  for (int d = 0; d < kDirectionCount; ++d) {
+    NRXCHexPoint n;
+    HexNeighbor(&n, col, row, d);
+    NRXCHexTroopRef r;
+    if (n.col < 0 || !GetHexTroop(n.col, n.row, layer, &r)) continue;
+    if ((r.side == s || IsAllied(s, r.side)) && OccupantLayer(*this, r) == layer) ++count;
+  }
+  return count;
+}
+
+bool NRXCGame::IsHexLayerTroop(int col, int row, int layer, int table, int index) const {
+  NRXCHexTroopRef r;
+  return GetHexTroop(col, row, layer, &r) && r.table == table && r.index == index;
+}
+
+bool NRXCGame::IsHexLayerOtherTroop(int col, int row, int layer, int table, int index) const {
+  NRXCHexTroopRef r;
+  return GetHexTroop(col, row, layer, &r) && !(r.table == table && r.index == index);
+}
+
+bool NRXCGame::IsHexLayerOtherSeen(int col, int row, int layer, int table, int index) const {
+  NRXCHexTroopRef r;
+  if (!GetHexTroop(col, row, layer, &r) || (r.table == table && r.index == index)) return false;
+  const int viewer = table >= kMissileTableBase ? table - kMissileTableBase : table;
+  return IsTroopSeenBy(viewer, r.table, r.index);
+}
+
+bool NRXCGame::HexHasTroopSeenBy(int col, int row, int s) const {
+  for (int l = 0; l < NRXCHexOccupancy::kLayers; ++l) {
+    NRXCHexTroopRef r;
+    if (GetHexTroop(col, row, l, &r) && IsTroopSeenBy(s, r.table, r.index)) return true;
+    if (GetHexTroop2(col, row, l, &r) && IsTroopSeenBy(s, r.table, r.index)) return true;
+  }
+  return false;
+}
+
+bool NRXCGame::HexHasHeadquartersOfTable(int col, int row, int t) const {
+  std::vector<NRXCHexTroopRef> list;
+  ListHexTroops(col, row, &list);
+  for (const NRXCHexTroopRef& r : list) {
+    if (r.table != t || !IsTroopTable(r.table) || r.index < 0 || r.index >= kTroopSlots) continue;
+    const NRXCWeapon* w = WeaponById(GetTroop(r.table, r.index)->weaponId);
+    if (w && w->weaponType == kWeaponTypeHeadquarters) return true;
+  }
+  return false;
+}
+
+bool NRXCGame::CanSupplyNeighbour(int col, int row, int table, int index) const {
+  if (!IsTroopTable(table) || index < 0 || index >= kTroopSlots) return false;
+  const NRXCTroop& supplier = *GetTroop(table, index);
+  for (int d = 0; d < kDirectionCount; ++d) {
+    NRXCHexPoint n;
+    HexNeighbor(&n, col, row, d);
+    if (n.col < 0) continue;
+    std::vector<NRXCHexTroopRef> list;
+    ListHexTroops(n.col, n.row, &list);
+    for (const NRXCHexTroopRef& r : list)
+      if (r.table == table && r.index != index && supplier.CanSupplyTroop(*this, r.table, r.index, n.col, n.row))
+        return true;
+  }
+  return false;
+}
+
+bool NRXCGame::HasAdjacentSupplier(int col, int row, int table, int index) const {
+  for (int d = 0; d < kDirectionCount; ++d) {
+    NRXCHexPoint n;
+    HexNeighbor(&n, col, row, d);
+    if (n.col < 0) continue;
+    std::vector<NRXCHexTroopRef> list;
+    ListHexTroops(n.col, n.row, &list);
+    for (const NRXCHexTroopRef& r : list) {
+      if (r.table != table || r.index == index || !IsTroopTable(r.table)) continue;
+      if (GetTroop(r.table, r.index)->CanSupplyTroop(*this, table, index, col, row)) return true;
+    }
+  }
+  return false;
+}
+
+int NRXCGame::GetHexLabelRef(int col, int row) const {
+  const NRXCHexOccupancy* o = HexOccupancy(col, row);
+  return o ? o->label : 0;
+}
+
+namespace {
+
+int FindHexRecord(const std::vector<NRXCHexRecord>& list, int col, int row) {
+  for (size_t i = 0; i < list.size(); ++i)
+    if (list[i].col == col && list[i].row == row) return static_cast<int>(i);
+  return -1;
+}
+
+}  // namespace
+
+int NRXCGame::FindKind10Hex(int col, int row) const {
+  return IsOnMap(col, row) ? FindHexRecord(kind10Hexes_, col, row) : -1;
+}
+
+void NRXCGame::ClearHexTroops() {
+  const size_t hexes = static_cast<size_t>(MapWidth()) * MapHeight();
+  for (size_t i = 0; i < hexes && i < occupancy_.size(); ++i) {
+    NRXCHexOccupancy& o = occupancy_[i];
+    std::fill(std::begin(o.occupantTable), std::end(o.occupantTable), 0);
+    std::fill(std::begin(o.occupantIndex), std::end(o.occupantIndex), 0);
+    std::fill(std::begin(o.reservedTable), std::end(o.reservedTable), 0);
+    std::fill(std::begin(o.reservedIndex), std::end(o.reservedIndex), 0);
+  }
+}
+
+void NRXCGame::RebuildOccupancy(bool fromSavedGame) {
+  for (int t = 0; t < kTroopTableCount; ++t) {
+    RecountTroops(t);
+    const int count = GetTroopCount(t);
+    for (int j = 0; j < count; ++j) {
+      NRXCTroop& troop = *GetTroop(t, j);
+      if (troop.IsOnMap()) {
+        if (!(troop.flags & kTroopOffMapMask)) {
+          const NRXCWeapon* w = WeaponById(troop.weaponId);
+          const int layer = w ? w->layer : 0;
+          if (troop.flags & kTroopInProduction)
+            SetHexTroopAny(troop.col, troop.row, layer, t + 1, j);
+          else
+            SetHexTroop(troop.col, troop.row, layer, t + 1, j);
+        }
+        if ((troop.flags & kTroopInBuilding) && !fromSavedGame) {
+          const NRXCHexOccupancy* o = HexOccupancy(troop.col, troop.row);
+          if (o && o->building != 0 && o->building <= GetBuildingCount())
+            buildings_[o->building - 1].StoreTroop(*this, t, j);
+        }
+        if ((troop.flags & kTroopCarried) && troop.carrierTable == 0) troop.carrierTable = static_cast<uint8_t>(t + 1);
+      }
+      if (!fromSavedGame && troop.IsUsed()) troop.maxUnits = static_cast<uint8_t>(troop.LivingUnits());
+    }
+    if (t >= kSideCount) continue;
+    const int missiles = kMissileTableBase + t;
+    RecountTroops(missiles);
+    const int mcount = GetTroopCount(missiles);
+    for (int j = 0; j < mcount; ++j) {
+      const NRXCTroop& m = *GetTroop(missiles, j);
+      if (!m.IsOnMap() || (m.flags & kTroopOffMapMask)) continue;
+      const NRXCWeapon* w = WeaponById(m.weaponId);
+      SetHexTroop(m.col, m.row, w ? w->layer : 0, missiles, j);
+    }
+  }
+}
