@@ -4,6 +4,7 @@
 #include "classlib/app.h"
 #include "classlib/error.h"
 #include "classlib/program_start.h"
+#include "game/mainwin/main_window_resources.h"
 #include "game/state/game.h"
 
 void ktCApp::Run() {
@@ -27,5 +28,7 @@ void ktCApp::Run() {
     return;
   }
 
-  RunPlainMainWindow(*this, "VH2005QP_MAINWINDOW_CNAME", "wargame");
+  LoadAccelerators(MAKEINTRESOURCEA(nrxc::kMainAccelerators));
+  const int menu = game->simpleMode ? nrxc::kMenuSimpleMode : nrxc::kMenuNormalMode;
+  RunPlainMainWindow(*this, "VH2005QP_MAINWINDOW_CNAME", "wargame", MAKEINTRESOURCEA(menu));
 }
