@@ -62,11 +62,11 @@ void ktCApp::MessageLoop() {
     const BOOL got = GetMessageA(&msg, nullptr, 0, 0);
     if (got == 0) break;
     if (got == -1) continue;
-    // The main window object deletes itself with its window; after that the
-    // pointer is no longer used.
-    if (mainWindow && !IsWindow(mainWindow->GetHandle())) mainWindow = nullptr;
-    if (accelerators && mainWindow && TranslateAcceleratorA &&
-        TranslateAcceleratorA(mainWindow->GetHandle(), accelerators, &msg))
+    // The main window object deletes itself with its window and clears the
+    // pointer then; a window being destroyed takes no accelerators.
+    HWND main = MainWindowHandle();
+    if (accelerators && main && IsWindow(main) && TranslateAcceleratorA &&
+        TranslateAcceleratorA(main, accelerators, &msg))
       continue;
     bool taken = false;
     // A dialog that takes the message may close and leave the chain; the
