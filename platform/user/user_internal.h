@@ -281,6 +281,9 @@ FrameMetrics FrameMetricsFor(DWORD style, DWORD exStyle, bool hasMenu);
 void PaintFrame(HWND hwnd);  // DefWindowProc's WM_NCPAINT
 LRESULT HitTestFrame(HWND hwnd, POINT screenPt);
 RECT CaptionButtonRect(const Window* w, int hit);  // window coordinates; empty if none
+// Minimize and maximize come as a pair; the one the style lacks is shown
+// disabled and does nothing.
+bool CaptionButtonEnabled(const Window* w, int hit);
 
 // A system colour as a surface pixel (0x00RRGGBB).
 inline uint32_t SysPixel(int index) {
