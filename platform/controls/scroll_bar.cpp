@@ -426,6 +426,7 @@ int SetInfo(HWND hwnd, int bar, const SCROLLINFO* si, BOOL redraw) {
   if (!si) return 0;
   int pos = 0;
   bool changed = false;
+  bool fits = false;
   if (!WithData(hwnd, bar, [&](ScrollData& d) {
         const ScrollData before = d;
         if (si->fMask & SIF_RANGE) {
@@ -437,8 +438,19 @@ int SetInfo(HWND hwnd, int bar, const SCROLLINFO* si, BOOL redraw) {
         d.pos = std::clamp(d.pos, d.min, MaxPos(d));
         changed = before.min != d.min || before.max != d.max || before.page != d.page || before.pos != d.pos;
         pos = d.pos;
+        fits = RangeFits(d);
       }))
     return 0;
+  // A window's own bar is shown while its range needs it; a page that covers
+  // the range hides it, or leaves it shown disabled when asked to.
+  if (bar != SB_CTL && (si->fMask & (SIF_RANGE | SIF_PAGE))) {
+    const bool show = !fits || (si->fMask & SIF_DISABLENOSCROLL);
+    const DWORD styleBit = bar == SB_VERT ? WS_VSCROLL : WS_HSCROLL;
+    if (bool(StyleOf(hwnd) & styleBit) != show) {
+      ShowScrollBar(hwnd, bar, show);
+      return pos;
+    }
+  }
   if (redraw && changed) RedrawBar(hwnd, bar);
   return pos;
 }

@@ -124,9 +124,10 @@ TEST(ScrollBar, ARangeThatFitsThePageGreysTheBar) {
   Parent p;
   MakeParent(&p);
   HWND w = wintest::Make(Recorder(&p), WS_CHILD | WS_VISIBLE | WS_VSCROLL, RECT{10, 10, 200, 200}, p.hwnd);
-  SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE, 0, 9, 20, 0, 0};
+  SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_DISABLENOSCROLL, 0, 9, 20, 0, 0};
   SetScrollInfo(w, SB_VERT, &si, TRUE);
   plat::testing::PumpMessages();
+  EXPECT_TRUE(GetWindowLongA(w, GWL_STYLE) & WS_VSCROLL);
   const RECT bar = VerticalBar(w);
   plat::testing::RunClock(1000);
   plat::testing::Click(bar.left + 8, bar.bottom - 4);
@@ -158,6 +159,57 @@ TEST(ScrollBar, LeftScrollBarStyleMovesTheBarAndItsHitArea) {
   GetWindowRect(w, &wr);
   EXPECT_EQ(o.x - wr.left, 16);
   EXPECT_EQ(SendMessageA(w, WM_NCHITTEST, 0, MAKELPARAM(wr.left + 5, wr.top + 50)), HTVSCROLL);
+}
+
+// A window's own bar hides when the page covers the range, unless the caller
+// asks for it to stay (then it is shown disabled), and comes back when the
+// range needs it again; a position alone changes nothing.
+TEST(ScrollBar, AWindowBarHidesWhenThePageCoversTheRange) {
+  Parent p;
+  MakeParent(&p);
+  HWND w = wintest::Make(Recorder(&p), WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL, RECT{10, 10, 200, 200}, p.hwnd);
+  const int vbar = GetSystemMetrics(SM_CXVSCROLL), hbar = GetSystemMetrics(SM_CYHSCROLL);
+  auto shown = [&](int bar) {
+    return bool(GetWindowLongA(w, GWL_STYLE) & (bar == SB_VERT ? WS_VSCROLL : WS_HSCROLL));
+  };
+  auto clientSize = [&] {
+    RECT c;
+    GetClientRect(w, &c);
+    return SIZE{c.right, c.bottom};
+  };
+  struct Step {
+    const char* what;
+    int bar;
+    UINT mask;
+    int min, max;
+    UINT page;
+    bool shownAfter;
+  } steps[] = {
+      {"page covers the range", SB_VERT, SIF_RANGE | SIF_PAGE, 0, 9, 20, false},
+      {"position alone", SB_VERT, SIF_POS, 0, 0, 0, false},
+      {"range needs the bar", SB_VERT, SIF_RANGE | SIF_PAGE, 0, 99, 10, true},
+      {"kept disabled", SB_VERT, SIF_RANGE | SIF_PAGE | SIF_DISABLENOSCROLL, 0, 9, 20, true},
+      {"page exactly the range", SB_HORZ, SIF_RANGE | SIF_PAGE, 0, 49, 50, false},
+      {"page one short", SB_HORZ, SIF_PAGE, 0, 0, 49, true},
+  };
+  for (const Step& step : steps) {
+    SCROLLINFO si{sizeof si, step.mask, step.min, step.max, step.page, 0, 0};
+    SetScrollInfo(w, step.bar, &si, TRUE);
+    EXPECT_EQ(shown(step.bar), step.shownAfter) << step.what;
+  }
+  // With both bars back the client is smaller by both.
+  EXPECT_EQ(clientSize().cx, 190 - vbar);
+  EXPECT_EQ(clientSize().cy, 190 - hbar);
+
+  // An empty range given to SetScrollRange hides the bar; a real one shows it.
+  EXPECT_TRUE(SetScrollRange(w, SB_VERT, 5, 5, TRUE));
+  EXPECT_FALSE(shown(SB_VERT));
+  EXPECT_EQ(clientSize().cx, 190);
+  EXPECT_TRUE(SetScrollRange(w, SB_VERT, 0, 40, TRUE));
+  EXPECT_TRUE(shown(SB_VERT));
+  EXPECT_EQ(clientSize().cx, 190 - vbar);
+  plat::testing::PumpMessages();
+  plat::testing::SaveWindowPng(p.hwnd, ::testing::TempDir() + "scroll_bars_back.png");
 }
 
 }  // namespace
