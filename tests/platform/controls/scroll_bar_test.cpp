@@ -212,4 +212,48 @@ TEST(ScrollBar, AWindowBarHidesWhenThePageCoversTheRange) {
   plat::testing::SaveWindowPng(p.hwnd, ::testing::TempDir() + "scroll_bars_back.png");
 }
 
+// A scroll-bar control asks its parent for the brush behind its thumb, and
+// its arrows and thumb keep the system's sizes however thick the bar is.
+TEST(ScrollBar, AControlTakesItsParentsColourAndTheSystemsArrowAndThumbSizes) {
+  Parent p;
+  MakeParent(&p);
+  static HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+  std::vector<HWND> asked;
+  p.extra = [&](HWND, UINT msg, WPARAM, LPARAM lp) -> std::optional<LRESULT> {
+    if (msg != WM_CTLCOLORSCROLLBAR) return std::nullopt;
+    asked.push_back(reinterpret_cast<HWND>(lp));
+    return reinterpret_cast<LRESULT>(red);
+  };
+  // 40 pixels thick, 200 long: arrows of 16 and a thumb of 16 at position 50 of 0-100.
+  HWND sb = Control("ScrollBar", "", SBS_VERT, RECT{10, 10, 50, 210}, p.hwnd, 21);
+  SCROLLINFO si{sizeof si, SIF_RANGE | SIF_POS, 0, 100, 0, 50, 0};
+  SetScrollInfo(sb, SB_CTL, &si, TRUE);
+  plat::testing::PumpMessages();
+  ASSERT_FALSE(asked.empty());
+  EXPECT_EQ(asked.back(), sb);
+  const int arrow = GetSystemMetrics(SM_CYVSCROLL), thumb = GetSystemMetrics(SM_CYVTHUMB);
+  const int thumbTop = arrow + (200 - 2 * arrow - thumb) * 50 / 100;
+  const plat::Surface pixels = plat::testing::WindowPixels(sb);
+  EXPECT_EQ(pixels.Row(arrow + 2)[20], 0xFF0000u) << "just below the up arrow: the parent's brush";
+  EXPECT_EQ(pixels.Row(thumbTop - 2)[20], 0xFF0000u);
+  EXPECT_NE(pixels.Row(thumbTop + thumb / 2)[20], 0xFF0000u) << "the thumb";
+  EXPECT_EQ(pixels.Row(thumbTop + thumb + 2)[20], 0xFF0000u);
+  plat::testing::SaveWindowPng(p.hwnd, ::testing::TempDir() + "scroll_control_colours.png");
+
+  // Clicks land by the same sizes: past the arrow is the page above the thumb,
+  // past the thumb the page below it.
+  struct Click {
+    int y;
+    int code;
+  } clicks[] = {{arrow / 2, SB_LINEUP}, {arrow + 4, SB_PAGEUP}, {thumbTop + thumb + 4, SB_PAGEDOWN},
+                {200 - arrow / 2, SB_LINEDOWN}};
+  for (const Click& c : clicks) {
+    p.notices.clear();
+    plat::testing::RunClock(1000);
+    ClickAt(sb, 20, c.y);
+    ASSERT_FALSE(p.notices.empty()) << c.y;
+    EXPECT_EQ(p.notices[0].code, c.code) << c.y;
+  }
+}
+
 }  // namespace
