@@ -216,13 +216,25 @@ struct ResourceCompiler::Parser {
   int line = 1;
   Token peeked;
   bool hasPeek = false;
+  int includeDepth = 0;
+  // #if/#ifdef blocks: whether each is taking its lines, and whether one of
+  // its branches has been taken.
+  struct Condition {
+    bool taking;
+    bool taken;
+    bool outerTaking;
+  };
+  std::vector<Condition> conditions;
+
+  bool Taking() const { return conditions.empty() || conditions.back().taking; }
 
   [[noreturn]] void Fail(const std::string& what, int at = 0) const {
     throw CompileError(source + ":" + std::to_string(at ? at : line) + ": " + what);
   }
 
-  // Preprocessor lines: #include of a header (its #defines count), #define
-  // of a number; #pragma and the like are ignored.
+  // Preprocessor lines: #include of another script or header, whose
+  // definitions and resources count as if written here; #define of a
+  // number; #if, #ifdef and #ifndef blocks; #pragma and the like are ignored.
   void Directive() {
     size_t end = text.find('\n', pos);
     if (end == std::string::npos) end = text.size();
@@ -231,23 +243,94 @@ struct ResourceCompiler::Parser {
     std::istringstream in(lineText);
     std::string word;
     in >> word;
+    std::string rest;
+    std::getline(in, rest);
+    if (word == "if" || word == "ifdef" || word == "ifndef") {
+      const bool outer = Taking();
+      const bool holds = outer && Holds(word, rest);
+      conditions.push_back({holds, holds, outer});
+      return;
+    }
+    if (word == "elif" || word == "else") {
+      if (conditions.empty()) Fail("#" + word + " without #if");
+      auto& c = conditions.back();
+      const bool holds = c.outerTaking && !c.taken && (word == "else" || Holds("if", rest));
+      c.taking = holds;
+      c.taken = c.taken || holds;
+      return;
+    }
+    if (word == "endif") {
+      if (conditions.empty()) Fail("#endif without #if");
+      conditions.pop_back();
+      return;
+    }
+    if (!Taking()) return;
     if (word == "include") {
-      std::string rest;
-      std::getline(in, rest);
       const size_t a = rest.find_first_of("\"<"), b = rest.find_last_of("\">");
       if (a == std::string::npos || b == std::string::npos || b <= a) Fail("bad #include");
-      rc.ReadHeader(folder / rest.substr(a + 1, b - a - 1), 0);
+      Include(folder / rest.substr(a + 1, b - a - 1));
     } else if (word == "define") {
+      std::istringstream words(rest);
       std::string name, value;
-      in >> name;
-      std::getline(in, value);
+      words >> name;
+      std::getline(words, value);
       int64_t v = 0;
+      // Macros with arguments are not numbers and are passed over; a name
+      // defined as anything else still counts for #ifdef.
+      if (name.empty() || name.find('(') != std::string::npos) return;
+      rc.macros_.insert(name);
       if (rc.Evaluate(value, &v)) rc.symbols_[name] = v;
-    } else if (word == "pragma" || word == "undef" || word == "line" || word == "error") {
+    } else if (word == "undef") {
+      std::istringstream words(rest);
+      std::string name;
+      words >> name;
+      rc.symbols_.erase(name);
+      rc.macros_.erase(name);
+    } else if (word == "pragma" || word == "line") {
       // nothing
+    } else if (word == "error") {
+      Fail("#error" + rest);
     } else {
       Fail("unsupported preprocessor line #" + word);
     }
+  }
+
+  // Whether an #if, #ifdef or #ifndef line holds.
+  bool Holds(const std::string& word, const std::string& rest) {
+    std::istringstream words(rest);
+    std::string name;
+    words >> name;
+    const bool defined = rc.symbols_.count(name) || rc.macros_.count(name);
+    if (word == "ifdef") return defined;
+    if (word == "ifndef") return !defined;
+    // defined(NAME) and defined NAME become 1 or 0 before the expression is read.
+    std::string expr = rest;
+    for (size_t at = expr.find("defined"); at != std::string::npos; at = expr.find("defined", at)) {
+      size_t p = at + 7;
+      while (p < expr.size() && (expr[p] == ' ' || expr[p] == '(')) ++p;
+      size_t q = p;
+      while (q < expr.size() && (std::isalnum(uint8_t(expr[q])) || expr[q] == '_')) ++q;
+      const std::string symbol = expr.substr(p, q - p);
+      while (q < expr.size() && (expr[q] == ' ' || expr[q] == ')')) ++q;
+      expr.replace(at, q - at, rc.symbols_.count(symbol) || rc.macros_.count(symbol) ? "1 " : "0 ");
+    }
+    int64_t v = 0;
+    if (!rc.Evaluate(expr, &v)) Fail("cannot evaluate #if" + rest);
+    return v != 0;
+  }
+
+  // An included file is compiled as part of the script: its resources are
+  // kept, and anything in it that is not a resource statement is an error
+  // naming its own file and line.
+  void Include(const std::filesystem::path& path) {
+    if (includeDepth >= 8) Fail("includes nest too deeply at " + path.string());
+    std::ifstream in(path, std::ios::binary);
+    if (!in) Fail("cannot read " + path.string());
+    std::string body((std::istreambuf_iterator<char>(in)), {});
+    if (body.compare(0, 3, "\xEF\xBB\xBF") == 0) body.erase(0, 3);
+    Parser nested(rc, path.string(), path.parent_path(), std::move(body));
+    nested.includeDepth = includeDepth + 1;
+    nested.Run();
   }
 
   Token Lex() {
@@ -256,7 +339,10 @@ struct ResourceCompiler::Parser {
         if (text[pos] == '\n') ++line;
         ++pos;
       }
-      if (pos >= text.size()) return Token{Token::End, "", 0, line};
+      if (pos >= text.size()) {
+        if (!conditions.empty()) Fail("missing #endif");
+        return Token{Token::End, "", 0, line};
+      }
       if (text.compare(pos, 2, "//") == 0) {
         while (pos < text.size() && text[pos] != '\n') ++pos;
         continue;
@@ -270,6 +356,10 @@ struct ResourceCompiler::Parser {
       }
       if (text[pos] == '#') {
         Directive();
+        continue;
+      }
+      if (!Taking()) {
+        while (pos < text.size() && text[pos] != '\n') ++pos;
         continue;
       }
       break;
@@ -1033,33 +1123,6 @@ bool ResourceCompiler::Symbol(const std::string& name, int64_t* value) const {
   if (it == symbols_.end()) return false;
   *value = it->second;
   return true;
-}
-
-void ResourceCompiler::ReadHeader(const std::filesystem::path& path, int depth) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw CompileError("cannot read " + path.string());
-  if (depth > 8) throw CompileError("headers nest too deeply at " + path.string());
-  std::string text((std::istreambuf_iterator<char>(in)), {});
-  std::istringstream lines(text);
-  std::string line;
-  while (std::getline(lines, line)) {
-    const size_t hash = line.find_first_not_of(" \t");
-    if (hash == std::string::npos || line[hash] != '#') continue;
-    std::istringstream words(line.substr(hash + 1));
-    std::string word, name, value;
-    words >> word;
-    if (word == "define") {
-      words >> name;
-      std::getline(words, value);
-      int64_t v = 0;
-      if (!name.empty() && name.find('(') == std::string::npos && Evaluate(value, &v)) symbols_[name] = v;
-    } else if (word == "include") {
-      std::string rest;
-      std::getline(words, rest);
-      const size_t a = rest.find('"'), b = rest.rfind('"');
-      if (a != std::string::npos && b > a) ReadHeader(path.parent_path() / rest.substr(a + 1, b - a - 1), depth + 1);
-    }
-  }
 }
 
 void ResourceCompiler::CompileFile(const std::filesystem::path& path) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -56,11 +57,11 @@ class ResourceCompiler {
  private:
   struct Parser;
   void Add(Resource r, const std::string& where);
-  void ReadHeader(const std::filesystem::path& path, int depth);
   // The value of a #define's text (a number, symbol or simple expression).
   bool Evaluate(const std::string& text, int64_t* value);
 
   std::map<std::string, int64_t> symbols_;
+  std::set<std::string> macros_;  // every #define'd name, numbers or not
   std::vector<Resource> resources_;
   uint16_t nextImageId_ = 1;
 };
