@@ -261,6 +261,13 @@ struct Filter {
 // window message (hit test, activation, hooks); false when none.
 bool RetrieveInputLocked(Lock& lock, ThreadQueue& q, const Filter& f, bool remove, MSG* out);
 void QueueRawInputLocked(ThreadQueue& q, RawInput in);
+// The queue's timers: whether one is due for the filter, when the next one
+// is due, the earliest due one as a WM_TIMER (rescheduled when removed), and
+// whether a timer still exists.
+bool HasTimerDueLocked(const ThreadQueue& q, const Filter& f, uint64_t now);
+uint64_t NextTimerDueLocked(const ThreadQueue& q);
+bool RetrieveTimerLocked(ThreadQueue& q, const Filter& f, bool remove, MSG* out);
+bool TimerExistsLocked(const ThreadQueue& q, HWND hwnd, UINT_PTR id);
 
 // Focus and activation.
 void ActivateLocked(Lock& lock, Window* w, int how, bool setForeground);
