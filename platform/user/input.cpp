@@ -517,11 +517,8 @@ HWND WINAPI SetFocus(HWND hwnd) {
   const HWND previous = q->inputState->focus;
   Window* w = nullptr;
   if (hwnd) {
-    w = FindLocked(hwnd);
-    if (!w) {
-      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-      return nullptr;
-    }
+    w = FindOrFailLocked(hwnd);
+    if (!w) return nullptr;
     if (w->queue && w->queue->inputState != q->inputState) {
       SetLastError(ERROR_ACCESS_DENIED);
       return nullptr;

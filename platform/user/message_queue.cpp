@@ -222,21 +222,15 @@ LRESULT WINAPI SendMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     return 0;
   }
   Lock lock(S().mutex);
-  if (!FindLocked(hwnd)) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return 0;
-  }
+  if (!FindOrFailLocked(hwnd)) return 0;
   return SendLocked(lock, hwnd, msg, wParam, lParam);
 }
 
 LRESULT WINAPI SendMessageTimeoutA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT, UINT timeoutMs,
                                    DWORD_PTR* result) {
   Lock lock(S().mutex);
-  Window* w = FindLocked(hwnd);
-  if (!w) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return 0;
-  }
+  Window* w = FindOrFailLocked(hwnd);
+  if (!w) return 0;
   LRESULT r;
   if (w->threadId == CurrentThreadId() || !w->queue) {
     r = SendLocked(lock, hwnd, msg, wParam, lParam);

@@ -202,6 +202,9 @@ struct State {
 State& S();
 // The lock-holding accessors below take a held lock as proof.
 Window* FindLocked(HWND hwnd);
+// The window functions' look-up: the window, or null with
+// ERROR_INVALID_WINDOW_HANDLE set (also for the desktop unless it is allowed).
+Window* FindOrFailLocked(HWND hwnd, bool desktopAllowed = true);
 inline Window* FindLocked(const Lock&, HWND hwnd) { return FindLocked(hwnd); }
 DWORD CurrentThreadId();
 std::shared_ptr<ThreadQueue> QueueForThreadLocked(DWORD threadId, bool create);
