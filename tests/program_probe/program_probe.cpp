@@ -57,8 +57,11 @@ struct Watcher {
             PostMessageA(main, WM_CLOSE, 0, 0);
             return;
           }
+          if (stop) return;
+          // A program without its window would run on unseen: end it.
           std::printf("no main window\n");
           std::fflush(stdout);
+          std::_Exit(2);
         }) {}
   ~Watcher() {
     stop = true;
