@@ -45,21 +45,33 @@ TEST(App, WinMainReturnsTheQuitCodeAndTheLoopDeletesTheDataObject) {
   g_run = nullptr;
 }
 
+// A heap-owned, shown main window of the application that records its
+// characters and closes on Q: by a WM_CLOSE posted at the character, or by
+// destroying itself in the key's handler.
+struct KeyedMain : ktCFrameWindow {
+  enum Closing { kPostCloseAtCharacter, kDestroyAtKey };
+  KeyedMain(const char* windowClass, std::vector<WPARAM>* chars, Closing closing)
+      : ktCFrameWindow(windowClass), chars(chars), closing(closing) {}
+  int OnMessage(ktCMessage* m) override {
+    if (m->message == WM_CHAR) chars->push_back(m->wParam);
+    if (closing == kPostCloseAtCharacter && m->message == WM_CHAR && m->wParam == 'q')
+      PostMessageA(handle, WM_CLOSE, 0, 0);
+    if (closing == kDestroyAtKey && m->message == WM_KEYDOWN && m->wParam == 'Q') DestroyWindow(handle);
+    return 0;
+  }
+  static bool Show(KeyedMain* main) {
+    main->style |= WS_VISIBLE;
+    if (!main->Create()) return false;
+    theApp.mainWindow = main;
+    return true;
+  }
+  std::vector<WPARAM>* chars;
+  Closing closing;
+};
+
 TEST(App, LoopDispatchesWithoutAcceleratorsAndStopsUsingADeadMainWindow) {
   std::vector<WPARAM> chars;
-  struct Main : ktCFrameWindow {
-    explicit Main(std::vector<WPARAM>* c) : ktCFrameWindow("APP_TEST_MAIN"), chars(c) {}
-    int OnMessage(ktCMessage* m) override {
-      if (m->message == WM_CHAR) chars->push_back(m->wParam);
-      if (m->message == WM_CHAR && m->wParam == 'q') PostMessageA(handle, WM_CLOSE, 0, 0);
-      return 0;
-    }
-    std::vector<WPARAM>* chars;
-  };
-  auto* main = new Main(&chars);
-  main->style |= WS_VISIBLE;
-  ASSERT_TRUE(main->Create());
-  theApp.mainWindow = main;
+  ASSERT_TRUE(KeyedMain::Show(new KeyedMain("APP_TEST_MAIN", &chars, KeyedMain::kPostCloseAtCharacter)));
   plat::testing::KeyPress('W');
   plat::testing::KeyPress('Q');
   // Closing the heap-owned frame window deletes it, which posts the quit message.
@@ -74,19 +86,7 @@ TEST(App, LoopDispatchesWithoutAcceleratorsAndStopsUsingADeadMainWindow) {
 // the error boxes' owner lookup must not reach the deleted window object.
 TEST(App, InputQueuedBeforeTheMainWindowClosedItselfDoesNotReachTheDeletedObject) {
   std::vector<WPARAM> chars;
-  struct Main : ktCFrameWindow {
-    explicit Main(std::vector<WPARAM>* c) : ktCFrameWindow("APP_TEST_SELF_CLOSING"), chars(c) {}
-    int OnMessage(ktCMessage* m) override {
-      if (m->message == WM_CHAR) chars->push_back(m->wParam);
-      if (m->message == WM_KEYDOWN && m->wParam == 'Q') DestroyWindow(handle);
-      return 0;
-    }
-    std::vector<WPARAM>* chars;
-  };
-  auto* main = new Main(&chars);
-  main->style |= WS_VISIBLE;
-  ASSERT_TRUE(main->Create());
-  theApp.mainWindow = main;
+  ASSERT_TRUE(KeyedMain::Show(new KeyedMain("APP_TEST_SELF_CLOSING", &chars, KeyedMain::kDestroyAtKey)));
   ACCEL f1{FVIRTKEY, VK_F1, 40032};
   theApp.accelerators = CreateAcceleratorTableA(&f1, 1);
   plat::testing::KeyPress('W');
