@@ -205,39 +205,39 @@ DialogParser::Control DialogParser::ControlStatement(bool ex) {
   if (t.kind != Token::Name) lex_.Fail("expected a control statement", t.line);
   Control c;
   const uint32_t base = kWsChild | kWsVisible;
+  // The statements with a fixed class and default style; those with text
+  // start with it.
   struct Simple {
     const char* word;
     uint16_t cls;
     uint32_t style;
+    bool text;
   };
-  static const Simple kTextControls[] = {
-      {"LTEXT", 0x82, 0x0 | kWsGroup},          {"RTEXT", 0x82, 0x2 | kWsGroup},
-      {"CTEXT", 0x82, 0x1 | kWsGroup},          {"PUSHBUTTON", 0x80, 0x0 | kWsTabStop},
-      {"DEFPUSHBUTTON", 0x80, 0x1 | kWsTabStop}, {"CHECKBOX", 0x80, 0x2 | kWsTabStop},
-      {"AUTOCHECKBOX", 0x80, 0x3 | kWsTabStop}, {"RADIOBUTTON", 0x80, 0x4},
-      {"AUTORADIOBUTTON", 0x80, 0x9},           {"STATE3", 0x80, 0x5 | kWsTabStop},
-      {"AUTO3STATE", 0x80, 0x6 | kWsTabStop},   {"GROUPBOX", 0x80, 0x7},
-      {"PUSHBOX", 0x80, 0xA | kWsTabStop},
+  static const Simple kSimpleControls[] = {
+      {"LTEXT", 0x82, 0x0 | kWsGroup, true},
+      {"RTEXT", 0x82, 0x2 | kWsGroup, true},
+      {"CTEXT", 0x82, 0x1 | kWsGroup, true},
+      {"PUSHBUTTON", 0x80, 0x0 | kWsTabStop, true},
+      {"DEFPUSHBUTTON", 0x80, 0x1 | kWsTabStop, true},
+      {"CHECKBOX", 0x80, 0x2 | kWsTabStop, true},
+      {"AUTOCHECKBOX", 0x80, 0x3 | kWsTabStop, true},
+      {"RADIOBUTTON", 0x80, 0x4, true},
+      {"AUTORADIOBUTTON", 0x80, 0x9, true},
+      {"STATE3", 0x80, 0x5 | kWsTabStop, true},
+      {"AUTO3STATE", 0x80, 0x6 | kWsTabStop, true},
+      {"GROUPBOX", 0x80, 0x7, true},
+      {"PUSHBOX", 0x80, 0xA | kWsTabStop, true},
+      {"EDITTEXT", 0x81, kWsBorder | kWsTabStop, false},
+      {"LISTBOX", 0x83, 0x1 | kWsBorder | kWsVScroll, false},
+      {"COMBOBOX", 0x85, 0x1 | kWsTabStop, false},
+      {"SCROLLBAR", 0x84, 0x0, false},
   };
-  static const Simple kPlainControls[] = {
-      {"EDITTEXT", 0x81, kWsBorder | kWsTabStop},
-      {"LISTBOX", 0x83, 0x1 | kWsBorder | kWsVScroll},
-      {"COMBOBOX", 0x85, 0x1 | kWsTabStop},
-      {"SCROLLBAR", 0x84, 0x0},
-  };
-  for (const Simple& s : kTextControls) {
+  for (const Simple& s : kSimpleControls) {
     if (w != s.word) continue;
-    ControlText(c);
-    lex_.Expect(',');
-    c.id = uint32_t(lex_.Expr());
-    lex_.Expect(',');
-    ControlRect(c);
-    c.classId = s.cls;
-    ControlTail(c, ex, base | s.style);
-    return c;
-  }
-  for (const Simple& s : kPlainControls) {
-    if (w != s.word) continue;
+    if (s.text) {
+      ControlText(c);
+      lex_.Expect(',');
+    }
     c.id = uint32_t(lex_.Expr());
     lex_.Expect(',');
     ControlRect(c);
