@@ -178,6 +178,7 @@ bool Mixer::IsActive(const Source* source) const {
 void Mixer::Defer(std::function<void()> work) { deferred_.push_back(std::move(work)); }
 
 void Mixer::RunDeferred() {
+  std::lock_guard<std::recursive_mutex> delivery(delivering_);
   std::vector<std::function<void()>> work;
   {
     std::lock_guard<std::mutex> hold(mutex_);
