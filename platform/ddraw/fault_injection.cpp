@@ -79,13 +79,13 @@ DisplayMode CurrentDisplay() {
   return mode;
 }
 
-bool RecordWrite(HWND window, const RECT& screenDest, const uint32_t* pixels, int pitchPixels) {
+bool RecordWrite(HWND window, const RECT& screenDest, const PictureRows& picture) {
   std::lock_guard hold(ObjectLock());
   if (!S().recordWrites) return false;
   testing::PrimaryWrite w{window, screenDest, {}};
-  const int width = screenDest.right - screenDest.left;
-  for (int y = 0; y < screenDest.bottom - screenDest.top; ++y)
-    w.pixels.insert(w.pixels.end(), pixels + size_t(y) * size_t(pitchPixels), pixels + size_t(y) * size_t(pitchPixels) + width);
+  const int width = screenDest.right - screenDest.left, height = screenDest.bottom - screenDest.top;
+  w.pixels.resize(size_t(width) * size_t(height));
+  for (int y = 0; y < height; ++y) picture.fill(picture.context, w.pixels.data() + size_t(y) * size_t(width), 0, y, width);
   S().writes.push_back(std::move(w));
   return true;
 }
