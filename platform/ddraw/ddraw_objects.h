@@ -207,6 +207,24 @@ struct DisplayMode {
 };
 DisplayMode CurrentDisplay();
 
+// What the tests' hooks set and read, under ObjectLock().
+struct HookState {
+  struct Injection {
+    FaultOp op;
+    HRESULT result;
+    int times;
+    DWORD caps;
+  };
+  std::vector<Injection> injections;
+  int calls[int(FaultOp::Count)] = {};
+  std::vector<Surface*> surfaces;
+  int displayBits = 32;
+  int displayWidth = 0, displayHeight = 0;
+  bool recordWrites = false;
+  std::vector<testing::PrimaryWrite> writes;
+};
+HookState& Hooks();
+
 // Fault injection (testing hooks): the result an operation must give now,
 // or DD_OK. A matching SURFACELOST marks `surface` lost.
 HRESULT InjectedResult(FaultOp op, Surface* surface, DWORD caps);

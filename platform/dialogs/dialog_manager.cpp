@@ -7,6 +7,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "platform/dialogs/dialog_hooks.h"
 #include "platform/dialogs/dialog_internal.h"
 #include "platform/dialogs/dialog_template.h"
 #include "platform/testing/dialog_testing.h"
@@ -277,16 +278,6 @@ HWND TopLevelOwner(HWND owner) {
   return top ? top : owner;
 }
 
-struct TestTemplates {
-  std::mutex lock;
-  std::map<int, std::vector<uint8_t>> byId;
-};
-
-TestTemplates& Templates() {
-  static TestTemplates* t = new TestTemplates;
-  return *t;
-}
-
 bool LoadTestTemplate(LPCSTR name, DialogSpec* spec) {
   if (!IS_INTRESOURCE(name)) return false;
   TestTemplates& t = Templates();
@@ -323,21 +314,6 @@ INT_PTR RunModal(HINSTANCE instance, const DialogSpec& spec, HWND owner, DLGPROC
 
 }  // namespace
 
-namespace plat::testing {
-
-void AddDialogTemplate(int id, const std::vector<uint8_t>& bytes) {
-  TestTemplates& t = Templates();
-  std::lock_guard<std::mutex> hold(t.lock);
-  t.byId[id] = bytes;
-}
-
-void ClearDialogTemplates() {
-  TestTemplates& t = Templates();
-  std::lock_guard<std::mutex> hold(t.lock);
-  t.byId.clear();
-}
-
-}  // namespace plat::testing
 
 HWND WINAPI CreateDialogIndirectParamA(HINSTANCE instance, LPCDLGTEMPLATEA dialogTemplate, HWND owner, DLGPROC proc,
                                        LPARAM param) {
@@ -396,4 +372,9 @@ BOOL WINAPI MapDialogRect(HWND dialog, LPRECT rect) {
   rect->top = MulDiv(rect->top, base.cy, kDialogUnitsY);
   rect->bottom = MulDiv(rect->bottom, base.cy, kDialogUnitsY);
   return TRUE;
+}
+
+plat::dialogs::TestTemplates& plat::dialogs::Templates() {
+  static TestTemplates* t = new TestTemplates;
+  return *t;
 }

@@ -8,7 +8,7 @@
 #include "platform/kernel/modules.h"
 #include "platform/sound/mixer.h"
 #include "platform/sound/wave_reader.h"
-#include "platform/testing/sound_testing.h"
+#include "platform/sound/sound_hooks.h"
 #include "win/dsound.h"
 
 const IID IID_IDirectSound = {0x279AFA83, 0x4981, 0x11CE, {0xA5, 0x21, 0x00, 0x20, 0xAF, 0x0B, 0xE5, 0x60}};
@@ -357,14 +357,14 @@ void RegisterDirectSoundModule() {
       "dsound.dll", {{"DirectSoundCreate", reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(&DirectSoundCreate))}});
 }
 
-void testing::SetDirectSoundMode(DirectSoundMode mode) {
+void SetDirectSoundMode(testing::DirectSoundMode mode) {
   g_mode = mode;
-  if (mode == DirectSoundMode::kLibraryMissing)
+  if (mode == testing::DirectSoundMode::kLibraryMissing)
     plat::kernel::UnregisterModule("dsound.dll");
   else
     RegisterDirectSoundModule();
 }
-testing::DirectSoundMode testing::GetDirectSoundMode() { return g_mode; }
+testing::DirectSoundMode DirectSoundModeNow() { return g_mode; }
 
 }  // namespace plat::sound
 
