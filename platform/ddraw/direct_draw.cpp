@@ -1,5 +1,6 @@
 #include <cstring>
 
+#include "platform/core/layer_start.h"
 #include "ddraw/ddraw_objects.h"
 
 const GUID CLSID_DirectDraw = {0xD7B70EE0, 0x4340, 0x11CF, {0xB0, 0x63, 0x00, 0x20, 0xAF, 0xC2, 0xCD, 0x35}};
@@ -27,13 +28,6 @@ IUnknown* NewDirectDraw() {
 }
 IUnknown* NewClipper() { return static_cast<IDirectDrawClipper*>(new Clipper()); }
 
-// Whoever names the class identifiers links this file, which registers them.
-const bool g_registered = [] {
-  plat::com::RegisterClass(CLSID_DirectDraw, NewDirectDraw);
-  plat::com::RegisterClass(CLSID_DirectDraw7, NewDirectDraw);
-  plat::com::RegisterClass(CLSID_DirectDrawClipper, NewClipper);
-  return true;
-}();
 
 bool ValidDriver(GUID* driver) {
   uintptr_t v = reinterpret_cast<uintptr_t>(driver);
@@ -47,7 +41,7 @@ std::recursive_mutex& ObjectLock() {
   return lock;
 }
 
-DirectDraw::DirectDraw() { (void)g_registered; }
+DirectDraw::DirectDraw() = default;
 
 DirectDraw::~DirectDraw() {
   std::lock_guard hold(ObjectLock());
@@ -332,4 +326,11 @@ HRESULT WINAPI DirectDrawCreateClipper(DWORD flags, LPDIRECTDRAWCLIPPER* out, IU
   if (flags) return DDERR_INVALIDPARAMS;
   *out = new plat::ddraw::Clipper();
   return DD_OK;
+}
+
+// Called once as the layer starts (platform/core/layer_start.cpp).
+void plat::ddraw::RegisterDirectDrawClasses() {
+  plat::com::RegisterClass(CLSID_DirectDraw, NewDirectDraw);
+  plat::com::RegisterClass(CLSID_DirectDraw7, NewDirectDraw);
+  plat::com::RegisterClass(CLSID_DirectDrawClipper, NewClipper);
 }

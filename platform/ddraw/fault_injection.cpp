@@ -4,12 +4,13 @@
 #include <utility>
 
 #include "ddraw/ddraw_objects.h"
+#include "platform/core/never_destroyed.h"
 
 namespace plat::ddraw {
 
 HookState& Hooks() {
-  static HookState* state = new HookState;
-  return *state;
+  static NeverDestroyed<HookState> state;
+  return state.get();
 }
 
 HRESULT InjectedResult(FaultOp op, Surface* surface, DWORD caps) {

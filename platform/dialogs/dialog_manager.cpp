@@ -7,11 +7,13 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "platform/core/layer_start.h"
 #include "platform/dialogs/dialog_hooks.h"
 #include "platform/dialogs/dialog_internal.h"
 #include "platform/dialogs/dialog_template.h"
 #include "platform/testing/dialog_testing.h"
 #include "platform/user/user_internal.h"
+#include "platform/core/never_destroyed.h"
 
 namespace plat::dialogs {
 namespace {
@@ -28,11 +30,11 @@ struct Table {
 };
 
 Table& Dialogs() {
-  static Table* table = new Table;
-  return *table;
+  static NeverDestroyed<Table> table;
+  return table.get();
 }
 
-void RegisterDialogClass() {
+void RegisterDialogWindowClass() {
   WNDCLASSA wc{};
   wc.style = CS_DBLCLKS | CS_SAVEBITS;
   wc.lpfnWndProc = DefDlgProcA;
@@ -41,8 +43,6 @@ void RegisterDialogClass() {
   wc.lpszClassName = kDialogClass;
   plat::user::RegisterSystemClass(wc);
 }
-
-const bool g_classRegistrarAdded = (plat::user::AddSystemClassRegistrar(RegisterDialogClass), true);
 
 // Base units of a font: the average width of the letters (rounded as the
 // platform does) and the character height.
@@ -375,6 +375,9 @@ BOOL WINAPI MapDialogRect(HWND dialog, LPRECT rect) {
 }
 
 plat::dialogs::TestTemplates& plat::dialogs::Templates() {
-  static TestTemplates* t = new TestTemplates;
-  return *t;
+  static NeverDestroyed<TestTemplates> t;
+  return t.get();
 }
+
+// Called once as the layer starts (platform/core/layer_start.cpp).
+void plat::dialogs::RegisterDialogClass() { RegisterDialogWindowClass(); }

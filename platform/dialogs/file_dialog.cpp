@@ -17,17 +17,18 @@
 #include "platform/kernel/codepage.h"
 #include "platform/testing/dialog_testing.h"
 #include "win/dlgs.h"
+#include "platform/core/never_destroyed.h"
 
 namespace plat::dialogs {
 
 AnswerScript& TheScript() {
-  static AnswerScript* s = new AnswerScript;
-  return *s;
+  static NeverDestroyed<AnswerScript> s;
+  return s.get();
 }
 
 FileDialogCallLog& TheCalls() {
-  static FileDialogCallLog* c = new FileDialogCallLog;
-  return *c;
+  static NeverDestroyed<FileDialogCallLog> c;
+  return c.get();
 }
 
 namespace {

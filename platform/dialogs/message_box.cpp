@@ -11,12 +11,13 @@
 #include "platform/dialogs/dialog_internal.h"
 #include "testing/dialog_testing.h"
 #include "win/dialogs.h"
+#include "platform/core/never_destroyed.h"
 
 namespace plat::dialogs {
 
 MessageBoxHooks& GetState() {
-  static MessageBoxHooks* state = new MessageBoxHooks;
-  return *state;
+  static NeverDestroyed<MessageBoxHooks> state;
+  return state.get();
 }
 
 namespace {

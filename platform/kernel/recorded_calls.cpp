@@ -3,17 +3,18 @@
 #include <mutex>
 
 #include "kernel/kernel_state.h"
+#include "platform/core/never_destroyed.h"
 
 namespace plat::kernel {
 
 std::deque<std::string>& DebugLines() {
-  static auto* lines = new std::deque<std::string>;
-  return *lines;
+  static NeverDestroyed<std::deque<std::string>> lines;
+  return lines.get();
 }
 
 std::vector<plat::testing::ProcessStart>& ProcessStartLog() {
-  static auto* log = new std::vector<plat::testing::ProcessStart>;
-  return *log;
+  static NeverDestroyed<std::vector<plat::testing::ProcessStart>> log;
+  return log.get();
 }
 
 bool& ProcessStartsSuppressed() {
@@ -22,8 +23,8 @@ bool& ProcessStartsSuppressed() {
 }
 
 std::vector<std::string>& ShellOpenLog() {
-  static auto* log = new std::vector<std::string>;
-  return *log;
+  static NeverDestroyed<std::vector<std::string>> log;
+  return log.get();
 }
 
 }  // namespace plat::kernel

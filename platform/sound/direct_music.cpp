@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/layer_start.h"
 #include "dmusic.h"
 #include "platform/kernel/codepage.h"
 #include "platform/sound/midi_sequencer.h"
@@ -389,13 +390,11 @@ class Loader final : public ComObject<IDirectMusicLoader8> {
   std::string directory_;
 };
 
-// The objects become creatable when this file is linked, which any use of
-// the class identifiers above brings about.
-const bool g_registered = [] {
+}  // namespace
+
+// Called once as the layer starts (platform/core/layer_start.cpp).
+void RegisterDirectMusicClasses() {
   plat::com::RegisterClass(CLSID_DirectMusicPerformance, []() -> IUnknown* { return new Performance(); });
   plat::com::RegisterClass(CLSID_DirectMusicLoader, []() -> IUnknown* { return new Loader(); });
-  return true;
-}();
-
-}  // namespace
+}
 }  // namespace plat::sound

@@ -8,6 +8,7 @@
 #include "platform/kernel/modules.h"
 #include "platform/sound/mixer.h"
 #include "platform/sound/wave_reader.h"
+#include "platform/core/layer_start.h"
 #include "platform/sound/sound_hooks.h"
 #include "win/dsound.h"
 
@@ -15,7 +16,6 @@ const IID IID_IDirectSound = {0x279AFA83, 0x4981, 0x11CE, {0xA5, 0x21, 0x00, 0x2
 const IID IID_IDirectSoundBuffer = {0x279AFA85, 0x4981, 0x11CE, {0xA5, 0x21, 0x00, 0x20, 0xAF, 0x0B, 0xE5, 0x60}};
 
 namespace plat::sound {
-void RegisterDirectSoundModule();
 namespace {
 
 std::atomic<testing::DirectSoundMode> g_mode{testing::DirectSoundMode::kNormal};
@@ -358,6 +358,8 @@ void RegisterDirectSoundModule() {
 }
 
 void SetDirectSoundMode(testing::DirectSoundMode mode) {
+  // Started first, so that starting later does not undo a missing library.
+  EnsureLayerStarted();
   g_mode = mode;
   if (mode == testing::DirectSoundMode::kLibraryMissing)
     plat::kernel::UnregisterModule("dsound.dll");
@@ -380,8 +382,4 @@ HRESULT DirectSoundCreate(LPCGUID, LPDIRECTSOUND* directSound, LPUNKNOWN outer) 
   return DS_OK;
 }
 
-// Named by the link so that this file, and the module it registers, is always there.
-extern "C" const bool wg_sound_modules = [] {
-  plat::sound::RegisterDirectSoundModule();
-  return true;
-}();
+

@@ -1,3 +1,4 @@
+#include "platform/core/never_destroyed.h"
 #include "platform/sound/midi_sequencer.h"
 
 #include <fluidsynth.h>
@@ -14,8 +15,8 @@ namespace {
 // ones no longer used wait here for the next song.
 std::mutex g_poolLock;
 std::vector<fluid_synth_t*>& Pool() {
-  static auto* pool = new std::vector<fluid_synth_t*>();
-  return *pool;
+  static NeverDestroyed<std::vector<fluid_synth_t*>> pool;
+  return pool.get();
 }
 constexpr size_t kPoolKeep = 4;
 

@@ -1,3 +1,4 @@
+#include "platform/core/never_destroyed.h"
 #include "platform/sound/mixer.h"
 
 #include <algorithm>
@@ -124,13 +125,10 @@ bool PcmVoice::Skip(int frames) {
 }
 
 Mixer& Mixer::Get() {
-  // Never destroyed: sounds may still be released by other objects' destructors at exit.
-  static Mixer* mixer = [] {
-    Mixer* m = new Mixer();
-    OpenAudioDevice(*m);
-    return m;
-  }();
-  return *mixer;
+  static NeverDestroyed<Mixer> mixer;
+  static const bool opened = (OpenAudioDevice(mixer.get()), true);
+  (void)opened;
+  return mixer.get();
 }
 
 Mixer::Mixer() {

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/core/never_destroyed.h"
 #include "win/mmsystem.h"
 
 namespace plat::sound {
@@ -115,6 +116,7 @@ class Mixer {
   uint64_t RenderedFrames() const;
 
  private:
+  friend class plat::NeverDestroyed<Mixer>;
   Mixer();
   void RenderLocked(int16_t* out, int frames);
   void SkipLocked(int frames);
