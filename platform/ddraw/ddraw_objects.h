@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ddraw/pixel_format.h"
+#include "platform/com/com_object.h"
 #include "platform/testing/ddraw_testing.h"
 #include "win/ddraw.h"
 
@@ -19,20 +20,7 @@ class Palette;
 class Clipper;
 class Surface;
 
-// Reference counting shared by the four object kinds.
-template <typename Interface>
-class ComObject : public Interface {
- public:
-  ULONG AddRef() override { return ++refs_; }
-  ULONG Release() override {
-    ULONG left = --refs_;
-    if (!left) delete this;
-    return left;
-  }
-
- protected:
-  std::atomic<ULONG> refs_{1};
-};
+using plat::com::ComObject;
 
 class Palette final : public ComObject<IDirectDrawPalette> {
  public:

@@ -49,15 +49,7 @@ DirectDraw::~DirectDraw() {
 }
 
 HRESULT DirectDraw::QueryInterface(REFIID iid, void** out) {
-  if (!out) return E_POINTER;
-  if (iid == IID_IUnknown || iid == IID_IDirectDraw7 || iid == IID_IDirectDraw || iid == IID_IDirectDraw2 ||
-      iid == IID_IDirectDraw4) {
-    AddRef();
-    *out = static_cast<IDirectDraw7*>(this);
-    return S_OK;
-  }
-  *out = nullptr;
-  return E_NOINTERFACE;
+  return AnswerQuery(iid, out, {&IID_IDirectDraw7, &IID_IDirectDraw, &IID_IDirectDraw2, &IID_IDirectDraw4});
 }
 
 HRESULT DirectDraw::Initialize(GUID* driver) {
@@ -204,16 +196,7 @@ HRESULT DirectDraw::CreateSurface(LPDDSURFACEDESC2 desc, LPDIRECTDRAWSURFACE7* o
 
 // Palettes.
 
-HRESULT Palette::QueryInterface(REFIID iid, void** out) {
-  if (!out) return E_POINTER;
-  if (iid == IID_IUnknown || iid == IID_IDirectDrawPalette) {
-    AddRef();
-    *out = static_cast<IDirectDrawPalette*>(this);
-    return S_OK;
-  }
-  *out = nullptr;
-  return E_NOINTERFACE;
-}
+HRESULT Palette::QueryInterface(REFIID iid, void** out) { return AnswerQuery(iid, out, {&IID_IDirectDrawPalette}); }
 
 int Palette::Size() const {
   if (caps_ & DDPCAPS_1BIT) return 2;
@@ -255,16 +238,7 @@ HRESULT Palette::SetEntries(DWORD, DWORD start, DWORD count, LPPALETTEENTRY entr
 
 // Clippers.
 
-HRESULT Clipper::QueryInterface(REFIID iid, void** out) {
-  if (!out) return E_POINTER;
-  if (iid == IID_IUnknown || iid == IID_IDirectDrawClipper) {
-    AddRef();
-    *out = static_cast<IDirectDrawClipper*>(this);
-    return S_OK;
-  }
-  *out = nullptr;
-  return E_NOINTERFACE;
-}
+HRESULT Clipper::QueryInterface(REFIID iid, void** out) { return AnswerQuery(iid, out, {&IID_IDirectDrawClipper}); }
 
 HRESULT Clipper::GetHWnd(HWND* hwnd) {
   if (!hwnd) return DDERR_INVALIDPARAMS;

@@ -48,16 +48,7 @@ Surface::~Surface() {
   UntrackSurface(this);
 }
 
-HRESULT Surface::QueryInterface(REFIID iid, void** out) {
-  if (!out) return E_POINTER;
-  if (iid == IID_IUnknown || iid == IID_IDirectDrawSurface7) {
-    AddRef();
-    *out = static_cast<IDirectDrawSurface7*>(this);
-    return S_OK;
-  }
-  *out = nullptr;
-  return E_NOINTERFACE;
-}
+HRESULT Surface::QueryInterface(REFIID iid, void** out) { return AnswerQuery(iid, out, {&IID_IDirectDrawSurface7}); }
 
 HRESULT Surface::CheckUsable(Surface* source) const {
   if (lost_ || (source && source->lost_)) return DDERR_SURFACELOST;

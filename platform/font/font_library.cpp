@@ -1,4 +1,3 @@
-#include "platform/core/never_destroyed.h"
 #include "platform/font/font_library.h"
 
 #include <fontconfig/fontconfig.h>
@@ -15,6 +14,8 @@
 #include <mutex>
 #include <tuple>
 #include <unordered_map>
+
+#include "platform/core/never_destroyed.h"
 
 namespace plat::font {
 

@@ -1,4 +1,3 @@
-#include "platform/core/layer_start.h"
 #include "kernel/modules.h"
 
 #include <cstring>
@@ -6,6 +5,7 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/core/layer_start.h"
 #include "kernel/codepage.h"
 #include "kernel/kernel_state.h"
 #include "kernel/runtime_dirs.h"

@@ -1,4 +1,3 @@
-#include "platform/core/never_destroyed.h"
 #include "platform/sound/midi_sequencer.h"
 
 #include <fluidsynth.h>
@@ -7,6 +6,8 @@
 #include <algorithm>
 #include <mutex>
 #include <vector>
+
+#include "platform/core/never_destroyed.h"
 
 namespace plat::sound {
 namespace {

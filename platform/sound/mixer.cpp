@@ -1,4 +1,3 @@
-#include "platform/core/never_destroyed.h"
 #include "platform/sound/mixer.h"
 
 #include <algorithm>
@@ -10,6 +9,7 @@
 #include <cstring>
 #include <thread>
 
+#include "platform/core/never_destroyed.h"
 #include "platform/backend/sdl_audio.h"
 #include "platform/core/clock.h"
 
