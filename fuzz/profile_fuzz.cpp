@@ -31,6 +31,22 @@ std::vector<std::string> CheckedList(const char* section, const char* file) {
   return names;
 }
 
+// A name the file can hold as it is: whole Shift-JIS characters (a name cut
+// after a lead byte at a zero byte of the file is not), no control bytes or
+// brackets, no blank at either end (the reader trims those).
+bool Writable(const std::string& name) {
+  if (name.empty() || name.front() == ' ' || name.back() == ' ') return false;
+  for (size_t i = 0; i < name.size(); ++i) {
+    const auto c = static_cast<unsigned char>(name[i]);
+    if (c < 0x20 || c == 0x7F || c == '[' || c == ']') return false;
+    if ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) {
+      if (i + 1 >= name.size()) return false;
+      ++i;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -44,7 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::vector<char> buffer(bufferSize + 8, 'x');
         const DWORD n =
             GetPrivateProfileStringA(sections[s].c_str(), keys[k].c_str(), "", buffer.data(), bufferSize, file.c_str());
-        Check(n < bufferSize && buffer[n] == '\0' && std::strlen(buffer.data()) == n);
+        // A value may hold zero bytes of its own; the count covers them all.
+        Check(n < bufferSize && buffer[n] == '\0' && std::strlen(buffer.data()) <= n);
         for (size_t i = bufferSize; i < buffer.size(); ++i) Check(buffer[i] == 'x');
       }
       (void)GetPrivateProfileIntA(sections[s].c_str(), keys[k].c_str(), 7, file.c_str());
@@ -52,8 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   // A value written into the file's first section (or a new one) reads back.
   const std::string section = sections.empty() ? std::string("Fuzz") : sections.front();
-  if (section.find(']') == std::string::npos && !section.empty() && section.front() != ' ' &&
-      section.back() != ' ') {
+  if (Writable(section)) {
     Check(WritePrivateProfileStringA(section.c_str(), "FuzzKey", "value 1", file.c_str()));
     char back[32] = {};
     GetPrivateProfileStringA(section.c_str(), "FuzzKey", "", back, sizeof back, file.c_str());
