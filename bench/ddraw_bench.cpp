@@ -21,39 +21,46 @@ struct Device {
   ~Device() { dd->Release(); }
 };
 
-constexpr int kBackW = 1280, kBackH = 960;
 constexpr int kBlendW = 640, kBlendH = 520;
 
 // The whole path of a frame: the manager's back buffer blitted to the
-// primary surface, into the window's client area through its DC.
+// primary surface, into the window's client area through its DC. The
+// arguments are the frame's width and height.
 void BM_PresentBackBuffer(benchmark::State& state) {
+  const int width = int(state.range(0)), height = int(state.range(1));
   WNDCLASSA wc = {};
   wc.lpfnWndProc = DefWindowProcA;
   wc.lpszClassName = "DDBenchWindow";
   RegisterClassA(&wc);
-  HWND hwnd = CreateWindowExA(0, "DDBenchWindow", "", WS_POPUP | WS_VISIBLE, 0, 0, kBackW, kBackH, nullptr, nullptr,
+  HWND hwnd = CreateWindowExA(0, "DDBenchWindow", "", WS_POPUP | WS_VISIBLE, 0, 0, width, height, nullptr, nullptr,
                               nullptr, nullptr);
+  if (!hwnd) {
+    state.SkipWithError("no window");
+    return;
+  }
   ktCAttachedWindow window(hwnd);
   {
     ktCDirectDraw dd(&window, false, false);
-    dd.AddScreen(&window, 0, kBackW, kBackH, -1, -1);
+    dd.AddScreen(&window, 0, width, height, -1, -1);
     if (!dd.UsesDirectDraw()) state.SkipWithError("no DirectDraw screen");
     for (auto _ : state) dd.Present(0);
   }
-  state.SetBytesProcessed(int64_t(state.iterations()) * kBackW * kBackH * 4);
+  state.SetBytesProcessed(int64_t(state.iterations()) * width * height * 4);
   DestroyWindow(hwnd);
 }
-BENCHMARK(BM_PresentBackBuffer)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PresentBackBuffer)->Args({640, 520})->Args({1280, 960})->Unit(benchmark::kMicrosecond);
 
+// The goal of a present: about one copy of the frame's bytes.
 void BM_PresentMemcpyBaseline(benchmark::State& state) {
-  std::vector<uint32_t> from(size_t(kBackW) * kBackH, 0x123456), to(from.size());
+  const int width = int(state.range(0)), height = int(state.range(1));
+  std::vector<uint32_t> from(size_t(width) * size_t(height), 0x123456), to(from.size());
   for (auto _ : state) {
     std::memcpy(to.data(), from.data(), from.size() * 4);
     benchmark::ClobberMemory();
   }
-  state.SetBytesProcessed(int64_t(state.iterations()) * kBackW * kBackH * 4);
+  state.SetBytesProcessed(int64_t(state.iterations()) * width * height * 4);
 }
-BENCHMARK(BM_PresentMemcpyBaseline)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PresentMemcpyBaseline)->Args({640, 520})->Args({1280, 960})->Unit(benchmark::kMicrosecond);
 
 // Blending locks three surfaces and runs the rows; the argument is the
 // display's bit depth.

@@ -4,6 +4,8 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <cstring>
+#include <vector>
 #include <thread>
 
 #include "platform/server/window_server.h"
@@ -36,6 +38,8 @@ void RegisterBenchClass() {
   static const bool once = [] {
     WNDCLASSA wc{};
     wc.lpfnWndProc = CountingProc;
+    // Painted like a real window, so the backing stores hold pixels.
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
     wc.lpszClassName = "BenchCounter";
     return RegisterClassA(&wc) != 0;
   }();
@@ -120,17 +124,53 @@ void BM_SendSameThread(benchmark::State& state) {
 }
 BENCHMARK(BM_SendSameThread);
 
+// Windows of the desktop benchmarks, destroyed top first with their queue
+// emptied after, so each benchmark starts from a bare desktop.
+struct DesktopWindows {
+  std::vector<HWND> windows;
+  bool failed = false;
+  HWND Add(HWND w) {
+    if (!w) failed = true;
+    windows.push_back(w);
+    return w;
+  }
+  ~DesktopWindows() {
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it)
+      if (*it) DestroyWindow(*it);
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
+  }
+};
+
+HWND AddMainWindow(DesktopWindows& d) {
+  RegisterBenchClass();
+  return d.Add(CreateWindowExA(0, "BenchCounter", "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
+                               plat::server::Width(), plat::server::Height(), nullptr, nullptr, nullptr, nullptr));
+}
+
+void TimeComposite(benchmark::State& state, DesktopWindows& d) {
+  if (d.failed) {
+    state.SkipWithError("a window could not be made");
+    return;
+  }
+  for (HWND w : d.windows) UpdateWindow(w);
+  plat::Surface out;
+  for (auto _ : state) {
+    plat::server::Composite(out);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * plat::server::Width() * plat::server::Height() * 4);
+}
+
 // A full desktop: a maximised captioned window under a stack of overlapping
 // ones, one of them shaped by a region of many rectangles.
 void BM_CompositeDesktop(benchmark::State& state) {
-  const int width = plat::server::Width(), height = plat::server::Height();
-  std::vector<HWND> windows;
-  windows.push_back(CreateWindowExA(0, "BenchCounter", "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, width, height,
-                                    nullptr, nullptr, nullptr, nullptr));
+  DesktopWindows d;
+  HWND main = AddMainWindow(d);
   for (int i = 0; i < 6; ++i)
-    windows.push_back(CreateWindowExA(WS_EX_TOOLWINDOW, "BenchCounter", "tool",
-                                      WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 60 + i * 150, 80 + i * 90, 400,
-                                      300, windows.front(), nullptr, nullptr, nullptr));
+    d.Add(CreateWindowExA(WS_EX_TOOLWINDOW, "BenchCounter", "tool", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE,
+                          60 + i * 150, 80 + i * 90, 400, 300, main, nullptr, nullptr, nullptr));
   // A round window: one rectangle per row of a disc of radius 150.
   HRGN disc = CreateRectRgn(0, 0, 0, 0);
   for (int y = -150; y < 150; ++y) {
@@ -140,23 +180,31 @@ void BM_CompositeDesktop(benchmark::State& state) {
     CombineRgn(disc, disc, row, RGN_OR);
     DeleteObject(row);
   }
-  HWND round = CreateWindowExA(0, "BenchCounter", "", WS_POPUP | WS_VISIBLE, 700, 400, 300, 300, windows.front(),
-                               nullptr, nullptr, nullptr);
-  SetWindowRgn(round, disc, TRUE);
-  windows.push_back(round);
-  for (HWND w : windows) UpdateWindow(w);
+  HWND round = d.Add(CreateWindowExA(0, "BenchCounter", "", WS_POPUP | WS_VISIBLE, 700, 400, 300, 300, main, nullptr,
+                                     nullptr, nullptr));
+  if (round) SetWindowRgn(round, disc, TRUE);
+  TimeComposite(state, d);
+}
+BENCHMARK(BM_CompositeDesktop)->Unit(benchmark::kMicrosecond);
 
-  plat::Surface out;
+// The common frame of play: one maximised main window covers the desktop.
+void BM_CompositeMaximisedWindow(benchmark::State& state) {
+  DesktopWindows d;
+  if (HWND main = AddMainWindow(d)) ShowWindow(main, SW_MAXIMIZE);
+  TimeComposite(state, d);
+}
+BENCHMARK(BM_CompositeMaximisedWindow)->Unit(benchmark::kMicrosecond);
+
+// What a frame with one window over the whole desktop should cost: one copy.
+void BM_CompositeFrameCopyBaseline(benchmark::State& state) {
+  const size_t pixels = size_t(plat::server::Width()) * size_t(plat::server::Height());
+  std::vector<uint32_t> from(pixels, 0x123456), to(pixels);
   for (auto _ : state) {
-    plat::server::Composite(out);
+    std::memcpy(to.data(), from.data(), pixels * 4);
     benchmark::ClobberMemory();
   }
-  for (auto it = windows.rbegin(); it != windows.rend(); ++it) DestroyWindow(*it);
-  MSG msg;
-  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-  }
-  state.SetBytesProcessed(int64_t(state.iterations()) * width * height * 4);
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(pixels) * 4);
 }
-BENCHMARK(BM_CompositeDesktop);
+BENCHMARK(BM_CompositeFrameCopyBaseline)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -27,9 +27,15 @@ void ktCProfile::GetIniPath(std::string& out) {
   }
 }
 
-DWORD ktCProfile::ReadString(const char* defaultValue, char* buffer, DWORD size) const {
+std::string ktCProfile::Path() const {
+  if (file_) return file_;
   std::string ini;
   GetIniPath(ini);
+  return ini;
+}
+
+DWORD ktCProfile::ReadString(const char* defaultValue, char* buffer, DWORD size) const {
+  const std::string ini = Path();
   return GetPrivateProfileStringA(section_, key_, defaultValue, buffer, size, ini.c_str());
 }
 
@@ -42,14 +48,12 @@ DWORD ktCProfile::ReadStdString(std::string& text) const {
 }
 
 BOOL ktCProfile::WriteString(const char* value) const {
-  std::string ini;
-  GetIniPath(ini);
+  const std::string ini = Path();
   return WritePrivateProfileStringA(section_, key_, value, ini.c_str());
 }
 
 int ktCProfile::ReadInt(int defaultValue) const {
-  std::string ini;
-  GetIniPath(ini);
+  const std::string ini = Path();
   return static_cast<int>(GetPrivateProfileIntA(section_, key_, defaultValue, ini.c_str()));
 }
 

@@ -6,8 +6,11 @@
 
 class ktCProfile {
  public:
-  // Neither text is copied: both must outlive the object.
-  ktCProfile(const char* section, const char* key) : section_(section), key_(key) {}
+  // No text is copied: each must outlive the object. `file` names another
+  // settings file than the program's own (a build tool writing the shipped
+  // one); null means the program's.
+  ktCProfile(const char* section, const char* key, const char* file = nullptr)
+      : section_(section), key_(key), file_(file) {}
 
   // The program's path with its extension replaced by "ini" (or "ini"
   // appended when the program's name has none).
@@ -24,6 +27,9 @@ class ktCProfile {
   BOOL WriteBool(bool value) const;
 
  private:
+  std::string Path() const;
+
   const char* section_;
   const char* key_;
+  const char* file_;
 };

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -38,6 +39,19 @@ inline void WriteFile(const std::string& name, const std::string& bytes) {
 }
 
 inline void RemoveFile(const std::string& name) { unlink((Folder() + "/" + name).c_str()); }
+
+// Writes a file where the game looks for `name` of a data folder category
+// (its "qp" folder below the program folder), making the folder first.
+inline void WriteDataFile(int category, const char* name, const std::string& bytes) {
+  Folder();
+  std::string path;
+  BuildDataPath(path, name, category);
+  for (char& c : path)
+    if (c == '\\') c = '/';
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), std::streamsize(bytes.size()));
+}
 
 // Runs a loader that may throw the library's errors for damaged input; a
 // thrown error is deleted, anything else escapes and fails the run.

@@ -102,7 +102,7 @@ static_assert(std::size(kBlock) == 48, "the settings block has 48 keys");
 
 }  // namespace
 
-void NRXCEnvironment::Read(bool simpleMode, uint8_t* supplyLine) {
+void NRXCEnvironment::Read(bool simpleMode, uint8_t* supplyLine, const char* settingsFile) {
   for (const BlockKey& k : kBlock) {
     if (simpleMode && k.skippedInSimpleMode) {
       if (k.kind == Kind::kSupplyLine)
@@ -111,7 +111,7 @@ void NRXCEnvironment::Read(bool simpleMode, uint8_t* supplyLine) {
         this->*k.byteField = 0;
       continue;
     }
-    ktCProfile profile(kEnvironmentSection, k.key);
+    ktCProfile profile(kEnvironmentSection, k.key, settingsFile);
     switch (k.kind) {
       case Kind::kBool:
         this->*k.byteField = profile.ReadBool(k.defaultValue == 1) ? 1 : 0;
@@ -129,10 +129,10 @@ void NRXCEnvironment::Read(bool simpleMode, uint8_t* supplyLine) {
   }
 }
 
-void NRXCEnvironment::Write(bool simpleMode, uint8_t supplyLine) const {
+void NRXCEnvironment::Write(bool simpleMode, uint8_t supplyLine, const char* settingsFile) const {
   for (const BlockKey& k : kBlock) {
     if (simpleMode && k.skippedInSimpleMode) continue;
-    ktCProfile profile(kEnvironmentSection, k.key);
+    ktCProfile profile(kEnvironmentSection, k.key, settingsFile);
     switch (k.kind) {
       case Kind::kBool:
         profile.WriteBool(this->*k.byteField == 1);

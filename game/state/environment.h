@@ -68,9 +68,10 @@ struct NRXCEnvironment {
 
   // Reads every block key in order; in simple mode "ShowUnitIcon" and
   // "SupplyLine" are not read and are 0.
-  void Read(bool simpleMode, uint8_t* supplyLine);
+  // `settingsFile`: another file than the program's settings file.
+  void Read(bool simpleMode, uint8_t* supplyLine, const char* settingsFile = nullptr);
   // Writes the keys that Read reads, in the same order.
-  void Write(bool simpleMode, uint8_t supplyLine) const;
+  void Write(bool simpleMode, uint8_t supplyLine, const char* settingsFile = nullptr) const;
 };
 
 // The phase's notice key ("FaseStart" … "FaseProduct", phases 0-6), default

@@ -3,6 +3,9 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/core/layer_start.h"
+#include "platform/core/never_destroyed.h"
+
 const IID IID_IUnknown = {0x00000000, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 
 namespace {
@@ -12,8 +15,8 @@ struct Entry {
 };
 std::mutex g_lock;
 std::vector<Entry>& Registry() {
-  static std::vector<Entry> entries;
-  return entries;
+  static plat::NeverDestroyed<std::vector<Entry>> entries;
+  return entries.get();
 }
 }  // namespace
 
@@ -38,6 +41,7 @@ HRESULT CoCreateInstance(REFCLSID clsid, LPUNKNOWN outer, DWORD, REFIID iid, LPV
   if (!out) return E_POINTER;
   *out = nullptr;
   if (outer) return CLASS_E_NOAGGREGATION;
+  plat::EnsureLayerStarted();
   plat::com::Factory factory = nullptr;
   {
     std::lock_guard<std::mutex> hold(g_lock);

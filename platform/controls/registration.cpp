@@ -2,12 +2,13 @@
 // the default WM_CTLCOLOR* messages.
 #include "platform/controls/control_support.h"
 #include "platform/controls/controls_internal.h"
+#include "platform/core/layer_start.h"
 #include "platform/user/user_internal.h"
 
 namespace plat::controls {
-namespace {
 
-void RegisterAll() {
+// Called once as the layer starts (platform/core/layer_start.cpp).
+void RegisterControls() {
   RegisterButtonClass();
   RegisterStaticClass();
   RegisterEditClass();
@@ -17,6 +18,8 @@ void RegisterAll() {
   RegisterCommonControlClasses();
   user::AddDefWindowProcExtension(ControlsDefWindowProc);
 }
+
+namespace {
 
 HBRUSH DefaultControlColors(UINT msg, HDC dc) {
   SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
@@ -32,11 +35,6 @@ HBRUSH DefaultControlColors(UINT msg, HDC dc) {
   return GetSysColorBrush(COLOR_BTNFACE);
 }
 
-struct Registrar {
-  Registrar() { user::AddSystemClassRegistrar(RegisterAll); }
-};
-Registrar g_registrar;
-
 }  // namespace
 
 bool ControlsDefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result) {
@@ -49,6 +47,3 @@ bool ControlsDefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LR
 
 }  // namespace plat::controls
 
-// Named by the platform library's link options so that the registrar above is
-// always linked in; nothing calls it.
-extern "C" void wg_control_classes() {}

@@ -8,6 +8,7 @@
 #include "platform/controls/control_support.h"
 #include "platform/controls/controls_internal.h"
 #include "platform/user/user_internal.h"
+#include "platform/core/never_destroyed.h"
 
 namespace plat::controls {
 namespace {
@@ -145,8 +146,8 @@ std::mutex& BarsLock() {
   return m;
 }
 std::map<HWND, WindowBars>& Bars() {
-  static auto* m = new std::map<HWND, WindowBars>;
-  return *m;
+  static NeverDestroyed<std::map<HWND, WindowBars>> m;
+  return m.get();
 }
 
 struct ControlState {

@@ -9,6 +9,7 @@
 
 #include "platform/controls/control_support.h"
 #include "platform/controls/controls_internal.h"
+#include "platform/core/never_destroyed.h"
 
 namespace plat::controls {
 namespace {
@@ -55,8 +56,8 @@ std::mutex& SubclassLock() {
   return m;
 }
 std::map<HWND, Subclass>& Subclasses() {
-  static auto* m = new std::map<HWND, Subclass>;
-  return *m;
+  static NeverDestroyed<std::map<HWND, Subclass>> m;
+  return m.get();
 }
 
 HWND ToolWindow(const Tool& t) { return (t.flags & TTF_IDISHWND) ? reinterpret_cast<HWND>(t.id) : t.hwnd; }

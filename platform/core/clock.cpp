@@ -4,6 +4,7 @@
 #include <chrono>
 #include <map>
 #include <thread>
+#include "platform/core/never_destroyed.h"
 
 namespace plat::clock {
 namespace {
@@ -17,8 +18,8 @@ std::atomic<uint64_t> g_virtualNow{0};
 constexpr auto kVirtualPoll = std::chrono::milliseconds(2);
 
 std::mutex& WaitersLock() {
-  static std::mutex* m = new std::mutex;
-  return *m;
+  static NeverDestroyed<std::mutex> m;
+  return m.get();
 }
 std::map<std::condition_variable*, int>& Waiters() {
   static auto* waiters = new std::map<std::condition_variable*, int>;

@@ -37,6 +37,13 @@ void KeyedRow(T* out, const T* in, int count, uint32_t mask, const DDCOLORKEY& k
   }
 }
 
+// Pixels of a 32-bit surface without the top byte: the frame's hot loop,
+// built for the wider vectors too where the processor has them.
+__attribute__((target_clones("avx2", "default"))) void CopyRgb32(uint32_t* __restrict out,
+                                                                  const uint32_t* __restrict in, int count) {
+  for (int i = 0; i < count; ++i) out[i] = in[i] & 0xFFFFFFu;
+}
+
 }  // namespace
 
 void CopyPixels(Surface& dest, const RECT& destFull, const RECT& destClip, Surface& source, const RECT& src,
@@ -121,26 +128,20 @@ void FillPixels(Surface& dest, const RECT& rect, uint32_t value) {
   }
 }
 
-std::vector<uint32_t> ToRgbStretched(Surface& source, const RECT& src, int destW, int destH) {
-  std::vector<uint32_t> out(size_t(destW) * size_t(destH));
+void ToRgbRow(Surface& source, const RECT& src, int destW, int destH, int x, int y, int count, uint32_t* out) {
   const int sw = src.right - src.left, sh = src.bottom - src.top;
   const int bytes = source.Format().BytesPerPixel();
-  const bool direct = source.Format() == PixelFormat::Rgb32();
-  PixelCodec codec(source.Format(), source.PaletteColours());
-  for (int y = 0; y < destH; ++y) {
-    const uint8_t* row = source.Memory().Row(MapCoord(y, destH, src.top, sh));
-    uint32_t* o = out.data() + size_t(y) * size_t(destW);
-    if (direct && sw == destW) {
-      const uint32_t* in = reinterpret_cast<const uint32_t*>(row) + src.left;
-      for (int x = 0; x < destW; ++x) o[x] = in[x] & 0xFFFFFF;
-      continue;
-    }
-    for (int x = 0; x < destW; ++x) {
-      const int sx = MapCoord(x, destW, src.left, sw);
-      o[x] = codec.ToRgb(ReadPixel(row + size_t(sx) * bytes, bytes));
-    }
+  const uint8_t* row = source.Memory().Row(MapCoord(y, destH, src.top, sh));
+  if (sw == destW && source.Format() == PixelFormat::Rgb32()) {
+    // The unused top byte may hold anything a caller wrote through a lock.
+    CopyRgb32(out, reinterpret_cast<const uint32_t*>(row) + src.left + x, count);
+    return;
   }
-  return out;
+  PixelCodec codec(source.Format(), source.PaletteColours());
+  for (int i = 0; i < count; ++i) {
+    const int sx = MapCoord(x + i, destW, src.left, sw);
+    out[i] = codec.ToRgb(ReadPixel(row + size_t(sx) * bytes, bytes));
+  }
 }
 
 }  // namespace plat::ddraw

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ddraw/pixel_format.h"
+#include "platform/com/com_object.h"
 #include "platform/testing/ddraw_testing.h"
 #include "win/ddraw.h"
 
@@ -19,20 +20,7 @@ class Palette;
 class Clipper;
 class Surface;
 
-// Reference counting shared by the four object kinds.
-template <typename Interface>
-class ComObject : public Interface {
- public:
-  ULONG AddRef() override { return ++refs_; }
-  ULONG Release() override {
-    ULONG left = --refs_;
-    if (!left) delete this;
-    return left;
-  }
-
- protected:
-  std::atomic<ULONG> refs_{1};
-};
+using plat::com::ComObject;
 
 class Palette final : public ComObject<IDirectDrawPalette> {
  public:
@@ -190,8 +178,15 @@ std::vector<Surface*> LiveSurfaces();
 
 // The desktop's size in pixels, from the window system.
 void DesktopSize(int* width, int* height);
+// A picture on its way to the screen, produced row by row where it lands:
+// `fill(context, out, x, y, count)` writes `count` 0x00RRGGBB pixels of
+// picture row y from column x.
+struct PictureRows {
+  void (*fill)(void* context, uint32_t* out, int x, int y, int count);
+  void* context;
+};
 // Records a primary write for the tests; false when they are not recording.
-bool RecordWrite(HWND window, const RECT& screenDest, const uint32_t* pixels, int pitchPixels);
+bool RecordWrite(HWND window, const RECT& screenDest, const PictureRows& picture);
 
 // The display: its size and format (the window system's desktop).
 struct DisplayMode {
@@ -200,15 +195,33 @@ struct DisplayMode {
 };
 DisplayMode CurrentDisplay();
 
+// What the tests' hooks set and read, under ObjectLock().
+struct HookState {
+  struct Injection {
+    FaultOp op;
+    HRESULT result;
+    int times;
+    DWORD caps;
+  };
+  std::vector<Injection> injections;
+  int calls[int(FaultOp::Count)] = {};
+  std::vector<Surface*> surfaces;
+  int displayBits = 32;
+  int displayWidth = 0, displayHeight = 0;
+  bool recordWrites = false;
+  std::vector<testing::PrimaryWrite> writes;
+};
+HookState& Hooks();
+
 // Fault injection (testing hooks): the result an operation must give now,
 // or DD_OK. A matching SURFACELOST marks `surface` lost.
 HRESULT InjectedResult(FaultOp op, Surface* surface, DWORD caps);
 void CountCall(FaultOp op);
 
-// The primary surface's output: writes rows of 0x00RRGGBB into the client
-// area of `window`, `screenDest` in desktop coordinates. False when the
-// window cannot take them (gone, hidden).
-bool WriteToWindow(HWND window, const RECT& screenDest, const uint32_t* pixels, int pitchPixels);
+// The primary surface's output: writes the picture into the client area of
+// `window`, `screenDest` in desktop coordinates, straight into the window's
+// backing store. False when the window cannot take it (gone, hidden).
+bool WriteToWindow(HWND window, const RECT& screenDest, const PictureRows& picture);
 
 // Copies `src` of `source` onto `destFull` of `dest`, stretched, writing only
 // inside `destClip`; keys are raw pixel ranges of the source and the
@@ -220,8 +233,9 @@ struct BlitKeys {
 void CopyPixels(Surface& dest, const RECT& destFull, const RECT& destClip, Surface& source, const RECT& src,
                 const BlitKeys& keys);
 void FillPixels(Surface& dest, const RECT& rect, uint32_t value);
-// The source rectangle as 0x00RRGGBB rows of `destW` x `destH`, stretched.
-std::vector<uint32_t> ToRgbStretched(Surface& source, const RECT& src, int destW, int destH);
+// The source rectangle stretched to `destW` x `destH`: `count` pixels of
+// row `y` from column `x`, as 0x00RRGGBB.
+void ToRgbRow(Surface& source, const RECT& src, int destW, int destH, int x, int y, int count, uint32_t* out);
 
 // Surface device contexts.
 HRESULT CreateSurfaceDC(Surface* surface, HDC* out, void** state);

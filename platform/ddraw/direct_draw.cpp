@@ -1,5 +1,6 @@
 #include <cstring>
 
+#include "platform/core/layer_start.h"
 #include "ddraw/ddraw_objects.h"
 
 const GUID CLSID_DirectDraw = {0xD7B70EE0, 0x4340, 0x11CF, {0xB0, 0x63, 0x00, 0x20, 0xAF, 0xC2, 0xCD, 0x35}};
@@ -27,13 +28,6 @@ IUnknown* NewDirectDraw() {
 }
 IUnknown* NewClipper() { return static_cast<IDirectDrawClipper*>(new Clipper()); }
 
-// Whoever names the class identifiers links this file, which registers them.
-const bool g_registered = [] {
-  plat::com::RegisterClass(CLSID_DirectDraw, NewDirectDraw);
-  plat::com::RegisterClass(CLSID_DirectDraw7, NewDirectDraw);
-  plat::com::RegisterClass(CLSID_DirectDrawClipper, NewClipper);
-  return true;
-}();
 
 bool ValidDriver(GUID* driver) {
   uintptr_t v = reinterpret_cast<uintptr_t>(driver);
@@ -47,7 +41,7 @@ std::recursive_mutex& ObjectLock() {
   return lock;
 }
 
-DirectDraw::DirectDraw() { (void)g_registered; }
+DirectDraw::DirectDraw() = default;
 
 DirectDraw::~DirectDraw() {
   std::lock_guard hold(ObjectLock());
@@ -55,15 +49,7 @@ DirectDraw::~DirectDraw() {
 }
 
 HRESULT DirectDraw::QueryInterface(REFIID iid, void** out) {
-  if (!out) return E_POINTER;
-  if (iid == IID_IUnknown || iid == IID_IDirectDraw7 || iid == IID_IDirectDraw || iid == IID_IDirectDraw2 ||
-      iid == IID_IDirectDraw4) {
-    AddRef();
-    *out = static_cast<IDirectDraw7*>(this);
-    return S_OK;
-  }
-  *out = nullptr;
-  return E_NOINTERFACE;
+  return AnswerQuery(iid, out, {&IID_IDirectDraw7, &IID_IDirectDraw, &IID_IDirectDraw2, &IID_IDirectDraw4});
 }
 
 HRESULT DirectDraw::Initialize(GUID* driver) {
@@ -210,16 +196,7 @@ HRESULT DirectDraw::CreateSurface(LPDDSURFACEDESC2 desc, LPDIRECTDRAWSURFACE7* o
 
 // Palettes.
 
-HRESULT Palette::QueryInterface(REFIID iid, void** out) {
-  if (!out) return E_POINTER;
-  if (iid == IID_IUnknown || iid == IID_IDirectDrawPalette) {
-    AddRef();
-    *out = static_cast<IDirectDrawPalette*>(this);
-    return S_OK;
-  }
-  *out = nullptr;
-  return E_NOINTERFACE;
-}
+HRESULT Palette::QueryInterface(REFIID iid, void** out) { return AnswerQuery(iid, out, {&IID_IDirectDrawPalette}); }
 
 int Palette::Size() const {
   if (caps_ & DDPCAPS_1BIT) return 2;
@@ -261,16 +238,7 @@ HRESULT Palette::SetEntries(DWORD, DWORD start, DWORD count, LPPALETTEENTRY entr
 
 // Clippers.
 
-HRESULT Clipper::QueryInterface(REFIID iid, void** out) {
-  if (!out) return E_POINTER;
-  if (iid == IID_IUnknown || iid == IID_IDirectDrawClipper) {
-    AddRef();
-    *out = static_cast<IDirectDrawClipper*>(this);
-    return S_OK;
-  }
-  *out = nullptr;
-  return E_NOINTERFACE;
-}
+HRESULT Clipper::QueryInterface(REFIID iid, void** out) { return AnswerQuery(iid, out, {&IID_IDirectDrawClipper}); }
 
 HRESULT Clipper::GetHWnd(HWND* hwnd) {
   if (!hwnd) return DDERR_INVALIDPARAMS;
@@ -332,4 +300,11 @@ HRESULT WINAPI DirectDrawCreateClipper(DWORD flags, LPDIRECTDRAWCLIPPER* out, IU
   if (flags) return DDERR_INVALIDPARAMS;
   *out = new plat::ddraw::Clipper();
   return DD_OK;
+}
+
+// Called once as the layer starts (platform/core/layer_start.cpp).
+void plat::ddraw::RegisterDirectDrawClasses() {
+  plat::com::RegisterClass(CLSID_DirectDraw, NewDirectDraw);
+  plat::com::RegisterClass(CLSID_DirectDraw7, NewDirectDraw);
+  plat::com::RegisterClass(CLSID_DirectDrawClipper, NewClipper);
 }

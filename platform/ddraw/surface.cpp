@@ -48,16 +48,7 @@ Surface::~Surface() {
   UntrackSurface(this);
 }
 
-HRESULT Surface::QueryInterface(REFIID iid, void** out) {
-  if (!out) return E_POINTER;
-  if (iid == IID_IUnknown || iid == IID_IDirectDrawSurface7) {
-    AddRef();
-    *out = static_cast<IDirectDrawSurface7*>(this);
-    return S_OK;
-  }
-  *out = nullptr;
-  return E_NOINTERFACE;
-}
+HRESULT Surface::QueryInterface(REFIID iid, void** out) { return AnswerQuery(iid, out, {&IID_IDirectDrawSurface7}); }
 
 HRESULT Surface::CheckUsable(Surface* source) const {
   if (lost_ || (source && source->lost_)) return DDERR_SURFACELOST;
@@ -116,18 +107,28 @@ HRESULT Surface::Blt(LPRECT destRect, LPDIRECTDRAWSURFACE7 sourceInterface, LPRE
   return DD_OK;
 }
 
-HRESULT Surface::BltToWindow(const RECT& dest, Surface* source, const RECT& src, DWORD flags, LPDDBLTFX fx) {
-  const int w = dest.right - dest.left, h = dest.bottom - dest.top;
-  std::vector<uint32_t> pixels;
+HRESULT Surface::BltToWindow(const RECT& dest, Surface* source, const RECT& src, DWORD, LPDDBLTFX fx) {
+  struct Picture {
+    Surface* source;
+    RECT src;
+    int width, height;
+    uint32_t fill;
+  } picture{source, src, dest.right - dest.left, dest.bottom - dest.top, 0};
+  PictureRows rows{};
+  rows.context = &picture;
   if (!source) {
-    PixelCodec codec(format_, PaletteColours());
-    pixels.assign(size_t(w) * size_t(h), codec.ToRgb(fx->dwFillColor));
+    picture.fill = PixelCodec(format_, PaletteColours()).ToRgb(fx->dwFillColor);
+    rows.fill = [](void* c, uint32_t* out, int, int, int count) {
+      std::fill(out, out + count, static_cast<Picture*>(c)->fill);
+    };
   } else {
-    (void)flags;
-    pixels = ToRgbStretched(*source, src, w, h);
+    rows.fill = [](void* c, uint32_t* out, int x, int y, int count) {
+      auto* p = static_cast<Picture*>(c);
+      ToRgbRow(*p->source, p->src, p->width, p->height, x, y, count, out);
+    };
   }
   HWND window = clipper_ ? clipper_->Window() : nullptr;
-  if (!RecordWrite(window, dest, pixels.data(), w)) WriteToWindow(window, dest, pixels.data(), w);
+  if (!RecordWrite(window, dest, rows)) WriteToWindow(window, dest, rows);
   return DD_OK;
 }
 

@@ -3,7 +3,7 @@
 
 #include "platform/dialogs/dialog_internal.h"
 #include "platform/server/window_server.h"
-#include "platform/testing/dialog_testing.h"
+#include "platform/dialogs/dialog_hooks.h"
 
 namespace plat::dialogs {
 namespace {
@@ -12,8 +12,6 @@ std::atomic<bool> g_drawnInTests{false};
 
 bool DialogsAreAttended() { return g_drawnInTests.load() || !plat::server::IsHeadless(); }
 
-}  // namespace plat::dialogs
+void SetDialogsDrawn(bool drawn) { g_drawnInTests = drawn; }
 
-namespace plat::testing {
-void SetDialogsDrawn(bool drawn) { plat::dialogs::g_drawnInTests = drawn; }
-}  // namespace plat::testing
+}  // namespace plat::dialogs

@@ -8,10 +8,13 @@
 #include <string>
 #include <unordered_map>
 
+#include "platform/core/layer_start.h"
+#include "platform/dialogs/dialog_hooks.h"
 #include "platform/dialogs/dialog_internal.h"
 #include "platform/dialogs/dialog_template.h"
 #include "platform/testing/dialog_testing.h"
 #include "platform/user/user_internal.h"
+#include "platform/core/never_destroyed.h"
 
 namespace plat::dialogs {
 namespace {
@@ -28,11 +31,11 @@ struct Table {
 };
 
 Table& Dialogs() {
-  static Table* table = new Table;
-  return *table;
+  static NeverDestroyed<Table> table;
+  return table.get();
 }
 
-void RegisterDialogClass() {
+void RegisterDialogWindowClass() {
   WNDCLASSA wc{};
   wc.style = CS_DBLCLKS | CS_SAVEBITS;
   wc.lpfnWndProc = DefDlgProcA;
@@ -41,8 +44,6 @@ void RegisterDialogClass() {
   wc.lpszClassName = kDialogClass;
   plat::user::RegisterSystemClass(wc);
 }
-
-const bool g_classRegistrarAdded = (plat::user::AddSystemClassRegistrar(RegisterDialogClass), true);
 
 // Base units of a font: the average width of the letters (rounded as the
 // platform does) and the character height.
@@ -281,16 +282,6 @@ HWND TopLevelOwner(HWND owner) {
   return top ? top : owner;
 }
 
-struct TestTemplates {
-  std::mutex lock;
-  std::map<int, std::vector<uint8_t>> byId;
-};
-
-TestTemplates& Templates() {
-  static TestTemplates* t = new TestTemplates;
-  return *t;
-}
-
 bool LoadTestTemplate(LPCSTR name, DialogSpec* spec) {
   if (!IS_INTRESOURCE(name)) return false;
   TestTemplates& t = Templates();
@@ -327,21 +318,6 @@ INT_PTR RunModal(HINSTANCE instance, const DialogSpec& spec, HWND owner, DLGPROC
 
 }  // namespace
 
-namespace plat::testing {
-
-void AddDialogTemplate(int id, const std::vector<uint8_t>& bytes) {
-  TestTemplates& t = Templates();
-  std::lock_guard<std::mutex> hold(t.lock);
-  t.byId[id] = bytes;
-}
-
-void ClearDialogTemplates() {
-  TestTemplates& t = Templates();
-  std::lock_guard<std::mutex> hold(t.lock);
-  t.byId.clear();
-}
-
-}  // namespace plat::testing
 
 HWND WINAPI CreateDialogIndirectParamA(HINSTANCE instance, LPCDLGTEMPLATEA dialogTemplate, HWND owner, DLGPROC proc,
                                        LPARAM param) {
@@ -401,3 +377,11 @@ BOOL WINAPI MapDialogRect(HWND dialog, LPRECT rect) {
   rect->bottom = MulDiv(rect->bottom, base.cy, kDialogUnitsY);
   return TRUE;
 }
+
+plat::dialogs::TestTemplates& plat::dialogs::Templates() {
+  static NeverDestroyed<TestTemplates> t;
+  return t.get();
+}
+
+// Called once as the layer starts (platform/core/layer_start.cpp).
+void plat::dialogs::RegisterDialogClass() { RegisterDialogWindowClass(); }

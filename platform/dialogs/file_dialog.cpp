@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/dialogs/answer_script.h"
+#include "platform/dialogs/dialog_hooks.h"
 #include "platform/dialogs/dialog_internal.h"
 #include "platform/dialogs/dialog_template.h"
 #include "platform/dialogs/file_paths.h"
@@ -16,8 +17,20 @@
 #include "platform/kernel/codepage.h"
 #include "platform/testing/dialog_testing.h"
 #include "win/dlgs.h"
+#include "platform/core/never_destroyed.h"
 
 namespace plat::dialogs {
+
+AnswerScript& TheScript() {
+  static NeverDestroyed<AnswerScript> s;
+  return s.get();
+}
+
+FileDialogCallLog& TheCalls() {
+  static NeverDestroyed<FileDialogCallLog> c;
+  return c.get();
+}
+
 namespace {
 
 // Combo box and edit messages (values as documented).
@@ -29,21 +42,6 @@ constexpr LRESULT kFolderEntry = 1;
 constexpr LRESULT kFileEntry = 0;
 
 thread_local DWORD t_lastError = 0;
-
-AnswerScript& TheScript() {
-  static AnswerScript* s = new AnswerScript;
-  return *s;
-}
-
-struct CallLog {
-  std::mutex lock;
-  std::vector<plat::testing::FileDialogCall> calls;
-};
-
-CallLog& TheCalls() {
-  static CallLog* c = new CallLog;
-  return *c;
-}
 
 struct FilterPair {
   std::string description;
@@ -445,7 +443,7 @@ void Record(const FileDialog& fd) {
   call.filterIndex = o.nFilterIndex;
   call.defaultExtension = o.lpstrDefExt ? o.lpstrDefExt : "";
   for (const FilterPair& f : fd.filters) call.filter.push_back({f.description, f.patterns});
-  CallLog& log = TheCalls();
+  FileDialogCallLog& log = TheCalls();
   std::lock_guard<std::mutex> hold(log.lock);
   log.calls.push_back(call);
 }
@@ -486,25 +484,6 @@ BOOL RunFileDialog(OPENFILENAMEA* ofn, bool save) {
 }  // namespace
 }  // namespace plat::dialogs
 
-namespace plat::testing {
-
-void PushFileDialogAnswer(const std::string& path) { plat::dialogs::TheScript().Push({false, path}); }
-void PushFileDialogCancel() { plat::dialogs::TheScript().Push({true, ""}); }
-
-void ClearFileDialogScript() {
-  plat::dialogs::TheScript().Clear();
-  auto& log = plat::dialogs::TheCalls();
-  std::lock_guard<std::mutex> hold(log.lock);
-  log.calls.clear();
-}
-
-std::vector<FileDialogCall> FileDialogCalls() {
-  auto& log = plat::dialogs::TheCalls();
-  std::lock_guard<std::mutex> hold(log.lock);
-  return log.calls;
-}
-
-}  // namespace plat::testing
 
 BOOL WINAPI GetOpenFileNameA(LPOPENFILENAMEA ofn) { return plat::dialogs::RunFileDialog(ofn, false); }
 BOOL WINAPI GetSaveFileNameA(LPOPENFILENAMEA ofn) { return plat::dialogs::RunFileDialog(ofn, true); }

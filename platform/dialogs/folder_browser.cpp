@@ -9,6 +9,7 @@
 #include "platform/dialogs/template_writer.h"
 #include "platform/kernel/codepage.h"
 #include "platform/testing/dialog_testing.h"
+#include "platform/core/never_destroyed.h"
 
 namespace plat::dialogs {
 namespace {
@@ -20,8 +21,8 @@ constexpr UINT kRunScript = WM_APP + 0x3E1;
 constexpr char kListMagic[4] = {'W', 'G', 'P', 'F'};
 
 AnswerScript& TheScript() {
-  static AnswerScript* s = new AnswerScript;
-  return *s;
+  static NeverDestroyed<AnswerScript> s;
+  return s.get();
 }
 
 // One item holding the magic and the path, then the ending zero.

@@ -7,24 +7,20 @@
 #include <vector>
 
 #include "kernel/codepage.h"
+#include "platform/dialogs/dialog_hooks.h"
 #include "platform/dialogs/dialog_internal.h"
 #include "testing/dialog_testing.h"
 #include "win/dialogs.h"
+#include "platform/core/never_destroyed.h"
 
 namespace plat::dialogs {
-namespace {
 
-struct State {
-  std::mutex lock;
-  std::vector<plat::testing::MessageBoxCall> calls;
-  std::deque<int> answers;
-  MessageBoxPresenter presenter = nullptr;
-};
-
-State& GetState() {
-  static State* state = new State;
-  return *state;
+MessageBoxHooks& GetState() {
+  static NeverDestroyed<MessageBoxHooks> state;
+  return state.get();
 }
+
+namespace {
 
 int PrintToStandardError(HWND, const char* text, const char* caption, UINT type) {
   std::fprintf(stderr, "[%s] %s\n", plat::Cp932ToUtf8(caption).c_str(), plat::Cp932ToUtf8(text).c_str());
@@ -55,40 +51,13 @@ int DefaultButtonId(UINT type) {
 }
 
 void SetMessageBoxPresenter(MessageBoxPresenter presenter) {
-  State& s = GetState();
+  MessageBoxHooks& s = GetState();
   std::lock_guard<std::mutex> hold(s.lock);
   s.presenter = presenter;
 }
 
 }  // namespace plat::dialogs
 
-namespace plat::testing {
-
-std::vector<MessageBoxCall> MessageBoxCalls() {
-  auto& s = plat::dialogs::GetState();
-  std::lock_guard<std::mutex> hold(s.lock);
-  return s.calls;
-}
-
-void ClearMessageBoxCalls() {
-  auto& s = plat::dialogs::GetState();
-  std::lock_guard<std::mutex> hold(s.lock);
-  s.calls.clear();
-}
-
-void PushMessageBoxAnswer(int answer) {
-  auto& s = plat::dialogs::GetState();
-  std::lock_guard<std::mutex> hold(s.lock);
-  s.answers.push_back(answer);
-}
-
-void ClearMessageBoxAnswers() {
-  auto& s = plat::dialogs::GetState();
-  std::lock_guard<std::mutex> hold(s.lock);
-  s.answers.clear();
-}
-
-}  // namespace plat::testing
 
 int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   const char* shownCaption = caption ? caption : "エラー";

@@ -15,6 +15,8 @@
 #include <tuple>
 #include <unordered_map>
 
+#include "platform/core/never_destroyed.h"
+
 namespace plat::font {
 
 namespace {
@@ -209,7 +211,8 @@ std::shared_ptr<RealizedFont> Realize(const LOGFONTA& lf) {
   const int em = lf.lfHeight < 0 ? -lf.lfHeight : lf.lfHeight;
   const bool bold = lf.lfWeight >= 600;
   using Key = std::tuple<std::string, int, bool, bool>;
-  static std::map<Key, std::shared_ptr<RealizedFont>>* cache = new std::map<Key, std::shared_ptr<RealizedFont>>;
+  static NeverDestroyed<std::map<Key, std::shared_ptr<RealizedFont>>> realized;
+  auto* cache = &realized.get();
   const Key key{r.family, em, bold, lf.lfItalic != 0};
   std::string file;
   int index = 0;

@@ -3,6 +3,7 @@
 #include "platform/gdi/bitmap_internal.h"
 
 #include <cstring>
+#include "platform/core/never_destroyed.h"
 
 namespace plat::gdi {
 
@@ -80,8 +81,8 @@ struct DefaultBitmapHolder {
 };
 
 DefaultBitmapHolder& Default() {
-  static DefaultBitmapHolder* holder = new DefaultBitmapHolder;
-  return *holder;
+  static NeverDestroyed<DefaultBitmapHolder> holder;
+  return holder.get();
 }
 
 }  // namespace

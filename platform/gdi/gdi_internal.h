@@ -67,3 +67,15 @@ bool DestroyIconObject(HICON icon);
 bool IsIconObject(HICON icon);
 
 }  // namespace plat::gdi
+
+namespace plat::gdi {
+
+// Writes a picture of `width` x `height` at logical (x, y) of a DC straight
+// into its target through the DC's clip, with no picture-sized copy between:
+// `fill(out, pictureX, pictureY, count)` writes `count` 0x00RRGGBB pixels of
+// picture row `pictureY` from column `pictureX`. Only DCs on 32-bit targets
+// (window and desktop DCs) take it; false for the others.
+using RowFill = void (*)(void* context, uint32_t* out, int pictureX, int pictureY, int count);
+bool WritePictureRows(HDC dc, int x, int y, int width, int height, RowFill fill, void* context);
+
+}  // namespace plat::gdi

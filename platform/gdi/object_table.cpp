@@ -2,6 +2,7 @@
 #include <unordered_map>
 
 #include "platform/gdi/gdi_internal.h"
+#include "platform/core/never_destroyed.h"
 
 namespace plat::gdi {
 
@@ -14,8 +15,8 @@ struct Table {
 };
 
 Table& TheTable() {
-  static Table* table = new Table;  // lives to process end: objects may be freed from static destructors
-  return *table;
+  static NeverDestroyed<Table> table;
+  return table.get();
 }
 
 }  // namespace

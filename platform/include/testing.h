@@ -2,24 +2,10 @@
 // scripted answers to message boxes and file dialogs, pixels of the desktop.
 #pragma once
 #include "platform/core/clock.h"
-#if __has_include("platform/testing/kernel_testing.h")
 #include "platform/testing/kernel_testing.h"
-#endif
-#if __has_include("platform/testing/window_testing.h")
 #include "platform/testing/window_testing.h"
-#endif
-#if __has_include("platform/testing/gdi_testing.h")
 #include "platform/testing/gdi_testing.h"
-#endif
-#if __has_include("platform/testing/dialog_testing.h")
 #include "platform/testing/dialog_testing.h"
-#endif
-#if __has_include("platform/testing/sound_testing.h")
 #include "platform/testing/sound_testing.h"
-#endif
-#if __has_include("platform/testing/ddraw_testing.h")
 #include "platform/testing/ddraw_testing.h"
-#endif
-#if __has_include("platform/testing/resource_testing.h")
 #include "platform/testing/resource_testing.h"
-#endif

@@ -5,6 +5,7 @@
 
 #include "core/clock.h"
 #include "win/kernel.h"
+#include "platform/core/never_destroyed.h"
 
 namespace plat::kernel {
 namespace {
@@ -16,8 +17,8 @@ struct Table {
 };
 
 Table& GetTable() {
-  static Table* table = new Table;  // outlives static destruction: handles close late
-  return *table;
+  static NeverDestroyed<Table> table;
+  return table.get();
 }
 
 std::atomic<DWORD> g_nextThreadId{1000};
@@ -27,13 +28,13 @@ thread_local DWORD t_lastError = 0;
 }  // namespace
 
 std::mutex& SyncMutex() {
-  static std::mutex* m = new std::mutex;
-  return *m;
+  static NeverDestroyed<std::mutex> m;
+  return m.get();
 }
 
 std::condition_variable& SyncCondition() {
-  static std::condition_variable* cv = new std::condition_variable;
-  return *cv;
+  static NeverDestroyed<std::condition_variable> cv;
+  return cv.get();
 }
 
 void NotifyWaiters() { SyncCondition().notify_all(); }

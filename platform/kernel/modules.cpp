@@ -5,9 +5,11 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/core/layer_start.h"
 #include "kernel/codepage.h"
 #include "kernel/kernel_state.h"
 #include "kernel/runtime_dirs.h"
+#include "platform/core/never_destroyed.h"
 
 namespace plat::kernel {
 namespace {
@@ -19,8 +21,8 @@ struct Module {
 };
 
 std::map<std::string, std::unique_ptr<Module>>& Modules() {
-  static auto* modules = new std::map<std::string, std::unique_ptr<Module>>;
-  return *modules;
+  static NeverDestroyed<std::map<std::string, std::unique_ptr<Module>>> modules;
+  return modules.get();
 }
 
 std::string ModuleKey(std::string name) {
@@ -38,13 +40,13 @@ char g_programTag;
 }  // namespace
 
 std::mutex& StateMutex() {
-  static std::mutex* m = new std::mutex;
-  return *m;
+  static NeverDestroyed<std::mutex> m;
+  return m.get();
 }
 
 std::string& ModulePathOverride() {
-  static auto* path = new std::string;
-  return *path;
+  static NeverDestroyed<std::string> path;
+  return path.get();
 }
 
 void RegisterModule(const std::string& name, std::vector<std::pair<std::string, FARPROC>> exports) {
@@ -101,6 +103,7 @@ HMODULE WINAPI LoadLibraryA(LPCSTR name) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
+  plat::EnsureLayerStarted();
   std::lock_guard<std::mutex> hold(StateMutex());
   auto it = Modules().find(ModuleKey(name));
   if (it == Modules().end()) {

@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "kernel/codepage.h"
+#include "platform/core/never_destroyed.h"
 
 namespace plat::kernel {
 namespace {
@@ -65,13 +66,13 @@ std::string FoldKey(std::string_view name) {
 }
 
 std::mutex& ListingLock() {
-  static std::mutex* m = new std::mutex;
-  return *m;
+  static NeverDestroyed<std::mutex> m;
+  return m.get();
 }
 
 std::unordered_map<std::string, Listing>& Listings() {
-  static auto* listings = new std::unordered_map<std::string, Listing>;
-  return *listings;
+  static NeverDestroyed<std::unordered_map<std::string, Listing>> listings;
+  return listings.get();
 }
 
 constexpr size_t kMaxListings = 256;

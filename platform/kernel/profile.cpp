@@ -10,13 +10,14 @@
 #include "kernel/ini.h"
 #include "kernel/path.h"
 #include "win/kernel.h"
+#include "platform/core/never_destroyed.h"
 
 namespace {
 
 // One writer at a time, so two threads' changes never overwrite each other.
 std::mutex& WriteLock() {
-  static std::mutex* m = new std::mutex;
-  return *m;
+  static plat::NeverDestroyed<std::mutex> m;
+  return m.get();
 }
 
 plat::ini::Document Load(const char* fileName, bool* exists = nullptr, std::string* native = nullptr) {

@@ -12,6 +12,7 @@
 #include "kernel/handles.h"
 #include "kernel/runtime_dirs.h"
 #include "win/kernel.h"
+#include "platform/core/never_destroyed.h"
 
 namespace plat::kernel {
 namespace {
@@ -41,8 +42,8 @@ struct Store {
 };
 
 Store& GetStore() {
-  static Store* store = new Store;
-  return *store;
+  static NeverDestroyed<Store> store;
+  return store.get();
 }
 
 std::string Fold(std::string_view s) {

@@ -15,6 +15,7 @@
 #include "kernel/handles.h"
 #include "kernel/runtime_dirs.h"
 #include "win/kernel.h"
+#include "platform/core/never_destroyed.h"
 
 namespace plat::kernel {
 namespace {
@@ -93,8 +94,8 @@ class Mutex : public Object {
 
 // Every mutex alive, for the abandonment of an ended thread's mutexes.
 std::vector<std::weak_ptr<Mutex>>& LiveMutexes() {
-  static auto* mutexes = new std::vector<std::weak_ptr<Mutex>>;
-  return *mutexes;
+  static NeverDestroyed<std::vector<std::weak_ptr<Mutex>>> mutexes;
+  return mutexes.get();
 }
 
 void Track(const std::shared_ptr<Mutex>& mutex) {
@@ -105,8 +106,8 @@ void Track(const std::shared_ptr<Mutex>& mutex) {
 
 // Names of events and mutexes share one namespace, as on Windows.
 std::map<std::string, std::weak_ptr<Object>>& Names() {
-  static auto* names = new std::map<std::string, std::weak_ptr<Object>>;
-  return *names;
+  static NeverDestroyed<std::map<std::string, std::weak_ptr<Object>>> names;
+  return names.get();
 }
 
 std::string LockPathFor(const std::string& name) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/menus/menu_store.h"
+#include "platform/core/never_destroyed.h"
 
 namespace plat::menus {
 namespace {
@@ -18,8 +19,8 @@ struct AcceleratorStore {
 };
 
 AcceleratorStore& Accels() {
-  static auto* store = new AcceleratorStore;
-  return *store;
+  static NeverDestroyed<AcceleratorStore> store;
+  return store.get();
 }
 
 HACCEL AddTable(std::vector<ACCEL> entries) {

@@ -3,14 +3,10 @@
 // greyed close command, the class menu and the menus that go with a window.
 #include <cctype>
 
+#include "platform/core/layer_start.h"
 #include "platform/menus/menu_loop.h"
 #include "platform/menus/menu_store.h"
 #include "platform/user/user_internal.h"
-
-// Referenced by the link options, so that this part is always linked.
-extern "C" {
-int wg_menu_module = 0;
-}
 
 namespace plat::menus {
 namespace {
@@ -128,12 +124,12 @@ bool MenuDefProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* res
   }
 }
 
-struct Registration {
-  Registration() {
-    plat::user::AddDefWindowProcExtension(MenuDefProc);
-    plat::user::AddSystemClassRegistrar(RegisterPopupClass);
-  }
-} g_registration;
-
 }  // namespace
+
+// Called once as the layer starts (platform/core/layer_start.cpp).
+void RegisterMenus() {
+  plat::user::AddDefWindowProcExtension(MenuDefProc);
+  RegisterPopupClass();
+}
+
 }  // namespace plat::menus

@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "platform/kernel/codepage.h"
+#include "platform/core/never_destroyed.h"
 
 namespace plat::menus {
 namespace {
@@ -20,8 +21,8 @@ struct Store {
 };
 
 Store& TheStore() {
-  static auto* store = new Store;
-  return *store;
+  static NeverDestroyed<Store> store;
+  return store.get();
 }
 
 HMENU NewMenuLocked(bool popup) {
@@ -166,8 +167,8 @@ HMENU BuildSystemMenuLocked(HWND hwnd) {
 }  // namespace
 
 std::mutex& MenuLock() {
-  static auto* m = new std::mutex;
-  return *m;
+  static NeverDestroyed<std::mutex> m;
+  return m.get();
 }
 
 Menu* FindMenuLocked(HMENU menu) {

@@ -7,13 +7,14 @@
 #include <vector>
 
 #include "platform/kernel/runtime_dirs.h"
+#include "platform/core/never_destroyed.h"
 
 namespace plat::res {
 namespace {
 
 std::mutex& TablesMutex() {
-  static auto* m = new std::mutex;
-  return *m;
+  static NeverDestroyed<std::mutex> m;
+  return m.get();
 }
 std::vector<const ResourceTable*>& Tables() {
   static auto* tables = new std::vector<const ResourceTable*>;

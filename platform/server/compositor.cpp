@@ -16,30 +16,32 @@ struct Layer {
 
 void CopyRect(const Surface& from, int fromX, int fromY, Surface& to, const RECT& dst) {
   const int width = dst.right - dst.left;
+  // Whole rows of two surfaces of one width are one block: a single copy,
+  // which also avoids the slow row copies between badly aligned stores.
+  if (width == from.width && width == to.width) {
+    std::memcpy(to.Row(dst.top), from.Row(fromY), size_t(width) * size_t(dst.bottom - dst.top) * sizeof(uint32_t));
+    return;
+  }
   for (int y = dst.top; y < dst.bottom; ++y)
     std::memcpy(to.Row(y) + dst.left, from.Row(fromY + (y - dst.top)) + fromX, size_t(width) * sizeof(uint32_t));
 }
 
 }  // namespace
 
+// Windows are opaque: each layer shows only what no layer above it covers,
+// and the desktop only what no window covers, so a frame under a maximised
+// window costs one copy of it.
 void Composite(Surface& out) {
-  std::vector<Layer> layers;
+  std::vector<Layer> layers;  // top first
   {
     user::Lock lock(user::S().mutex);
-    const auto& tops = user::S().desktop->children;
-    for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
-      const user::Window* w = *it;
+    for (const user::Window* w : user::S().desktop->children)
       if ((w->style & WS_VISIBLE) && w->surface) layers.push_back(Layer{w->surface, w->rect, w->shape});
-    }
   }
   const int width = Width(), height = Height();
   if (out.width != width || out.height != height) out.Resize(width, height);
-  {
-    SharedSurfacePtr desktop = DesktopSurface();
-    std::lock_guard<std::mutex> guard(desktop->lock);
-    std::memcpy(out.pixels.data(), desktop->surface.pixels.data(), out.pixels.size() * sizeof(uint32_t));
-  }
   const RECT screen{0, 0, width, height};
+  gdi::Region covered;
   for (const Layer& layer : layers) {
     std::lock_guard<std::mutex> guard(layer.surface->lock);
     const Surface& src = layer.surface->surface;
@@ -48,18 +50,24 @@ void Composite(Surface& out) {
            layer.rect.top + std::min<LONG>(src.height, layer.rect.bottom - layer.rect.top)};
     RECT visible;
     if (!IntersectRect(&visible, &r, &screen)) continue;
-    if (!layer.shape) {
-      CopyRect(src, visible.left - r.left, visible.top - r.top, out, visible);
-      continue;
+    gdi::Region area(visible);
+    if (layer.shape) {
+      gdi::Region shape = *layer.shape;
+      shape.Offset(r.left, r.top);
+      area.IntersectWith(shape);
     }
-    RECT inWindow = visible;
-    OffsetRect(&inWindow, -r.left, -r.top);
-    layer.shape->ForEachRectIn(inWindow, [&](const RECT& part) {
-      RECT dst = part;
-      OffsetRect(&dst, r.left, r.top);
-      CopyRect(src, part.left, part.top, out, dst);
-    });
+    const gdi::Region shown = covered.IsEmpty() ? area : area.Subtract(covered);
+    shown.ForEachRect([&](const RECT& part) { CopyRect(src, part.left - r.left, part.top - r.top, out, part); });
+    covered.UnionWith(area);
   }
+  SharedSurfacePtr desktop = DesktopSurface();
+  std::lock_guard<std::mutex> guard(desktop->lock);
+  const Surface& back = desktop->surface;
+  gdi::Region(screen).Subtract(covered).ForEachRect([&](const RECT& part) {
+    RECT inBack;
+    const RECT bounds{0, 0, back.width, back.height};
+    if (IntersectRect(&inBack, &part, &bounds)) CopyRect(back, inBack.left, inBack.top, out, inBack);
+  });
 }
 
 bool CaptureWindow(HWND hwnd, Surface& out) {

@@ -8,6 +8,7 @@
 
 #include "platform/backend/backend.h"
 #include "platform/user/user_internal.h"
+#include "platform/core/never_destroyed.h"
 
 namespace plat::server {
 namespace {
@@ -35,8 +36,8 @@ const DesktopSize& Size() {
 
 std::once_flag g_startOnce;
 std::unique_ptr<backend::Backend>& TheBackend() {
-  static auto* b = new std::unique_ptr<backend::Backend>;
-  return *b;
+  static NeverDestroyed<std::unique_ptr<backend::Backend>> b;
+  return b.get();
 }
 std::atomic<uint64_t> g_changes{0};
 std::atomic<bool> g_screenSaverChanged{false};
@@ -139,14 +140,12 @@ bool IsHeadless() {
 }
 
 SharedSurfacePtr DesktopSurface() {
-  // Never destroyed: the backend's thread may still composite while the
-  // program's static objects go at exit.
-  static const SharedSurfacePtr* desktop = [] {
+  static NeverDestroyed<SharedSurfacePtr> desktop([] {
     auto s = std::make_shared<SharedSurface>();
     s->surface.Resize(Width(), Height(), user::SysPixel(COLOR_BACKGROUND));
-    return new SharedSurfacePtr(std::move(s));
-  }();
-  return *desktop;
+    return s;
+  }());
+  return desktop.get();
 }
 
 void NoteChanged() { g_changes.fetch_add(1, std::memory_order_relaxed); }

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "dmusic.h"
+#include "platform/com/com_object.h"
+#include "platform/core/layer_start.h"
 #include "platform/kernel/codepage.h"
 #include "platform/sound/midi_sequencer.h"
 #include "platform/sound/mixer.h"
@@ -36,30 +38,7 @@ const GUID GUID_DirectMusicAllTypes = {0xD2AC2893, 0xB39B, 0x11D1, {0x87, 0x04, 
 namespace plat::sound {
 namespace {
 
-template <class Interface>
-class ComObject : public Interface {
- public:
-  ULONG AddRef() override { return ++refs_; }
-  ULONG Release() override {
-    const ULONG left = --refs_;
-    if (left == 0) delete this;
-    return left;
-  }
-
- protected:
-  HRESULT Give(void** out) {
-    this->AddRef();
-    *out = static_cast<Interface*>(this);
-    return S_OK;
-  }
-  static HRESULT Refuse(void** out) {
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-
- private:
-  std::atomic<ULONG> refs_{1};
-};
+using plat::com::ComObject;
 
 // Wide names come as UTF-16 code units (surrogate pairs included) or as whole code points.
 std::string Utf8FromWide(const WCHAR* w) {
@@ -85,9 +64,7 @@ class Segment final : public ComObject<IDirectMusicSegment8> {
   bool downloaded = false;
 
   HRESULT QueryInterface(REFIID iid, void** out) override {
-    if (!out) return E_POINTER;
-    if (iid == IID_IUnknown || iid == IID_IDirectMusicSegment || iid == IID_IDirectMusicSegment8) return Give(out);
-    return Refuse(out);
+    return AnswerQuery(iid, out, {&IID_IDirectMusicSegment, &IID_IDirectMusicSegment8});
   }
   HRESULT SetRepeats(DWORD r) override {
     auto hold = Mixer::Get().Enter();
@@ -125,9 +102,7 @@ class AudioPath final : public ComObject<IDirectMusicAudioPath> {
   bool active = true;
 
   HRESULT QueryInterface(REFIID iid, void** out) override {
-    if (!out) return E_POINTER;
-    if (iid == IID_IUnknown || iid == IID_IDirectMusicAudioPath) return Give(out);
-    return Refuse(out);
+    return AnswerQuery(iid, out, {&IID_IDirectMusicAudioPath});
   }
   HRESULT Activate(BOOL on) override {
     auto hold = Mixer::Get().Enter();
@@ -161,10 +136,7 @@ class SegmentState final : public ComObject<IDirectMusicSegmentState> {
   explicit SegmentState(std::weak_ptr<Playing> p) : play(std::move(p)) {}
   std::weak_ptr<Playing> play;
   HRESULT QueryInterface(REFIID iid, void** out) override {
-    if (!out) return E_POINTER;
-    if (iid == IID_IUnknown || iid == IID_IDirectMusicSegmentState || iid == IID_IDirectMusicSegmentState8)
-      return Give(out);
-    return Refuse(out);
+    return AnswerQuery(iid, out, {&IID_IDirectMusicSegmentState, &IID_IDirectMusicSegmentState8});
   }
 };
 
@@ -173,10 +145,7 @@ class Performance final : public ComObject<IDirectMusicPerformance8> {
   ~Performance() override { CloseDown(); }
 
   HRESULT QueryInterface(REFIID iid, void** out) override {
-    if (!out) return E_POINTER;
-    if (iid == IID_IUnknown || iid == IID_IDirectMusicPerformance || iid == IID_IDirectMusicPerformance8)
-      return Give(out);
-    return Refuse(out);
+    return AnswerQuery(iid, out, {&IID_IDirectMusicPerformance, &IID_IDirectMusicPerformance8});
   }
 
   HRESULT InitAudio(IDirectMusic** directMusic, IDirectSound** directSound, HWND, DWORD defaultPathType,
@@ -337,9 +306,7 @@ class Performance final : public ComObject<IDirectMusicPerformance8> {
 class Loader final : public ComObject<IDirectMusicLoader8> {
  public:
   HRESULT QueryInterface(REFIID iid, void** out) override {
-    if (!out) return E_POINTER;
-    if (iid == IID_IUnknown || iid == IID_IDirectMusicLoader || iid == IID_IDirectMusicLoader8) return Give(out);
-    return Refuse(out);
+    return AnswerQuery(iid, out, {&IID_IDirectMusicLoader, &IID_IDirectMusicLoader8});
   }
 
   HRESULT SetSearchDirectory(REFGUID, WCHAR* path, BOOL) override {
@@ -389,13 +356,11 @@ class Loader final : public ComObject<IDirectMusicLoader8> {
   std::string directory_;
 };
 
-// The objects become creatable when this file is linked, which any use of
-// the class identifiers above brings about.
-const bool g_registered = [] {
+}  // namespace
+
+// Called once as the layer starts (platform/core/layer_start.cpp).
+void RegisterDirectMusicClasses() {
   plat::com::RegisterClass(CLSID_DirectMusicPerformance, []() -> IUnknown* { return new Performance(); });
   plat::com::RegisterClass(CLSID_DirectMusicLoader, []() -> IUnknown* { return new Loader(); });
-  return true;
-}();
-
-}  // namespace
+}
 }  // namespace plat::sound

@@ -8,14 +8,15 @@
 #include "platform/kernel/modules.h"
 #include "platform/sound/mixer.h"
 #include "platform/sound/wave_reader.h"
-#include "platform/testing/sound_testing.h"
+#include "platform/com/com_object.h"
+#include "platform/core/layer_start.h"
+#include "platform/sound/sound_hooks.h"
 #include "win/dsound.h"
 
 const IID IID_IDirectSound = {0x279AFA83, 0x4981, 0x11CE, {0xA5, 0x21, 0x00, 0x20, 0xAF, 0x0B, 0xE5, 0x60}};
 const IID IID_IDirectSoundBuffer = {0x279AFA85, 0x4981, 0x11CE, {0xA5, 0x21, 0x00, 0x20, 0xAF, 0x0B, 0xE5, 0x60}};
 
 namespace plat::sound {
-void RegisterDirectSoundModule();
 namespace {
 
 std::atomic<testing::DirectSoundMode> g_mode{testing::DirectSoundMode::kNormal};
@@ -35,7 +36,7 @@ WAVEFORMATEX OutputFormat() {
   return f;
 }
 
-class SoundBuffer final : public IDirectSoundBuffer {
+class SoundBuffer final : public plat::com::ComObject<IDirectSoundBuffer> {
  public:
   // A primary buffer (no data) or a secondary buffer over `data`.
   SoundBuffer(DWORD flags, std::shared_ptr<PcmData> data) : flags_(flags) {
@@ -52,22 +53,7 @@ class SoundBuffer final : public IDirectSoundBuffer {
   DWORD Flags() const { return flags_; }
   const std::shared_ptr<PcmVoice>& Voice() const { return voice_; }
 
-  HRESULT QueryInterface(REFIID iid, void** out) override {
-    if (!out) return E_POINTER;
-    if (iid == IID_IUnknown || iid == IID_IDirectSoundBuffer) {
-      AddRef();
-      *out = static_cast<IDirectSoundBuffer*>(this);
-      return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return ++refs_; }
-  ULONG Release() override {
-    const ULONG left = --refs_;
-    if (left == 0) delete this;
-    return left;
-  }
+  HRESULT QueryInterface(REFIID iid, void** out) override { return AnswerQuery(iid, out, {&IID_IDirectSoundBuffer}); }
 
   HRESULT GetCaps(LPDSBCAPS caps) override {
     if (!caps || caps->dwSize < sizeof(DSBCAPS)) return DSERR_INVALIDPARAM;
@@ -246,34 +232,18 @@ class SoundBuffer final : public IDirectSoundBuffer {
   HRESULT Restore() override { return DS_OK; }
 
  private:
-  std::atomic<ULONG> refs_{1};
   DWORD flags_;
   std::shared_ptr<PcmVoice> voice_;
   bool primaryPlaying_ = false;
 };
 
-class DirectSoundObject final : public IDirectSound {
+class DirectSoundObject final : public plat::com::ComObject<IDirectSound> {
  public:
   ~DirectSoundObject() override {
     if (primary_) primary_->Release();
   }
 
-  HRESULT QueryInterface(REFIID iid, void** out) override {
-    if (!out) return E_POINTER;
-    if (iid == IID_IUnknown || iid == IID_IDirectSound) {
-      AddRef();
-      *out = static_cast<IDirectSound*>(this);
-      return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return ++refs_; }
-  ULONG Release() override {
-    const ULONG left = --refs_;
-    if (left == 0) delete this;
-    return left;
-  }
+  HRESULT QueryInterface(REFIID iid, void** out) override { return AnswerQuery(iid, out, {&IID_IDirectSound}); }
 
   HRESULT CreateSoundBuffer(LPCDSBUFFERDESC desc, LPDIRECTSOUNDBUFFER* buffer, LPUNKNOWN outer) override {
     if (!desc || !buffer) return DSERR_INVALIDPARAM;
@@ -345,7 +315,6 @@ class DirectSoundObject final : public IDirectSound {
   HRESULT Initialize(LPCGUID) override { return DSERR_ALREADYINITIALIZED; }
 
  private:
-  std::atomic<ULONG> refs_{1};
   DWORD level_ = 0;
   SoundBuffer* primary_ = nullptr;
 };
@@ -357,14 +326,16 @@ void RegisterDirectSoundModule() {
       "dsound.dll", {{"DirectSoundCreate", reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(&DirectSoundCreate))}});
 }
 
-void testing::SetDirectSoundMode(DirectSoundMode mode) {
+void SetDirectSoundMode(testing::DirectSoundMode mode) {
+  // Started first, so that starting later does not undo a missing library.
+  EnsureLayerStarted();
   g_mode = mode;
-  if (mode == DirectSoundMode::kLibraryMissing)
+  if (mode == testing::DirectSoundMode::kLibraryMissing)
     plat::kernel::UnregisterModule("dsound.dll");
   else
     RegisterDirectSoundModule();
 }
-testing::DirectSoundMode testing::GetDirectSoundMode() { return g_mode; }
+testing::DirectSoundMode DirectSoundModeNow() { return g_mode; }
 
 }  // namespace plat::sound
 
@@ -380,8 +351,4 @@ HRESULT DirectSoundCreate(LPCGUID, LPDIRECTSOUND* directSound, LPUNKNOWN outer) 
   return DS_OK;
 }
 
-// Named by the link so that this file, and the module it registers, is always there.
-extern "C" const bool wg_sound_modules = [] {
-  plat::sound::RegisterDirectSoundModule();
-  return true;
-}();
+

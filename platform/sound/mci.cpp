@@ -17,6 +17,7 @@
 #include "platform/sound/sound_files.h"
 #include "platform/sound/wave_reader.h"
 #include "win/mmsystem.h"
+#include "platform/core/never_destroyed.h"
 
 namespace plat::sound {
 namespace {
@@ -46,8 +47,8 @@ struct MciDevice {
 
 // Guarded by the mixer lock.
 std::map<MCIDEVICEID, std::shared_ptr<MciDevice>>& Devices() {
-  static auto* devices = new std::map<MCIDEVICEID, std::shared_ptr<MciDevice>>();
-  return *devices;
+  static NeverDestroyed<std::map<MCIDEVICEID, std::shared_ptr<MciDevice>>> devices;
+  return devices.get();
 }
 MCIDEVICEID g_nextId = 1;
 

@@ -21,16 +21,15 @@ void PostMciNotify(HWND window, WPARAM outcome, MCIDEVICEID device) {
   if (window) PostMessageA(window, MM_MCINOTIFY, outcome, static_cast<LPARAM>(device));
 }
 
-void testing::RecordMciNotices(bool on) {
+void RecordMciNotices(bool on) {
   std::lock_guard<std::mutex> hold(g_lock);
   g_recording = on;
   g_notices.clear();
 }
 
-std::vector<testing::MciNotice> testing::TakeMciNotices() {
-  Settle();
+std::vector<testing::MciNotice> TakeRecordedMciNotices() {
   std::lock_guard<std::mutex> hold(g_lock);
-  std::vector<MciNotice> out;
+  std::vector<testing::MciNotice> out;
   out.swap(g_notices);
   return out;
 }

@@ -7,6 +7,8 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/core/never_destroyed.h"
+
 namespace plat::sound {
 namespace {
 
@@ -14,8 +16,8 @@ namespace {
 // ones no longer used wait here for the next song.
 std::mutex g_poolLock;
 std::vector<fluid_synth_t*>& Pool() {
-  static auto* pool = new std::vector<fluid_synth_t*>();
-  return *pool;
+  static NeverDestroyed<std::vector<fluid_synth_t*>> pool;
+  return pool.get();
 }
 constexpr size_t kPoolKeep = 4;
 

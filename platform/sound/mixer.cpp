@@ -9,6 +9,7 @@
 #include <cstring>
 #include <thread>
 
+#include "platform/core/never_destroyed.h"
 #include "platform/backend/sdl_audio.h"
 #include "platform/core/clock.h"
 
@@ -124,13 +125,10 @@ bool PcmVoice::Skip(int frames) {
 }
 
 Mixer& Mixer::Get() {
-  // Never destroyed: sounds may still be released by other objects' destructors at exit.
-  static Mixer* mixer = [] {
-    Mixer* m = new Mixer();
-    OpenAudioDevice(*m);
-    return m;
-  }();
-  return *mixer;
+  static NeverDestroyed<Mixer> mixer;
+  static const bool opened = (OpenAudioDevice(mixer.get()), true);
+  (void)opened;
+  return mixer.get();
 }
 
 Mixer::Mixer() {
@@ -178,6 +176,7 @@ bool Mixer::IsActive(const Source* source) const {
 void Mixer::Defer(std::function<void()> work) { deferred_.push_back(std::move(work)); }
 
 void Mixer::RunDeferred() {
+  std::lock_guard<std::recursive_mutex> delivery(delivering_);
   std::vector<std::function<void()>> work;
   {
     std::lock_guard<std::mutex> hold(mutex_);

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/core/never_destroyed.h"
 #include "win/mmsystem.h"
 
 namespace plat::sound {
@@ -96,7 +97,9 @@ class Mixer {
   size_t ActiveCount() const { return sources_.size(); }
   void Defer(std::function<void()> work);
 
-  // Renders the silent sink up to the clock and runs deferred work. Without lock.
+  // Renders the silent sink up to the clock and runs deferred work. Without
+  // lock. On return every notice due by now has been delivered, also those
+  // another thread (the sink's, the device's) took out and is still posting.
   void CatchUp();
   // Produces interleaved 16-bit stereo output (the device callback). Without lock.
   void Render(int16_t* out, int frames);
@@ -113,6 +116,7 @@ class Mixer {
   uint64_t RenderedFrames() const;
 
  private:
+  friend class plat::NeverDestroyed<Mixer>;
   Mixer();
   void RenderLocked(int16_t* out, int frames);
   void SkipLocked(int frames);
@@ -122,6 +126,10 @@ class Mixer {
   mutable std::mutex mutex_;
   std::vector<std::shared_ptr<Source>> sources_;
   std::vector<std::function<void()>> deferred_;
+  // Held from taking deferred work out until it has all run, so whoever runs
+  // deferred work next waits for a delivery under way. Recursive: the work
+  // may enter the mixer again.
+  std::recursive_mutex delivering_;
   std::vector<float> accumulator_;
   bool device_ = false;
   bool recording_ = false;

@@ -5,8 +5,8 @@
 
 #include "platform/core/clock.h"
 #include "platform/sound/mixer.h"
-#include "platform/testing/sound_testing.h"
 #include "platform/sound/sound_files.h"
+#include "platform/sound/sound_hooks.h"
 #include "platform/sound/wave_reader.h"
 #include "win/mmsystem.h"
 
@@ -48,16 +48,12 @@ bool LoadSound(LPCSTR sound, DWORD flags, std::shared_ptr<PcmData>* out) {
 }
 }  // namespace
 
-testing::PlaySoundState testing::CurrentPlaySound() {
-  Mixer& m = Mixer::Get();
-  auto hold = m.Enter();
-  testing::PlaySoundState s;
-  if (g_current && g_current->playing) {
-    s.playing = true;
-    s.looping = g_current->looping;
-    s.name = g_currentName;
-  }
-  return s;
+bool CurrentPlaySound(std::string* name, bool* looping) {
+  auto hold = Mixer::Get().Enter();
+  if (!g_current || !g_current->playing) return false;
+  *name = g_currentName;
+  *looping = g_current->looping;
+  return true;
 }
 
 }  // namespace plat::sound

@@ -312,9 +312,6 @@ void NoteDesktopChanged();
 // (menus, scroll bars, dialogs): the first that returns true answers.
 using DefProcExtension = bool (*)(HWND, UINT, WPARAM, LPARAM, LRESULT*);
 void AddDefWindowProcExtension(DefProcExtension ext);
-// Classes other parts of the layer register ("Button", "#32770", ...): run
-// once, on the first class lookup.
-void AddSystemClassRegistrar(void (*registrar)());
 // Registers a class as a system class (found with a null instance).
 ATOM RegisterSystemClass(const WNDCLASSA& wc);
 

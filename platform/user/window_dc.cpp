@@ -7,14 +7,15 @@
 #include "platform/gdi/gdi_internal.h"
 #include "platform/server/window_server.h"
 #include "platform/user/user_internal.h"
+#include "platform/core/never_destroyed.h"
 
 namespace plat::user {
 namespace {
 
 std::mutex g_dcLock;
 std::unordered_map<HDC, HWND>& DcWindows() {
-  static auto* map = new std::unordered_map<HDC, HWND>;
-  return *map;
+  static NeverDestroyed<std::unordered_map<HDC, HWND>> map;
+  return map.get();
 }
 
 HDC Remember(HDC dc, HWND hwnd) {

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cstring>
 
+#include "platform/core/never_destroyed.h"
+#include "platform/core/layer_start.h"
 #include "platform/kernel/handles.h"
 #include "platform/user/user_internal.h"
 
@@ -66,18 +68,13 @@ QueueOwner::~QueueOwner() {
   NoteDesktopChanged();
 }
 
-std::vector<void (*)()>& Registrars() {
-  static std::vector<void (*)()> list;
-  return list;
-}
-std::once_flag g_systemClassesOnce;
 
 }  // namespace
 
 State& S() {
-  // Never destroyed: threads and static destructors may still reach it at exit.
+  static NeverDestroyed<State> holder;
   static State* state = [] {
-    auto* s = new State;
+    State* s = &holder.get();
     auto desktop = std::make_unique<Window>();
     desktop->handle = reinterpret_cast<HWND>(s->nextHandle);
     s->nextHandle += 4;
@@ -130,13 +127,7 @@ std::shared_ptr<ThreadQueue> CurrentQueueLocked() {
   return q;
 }
 
-void AddSystemClassRegistrar(void (*registrar)()) { Registrars().push_back(registrar); }
-
-void EnsureSystemClasses() {
-  std::call_once(g_systemClassesOnce, [] {
-    for (auto fn : Registrars()) fn();
-  });
-}
+void EnsureSystemClasses() { plat::EnsureLayerStarted(); }
 
 std::shared_ptr<WindowClass> FindClassLocked(HINSTANCE instance, const char* name, bool anyInstance) {
   State& s = S();

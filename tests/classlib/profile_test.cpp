@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "support/temp_dir.h"
 #include "testing.h"
 
@@ -21,6 +23,17 @@ TEST_F(Profiles, IniPathReplacesOrAddsTheExtension) {
   plat::testing::SetModulePath("/games/v1.2/wargame");
   ktCProfile::GetIniPath(path);
   EXPECT_EQ(path, "/games/v1.2/wargame.ini");
+}
+
+// A named file is used instead of the program's own, which stays untouched.
+TEST_F(Profiles, ANamedFileIsUsedInsteadOfTheProgramsOwn) {
+  const std::string other = dir / "shipped.ini";
+  ktCProfile speed("Environment", "Speed", other.c_str());
+  EXPECT_TRUE(speed.WriteInt(7));
+  EXPECT_EQ(speed.ReadInt(4), 7);
+  EXPECT_EQ(dir.Read("shipped.ini"), "[Environment]\r\nSpeed=7\r\n");
+  EXPECT_EQ(ktCProfile("Environment", "Speed").ReadInt(4), 4);
+  EXPECT_FALSE(std::filesystem::exists(dir / "wargame.ini"));
 }
 
 TEST_F(Profiles, ValuesRoundTripThroughTheSettingsFile) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <ostream>
 #include <vector>
 
@@ -379,6 +380,72 @@ TEST_F(DirectDrawTest, PalettizedSurfacesConvertThroughTheirPalette) {
   palette->Release();
   indexed->Release();
   rgb->Release();
+}
+
+}  // namespace
+
+namespace {
+
+// A frame presented to a real window lands in its client area, stretched and
+// converted, and never over the window above it or outside the client area.
+TEST_F(DirectDrawTest, PresentedFramesStayInTheVisiblePartOfTheClientArea) {
+  WNDCLASSA wc = {};
+  wc.lpfnWndProc = DefWindowProcA;
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+  wc.lpszClassName = "PresentTarget";
+  RegisterClassA(&wc);
+  HWND target = CreateWindowExA(0, "PresentTarget", "target", WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, 100, 100, 300,
+                                200, nullptr, nullptr, nullptr, nullptr);
+  HWND above = CreateWindowExA(0, "PresentTarget", "", WS_POPUP | WS_VISIBLE, 300, 200, 200, 200, nullptr, nullptr,
+                               nullptr, nullptr);
+  ASSERT_TRUE(target && above);
+  plat::testing::PumpMessages();
+
+  DDSURFACEDESC2 d = {};
+  d.dwSize = sizeof d;
+  d.dwFlags = DDSD_CAPS;
+  d.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
+  IDirectDrawSurface7* primary = nullptr;
+  ASSERT_EQ(dd_->CreateSurface(&d, &primary, nullptr), DD_OK);
+  IDirectDrawClipper* clipper = nullptr;
+  ASSERT_EQ(dd_->CreateClipper(0, &clipper, nullptr), DD_OK);
+  ASSERT_EQ(clipper->SetHWnd(0, target), DD_OK);
+  ASSERT_EQ(primary->SetClipper(clipper), DD_OK);
+
+  // A 16-bit frame of two halves, shown twice its size over the whole client area and beyond it.
+  const Format& rgb565 = kFormats[0];
+  IDirectDrawSurface7* back = Make(200, 150, &rgb565);
+  Fill(back, 0xF800);
+  RECT right = {100, 0, 200, 150};
+  Fill(back, 0x001F, &right);
+  RECT client;
+  GetClientRect(target, &client);
+  POINT origin = {0, 0};
+  ClientToScreen(target, &origin);
+  RECT onScreen = {origin.x, origin.y, origin.x + 400, origin.y + 300};
+  ASSERT_EQ(primary->Blt(&onScreen, back, nullptr, DDBLT_WAIT, nullptr), DD_OK);
+  plat::testing::PumpMessages();
+
+  const auto dir = std::filesystem::path(WG_BINARY_DIR) / "screenshots";
+  std::filesystem::create_directories(dir);
+  ASSERT_TRUE(plat::testing::SaveDesktopPng((dir / "ddraw_present_clipped.png").string()));
+  const plat::Surface s = plat::testing::DesktopPixels();
+  auto at = [&](int x, int y) { return s.Row(y)[x]; };
+  EXPECT_EQ(at(origin.x + 10, origin.y + 10), 0xFF0000u);    // the left half, stretched
+  EXPECT_EQ(at(origin.x + 190, origin.y + 10), 0xFF0000u);   // still left: the halves meet at 200
+  EXPECT_EQ(at(origin.x + 195, origin.y + 20), 0xFF0000u);
+  EXPECT_EQ(at(origin.x + 201, origin.y + 20), 0x0000FFu);   // the right half
+  const uint32_t window = (uint32_t(GetRValue(GetSysColor(COLOR_WINDOW))) << 16) |
+                          (uint32_t(GetGValue(GetSysColor(COLOR_WINDOW))) << 8) | GetBValue(GetSysColor(COLOR_WINDOW));
+  EXPECT_EQ(at(350, 250), window);                            // the window above keeps its own pixels
+  EXPECT_NE(at(origin.x + 5, origin.y - 5), 0xFF0000u);       // the caption is not drawn over
+  EXPECT_NE(at(450, 150), 0x0000FFu);                          // nothing beyond the target's frame
+
+  clipper->Release();
+  back->Release();
+  primary->Release();
+  DestroyWindow(above);
+  DestroyWindow(target);
 }
 
 }  // namespace

@@ -1,31 +1,9 @@
+// The kernel's side of platform/testing.h.
+#include "platform/testing/kernel_testing.h"
+
 #include <mutex>
 
 #include "kernel/kernel_state.h"
-#include "testing/kernel_testing.h"
-
-namespace plat::kernel {
-
-std::deque<std::string>& DebugLines() {
-  static auto* lines = new std::deque<std::string>;
-  return *lines;
-}
-
-std::vector<plat::testing::ProcessStart>& ProcessStartLog() {
-  static auto* log = new std::vector<plat::testing::ProcessStart>;
-  return *log;
-}
-
-bool& ProcessStartsSuppressed() {
-  static bool suppressed = false;
-  return suppressed;
-}
-
-std::vector<std::string>& ShellOpenLog() {
-  static auto* log = new std::vector<std::string>;
-  return *log;
-}
-
-}  // namespace plat::kernel
 
 namespace plat::testing {
 

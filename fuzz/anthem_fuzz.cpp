@@ -1,0 +1,26 @@
+// "anthem.lst": any bytes load; names and waves pair up, and every anthem
+// number gives a wave of the list.
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "fuzz/master_data_fuzz_support.h"
+#include "game/state/game.h"
+
+using fuzz_support::Check;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz_support::WriteFile("anthem.lst", std::string(reinterpret_cast<const char*>(data), size));
+  NRXCGame game;
+  fuzz_support::Guarded([&] {
+    game.LoadAnthems();
+    Check(game.anthemNames.size() == game.anthemWaves.size());
+    const int count = int(game.anthemWaves.size());
+    for (int i = -1; i <= count; ++i) {
+      const char* wave = game.AnthemWave(i);
+      Check(wave != nullptr);
+      if (count > 0) Check(game.IsAnthemFile(wave));
+    }
+  });
+  return 0;
+}
