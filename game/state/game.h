@@ -824,4 +824,11 @@ class NRXCGame : public ktCDataObject {
   std::vector<uint16_t> displayFlags_;
   std::vector<uint8_t> borderBytes_;
   std::unique_ptr<NRXCMapCellBits> mapCellBits_;
+
+ public:
+  // ---- Troop commands: execution, automatic moves, missiles, upkeep ----
+
+  // Shows event notice `code` modally (the main window's handler; tests
+  // record through it). Null: nothing is shown.
+  void (*showEventNotice)(NRXCGame& game, int code, int value1, int value2) = nullptr;
 };
