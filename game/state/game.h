@@ -65,6 +65,9 @@ class ktCFont;
 class ktCThread;
 class NRXCLiveClashUnitData;
 class NRXCThinkAreaMap;
+class NRXCGameView;
+class NRXCMoveRange;
+struct NRXCActionState;
 
 // The application object's data object: the message loop deletes it, which
 // writes the settings back.
@@ -824,4 +827,81 @@ class NRXCGame : public ktCDataObject {
   std::vector<uint16_t> displayFlags_;
   std::vector<uint8_t> borderBytes_;
   std::unique_ptr<NRXCMapCellBits> mapCellBits_;
+
+  // ---- Combat and the action hand-shake ----
+ public:
+  NRXCActionState& Action() { return *action_; }
+  const NRXCActionState& Action() const { return *action_; }
+  // The main window's side of the requests of play; null drops them.
+  void SetGameView(NRXCGameView* view) { gameView_ = view; }
+  NRXCGameView& View() const;
+
+  // The phase thread's waits: each returns early, false, once the game is
+  // told to stop (StopPhaseWaits, from AbortPhaseThread); a new game clears
+  // the stop (ResetPhaseWaits) before its phase thread starts.
+  bool WaitOrStop(HANDLE handle, DWORD milliseconds = INFINITE) const;
+  bool SleepOrStop(DWORD milliseconds) const;
+  void StopPhaseWaits();
+  void ResetPhaseWaits();
+  bool IsStopped() const;
+  // A request's event from the game's pool, and the stop-aware wait on it;
+  // an event whose wait the stop cut short is never reused.
+  ktCEvent* TakeRequestEvent();
+  bool WaitRequestEvent(ktCEvent* event);
+
+  void BeginBuildingAction(int building);
+  void BeginAutoTroopAction(int side, int troop, NRXCMoveRange* range);
+  void BeginTroopAction(int side, int troop);
+  void EndTroopAction(int reason = 0);
+  void EndTroopActionQuiet();
+  void EndBuildingAction();
+  void EndAutoTroopAction();
+  void EndMissileAction();
+  int ActingSide() const;
+  int ActingTroop() const;
+  void AddSelectedTroop(int side, int troop);
+  bool IsSelectedTroop(int side, int troop) const;
+  bool IsActingOrSelected(int side, int troop) const;
+  int SelectedTroopCount() const;
+  int GetSelectedTroop(int i) const;
+
+  bool WaitActionPhaseEnd();
+  void SignalActionPhaseEnd(int flag);
+  bool WaitProductPhaseEnd();
+  void SignalProductPhaseEnd(int flag);
+  void RequestThinkPause();
+  bool IsThinkPauseRequested() const;
+  int WaitThinkResume();
+  void ResumeThink(int value);
+  // Map-window requests of the phase thread; each waits until the map
+  // window is done (ReleaseMapWaitEvent) or the game stops (false).
+  bool RequestReinforcementView(int col, int row);
+  bool RequestMapWait(int col, int row);
+  void ReleaseMapWaitEvent();
+  void ShowLevelChange(int side, int troop, int col, int row, int oldExperience, int newExperience, int wait);
+
+  // Destruction, surrender, alliances.
+  void DestroyTroop(int table, int index, int keep);
+  void RemoveTroop(int table, int index);
+  void BreakAlliance(int side);
+  void LeaveCivilianAlliance(int side);
+  void BreakTreaty(int a, int b);
+  void SurrenderSide(int side);
+
+  // Victory and defeat.
+  void GetSideCentre(int side, int* col, int* row) const;
+  void CheckVictory(int showNotices);
+  bool HoldsCapital(int side) const;
+  void DemoteCapitals(int side);
+  void EliminateSide(int side);
+  int FirstWinner() const;
+  int TransportUnitsRequired(int side) const;
+  bool TransportGoalMet(int side) const;
+  bool CheckCivilianGoal(int side) const;
+  int CountGoalTroops(int side) const;
+
+ private:
+  std::shared_ptr<NRXCActionState> action_ = MakeActionState();
+  NRXCGameView* gameView_ = nullptr;
+  static std::shared_ptr<NRXCActionState> MakeActionState();
 };
