@@ -5,17 +5,7 @@
 
 namespace nrxc {
 
-void ClearDisplayFlagsAll(NRXCGame& game, uint16_t bits) {
-  uint16_t* flags = game.DisplayFlags();
-  NRXCMapCellBits* redraw = game.GetMapCellBits();
-  for (int row = 0; row < game.MapHeight(); ++row)
-    for (int col = 0; col < game.MapWidth(); ++col) {
-      uint16_t& word = flags[col + row * game.MapWidth()];
-      if (!(word & bits)) continue;
-      word = static_cast<uint16_t>(word & ~bits);
-      if (redraw) redraw->Set(col, row);
-    }
-}
+void ClearDisplayFlagsAll(NRXCGame& game, uint16_t bits) { game.ClearHexFlagAll(bits); }
 
 // Sight and interception maps belong to the sight part; until it is built
 // there is nothing to rebuild.

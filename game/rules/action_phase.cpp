@@ -10,6 +10,7 @@
 #include "game/rules/action_links.h"
 #include "game/rules/action_state.h"
 #include "game/rules/game_view.h"
+#include "game/rules/move_range.h"
 #include "game/state/game.h"
 
 using namespace nrxc;
@@ -92,8 +93,8 @@ void ResetActionState(NRXCGame& game) {
   NRXCActionState& a = game.Action();
   game.victoryCheckFlags = 0;
   a.unsaved = 0;
-  a.routeCells.clear();
-  a.routeLegs.clear();
+  game.routeCells.clear();
+  game.routeLegs.clear();
   a.forcedRoute.clear();
   std::fill(std::begin(a.deliveries), std::end(a.deliveries), 0);
 }
@@ -155,7 +156,27 @@ void NRXCGame::BeginAutoTroopAction(int side, int troop, NRXCMoveRange* range) {
   actionBusy = 1;
   action_->actingSide = side;
   action_->actingTroop = troop;
-  action_->actingRange = range;
+  // The caller keeps the range.
+  actingRange = std::shared_ptr<NRXCMoveRange>(range, [](NRXCMoveRange*) {});
+}
+
+void NRXCGame::BeginTroopAction(int side, int troop) {
+  ResetActionState(*this);
+  actionBusy = 1;
+  action_->actingSide = side;
+  action_->actingTroop = troop;
+  const NRXCTroop* t = GetTroop(side, troop);
+  const NRXCWeapon* w = t ? WeaponById(t->weaponId) : nullptr;
+  if (!t || !w) {
+    selectedRange.reset();
+    actingRange.reset();
+    return;
+  }
+  auto range = std::make_shared<NRXCMoveRange>(*this, side, t->col, t->row, w->moveType, w->layer);
+  range->movePoints = t->fuel;
+  range->Compute();
+  selectedRange = range;
+  actingRange = range;
 }
 
 int NRXCGame::ActingSide() const { return action_->actingSide; }
@@ -163,8 +184,8 @@ int NRXCGame::ActingTroop() const { return action_->actingTroop; }
 
 void NRXCGame::EndTroopAction(int reason) {
   EndVictoryAndMarks(*this, kEndActionMarks);
-  action_->selectedRange.reset();
-  action_->actingRange = nullptr;
+  selectedRange.reset();
+  actingRange.reset();
   EndRebuild(*this);
   MarkWholeMapForRedraw(*this);
   PostEndRefreshes(*this, reason == 10 ? 1 : 0, nullptr);
@@ -174,8 +195,8 @@ void NRXCGame::EndTroopAction(int reason) {
 
 void NRXCGame::EndBuildingAction() {
   EndVictoryAndMarks(*this, kEndActionMarks);
-  action_->selectedRange.reset();
-  action_->actingRange = nullptr;
+  selectedRange.reset();
+  actingRange.reset();
   EndRebuild(*this);
   MarkWholeMapForRedraw(*this);
   PostEndRefreshes(*this, 0, nullptr);
@@ -185,8 +206,8 @@ void NRXCGame::EndBuildingAction() {
 
 void NRXCGame::EndTroopActionQuiet() {
   EndVictoryAndMarks(*this, kEndActionMarks);
-  action_->selectedRange.reset();
-  action_->actingRange = nullptr;
+  selectedRange.reset();
+  actingRange.reset();
   EndRebuild(*this);
   MarkWholeMapForRedraw(*this);
   NRXCGameView& v = View();
@@ -207,8 +228,8 @@ namespace {
 // map window has redrawn (or the game stops), and never ends the phase.
 void EndAutomaticAction(NRXCGame& game, uint16_t marks, bool missile) {
   EndVictoryAndMarks(game, marks);
-  if (missile) game.Action().selectedRange.reset();
-  game.Action().actingRange = nullptr;
+  if (missile) game.selectedRange.reset();
+  game.actingRange.reset();
   EndRebuild(game);
   if (missile) MarkWholeMapForRedraw(game);
   ktCEvent* redrawn = game.TakeRequestEvent();
@@ -236,12 +257,12 @@ void NRXCGame::AddSelectedTroop(int side, int troop) {
       if (NRXCMapCellBits* bits = GetMapCellBits()) bits->Set(t->col, t->row);
     }
   }
-  action_->selectedGroup.push_back(troop);
+  selectedGroup.push_back(troop);
   View().RefreshSelection();
 }
 
 bool NRXCGame::IsSelectedTroop(int side, int troop) const {
-  const auto& g = action_->selectedGroup;
+  const auto& g = selectedGroup;
   if (g.empty() || side != action_->actingSide) return false;
   return std::find(g.begin(), g.end(), troop) != g.end();
 }
@@ -250,10 +271,10 @@ bool NRXCGame::IsActingOrSelected(int side, int troop) const {
   return (side == action_->actingSide && troop == action_->actingTroop) || IsSelectedTroop(side, troop);
 }
 
-int NRXCGame::SelectedTroopCount() const { return static_cast<int>(action_->selectedGroup.size()); }
+int NRXCGame::SelectedTroopCount() const { return static_cast<int>(selectedGroup.size()); }
 
 int NRXCGame::GetSelectedTroop(int i) const {
-  const auto& g = action_->selectedGroup;
+  const auto& g = selectedGroup;
   return i >= 0 && i < static_cast<int>(g.size()) ? g[i] : -1;
 }
 

@@ -11,7 +11,6 @@
 #include "game/rules/phase_waits.h"
 
 class ktCEvent;
-class NRXCMoveRange;
 
 // Events handed to the user-interface thread with a request. An event whose
 // wait the stop cut short may still be set by the other thread: it is never
@@ -38,9 +37,6 @@ struct NRXCActionState {
   // The troop (or, with side 200, the building) whose action runs.
   int actingSide = 0;
   int actingTroop = 0;
-  // The move range of the selected troop (owned) and of the action running.
-  std::shared_ptr<NRXCMoveRange> selectedRange;
-  NRXCMoveRange* actingRange = nullptr;
 
   uint8_t buildingLinksDirty = 0;
   uint8_t lossesChanged = 0;
@@ -50,18 +46,15 @@ struct NRXCActionState {
   // count as evacuated.
   uint8_t removingDelivered = 0;
 
-  // The group of the automatic-move settings (troop indices of the acting
-  // side; the first is the leader) and the selection's move points.
-  std::vector<int> selectedGroup;
+  // The automatic-move settings' group picking and the selection's move
+  // points (the group itself is the game's selectedGroup).
   uint8_t groupSelecting = 0;
   int32_t groupComplete = 0;
   int32_t selectedMovePoints = 0;
   int32_t selectedSecondPoints = 0;
 
-  // The route lists of the running action (packed hexes), cleared when an
-  // action begins.
-  std::vector<uint32_t> routeCells;
-  std::vector<uint32_t> routeLegs;
+  // The forced route of an interception (packed hexes), cleared with the
+  // game's route lists when an action begins.
   std::vector<uint32_t> forcedRoute;
 
   // The battle in progress: the requests the main window put off, the

@@ -66,8 +66,25 @@ class ktCThread;
 class NRXCLiveClashUnitData;
 class NRXCThinkAreaMap;
 class NRXCGameView;
-class NRXCMoveRange;
 struct NRXCActionState;
+class NRXCMoveRange;
+
+// A leg of the selected troop's route: its way point, the total cost from
+// the troop's hex to it, and the number of route cells before its own.
+struct NRXCRouteLeg {
+  int32_t col = 0;
+  int32_t row = 0;
+  int16_t cost = 0;
+  int16_t firstCell = 0;
+};
+
+// A source the arms-exchange and boarding searches return: table (250 a
+// building), index (a building: row × 256 + column), side.
+struct NRXCSourceEntry {
+  int16_t table = 0;
+  int16_t index = 0;
+  int16_t side = 0;
+};
 
 // The application object's data object: the message loop deletes it, which
 // writes the settings back.
@@ -778,6 +795,94 @@ class NRXCGame : public ktCDataObject {
   // fixed jingles, anything else "START.wav".
   void GetGameSoundPath(int number, std::string& path) const;
   int GetSeVolume() const { return environment.seVolume; }
+
+  // ---- Movement ranges, routes, the range display and command
+  //      availability (rules engine) ----
+
+  // Per-hex display word: SetHexFlag does nothing when any of the bits is
+  // set already; ClearHexFlag nothing when none is. Both mark the hex for
+  // redraw when they change it.
+  void SetHexFlag(int col, int row, uint16_t bits);
+  void ClearHexFlag(int col, int row, uint16_t bits);
+  void ClearHexFlagAll(uint16_t bits);
+  uint16_t HexFlags(int col, int row) const;
+  // Bit 256 and the two values of the map window's bombing animation.
+  void SetBombingMark(int col, int row, int a, int b);
+  int bombingMarkA = 0;
+  int bombingMarkB = 0;
+
+  // The selected troop's range (its start follows the route's last way
+  // point) and the acting troop's range as at selection.
+  std::shared_ptr<NRXCMoveRange> selectedRange;
+  std::shared_ptr<NRXCMoveRange> actingRange;
+  int selectedSide = 0;
+  int selectedTroop = -1;
+  // The route: every hex leg after leg, and one leg per way point.
+  std::vector<NRXCHexPoint> routeCells;
+  std::vector<NRXCRouteLeg> routeLegs;
+  // Troops of the selected side moving together; the leader first.
+  std::vector<int32_t> selectedGroup;
+  void ClearWayPointMarks();
+  int GetRouteCostTo(int col, int row) const;
+  void EditRouteAddWaypoint(int col, int row);
+  void AddWayPoint(int col, int row);
+  void ClearRoute();
+  void RemoveLastWayPoint(int* col, int* row);
+  void AppendPathTo(std::vector<NRXCHexPoint>* cells, int col, int row) const;
+  void StoreAutoMoveOrder(int targetIsTroop, int a, int b);
+  // Recomputes the selected range from its start with `spent` points used
+  // and shows it: bands, threats, blocked hexes.
+  void ShowSelectedRange(int spent);
+
+  // Command codes 1-25 (kCommand... in rules_constants.h).
+  bool CanDoCommand(int side, int troop, int col, int row, int code, int moved) const;
+  uint32_t GetCommandMask(int side, int troop, int col, int row, int moved) const;
+  uint32_t BuildCommandMask(int side, int troop, int col, int row) const;
+  bool CanAttack(int side, int troop, int col, int row, int moved) const;
+  bool CanFire(int side, int troop, int col, int row, int moved) const;
+  bool CanCapture(int side, int troop, int col, int row, int strict) const;
+  bool CanTransform(int side, int troop, int moved) const;
+  bool CanMerge(int side, int troop, int col, int row) const;
+  bool CanSplit(int side, int troop, int col, int row) const;
+  bool CanStore(int side, int troop, int col, int row) const;
+  bool CanLoad(int side, int troop, int col, int row) const;
+  bool CanAirborneDrop(int side, int troop) const;
+  bool CanExchangeArms(int side, int troop, int col, int row) const;
+  bool CanBuildPillbox(int side, int troop, int col, int row) const;
+  bool CanBuildRoad(int side, int troop, int col, int row) const;
+  bool CanSupply(int side, int troop, int col, int row) const;
+  bool CanDisband(int side, int troop, int moved) const;
+  bool CanSelfDestructAt(int side, int troop, int col, int row) const;
+  bool CanClearLandMines(int side, int troop, int col, int row, int known) const;
+  bool CanSweepSeaMines(int side, int troop, int col, int row, int known) const;
+  bool CanEndAction(int side, int troop, int col, int row) const;
+  // Target collectors: append to the caller's list.
+  bool CollectMergePartners(std::vector<NRXCHexPoint>* list, int side, int troop, int col, int row) const;
+  bool CollectSplitHexes(std::vector<NRXCHexPoint>* list, int side, int troop, int col, int row) const;
+  int CollectArmsExchangeHexes(std::vector<NRXCHexPoint>* list, int side, int troop, int col, int row) const;
+  int CollectBoardingTargets(std::vector<NRXCSourceEntry>* sources, int side, int troop, int destCol, int destRow,
+                             int col, int row, int neighbour) const;
+  int CollectDropHexes(std::vector<NRXCHexPoint>* list, int side, int troop, int col, int row) const;
+  bool CollectLandMineHexes(std::vector<NRXCHexPoint>* list, int side, int col, int row, int known) const;
+  bool CollectSeaMineHexes(std::vector<NRXCHexPoint>* list, int side, int col, int row, int known) const;
+  bool CollectSelfDestructTargets(std::vector<NRXCSourceEntry>* list, int side, int troop, int col, int row,
+                                  int around) const;
+  void CollectCarriersAt(std::vector<uint32_t>* list, int side, int troop, int col, int row) const;
+  // Shared tests.
+  bool CanTroopAct(int side, int troop, int ignoreActed) const;
+  void GetOutermostCarrier(int side, int troop, int* table, int* index) const;
+  bool HasForeignCarrierLink(int side, int troop) const;
+  bool CanAttackTarget(int side, int troop, int fromCol, int fromRow, int targetTable, int targetIndex, int moved,
+                       int distance, const NRXCMoveRange* range) const;
+  bool CanMergeWith(int side, int troop, int side2, int troop2) const;
+  bool CanBuildRoadStep(int colA, int rowA, int colB, int rowB) const;
+  bool IsRoadSite(int col, int row) const;
+  bool IsRoadSiteOrBridge(int col, int row) const;
+  bool CanPlaceOnHex(int side, int col, int row, int check, int troop) const;
+  bool IsHexNotTerrain30(int col, int row) const;
+  bool CanBuildingSupplyAt(int side, int troop, int col, int row) const;
+  bool HasSupplierAt(int side, int troop, int supplierCol, int supplierRow, int col, int row) const;
+  bool TestInterceptGrid(int table, int troop, int col, int row) const;
 
  private:
   NRXCGame(const NRXCGame&) = delete;
