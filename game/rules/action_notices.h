@@ -1,18 +1,15 @@
-// What troop commands need of the user interface while they run: stop-aware
-// waits for its answers and the event notices.
+// What troop commands need of the user interface while they run: the event
+// notices, and the hand-over of a question to the user-interface thread.
 #pragma once
+#include "windows.h"
 
 class NRXCGame;
-class ktCEvent;
 
-// The phase thread of the game has been told to stop.
-bool IsGameStopping(const NRXCGame& game);
-// Waits for the user-interface thread's answer; false when the game was
-// stopped first (the answer may still come later).
-bool WaitForAnswer(NRXCGame& game, ktCEvent& answered);
 // Event notice `code` with its two values (a troop's table and index, or two
-// sides), shown modally by the main window's handler.
+// sides), shown modally over the main window.
 void ShowEventNotice(NRXCGame& game, int code, int value1, int value2);
-// A troop's level change from `before` to `after` experience, shown at its
-// hex when the view side sees it.
-void ShowTroopLevelChange(NRXCGame& game, int side, int troop, int col, int row, int before, int after, int wait);
+
+// Posts `message` with the record to the main window and waits for its
+// answer; false (the record must then outlive the game's stop) when the game
+// was stopped first or there is no main window.
+bool AskMainWindow(NRXCGame& game, UINT message, void* record);

@@ -202,25 +202,18 @@ void RequestFill(NRXCGame& game, int side, int troop, int refill, int repair, in
   const int count = !aboard && refill == 1 ? RefillCount(game, side, troop) : 0;
   const int amount = repair == 1 ? RepairAmount(game, side, troop, aboard) : 0;
   if (count <= 0 && amount <= 0) return;
-  // Heap-held, so that a window answering after the game was stopped still
+  // Heap-held: a window that answers after the game was stopped still
   // writes into live memory.
-  struct Exchange {
-    NRXCFillOrder request;
-    ktCEvent answered;
-  };
-  auto exchange = std::make_unique<Exchange>();
-  NRXCFillOrder& r = exchange->request;
+  auto order = std::make_unique<NRXCFillOrder>();
+  NRXCFillOrder& r = *order;
   r.side = side;
   r.troop = troop;
   r.refillCount = count;
   r.repairAmount = amount;
   r.aboard = static_cast<uint8_t>(aboard != 0);
   if (game.IsHumanSide(side)) {
-    const HWND main = theApp.mainWindow ? theApp.mainWindow->GetHandle() : nullptr;
-    if (!main) return;
-    PostMessageA(main, kMsgFillTroop, reinterpret_cast<WPARAM>(&r), reinterpret_cast<LPARAM>(&exchange->answered));
-    if (!WaitForAnswer(game, exchange->answered)) {
-      exchange.release();  // the window may still answer into it
+    if (!AskMainWindow(game, kMsgFillTroop, &r)) {
+      if (game.IsStopped()) order.release();
       return;
     }
   } else {
@@ -233,7 +226,7 @@ void RequestFill(NRXCGame& game, int side, int troop, int refill, int repair, in
   if (r.refillAccepted && count > 0) ApplyRefill(game, side, troop, count, 1);
   const int view = game.GetViewSide();
   if (view >= 0 && view < kSideCount && game.IsAllied(view, side))
-    ShowTroopLevelChange(game, side, troop, t.col, t.row, experienceBefore, t.experience, 0);
+    game.ShowLevelChange(side, troop, t.col, t.row, experienceBefore, t.experience, 0);
 }
 
 namespace {
@@ -295,7 +288,7 @@ void SupplySideTroops(NRXCGame& game) {
     NRXCTroop& t = *game.GetTroop(side, i);
     if (!t.IsOnMap() || (t.flags & (kTroopInProduction | kTroopActed))) continue;
     t.CheckSupplyFunds(game, side, i);
-    if (IsGameStopping(game)) return;
+    if (game.IsStopped()) return;
   }
 }
 
