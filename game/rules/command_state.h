@@ -18,6 +18,11 @@ struct NRXCCommandState {
   int encounterIndex = -1;
   uint8_t stoppedByInterception = 0;
   uint8_t autoMovesRunning = 0;
+  // The acting troop's level changed on the way (a road built); shown at
+  // the end of the command.
+  uint8_t levelChanged = 0;
+  // Set by the map window while it runs a person's command.
+  uint8_t playerCommand = 0;
   // The troop split off by the running command, -1 when none.
   int splitTroop = -1;
 };
