@@ -831,9 +831,13 @@ class NRXCGame : public ktCDataObject {
   void RemoveLastWayPoint(int* col, int* row);
   void AppendPathTo(std::vector<NRXCHexPoint>* cells, int col, int row) const;
   void StoreAutoMoveOrder(int targetIsTroop, int a, int b);
-  // Recomputes the selected range from its start with `spent` points used
-  // and shows it: bands, threats, blocked hexes.
-  void ShowSelectedRange(int spent);
+  // The selected troop's points this turn and the extra reach of rule
+  // option 19 (0 when it does not apply).
+  int selectedMovePoints = 0;
+  int selectedSecondPoints = 0;
+  // Recomputes the selected range for the points left after `spent` and
+  // shows it: bands, threats, blocked hexes.
+  void MarkMoveRange(int spent);
 
   // Command codes 1-25 (kCommand... in rules_constants.h).
   bool CanDoCommand(int side, int troop, int col, int row, int code, int moved) const;
