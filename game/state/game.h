@@ -889,6 +889,23 @@ class NRXCGame : public ktCDataObject {
   bool HasSupplierAt(int side, int troop, int supplierCol, int supplierRow, int col, int row) const;
   bool TestInterceptGrid(int table, int troop, int col, int row) const;
 
+  // Sight (rule option 3), the interception and coverage grids, and the
+  // per-turn hex marks. With rule option 3 off everything is seen.
+  void UpdateSearch();
+  void RefreshCurrentSideSearch();
+  void RefreshHostileSight();
+  void AddAllBuildingSight();
+  void AddBuildingSight(const NRXCBuilding& building);
+  void AddSideTroopSight(int side);
+  void AddTroopSight(int col, int row, int table, int index, int redraw);
+  void RebuildInterceptMaps();
+  void AddTroopCoverage(int side, int troop);
+  void ClearJammedBy(int side);
+  void ClearHexTurnMarks();
+  // The last step of a saved-game load: sight where the file carries none
+  // (rule option 3 off) and the interception maps, which are never saved.
+  void RestoreSightAfterLoad();
+
  private:
   NRXCGame(const NRXCGame&) = delete;
   NRXCGame& operator=(const NRXCGame&) = delete;
