@@ -17,7 +17,6 @@
 #include "game/rules/rules_constants.h"
 #include "game/rules/troop_command_destroy.h"
 #include "game/rules/action_links.h"
-#include "game/rules/command_links.h"
 #include "game/state/game.h"
 #include "game/state/master/weapon.h"
 
@@ -317,7 +316,7 @@ void RunSideInterceptions(NRXCGame& game, int side) {
     } else {
       after.flags = static_cast<uint16_t>(after.flags | kTroopActed);
     }
-    nrxc::RebuildInterceptMapsOf(game);
+    game.RebuildInterceptMaps();
     if (NRXCMapCellBits* bits = game.GetMapCellBits()) bits->SetAll();
     game.View().RefreshInfoPanel();
   }

@@ -11,7 +11,6 @@
 #include "game/rules/route_execution.h"
 #include "game/rules/target_execution.h"
 #include "game/rules/action_links.h"
-#include "game/rules/command_links.h"
 #include "game/state/game.h"
 #include "game/state/master/land_type.h"
 #include "game/state/master/weapon.h"
@@ -168,7 +167,7 @@ void CaptureBuilding(NRXCGame& game) {
       if (NRXCGame::IsTroopTable(r.table) && r.index >= 0 && r.index < kTroopSlots) game.DestroyTroop(r.table, r.index, 0);
     }
   }
-  if (b.IsIntact()) nrxc::AddBuildingSightOf(game, bi);
+  if (b.IsIntact()) game.AddBuildingSight(*game.GetBuilding(bi));
   const int label = game.hexLabels.FindAt(t.col, t.row);
   if (label >= 0 && game.hexLabels.GetEntry(label)->IsGoal()) game.victoryCheckFlags |= kChangeGoalHex;
   if (land && land->kind == kTerrainCapital) {
@@ -425,7 +424,7 @@ int LaunchMissile(NRXCGame& game, int col, int row, int weapon, int slot) {
     const int b = game.FindBuildingAt(launcher.col, launcher.row);
     launcher.LeaveBuilding(b + 1);
     if (b >= 0) game.GetBuilding(b)->RemoveGarrison(side, index);
-    nrxc::AddTroopSightAt(game, launcher.col, launcher.row, side, index, true);
+    game.AddTroopSight(launcher.col, launcher.row, side, index, 1);
     if (NRXCMapCellBits* bits = game.GetMapCellBits()) bits->SetAll();
   }
   if (!game.IsHexLayerOccupied(launcher.col, launcher.row, LayerOf(game, launcher))) PlaceOnHex(game, side, index);

@@ -7,7 +7,6 @@
 #include "game/rules/action_notices.h"
 #include "game/rules/action_state.h"
 #include "game/rules/auto_moves.h"
-#include "game/rules/command_links.h"
 #include "game/rules/command_state.h"
 #include "game/rules/game_view.h"
 #include "game/rules/move_range.h"
@@ -138,7 +137,7 @@ bool MoveMissileToward(NRXCGame& game, int col, int row) {
     ShowMovePath(game, walked, 0, 0);
   else if (game.environment.playSe && game.playSoundEffect)
     game.playSoundEffect(0);
-  for (const NRXCHexPoint& h : passed) AddTroopSightAt(game, h.col, h.row, table, index, false);
+  for (const NRXCHexPoint& h : passed) game.AddTroopSight(h.col, h.row, table, index, 0);
   const int spent = std::max(range->GetReachCost(lastFree.col, lastFree.row, -1), 0);
   m.col = static_cast<uint8_t>(lastFree.col);
   m.row = static_cast<uint8_t>(lastFree.row);

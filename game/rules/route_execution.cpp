@@ -15,9 +15,9 @@
 #include "game/rules/hit_evaluation.h"
 #include "game/rules/move_range.h"
 #include "game/rules/rules_constants.h"
+#include "game/rules/sight_visitors.h"
 #include "game/rules/target_execution.h"
 #include "game/rules/action_links.h"
-#include "game/rules/command_links.h"
 #include "game/state/game.h"
 #include "game/state/master/weapon.h"
 #include "windows.h"
@@ -511,7 +511,7 @@ void ExecuteTroopCommand(NRXCGame& game, const std::vector<NRXCHexPoint>& routeI
     const NRXCWeapon* w = game.WeaponById(t.weaponId);
     NRXCHexPoint from = start;
     for (const NRXCHexPoint& h : passed) {
-      nrxc::AddTroopSightAt(game, h.col, h.row, side, index, false);
+      game.AddTroopSight(h.col, h.row, side, index, 0);
       if (w) cost += game.MoveCost(h.col, h.row, w->moveType);
       if (code == kCommandRoad) BuildRoadStep(game, from, h);
       from = h;
@@ -522,7 +522,12 @@ void ExecuteTroopCommand(NRXCGame& game, const std::vector<NRXCHexPoint>& routeI
       game.History().LogRoad(side, index, last.col, last.row);
     }
   }
-  if (blocking.col >= 0 && sideOfTable < kSideCount) nrxc::MarkHexSeen(game, sideOfTable, blocking.col, blocking.row);
+  if (blocking.col >= 0 && sideOfTable < kSideCount) {
+    for (int l = 0; l < NRXCHexOccupancy::kLayers; ++l) {
+      NRXCSightMarkVisitor mark(game, sideOfTable, l, false);
+      mark.Run(blocking.col, blocking.row, 0);
+    }
+  }
   t.col = static_cast<uint8_t>(end.col);
   t.row = static_cast<uint8_t>(end.row);
 

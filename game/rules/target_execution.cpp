@@ -8,7 +8,6 @@
 #include "game/rules/action_links.h"
 #include "game/rules/action_notices.h"
 #include "game/rules/action_state.h"
-#include "game/rules/command_links.h"
 #include "game/rules/command_operations.h"
 #include "game/rules/command_state.h"
 #include "game/rules/fill_requests.h"
@@ -132,13 +131,13 @@ void ExecuteCommandAtTarget(NRXCGame& game, int startCol, int startRow, int fina
         const int b = game.FindBuildingAt(startCol, startRow);
         t.LeaveBuilding(b + 1);
         if (b >= 0) game.GetBuilding(b)->RemoveGarrison(side, index);
-        if (!moved && code != kCommandStore) AddTroopSightAt(game, startCol, startRow, side, index, false);
+        if (!moved && code != kCommandStore) game.AddTroopSight(startCol, startRow, side, index, 0);
       }
       if (t.flags & kTroopCarried) {
         const int ct = t.carrierTable - 1, ci = t.carrierIndex - 1;
         if (ValidRef(ct, ci)) game.GetTroop(ct, ci)->UnloadTroop(side, index);
         t.LeaveCarrier();
-        if (!moved && code != kCommandLoad) AddTroopSightAt(game, startCol, startRow, side, index, false);
+        if (!moved && code != kCommandLoad) game.AddTroopSight(startCol, startRow, side, index, 0);
       }
     }
   }
@@ -161,7 +160,7 @@ void ExecuteCommandAtTarget(NRXCGame& game, int startCol, int startRow, int fina
   }
   const int fuelBefore = t.fuel;
   t.fuel = static_cast<uint16_t>(std::max(0, fuelBefore - moveCost));
-  const int fuelUsed = t.fuel != fuelBefore ? 1 : 0;
+  [[maybe_unused]] const int fuelUsed = t.fuel != fuelBefore ? 1 : 0;
   const int secondMove = w && cost > w->packs[std::min<int>(t.pack, kWeaponPackCount - 1)].movePoints ? 1 : 0;
 
   const bool reached = t.col == finalCol && t.row == finalRow;
@@ -400,7 +399,7 @@ void TransformActingTroop(NRXCGame& game) {
   const bool wasOnHex = game.IsHexLayerTroop(t.col, t.row, formerLayer, side, index);
   if (wasOnHex) game.SetHexTroop(t.col, t.row, formerLayer, 0, 0);
   t.weaponId = static_cast<uint16_t>(w->baseWeapon - 1);
-  AddTroopSightAt(game, t.col, t.row, side, index, false);
+  game.AddTroopSight(t.col, t.row, side, index, 0);
   bool leftContainer = false;
   if (t.flags & kTroopInBuilding) {
     const int b = game.FindBuildingAt(t.col, t.row);
@@ -474,7 +473,7 @@ void ClearMinesAt(NRXCGame& game, int col, int row, int kind) {
     const int b = game.FindBuildingAt(t.col, t.row);
     t.LeaveBuilding(b + 1);
     if (b >= 0) game.GetBuilding(b)->RemoveGarrison(side, index);
-    AddTroopSightAt(game, t.col, t.row, side, index, false);
+    game.AddTroopSight(t.col, t.row, side, index, 0);
     RedrawAll(game);
   }
   if (!game.IsHexLayerOccupied(t.col, t.row, LayerOf(game, t))) PlaceOnHex(game, side, index);

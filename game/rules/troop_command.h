@@ -15,6 +15,10 @@ class NRXCTroopCommand {
  public:
   // table: 0-8, or 100 + side for a missile in flight.
   NRXCTroopCommand(NRXCGame& game, int table, int troop);
+  // For the availability tests and collectors of a const game: ExecuteAt
+  // must not be called on such an object.
+  NRXCTroopCommand(const NRXCGame& game, int table, int troop)
+      : NRXCTroopCommand(const_cast<NRXCGame&>(game), table, troop) {}
   virtual ~NRXCTroopCommand() = default;
 
   virtual bool CanDoAt(int col, int row, int moved) const;

@@ -1,7 +1,6 @@
 #include "game/rules/troop_command_jam.h"
 
 #include "game/rules/action_links.h"
-#include "game/rules/command_links.h"
 #include "game/state/game.h"
 #include "game/state/master/weapon.h"
 
@@ -39,7 +38,7 @@ void NRXCTroopCommandJam::ExecuteAt(uint32_t, int) {
   }
   if (t.ammo[slot] > 0) --t.ammo[slot];
   GainExperience();
-  nrxc::RefreshHostileSightOf(game_);
-  nrxc::RebuildInterceptMapsOf(game_);
+  game_.RefreshHostileSight();
+  game_.RebuildInterceptMaps();
   game_.History().LogJamming(table_, troop_);
 }

@@ -4,7 +4,6 @@
 
 #include "game/rules/action_state.h"
 #include "game/rules/action_links.h"
-#include "game/rules/command_links.h"
 #include "game/state/game.h"
 #include "game/state/master/land_type.h"
 #include "game/state/master/weapon.h"
@@ -77,7 +76,7 @@ void NRXCTroopCommandRepair::ExecuteAt(uint32_t target, int) {
       game_.Action().buildingLinksDirty = 1;
       b.ruined = 0;
       game_.StatsAddBuildingIncome(b.owner, b.terrainType);
-      nrxc::AddBuildingSightOf(game_, bi);
+      game_.AddBuildingSight(*game_.GetBuilding(bi));
     }
   } else {
     const NRXCLandType* land = game_.EffectiveLandType(col, row);
