@@ -67,6 +67,7 @@ class NRXCLiveClashUnitData;
 class NRXCThinkAreaMap;
 class NRXCGameView;
 struct NRXCActionState;
+class NRXCCombatPair;
 class NRXCMoveRange;
 
 // A leg of the selected troop's route: its way point, the total cost from
@@ -992,6 +993,10 @@ class NRXCGame : public ktCDataObject {
   void LeaveCivilianAlliance(int side);
   void BreakTreaty(int a, int b);
   void SurrenderSide(int side);
+
+  // Combat: the pair of the attack in progress and its resolution.
+  NRXCCombatPair& CombatPair();
+  void ResolveAttack();
 
   // Victory and defeat.
   void GetSideCentre(int side, int* col, int* row) const;
