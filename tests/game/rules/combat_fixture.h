@@ -20,6 +20,7 @@ constexpr int kGunId = 1;        // ground, 10 units of 10; slot 0 gun (range 1)
 constexpr int kArtilleryId = 2;  // ground, 10 units of 10; slot 0 shells with splash (range 4)
 constexpr int kTruckId = 3;      // ground carrier, 5 units of 10, no arms
 constexpr int kSoldierId = 4;    // ground, 1 unit of 20; slot 0 rifle
+constexpr int kMortarId = 5;     // ground, 10 units of 10; slot 0 shells without splash (range 4)
 
 class CombatFixture : public ::testing::Test {
  protected:
@@ -34,6 +35,9 @@ class CombatFixture : public ::testing::Test {
     q.AddWeapon(kTruckId, 22, kLayerGround, 5, 10);
     NRXCWeapon& soldier = q.AddWeapon(kSoldierId, 23, kLayerGround, 1, 20);
     Slot(soldier, 0, 12, 2);
+    Arm(13, 4, 10, 50, kArmamentBeyondAdjacent | kArmamentOnAttack);
+    NRXCWeapon& mortar = q.AddWeapon(kMortarId, 24, kLayerGround, 10, 10);
+    Slot(mortar, 0, 13, 1);
     for (int s = 0; s < 3; ++s) q.PlaySide(s);
     game().SetGameView(&view);
     view.shown = false;
