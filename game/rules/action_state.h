@@ -8,6 +8,8 @@
 #include <mutex>
 #include <vector>
 
+#include "game/liveclash/live_clash_side.h"
+#include "game/rules/combat_pair.h"
 #include "game/rules/phase_waits.h"
 
 class ktCEvent;
@@ -57,6 +59,9 @@ struct NRXCActionState {
   // game's route lists when an action begins.
   std::vector<uint32_t> forcedRoute;
 
+  // The game's combat pair: the attack in progress.
+  NRXCCombatPair pair;
+
   // The battle in progress: the requests the main window put off, the
   // critical-hit markers, the side that destroyed the acting troop, and the
   // side of the last attack (0xFF none).
@@ -68,6 +73,9 @@ struct NRXCActionState {
   // Set by the main window when the battle film started from the phase
   // thread has ended; lives with the game so that a late answer after a
   // stop writes nowhere freed.
+  // The two side records of the battle film started from the phase thread:
+  // posted by address, so they live with the game.
+  NRXCLiveClashSide battleSides[2];
   // Read through std::atomic_ref: the main window is handed its address.
   alignas(4) int battleDone = 0;
 

@@ -85,4 +85,8 @@ class NRXCGameView {
   // The battle film in its modal host dialog, or the simple result panel.
   virtual void RunBattleFilm(const NRXCLiveClashSide*) {}
   virtual void RunSimpleResult(const NRXCCombatPair&) {}
+  // The phase thread's battle film is started by WM_USER+166 to the main
+  // window; before posting, the main window is handed the flag it sets
+  // (non-zero) when the film has ended.
+  virtual void SetBattleDoneFlag(int*) {}
 };

@@ -68,6 +68,7 @@ class NRXCThinkAreaMap;
 struct NRXCCommandState;
 class NRXCGameView;
 struct NRXCActionState;
+class NRXCCombatPair;
 class NRXCMoveRange;
 
 // A leg of the selected troop's route: its way point, the total cost from
@@ -1014,6 +1015,10 @@ class NRXCGame : public ktCDataObject {
   void LeaveCivilianAlliance(int side);
   void BreakTreaty(int a, int b);
   void SurrenderSide(int side);
+
+  // Combat: the pair of the attack in progress and its resolution.
+  NRXCCombatPair& CombatPair();
+  void ResolveAttack();
 
   // Victory and defeat.
   void GetSideCentre(int side, int* col, int* row) const;

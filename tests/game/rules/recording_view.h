@@ -1,6 +1,7 @@
 // A game view that records the rules engine's requests by name, in order,
 // and answers the modal questions from what the test set.
 #pragma once
+#include <atomic>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -104,6 +105,12 @@ class RecordingView : public NRXCGameView {
   void RunBattleFilm(const NRXCLiveClashSide*) override { Add("BattleFilm"); }
   void RunSimpleResult(const NRXCCombatPair&) override { Add("SimpleResult"); }
   void BringMainWindowToFront() override { Add("Front"); }
+  // Where the battle film's done flag goes (the recording main window's).
+  std::atomic<int*>* doneFlagSlot = nullptr;
+  void SetBattleDoneFlag(int* flag) override {
+    Add("DoneFlag");
+    if (doneFlagSlot) doneFlagSlot->store(flag);
+  }
 
  private:
   void Add(std::string s) {
