@@ -5,10 +5,7 @@
 
 #include "game/rules/action_notices.h"
 #include "game/rules/action_state.h"
-#if __has_include("game/rules/combat_pair.h")
 #include "game/rules/combat_pair.h"
-#define NRXC_HAS_COMBAT 1
-#endif
 #include "game/rules/command_state.h"
 #include "game/rules/game_view.h"
 #include "game/rules/missile_flight.h"
@@ -363,15 +360,13 @@ void MissileImpact(NRXCGame& game, int side, int missile) {
   const int savedSide = game.Action().actingSide, savedTroop = game.Action().actingTroop;
   game.Action().actingSide = table;
   game.Action().actingTroop = missile;
-#ifdef NRXC_HAS_COMBAT
-  NRXCCombatPair pair(game);
+  NRXCCombatPair pair(&game);
   pair.SetAttacker(table, missile, m.col, m.row, 0);
-  pair.SetDefender(kHexTargetTable, row * 256 + col);
+  pair.SetDefenderHex(col, row);
   pair.ChooseArmaments();
   pair.Forecast();
-  game.Pair() = pair;
+  game.CombatPair() = pair;
   game.ResolveAttack();
-#endif
   if (game.RuleOption(kRuleBombing)) {
     NRXCTroopCommandDestroy destroy(game, table, missile);
     if (destroy.IsDestroyTarget(col, row)) destroy.ExecuteAt((static_cast<uint32_t>(row) << 16) | col, 0);

@@ -6,10 +6,7 @@
 #include "game/rules/action_notices.h"
 #include "game/rules/action_state.h"
 #include "game/rules/auto_moves.h"
-#if __has_include("game/rules/combat_pair.h")
 #include "game/rules/combat_pair.h"
-#define NRXC_HAS_COMBAT 1
-#endif
 #include "game/rules/command_state.h"
 #include "game/rules/game_view.h"
 #include "game/rules/hit_evaluation.h"
@@ -229,25 +226,24 @@ void InterceptMovingTroop(NRXCGame& game, int table, int troop, int code, const 
     if (!ValidRef(it, ii) || !game.GetTroop(it, ii)->IsUsed()) continue;
     const NRXCTroop& interceptor = *game.GetTroop(it, ii);
     NRXCTroop& mover = *game.GetTroop(table, troop);
-#ifdef NRXC_HAS_COMBAT
-    const NRXCCombatPair saved = game.Pair();
-    NRXCCombatPair pair(game);
+    const NRXCCombatPair saved = game.CombatPair();
+    NRXCCombatPair pair(&game);
     pair.SetAttacker(it, ii, interceptor.col, interceptor.row, 0);
     pair.SetDefender(table, troop);
     pair.ChooseArmaments();
-    if (pair.Slot(0) < 0) continue;
-    pair.SetSlot(1, -1);
+    if (pair.entry[0].slot < 0) continue;
+    pair.entry[1].slot = -1;
     pair.Forecast();
-    pair.SetKnown(1);
-    game.Pair() = pair;
+    pair.entry[1].known = 1;
+    game.CombatPair() = pair;
     if (game.environment.askIntercept && game.IsUserSide(SideOf(it))) {
-      const int confirmed = game.View().SelectAttackArms(game.Pair(), 1, 0);
+      const int confirmed = game.View().SelectAttackArms(game.CombatPair(), 1, 0);
       game.View().BringMainWindowToFront();
       if (!confirmed) {
-        game.Pair() = saved;
+        game.CombatPair() = saved;
         continue;
       }
-      game.Pair().Forecast();
+      game.CombatPair().Forecast();
     }
     if (game.Action().missileFlying) {
       const int layer = LayerOf(game, table, troop);
@@ -257,19 +253,14 @@ void InterceptMovingTroop(NRXCGame& game, int table, int troop, int code, const 
     game.ResolveAttack();
     RememberInterceptor(game, it, ii);
     NRXCCombatPair restored = saved;
-    if (code == kCommandAttack && mover.LivingUnits() > 0 && restored.IsTroop(1) && restored.Table(1) == it &&
-        restored.Index(1) == ii) {
-      const int slot = restored.Slot(0);
+    if (code == kCommandAttack && mover.LivingUnits() > 0 && restored.IsTroop(1) && restored.entry[1].table == it &&
+        restored.entry[1].index == ii) {
+      const int slot = restored.entry[0].slot;
       restored.ChooseArmaments();
-      restored.SetSlot(0, slot);
+      restored.entry[0].slot = static_cast<int16_t>(slot);
       restored.Forecast();
     }
-    game.Pair() = restored;
-#else
-    (void)interceptor;
-    (void)code;
-    (void)side;
-#endif
+    game.CombatPair() = restored;
     if (mover.LivingUnits() <= 0) break;
   }
 }
@@ -589,18 +580,16 @@ void ExecuteAutoCommand(NRXCGame& game, int col, int row, int code, int32_t p1, 
     }
     route.assign(path.begin(), path.begin() + static_cast<long>(endAt));
   }
-#ifdef NRXC_HAS_COMBAT
   if (code == kCommandAttack) {
-    NRXCCombatPair& pair = game.Pair();
+    NRXCCombatPair& pair = game.CombatPair();
     const bool moved = !route.empty() && !(route.size() == 1 && route[0] == NRXCHexPoint{t.col, t.row});
     pair.SetAttacker(side, index, col, row, moved ? 1 : 0);
     pair.SetDefender(TroopRefTable(static_cast<uint32_t>(p1)), TroopRefIndex(static_cast<uint32_t>(p1)));
     pair.ChooseArmaments();
-    pair.SetSlot(0, p2);
+    pair.entry[0].slot = static_cast<int16_t>(p2);
     pair.Forecast();
-    if (pair.IsTroop(1)) pair.SetKnown(1);
+    if (pair.IsTroop(1)) pair.entry[1].known = 1;
   }
-#endif
   game.SetHexFlag(t.col, t.row, kHexShowSelected);
   const int viewer = game.GetViewSide();
   if (route.empty() && (viewer < 0 || viewer > kCivilianSide || game.IsTroopSeenBy(viewer, side, index)))

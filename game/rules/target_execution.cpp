@@ -24,10 +24,7 @@
 #include "game/state/master/land_type.h"
 #include "game/state/master/weapon.h"
 #include "game/state/master/weapon_queries.h"
-#if __has_include("game/rules/combat_pair.h")
 #include "game/rules/combat_pair.h"
-#define NRXC_HAS_COMBAT 1
-#endif
 
 using namespace nrxc;
 
@@ -172,11 +169,10 @@ void ExecuteCommandAtTarget(NRXCGame& game, int startCol, int startRow, int fina
       const int c1 = PackedCol(static_cast<uint32_t>(p1)), r1 = PackedRow(static_cast<uint32_t>(p1));
       switch (code) {
         case kCommandAttack:
-#ifdef NRXC_HAS_COMBAT
         {
-          NRXCCombatPair& pair = game.Pair();
+          NRXCCombatPair& pair = game.CombatPair();
           pair.RefreshEntry(0);
-          if (pair.IsTroop(1) && !game.GetTroop(pair.Table(1), pair.Index(1))->IsUsed()) break;
+          if (pair.IsTroop(1) && !game.GetTroop(pair.entry[1].table, pair.entry[1].index)->IsUsed()) break;
           if (game.autoPlay && game.environment.selArms && game.IsUserSide(side)) {
             const int confirmed = game.View().SelectAttackArms(pair, 2, fuelUsed);
             game.View().BringMainWindowToFront();
@@ -184,7 +180,6 @@ void ExecuteCommandAtTarget(NRXCGame& game, int startCol, int startRow, int fina
           }
           game.ResolveAttack();
         }
-#endif
           break;
         case kCommandFire:
           LaunchMissile(game, c1, r1, p2 & 0xFFFF, static_cast<int>(static_cast<uint32_t>(p2) >> 16));
@@ -233,20 +228,18 @@ void ExecuteCommandAtTarget(NRXCGame& game, int startCol, int startRow, int fina
           ReleaseCivilian(game, c1, r1);
           break;
         case kCommandSelfDestruct:
-#ifdef NRXC_HAS_COMBAT
         {
-          NRXCCombatPair pair(game);
+          NRXCCombatPair pair(&game);
           pair.SetAttacker(side, index, finalCol, finalRow, fuelUsed);
           pair.SetDefender(TroopRefTable(static_cast<uint32_t>(p1)), TroopRefIndex(static_cast<uint32_t>(p1)));
-          pair.SetSlot(0, p2);
-          pair.SetSlot(1, -1);
+          pair.entry[0].slot = static_cast<int16_t>(p2);
+          pair.entry[1].slot = -1;
           pair.Forecast();
-          if (pair.IsTroop(1)) pair.SetKnown(1);
+          if (pair.IsTroop(1)) pair.entry[1].known = 1;
           pair.selfDestruct = 1;
-          game.Pair() = pair;
+          game.CombatPair() = pair;
           game.ResolveAttack();
         }
-#endif
           break;
         case kCommandClearLandMines:
           ClearMinesAt(game, c1, r1, 1);
@@ -509,17 +502,16 @@ void FireFromHex(NRXCGame& game, int32_t p1, int32_t p2) {
 }
 
 void AmbushTroop(NRXCGame& game, int attackerTable, int attackerIndex, int table, int index) {
-#ifdef NRXC_HAS_COMBAT
   if (!ValidRef(attackerTable, attackerIndex) || !ValidRef(table, index)) return;
   const NRXCTroop& a = *game.GetTroop(attackerTable, attackerIndex);
-  NRXCCombatPair pair(game);
+  NRXCCombatPair pair(&game);
   pair.SetAttacker(attackerTable, attackerIndex, a.col, a.row, 0);
   pair.SetDefender(table, index);
   pair.ChooseArmaments();
-  pair.SetSlot(1, -1);
+  pair.entry[1].slot = -1;
   pair.Forecast();
-  pair.SetKnown(1);
-  game.Pair() = pair;
+  pair.entry[1].known = 1;
+  game.CombatPair() = pair;
   if (game.IsUserSide(table)) ShowEventNotice(game, 6, table, index);
   game.ResolveAttack();
   NRXCTroop& t = *game.GetTroop(table, index);
@@ -528,13 +520,6 @@ void AmbushTroop(NRXCGame& game, int attackerTable, int attackerIndex, int table
     if (w && game.IsOnMap(t.col, t.row))
       game.MapCell(t.col, t.row)->layerMarks2 |= static_cast<uint8_t>(1u << w->layer);
   }
-#else
-  (void)game;
-  (void)attackerTable;
-  (void)attackerIndex;
-  (void)table;
-  (void)index;
-#endif
 }
 
 void ChooseAttackAfterMove(NRXCGame& game, int finalCol, int finalRow, NRXCHexPoint end, int* code, int32_t* p1,

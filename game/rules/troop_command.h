@@ -61,7 +61,7 @@ class NRXCTroopCommand {
   int side_;
 };
 
-inline uint32_t PackHex(int col, int row) {
+inline uint32_t PackCommandHex(int col, int row) {
   return (static_cast<uint32_t>(row) << 16) | (static_cast<uint32_t>(col) & 0xFFFF);
 }
 inline int PackedCol(uint32_t p) { return static_cast<int>(p & 0xFFFF); }
