@@ -66,6 +66,10 @@ class ktCFont;
 class ktCThread;
 class NRXCLiveClashUnitData;
 class NRXCThinkAreaMap;
+struct NRXCCommandState;
+class NRXCGameView;
+struct NRXCActionState;
+class NRXCCombatPair;
 class NRXCMoveRange;
 
 // A leg of the selected troop's route: its way point, the total cost from
@@ -972,4 +976,109 @@ class NRXCGame : public ktCDataObject {
   std::vector<uint16_t> displayFlags_;
   std::vector<uint8_t> borderBytes_;
   std::unique_ptr<NRXCMapCellBits> mapCellBits_;
+
+  // ---- Combat and the action hand-shake ----
+ public:
+  NRXCActionState& Action() { return *action_; }
+  const NRXCActionState& Action() const { return *action_; }
+  // The main window's side of the requests of play; null drops them.
+  void SetGameView(NRXCGameView* view) { gameView_ = view; }
+  NRXCGameView& View() const;
+
+  // The phase thread's waits: each returns early, false, once the game is
+  // told to stop (StopPhaseWaits, from AbortPhaseThread); a new game clears
+  // the stop (ResetPhaseWaits) before its phase thread starts.
+  bool WaitOrStop(HANDLE handle, DWORD milliseconds = INFINITE) const;
+  bool SleepOrStop(DWORD milliseconds) const;
+  void StopPhaseWaits();
+  void ResetPhaseWaits();
+  bool IsStopped() const;
+  // A request's event from the game's pool, and the stop-aware wait on it;
+  // an event whose wait the stop cut short is never reused.
+  ktCEvent* TakeRequestEvent();
+  bool WaitRequestEvent(ktCEvent* event);
+
+  void BeginBuildingAction(int building);
+  void BeginAutoTroopAction(int side, int troop, NRXCMoveRange* range);
+  void BeginTroopAction(int side, int troop);
+  void EndTroopAction(int reason = 0);
+  void EndTroopActionQuiet();
+  void EndBuildingAction();
+  void EndAutoTroopAction();
+  void EndMissileAction();
+  int ActingSide() const;
+  int ActingTroop() const;
+  void AddSelectedTroop(int side, int troop);
+  bool IsSelectedTroop(int side, int troop) const;
+  bool IsActingOrSelected(int side, int troop) const;
+  int SelectedTroopCount() const;
+  int GetSelectedTroop(int i) const;
+
+  bool WaitActionPhaseEnd();
+  void SignalActionPhaseEnd(int flag);
+  bool WaitProductPhaseEnd();
+  void SignalProductPhaseEnd(int flag);
+  void RequestThinkPause();
+  bool IsThinkPauseRequested() const;
+  int WaitThinkResume();
+  void ResumeThink(int value);
+  // Map-window requests of the phase thread; each waits until the map
+  // window is done (ReleaseMapWaitEvent) or the game stops (false).
+  bool RequestReinforcementView(int col, int row);
+  bool RequestMapWait(int col, int row);
+  void ReleaseMapWaitEvent();
+  void ShowLevelChange(int side, int troop, int col, int row, int oldExperience, int newExperience, int wait);
+
+  // Destruction, surrender, alliances.
+  void DestroyTroop(int table, int index, int keep);
+  void RemoveTroop(int table, int index);
+  void BreakAlliance(int side);
+  void LeaveCivilianAlliance(int side);
+  void BreakTreaty(int a, int b);
+  void SurrenderSide(int side);
+
+  // Combat: the pair of the attack in progress and its resolution.
+  NRXCCombatPair& CombatPair();
+  void ResolveAttack();
+
+  // Victory and defeat.
+  void GetSideCentre(int side, int* col, int* row) const;
+  void CheckVictory(int showNotices);
+  bool HoldsCapital(int side) const;
+  void DemoteCapitals(int side);
+  void EliminateSide(int side);
+  int FirstWinner() const;
+  int TransportUnitsRequired(int side) const;
+  bool TransportGoalMet(int side) const;
+  bool CheckCivilianGoal(int side) const;
+  int CountGoalTroops(int side) const;
+
+ private:
+  std::shared_ptr<NRXCActionState> action_ = MakeActionState();
+  NRXCGameView* gameView_ = nullptr;
+  static std::shared_ptr<NRXCActionState> MakeActionState();
+
+ public:
+  // ---- Troop commands: execution, automatic moves, missiles, upkeep ----
+
+  NRXCCommandState& Commands() { return *commands_; }
+  const NRXCCommandState& Commands() const { return *commands_; }
+
+  // Lowest empty slot of a side's table, -1 when none; the lowest troop
+  // number (1 up to the side's troop limit) no record of the table holds,
+  // -1 when none.
+  int FindFreeTroopSlot(int side) const;
+  int FindFreeTroopNumber(int side) const;
+
+  // Standing automatic-move orders of the current side, and whether some
+  // troop of it still has one it can act on.
+  void ExecuteAllAutoMoves();
+  bool HasAutoMoveTroop() const;
+  // Fuel of aircraft away from a base, crashes, and the acted flags
+  // cleared, as the side's turn ends.
+  void EndTurnUpkeep(int table);
+
+ private:
+  std::shared_ptr<NRXCCommandState> commands_ = MakeCommandState();
+  static std::shared_ptr<NRXCCommandState> MakeCommandState();
 };
