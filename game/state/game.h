@@ -814,12 +814,10 @@ class NRXCGame : public ktCDataObject {
   int bombingMarkA = 0;
   int bombingMarkB = 0;
 
-  // The selected troop's range (its start follows the route's last way
-  // point) and the acting troop's range as at selection.
+  // The selected (acting) troop's range, whose start follows the route's
+  // last way point, and the acting troop's range as at selection.
   std::shared_ptr<NRXCMoveRange> selectedRange;
   std::shared_ptr<NRXCMoveRange> actingRange;
-  int selectedSide = 0;
-  int selectedTroop = -1;
   // The route: every hex leg after leg, and one leg per way point.
   std::vector<NRXCHexPoint> routeCells;
   std::vector<NRXCRouteLeg> routeLegs;
@@ -833,10 +831,6 @@ class NRXCGame : public ktCDataObject {
   void RemoveLastWayPoint(int* col, int* row);
   void AppendPathTo(std::vector<NRXCHexPoint>* cells, int col, int row) const;
   void StoreAutoMoveOrder(int targetIsTroop, int a, int b);
-  // The selected troop's points this turn and the extra reach of rule
-  // option 19 (0 when it does not apply).
-  int selectedMovePoints = 0;
-  int selectedSecondPoints = 0;
   // Recomputes the selected range for the points left after `spent` and
   // shows it: bands, threats, blocked hexes.
   void MarkMoveRange(int spent);

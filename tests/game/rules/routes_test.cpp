@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "game/rules/action_state.h"
 #include "game/rules/move_range.h"
 #include "game/rules/rules_constants.h"
 #include "game/state/game.h"
@@ -35,14 +36,14 @@ class RoutesTest : public ::testing::Test {
   }
 
   void Select() {
-    q->selectedSide = 0;
-    q->selectedTroop = 0;
+    q->Action().actingSide = 0;
+    q->Action().actingTroop = 0;
     q->selectedGroup = {0};
     q->selectedRange = std::make_shared<NRXCMoveRange>(*q, 0, 0);
     q->selectedRange->useMarks = 1;
     q->selectedRange->safe = 1;
     q->actingRange = q->selectedRange;
-    q->selectedMovePoints = q->GetTroop(0, 0)->GetMovePoints(*q);
+    q->Action().selectedMovePoints = q->GetTroop(0, 0)->GetMovePoints(*q);
     q->MarkMoveRange(0);
   }
 
