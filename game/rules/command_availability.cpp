@@ -1,6 +1,7 @@
 // Which of the command codes 1-25 a troop may give at a destination hex, and
 // the searches for the hexes and troops a command may go to. Only reads.
 #include <algorithm>
+#include <cassert>
 
 #include "game/rules/hit_evaluation.h"
 #include "game/rules/move_range.h"
@@ -375,8 +376,11 @@ int NRXCGame::CollectBoardingTargets(std::vector<NRXCSourceEntry>* sources, int 
   if (neighbour == 0) {
     const NRXCBuilding* b = BuildingAt(col, row);
     if (b && b->CanSupplyAmmunition(*this, s, platform) &&
-        (!RuleOption(kRuleStorage) || (IsStored(*t) && t->col == col && t->row == row) || b->HasFreeSlot(*this)))
+        (!RuleOption(kRuleStorage) || (IsStored(*t) && t->col == col && t->row == row) || b->HasFreeSlot(*this))) {
+      // Row and column each fit a byte: maps are at most 255 × 255.
+      assert(col >= 0 && col < 256 && row >= 0 && row < 256);
       sources->push_back({kBuildingSourceTable, static_cast<int16_t>(row * 256 + col), 0});
+    }
     std::vector<uint32_t> carriers;
     CollectCarriersAt(&carriers, side, troop, col, row);
     for (uint32_t ref : carriers) {

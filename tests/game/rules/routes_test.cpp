@@ -86,6 +86,24 @@ TEST_F(RoutesTest, WayPointsBuildLegsAndShrinkTheRange) {
   EXPECT_EQ(q->HexFlags(7, 4), kHexShowBand);  // the full range again
 }
 
+TEST_F(RoutesTest, SecondBandOfFastMovement) {
+  Select();
+  q->Action().selectedSecondPoints = 9;  // rule option 19's extra reach
+  q->MarkMoveRange(0);
+  EXPECT_EQ(q->HexFlags(7, 4), kHexShowBand);       // cost 6
+  EXPECT_EQ(q->HexFlags(8, 4), kHexShowSecondBand);  // cost 7
+  EXPECT_EQ(q->HexFlags(9, 4), kHexShowSecondBand);  // cost 8
+  // Spent beyond the move points: only the second band, from 0.
+  q->MarkMoveRange(7);
+  EXPECT_EQ(q->HexFlags(1, 4), kHexShowSecondBand);
+  EXPECT_EQ(q->HexFlags(3, 4), kHexShowSecondBand);
+  EXPECT_EQ(q->HexFlags(4, 4), 0);
+  // Second points not above the move points: no second band.
+  q->Action().selectedSecondPoints = 4;
+  q->MarkMoveRange(0);
+  for (int c = 0; c < 10; ++c) EXPECT_FALSE(q->HexFlags(c, 4) & kHexShowSecondBand);
+}
+
 TEST_F(RoutesTest, WayPointInAHardZoneLeavesOneBand) {
   q->SetRuleOption(kRuleZoc, 1);
   q.AddTroop(1, 0, kGunId, 5, 4);
