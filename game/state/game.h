@@ -831,9 +831,13 @@ class NRXCGame : public ktCDataObject {
   void RemoveLastWayPoint(int* col, int* row);
   void AppendPathTo(std::vector<NRXCHexPoint>* cells, int col, int row) const;
   void StoreAutoMoveOrder(int targetIsTroop, int a, int b);
-  // Recomputes the selected range from its start with `spent` points used
-  // and shows it: bands, threats, blocked hexes.
-  void ShowSelectedRange(int spent);
+  // The selected troop's points this turn and the extra reach of rule
+  // option 19 (0 when it does not apply).
+  int selectedMovePoints = 0;
+  int selectedSecondPoints = 0;
+  // Recomputes the selected range for the points left after `spent` and
+  // shows it: bands, threats, blocked hexes.
+  void MarkMoveRange(int spent);
 
   // Command codes 1-25 (kCommand... in rules_constants.h).
   bool CanDoCommand(int side, int troop, int col, int row, int code, int moved) const;
@@ -884,6 +888,23 @@ class NRXCGame : public ktCDataObject {
   bool CanBuildingSupplyAt(int side, int troop, int col, int row) const;
   bool HasSupplierAt(int side, int troop, int supplierCol, int supplierRow, int col, int row) const;
   bool TestInterceptGrid(int table, int troop, int col, int row) const;
+
+  // Sight (rule option 3), the interception and coverage grids, and the
+  // per-turn hex marks. With rule option 3 off everything is seen.
+  void UpdateSearch();
+  void RefreshCurrentSideSearch();
+  void RefreshHostileSight();
+  void AddAllBuildingSight();
+  void AddBuildingSight(const NRXCBuilding& building);
+  void AddSideTroopSight(int side);
+  void AddTroopSight(int col, int row, int table, int index, int redraw);
+  void RebuildInterceptMaps();
+  void AddTroopCoverage(int side, int troop);
+  void ClearJammedBy(int side);
+  void ClearHexTurnMarks();
+  // The last step of a saved-game load: sight where the file carries none
+  // (rule option 3 off) and the interception maps, which are never saved.
+  void RestoreSightAfterLoad();
 
  private:
   NRXCGame(const NRXCGame&) = delete;
