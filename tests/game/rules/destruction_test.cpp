@@ -35,7 +35,9 @@ class DestructionTest : public CombatFixture {
         for (int k = 0; k < kCargoWords; ++k) {
           int qt = t;
           const int q = c->CarriedTroop(k, &qt) - 1;
-          if (q >= 0) EXPECT_TRUE(game().GetTroop(qt, q)->IsUsed()) << t << "," << i << " slot " << k;
+          if (q >= 0) {
+            EXPECT_TRUE(game().GetTroop(qt, q)->IsUsed()) << t << "," << i << " slot " << k;
+          }
         }
       }
   }
