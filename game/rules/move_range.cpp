@@ -147,14 +147,26 @@ void NRXCMoveRange::Compute() {
 
 void NRXCMoveRange::BuildPassability() {
   NRXCThinkAreaMap* area = knownAreaOnly ? game_.GetAreaMap() : nullptr;
+  // A hex's movement cost depends only on its effective terrain and whether
+  // it has a road: ask the game once per pair.
+  constexpr int kTerrainSlots = 256;
+  int16_t memo[kTerrainSlots][2];
+  std::fill(&memo[0][0], &memo[0][0] + kTerrainSlots * 2, int16_t{-1});
   for (int r = 0; r < height_; ++r)
     for (int c = 0; c < width_; ++c) {
+      const int t = game_.EffectiveTerrain(c, r);
       int cost;
       if (seaOnly) {
-        const int t = game_.EffectiveTerrain(c, r);
         cost = std::find(std::begin(kSeaOnlyTerrains), std::end(kSeaOnlyTerrains), t) != std::end(kSeaOnlyTerrains);
       } else {
-        cost = game_.MoveCost(c, r, moveType);
+        const int road = game_.MapCell(c, r)->HasRoad() ? 1 : 0;
+        if (t >= 0 && t < kTerrainSlots) {
+          int16_t& m = memo[t][road];
+          if (m < 0) m = static_cast<int16_t>(std::clamp(game_.MoveCost(c, r, moveType), 0, 255));
+          cost = m;
+        } else {
+          cost = game_.MoveCost(c, r, moveType);
+        }
         if (area && !area->IsHexKnown(c, r)) cost = 0;
       }
       entryCost_[At(c, r)] = static_cast<uint8_t>(std::clamp(cost, 0, 255));
@@ -276,9 +288,15 @@ void NRXCMoveRange::Expand(int map) {
   std::vector<int32_t>& cost = map == 0 ? plainCost_ : safeCost_;
   cost.assign(static_cast<size_t>(width_) * height_, -1);
   if (!OnMap(col, row)) return;
+  cost[At(col, row)] = 0;
+  if (goalCol < 0 && goalRow < 0) {
+    ExpandByCost(cost, map == 1);
+    return;
+  }
+  // With a goal the order of the expansion decides which hexes beyond the
+  // goal's cost keep a cost: first in, first out.
   NRXCCellQueue queue;
   queue.Push(col, row);
-  cost[At(col, row)] = 0;
   while (!queue.Empty()) {
     const NRXCHexPoint p = queue.Pop();
     const int d = cost[At(p.col, p.row)];
@@ -296,6 +314,46 @@ void NRXCMoveRange::Expand(int map) {
         default: nc = p.col + odd; nr = p.row + 1; break;
       }
       if (TryEnter(nc, nr, d, OppositeDirection(k), cost, map == 1)) queue.Push(nc, nr);
+    }
+  }
+}
+
+// Without a goal the relaxation ends in the least cost of every hex whatever
+// the order, so hexes are expanded cheapest first from buckets by cost, and
+// each hex is expanded once at its final cost.
+void NRXCMoveRange::ExpandByCost(std::vector<int32_t>& cost, bool safeMap) {
+  constexpr int kBuckets = 256;  // above the largest entry cost
+  std::vector<std::vector<int32_t>> buckets(kBuckets);
+  buckets[0].push_back(static_cast<int32_t>(At(col, row)));
+  size_t pending = 1;
+  for (int d = 0; pending > 0; ++d) {
+    std::vector<int32_t>& bucket = buckets[d % kBuckets];
+    // The bucket may grow while it is walked (entry costs are at least 1, so
+    // not from this cost); take it whole.
+    std::vector<int32_t> cells;
+    cells.swap(bucket);
+    pending -= cells.size();
+    for (int32_t at : cells) {
+      if (cost[at] != d) continue;
+      const int pc = at % width_, pr = at / width_;
+      const uint8_t edges = edgeMask_[at];
+      const int odd = pr & 1;
+      for (int k : kExpandOrder) {
+        if (!((edges >> k) & 1) || !CanLeaveHex(pc, pr, k)) continue;
+        int nc = pc, nr = pr;
+        switch (k) {
+          case 0: nc = pc - 1; break;
+          case 3: nc = pc + 1; break;
+          case 5: nc = pc + odd - 1; nr = pr - 1; break;
+          case 1: nc = pc + odd - 1; nr = pr + 1; break;
+          case 4: nc = pc + odd; nr = pr - 1; break;
+          default: nc = pc + odd; nr = pr + 1; break;
+        }
+        if (!TryEnter(nc, nr, d, OppositeDirection(k), cost, safeMap)) continue;
+        const int n = cost[At(nc, nr)];
+        buckets[n % kBuckets].push_back(static_cast<int32_t>(At(nc, nr)));
+        ++pending;
+      }
     }
   }
 }

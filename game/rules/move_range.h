@@ -131,6 +131,7 @@ class NRXCMoveRange {
   void MarkKnownMines();
   void MarkTroops();
   void Expand(int map);
+  void ExpandByCost(std::vector<int32_t>& cost, bool safeMap);
   bool TryEnter(int c, int r, int d, int entrySide, std::vector<int32_t>& cost, bool safeMap);
   bool MayEndOn(int c, int r, bool acceptOwn) const;
 

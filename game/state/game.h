@@ -35,6 +35,7 @@
 #include "game/state/troops/troop.h"
 #include "windows.h"
 #include "classlib/app.h"
+#include "classlib/profile.h"
 #include "game/state/master/armament.h"
 #include "game/state/master/custom_colors.h"
 #include "game/state/master/land_type.h"
@@ -906,6 +907,26 @@ class NRXCGame : public ktCDataObject {
   // The last step of a saved-game load: sight where the file carries none
   // (rule option 3 off) and the interception maps, which are never saved.
   void RestoreSightAfterLoad();
+
+  // The map window's route preview and display-flag tests, its list of
+  // marked hexes (column low, row high half), and the rule-set editor's
+  // tests for switching the stacking and storage rules.
+  void PreviewRoute(int col, int row, int direct);
+  bool HasDisplayFlags0B(int col, int row) const;
+  bool HasDisplayFlags1C04(int col, int row) const;
+  void ClearMarkedHexes() { markedHexes_.clear(); }
+  int AddMarkedHex(int col, int row);
+  bool GetMarkedHex(int i, int* col, int* row) const;
+  int MarkedHexCount() const { return static_cast<int>(markedHexes_.size()); }
+  bool NoTroopPlaced() const;
+  bool NoTroopStoredInBuilding() const;
+  // The settings key {"Environment", key}; the key text must outlive it.
+  static ktCProfile MakeEnvironmentKey(const char* key);
+
+ private:
+  std::vector<uint32_t> markedHexes_;
+
+ public:
 
  private:
   NRXCGame(const NRXCGame&) = delete;

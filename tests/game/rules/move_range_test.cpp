@@ -347,8 +347,12 @@ TEST(MoveRangePropertyTest, PathsCostWhatTheMapSays) {
     q.PlaySide(1);
     q->SetRuleOption(kRuleZoc, static_cast<uint8_t>(round % 2));
     q->SetRuleOption(kRuleStacking, static_cast<uint8_t>((round / 2) % 2));
+    q->roadTerrain = 1;
     for (int r = 0; r < h; ++r)
-      for (int c = 0; c < w; ++c) q->MapCell(c, r)->terrain = static_cast<uint8_t>(rng() % 5);
+      for (int c = 0; c < w; ++c) {
+        q->MapCell(c, r)->terrain = static_cast<uint8_t>(rng() % 5);
+        if (rng() % 6 == 0) q->MapCell(c, r)->roadMask = 0x09;
+      }
     q.AddTroop(0, 0, kTankId, static_cast<int>(rng() % w), static_cast<int>(rng() % h));
     for (int e = 0; e < 3; ++e) q.AddTroop(1, e, kUnarmedId, static_cast<int>(rng() % w), static_cast<int>(rng() % h));
     q->RebuildOccupancy(true);
@@ -359,6 +363,7 @@ TEST(MoveRangePropertyTest, PathsCostWhatTheMapSays) {
     range.Compute();
     for (int r = 0; r < h; ++r)
       for (int c = 0; c < w; ++c) {
+        EXPECT_EQ(range.GetEntryCost(c, r), q->MoveCost(c, r, 3));
         std::vector<NRXCHexPoint> path;
         const int cost = range.GetReachCost(c, r, -1);
         const bool found = range.BuildPath(c, r, &path, -1);
