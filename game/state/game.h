@@ -35,6 +35,7 @@
 #include "game/state/troops/troop.h"
 #include "windows.h"
 #include "classlib/app.h"
+#include "classlib/profile.h"
 #include "game/state/master/armament.h"
 #include "game/state/master/custom_colors.h"
 #include "game/state/master/land_type.h"
@@ -65,6 +66,7 @@ class ktCFont;
 class ktCThread;
 class NRXCLiveClashUnitData;
 class NRXCThinkAreaMap;
+struct NRXCCommandState;
 class NRXCGameView;
 struct NRXCActionState;
 class NRXCCombatPair;
@@ -906,6 +908,26 @@ class NRXCGame : public ktCDataObject {
   // (rule option 3 off) and the interception maps, which are never saved.
   void RestoreSightAfterLoad();
 
+  // The map window's route preview and display-flag tests, its list of
+  // marked hexes (column low, row high half), and the rule-set editor's
+  // tests for switching the stacking and storage rules.
+  void PreviewRoute(int col, int row, int direct);
+  bool HasDisplayFlags0B(int col, int row) const;
+  bool HasDisplayFlags1C04(int col, int row) const;
+  void ClearMarkedHexes() { markedHexes_.clear(); }
+  int AddMarkedHex(int col, int row);
+  bool GetMarkedHex(int i, int* col, int* row) const;
+  int MarkedHexCount() const { return static_cast<int>(markedHexes_.size()); }
+  bool NoTroopPlaced() const;
+  bool NoTroopStoredInBuilding() const;
+  // The settings key {"Environment", key}; the key text must outlive it.
+  static ktCProfile MakeEnvironmentKey(const char* key);
+
+ private:
+  std::vector<uint32_t> markedHexes_;
+
+ public:
+
  private:
   NRXCGame(const NRXCGame&) = delete;
   NRXCGame& operator=(const NRXCGame&) = delete;
@@ -1044,4 +1066,28 @@ class NRXCGame : public ktCDataObject {
   std::shared_ptr<NRXCActionState> action_ = MakeActionState();
   NRXCGameView* gameView_ = nullptr;
   static std::shared_ptr<NRXCActionState> MakeActionState();
+
+ public:
+  // ---- Troop commands: execution, automatic moves, missiles, upkeep ----
+
+  NRXCCommandState& Commands() { return *commands_; }
+  const NRXCCommandState& Commands() const { return *commands_; }
+
+  // Lowest empty slot of a side's table, -1 when none; the lowest troop
+  // number (1 up to the side's troop limit) no record of the table holds,
+  // -1 when none.
+  int FindFreeTroopSlot(int side) const;
+  int FindFreeTroopNumber(int side) const;
+
+  // Standing automatic-move orders of the current side, and whether some
+  // troop of it still has one it can act on.
+  void ExecuteAllAutoMoves();
+  bool HasAutoMoveTroop() const;
+  // Fuel of aircraft away from a base, crashes, and the acted flags
+  // cleared, as the side's turn ends.
+  void EndTurnUpkeep(int table);
+
+ private:
+  std::shared_ptr<NRXCCommandState> commands_ = MakeCommandState();
+  static std::shared_ptr<NRXCCommandState> MakeCommandState();
 };
