@@ -1063,6 +1063,9 @@ class NRXCGame : public ktCDataObject {
   bool TransportGoalMet(int side) const;
   bool CheckCivilianGoal(int side) const;
   int CountGoalTroops(int side) const;
+  bool DeliverIfAtTarget(int table, int index);
+  void DeliverCargo(int table, int index);
+  bool HasTransportCargo(int table, int index) const;
 
  private:
   std::shared_ptr<NRXCActionState> action_ = MakeActionState();
