@@ -48,12 +48,10 @@ struct NRXCActionState {
   // count as evacuated.
   uint8_t removingDelivered = 0;
 
-  // The automatic-move settings' group picking and the selection's move
-  // points (the group itself is the game's selectedGroup).
+  // The automatic-move settings' group picking (the group itself is the
+  // game's selectedGroup).
   uint8_t groupSelecting = 0;
   int32_t groupComplete = 0;
-  int32_t selectedMovePoints = 0;
-  int32_t selectedSecondPoints = 0;
 
   // The forced route of an interception (packed hexes), cleared with the
   // game's route lists when an action begins.

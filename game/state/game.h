@@ -1029,6 +1029,15 @@ class NRXCGame : public ktCDataObject {
   void ReleaseMapWaitEvent();
   void ShowLevelChange(int side, int troop, int col, int row, int oldExperience, int newExperience, int wait);
 
+  // The selected troop, its range marks and the automatic-move group.
+  void SelectTroop(int side, int troop, int fromGroup);
+  void SetCurrentTroop(int side, int troop);
+  void MarkFullMoveRange();
+  void MarkAutoMoveRoute();
+  void BeginGroupSelection();
+  void CompleteGroupSelection();
+  void ClearHexMarkList();
+
   // Destruction, surrender, alliances.
   void DestroyTroop(int table, int index, int keep);
   void RemoveTroop(int table, int index);
