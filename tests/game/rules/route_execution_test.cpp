@@ -180,3 +180,56 @@ TEST_F(InterceptionTest, TheWalkEndsWhenTheInterceptionDestroysTheTroop) {
 }
 
 }  // namespace
+
+namespace {
+
+class AttackAfterMoveTest : public InterceptionTest {
+ protected:
+  AttackAfterMoveTest() {
+    q->SetRuleOption(kRuleInterception, 0);
+    q->ArmamentById(kArmShell)->attributes |= kArmamentSpecial;
+    q->ArmamentById(kArmShell)->range = 1;
+  }
+};
+
+TEST_F(AttackAfterMoveTest, AComputerTroopAttacksFromWhereItStops) {
+  Place(0, 0, kTankId, 1, 2);
+  NRXCTroop& enemy = Place(1, 0, kTankId, 5, 2);
+  enemy.ammo[0] = 0;
+  Act(0, 0);
+  ExecuteTroopCommand(*q, RowRoute(2, 4, 2), 4, 2, kCommandNone, 0, 0, 1);
+  EXPECT_TRUE(OnHex(0, 0, 4, 2));
+  EXPECT_LT(enemy.TotalStrength(), 30);
+  EXPECT_EQ(q->GetTroop(0, 0)->ammo[0], 6 - 1);
+}
+
+TEST_F(AttackAfterMoveTest, APersonsTroopOnlyMoves) {
+  q->GetSide(0)->controller = kControllerUser;
+  Place(0, 0, kTankId, 1, 2);
+  NRXCTroop& enemy = Place(1, 0, kTankId, 5, 2);
+  Act(0, 0);
+  ExecuteTroopCommand(*q, RowRoute(2, 4, 2), 4, 2, kCommandNone, 0, 0, 1);
+  EXPECT_TRUE(OnHex(0, 0, 4, 2));
+  EXPECT_EQ(enemy.TotalStrength(), 30);
+}
+
+TEST_F(InterceptionTest, TheEndOfTheActionPhaseInterceptsTroopsInCover) {
+  q->WeaponById(kTankId)->slots[0].shots = 1;
+  q->ArmamentById(kArmShell)->damage = 3;
+  NRXCTroop& t = Place(0, 0, kTankId, 4, 2);
+  Place(1, 0, kTankId, 5, 3);
+  q->RebuildInterceptMaps();
+  ASSERT_TRUE(IsInterceptedAt(*q, 4, 2, 0, 0));
+  q->SetRuleOption(kRuleInterception, 0);
+  RunSideInterceptions(*q, 0);
+  EXPECT_EQ(t.TotalStrength(), 30);
+  EXPECT_FALSE(t.flags & kTroopActed);
+  q->SetRuleOption(kRuleInterception, 1);
+  SetKnownDraws(*q, {});
+  RunSideInterceptions(*q, 0);
+  EXPECT_LT(t.TotalStrength(), 30);
+  EXPECT_TRUE(t.flags & kTroopActed);
+  EXPECT_TRUE(HasIntercepted(*q, 1, 0));
+}
+
+}  // namespace
