@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "game/rules/auto_moves.h"
+#include "game/rules/move_range.h"
+
+#include <memory>
 #include "game/rules/command_fixture.h"
 #include "game/rules/rules_constants.h"
 
@@ -230,6 +233,28 @@ TEST_F(InterceptionTest, TheEndOfTheActionPhaseInterceptsTroopsInCover) {
   EXPECT_LT(t.TotalStrength(), 30);
   EXPECT_TRUE(t.flags & kTroopActed);
   EXPECT_TRUE(HasIntercepted(*q, 1, 0));
+}
+
+}  // namespace
+
+namespace {
+
+class AutoCommandTest : public CommandGame {};
+
+TEST_F(AutoCommandTest, TheComputerMovesAlongItsRangeWithinItsMovePoints) {
+  q->WeaponById(kTankId)->packs[0].movePoints = 3;
+  NRXCTroop& t = Place(0, 0, kTankId, 1, 2);
+  Act(0, 0);
+  auto range = std::make_shared<NRXCMoveRange>(q.game(), 0, 0);
+  range->movePoints = t.fuel;
+  range->Compute();
+  q->actingRange = range;
+  // The goal lies beyond the move points: the move ends where they run out
+  // and the command becomes a plain move.
+  ExecuteAutoCommand(*q, 8, 2, kCommandNone, 0, 0, 0);
+  EXPECT_TRUE(OnHex(0, 0, 4, 2));
+  EXPECT_EQ(t.fuel, 60 - 3);
+  EXPECT_TRUE(t.flags & kTroopActed);
 }
 
 }  // namespace
