@@ -77,7 +77,7 @@ bool AtSupplyingBuilding(const NRXCGame& game, int side, const NRXCTroop& t) {
 }
 
 // The troop's part of the fuel-end and removal steps (acting or split-off).
-void FinishTroop(NRXCGame& game, int table, int index, int fuelBefore, bool acting) {
+void FinishTroop(NRXCGame& game, int table, int index, int fuelBefore) {
   if (!ValidRef(table, index)) return;
   NRXCTroop& t = *game.GetTroop(table, index);
   if (!t.IsUsed()) return;
@@ -91,7 +91,7 @@ void FinishTroop(NRXCGame& game, int table, int index, int fuelBefore, bool acti
       game.History().LogFuelOutCrash(table, index);
       if (game.IsUserSide(table)) ShowEventNotice(game, kEventFuelCrash, table, index);
       TakeOffHex(game, table, index);
-      game.DestroyTroop(table, index, acting ? 1 : 0);
+      game.DestroyTroop(table, index, 0);
       return;
     }
   }
@@ -263,8 +263,8 @@ void ExecuteCommandAtTarget(NRXCGame& game, int startCol, int startRow, int fina
     if (state.levelChanged) game.ShowLevelChange(side, index, t.col, t.row, 0, kFullLevelExperience, 0);
   }
   state.levelChanged = 0;
-  FinishTroop(game, side, index, fuelBefore, true);
-  if (state.splitTroop >= 0) FinishTroop(game, side, state.splitTroop, fuelBefore, false);
+  FinishTroop(game, side, index, fuelBefore);
+  if (state.splitTroop >= 0) FinishTroop(game, side, state.splitTroop, fuelBefore);
   RedrawAll(game);
 }
 

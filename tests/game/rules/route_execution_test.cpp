@@ -258,3 +258,57 @@ TEST_F(AutoCommandTest, TheComputerMovesAlongItsRangeWithinItsMovePoints) {
 }
 
 }  // namespace
+
+namespace {
+
+class FuelEndTest : public CommandGame {
+ protected:
+  FuelEndTest() {
+    NRXCWeapon& jet = q.AddWeapon(kJetId, 0, 1, 1, 10);
+    jet.moveType = 0;
+    jet.packs[0].movePoints = 6;
+    jet.packs[0].fuel = 3;
+    NRXCLandType& airport = q.AddLand(kTerrainBasic, "空港");
+    airport.fuelClasses = 1u << 0;
+    airportTerrain = q.LastLand();
+    q->GetSide(0)->controller = kControllerUser;
+  }
+  static constexpr int kJetId = 17;
+  int airportTerrain = 0;
+};
+
+TEST_F(FuelEndTest, AJetThatRunsDryOnOpenGroundCrashes) {
+  Place(0, 0, kJetId, 1, 2);
+  Act(0, 0);
+  ExecuteTroopCommand(*q, RowRoute(2, 4, 2), 4, 2, kCommandNone, 0, 0, 0);
+  EXPECT_FALSE(q->GetTroop(0, 0)->IsUsed());
+  EXPECT_TRUE(NothingOfTableOnMap(0));
+  ASSERT_EQ(view.notices.size(), 1u);
+  EXPECT_EQ(view.notices[0], 0);
+  EXPECT_EQ(q->GetSide(0)->unitsLost, 1u);
+}
+
+TEST_F(FuelEndTest, AnAirportThatFuelsItsClassSavesIt) {
+  q->MapCell(4, 2)->terrain = static_cast<uint8_t>(airportTerrain);
+  NRXCTroop& jet = Place(0, 0, kJetId, 1, 2);
+  Act(0, 0);
+  ExecuteTroopCommand(*q, RowRoute(2, 4, 2), 4, 2, kCommandNone, 0, 0, 0);
+  EXPECT_TRUE(OnHex(0, 0, 4, 2));
+  EXPECT_EQ(jet.fuel, 0);
+  EXPECT_TRUE(view.notices.empty());
+}
+
+// A short hop still burns half the move points of an aircraft in the air.
+TEST_F(FuelEndTest, AnAircraftAwayFromABaseBurnsAtLeastHalfItsMovePoints) {
+  q->WeaponById(kJetId)->packs[0].fuel = 20;
+  NRXCTroop& jet = Place(0, 0, kJetId, 1, 2);
+  Act(0, 0);
+  ExecuteTroopCommand(*q, RowRoute(2, 2, 2), 2, 2, kCommandNone, 0, 0, 0);
+  EXPECT_EQ(jet.fuel, 20 - 3);
+  q->SetRuleOption(kRuleMinimumFuel, 1);
+  Act(0, 0);
+  ExecuteTroopCommand(*q, RowRoute(3, 3, 2), 3, 2, kCommandNone, 0, 0, 0);
+  EXPECT_EQ(jet.fuel, 20 - 3 - 1);
+}
+
+}  // namespace
