@@ -312,3 +312,34 @@ TEST_F(FuelEndTest, AnAircraftAwayFromABaseBurnsAtLeastHalfItsMovePoints) {
 }
 
 }  // namespace
+
+namespace {
+
+class AmbushTest : public InterceptionTest {
+ protected:
+  AmbushTest() {
+    q->SetRuleOption(kRuleInterception, 0);
+    q->SetRuleOption(kRuleSearch, 1);
+    q->GetSide(0)->controller = kControllerUser;
+    q->WeaponById(kTankId)->interception[kLayerGround] = 0;
+  }
+};
+
+TEST_F(AmbushTest, AHiddenEnemyNextToTheEndHexStrikesFirstAndTheCommandIsNotCarriedOut) {
+  NRXCBuilding& b = q.AddBuilding(0, 0, 4, 2);
+  q->WeaponById(kTankId)->attributes |= kWeaponCaptures;
+  NRXCTroop& t = Place(0, 0, kTankId, 1, 2);
+  NRXCTroop& enemy = Place(1, 0, kTankId, 5, 2);
+  q->RebuildInterceptMaps();
+  ASSERT_FALSE(q->IsTroopSeenBy(0, 1, 0));
+  Act(0, 0);
+  SetKnownDraws(*q, {});
+  ExecuteTroopCommand(*q, RowRoute(2, 4, 2), 4, 2, kCommandCapture, 0, 0, 0);
+  ASSERT_FALSE(view.notices.empty());
+  EXPECT_EQ(view.notices[0], 6);
+  EXPECT_LT(t.TotalStrength(), 30);
+  EXPECT_EQ(enemy.TotalStrength(), 30);  // the ambushed troop does not fire back
+  EXPECT_EQ(b.owner, 0);                  // no capture after the ambush
+}
+
+}  // namespace
