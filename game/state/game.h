@@ -1008,6 +1008,8 @@ class NRXCGame : public ktCDataObject {
   void EndMissileAction();
   int ActingSide() const;
   int ActingTroop() const;
+  // The acting building fires its missile weapon at the hex.
+  void LaunchBuildingMissile(int col, int row);
   void AddSelectedTroop(int side, int troop);
   bool IsSelectedTroop(int side, int troop) const;
   bool IsActingOrSelected(int side, int troop) const;
@@ -1061,6 +1063,9 @@ class NRXCGame : public ktCDataObject {
   bool TransportGoalMet(int side) const;
   bool CheckCivilianGoal(int side) const;
   int CountGoalTroops(int side) const;
+  bool DeliverIfAtTarget(int table, int index);
+  void DeliverCargo(int table, int index);
+  bool HasTransportCargo(int table, int index) const;
 
  private:
   std::shared_ptr<NRXCActionState> action_ = MakeActionState();
