@@ -96,7 +96,8 @@ void FinishTroop(NRXCGame& game, int table, int index, int fuelBefore) {
     }
   }
   if (t.LivingUnits() > 0) {
-    DeliverCivilian(game, table, index, t.col, t.row);
+    if (t.flags & kTroopCarriesCargo) game.DeliverCargo(table, index);
+    game.DeliverIfAtTarget(table, index);
   } else {
     TakeOffHex(game, table, index);
     game.DestroyTroop(table, index, 0);

@@ -343,3 +343,29 @@ TEST_F(AmbushTest, AHiddenEnemyNextToTheEndHexStrikesFirstAndTheCommandIsNotCarr
 }
 
 }  // namespace
+
+namespace {
+
+class DeliveryTest : public CommandGame {};
+
+TEST_F(DeliveryTest, ATransportedTroopArrivingOnItsDestinationIsDelivered) {
+  NRXCTroop& truck = Place(0, 0, kTruckId, 1, 2);
+  NRXCTroop& inf = q.AddTroop(0, 1, kCivilianId, 1, 2);
+  truck.SetCarried(0, 1);
+  truck.flags |= kTroopCarriesCargo;
+  inf.flags |= kTroopCarried;
+  inf.carrierTable = 1;
+  inf.carrierIndex = 1;
+  inf.goalMarks = 0x02;
+  inf.transportCol = 4;
+  inf.transportRow = 2;
+  Act(0, 0);
+  ExecuteTroopCommand(*q, RowRoute(2, 4, 2), 4, 2, kCommandNone, 0, 0, 0);
+  EXPECT_TRUE(OnHex(0, 0, 4, 2));
+  EXPECT_FALSE(inf.IsUsed());
+  EXPECT_FALSE(truck.flags & kTroopCarriesCargo);
+  EXPECT_EQ(q->Progress().transportUnitsDelivered[0], 2);
+  EXPECT_EQ(q->GetSide(0)->unitsLost, 0u);
+}
+
+}  // namespace
