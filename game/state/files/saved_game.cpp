@@ -12,6 +12,7 @@
 #include "game/state/files/byte_stream.h"
 #include "game/state/master/data_path.h"
 #include "game/state/game.h"
+#include "game/state/files/saved_file_pair.h"
 #include "game/state/files/scenario_file.h"
 #include "game/state/master/weapon.h"
 
@@ -436,8 +437,14 @@ std::vector<uint8_t> NRXCGame::WriteGameStateLayout(int version, bool networkFor
 
 bool NRXCGame::SaveGame(const char* path, bool rememberPath, bool networkForm) {
   try {
-    WriteFileImage(path, WriteGameState(networkForm));
-    if (environment.writeHistory) WriteFileImage(HistoryCompanionPath(path).c_str(), history_.ToBytes());
+    // An earlier save of this pair that a kill cut short is finished first,
+    // so that its journal cannot outlive this save.
+    SavedFilePair::Recover(path);
+    const bool withHistory = environment.writeHistory != 0;
+    SavedFilePair pair(path, withHistory ? HistoryCompanionPath(path) : std::string());
+    const std::vector<uint8_t> history = withHistory ? history_.ToBytes() : std::vector<uint8_t>();
+    pair.Stage(WriteGameState(networkForm), withHistory ? &history : nullptr);
+    pair.Commit();
   } catch (ktCError* e) {
     e->Show(nullptr, nullptr);
     delete e;
@@ -541,6 +548,7 @@ bool NRXCGame::ReadGameState(const std::vector<uint8_t>& image, bool networkForm
 }
 
 bool NRXCGame::LoadGame(const char* path, bool networkForm) {
+  SavedFilePair::Recover(path);
   if (!ktCFile::Exists(path)) return false;
   try {
     // The history and the game state are both read before either replaces
@@ -626,6 +634,7 @@ bool NRXCGame::ReadSaveHeader(const std::vector<uint8_t>& image, NRXCSavePreview
 }
 
 bool NRXCGame::ReadSaveHeaderFile(const char* path, NRXCSavePreview* preview, bool networkForm) {
+  SavedFilePair::Recover(path);
   if (!ktCFile::Exists(path)) return false;
   try {
     return ReadSaveHeader(ReadFileImage(path, kMaxSaveFile), preview, networkForm);

@@ -1,6 +1,8 @@
+#include <algorithm>
 #include <cstring>
 
 #include "game/state/files/byte_stream.h"
+#include "game/state/files/saved_file_pair.h"
 #include "game/state/loaded_game_fixture.h"
 
 namespace {
@@ -249,6 +251,84 @@ TEST_F(SavedGameTest, AFailedSaveIsReportedAndKeepsThePreviousFileAndPath) {
   EXPECT_EQ(Boxes(), 1u);
   EXPECT_EQ(a->currentSavePath, path);
   EXPECT_EQ(ReadAll(path), old);
+}
+
+TEST_F(SavedGameTest, AHistoryThatCannotBeReplacedFailsTheSaveAndKeepsTheOldPair) {
+  auto a = PlayedGame();
+  const std::string path = Temp("pair.k5s");
+  ASSERT_TRUE(a->SaveGame(path.c_str(), true));
+  const std::vector<uint8_t> oldGame = ReadAll(path);
+  const std::vector<uint8_t> oldState = a->WriteGameState();
+  // A folder where the history goes: its replacement fails.
+  std::filesystem::remove(Temp("pair.h5s"));
+  std::filesystem::create_directory(Temp("pair.h5s"));
+  a->Progress().turn = 9;
+  a->History().LogProduced(1, 2);
+  EXPECT_FALSE(a->SaveGame(path.c_str(), true));
+  EXPECT_EQ(Boxes(), 1u);
+  EXPECT_EQ(ReadAll(path), oldGame);
+  EXPECT_TRUE(std::filesystem::is_directory(Temp("pair.h5s")));
+  auto b = NewGame();
+  ASSERT_TRUE(b->LoadGame(path.c_str()));
+  EXPECT_EQ(b->WriteGameState(), oldState);
+  for (const auto& e : std::filesystem::directory_iterator(Temp("")))
+    EXPECT_EQ(e.path().filename().string().find("pair.") == 0 && e.path().filename().string().size() > 8, false)
+        << e.path();
+}
+
+// A save killed at each step: the next load finds the old pair or the new one,
+// never a mix, and the next save leaves nothing behind.
+TEST_F(SavedGameTest, AKilledSaveLoadsAsTheOldPairOrTheNewOneWhole) {
+  using Stop = SavedFilePair::Stop;
+  const struct {
+    Stop stop;
+    bool newPair;
+  } kills[] = {{Stop::kBeforeJournal, false}, {Stop::kAfterJournal, true}, {Stop::kAfterCompanion, true}};
+  for (const auto& kill : kills) {
+    auto a = PlayedGame();
+    const std::string path = Temp("kill.k5s"), companion = Temp("kill.h5s");
+    ASSERT_TRUE(a->SaveGame(path.c_str(), true));
+    const std::vector<uint8_t> oldState = a->WriteGameState(), oldHistory = a->History().ToBytes();
+    a->Progress().turn = 9;
+    a->History().LogProduced(1, 2);
+    const std::vector<uint8_t> newState = a->WriteGameState(), newHistory = a->History().ToBytes();
+    {
+      SavedFilePair pair(path, companion);
+      pair.Stage(newState, &newHistory);
+      pair.Commit(kill.stop);
+    }
+    auto b = NewGame();
+    ASSERT_TRUE(b->LoadGame(path.c_str())) << int(kill.stop);
+    EXPECT_EQ(b->WriteGameState(), kill.newPair ? newState : oldState) << int(kill.stop);
+    EXPECT_EQ(b->History().ToBytes(), kill.newPair ? newHistory : oldHistory) << int(kill.stop);
+    EXPECT_FALSE(std::filesystem::exists(SavedFilePair::JournalPath(path)));
+
+    b->environment.writeHistory = 1;
+    ASSERT_TRUE(b->SaveGame(path.c_str(), true));
+    std::vector<std::string> left;
+    for (const auto& e : std::filesystem::directory_iterator(Temp("")))
+      if (e.path().filename().string().rfind("kill.", 0) == 0) left.push_back(e.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"kill.h5s", "kill.k5s"})) << int(kill.stop);
+    std::filesystem::remove(path);
+    std::filesystem::remove(companion);
+  }
+  EXPECT_EQ(Boxes(), 0u);
+}
+
+TEST_F(SavedGameTest, AJournalNamingForeignFilesIsNotFollowed) {
+  auto a = PlayedGame();
+  const std::string path = Temp("j.k5s");
+  ASSERT_TRUE(a->SaveGame(path.c_str(), true));
+  const std::vector<uint8_t> game = ReadAll(path);
+  WriteAll(Temp("victim.dat"), {1, 2, 3});
+  const std::string journal = "victim.dat\n../j.h5s\nj.h5s.~1-2.tmp\n";
+  WriteAll(SavedFilePair::JournalPath(path), std::vector<uint8_t>(journal.begin(), journal.end()));
+  auto b = NewGame();
+  ASSERT_TRUE(b->LoadGame(path.c_str()));
+  EXPECT_EQ(ReadAll(path), game);
+  EXPECT_EQ(ReadAll(Temp("victim.dat")), (std::vector<uint8_t>{1, 2, 3}));
+  EXPECT_FALSE(std::filesystem::exists(SavedFilePair::JournalPath(path)));
 }
 
 TEST_F(SavedGameTest, ThePreviewReadsSidesMapAndOwnersWithoutTouchingTheGame) {
