@@ -89,9 +89,17 @@ void NRXCGame::LoadWeapons(int userFlag) {
   std::vector<NRXCWeapon>& table = user ? userWeapons : weapons;
   int lineCounter = 0;
   int badIdLine = -1, badIdCount = 0;
+  int cutLine = -1, cutCount = 0;
   bool overflow = false;
   ForEachCommaLine(file, [&](std::vector<char*>& f) {
     const int line = lineCounter++;
+    // Every column up to the first optional display id belongs to a weapon; a
+    // line that ends before it was cut (a file cut short, most often) and
+    // would make a weapon of empty fields.
+    if (f.size() < std::size_t(c::kMinimumCount)) {
+      if (cutCount++ == 0) cutLine = line;
+      return;
+    }
     // The index holds 16-bit positions.
     if (table.size() >= 0xFFFF) {
       overflow = true;
@@ -203,6 +211,13 @@ void NRXCGame::LoadWeapons(int userFlag) {
     char text[160];
     std::snprintf(text, sizeof text, "兵器データ %s の件数が多すぎます。\n%d件目以降は読み込みません。",
                   fileName, 0xFFFF + 1);
+    MessageBoxA(nullptr, text, "警告", MB_OK | MB_ICONWARNING);
+  }
+  if (cutCount > 0) {
+    char text[200];
+    std::snprintf(text, sizeof text,
+                  "兵器データ %s に途中で切れた行があります（%d件、最初は%d件目）。\nその兵器は読み込みません。",
+                  fileName, cutCount, cutLine + 1);
     MessageBoxA(nullptr, text, "警告", MB_OK | MB_ICONWARNING);
   }
   if (badIdCount > 0) {

@@ -32,7 +32,9 @@ class ProductTypeTest : public MasterDataTest {
   void SetUp() override {
     MasterDataTest::SetUp();
     // Weapons 6, 7 and 4999 exist; 7 is not in this product.
-    WriteLines("weapon.dat", {"6,six,○", "7,seven,", "4999,last,○"});
+    // Whole lines: the columns after the third stay empty.
+    const std::string rest(weapon_columns::kCount - 3, ',');
+    WriteLines("weapon.dat", {"6,six,○" + rest, "7,seven," + rest, "4999,last,○" + rest});
     game.LoadWeapons(0);
   }
   NRXCGame game;

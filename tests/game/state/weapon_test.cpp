@@ -116,6 +116,23 @@ TEST_F(WeaponTest, ShortLinesRepeatDisplayIdsAndTakeTheirIdAsText) {
   EXPECT_EQ(w->textId, 7);
 }
 
+TEST_F(WeaponTest, ALineCutBeforeItsLastNeededColumnIsRefusedWithAMessage) {
+  for (const char* file : {"weapon.dat", "uweapon.dat"}) {
+    const bool user = file[0] == 'u';
+    const int id = user ? 10004 : 4;
+    // The file ends in the middle of the second weapon's line.
+    const std::string cut = WeaponLine(id, "途中", {{73, "5"}}, 100) + "12";
+    plat::testing::ClearMessageBoxCalls();
+    WriteBytes(file, WeaponLine(user ? 10003 : 3, "完全") + "\r\n" + cut);
+    game.LoadWeapons(user ? 1 : 0);
+    EXPECT_NE(game.WeaponById(user ? 10003 : 3), nullptr) << file;
+    EXPECT_EQ(game.WeaponById(id), nullptr) << file;
+    ASSERT_EQ(Boxes().size(), 1u) << file;
+    EXPECT_NE(Boxes()[0].text.find(file), std::string::npos);
+    EXPECT_NE(Boxes()[0].text.find("2件目"), std::string::npos) << Boxes()[0].text;
+  }
+}
+
 TEST_F(WeaponTest, PlayersFileShiftsIdsAndKeepsTheBaseColumn) {
   WriteLines("uweapon.dat", {WeaponLine(5003, "自作戦車", {{73, "12"}, {74, "自作砲"}, {75, "X"}, {138, "321"}}),
                              WeaponLine(10001, "自作二号", {{74, "主砲"}, {75, "120mm"}})});
@@ -219,7 +236,8 @@ class WeaponTableTest : public MasterDataTest {};
 
 TEST_F(WeaponTableTest, MoreLinesThanTheIndexCanCountAreRefused) {
   std::string text;
-  for (int i = 0; i < 70000; ++i) text += "1,w\r\n";
+  const std::string line = WeaponLine(1, "w") + "\r\n";
+  for (int i = 0; i < 70000; ++i) text += line;
   WriteBytes("weapon.dat", text);
   NRXCGame game;
   game.LoadWeapons(0);
