@@ -119,6 +119,14 @@ TEST_F(HistoryTest, EveryKindFormatsItsLine) {
   EXPECT_EQ(FormatHistoryLine(q.game(), start), "003,000.000,生産開始,[B],");
 }
 
+TEST_F(HistoryTest, OwnersOfBuildingsAreNamedByTheirColourCiviliansIncluded) {
+  const struct {
+    int owner;
+    const char* text;
+  } owners[] = {{0, "中立都市"}, {1, "BLUE都市"}, {8, "MAGENTA都市"}, {9, "民間人都市"}, {10, "都市"}};
+  for (const auto& o : owners) EXPECT_EQ(FormatHistoryOwner(q.game(), city, o.owner), o.text) << o.owner;
+}
+
 TEST_F(HistoryTest, UnseenTroopsAreUnknwon) {
   q.PlaySide(2);
   q->SetRuleOption(kRuleSearch, 1);
