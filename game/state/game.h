@@ -646,8 +646,10 @@ class NRXCGame : public ktCDataObject {
   std::string currentSavePath;
 
   // Loading a map, scenario or the first map of a campaign; false when the
-  // file could not be read (a damaged file also shows its message) or the
-  // map cannot be played here. A damaged file leaves the game as it was.
+  // file could not be read or the map cannot be played here. Every false
+  // has already shown the player its one message (the file's error, or why
+  // the map cannot be played): callers add none. A damaged file leaves the
+  // game as it was.
   bool LoadMap(const char* path);
   bool LoadMapImage(const std::vector<uint8_t>& image);
   bool OpenCampaign(const char* path);

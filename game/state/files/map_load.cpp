@@ -359,7 +359,8 @@ bool NRXCGame::LoadScenarioImage(const std::vector<uint8_t>& image, const char* 
       std::memcpy(simple + 1, ruleSets[0].options, 51);
       simpleRules = simple;
     }
-    if (!NRXCScenarioFile::ReadImage(image.data(), image.size(), sections.get(), simpleRules)) return false;
+    // No map file of ours (wrong magic) is a damaged file to the player.
+    if (!NRXCScenarioFile::ReadImage(image.data(), image.size(), sections.get(), simpleRules)) ThrowDamagedFile();
     if (!landTypes.empty())
       for (const auto& hex : sections->hexes)
         if (hex[0] >= landTypes.size()) ThrowDamagedFile();
@@ -414,7 +415,10 @@ void NRXCGame::ChooseCampaignSide() {
 bool NRXCGame::OpenCampaign(const char* path) {
   ClearCampaignState();
   uint8_t record[NRXCCampaignFile::kRecordSize];
-  if (!NRXCCampaignFile::ReadRecord(path, record)) return false;
+  if (!NRXCCampaignFile::ReadRecord(path, record)) {
+    ShowCampaignReadFailure(path);
+    return false;
+  }
   std::memcpy(campaignBlock + kCampaignRecordAt, record, sizeof record);
   campaignBlock[kCampaignFlagAt] = 1;
   campaignBlock[kCampaignMapNumberAt] = 1;
@@ -426,7 +430,11 @@ bool NRXCGame::OpenCampaign(const char* path) {
   campaignExperienceDivisor = CampaignExperienceDivisor();
 
   std::vector<uint8_t> member;
-  const bool loaded = NRXCCampaignFile::ReadMember(path, 0, &member) && LoadMapImage(member);
+  bool loaded = false;
+  if (NRXCCampaignFile::ReadMember(path, 0, &member))
+    loaded = LoadMapImage(member);
+  else
+    ShowCampaignReadFailure(path);
   std::memset(progress_.campaignPath, 0, sizeof progress_.campaignPath);
   std::strncpy(progress_.campaignPath, path, sizeof progress_.campaignPath - 1);
   progress_.campaignMapIndex = 0;

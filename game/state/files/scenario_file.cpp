@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "classlib/error.h"
+#include "classlib/file.h"
 #include "game/state/files/byte_stream.h"
 #include "game/state/game.h"
 
@@ -223,9 +224,17 @@ std::vector<uint8_t> NRXCScenarioFile::ReadSection(const char* path, int entry) 
     const std::vector<uint8_t> image = nrxc::ReadFileImage(path, kMaxFileSize);
     return ImageSection(image.data(), image.size(), entry);
   } catch (ktCError* e) {
+    // Unlike a whole load, nothing else reports this read.
+    e->Show(nullptr, nullptr);
     delete e;
     return {};
   }
+}
+
+void ShowCampaignReadFailure(const char* path) {
+  const bool missing = !ktCFile::Exists(path);
+  ktCFileError error(missing ? ktCFileError::kOpen : ktCFileError::kSize, missing ? path : nullptr);
+  error.Show(nullptr, nullptr);
 }
 
 std::vector<uint8_t> NRXCScenarioFile::Build(const NRXCScenarioSections& s) {

@@ -1,4 +1,5 @@
 #include <cstring>
+#include <functional>
 
 #include "game/state/loaded_game_fixture.h"
 #include "game/state/files/scenario_file.h"
@@ -175,7 +176,42 @@ TEST_F(MapLoadTest, VersionOneSetsTheDeployFlagAndTheHeaderBufferIsCut) {
   EXPECT_EQ(game_->mapHeader.DeployAreaFlag(), 0);
   image[3] = 'X';
   EXPECT_FALSE(game_->LoadMapImage(image));
-  EXPECT_EQ(Boxes(), 0u);
+  EXPECT_EQ(Boxes(), 1u);
+}
+
+// Every failed load tells the player once; the callers add nothing.
+TEST_F(MapLoadTest, EveryFailedLoadShowsOneMessage) {
+  std::vector<uint8_t> notAMap = NRXCScenarioFile::Build(*Sections());
+  notAMap[3] = 'X';
+  WriteAll(Temp("notamap.n5s"), notAMap);
+  uint8_t record[NRXCCampaignFile::kRecordSize] = {};
+  std::vector<uint8_t> badCampaign = NRXCCampaignFile::Build(record, {NRXCScenarioFile::Build(*Sections())});
+  badCampaign[2] = 'X';
+  WriteAll(Temp("bad.n5c"), badCampaign);
+  WriteAll(Temp("badmember.n5c"), NRXCCampaignFile::Build(record, {std::vector<uint8_t>(40, 0)}));
+  const struct {
+    const char* what;
+    std::function<bool()> load;
+  } loads[] = {
+      {"not a map", [&] { return game_->LoadMapImage(notAMap); }},
+      {"empty image", [&] { return game_->LoadMapImage({}); }},
+      {"missing map file", [&] { return game_->LoadMap(Temp("none.n5s").c_str()); }},
+      {"map file of no map", [&] { return game_->LoadMap(Temp("notamap.n5s").c_str()); }},
+      {"missing campaign", [&] { return game_->OpenCampaign(Temp("none.n5c").c_str()); }},
+      {"campaign of no campaign", [&] { return game_->OpenCampaign(Temp("bad.n5c").c_str()); }},
+      {"campaign of a damaged map", [&] { return game_->OpenCampaign(Temp("badmember.n5c").c_str()); }},
+  };
+  for (const auto& l : loads) {
+    plat::testing::ClearMessageBoxCalls();
+    EXPECT_FALSE(l.load()) << l.what;
+    EXPECT_EQ(Boxes(), 1u) << l.what;
+  }
+}
+
+TEST_F(MapLoadTest, AnUnreadableSectionIsShownAndGivesNothing) {
+  EXPECT_TRUE(NRXCScenarioFile::ReadSection(Temp("none.n5s").c_str(), kScenarioMapPicture).empty());
+  ASSERT_EQ(Boxes(), 1u);
+  EXPECT_EQ(plat::testing::MessageBoxCalls()[0].caption, Temp("none.n5s"));
 }
 
 TEST_F(MapLoadTest, DamagedFilesAreRefusedWithAMessageAndTheGameKept) {
