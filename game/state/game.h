@@ -56,6 +56,7 @@ struct NRXCHexRecord {
 class ktCBitmap;
 class ktCEvent;
 class ktCFile;
+struct NRXCLoadDestinations;
 struct NRXCScenarioSections;
 namespace nrxc {
 class ByteReader;
@@ -653,6 +654,8 @@ class NRXCGame : public ktCDataObject {
   bool LoadMap(const char* path);
   bool LoadMapImage(const std::vector<uint8_t>& image);
   bool OpenCampaign(const char* path);
+  // The members a scenario load fills.
+  void GetLoadDestinations(NRXCLoadDestinations* out);
   // Buildings, lists, counts and grids after a load; false (the game
   // emptied) when a troop uses a weapon this product does not have.
   bool SetupAfterLoad();

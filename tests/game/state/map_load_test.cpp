@@ -2,6 +2,7 @@
 #include <functional>
 
 #include "game/state/loaded_game_fixture.h"
+#include "game/state/files/load_destinations.h"
 #include "game/state/files/scenario_file.h"
 
 namespace {
@@ -206,6 +207,25 @@ TEST_F(MapLoadTest, EveryFailedLoadShowsOneMessage) {
     EXPECT_FALSE(l.load()) << l.what;
     EXPECT_EQ(Boxes(), 1u) << l.what;
   }
+}
+
+TEST_F(MapLoadTest, TheLoadDestinationsAreTheGamesOwnMembers) {
+  ASSERT_TRUE(Load(*Sections()));
+  NRXCLoadDestinations d;
+  game_->GetLoadDestinations(&d);
+  EXPECT_EQ(d.header, &game_->mapHeader);
+  EXPECT_EQ(d.briefing, &game_->briefing);
+  EXPECT_EQ(d.rules, game_->ruleBlock);
+  EXPECT_EQ(d.sides, game_->GetSide(0));
+  EXPECT_EQ(d.sides + 7, game_->GetSide(7));
+  ASSERT_GE(d.cells->size(), static_cast<size_t>(game_->MapWidth() * game_->MapHeight()));
+  EXPECT_EQ(&(*d.cells)[5], game_->MapCell(5 % game_->MapWidth(), 5 / game_->MapWidth()));
+  EXPECT_EQ(d.occupancy->size(), d.cells->size());
+  for (int t = 0; t < kTroopTableCount; ++t) EXPECT_EQ(d.troopTables[t]->data(), game_->GetTroop(t, 0)) << t;
+  EXPECT_EQ(d.labels, &game_->hexLabels);
+  EXPECT_EQ(d.civilianSize, 10u);
+  EXPECT_EQ(*d.mapPicture, game_->BackgroundImage());
+  EXPECT_EQ(d.briefingPictures[1], &game_->briefingPictures[1]);
 }
 
 TEST_F(MapLoadTest, AnUnreadableSectionIsShownAndGivesNothing) {
