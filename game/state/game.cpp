@@ -200,3 +200,8 @@ bool NRXCGame::IsNightTurnOf(int turn, int period, int nightFirst) {
   if (nightFirst == 1) t += p;
   return (t / p) % 2 == 1;
 }
+
+int NRXCGame::GetQuickInfoMask() const {
+  return (environment.showQuickTroop == 1 ? 1 : 0) | (environment.showQuickLand == 1 ? 2 : 0) |
+         (environment.showQuickLabelBitmap == 1 ? 4 : 0);
+}

@@ -25,8 +25,8 @@
 #include "game/state/files/save_preview.h"
 #include "game/state/map/layer_mask_grid.h"
 #include "game/state/map/map_picture_record.h"
-#include "game/state/map/side_flag_grid.h"
-#include "game/state/map/side_flag_grids.h"
+#include "game/state/map/coverage_grid.h"
+#include "game/state/map/interception_grid.h"
 #include "game/state/history/turn_stats.h"
 #include "game/state/map/map_cell.h"
 #include "game/state/map/map_cell_bits.h"
@@ -41,7 +41,10 @@
 #include "game/state/master/product_def.h"
 #include "game/state/master/product_type.h"
 #include "game/state/master/rule_set.h"
-#include "game/state/small_files.h"
+#include "game/state/files/save_extension.h"
+#include "game/state/keyed_item.h"
+#include "game/state/master/my_troop.h"
+#include "game/state/troops/supply_order.h"
 #include "game/state/master/weapon.h"
 
 // A hex of the pillbox list (terrain kind 7) or of the temporary-bridge list

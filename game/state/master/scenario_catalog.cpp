@@ -217,3 +217,9 @@ void NRXCScenarioCatalog::DrawClearMarks(ktCDC& dc, HBITMAP complete, int xOffse
     dc.DrawBitmapKeyed(x, y, complete, &source, RGB(255, 0, 255));
   }
 }
+
+const char* GetDifficultyStars(int level) {
+  static const char* const kStars[6] = {"☆☆☆☆☆", "★☆☆☆☆", "★★☆☆☆",
+                                        "★★★☆☆", "★★★★☆", "★★★★★"};
+  return kStars[std::clamp(level, 0, 5)];
+}

@@ -112,3 +112,5 @@ void NRXCSide::FromBytes(const uint8_t* in, size_t n) {
   Decode(r);
   if (troopLimit > nrxc::kTroopSlots) troopLimit = nrxc::kTroopSlots;
 }
+
+const char* const kAiPolicyNames[kAiPolicyCount] = {"侵攻重視", "防御重視", "攻防均等"};

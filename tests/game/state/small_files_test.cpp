@@ -1,8 +1,8 @@
-#include "game/state/small_files.h"
+#include "game/state/game.h"
+#include "game/state/master/scenario_catalog.h"
 
 #include <gtest/gtest.h>
 
-#include "game/state/game.h"
 #include "game/state/game_progress.h"
 #include "game/state/troops/building.h"
 #include "game/state/sides/side.h"

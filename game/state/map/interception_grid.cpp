@@ -1,9 +1,9 @@
-#include "game/state/map/side_flag_grids.h"
+#include "game/state/map/interception_grid.h"
 
 #include <algorithm>
 
 #include "game/state/game.h"
-#include "game/state/map/side_flag_grid.h"
+#include "game/state/map/coverage_grid.h"
 
 NRXCSideFlagGrids::NRXCSideFlagGrids(const NRXCGame& game)
     : game_(game),

@@ -1,4 +1,4 @@
-#include "game/state/map/side_flag_grid.h"
+#include "game/state/map/coverage_grid.h"
 
 #include <algorithm>
 
