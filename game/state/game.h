@@ -3,8 +3,10 @@
 // shared by the phase thread and the user interface.
 //
 // Member functions are implemented in the file of the area they belong to
-// (terrain loading in land.cpp, records in records.cpp, ...); keep each
-// area's declarations in its own section below.
+// (records in files/records.cpp, the map load in files/map_load.cpp, ...);
+// the master data is an object of its own (master/master_data.h) whose
+// operations and tables keep their names here. Keep each area's
+// declarations in its own section below.
 #pragma once
 #include <array>
 #include <atomic>
@@ -35,6 +37,7 @@
 #include "game/state/troops/troop.h"
 #include "windows.h"
 #include "classlib/app.h"
+#include "game/state/master/master_data.h"
 #include "game/state/master/armament.h"
 #include "game/state/master/custom_colors.h"
 #include "game/state/master/land_type.h"
@@ -73,6 +76,9 @@ class NRXCThinkAreaMap;
 // The application object's data object: the message loop deletes it, which
 // writes the settings back.
 class NRXCGame : public ktCDataObject {
+  // First, so that the references to its tables below are made after it.
+  NRXCMasterData master_;
+
  public:
   // ---- Life cycle, stop request and play queries ----
 
@@ -157,97 +163,117 @@ class NRXCGame : public ktCDataObject {
   bool SettingsRead() const { return settingsRead_; }
 
   // ---- Master data: paths, terrain, armaments, weapons, product types,
-  //      rule sets, production ratios, catalogue, small files, colours ----
+  //      rule sets, production ratios, anthem and music lists, my-troops,
+  //      colours ----
 
+  // The master data lives in its own object; its operations and tables keep
+  // their names here.
+  NRXCMasterData& Master() { return master_; }
+  const NRXCMasterData& Master() const { return master_; }
   // 1 in simple mode: its own weapon list, product types, rule set and
   // my-troop file. Set from the settings before the master data is loaded.
-  uint8_t simpleMode = 0;
+  uint8_t& simpleMode = master_.simpleMode;
 
   // Terrain ("land.dat"); a map cell stores the index into landTypes.
-  void LoadLand();
-  const NRXCLandType* LandType(int index) const;
-  std::vector<NRXCLandType> landTypes;
+  void LoadLand() { master_.LoadLand(); }
+  const NRXCLandType* LandType(int index) const { return master_.LandType(index); }
+  std::vector<NRXCLandType>& landTypes = master_.landTypes;
   // Index of the last terrain of each kind the rules need directly.
-  int roadTerrain = 0;
-  int bigCityTerrain = -1;
-  int pillboxTerrain = 0;
-  int wastelandTerrain = 0;
-  int bridgeTerrain = 0;
-  int riverTerrain = 0;
-  int deepRiverTerrain = 0;
-  int frozenRiverTerrain = 0;
-  int snowfieldTerrain = 0;
-  int seaTerrain = 0;
-  int shallowsTerrain = 0;
-  int missileBaseTerrain = 0;
-  uint16_t bridgeTileBase = 0;
+  int& roadTerrain = master_.roadTerrain;
+  int& bigCityTerrain = master_.bigCityTerrain;
+  int& pillboxTerrain = master_.pillboxTerrain;
+  int& wastelandTerrain = master_.wastelandTerrain;
+  int& bridgeTerrain = master_.bridgeTerrain;
+  int& riverTerrain = master_.riverTerrain;
+  int& deepRiverTerrain = master_.deepRiverTerrain;
+  int& frozenRiverTerrain = master_.frozenRiverTerrain;
+  int& snowfieldTerrain = master_.snowfieldTerrain;
+  int& seaTerrain = master_.seaTerrain;
+  int& shallowsTerrain = master_.shallowsTerrain;
+  int& missileBaseTerrain = master_.missileBaseTerrain;
+  uint16_t& bridgeTileBase = master_.bridgeTileBase;
 
   // Armaments: flag 0 "warm.dat", flag 1 the player's "uwarm.dat".
-  void LoadArmaments(int userFlag);
+  void LoadArmaments(int userFlag) { master_.LoadArmaments(userFlag); }
   // First armament with both names (standard, saved data, then the player's
   // when included), skipping excludedId; 0 when none.
-  int FindArmamentByNames(const char* name, const char* secondName, bool includeUser,
-                          int excludedId) const;
+  int FindArmamentByNames(const char* name, const char* secondName, bool includeUser, int excludedId) const {
+    return master_.FindArmamentByNames(name, secondName, includeUser, excludedId);
+  }
   // The armament of id, or null when no armament has it.
-  NRXCArmament* ArmamentById(int id);
-  const NRXCArmament* ArmamentById(int id) const;
-  std::vector<NRXCArmament> armaments;
-  std::vector<NRXCArmament> savedArmaments;
-  std::vector<NRXCArmament> userArmaments;
-  std::vector<uint16_t> armamentIndex = std::vector<uint16_t>(kArmamentIdLimit);
+  NRXCArmament* ArmamentById(int id) { return master_.ArmamentById(id); }
+  const NRXCArmament* ArmamentById(int id) const { return master_.ArmamentById(id); }
+  std::vector<NRXCArmament>& armaments = master_.armaments;
+  std::vector<NRXCArmament>& savedArmaments = master_.savedArmaments;
+  std::vector<NRXCArmament>& userArmaments = master_.userArmaments;
+  std::vector<uint16_t>& armamentIndex = master_.armamentIndex;
 
   // Weapons: flag 0 "weapon.dat" ("sweapon.dat" in simple mode), flag 1 the
   // player's "uweapon.dat".
-  void LoadWeapons(int userFlag);
+  void LoadWeapons(int userFlag) { master_.LoadWeapons(userFlag); }
   // The weapon of id, or null when no weapon has it.
-  NRXCWeapon* WeaponById(int id);
-  const NRXCWeapon* WeaponById(int id) const;
-  std::vector<NRXCWeapon> weapons;
-  std::vector<NRXCWeapon> savedWeapons;
-  std::vector<NRXCWeapon> userWeapons;
-  std::vector<uint16_t> weaponIndex = std::vector<uint16_t>(kWeaponIdLimit);
+  NRXCWeapon* WeaponById(int id) { return master_.WeaponById(id); }
+  const NRXCWeapon* WeaponById(int id) const { return master_.WeaponById(id); }
+  std::vector<NRXCWeapon>& weapons = master_.weapons;
+  std::vector<NRXCWeapon>& savedWeapons = master_.savedWeapons;
+  std::vector<NRXCWeapon>& userWeapons = master_.userWeapons;
+  std::vector<uint16_t>& weaponIndex = master_.weaponIndex;
 
   // Product types: slots 0-149 standard, 150-249 the player's.
-  void LoadProductTypes();
-  void LoadUserProductTypes();
+  void LoadProductTypes() { master_.LoadProductTypes(); }
+  void LoadUserProductTypes() { master_.LoadUserProductTypes(); }
   // Write the files; failures throw ktCFileError* and leave the old file.
-  void SaveProductTypes();
-  void SaveUserProductTypes();
-  NRXCProductType* GetProductType(int slot);
-  void SetProductType(int slot, const NRXCProductType& record);
-  void SetUserProductType(int index, const NRXCProductType& record);
-  void ClearProductType(int slot);
-  void CopyProductType(int destinationSlot, int sourceSlot);
+  void SaveProductTypes() { master_.SaveProductTypes(); }
+  void SaveUserProductTypes() { master_.SaveUserProductTypes(); }
+  NRXCProductType* GetProductType(int slot) { return master_.GetProductType(slot); }
+  void SetProductType(int slot, const NRXCProductType& record) { master_.SetProductType(slot, record); }
+  void SetUserProductType(int index, const NRXCProductType& record) { master_.SetUserProductType(index, record); }
+  void ClearProductType(int slot) { master_.ClearProductType(slot); }
+  void CopyProductType(int destinationSlot, int sourceSlot) { master_.CopyProductType(destinationSlot, sourceSlot); }
   // false when the file could not be written (the error has been shown).
-  bool ExportProductType(const char* path, int slot);
+  bool ExportProductType(const char* path, int slot) { return master_.ExportProductType(path, slot); }
   // 1 done, 0 missing file or unknown magic, -1 refused (message shown).
-  int ImportProductType(const char* path, int slot);
+  int ImportProductType(const char* path, int slot) { return master_.ImportProductType(path, slot); }
   static int ProductTypeFileKind(const char magic[16]) { return ProductTypeMagicKind(magic); }
-  std::vector<NRXCProductType> productTypes;
-  std::vector<NRXCProductType> userProductTypes;
+  std::vector<NRXCProductType>& productTypes = master_.productTypes;
+  std::vector<NRXCProductType>& userProductTypes = master_.userProductTypes;
 
   // Rule sets, one per rule class (only class 0 in simple mode).
-  void LoadRuleSets();
+  void LoadRuleSets() { master_.LoadRuleSets(); }
   // Writes rule set index; failures throw ktCFileError* and leave the old
   // file.
-  void SaveRuleSet(int index);
-  std::vector<NRXCRuleSet> ruleSets;
+  void SaveRuleSet(int index) { master_.SaveRuleSet(index); }
+  std::vector<NRXCRuleSet>& ruleSets = master_.ruleSets;
 
   // Production ratios: ids 0-3 and 100-119.
-  void LoadProductDefs();
-  NRXCProductDef* FindProductDef(int id);
-  void SaveProductDef(int id);
-  std::vector<NRXCProductDef> productDefs;
+  void LoadProductDefs() { master_.LoadProductDefs(); }
+  NRXCProductDef* FindProductDef(int id) { return master_.FindProductDef(id); }
+  void SaveProductDef(int id) { master_.SaveProductDef(id); }
+  std::vector<NRXCProductDef>& productDefs = master_.productDefs;
 
   // Anthems ("anthem.lst") and the music of the music folder.
-  void LoadAnthems();
-  bool IsAnthemFile(const char* relativePath) const;
-  const char* AnthemWave(int i) const;
-  void EnumBgmFiles();
-  std::vector<std::string> anthemNames;
-  std::vector<std::string> anthemWaves;
-  std::vector<std::string> bgmNames;
-  std::vector<std::string> bgmPaths;
+  void LoadAnthems() { master_.LoadAnthems(); }
+  bool IsAnthemFile(const char* relativePath) const { return master_.IsAnthemFile(relativePath); }
+  const char* AnthemWave(int i) const { return master_.AnthemWave(i); }
+  void EnumBgmFiles() { master_.EnumBgmFiles(); }
+  std::vector<std::string>& anthemNames = master_.anthemNames;
+  std::vector<std::string>& anthemWaves = master_.anthemWaves;
+  std::vector<std::string>& bgmNames = master_.bgmNames;
+  std::vector<std::string>& bgmPaths = master_.bgmPaths;
+
+  // The player's my-troop list ("mytroop.dat", "mytroop_simple.dat").
+  void LoadMyTroops() { master_.LoadMyTroops(); }
+  void SaveMyTroops() { master_.SaveMyTroops(); }
+  int GetMyTroopCapacity() const { return master_.GetMyTroopCapacity(); }
+  NRXCMyTroop* GetMyTroop(int i) { return master_.GetMyTroop(i); }
+  int FindFreeMyTroopSlot() const { return master_.FindFreeMyTroopSlot(); }
+  int AddMyTroop(const int32_t values[23], int16_t last) { return master_.AddMyTroop(values, last); }
+  void ClearMyTroop(int i) { master_.ClearMyTroop(i); }
+  NRXCMyTroop (&myTroops)[kMyTroopCapacity] = master_.myTroops;
+
+  // Custom side and overlay colours ("cstmcl.dat").
+  void LoadCustomColors() { master_.LoadCustomColors(); }
+  NRXCCustomColors& customColors = master_.customColors;
 
   // Extension of a saved game: fromMapFlag 1, or useRecordedFlag 0 with the
   // progress record's fromScenarioMap byte 1, counts as begun from the
@@ -270,20 +296,6 @@ class NRXCGame : public ktCDataObject {
 
   int AiPolicyCount() const { return kAiPolicyCount; }
   const char* AiPolicyName(int i) const;
-
-  // The player's my-troop list ("mytroop.dat", "mytroop_simple.dat").
-  void LoadMyTroops();
-  void SaveMyTroops();
-  int GetMyTroopCapacity() const;
-  NRXCMyTroop* GetMyTroop(int i);
-  int FindFreeMyTroopSlot() const;
-  int AddMyTroop(const int32_t values[23], int16_t last);
-  void ClearMyTroop(int i);
-  NRXCMyTroop myTroops[kMyTroopCapacity] = {};
-
-  // Custom side and overlay colours ("cstmcl.dat").
-  void LoadCustomColors();
-  NRXCCustomColors customColors;
 
   // ---- Records: progress, sides, troops, destroyed troops, buildings ----
 

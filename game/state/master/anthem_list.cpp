@@ -2,7 +2,8 @@
 #include <string>
 #include <vector>
 
-#include "game/state/game.h"
+#include "game/state/master/master_data.h"
+#include "windows.h"
 #include "game/state/master/data_path.h"
 #include "game/state/master/master_file_io.h"
 #include "game/state/master/text_file.h"
@@ -25,7 +26,7 @@ std::string LowerAscii(const char* text) {
 
 }  // namespace
 
-void NRXCGame::LoadAnthems() {
+void NRXCMasterData::LoadAnthems() {
   anthemNames.clear();
   anthemWaves.clear();
   std::string path;
@@ -44,20 +45,20 @@ void NRXCGame::LoadAnthems() {
   }
 }
 
-bool NRXCGame::IsAnthemFile(const char* relativePath) const {
+bool NRXCMasterData::IsAnthemFile(const char* relativePath) const {
   for (const std::string& wave : anthemWaves)
     if (wave == relativePath) return true;
   return false;
 }
 
-const char* NRXCGame::AnthemWave(int i) const {
+const char* NRXCMasterData::AnthemWave(int i) const {
   if (anthemWaves.empty()) return "Japan1.wav";
   if (i < 0) i = 0;
   if (i >= int(anthemWaves.size())) i = int(anthemWaves.size()) - 1;
   return anthemWaves[i].c_str();
 }
 
-void NRXCGame::EnumBgmFiles() {
+void NRXCMasterData::EnumBgmFiles() {
   bgmNames.clear();
   bgmPaths.clear();
   for (const char* pattern : {"*.wav", "*.mid"}) {

@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "game/state/game.h"
+#include "game/state/master/master_data.h"
+#include "windows.h"
 #include "game/state/master/data_path.h"
 #include "game/state/master/master_file_io.h"
 
@@ -35,11 +36,11 @@ void NRXCMyTroop::SetLastValue(int16_t v) {
   bytes[93] = uint8_t(uint16_t(v) >> 8);
 }
 
-int NRXCGame::GetMyTroopCapacity() const {
+int NRXCMasterData::GetMyTroopCapacity() const {
   return simpleMode == 1 ? kMyTroopCapacitySimple : kMyTroopCapacity;
 }
 
-void NRXCGame::LoadMyTroops() {
+void NRXCMasterData::LoadMyTroops() {
   std::memset(myTroops, 0, sizeof myTroops);
   std::string path = MyTroopPath(simpleMode == 1);
   if (!DataFileExists(path)) return;
@@ -55,7 +56,7 @@ void NRXCGame::LoadMyTroops() {
     std::memcpy(myTroops[i].bytes, bytes.data() + 4 + i * s, std::min<std::size_t>(s, kMyTroopEntrySize));
 }
 
-void NRXCGame::SaveMyTroops() {
+void NRXCMasterData::SaveMyTroops() {
   std::vector<uint8_t> out;
   PutU32(out, kMyTroopEntrySize);
   for (int i = 0; i < GetMyTroopCapacity(); ++i)
@@ -63,18 +64,18 @@ void NRXCGame::SaveMyTroops() {
   WriteWholeFile(MyTroopPath(simpleMode == 1), out);
 }
 
-NRXCMyTroop* NRXCGame::GetMyTroop(int i) {
+NRXCMyTroop* NRXCMasterData::GetMyTroop(int i) {
   if (i < 0 || i >= GetMyTroopCapacity()) return nullptr;
   return &myTroops[i];
 }
 
-int NRXCGame::FindFreeMyTroopSlot() const {
+int NRXCMasterData::FindFreeMyTroopSlot() const {
   for (int i = 0; i < GetMyTroopCapacity(); ++i)
     if (!myTroops[i].IsUsed()) return i;
   return -1;
 }
 
-int NRXCGame::AddMyTroop(const int32_t values[23], int16_t last) {
+int NRXCMasterData::AddMyTroop(const int32_t values[23], int16_t last) {
   int i = FindFreeMyTroopSlot();
   if (i < 0) return -1;
   for (int k = 0; k < 23; ++k) myTroops[i].SetValue(k, values[k]);
@@ -82,7 +83,7 @@ int NRXCGame::AddMyTroop(const int32_t values[23], int16_t last) {
   return i;
 }
 
-void NRXCGame::ClearMyTroop(int i) {
+void NRXCMasterData::ClearMyTroop(int i) {
   if (i < 0 || i >= GetMyTroopCapacity()) return;
   std::memset(myTroops[i].bytes, 0, kMyTroopEntrySize);
 }

@@ -5,7 +5,8 @@
 #include <string>
 
 #include "game/state/master/data_path.h"
-#include "game/state/game.h"
+#include "game/state/master/master_data.h"
+#include "windows.h"
 #include "game/state/master/master_file_io.h"
 #include "game/state/master/text_file.h"
 
@@ -74,7 +75,7 @@ int LookupOrZero(const char* field, const char* const* names, int count) {
 
 }  // namespace
 
-void NRXCGame::LoadWeapons(int userFlag) {
+void NRXCMasterData::LoadWeapons(int userFlag) {
   namespace c = weapon_columns;
   const bool user = userFlag != 0;
   const char* fileName = user ? "uweapon.dat" : (simpleMode == 1 ? "sweapon.dat" : "weapon.dat");
@@ -229,7 +230,7 @@ void NRXCGame::LoadWeapons(int userFlag) {
   }
 }
 
-const NRXCWeapon* NRXCGame::WeaponById(int id) const {
+const NRXCWeapon* NRXCMasterData::WeaponById(int id) const {
   if (id < 0 || id >= kWeaponIdLimit) return nullptr;
   int n = weaponIndex[id];
   if (n == 0) return nullptr;
@@ -240,6 +241,6 @@ const NRXCWeapon* NRXCGame::WeaponById(int id) const {
   return &table[n - 1];
 }
 
-NRXCWeapon* NRXCGame::WeaponById(int id) {
-  return const_cast<NRXCWeapon*>(static_cast<const NRXCGame*>(this)->WeaponById(id));
+NRXCWeapon* NRXCMasterData::WeaponById(int id) {
+  return const_cast<NRXCWeapon*>(static_cast<const NRXCMasterData*>(this)->WeaponById(id));
 }
