@@ -32,9 +32,11 @@
 #include "game/state/history/turn_stats.h"
 #include "game/state/map/map_cell.h"
 #include "game/state/map/map_cell_bits.h"
+#include "game/state/map/map_state.h"
 #include "game/state/sides/side.h"
 #include "game/state/state_constants.h"
 #include "game/state/troops/troop.h"
+#include "game/state/troops/troop_tables.h"
 #include "windows.h"
 #include "classlib/app.h"
 #include "game/state/master/master_data.h"
@@ -49,15 +51,6 @@
 #include "game/state/master/my_troop.h"
 #include "game/state/troops/supply_order.h"
 #include "game/state/master/weapon.h"
-
-// A hex of the pillbox list (terrain kind 7) or of the temporary-bridge list
-// (kind 10): position, durability and the bytes that follow it in files.
-struct NRXCHexRecord {
-  int32_t col = 0;
-  int32_t row = 0;
-  uint8_t durability = 0;
-  uint8_t extra[3] = {};
-};
 
 class ktCBitmap;
 class ktCEvent;
@@ -76,8 +69,11 @@ class NRXCThinkAreaMap;
 // The application object's data object: the message loop deletes it, which
 // writes the settings back.
 class NRXCGame : public ktCDataObject {
-  // First, so that the references to its tables below are made after it.
+  // First, so that the references to their members below are made after
+  // them.
   NRXCMasterData master_;
+  NRXCTroopTables troops_;
+  NRXCMapState map_;
 
  public:
   // ---- Life cycle, stop request and play queries ----
@@ -311,17 +307,20 @@ class NRXCGame : public ktCDataObject {
   const std::vector<NRXCBuilding>& Buildings() const { return buildings_; }
   int GetBuildingCount() const { return static_cast<int>(buildings_.size()); }
 
+  // The troop tables are an object of their own (troops/troop_tables.h).
+  NRXCTroopTables& Troops() { return troops_; }
+  const NRXCTroopTables& Troops() const { return troops_; }
   // Tables 0-8 by side, 100-107 the missiles of sides 0-7; index below 1,000.
-  NRXCTroop* GetTroop(int table, int index);
-  const NRXCTroop* GetTroop(int table, int index) const;
+  NRXCTroop* GetTroop(int table, int index) { return troops_.GetTroop(table, index); }
+  const NRXCTroop* GetTroop(int table, int index) const { return troops_.GetTroop(table, index); }
   // Slots up to and including the highest used one; 0 for a table that does
   // not exist.
-  int GetTroopCount(int table) const;
-  void SetTroopCount(int table, int count);
+  int GetTroopCount(int table) const { return troops_.GetTroopCount(table); }
+  void SetTroopCount(int table, int count) { troops_.SetTroopCount(table, count); }
   // Sets the count after the highest used slot of the table.
-  void RecountTroops(int table);
+  void RecountTroops(int table) { troops_.RecountTroops(table); }
   // Whether the table number names a troop or missile table.
-  static bool IsTroopTable(int table);
+  static bool IsTroopTable(int table) { return NRXCTroopTables::IsTroopTable(table); }
 
   // Troop limit of side s (at most the 1,000 slots of a table); 200 for the
   // civilians and anything outside 0-7.
@@ -378,15 +377,16 @@ class NRXCGame : public ktCDataObject {
 
   // ---- Hex geometry and map cells ----
 
-  int MapWidth() const { return mapWidth_; }
-  int MapHeight() const { return mapHeight_; }
+  // The map is an object of its own (map/map_state.h).
+  NRXCMapState& Map() { return map_; }
+  const NRXCMapState& Map() const { return map_; }
+  int MapWidth() const { return map_.width; }
+  int MapHeight() const { return map_.height; }
   // Maps wider or taller than 255 hexes are refused (several packings keep a
   // column or row in 8 bits): false, nothing changed.
-  static bool IsValidMapSize(int width, int height);
-  bool SetMapSize(int width, int height);
-  bool IsOnMap(int col, int row) const {
-    return col >= 0 && row >= 0 && col < mapWidth_ && row < mapHeight_;
-  }
+  static bool IsValidMapSize(int width, int height) { return NRXCMapState::IsValidMapSize(width, height); }
+  bool SetMapSize(int width, int height) { return map_.SetMapSize(width, height); }
+  bool IsOnMap(int col, int row) const { return map_.IsOnMap(col, row); }
 
   // Neighbour on this game's map; off the map gives (-1, -1).
   void HexNeighbor(NRXCHexPoint* out, int col, int row, int d) const {
@@ -394,8 +394,8 @@ class NRXCGame : public ktCDataObject {
   }
 
   // The cell at col + row × width; no range test.
-  NRXCMapCell* MapCell(int col, int row) { return &cells_[col + row * mapWidth_]; }
-  const NRXCMapCell* MapCell(int col, int row) const { return &cells_[col + row * mapWidth_]; }
+  NRXCMapCell* MapCell(int col, int row) { return map_.MapCell(col, row); }
+  const NRXCMapCell* MapCell(int col, int row) const { return map_.MapCell(col, row); }
 
   // Terrain of a hex for every rule: the river terrain of its form when the
   // cell has a river overlay, else the cell's terrain.
@@ -593,15 +593,15 @@ class NRXCGame : public ktCDataObject {
   const NRXCHistoryRecord* GetHistoryRecord(uint32_t i) const { return history_.Get(i); }
 
  private:
-  std::unique_ptr<NRXCLayerMaskGrid> sightGrid_;
-  std::unique_ptr<NRXCSideFlagGrids> interceptGrids_;
-  std::unique_ptr<NRXCSideFlagGrid> coverageGrid_;
+  std::unique_ptr<NRXCLayerMaskGrid>& sightGrid_ = map_.sightGrid;
+  std::unique_ptr<NRXCSideFlagGrids>& interceptGrids_ = map_.interceptGrids;
+  std::unique_ptr<NRXCSideFlagGrid>& coverageGrid_ = map_.coverageGrid;
   std::vector<NRXCTurnStats> turnStats_;
   NRXCHistory history_{this};
   std::vector<uint16_t> productionList_;
   int productionType_ = 0;
   int productionOrder_ = 0;
-  std::vector<NRXCHexOccupancy> occupancy_ = std::vector<NRXCHexOccupancy>(nrxc::kMapHexBuffer);
+  std::vector<NRXCHexOccupancy>& occupancy_ = map_.occupancy;
 
  public:
 
@@ -817,19 +817,20 @@ class NRXCGame : public ktCDataObject {
   // ---- Records ----
   NRXCGameProgress progress_;
   std::array<NRXCSide, nrxc::kSideCount> sides_{};
-  std::vector<NRXCTroop> troopTables_[nrxc::kTroopTableCount];
-  std::vector<NRXCTroop> missileTables_[nrxc::kSideCount];
-  int troopCounts_[nrxc::kTroopTableCount] = {};
-  int missileCounts_[nrxc::kSideCount] = {};
-  std::vector<uint32_t> troopOrder_[nrxc::kTroopTableCount];
-  std::vector<NRXCDestroyedTroop> destroyed_[nrxc::kSideCount];
+  // The troop tables' members under the names the game's files use.
+  std::vector<NRXCTroop> (&troopTables_)[nrxc::kTroopTableCount] = troops_.tables;
+  std::vector<NRXCTroop> (&missileTables_)[nrxc::kSideCount] = troops_.missiles;
+  int (&troopCounts_)[nrxc::kTroopTableCount] = troops_.counts;
+  int (&missileCounts_)[nrxc::kSideCount] = troops_.missileCounts;
+  std::vector<uint32_t> (&troopOrder_)[nrxc::kTroopTableCount] = troops_.order;
+  std::vector<NRXCDestroyedTroop> (&destroyed_)[nrxc::kSideCount] = troops_.destroyed;
   std::vector<NRXCBuilding> buildings_;
-  std::vector<NRXCHexRecord> kind7Hexes_;
-  std::vector<NRXCHexRecord> kind10Hexes_;
+  std::vector<NRXCHexRecord>& kind7Hexes_ = map_.kind7Hexes;
+  std::vector<NRXCHexRecord>& kind10Hexes_ = map_.kind10Hexes;
   std::array<uint8_t, 10> civilianBlock_{};
   NRXCProductType sideProductTypes_[nrxc::kSideCount] = {};
-  std::vector<NRXCTroop> carryOverTroops_;
-  int carryOverCount_ = 0;
+  std::vector<NRXCTroop>& carryOverTroops_ = troops_.carryOver;
+  int& carryOverCount_ = troops_.carryOverCount;
   std::vector<uint8_t> backgroundImage_;
   // Loading helpers (map_load.cpp, saved_game.cpp).
   void ApplyScenarioSections(NRXCScenarioSections& sections);
@@ -837,11 +838,11 @@ class NRXCGame : public ktCDataObject {
   bool LoadScenarioImage(const std::vector<uint8_t>& image, const char* pathForProgress);
   std::vector<uint8_t> OwnMapFileSection(int entry) const;
 
-  // ---- Map ----
-  int mapWidth_ = 0;
-  int mapHeight_ = 0;
-  std::vector<NRXCMapCell> cells_;
-  std::vector<uint16_t> displayFlags_;
-  std::vector<uint8_t> borderBytes_;
-  std::unique_ptr<NRXCMapCellBits> mapCellBits_;
+  // ---- Map: the map's members under the names the game's files use ----
+  int& mapWidth_ = map_.width;
+  int& mapHeight_ = map_.height;
+  std::vector<NRXCMapCell>& cells_ = map_.cells;
+  std::vector<uint16_t>& displayFlags_ = map_.displayFlags;
+  std::vector<uint8_t>& borderBytes_ = map_.borderBytes;
+  std::unique_ptr<NRXCMapCellBits>& mapCellBits_ = map_.cellBits;
 };
