@@ -288,3 +288,75 @@ TEST_F(MapTerrainTest, StartMasks) {
   EXPECT_EQ(p.headquartersMask, 1 << 2);
   EXPECT_EQ(p.capitalMask, 1 << 3);
 }
+
+namespace {
+
+// A row of five hexes: plain, airfield, port, shallows, sea.
+class StayTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    game.InitTables();
+    ASSERT_TRUE(game.SetMapSize(5, 1));
+    const struct {
+      uint8_t kind, flags, infantryCost;
+    } terrains[] = {{kTerrainBasic, kTerrainFlagHeliLanding, 2},
+                    {kTerrainAirport, kTerrainFlagAircraftBase | kTerrainFlagVtolLanding | kTerrainFlagHeliLanding, 1},
+                    {kTerrainPort, 0, 1},
+                    {kTerrainShallows, 0, 0},
+                    {kTerrainSea, 0, 0}};
+    for (int i = 0; i < 5; ++i) {
+      NRXCLandType t{};
+      t.kind = terrains[i].kind;
+      t.flags = terrains[i].flags;
+      t.moveCost[14] = terrains[i].infantryCost;
+      game.landTypes.push_back(t);
+      game.MapCell(i, 0)->terrain = uint8_t(i);
+    }
+    game.ruleBlock[1 + 6] = 1;  // storage rule on: owners count
+  }
+  void AddBuilding(int col, int owner) {
+    NRXCBuilding b{};
+    b.col = col;
+    b.owner = uint8_t(owner);
+    game.Buildings().push_back(b);
+  }
+  NRXCGame game;
+};
+
+TEST_F(StayTest, PlacesByPlatformClass) {
+  struct {
+    int cls, col;
+    bool ok;
+  } cases[] = {{0, 0, false}, {0, 1, true}, {1, 0, false}, {1, 1, true}, {2, 0, true}, {3, 4, true},
+               {4, 2, true},  {4, 3, false}, {5, 3, true}, {5, 0, true}, {5, 4, false}, {6, 0, false}};
+  for (const auto& c : cases) EXPECT_EQ(game.CanMoveClassEnterHex(c.cls, c.col, 0, 0), c.ok) << c.cls << "@" << c.col;
+  EXPECT_FALSE(game.CanMoveClassEnterHex(3, 5, 0, 0));  // off the map
+
+  NRXCWeapon landing{};
+  landing.layer = 4;
+  landing.moveType = 18;
+  EXPECT_FALSE(game.CanMoveClassEnter(landing, 3, 0, 0));
+  landing.attributes = kWeaponLandingShip;
+  EXPECT_TRUE(game.CanMoveClassEnter(landing, 3, 0, 0));
+  NRXCWeapon heli{};
+  heli.layer = 2;
+  heli.weaponType = 14;
+  EXPECT_EQ(WeaponPlatformClass(heli), 2);
+  EXPECT_TRUE(game.CanMoveClassEnter(heli, 0, 0, 0));
+}
+
+TEST_F(StayTest, BuildingsAdmitTheirOwnersAndAllies) {
+  AddBuilding(1, 0);  // no owner
+  AddBuilding(2, 3);  // side 2
+  EXPECT_FALSE(game.CanMoveClassEnterHex(0, 1, 0, 0));
+  EXPECT_TRUE(game.CanMoveClassEnterHex(4, 2, 0, 2));
+  EXPECT_FALSE(game.CanMoveClassEnterHex(4, 2, 0, 1));
+  game.GetSide(2)->allianceMask = 1 << 1;
+  EXPECT_TRUE(game.CanMoveClassEnterHex(4, 2, 0, 1));
+  // Storage off and rule 26 on: any building will do.
+  game.ruleBlock[1 + 6] = 0;
+  game.ruleBlock[1 + 26] = 1;
+  EXPECT_TRUE(game.CanMoveClassEnterHex(0, 1, 0, 5));
+}
+
+}  // namespace

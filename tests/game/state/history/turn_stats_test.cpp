@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "query_fixture.h"
+#include "game/state/query_fixture.h"
 
 using namespace nrxc;
 using qtest::QueryGame;

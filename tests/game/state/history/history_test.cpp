@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "../../support/temp_dir.h"
+#include "support/temp_dir.h"
 #include "classlib/file.h"
-#include "query_fixture.h"
+#include "game/state/query_fixture.h"
 
 using namespace nrxc;
 using qtest::QueryGame;

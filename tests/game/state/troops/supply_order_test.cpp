@@ -2,7 +2,7 @@
 
 #include "game/state/game.h"
 #include "game/state/troops/supply_order.h"
-#include "query_fixture.h"
+#include "game/state/query_fixture.h"
 
 using namespace nrxc;
 
@@ -146,6 +146,26 @@ TEST_F(SupplyTest, SupplyStockAndSuppliers) {
   truck.UseSupplyStock(*q, 5);
   EXPECT_EQ(truck.GetSupplyStock(*q), 0);
   EXPECT_FALSE(truck.CanSupplyTroop(*q, 0, 1, 3, 2));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TroopRefill, RefillCost) {
+  NRXCWeapon w{};
+  w.unitsPerTroop = 10;
+  w.price = 50;
+  NRXCSide side{};
+  side.priceRate = 100;
+  EXPECT_EQ(TroopRefillCost(w, side, 12, 10), 500);  // charged for 10 units
+  EXPECT_EQ(TroopRefillCost(w, side, 5, 10), 250);
+  EXPECT_EQ(TroopRefillCost(w, side, 1, 0), 500);  // no full units counts as 1
+  side.priceRate = 0;
+  EXPECT_EQ(TroopRefillCost(w, side, 3, 10), 1);
+  w.price = 2000000000;
+  side.priceRate = 255;
+  EXPECT_GT(TroopRefillCost(w, side, 10, 10), 0);
 }
 
 }  // namespace

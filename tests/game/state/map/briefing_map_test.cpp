@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "classlib/bitmap.h"
-#include "query_fixture.h"
+#include "game/state/query_fixture.h"
 
 namespace {
 

@@ -1,3 +1,4 @@
+#include "game/state/game.h"
 #include "game/state/master/scenario_catalog.h"
 
 #include <gtest/gtest.h>
@@ -176,6 +177,20 @@ TEST(CatalogDrawing, ClearMarksUseTheCellOfTheResult) {
   DeleteDC(memory);
   DeleteObject(target);
   DeleteObject(picture);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StarsAndPolicies, StarsAndPolicies) {
+  EXPECT_STREQ(GetDifficultyStars(-4), "☆☆☆☆☆");
+  EXPECT_STREQ(GetDifficultyStars(2), "★★☆☆☆");
+  EXPECT_STREQ(GetDifficultyStars(9), "★★★★★");
+  NRXCGame game;
+  EXPECT_EQ(game.AiPolicyCount(), 3);
+  EXPECT_STREQ(game.AiPolicyName(2), "攻防均等");
+  EXPECT_STREQ(game.AiPolicyName(3), "");
 }
 
 }  // namespace

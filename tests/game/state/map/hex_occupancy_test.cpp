@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "game/state/game.h"
-#include "query_fixture.h"
+#include "game/state/query_fixture.h"
 
 using namespace nrxc;
 

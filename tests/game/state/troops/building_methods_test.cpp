@@ -2,7 +2,7 @@
 
 #include "game/state/game.h"
 #include "game/state/master/weapon_queries.h"
-#include "query_fixture.h"
+#include "game/state/query_fixture.h"
 
 using namespace nrxc;
 

@@ -1,9 +1,10 @@
+#include "game/state/game.h"
 #include <gtest/gtest.h>
 
 #include <limits>
 
 #include "game/state/result_evaluation.h"
-#include "query_fixture.h"
+#include "game/state/query_fixture.h"
 
 using namespace nrxc;
 using qtest::QueryGame;
@@ -237,3 +238,20 @@ TEST(ResultEvaluation, GradeTable) {
   EXPECT_EQ(NRXCResultEvaluation::Grade(-5), 0);
   EXPECT_EQ(NRXCResultEvaluation::Grade(250), 5);
 }
+
+namespace {
+
+TEST(SideTroopCounts, TroopsOnAndOffTheMap) {
+  NRXCGame game;
+  game.InitTables();
+  game.SetTroopCount(2, 4);
+  game.GetTroop(2, 0)->SetAppearance(1);
+  game.GetTroop(2, 1)->SetAppearance(1);
+  game.GetTroop(2, 1)->flags = nrxc::kTroopInProduction;
+  game.GetTroop(2, 2)->SetAppearance(5);
+  EXPECT_EQ(game.CountSideTroopsOnMap(2), 1);
+  EXPECT_EQ(game.CountSideTroopsOffMap(2), 2);
+  EXPECT_EQ(game.CountSideTroopsOnMap(50), 0);
+}
+
+}  // namespace

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "query_fixture.h"
+#include "game/state/query_fixture.h"
 
 using namespace nrxc;
 using qtest::QueryGame;
