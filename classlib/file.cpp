@@ -95,7 +95,7 @@ ktCFile::~ktCFile() {
   try {
     Close();
   } catch (ktCError* error) {
-    delete error;
+    ktCError::Take(error);
   }
 }
 

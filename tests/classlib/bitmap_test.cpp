@@ -200,8 +200,8 @@ TEST(BitmapRead, DamagedFilesAreRefusedWithTheBitmapError) {
       EXPECT_EQ(e->Code(), 0) << c.name;
       delete e;
     } catch (ktCError* e) {
+      const ktCErrorPtr owned = ktCError::Take(e);
       ADD_FAILURE() << c.name << " threw another error";
-      delete e;
     }
     EXPECT_EQ(b.Handle(), nullptr) << c.name;
   }
@@ -224,7 +224,7 @@ TEST(BitmapRead, MissingFileThrowsTheFileError) {
     ADD_FAILURE() << "bitmap error instead of file error";
     delete e;
   } catch (ktCError* e) {
-    delete e;
+    ktCError::Take(e);
   }
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/kernel/codepage.h"
+#include "support/expect_error.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -25,15 +26,11 @@ struct Files : testing::Test {
 
 TEST_F(Files, ReadModeOnAMissingFileThrowsOpenErrorWithThePath) {
   const std::string path = Path("missing.dat");
-  try {
-    ktCFile file(path.c_str(), ktCFile::kRead);
-    FAIL() << "no error";
-  } catch (ktCError* error) {
-    EXPECT_EQ(error->Code(), ktCFileError::kOpen);
-    EXPECT_STREQ(error->Caption(), path.c_str());
-    EXPECT_NE(dynamic_cast<ktCFileError*>(error), nullptr);
-    delete error;
-  }
+  const ktCErrorPtr error = wgtest::CatchError([&] { ktCFile file(path.c_str(), ktCFile::kRead); });
+  ASSERT_NE(error, nullptr);
+  EXPECT_EQ(error->Code(), ktCFileError::kOpen);
+  EXPECT_STREQ(error->Caption(), path.c_str());
+  EXPECT_NE(dynamic_cast<ktCFileError*>(error.get()), nullptr);
 }
 
 TEST_F(Files, AppendModeOnAMissingFileCreatesIt) {
@@ -68,9 +65,9 @@ TEST_F(Files, FailingCallsThrowTheirCodes) {
     try {
       call();
     } catch (ktCError* error) {
+      const ktCErrorPtr owned = ktCError::Take(error);
       const int code = error->Code();
       EXPECT_STREQ(error->Caption(), "");
-      delete error;
       return code;
     }
     return -1;
@@ -102,7 +99,7 @@ TEST_F(Files, SaveAbandonedByAnErrorKeepsTheOldFile) {
     file.Write("half", 4);
     throw new ktCError(0, nullptr);
   } catch (ktCError* error) {
-    delete error;
+    ktCError::Take(error);
   }
   EXPECT_EQ(dir.Read("save.k5n"), "old contents");
   EXPECT_EQ(EntryCount(), 1u);
@@ -185,8 +182,8 @@ TEST_F(Files, SaveIntoAMissingFolderFailsAtOpen) {
     ktCFile file(Path("nofolder\\x.dat").c_str(), ktCFile::kCreate);
     FAIL();
   } catch (ktCError* error) {
+    const ktCErrorPtr owned = ktCError::Take(error);
     EXPECT_EQ(error->Code(), ktCFileError::kOpen);
-    delete error;
   }
 }
 

@@ -387,8 +387,7 @@ bool NRXCGame::LoadScenarioImage(const std::vector<uint8_t>& image, const char* 
       for (const auto& hex : sections->hexes)
         if (hex[0] >= landTypes.size()) ThrowDamagedFile();
   } catch (ktCError* e) {
-    e->Show(nullptr, nullptr);
-    delete e;
+    ktCError::ShowAndDelete(e);
     return false;
   }
   ResetForMapLoad();
@@ -405,8 +404,7 @@ bool NRXCGame::LoadMap(const char* path) {
   try {
     image = ReadFileImage(path, NRXCScenarioFile::kMaxFileSize);
   } catch (ktCError* e) {
-    e->Show(nullptr, nullptr);
-    delete e;
+    ktCError::ShowAndDelete(e);
     return false;
   }
   return LoadScenarioImage(image, path);

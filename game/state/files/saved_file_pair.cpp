@@ -89,7 +89,7 @@ void SavedFilePair::Recover(const std::string& path) {
   try {
     bytes = ReadFileImage(journal.c_str(), kMaxJournal);
   } catch (ktCError* e) {
-    delete e;
+    ktCError::Take(e);
     return;
   }
   std::string names[3];

@@ -82,7 +82,7 @@ std::vector<uint8_t> NRXCGame::OwnMapFileSection(int entry) const {
     }
     return NRXCScenarioFile::ImageSection(image.data(), image.size(), entry);
   } catch (ktCError* e) {
-    delete e;
+    ktCError::Take(e);
     return {};
   }
 }
@@ -252,8 +252,7 @@ bool NRXCGame::SaveGame(const char* path, bool rememberPath, bool networkForm) {
     pair.Stage(WriteGameState(networkForm), withHistory ? &history : nullptr);
     pair.Commit();
   } catch (ktCError* e) {
-    e->Show(nullptr, nullptr);
-    delete e;
+    ktCError::ShowAndDelete(e);
     return false;
   }
   if (rememberPath) currentSavePath = path;
@@ -276,8 +275,7 @@ bool NRXCGame::LoadGame(const char* path, bool networkForm) {
     ReadGameState(image, networkForm);
     history_ = std::move(history);
   } catch (ktCError* e) {
-    e->Show(nullptr, nullptr);
-    delete e;
+    ktCError::ShowAndDelete(e);
     return false;
   }
   return true;

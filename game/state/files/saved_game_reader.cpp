@@ -151,8 +151,7 @@ bool NRXCGame::ReadSaveHeaderFile(const char* path, NRXCSavePreview* preview, bo
   try {
     return ReadSaveHeader(ReadFileImage(path, kMaxSaveFile), preview, networkForm);
   } catch (ktCError* e) {
-    e->Show(nullptr, nullptr);
-    delete e;
+    ktCError::ShowAndDelete(e);
     return false;
   }
 }

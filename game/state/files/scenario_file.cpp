@@ -205,7 +205,7 @@ bool NRXCScenarioFile::ReadFile(const char* path, NRXCScenarioSections* sections
     const std::vector<uint8_t> image = nrxc::ReadFileImage(path, kMaxFileSize);
     return ReadImage(image.data(), image.size(), sections, simpleRules);
   } catch (ktCError* e) {
-    delete e;
+    ktCError::Take(e);
     return false;
   }
 }
@@ -225,8 +225,7 @@ std::vector<uint8_t> NRXCScenarioFile::ReadSection(const char* path, int entry) 
     return ImageSection(image.data(), image.size(), entry);
   } catch (ktCError* e) {
     // Unlike a whole load, nothing else reports this read.
-    e->Show(nullptr, nullptr);
-    delete e;
+    ktCError::ShowAndDelete(e);
     return {};
   }
 }
@@ -317,7 +316,7 @@ bool WithCampaignImage(const char* path, F&& f) {
     const std::vector<uint8_t> image = nrxc::ReadFileImage(path, NRXCScenarioFile::kMaxFileSize);
     return f(image);
   } catch (ktCError* e) {
-    delete e;
+    ktCError::Take(e);
     return false;
   }
 }

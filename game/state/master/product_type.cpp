@@ -167,8 +167,7 @@ bool NRXCMasterData::ExportProductType(const char* path, int slot) {
   try {
     WriteWholeFile(path, out);
   } catch (ktCError* e) {
-    e->Show(nullptr, nullptr);
-    delete e;
+    ktCError::ShowAndDelete(e);
     return false;
   }
   return true;

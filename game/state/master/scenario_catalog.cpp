@@ -67,7 +67,7 @@ bool NRXCScenarioClearList::Update(int type, int number, int result) {
   try {
     Save();
   } catch (ktCError* e) {
-    delete e;
+    ktCError::Take(e);
     return false;
   }
   return true;

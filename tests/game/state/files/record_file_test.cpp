@@ -35,7 +35,7 @@ class RecordFileTest : public ::testing::Test {
     try {
       read(file);
     } catch (ktCError* e) {
-      std::unique_ptr<ktCError> owned(e);
+      const ktCErrorPtr owned = ktCError::Take(e);
       return e->Code();
     }
     return -1;

@@ -220,8 +220,8 @@ void ExpectRefused(NRXCHistory& h, const std::vector<uint8_t>& bytes) {
     h.ReadBytes(bytes.data(), bytes.size());
     ADD_FAILURE() << "accepted";
   } catch (ktCError* e) {
+    const ktCErrorPtr owned = ktCError::Take(e);
     EXPECT_EQ(e->Code(), ktCFileError::kRead);
-    delete e;
   }
 }
 
@@ -273,7 +273,7 @@ TEST_F(HistoryTest, TruncatedCompanionFileIsRefusedThroughTheFileClass) {
     h().Read(in);
     ADD_FAILURE() << "accepted";
   } catch (ktCError* e) {
-    delete e;
+    ktCError::Take(e);
   }
   EXPECT_EQ(h().Count(), 0u);
 }

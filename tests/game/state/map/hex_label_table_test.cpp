@@ -83,7 +83,7 @@ TEST(HexLabelTable, OversizedCountsAndRecordsAreRefused) {
       t.Read(in, 5, nullptr);
       ADD_FAILURE() << c.size << " " << c.count;
     } catch (ktCError* e) {
-      delete e;
+      ktCError::Take(e);
     }
   }
 }

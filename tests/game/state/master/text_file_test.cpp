@@ -156,10 +156,10 @@ TEST_F(TextFileOnDisk, ZeroByteFileAndMissingFile) {
     file.Open(missing.c_str());
     ADD_FAILURE() << "opening a missing file must throw";
   } catch (ktCError* e) {
+    const ktCErrorPtr owned = ktCError::Take(e);
     EXPECT_NE(dynamic_cast<ktCFileError*>(e), nullptr);
     EXPECT_EQ(e->Code(), 0);
     EXPECT_STREQ(e->Caption(), missing.c_str());
-    delete e;
   }
 }
 

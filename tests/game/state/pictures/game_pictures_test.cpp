@@ -69,7 +69,7 @@ class GamePictures : public ::testing::Test {
     try {
       game_->Init();
     } catch (ktCError* e) {
-      std::unique_ptr<ktCError> owned(e);
+      const ktCErrorPtr owned = ktCError::Take(e);
       FAIL() << "Init threw " << e->Code();
     }
   }
