@@ -197,8 +197,8 @@ TEST(BitmapRead, DamagedFilesAreRefusedWithTheBitmapError) {
       b.LoadFile(path.c_str(), 0);
       ADD_FAILURE() << c.name << " loaded";
     } catch (ktCBitmapError* e) {
+      const ktCErrorPtr owned = ktCError::Take(e);
       EXPECT_EQ(e->Code(), 0) << c.name;
-      delete e;
     } catch (ktCError* e) {
       const ktCErrorPtr owned = ktCError::Take(e);
       ADD_FAILURE() << c.name << " threw another error";
@@ -221,8 +221,8 @@ TEST(BitmapRead, MissingFileThrowsTheFileError) {
     b.LoadFile("/nonexistent/folder/none.bmp", 0);
     ADD_FAILURE() << "loaded";
   } catch (ktCBitmapError* e) {
+    ktCError::Take(e);
     ADD_FAILURE() << "bitmap error instead of file error";
-    delete e;
   } catch (ktCError* e) {
     ktCError::Take(e);
   }
