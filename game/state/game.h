@@ -602,6 +602,8 @@ class NRXCGame : public ktCDataObject {
   int productionType_ = 0;
   int productionOrder_ = 0;
   std::vector<NRXCHexOccupancy>& occupancy_ = map_.occupancy;
+  // The occupant (or, reserved, the reserving troop) of a hex layer.
+  bool HexSlot(int col, int row, int layer, bool reserved, NRXCHexTroopRef* out) const;
 
  public:
 

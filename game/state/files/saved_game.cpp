@@ -14,7 +14,7 @@
 #include "game/state/game.h"
 #include "game/state/files/saved_file_pair.h"
 #include "game/state/files/saved_game_blocks.h"
-#include "game/state/files/saved_game_layout.h"
+#include "game/state/state_constants.h"
 #include "game/state/files/scenario_file.h"
 #include "game/state/master/weapon.h"
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "game/state/files/byte_stream.h"
-#include "game/state/files/saved_game_layout.h"
+#include "game/state/state_constants.h"
 #include "game/state/game.h"
 
 namespace nrxc::saved_game {

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "game/state/files/byte_stream.h"
-#include "game/state/files/saved_game_layout.h"
+#include "game/state/state_constants.h"
 #include "game/state/game.h"
 
 using nrxc::ByteReader;

@@ -73,6 +73,16 @@ int LookupOrZero(const char* field, const char* const* names, int count) {
   return i < 0 ? 0 : i;
 }
 
+// One warning for the lines of a weapon file that were not read: what was
+// wrong with them, how many and the first (lines counted from 0).
+void ReportRefusedLines(const char* fileName, const char* what, int count, int firstLine) {
+  if (count <= 0) return;
+  char text[200];
+  std::snprintf(text, sizeof text, "兵器データ %s に%sがあります（%d件、最初は%d件目）。\nその兵器は読み込みません。",
+                fileName, what, count, firstLine + 1);
+  MessageBoxA(nullptr, text, "警告", MB_OK | MB_ICONWARNING);
+}
+
 }  // namespace
 
 void NRXCMasterData::LoadWeapons(int userFlag) {
@@ -214,20 +224,8 @@ void NRXCMasterData::LoadWeapons(int userFlag) {
                   fileName, 0xFFFF + 1);
     MessageBoxA(nullptr, text, "警告", MB_OK | MB_ICONWARNING);
   }
-  if (cutCount > 0) {
-    char text[200];
-    std::snprintf(text, sizeof text,
-                  "兵器データ %s に途中で切れた行があります（%d件、最初は%d件目）。\nその兵器は読み込みません。",
-                  fileName, cutCount, cutLine + 1);
-    MessageBoxA(nullptr, text, "警告", MB_OK | MB_ICONWARNING);
-  }
-  if (badIdCount > 0) {
-    char text[200];
-    std::snprintf(text, sizeof text,
-                  "兵器データ %s に範囲外の兵器IDがあります（%d件、最初は%d件目）。\nその兵器は読み込みません。",
-                  fileName, badIdCount, badIdLine + 1);
-    MessageBoxA(nullptr, text, "警告", MB_OK | MB_ICONWARNING);
-  }
+  ReportRefusedLines(fileName, "途中で切れた行", cutCount, cutLine);
+  ReportRefusedLines(fileName, "範囲外の兵器ID", badIdCount, badIdLine);
 }
 
 const NRXCWeapon* NRXCMasterData::WeaponById(int id) const {

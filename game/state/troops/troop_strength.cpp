@@ -524,40 +524,45 @@ bool NRXCTroop::CanStopAt(const NRXCGame& game, int col, int row, int side) cons
 
 // ---- Game-wide upkeep ----
 
-void NRXCGame::RefillTroopStrengths() {
+namespace {
+
+// Every used troop of tables 0-8 with its weapon (null when the weapon is
+// not there).
+template <class F>
+void ForEachUsedTroop(NRXCGame& game, F&& f) {
   for (int t = 0; t < kTroopTableCount; ++t) {
-    const int count = GetTroopCount(t);
+    const int count = game.GetTroopCount(t);
     for (int i = 0; i < count; ++i) {
-      NRXCTroop& troop = *GetTroop(t, i);
-      if (!troop.IsUsed()) continue;
-      const NRXCWeapon* w = WeaponById(troop.weaponId);
-      const int unitCount = troop.UnitCount(w);
-      for (int j = 0; j < 10; ++j)
-        troop.units[j] = (j < unitCount && troop.units[j] > 0 && w) ? w->strengthPerUnit : 0;
-      troop.SelectPack(*this, troop.pack);
-      troop.maxUnits = static_cast<uint8_t>(troop.LivingUnits());
+      NRXCTroop& troop = *game.GetTroop(t, i);
+      if (troop.IsUsed()) f(troop, game.WeaponById(troop.weaponId));
     }
   }
 }
 
+}  // namespace
+
+void NRXCGame::RefillTroopStrengths() {
+  ForEachUsedTroop(*this, [&](NRXCTroop& troop, const NRXCWeapon* w) {
+    const int unitCount = troop.UnitCount(w);
+    for (int j = 0; j < 10; ++j)
+      troop.units[j] = (j < unitCount && troop.units[j] > 0 && w) ? w->strengthPerUnit : 0;
+    troop.SelectPack(*this, troop.pack);
+    troop.maxUnits = static_cast<uint8_t>(troop.LivingUnits());
+  });
+}
+
 void NRXCGame::ClampTroopsToWeapons() {
-  for (int t = 0; t < kTroopTableCount; ++t) {
-    const int count = GetTroopCount(t);
-    for (int i = 0; i < count; ++i) {
-      NRXCTroop& troop = *GetTroop(t, i);
-      if (!troop.IsUsed()) continue;
-      const NRXCWeapon* w = WeaponById(troop.weaponId);
-      if (!w) continue;
-      const int unitCount = troop.UnitCount(w);
-      for (int j = 0; j < 10; ++j) {
-        if (j >= unitCount) troop.units[j] = 0;
-        troop.units[j] = std::min(troop.units[j], w->strengthPerUnit);
-      }
-      for (int s = 0; s < kWeaponSlotCount; ++s)
-        troop.ammo[s] = static_cast<uint8_t>(std::min(troop.ammo[s], static_cast<uint8_t>(troop.FullSlotAmmo(*this, s))));
-      if (const NRXCWeaponPack* p = PackOf(w, troop.pack)) troop.fuel = std::min(troop.fuel, p->fuel);
+  ForEachUsedTroop(*this, [&](NRXCTroop& troop, const NRXCWeapon* w) {
+    if (!w) return;
+    const int unitCount = troop.UnitCount(w);
+    for (int j = 0; j < 10; ++j) {
+      if (j >= unitCount) troop.units[j] = 0;
+      troop.units[j] = std::min(troop.units[j], w->strengthPerUnit);
     }
-  }
+    for (int s = 0; s < kWeaponSlotCount; ++s)
+      troop.ammo[s] = static_cast<uint8_t>(std::min(troop.ammo[s], static_cast<uint8_t>(troop.FullSlotAmmo(*this, s))));
+    if (const NRXCWeaponPack* p = PackOf(w, troop.pack)) troop.fuel = std::min(troop.fuel, p->fuel);
+  });
 }
 
 bool NRXCGame::IsNightTurn() const {
