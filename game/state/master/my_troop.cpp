@@ -48,7 +48,7 @@ void NRXCMasterData::LoadMyTroops() {
   if (bytes.size() < 4) return;
   uint32_t s = GetU32(bytes.data());
   if (s == 0 || s > 0x7FFFFFFF) return;
-  // The Part's count (file size / s) may name more entries than the buffer
+  // A count of file size / s may name more entries than the buffer
   // and the file hold: only whole entries present in both are read.
   std::size_t n = std::min<std::size_t>({bytes.size() / s, (bytes.size() - 4) / s,
                                          std::size_t(GetMyTroopCapacity())});
