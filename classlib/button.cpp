@@ -1,5 +1,6 @@
 #include "classlib/button.h"
 
+#include <memory>
 #include <string>
 
 #include "classlib/dc.h"
@@ -19,17 +20,15 @@ void Free(ktCBitmap*& picture) {
 
 // A part of a picture file as a new bitmap; errors are shown and give null.
 ktCBitmap* LoadPart(const char* file, RECT part) {
-  auto* picture = new ktCBitmap;
+  auto picture = std::make_unique<ktCBitmap>();
   try {
     picture->LoadFilePart(file, part, 0);
   } catch (ktCError* e) {
-    e->Show(nullptr, nullptr);
-    delete e;
+    ktCError::ShowAndDelete(e);
     picture->Delete();
-    delete picture;
     return nullptr;
   }
-  return picture;
+  return picture.release();
 }
 
 }  // namespace

@@ -79,7 +79,7 @@ void ktCDirectDraw::AddScreen(ktCWindow* window, int id, int width, int height, 
     screen->Create(directDraw_, g_ddFullScreen, window, id, width, height, backWidth, backHeight);
   } catch (ktCError* error) {
     // The fall-back takes over silently: DirectDraw goes, GDI draws.
-    delete error;
+    ktCError::Take(error);
     screen.reset();
     ReleaseAll();
     screen = std::make_unique<ktCDDScreen>();

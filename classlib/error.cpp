@@ -11,6 +11,11 @@ ktCError::ktCError(int code, const char* caption) : caption_(caption), code_(cod
 
 void ktCError::SetMainWindowSource(MainWindowSource source) { g_mainWindowSource = source; }
 
+void ktCError::ShowAndDelete(ktCError* error, HWND owner) {
+  const ktCErrorPtr owned(error);
+  if (owned) owned->Show(owner, nullptr);
+}
+
 void ktCError::Show(HWND owner, const char* text) {
   // A plain error with neither text nor caption only abandons an operation
   // whose failure the user has been told of already: an empty box would add

@@ -38,6 +38,20 @@ class ktCFile {
   void Close();
   // Drops a whole-file save in progress, leaving the old file as it was.
   void Discard();
+  // Completes a whole-file save without replacing the old file: the data is
+  // flushed and closed under a temporary name, which is returned; the caller
+  // then owns that file (ReplaceWithTemporary or DeleteFileA). For saves of
+  // several files that must change together.
+  std::string CloseStaged();
+
+  // Renames a staged temporary file over path and removes the temporaries
+  // that interrupted saves of path left behind. False when the rename failed.
+  static bool ReplaceWithTemporary(const std::string& temp, const std::string& path);
+  // Removes the temporary files of earlier saves of path, except keep.
+  static void RemoveTemporaryLeftovers(const std::string& path, const std::string& keep);
+  // candidate is a name this class gives the temporary file of a save of
+  // the file called name (both without folder).
+  static bool IsTemporaryNameOf(const std::string& candidate, const std::string& name);
 
   HANDLE Handle() const { return handle_; }
   bool IsOpen() const { return handle_ != nullptr; }

@@ -7,12 +7,12 @@ ktCSoundManager::ktCSoundManager(HWND window) {
     ds->Initialize(window);
     directSound_ = ds;
   } catch (ktCError* e) {
+    const ktCErrorPtr error = ktCError::Take(e);
     // No library: PlaySound instead. A library that does not work: silence.
-    if (e->Code() != ktCDirectSoundError::kLibrary) silent_ = 1;
+    if (error->Code() != ktCDirectSoundError::kLibrary) silent_ = 1;
     delete ds;
     directSound_ = nullptr;
-    e->Show(window, nullptr);
-    delete e;
+    error->Show(window, nullptr);
   }
 }
 

@@ -50,12 +50,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                          (data[0] & 8) ? 1.5 : 1.0);
         if (h) DeleteObject(h);
       } catch (ktCError* e) {
-        delete e;
+        ktCError::Take(e);
       }
       std::free(dib);
     }
   } catch (ktCError* e) {
-    delete e;
+    ktCError::Take(e);
   }
   return 0;
 }

@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     if (!NRXCCampaignFile::ImageRecord(data, size, record)) return 0;
   } catch (ktCError* e) {
-    delete e;
+    ktCError::Take(e);
     return 0;
   }
   for (int m = 0; m < NRXCCampaignFile::kMemberCount; ++m) {
@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
       if (!NRXCCampaignFile::ImageMember(data, size, m, &member)) __builtin_trap();
     } catch (ktCError* e) {
-      delete e;
+      ktCError::Take(e);
       continue;
     }
     if (member.size() > size) __builtin_trap();

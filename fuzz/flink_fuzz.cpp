@@ -27,11 +27,11 @@ void ReadEveryEntry(const std::string& path) {
         for (int i = 0; i < size; i += 97) sink = sink ^ out[i];
         if (size > 0) sink = sink ^ out[size - 1];
       } catch (ktCError* e) {
-        delete e;
+        ktCError::Take(e);
       }
     }
   } catch (ktCError* e) {
-    delete e;
+    ktCError::Take(e);
   }
 }
 

@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     history.ReadBytes(data, size);
   } catch (ktCError* e) {
-    delete e;
+    ktCError::Take(e);
     return 0;
   }
   if (history.Capacity() % 1000 != 0 || history.Count() > history.Capacity()) __builtin_trap();

@@ -60,7 +60,7 @@ void Guarded(F&& f) {
   try {
     f();
   } catch (ktCError* e) {
-    delete e;
+    ktCError::Take(e);
   }
   plat::testing::ClearMessageBoxCalls();
 }

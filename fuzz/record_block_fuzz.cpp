@@ -24,7 +24,7 @@ bool ReadBlock(ktCFile& file, size_t count, size_t size) {
   try {
     nrxc::ReadRecordBlock(file, records.data(), count, size);
   } catch (ktCError* e) {
-    delete e;
+    ktCError::Take(e);
     std::vector<uint8_t> after(size * count);
     for (size_t i = 0; i < count; ++i) records[i].ToBytes(after.data() + i * size);
     Check(after == before);
@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
       progress.Read(file);
     } catch (ktCError* e) {
-      delete e;
+      ktCError::Take(e);
       Check(progress.turn == 5);
       return 0;
     }
@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ReadBlock<NRXCDestroyedTroop>(file, 2, nrxc::kDestroyedTroopRecordSize) &&
         ReadBlock<NRXCMapCell>(file, 4, nrxc::kMapCellSize);
   } catch (ktCError* e) {
-    delete e;
+    ktCError::Take(e);
   }
   return 0;
 }

@@ -18,14 +18,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     game->ReadSaveHeader(image, &preview);
     if (preview.sidesInPlay > preview.sidesInGame || preview.sidesInGame > 8) __builtin_trap();
   } catch (ktCError* e) {
-    delete e;
+    ktCError::Take(e);
   }
 
   const std::vector<uint8_t> before = game->WriteGameState();
   try {
     game->ReadGameState(image);
   } catch (ktCError* e) {
-    delete e;
+    ktCError::Take(e);
     if (game->WriteGameState() != before) __builtin_trap();
     return 0;
   }
@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     game->ReadGameState(written);
   } catch (ktCError* e) {
-    delete e;
+    ktCError::Take(e);
     __builtin_trap();
   }
   if (game->WriteGameState() != written) __builtin_trap();

@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     read = NRXCScenarioFile::ReadImage(data, size, sections.get());
   } catch (ktCError* e) {
-    delete e;
+    ktCError::Take(e);
   }
   if (read) {
     if (sections->sideCount > 8 || sections->hexes.size() > 65536) __builtin_trap();

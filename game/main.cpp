@@ -23,8 +23,7 @@ void ktCApp::Run() {
   } catch (ktCError* error) {
     // A missing master-data file has shown its own message; no window is
     // made and the program ends normally.
-    error->Show(nullptr, nullptr);
-    delete error;
+    ktCError::ShowAndDelete(error);
     return;
   }
 

@@ -99,8 +99,7 @@ void NRXCLiveClashUnitData::Load(const NRXCGame& game) {
         for (size_t i = 0; i < size / kOldRecordSize; ++i) Add(ConvertOldRecord(data.data() + i * kOldRecordSize));
       }
     } catch (ktCError* e) {
-      e->Show(nullptr, nullptr);
-      delete e;
+      ktCError::ShowAndDelete(e);
     }
   }
   for (const NRXCWeapon& w : game.weapons) {

@@ -12,7 +12,7 @@
 #include "game/rules/game_view.h"
 #include "game/state/game.h"
 #include "game/state/master/weapon_queries.h"
-#include "game/state/small_files.h"
+#include "game/state/game.h"
 
 using namespace nrxc;
 

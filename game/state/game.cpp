@@ -66,21 +66,8 @@ NRXCGame::~NRXCGame() {
 }
 
 void NRXCGame::InitTables() {
-  cells_.assign(kMapHexBuffer, NRXCMapCell{});
-  displayFlags_.assign(kMapHexBuffer, 0);
-  borderBytes_.assign(kMapHexBuffer, 0);
-  for (int t = 0; t < kTroopTableCount; ++t) {
-    troopTables_[t].assign(kTroopSlots, NRXCTroop{});
-    troopCounts_[t] = 0;
-    troopOrder_[t].clear();
-  }
-  for (int s = 0; s < kSideCount; ++s) {
-    missileTables_[s].assign(kTroopSlots, NRXCTroop{});
-    missileCounts_[s] = 0;
-    destroyed_[s].assign(kDestroyedTroopSlots, NRXCDestroyedTroop{});
-  }
-  carryOverTroops_.assign(kTroopSlots, NRXCTroop{});
-  carryOverCount_ = 0;
+  map_.ClearBuffers();
+  troops_.Clear();
   ResetDestroyedOrder();
 }
 
@@ -200,4 +187,9 @@ bool NRXCGame::IsNightTurnOf(int turn, int period, int nightFirst) {
   int t = turn > 0 ? turn - 1 : 0;
   if (nightFirst == 1) t += p;
   return (t / p) % 2 == 1;
+}
+
+int NRXCGame::GetQuickInfoMask() const {
+  return (environment.showQuickTroop == 1 ? 1 : 0) | (environment.showQuickLand == 1 ? 2 : 0) |
+         (environment.showQuickLabelBitmap == 1 ? 4 : 0);
 }

@@ -3,8 +3,10 @@
 // shared by the phase thread and the user interface.
 //
 // Member functions are implemented in the file of the area they belong to
-// (terrain loading in land.cpp, records in records.cpp, ...); keep each
-// area's declarations in its own section below.
+// (records in files/records.cpp, the map load in files/map_load.cpp, ...);
+// the master data is an object of its own (master/master_data.h) whose
+// operations and tables keep their names here. Keep each area's
+// declarations in its own section below.
 #pragma once
 #include <array>
 #include <atomic>
@@ -25,38 +27,36 @@
 #include "game/state/files/save_preview.h"
 #include "game/state/map/layer_mask_grid.h"
 #include "game/state/map/map_picture_record.h"
-#include "game/state/map/side_flag_grid.h"
-#include "game/state/map/side_flag_grids.h"
+#include "game/state/map/coverage_grid.h"
+#include "game/state/map/interception_grid.h"
 #include "game/state/history/turn_stats.h"
 #include "game/state/map/map_cell.h"
 #include "game/state/map/map_cell_bits.h"
+#include "game/state/map/map_state.h"
 #include "game/state/sides/side.h"
 #include "game/state/state_constants.h"
 #include "game/state/troops/troop.h"
+#include "game/state/troops/troop_tables.h"
 #include "windows.h"
 #include "classlib/app.h"
 #include "classlib/profile.h"
+#include "game/state/master/master_data.h"
 #include "game/state/master/armament.h"
 #include "game/state/master/custom_colors.h"
 #include "game/state/master/land_type.h"
 #include "game/state/master/product_def.h"
 #include "game/state/master/product_type.h"
 #include "game/state/master/rule_set.h"
-#include "game/state/small_files.h"
+#include "game/state/files/save_extension.h"
+#include "game/state/keyed_item.h"
+#include "game/state/master/my_troop.h"
+#include "game/state/troops/supply_order.h"
 #include "game/state/master/weapon.h"
-
-// A hex of the pillbox list (terrain kind 7) or of the temporary-bridge list
-// (kind 10): position, durability and the bytes that follow it in files.
-struct NRXCHexRecord {
-  int32_t col = 0;
-  int32_t row = 0;
-  uint8_t durability = 0;
-  uint8_t extra[3] = {};
-};
 
 class ktCBitmap;
 class ktCEvent;
 class ktCFile;
+struct NRXCLoadDestinations;
 struct NRXCScenarioSections;
 namespace nrxc {
 class ByteReader;
@@ -92,6 +92,12 @@ struct NRXCSourceEntry {
 // The application object's data object: the message loop deletes it, which
 // writes the settings back.
 class NRXCGame : public ktCDataObject {
+  // First, so that the references to their members below are made after
+  // them.
+  NRXCMasterData master_;
+  NRXCTroopTables troops_;
+  NRXCMapState map_;
+
  public:
   // ---- Life cycle, stop request and play queries ----
 
@@ -176,97 +182,117 @@ class NRXCGame : public ktCDataObject {
   bool SettingsRead() const { return settingsRead_; }
 
   // ---- Master data: paths, terrain, armaments, weapons, product types,
-  //      rule sets, production ratios, catalogue, small files, colours ----
+  //      rule sets, production ratios, anthem and music lists, my-troops,
+  //      colours ----
 
+  // The master data lives in its own object; its operations and tables keep
+  // their names here.
+  NRXCMasterData& Master() { return master_; }
+  const NRXCMasterData& Master() const { return master_; }
   // 1 in simple mode: its own weapon list, product types, rule set and
   // my-troop file. Set from the settings before the master data is loaded.
-  uint8_t simpleMode = 0;
+  uint8_t& simpleMode = master_.simpleMode;
 
   // Terrain ("land.dat"); a map cell stores the index into landTypes.
-  void LoadLand();
-  const NRXCLandType* LandType(int index) const;
-  std::vector<NRXCLandType> landTypes;
+  void LoadLand() { master_.LoadLand(); }
+  const NRXCLandType* LandType(int index) const { return master_.LandType(index); }
+  std::vector<NRXCLandType>& landTypes = master_.landTypes;
   // Index of the last terrain of each kind the rules need directly.
-  int roadTerrain = 0;
-  int bigCityTerrain = -1;
-  int pillboxTerrain = 0;
-  int wastelandTerrain = 0;
-  int bridgeTerrain = 0;
-  int riverTerrain = 0;
-  int deepRiverTerrain = 0;
-  int frozenRiverTerrain = 0;
-  int snowfieldTerrain = 0;
-  int seaTerrain = 0;
-  int shallowsTerrain = 0;
-  int missileBaseTerrain = 0;
-  uint16_t bridgeTileBase = 0;
+  int& roadTerrain = master_.roadTerrain;
+  int& bigCityTerrain = master_.bigCityTerrain;
+  int& pillboxTerrain = master_.pillboxTerrain;
+  int& wastelandTerrain = master_.wastelandTerrain;
+  int& bridgeTerrain = master_.bridgeTerrain;
+  int& riverTerrain = master_.riverTerrain;
+  int& deepRiverTerrain = master_.deepRiverTerrain;
+  int& frozenRiverTerrain = master_.frozenRiverTerrain;
+  int& snowfieldTerrain = master_.snowfieldTerrain;
+  int& seaTerrain = master_.seaTerrain;
+  int& shallowsTerrain = master_.shallowsTerrain;
+  int& missileBaseTerrain = master_.missileBaseTerrain;
+  uint16_t& bridgeTileBase = master_.bridgeTileBase;
 
   // Armaments: flag 0 "warm.dat", flag 1 the player's "uwarm.dat".
-  void LoadArmaments(int userFlag);
+  void LoadArmaments(int userFlag) { master_.LoadArmaments(userFlag); }
   // First armament with both names (standard, saved data, then the player's
   // when included), skipping excludedId; 0 when none.
-  int FindArmamentByNames(const char* name, const char* secondName, bool includeUser,
-                          int excludedId) const;
+  int FindArmamentByNames(const char* name, const char* secondName, bool includeUser, int excludedId) const {
+    return master_.FindArmamentByNames(name, secondName, includeUser, excludedId);
+  }
   // The armament of id, or null when no armament has it.
-  NRXCArmament* ArmamentById(int id);
-  const NRXCArmament* ArmamentById(int id) const;
-  std::vector<NRXCArmament> armaments;
-  std::vector<NRXCArmament> savedArmaments;
-  std::vector<NRXCArmament> userArmaments;
-  std::vector<uint16_t> armamentIndex = std::vector<uint16_t>(kArmamentIdLimit);
+  NRXCArmament* ArmamentById(int id) { return master_.ArmamentById(id); }
+  const NRXCArmament* ArmamentById(int id) const { return master_.ArmamentById(id); }
+  std::vector<NRXCArmament>& armaments = master_.armaments;
+  std::vector<NRXCArmament>& savedArmaments = master_.savedArmaments;
+  std::vector<NRXCArmament>& userArmaments = master_.userArmaments;
+  std::vector<uint16_t>& armamentIndex = master_.armamentIndex;
 
   // Weapons: flag 0 "weapon.dat" ("sweapon.dat" in simple mode), flag 1 the
   // player's "uweapon.dat".
-  void LoadWeapons(int userFlag);
+  void LoadWeapons(int userFlag) { master_.LoadWeapons(userFlag); }
   // The weapon of id, or null when no weapon has it.
-  NRXCWeapon* WeaponById(int id);
-  const NRXCWeapon* WeaponById(int id) const;
-  std::vector<NRXCWeapon> weapons;
-  std::vector<NRXCWeapon> savedWeapons;
-  std::vector<NRXCWeapon> userWeapons;
-  std::vector<uint16_t> weaponIndex = std::vector<uint16_t>(kWeaponIdLimit);
+  NRXCWeapon* WeaponById(int id) { return master_.WeaponById(id); }
+  const NRXCWeapon* WeaponById(int id) const { return master_.WeaponById(id); }
+  std::vector<NRXCWeapon>& weapons = master_.weapons;
+  std::vector<NRXCWeapon>& savedWeapons = master_.savedWeapons;
+  std::vector<NRXCWeapon>& userWeapons = master_.userWeapons;
+  std::vector<uint16_t>& weaponIndex = master_.weaponIndex;
 
   // Product types: slots 0-149 standard, 150-249 the player's.
-  void LoadProductTypes();
-  void LoadUserProductTypes();
+  void LoadProductTypes() { master_.LoadProductTypes(); }
+  void LoadUserProductTypes() { master_.LoadUserProductTypes(); }
   // Write the files; failures throw ktCFileError* and leave the old file.
-  void SaveProductTypes();
-  void SaveUserProductTypes();
-  NRXCProductType* GetProductType(int slot);
-  void SetProductType(int slot, const NRXCProductType& record);
-  void SetUserProductType(int index, const NRXCProductType& record);
-  void ClearProductType(int slot);
-  void CopyProductType(int destinationSlot, int sourceSlot);
+  void SaveProductTypes() { master_.SaveProductTypes(); }
+  void SaveUserProductTypes() { master_.SaveUserProductTypes(); }
+  NRXCProductType* GetProductType(int slot) { return master_.GetProductType(slot); }
+  void SetProductType(int slot, const NRXCProductType& record) { master_.SetProductType(slot, record); }
+  void SetUserProductType(int index, const NRXCProductType& record) { master_.SetUserProductType(index, record); }
+  void ClearProductType(int slot) { master_.ClearProductType(slot); }
+  void CopyProductType(int destinationSlot, int sourceSlot) { master_.CopyProductType(destinationSlot, sourceSlot); }
   // false when the file could not be written (the error has been shown).
-  bool ExportProductType(const char* path, int slot);
+  bool ExportProductType(const char* path, int slot) { return master_.ExportProductType(path, slot); }
   // 1 done, 0 missing file or unknown magic, -1 refused (message shown).
-  int ImportProductType(const char* path, int slot);
+  int ImportProductType(const char* path, int slot) { return master_.ImportProductType(path, slot); }
   static int ProductTypeFileKind(const char magic[16]) { return ProductTypeMagicKind(magic); }
-  std::vector<NRXCProductType> productTypes;
-  std::vector<NRXCProductType> userProductTypes;
+  std::vector<NRXCProductType>& productTypes = master_.productTypes;
+  std::vector<NRXCProductType>& userProductTypes = master_.userProductTypes;
 
   // Rule sets, one per rule class (only class 0 in simple mode).
-  void LoadRuleSets();
+  void LoadRuleSets() { master_.LoadRuleSets(); }
   // Writes rule set index; failures throw ktCFileError* and leave the old
   // file.
-  void SaveRuleSet(int index);
-  std::vector<NRXCRuleSet> ruleSets;
+  void SaveRuleSet(int index) { master_.SaveRuleSet(index); }
+  std::vector<NRXCRuleSet>& ruleSets = master_.ruleSets;
 
   // Production ratios: ids 0-3 and 100-119.
-  void LoadProductDefs();
-  NRXCProductDef* FindProductDef(int id);
-  void SaveProductDef(int id);
-  std::vector<NRXCProductDef> productDefs;
+  void LoadProductDefs() { master_.LoadProductDefs(); }
+  NRXCProductDef* FindProductDef(int id) { return master_.FindProductDef(id); }
+  void SaveProductDef(int id) { master_.SaveProductDef(id); }
+  std::vector<NRXCProductDef>& productDefs = master_.productDefs;
 
   // Anthems ("anthem.lst") and the music of the music folder.
-  void LoadAnthems();
-  bool IsAnthemFile(const char* relativePath) const;
-  const char* AnthemWave(int i) const;
-  void EnumBgmFiles();
-  std::vector<std::string> anthemNames;
-  std::vector<std::string> anthemWaves;
-  std::vector<std::string> bgmNames;
-  std::vector<std::string> bgmPaths;
+  void LoadAnthems() { master_.LoadAnthems(); }
+  bool IsAnthemFile(const char* relativePath) const { return master_.IsAnthemFile(relativePath); }
+  const char* AnthemWave(int i) const { return master_.AnthemWave(i); }
+  void EnumBgmFiles() { master_.EnumBgmFiles(); }
+  std::vector<std::string>& anthemNames = master_.anthemNames;
+  std::vector<std::string>& anthemWaves = master_.anthemWaves;
+  std::vector<std::string>& bgmNames = master_.bgmNames;
+  std::vector<std::string>& bgmPaths = master_.bgmPaths;
+
+  // The player's my-troop list ("mytroop.dat", "mytroop_simple.dat").
+  void LoadMyTroops() { master_.LoadMyTroops(); }
+  void SaveMyTroops() { master_.SaveMyTroops(); }
+  int GetMyTroopCapacity() const { return master_.GetMyTroopCapacity(); }
+  NRXCMyTroop* GetMyTroop(int i) { return master_.GetMyTroop(i); }
+  int FindFreeMyTroopSlot() const { return master_.FindFreeMyTroopSlot(); }
+  int AddMyTroop(const int32_t values[23], int16_t last) { return master_.AddMyTroop(values, last); }
+  void ClearMyTroop(int i) { master_.ClearMyTroop(i); }
+  NRXCMyTroop (&myTroops)[kMyTroopCapacity] = master_.myTroops;
+
+  // Custom side and overlay colours ("cstmcl.dat").
+  void LoadCustomColors() { master_.LoadCustomColors(); }
+  NRXCCustomColors& customColors = master_.customColors;
 
   // Extension of a saved game: fromMapFlag 1, or useRecordedFlag 0 with the
   // progress record's fromScenarioMap byte 1, counts as begun from the
@@ -290,20 +316,6 @@ class NRXCGame : public ktCDataObject {
   int AiPolicyCount() const { return kAiPolicyCount; }
   const char* AiPolicyName(int i) const;
 
-  // The player's my-troop list ("mytroop.dat", "mytroop_simple.dat").
-  void LoadMyTroops();
-  void SaveMyTroops();
-  int GetMyTroopCapacity() const;
-  NRXCMyTroop* GetMyTroop(int i);
-  int FindFreeMyTroopSlot() const;
-  int AddMyTroop(const int32_t values[23], int16_t last);
-  void ClearMyTroop(int i);
-  NRXCMyTroop myTroops[kMyTroopCapacity] = {};
-
-  // Custom side and overlay colours ("cstmcl.dat").
-  void LoadCustomColors();
-  NRXCCustomColors customColors;
-
   // ---- Records: progress, sides, troops, destroyed troops, buildings ----
 
   NRXCGameProgress& Progress() { return progress_; }
@@ -318,17 +330,20 @@ class NRXCGame : public ktCDataObject {
   const std::vector<NRXCBuilding>& Buildings() const { return buildings_; }
   int GetBuildingCount() const { return static_cast<int>(buildings_.size()); }
 
+  // The troop tables are an object of their own (troops/troop_tables.h).
+  NRXCTroopTables& Troops() { return troops_; }
+  const NRXCTroopTables& Troops() const { return troops_; }
   // Tables 0-8 by side, 100-107 the missiles of sides 0-7; index below 1,000.
-  NRXCTroop* GetTroop(int table, int index);
-  const NRXCTroop* GetTroop(int table, int index) const;
+  NRXCTroop* GetTroop(int table, int index) { return troops_.GetTroop(table, index); }
+  const NRXCTroop* GetTroop(int table, int index) const { return troops_.GetTroop(table, index); }
   // Slots up to and including the highest used one; 0 for a table that does
   // not exist.
-  int GetTroopCount(int table) const;
-  void SetTroopCount(int table, int count);
+  int GetTroopCount(int table) const { return troops_.GetTroopCount(table); }
+  void SetTroopCount(int table, int count) { troops_.SetTroopCount(table, count); }
   // Sets the count after the highest used slot of the table.
-  void RecountTroops(int table);
+  void RecountTroops(int table) { troops_.RecountTroops(table); }
   // Whether the table number names a troop or missile table.
-  static bool IsTroopTable(int table);
+  static bool IsTroopTable(int table) { return NRXCTroopTables::IsTroopTable(table); }
 
   // Troop limit of side s (at most the 1,000 slots of a table); 200 for the
   // civilians and anything outside 0-7.
@@ -385,15 +400,16 @@ class NRXCGame : public ktCDataObject {
 
   // ---- Hex geometry and map cells ----
 
-  int MapWidth() const { return mapWidth_; }
-  int MapHeight() const { return mapHeight_; }
+  // The map is an object of its own (map/map_state.h).
+  NRXCMapState& Map() { return map_; }
+  const NRXCMapState& Map() const { return map_; }
+  int MapWidth() const { return map_.width; }
+  int MapHeight() const { return map_.height; }
   // Maps wider or taller than 255 hexes are refused (several packings keep a
   // column or row in 8 bits): false, nothing changed.
-  static bool IsValidMapSize(int width, int height);
-  bool SetMapSize(int width, int height);
-  bool IsOnMap(int col, int row) const {
-    return col >= 0 && row >= 0 && col < mapWidth_ && row < mapHeight_;
-  }
+  static bool IsValidMapSize(int width, int height) { return NRXCMapState::IsValidMapSize(width, height); }
+  bool SetMapSize(int width, int height) { return map_.SetMapSize(width, height); }
+  bool IsOnMap(int col, int row) const { return map_.IsOnMap(col, row); }
 
   // Neighbour on this game's map; off the map gives (-1, -1).
   void HexNeighbor(NRXCHexPoint* out, int col, int row, int d) const {
@@ -401,8 +417,8 @@ class NRXCGame : public ktCDataObject {
   }
 
   // The cell at col + row × width; no range test.
-  NRXCMapCell* MapCell(int col, int row) { return &cells_[col + row * mapWidth_]; }
-  const NRXCMapCell* MapCell(int col, int row) const { return &cells_[col + row * mapWidth_]; }
+  NRXCMapCell* MapCell(int col, int row) { return map_.MapCell(col, row); }
+  const NRXCMapCell* MapCell(int col, int row) const { return map_.MapCell(col, row); }
 
   // Terrain of a hex for every rule: the river terrain of its form when the
   // cell has a river overlay, else the cell's terrain.
@@ -600,15 +616,17 @@ class NRXCGame : public ktCDataObject {
   const NRXCHistoryRecord* GetHistoryRecord(uint32_t i) const { return history_.Get(i); }
 
  private:
-  std::unique_ptr<NRXCLayerMaskGrid> sightGrid_;
-  std::unique_ptr<NRXCSideFlagGrids> interceptGrids_;
-  std::unique_ptr<NRXCSideFlagGrid> coverageGrid_;
+  std::unique_ptr<NRXCLayerMaskGrid>& sightGrid_ = map_.sightGrid;
+  std::unique_ptr<NRXCSideFlagGrids>& interceptGrids_ = map_.interceptGrids;
+  std::unique_ptr<NRXCSideFlagGrid>& coverageGrid_ = map_.coverageGrid;
   std::vector<NRXCTurnStats> turnStats_;
   NRXCHistory history_{this};
   std::vector<uint16_t> productionList_;
   int productionType_ = 0;
   int productionOrder_ = 0;
-  std::vector<NRXCHexOccupancy> occupancy_ = std::vector<NRXCHexOccupancy>(nrxc::kMapHexBuffer);
+  std::vector<NRXCHexOccupancy>& occupancy_ = map_.occupancy;
+  // The occupant (or, reserved, the reserving troop) of a hex layer.
+  bool HexSlot(int col, int row, int layer, bool reserved, NRXCHexTroopRef* out) const;
 
  public:
 
@@ -669,11 +687,15 @@ class NRXCGame : public ktCDataObject {
   std::string currentSavePath;
 
   // Loading a map, scenario or the first map of a campaign; false when the
-  // file could not be read (a damaged file also shows its message) or the
-  // map cannot be played here. A damaged file leaves the game as it was.
+  // file could not be read or the map cannot be played here. Every false
+  // has already shown the player its one message (the file's error, or why
+  // the map cannot be played): callers add none. A damaged file leaves the
+  // game as it was.
   bool LoadMap(const char* path);
   bool LoadMapImage(const std::vector<uint8_t>& image);
   bool OpenCampaign(const char* path);
+  // The members a scenario load fills.
+  void GetLoadDestinations(NRXCLoadDestinations* out);
   // Buildings, lists, counts and grids after a load; false (the game
   // emptied) when a troop uses a weapon this product does not have.
   bool SetupAfterLoad();
@@ -954,19 +976,20 @@ class NRXCGame : public ktCDataObject {
   // ---- Records ----
   NRXCGameProgress progress_;
   std::array<NRXCSide, nrxc::kSideCount> sides_{};
-  std::vector<NRXCTroop> troopTables_[nrxc::kTroopTableCount];
-  std::vector<NRXCTroop> missileTables_[nrxc::kSideCount];
-  int troopCounts_[nrxc::kTroopTableCount] = {};
-  int missileCounts_[nrxc::kSideCount] = {};
-  std::vector<uint32_t> troopOrder_[nrxc::kTroopTableCount];
-  std::vector<NRXCDestroyedTroop> destroyed_[nrxc::kSideCount];
+  // The troop tables' members under the names the game's files use.
+  std::vector<NRXCTroop> (&troopTables_)[nrxc::kTroopTableCount] = troops_.tables;
+  std::vector<NRXCTroop> (&missileTables_)[nrxc::kSideCount] = troops_.missiles;
+  int (&troopCounts_)[nrxc::kTroopTableCount] = troops_.counts;
+  int (&missileCounts_)[nrxc::kSideCount] = troops_.missileCounts;
+  std::vector<uint32_t> (&troopOrder_)[nrxc::kTroopTableCount] = troops_.order;
+  std::vector<NRXCDestroyedTroop> (&destroyed_)[nrxc::kSideCount] = troops_.destroyed;
   std::vector<NRXCBuilding> buildings_;
-  std::vector<NRXCHexRecord> kind7Hexes_;
-  std::vector<NRXCHexRecord> kind10Hexes_;
+  std::vector<NRXCHexRecord>& kind7Hexes_ = map_.kind7Hexes;
+  std::vector<NRXCHexRecord>& kind10Hexes_ = map_.kind10Hexes;
   std::array<uint8_t, 10> civilianBlock_{};
   NRXCProductType sideProductTypes_[nrxc::kSideCount] = {};
-  std::vector<NRXCTroop> carryOverTroops_;
-  int carryOverCount_ = 0;
+  std::vector<NRXCTroop>& carryOverTroops_ = troops_.carryOver;
+  int& carryOverCount_ = troops_.carryOverCount;
   std::vector<uint8_t> backgroundImage_;
   // Loading helpers (map_load.cpp, saved_game.cpp).
   void ApplyScenarioSections(NRXCScenarioSections& sections);
@@ -974,13 +997,13 @@ class NRXCGame : public ktCDataObject {
   bool LoadScenarioImage(const std::vector<uint8_t>& image, const char* pathForProgress);
   std::vector<uint8_t> OwnMapFileSection(int entry) const;
 
-  // ---- Map ----
-  int mapWidth_ = 0;
-  int mapHeight_ = 0;
-  std::vector<NRXCMapCell> cells_;
-  std::vector<uint16_t> displayFlags_;
-  std::vector<uint8_t> borderBytes_;
-  std::unique_ptr<NRXCMapCellBits> mapCellBits_;
+  // ---- Map: the map's members under the names the game's files use ----
+  int& mapWidth_ = map_.width;
+  int& mapHeight_ = map_.height;
+  std::vector<NRXCMapCell>& cells_ = map_.cells;
+  std::vector<uint16_t>& displayFlags_ = map_.displayFlags;
+  std::vector<uint8_t>& borderBytes_ = map_.borderBytes;
+  std::unique_ptr<NRXCMapCellBits>& mapCellBits_ = map_.cellBits;
 
   // ---- Combat and the action hand-shake ----
  public:

@@ -8,63 +8,44 @@
 using nrxc::RecordReader;
 using nrxc::RecordWriter;
 
-constexpr void NRXCGameProgress::Encode(RecordWriter& w) const {
-  w.U16(0, turn);
-  w.U16(2, phase);
-  w.U16(4, currentSide);
-  w.Bytes(6, reserved6, 2);
-  w.U8(8, viewSide);
-  w.U8(9, gameResult);
-  w.U8(10, fromScenarioMap);
-  w.U8(11, reserved11);
-  w.U16(12, originRoot);
-  w.U16(14, originNode);
-  w.Bytes(16, reserved16, 6);
-  w.U16(22, gameKind);
-  w.Bytes(24, turnOrder, 8);
-  w.Bytes(32, reserved32, 2);
-  w.U8(34, capitalMask);
-  w.U8(35, headquartersMask);
-  w.U16s(36, goalTroopsAtStart);
-  w.U16s(54, transportUnitsAtStart);
-  w.U16s(72, transportUnitsDelivered);
-  w.U16s(90, transportUnitsLost);
-  w.Bytes(108, reserved108, 16);
-  for (size_t s = 0; s < 8; ++s) w.Bytes(124 + 260 * s, anthemNames[s], 260);
-  w.Bytes(2204, nextTurnOrder, 8);
-  w.Bytes(2212, reserved2212, 128);
-  w.Bytes(2340, campaignPath, 260);
-  w.U16(2600, campaignMapIndex);
+namespace {
+
+// The progress record's fields at their offsets, for both coders.
+template <class Coder, class Self>
+constexpr void ProgressFields(Coder& c, Self& t) {
+  c.U16(0, t.turn);
+  c.U16(2, t.phase);
+  c.U16(4, t.currentSide);
+  c.Bytes(6, t.reserved6, 2);
+  c.U8(8, t.viewSide);
+  c.U8(9, t.gameResult);
+  c.U8(10, t.fromScenarioMap);
+  c.U8(11, t.reserved11);
+  c.U16(12, t.originRoot);
+  c.U16(14, t.originNode);
+  c.Bytes(16, t.reserved16, 6);
+  c.U16(22, t.gameKind);
+  c.Bytes(24, t.turnOrder, 8);
+  c.Bytes(32, t.reserved32, 2);
+  c.U8(34, t.capitalMask);
+  c.U8(35, t.headquartersMask);
+  c.U16s(36, t.goalTroopsAtStart);
+  c.U16s(54, t.transportUnitsAtStart);
+  c.U16s(72, t.transportUnitsDelivered);
+  c.U16s(90, t.transportUnitsLost);
+  c.Bytes(108, t.reserved108, 16);
+  for (size_t s = 0; s < 8; ++s) c.Bytes(124 + 260 * s, t.anthemNames[s], 260);
+  c.Bytes(2204, t.nextTurnOrder, 8);
+  c.Bytes(2212, t.reserved2212, 128);
+  c.Bytes(2340, t.campaignPath, 260);
+  c.U16(2600, t.campaignMapIndex);
 }
 
-constexpr void NRXCGameProgress::Decode(RecordReader& r) {
-  turn = r.U16(0);
-  phase = r.U16(2);
-  currentSide = r.U16(4);
-  r.Bytes(6, reserved6, 2);
-  viewSide = r.U8(8);
-  gameResult = r.U8(9);
-  fromScenarioMap = r.U8(10);
-  reserved11 = r.U8(11);
-  originRoot = r.U16(12);
-  originNode = r.U16(14);
-  r.Bytes(16, reserved16, 6);
-  gameKind = r.U16(22);
-  r.Bytes(24, turnOrder, 8);
-  r.Bytes(32, reserved32, 2);
-  capitalMask = r.U8(34);
-  headquartersMask = r.U8(35);
-  r.U16s(36, goalTroopsAtStart);
-  r.U16s(54, transportUnitsAtStart);
-  r.U16s(72, transportUnitsDelivered);
-  r.U16s(90, transportUnitsLost);
-  r.Bytes(108, reserved108, 16);
-  for (size_t s = 0; s < 8; ++s) r.Bytes(124 + 260 * s, anthemNames[s], 260);
-  r.Bytes(2204, nextTurnOrder, 8);
-  r.Bytes(2212, reserved2212, 128);
-  r.Bytes(2340, campaignPath, 260);
-  campaignMapIndex = r.U16(2600);
-}
+}  // namespace
+
+constexpr void NRXCGameProgress::Encode(RecordWriter& w) const { ProgressFields(w, *this); }
+
+constexpr void NRXCGameProgress::Decode(RecordReader& r) { ProgressFields(r, *this); }
 
 static_assert(nrxc::LayoutCheck<NRXCGameProgress, nrxc::kProgressRecordSize>(),
               "progress record coder must cover its 2602 bytes at their offsets");

@@ -188,4 +188,18 @@ inline constexpr uint16_t kCarryOverKeptFlags = 0xDE96;
 inline constexpr uint32_t kHistoryGrowStep = 1000;
 inline constexpr uint32_t kHistoryRecordSize = 96;
 
+// Versions of the saved-game layout and what each one added. The game
+// writes the newest and reads them all.
+inline constexpr int kSaveLayoutFirst = 1;
+// The map picture follows the map header, and the hex labels say whether
+// their pictures are embedded.
+inline constexpr int kSaveLayoutEmbeddedPictures = 2;
+// The progress record comes before the map header.
+inline constexpr int kSaveLayoutProgressFirst = 3;
+// The civilians' troop table is saved with the sides' tables.
+inline constexpr int kSaveLayoutCivilianTroops = 4;
+// The civilians' sight is saved with the sides'.
+inline constexpr int kSaveLayoutCivilianSight = 5;
+inline constexpr int kSaveLayoutCurrent = kSaveLayoutCivilianSight;
+
 }  // namespace nrxc

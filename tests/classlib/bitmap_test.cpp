@@ -197,11 +197,11 @@ TEST(BitmapRead, DamagedFilesAreRefusedWithTheBitmapError) {
       b.LoadFile(path.c_str(), 0);
       ADD_FAILURE() << c.name << " loaded";
     } catch (ktCBitmapError* e) {
+      const ktCErrorPtr owned = ktCError::Take(e);
       EXPECT_EQ(e->Code(), 0) << c.name;
-      delete e;
     } catch (ktCError* e) {
+      const ktCErrorPtr owned = ktCError::Take(e);
       ADD_FAILURE() << c.name << " threw another error";
-      delete e;
     }
     EXPECT_EQ(b.Handle(), nullptr) << c.name;
   }
@@ -221,10 +221,10 @@ TEST(BitmapRead, MissingFileThrowsTheFileError) {
     b.LoadFile("/nonexistent/folder/none.bmp", 0);
     ADD_FAILURE() << "loaded";
   } catch (ktCBitmapError* e) {
+    ktCError::Take(e);
     ADD_FAILURE() << "bitmap error instead of file error";
-    delete e;
   } catch (ktCError* e) {
-    delete e;
+    ktCError::Take(e);
   }
 }
 

@@ -204,9 +204,9 @@ TEST_F(DirectDrawManagerTest, OtherBlitErrorsThrowCodeSeven) {
     dd.BltToScreen(0, &outside, 1, nullptr, 0);
     FAIL() << "no error";
   } catch (ktCError* e) {
+    const ktCErrorPtr owned = ktCError::Take(e);
     EXPECT_NE(dynamic_cast<ktCDirectDrawError*>(e), nullptr);
     EXPECT_EQ(e->Code(), kDDErrorCall);
-    delete e;
   }
 }
 
@@ -323,8 +323,8 @@ TEST_F(DirectDrawManagerTest, NoDirectDrawOrCooperativeLevelThrowsCodeZero) {
       ktCDirectDraw dd(nullptr, false, false);
       ADD_FAILURE() << "constructed";
     } catch (ktCError* e) {
+      const ktCErrorPtr owned = ktCError::Take(e);
       EXPECT_EQ(e->Code(), kDDErrorCreate);
-      delete e;
     }
   }
   // Full-screen use is refused by the shared desktop.
@@ -332,8 +332,8 @@ TEST_F(DirectDrawManagerTest, NoDirectDrawOrCooperativeLevelThrowsCodeZero) {
     ktCDirectDraw dd(nullptr, true, false);
     ADD_FAILURE() << "constructed";
   } catch (ktCError* e) {
+    const ktCErrorPtr owned = ktCError::Take(e);
     EXPECT_EQ(e->Code(), kDDErrorCreate);
-    delete e;
   }
   EXPECT_EQ(dt::LiveSurfaceCount(), 0);
 }

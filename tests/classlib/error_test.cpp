@@ -33,8 +33,7 @@ TEST_F(Errors, PlainErrorCaughtByTheStartUpCodeShowsNoEmptyBox) {
   try {
     throw new ktCError(0, nullptr);
   } catch (ktCError* error) {
-    error->Show(nullptr, nullptr);
-    delete error;
+    ktCError::ShowAndDelete(error);
   }
   EXPECT_TRUE(plat::testing::MessageBoxCalls().empty());
   // With a caption or a text of its own a plain error is shown.
@@ -61,6 +60,34 @@ TEST_F(Errors, FileErrorMessagesByCode) {
     EXPECT_EQ(calls.back().text, expected[code]) << code;
     EXPECT_EQ(calls.back().owner, owner);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The helpers every catch site ends an error with: shown once and freed
+// (the leak checker would see a lost one), or owned by a smart pointer.
+TEST_F(Errors, CatchSiteHelpersShowOnceAndOwn) {
+  try {
+    throw new ktCFileError(ktCFileError::kRead, "save.k5s");
+  } catch (ktCError* e) {
+    ktCError::ShowAndDelete(e);
+  }
+  ASSERT_EQ(plat::testing::MessageBoxCalls().size(), 1u);
+  EXPECT_EQ(plat::testing::MessageBoxCalls()[0].caption, "save.k5s");
+  ktCError::ShowAndDelete(nullptr);
+  EXPECT_EQ(plat::testing::MessageBoxCalls().size(), 1u);
+
+  ktCErrorPtr kept;
+  try {
+    throw new ktCError(7, "kept");
+  } catch (ktCError* e) {
+    kept = ktCError::Take(e);
+  }
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(kept->Code(), 7);
+  EXPECT_EQ(plat::testing::MessageBoxCalls().size(), 1u);
 }
 
 }  // namespace

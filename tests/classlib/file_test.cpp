@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <cstdio>
 #include <filesystem>
+#include <set>
+#include <string>
 
 #include "platform/kernel/codepage.h"
+#include "support/expect_error.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -22,15 +26,11 @@ struct Files : testing::Test {
 
 TEST_F(Files, ReadModeOnAMissingFileThrowsOpenErrorWithThePath) {
   const std::string path = Path("missing.dat");
-  try {
-    ktCFile file(path.c_str(), ktCFile::kRead);
-    FAIL() << "no error";
-  } catch (ktCError* error) {
-    EXPECT_EQ(error->Code(), ktCFileError::kOpen);
-    EXPECT_STREQ(error->Caption(), path.c_str());
-    EXPECT_NE(dynamic_cast<ktCFileError*>(error), nullptr);
-    delete error;
-  }
+  const ktCErrorPtr error = wgtest::CatchError([&] { ktCFile file(path.c_str(), ktCFile::kRead); });
+  ASSERT_NE(error, nullptr);
+  EXPECT_EQ(error->Code(), ktCFileError::kOpen);
+  EXPECT_STREQ(error->Caption(), path.c_str());
+  EXPECT_NE(dynamic_cast<ktCFileError*>(error.get()), nullptr);
 }
 
 TEST_F(Files, AppendModeOnAMissingFileCreatesIt) {
@@ -65,9 +65,9 @@ TEST_F(Files, FailingCallsThrowTheirCodes) {
     try {
       call();
     } catch (ktCError* error) {
+      const ktCErrorPtr owned = ktCError::Take(error);
       const int code = error->Code();
       EXPECT_STREQ(error->Caption(), "");
-      delete error;
       return code;
     }
     return -1;
@@ -99,7 +99,7 @@ TEST_F(Files, SaveAbandonedByAnErrorKeepsTheOldFile) {
     file.Write("half", 4);
     throw new ktCError(0, nullptr);
   } catch (ktCError* error) {
-    delete error;
+    ktCError::Take(error);
   }
   EXPECT_EQ(dir.Read("save.k5n"), "old contents");
   EXPECT_EQ(EntryCount(), 1u);
@@ -114,13 +114,76 @@ TEST_F(Files, SaveDestroyedNormallyIsKept) {
   EXPECT_EQ(EntryCount(), 1u);
 }
 
+TEST_F(Files, LeftoversOfInterruptedSavesNeitherBlockNorStay) {
+  dir.Write("save.k5n", "old");
+  // The name the next save would take, seen while one is in progress.
+  std::string inProgress;
+  {
+    ktCFile probe(Path("save.k5n").c_str(), ktCFile::kCreate);
+    for (auto& e : std::filesystem::directory_iterator(dir.path()))
+      if (e.path().filename() != "save.k5n") inProgress = e.path().filename().string();
+    probe.Discard();
+  }
+  ASSERT_TRUE(ktCFile::IsTemporaryNameOf(inProgress, "save.k5n")) << inProgress;
+  const size_t dash = inProgress.rfind('-');
+  const std::string prefix = inProgress.substr(0, dash + 1);
+  const unsigned next = static_cast<unsigned>(std::stoul(inProgress.substr(dash + 1), nullptr, 16)) + 1;
+  // Killed saves of this and of an earlier run left files under the next
+  // names and under names of another process.
+  for (unsigned n = next; n < next + 5; ++n) {
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "%x.tmp", n);
+    dir.Write(prefix + hex, "half");
+  }
+  dir.Write("SAVE.K5N.~1f-0.tmp", "half");
+  // Not ours: kept.
+  dir.Write("save.k5n.~notes.tmp", "n");
+  dir.Write("other.k5n.~1f-0.tmp", "o");
+  dir.Write("save.k5n.bak", "b");
+  {
+    ktCFile file(Path("save.k5n").c_str(), ktCFile::kCreate);
+    file.Write("new", 3);
+    file.Close();
+  }
+  EXPECT_EQ(dir.Read("save.k5n"), "new");
+  std::set<std::string> left;
+  for (auto& e : std::filesystem::directory_iterator(dir.path())) left.insert(e.path().filename().string());
+  EXPECT_EQ(left, (std::set<std::string>{"save.k5n", "save.k5n.~notes.tmp", "other.k5n.~1f-0.tmp", "save.k5n.bak"}));
+}
+
+TEST_F(Files, TemporaryNamesOfASave) {
+  const struct {
+    const char* candidate;
+    bool ours;
+  } cases[] = {
+      {"a.sav.~1f-0.tmp", true},    {"A.SAV.~1F-a.TMP", true},   {"a.sav.~1f0.tmp", false},
+      {"a.sav.~-0.tmp", false},     {"a.sav.~1f-.tmp", false},   {"a.sav.~1g-0.tmp", false},
+      {"a.sav.1f-0.tmp", false},    {"b.sav.~1f-0.tmp", false},  {"a.sav.~1f-0.tmpx", false},
+      {"a.sav.x.~1f-0.tmp", false}, {"a.sav", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ktCFile::IsTemporaryNameOf(c.candidate, "a.sav"), c.ours) << c.candidate;
+}
+
+TEST_F(Files, StagedSaveLeavesTheOldFileUntilReplaced) {
+  dir.Write("save.k5n", "old");
+  ktCFile file(Path("save.k5n").c_str(), ktCFile::kCreate);
+  file.Write("new", 3);
+  const std::string temp = file.CloseStaged();
+  EXPECT_FALSE(file.IsOpen());
+  EXPECT_EQ(dir.Read("save.k5n"), "old");
+  EXPECT_EQ(EntryCount(), 2u);
+  ASSERT_TRUE(ktCFile::ReplaceWithTemporary(temp, Path("save.k5n")));
+  EXPECT_EQ(dir.Read("save.k5n"), "new");
+  EXPECT_EQ(EntryCount(), 1u);
+}
+
 TEST_F(Files, SaveIntoAMissingFolderFailsAtOpen) {
   try {
     ktCFile file(Path("nofolder\\x.dat").c_str(), ktCFile::kCreate);
     FAIL();
   } catch (ktCError* error) {
+    const ktCErrorPtr owned = ktCError::Take(error);
     EXPECT_EQ(error->Code(), ktCFileError::kOpen);
-    delete error;
   }
 }
 

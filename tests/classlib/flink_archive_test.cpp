@@ -149,9 +149,9 @@ class FlinkArchiveTest : public testing::Test {
       BYTE* out = nullptr;
       archive.ReadEntry(index, &out);
     } catch (ktCError* e) {
+      const ktCErrorPtr owned = ktCError::Take(e);
       int code = e->Code();
       EXPECT_NE(dynamic_cast<ktCFileError*>(e), nullptr);
-      delete e;
       return code;
     }
     return -1;
@@ -200,9 +200,9 @@ TEST_F(FlinkArchiveTest, MissingFileThrowsOpenErrorWithPath) {
     ktCFlinkArchive archive(path.c_str());
     FAIL() << "opened a missing file";
   } catch (ktCError* e) {
+    const ktCErrorPtr owned = ktCError::Take(e);
     EXPECT_EQ(e->Code(), 0);
     EXPECT_EQ(std::string(e->Caption()), path);
-    delete e;
   }
 }
 

@@ -98,10 +98,10 @@ TEST_F(MciClassTest, OpeningAMissingFileThrowsWithItsNameAsCaption) {
     ktCMCI music("sequencer", missing.c_str());
     FAIL();
   } catch (ktCError* e) {
+    const ktCErrorPtr owned = ktCError::Take(e);
     EXPECT_EQ(e->Code(), ktCMCIError::kOpen);
     EXPECT_STREQ(e->Caption(), missing.c_str());
     e->Show(kWindow, "ignored");
-    delete e;
   }
   const auto boxes = plat::testing::MessageBoxCalls();
   ASSERT_EQ(boxes.size(), 1u);

@@ -132,9 +132,9 @@ TEST_F(SoundManagerTest, WaveWithListChunkLoadsAndFormatMustComeFirst) {
     sounds.Load(listFirst.c_str(), 2);
     FAIL() << "a format that is not first cannot make a buffer";
   } catch (ktCError* e) {
+    const ktCErrorPtr owned = ktCError::Take(e);
     EXPECT_EQ(e->Code(), ktCDirectSoundError::kBuffer);
     EXPECT_NE(dynamic_cast<ktCDirectSoundError*>(e), nullptr);
-    delete e;
   }
   sounds.Play(2, ktCDirectSound::kPlayOn);
   EXPECT_FALSE(sounds.IsPlaying(2));
@@ -147,9 +147,9 @@ TEST_F(SoundManagerTest, MissingAndDamagedFilesThrowFileErrorsAndAddNothing) {
     sounds.Load(missing.c_str(), 1);
     FAIL();
   } catch (ktCError* e) {
+    const ktCErrorPtr owned = ktCError::Take(e);
     EXPECT_NE(dynamic_cast<ktCFileError*>(e), nullptr);
     EXPECT_EQ(e->Code(), ktCFileError::kOpen);
-    delete e;
   }
   auto good = ToneWave(1, 16, 22050, 100);
   auto with = [&](size_t at, uint32_t v) {
@@ -171,10 +171,10 @@ TEST_F(SoundManagerTest, MissingAndDamagedFilesThrowFileErrorsAndAddNothing) {
       sounds.Load(file.c_str(), 1);
       ADD_FAILURE() << file;
     } catch (ktCError* e) {
+      const ktCErrorPtr owned = ktCError::Take(e);
       EXPECT_NE(dynamic_cast<ktCFileError*>(e), nullptr) << file;
       EXPECT_EQ(e->Code(), ktCFileError::kRead) << file;
       EXPECT_STREQ(e->Caption(), file.c_str());
-      delete e;
     }
   }
   sounds.Play(1, ktCDirectSound::kPlayOn);
@@ -248,8 +248,8 @@ TEST_F(SoundManagerTest, TheLibraryIsSharedAndFreedByTheLastUser) {
     ktCDirectSound none;
     FAIL();
   } catch (ktCError* e) {
+    const ktCErrorPtr owned = ktCError::Take(e);
     EXPECT_EQ(e->Code(), ktCDirectSoundError::kLibrary);
-    delete e;
   }
 }
 

@@ -38,7 +38,7 @@ bool ReadLastWriteTime(const char* path, uint32_t* low, uint32_t* high) {
     *high = time.dwHighDateTime;
     return ok != 0;
   } catch (ktCError* e) {
-    delete e;
+    ktCError::Take(e);
     return false;
   }
 }

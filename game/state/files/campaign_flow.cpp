@@ -243,7 +243,11 @@ bool NRXCGame::LoadCampaignMap() {
   if (index < 0 || index >= NRXCCampaignFile::kMemberCount) return false;
   campaignBlock[kCampaignMapNumberAt] = static_cast<uint8_t>(index + 1);
   std::vector<uint8_t> member;
-  if (!NRXCCampaignFile::ReadMember(path.c_str(), index, &member) || !LoadMapImage(member)) return false;
+  if (!NRXCCampaignFile::ReadMember(path.c_str(), index, &member)) {
+    ShowCampaignReadFailure(path.c_str());
+    return false;
+  }
+  if (!LoadMapImage(member)) return false;
 
   std::memset(progress_.campaignPath, 0, sizeof progress_.campaignPath);
   std::strncpy(progress_.campaignPath, CampaignPath(), sizeof progress_.campaignPath - 1);

@@ -7,6 +7,7 @@
 #include "classlib/file.h"
 #include "game/state/files/byte_stream.h"
 #include "game/state/game.h"
+#include "game/state/files/load_destinations.h"
 #include "game/state/files/scenario_file.h"
 #include "game/state/master/weapon.h"
 
@@ -118,11 +119,31 @@ void NRXCGame::RebuildCellDerivedData() {
   }
 }
 
+void NRXCGame::GetLoadDestinations(NRXCLoadDestinations* out) {
+  out->briefing = &briefing;
+  out->header = &mapHeader;
+  out->sides = sides_.data();
+  out->rules = ruleBlock;
+  out->cells = &cells_;
+  out->occupancy = &occupancy_;
+  out->labels = &hexLabels;
+  out->labelData = &hexLabels.pending;
+  for (int t = 0; t < kTroopTableCount; ++t) out->troopTables[t] = &troopTables_[t];
+  out->productTypes = sideProductTypes_;
+  out->civilian = civilianBlock_.data();
+  out->civilianSize = civilianBlock_.size();
+  out->briefingPictures[0] = &briefingPictures[0];
+  out->briefingPictures[1] = &briefingPictures[1];
+  out->mapPicture = &backgroundImage_;
+}
+
 void NRXCGame::ApplyScenarioSections(NRXCScenarioSections& s) {
-  briefing = s.briefing;
-  std::memcpy(mapHeader.bytes, s.header.bytes, NRXCMapPictureRecord::kSize);
+  NRXCLoadDestinations to;
+  GetLoadDestinations(&to);
+  *to.briefing = s.briefing;
+  std::memcpy(to.header->bytes, s.header.bytes, NRXCMapPictureRecord::kSize);
   SetMapSize(mapHeader.Width(), mapHeader.Height());
-  std::memcpy(ruleBlock, s.rules, sizeof ruleBlock);
+  std::memcpy(to.rules, s.rules, kRuleBlockSize);
   if (simpleMode == 1 && !ruleSets.empty()) {
     // Only a scenario that asks for it keeps its own search, experience,
     // misfire, critical-hit and interception options in simple mode.
@@ -135,10 +156,11 @@ void NRXCGame::ApplyScenarioSections(NRXCScenarioSections& s) {
     }
   }
 
-  for (int i = 0; i < static_cast<int>(s.productTypes.size()); ++i) sideProductTypes_[i] = s.productTypes[i];
+  for (int i = 0; i < static_cast<int>(s.productTypes.size()) && i < kSideCount; ++i)
+    to.productTypes[i] = s.productTypes[i];
   for (int side = 0; side < kSideCount; ++side) {
     const uint8_t* f = s.sides[side].data();
-    NRXCSide& sd = sides_[side];
+    NRXCSide& sd = to.sides[side];
     sd.Clear();
     std::memcpy(sd.name, f, sizeof sd.name);
     sd.name[sizeof sd.name - 1] = 0;
@@ -166,14 +188,14 @@ void NRXCGame::ApplyScenarioSections(NRXCScenarioSections& s) {
     sd.result = 0;
     sd.priceRate = sd.controller != 0 ? 100 : 0;
     if (sd.productTypeId < productTypes.size() && !productTypes[sd.productTypeId].IsEmpty())
-      sideProductTypes_[side] = productTypes[sd.productTypeId];
+      to.productTypes[side] = productTypes[sd.productTypeId];
   }
 
   const int hexes = mapWidth_ * mapHeight_;
   for (int i = 0; i < hexes && i < static_cast<int>(s.hexes.size()); ++i) {
     const uint8_t* f = s.hexes[i].data();
-    NRXCMapCell& cell = cells_[i];
-    NRXCHexOccupancy& occ = occupancy_[i];
+    NRXCMapCell& cell = (*to.cells)[i];
+    NRXCHexOccupancy& occ = (*to.occupancy)[i];
     cell.terrain = f[0];
     occ.building = f[1];
     cell.tile = Le16(f + 2);
@@ -194,15 +216,15 @@ void NRXCGame::ApplyScenarioSections(NRXCScenarioSections& s) {
   }
 
   for (int t = 0; t < kTroopTableCount; ++t)
-    for (size_t i = 0; i < s.troops[t].size(); ++i) troopTables_[t][i] = s.troops[t][i];
-  std::memcpy(civilianBlock_.data(), s.civilian, civilianBlock_.size());
-  briefingPictures[0] = std::move(s.pictures[0]);
-  briefingPictures[1] = std::move(s.pictures[1]);
+    for (size_t i = 0; i < s.troops[t].size(); ++i) (*to.troopTables[t])[i] = s.troops[t][i];
+  std::memcpy(to.civilian, s.civilian, std::min(to.civilianSize, sizeof s.civilian));
+  *to.briefingPictures[0] = std::move(s.pictures[0]);
+  *to.briefingPictures[1] = std::move(s.pictures[1]);
 
-  hexLabels = std::move(s.labels);
-  hexLabels.pending = std::move(s.pictures[2]);
-  hexLabels.SetPictures(nullptr);
-  hexLabels.FreePending();
+  *to.labels = std::move(s.labels);
+  *to.labelData = std::move(s.pictures[2]);
+  to.labels->SetPictures(nullptr);
+  to.labels->FreePending();
   SetBackgroundImage(s.pictures[3]);
 }
 
@@ -359,13 +381,13 @@ bool NRXCGame::LoadScenarioImage(const std::vector<uint8_t>& image, const char* 
       std::memcpy(simple + 1, ruleSets[0].options, 51);
       simpleRules = simple;
     }
-    if (!NRXCScenarioFile::ReadImage(image.data(), image.size(), sections.get(), simpleRules)) return false;
+    // No map file of ours (wrong magic) is a damaged file to the player.
+    if (!NRXCScenarioFile::ReadImage(image.data(), image.size(), sections.get(), simpleRules)) ThrowDamagedFile();
     if (!landTypes.empty())
       for (const auto& hex : sections->hexes)
         if (hex[0] >= landTypes.size()) ThrowDamagedFile();
   } catch (ktCError* e) {
-    e->Show(nullptr, nullptr);
-    delete e;
+    ktCError::ShowAndDelete(e);
     return false;
   }
   ResetForMapLoad();
@@ -382,8 +404,7 @@ bool NRXCGame::LoadMap(const char* path) {
   try {
     image = ReadFileImage(path, NRXCScenarioFile::kMaxFileSize);
   } catch (ktCError* e) {
-    e->Show(nullptr, nullptr);
-    delete e;
+    ktCError::ShowAndDelete(e);
     return false;
   }
   return LoadScenarioImage(image, path);
@@ -414,7 +435,10 @@ void NRXCGame::ChooseCampaignSide() {
 bool NRXCGame::OpenCampaign(const char* path) {
   ClearCampaignState();
   uint8_t record[NRXCCampaignFile::kRecordSize];
-  if (!NRXCCampaignFile::ReadRecord(path, record)) return false;
+  if (!NRXCCampaignFile::ReadRecord(path, record)) {
+    ShowCampaignReadFailure(path);
+    return false;
+  }
   std::memcpy(campaignBlock + kCampaignRecordAt, record, sizeof record);
   campaignBlock[kCampaignFlagAt] = 1;
   campaignBlock[kCampaignMapNumberAt] = 1;
@@ -426,7 +450,11 @@ bool NRXCGame::OpenCampaign(const char* path) {
   campaignExperienceDivisor = CampaignExperienceDivisor();
 
   std::vector<uint8_t> member;
-  const bool loaded = NRXCCampaignFile::ReadMember(path, 0, &member) && LoadMapImage(member);
+  bool loaded = false;
+  if (NRXCCampaignFile::ReadMember(path, 0, &member))
+    loaded = LoadMapImage(member);
+  else
+    ShowCampaignReadFailure(path);
   std::memset(progress_.campaignPath, 0, sizeof progress_.campaignPath);
   std::strncpy(progress_.campaignPath, path, sizeof progress_.campaignPath - 1);
   progress_.campaignMapIndex = 0;

@@ -1,8 +1,12 @@
 // Little-endian field-by-field coding of the records that reach files.
 //
-// Every field is written and read at its documented offset: a coder that
-// drifts from the layout fails at compile time, because each record's layout
-// check runs its coder in a constant expression (see LayoutCheck).
+// A record lists its fields once, in a template that both coders run:
+//   template <class Coder, class Self>
+//   static constexpr void Fields(Coder& c, Self& r) { c.U8(0, r.kind); ... }
+// The writer takes each field's value, the reader stores into it. Every
+// field is written and read at its documented offset: a list that drifts
+// from the layout fails at compile time, because each record's layout check
+// runs both coders in a constant expression (see LayoutCheck).
 #pragma once
 #include <array>
 #include <cstddef>
@@ -67,6 +71,21 @@ class RecordReader {
   constexpr int32_t I32(size_t at) { return static_cast<int32_t>(static_cast<uint32_t>(Get(at, 4))); }
   constexpr uint64_t U64(size_t at) { return Get(at, 8); }
   constexpr int64_t I64(size_t at) { return static_cast<int64_t>(Get(at, 8)); }
+  // The field forms of a record's field list: read into the field.
+  template <class T>
+  constexpr void U8(size_t at, T& v) { v = static_cast<T>(U8(at)); }
+  template <class T>
+  constexpr void U16(size_t at, T& v) { v = static_cast<T>(U16(at)); }
+  template <class T>
+  constexpr void I16(size_t at, T& v) { v = static_cast<T>(I16(at)); }
+  template <class T>
+  constexpr void U32(size_t at, T& v) { v = static_cast<T>(U32(at)); }
+  template <class T>
+  constexpr void I32(size_t at, T& v) { v = static_cast<T>(I32(at)); }
+  template <class T>
+  constexpr void U64(size_t at, T& v) { v = static_cast<T>(U64(at)); }
+  template <class T>
+  constexpr void I64(size_t at, T& v) { v = static_cast<T>(I64(at)); }
   template <class T>
   constexpr void Bytes(size_t at, T* p, size_t n) {
     Check(at);

@@ -6,44 +6,6 @@
 
 using namespace nrxc;
 
-bool NRXCGame::IsTroopTable(int table) {
-  return (table >= 0 && table < kTroopTableCount) ||
-         (table >= kMissileTableBase && table < kMissileTableBase + kSideCount);
-}
-
-NRXCTroop* NRXCGame::GetTroop(int table, int index) {
-  if (table >= kMissileTableBase) return &missileTables_[table - kMissileTableBase][index];
-  return &troopTables_[table][index];
-}
-
-const NRXCTroop* NRXCGame::GetTroop(int table, int index) const {
-  if (table >= kMissileTableBase) return &missileTables_[table - kMissileTableBase][index];
-  return &troopTables_[table][index];
-}
-
-int NRXCGame::GetTroopCount(int table) const {
-  if (table >= 0 && table < kTroopTableCount) return troopCounts_[table];
-  if (table >= kMissileTableBase && table < kMissileTableBase + kSideCount)
-    return missileCounts_[table - kMissileTableBase];
-  return 0;
-}
-
-void NRXCGame::SetTroopCount(int table, int count) {
-  count = std::clamp(count, 0, kTroopSlots);
-  if (table >= 0 && table < kTroopTableCount)
-    troopCounts_[table] = count;
-  else if (table >= kMissileTableBase && table < kMissileTableBase + kSideCount)
-    missileCounts_[table - kMissileTableBase] = count;
-}
-
-void NRXCGame::RecountTroops(int table) {
-  if (!IsTroopTable(table)) return;
-  const auto& slots = table >= kMissileTableBase ? missileTables_[table - kMissileTableBase] : troopTables_[table];
-  int count = static_cast<int>(slots.size());
-  while (count > 0 && !slots[count - 1].IsUsed()) --count;
-  SetTroopCount(table, count);
-}
-
 int NRXCGame::SideTroopLimit(int s) const {
   if (s < 0 || s >= kSideCount) return kCivilianTroopLimit;
   return std::min<int>(sides_[s].troopLimit, kTroopSlots);

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "classlib/error.h"
+#include "classlib/file.h"
 #include "game/state/files/byte_stream.h"
 #include "game/state/game.h"
 
@@ -204,7 +205,7 @@ bool NRXCScenarioFile::ReadFile(const char* path, NRXCScenarioSections* sections
     const std::vector<uint8_t> image = nrxc::ReadFileImage(path, kMaxFileSize);
     return ReadImage(image.data(), image.size(), sections, simpleRules);
   } catch (ktCError* e) {
-    delete e;
+    ktCError::Take(e);
     return false;
   }
 }
@@ -223,9 +224,16 @@ std::vector<uint8_t> NRXCScenarioFile::ReadSection(const char* path, int entry) 
     const std::vector<uint8_t> image = nrxc::ReadFileImage(path, kMaxFileSize);
     return ImageSection(image.data(), image.size(), entry);
   } catch (ktCError* e) {
-    delete e;
+    // Unlike a whole load, nothing else reports this read.
+    ktCError::ShowAndDelete(e);
     return {};
   }
+}
+
+void ShowCampaignReadFailure(const char* path) {
+  const bool missing = !ktCFile::Exists(path);
+  ktCFileError error(missing ? ktCFileError::kOpen : ktCFileError::kSize, missing ? path : nullptr);
+  error.Show(nullptr, nullptr);
 }
 
 std::vector<uint8_t> NRXCScenarioFile::Build(const NRXCScenarioSections& s) {
@@ -308,7 +316,7 @@ bool WithCampaignImage(const char* path, F&& f) {
     const std::vector<uint8_t> image = nrxc::ReadFileImage(path, NRXCScenarioFile::kMaxFileSize);
     return f(image);
   } catch (ktCError* e) {
-    delete e;
+    ktCError::Take(e);
     return false;
   }
 }

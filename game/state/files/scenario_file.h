@@ -91,6 +91,10 @@ class NRXCScenarioFile {
   static std::vector<uint8_t> Build(const NRXCScenarioSections& sections);
 };
 
+// Tells the player that the campaign file at path cannot be read: its open
+// error when it is missing, the damaged-file message otherwise.
+void ShowCampaignReadFailure(const char* path);
+
 // The campaign record and the scenario files of a campaign's maps.
 class NRXCCampaignFile {
  public:

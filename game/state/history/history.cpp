@@ -171,16 +171,19 @@ void NRXCHistory::Fill(NRXCHistoryRecord& r, int slot, int table, int index, int
   }
 }
 
-void NRXCHistory::LogProduced(int table, int index) {
-  NRXCHistoryRecord r = Begin(kHistProduced);
+NRXCHistoryRecord NRXCHistory::TroopRecord(int kind, int table, int index) const {
+  NRXCHistoryRecord r = Begin(kind);
   Fill(r, 0, table, index);
-  Append(r);
+  return r;
 }
+
+void NRXCHistory::LogTroopEvent(int kind, int table, int index) { Append(TroopRecord(kind, table, index)); }
+
+void NRXCHistory::LogProduced(int table, int index) { LogTroopEvent(kHistProduced, table, index); }
 
 void NRXCHistory::LogDurability(int kind, int table, int index, int after, int before, int maximum, int owner,
                                 int terrainType, bool withMaximum) {
-  NRXCHistoryRecord r = Begin(kind);
-  Fill(r, 0, table, index);
+  NRXCHistoryRecord r = TroopRecord(kind, table, index);
   r.detail = Words(before, after);
   if (withMaximum) r.side1 = static_cast<uint8_t>(maximum);
   r.weapon1 = static_cast<uint16_t>((owner & 0xFF) << 8 | (terrainType & 0xFF));
@@ -206,23 +209,20 @@ void NRXCHistory::LogDestroy(int table, int index, int after, int before, int ow
 }
 
 void NRXCHistory::LogTransform(int table, int index, int weaponBefore) {
-  NRXCHistoryRecord r = Begin(kHistTransform);
-  Fill(r, 0, table, index);
+  NRXCHistoryRecord r = TroopRecord(kHistTransform, table, index);
   Fill(r, 1, table, index);
   r.weapon1 = static_cast<uint16_t>(weaponBefore);
   Append(r);
 }
 
 void NRXCHistory::LogSupply(int table, int index, bool done) {
-  NRXCHistoryRecord r = Begin(kHistSupply);
-  Fill(r, 0, table, index);
+  NRXCHistoryRecord r = TroopRecord(kHistSupply, table, index);
   r.detail = done ? 1 : 0;
   Append(r);
 }
 
 void NRXCHistory::LogRefill(int table, int index, int unitsBefore) {
-  NRXCHistoryRecord r = Begin(kHistRefill);
-  Fill(r, 0, table, index);
+  NRXCHistoryRecord r = TroopRecord(kHistRefill, table, index);
   if (game_ && ValidTroop(*game_, table, index)) {
     const NRXCTroop& troop = *game_->GetTroop(table, index);
     const int living = troop.LivingUnits();
@@ -233,15 +233,13 @@ void NRXCHistory::LogRefill(int table, int index, int unitsBefore) {
 }
 
 void NRXCHistory::LogExchange(int table, int index, int packAfter, int packBefore) {
-  NRXCHistoryRecord r = Begin(kHistExchange);
-  Fill(r, 0, table, index);
+  NRXCHistoryRecord r = TroopRecord(kHistExchange, table, index);
   r.detail = Words(packBefore, packAfter);
   Append(r);
 }
 
 void NRXCHistory::LogMerge(int table, int index, int sourceUnits) {
-  NRXCHistoryRecord r = Begin(kHistMerge);
-  Fill(r, 0, table, index);
+  NRXCHistoryRecord r = TroopRecord(kHistMerge, table, index);
   if (sourceUnits == -1)
     r.detail = 0xFFFFFFFFu;
   else if (game_ && ValidTroop(*game_, table, index))
@@ -254,47 +252,19 @@ void NRXCHistory::LogSplit(int table, int index, int sourceUnits) {
   records_[count_ - 1].kind = kHistSplit;
 }
 
-void NRXCHistory::LogPillbox(int table, int index) {
-  NRXCHistoryRecord r = Begin(kHistPillbox);
-  Fill(r, 0, table, index);
-  Append(r);
-}
+void NRXCHistory::LogPillbox(int table, int index) { LogTroopEvent(kHistPillbox, table, index); }
 
-void NRXCHistory::LogBridge(int table, int index) {
-  NRXCHistoryRecord r = Begin(kHistBridge);
-  Fill(r, 0, table, index);
-  Append(r);
-}
+void NRXCHistory::LogBridge(int table, int index) { LogTroopEvent(kHistBridge, table, index); }
 
-void NRXCHistory::LogJamming(int table, int index) {
-  NRXCHistoryRecord r = Begin(kHistJamming);
-  Fill(r, 0, table, index);
-  Append(r);
-}
+void NRXCHistory::LogJamming(int table, int index) { LogTroopEvent(kHistJamming, table, index); }
 
-void NRXCHistory::LogDisband(int table, int index) {
-  NRXCHistoryRecord r = Begin(kHistDisband);
-  Fill(r, 0, table, index);
-  Append(r);
-}
+void NRXCHistory::LogDisband(int table, int index) { LogTroopEvent(kHistDisband, table, index); }
 
-void NRXCHistory::LogFuelOutCrash(int table, int index) {
-  NRXCHistoryRecord r = Begin(kHistFuelOutCrash);
-  Fill(r, 0, table, index);
-  Append(r);
-}
+void NRXCHistory::LogFuelOutCrash(int table, int index) { LogTroopEvent(kHistFuelOutCrash, table, index); }
 
-void NRXCHistory::LogFuelOut(int table, int index) {
-  NRXCHistoryRecord r = Begin(kHistFuelOut);
-  Fill(r, 0, table, index);
-  Append(r);
-}
+void NRXCHistory::LogFuelOut(int table, int index) { LogTroopEvent(kHistFuelOut, table, index); }
 
-void NRXCHistory::LogReinforcement(int table, int index) {
-  NRXCHistoryRecord r = Begin(kHistReinforcement);
-  Fill(r, 0, table, index);
-  Append(r);
-}
+void NRXCHistory::LogReinforcement(int table, int index) { LogTroopEvent(kHistReinforcement, table, index); }
 
 void NRXCHistory::LogFight(int kind, const NRXCHistoryFight& fight) {
   NRXCHistoryRecord r = Begin(kind);
@@ -332,8 +302,7 @@ void NRXCHistory::LogBattle(const NRXCHistoryFight& fight, bool oneWay, bool fri
 }
 
 void NRXCHistory::LogMine(int kind, int table, int index, int col, int row, bool done) {
-  NRXCHistoryRecord r = Begin(kind);
-  Fill(r, 0, table, index);
+  NRXCHistoryRecord r = TroopRecord(kind, table, index);
   r.col = static_cast<uint8_t>(col);
   r.row = static_cast<uint8_t>(row);
   r.side1 = done ? 1 : 0;
@@ -350,8 +319,7 @@ void NRXCHistory::LogMineCleared(int table, int index, int col, int row, bool do
 
 void NRXCHistory::LogMineHit(int kind, int table, int index, int col, int row, int unitsBefore, int unitsAfter,
                              int strengthBefore, int strengthAfter) {
-  NRXCHistoryRecord r = Begin(kind);
-  Fill(r, 0, table, index);
+  NRXCHistoryRecord r = TroopRecord(kind, table, index);
   r.col = static_cast<uint8_t>(col);
   r.row = static_cast<uint8_t>(row);
   r.detail = Words(unitsAfter, unitsBefore);
@@ -410,8 +378,7 @@ void NRXCHistory::LogMissileLaunch(int table, int index, int targetCol, int targ
 }
 
 void NRXCHistory::LogFix(int table, int index, int strengthBefore) {
-  NRXCHistoryRecord r = Begin(kHistFix);
-  Fill(r, 0, table, index);
+  NRXCHistoryRecord r = TroopRecord(kHistFix, table, index);
   if (game_ && ValidTroop(*game_, table, index)) {
     const NRXCTroop& troop = *game_->GetTroop(table, index);
     const int now = TotalStrengthOf(troop);
@@ -423,8 +390,7 @@ void NRXCHistory::LogFix(int table, int index, int strengthBefore) {
 }
 
 void NRXCHistory::LogRoad(int table, int index, int fromCol, int fromRow) {
-  NRXCHistoryRecord r = Begin(kHistRoad);
-  Fill(r, 0, table, index);
+  NRXCHistoryRecord r = TroopRecord(kHistRoad, table, index);
   r.detail = Words(fromRow, fromCol);
   Append(r);
 }
@@ -440,8 +406,7 @@ void NRXCHistory::LogGroundAttack(const NRXCHistoryFight& fight, int targetCol, 
 
 void NRXCHistory::LogTransportDone(int table, int index, int cargoTable, int cargoIndex, int count, int destCol,
                                    int destRow) {
-  NRXCHistoryRecord r = Begin(kHistTransportDone);
-  Fill(r, 0, table, index);
+  NRXCHistoryRecord r = TroopRecord(kHistTransportDone, table, index);
   Fill(r, 1, cargoTable, cargoIndex);
   r.col = static_cast<uint8_t>(destCol);
   r.row = static_cast<uint8_t>(destRow);

@@ -58,6 +58,9 @@ class NRXCHistory {
 
   // The recorders, one per kind of event. (table, index) is the troop of
   // participant 0; owner arguments take side + 1, 0 for nobody.
+  // An event of one troop and nothing more (produced, pillbox, bridge,
+  // jamming, disband, fuel out, reinforcement): its kind and the troop.
+  void LogTroopEvent(int kind, int table, int index);
   void LogProduced(int table, int index);
   void LogRepair(int table, int index, int after, int before, int maximum, int owner, int terrainType);
   void LogTransform(int table, int index, int weaponBefore);
@@ -99,6 +102,8 @@ class NRXCHistory {
 
  private:
   NRXCHistoryRecord Begin(int kind) const;
+  // A record of the kind with the troop as participant 0.
+  NRXCHistoryRecord TroopRecord(int kind, int table, int index) const;
   // Participant slot 0 or 1 from a troop; seen where it stands, or at the
   // given hex when atCol is not -1.
   void Fill(NRXCHistoryRecord& r, int slot, int table, int index, int atCol = -1, int atRow = -1) const;

@@ -5,13 +5,11 @@
 
 #include "game/state/game.h"
 #include "game/state/history/history.h"
+#include "game/state/sides/side_colors.h"
 
 using namespace nrxc;
 
 namespace {
-
-const char* const kSideColourNames[kSideCount] = {"BLUE", "RED", "GREEN", "YELLOW",
-                                                  "PURPLE", "CYAN", "ORANGE", "MAGENTA"};
 
 const char* const kEventWords[kHistKindCount] = {
     "生産完了,", "修復完了,", "変形完了,", "占領完了,", "補給完了,", "補充完了,", "交換完了,", "合流完了,",
@@ -98,7 +96,7 @@ std::string FormatHistorySide(const NRXCGame& game, const NRXCHistoryRecord& r, 
   if (side == kCivilianSide)
     out = "[民]";
   else if (side < kSideCount)
-    out = std::string("[") + kSideColourNames[side][0] + "]";
+    out = std::string("[") + SideColorName(side)[0] + "]";
   else
     out = "[?]";
   const char* name = slot == 0 ? r.name0 : r.name1;
@@ -111,7 +109,8 @@ std::string FormatHistoryOwner(const NRXCGame& game, int terrainType, int owner)
   if (!land) return std::string();
   const std::string name(land->name, strnlen(land->name, sizeof land->name));
   if (land->kind <= 11) return name;
-  if (owner >= 1 && owner <= kSideCount) return kSideColourNames[owner - 1] + name;
+  // Owner 9 is the civilians, whose colour name is theirs too.
+  if (const char* colour = owner >= 1 ? SideColorName(owner - 1) : nullptr) return colour + name;
   return (owner == 0 ? std::string("中立") : std::string()) + name;
 }
 

@@ -36,50 +36,32 @@ class NRXCHistoryRecord {
   // Zero-fills, then takes the first n bytes.
   void FromBytes(const uint8_t* in, size_t n);
 
-  constexpr void Encode(nrxc::RecordWriter& w) const {
-    w.U8(0, kind);
-    w.U8(1, unused1);
-    w.U16(2, turn);
-    w.U16(4, oneWay);
-    w.U8(6, col);
-    w.U8(7, row);
-    w.U8(8, side0);
-    w.U8(9, unused9);
-    w.U16(10, weapon0);
-    w.U8(12, side1);
-    w.U8(13, unused13);
-    w.U16(14, weapon1);
-    w.U32(16, detail);
-    w.U8(20, sideMask);
-    w.Bytes(21, name0, kNameSize);
-    w.Bytes(55, name1, kNameSize);
-    w.U8(89, seen0);
-    w.U8(90, seen1);
-    w.U8(91, unused91);
-    w.U32(92, detail2);
+  // The fields at their offsets, for both coders.
+  template <class Coder, class Self>
+  static constexpr void Fields(Coder& c, Self& t) {
+    c.U8(0, t.kind);
+    c.U8(1, t.unused1);
+    c.U16(2, t.turn);
+    c.U16(4, t.oneWay);
+    c.U8(6, t.col);
+    c.U8(7, t.row);
+    c.U8(8, t.side0);
+    c.U8(9, t.unused9);
+    c.U16(10, t.weapon0);
+    c.U8(12, t.side1);
+    c.U8(13, t.unused13);
+    c.U16(14, t.weapon1);
+    c.U32(16, t.detail);
+    c.U8(20, t.sideMask);
+    c.Bytes(21, t.name0, kNameSize);
+    c.Bytes(55, t.name1, kNameSize);
+    c.U8(89, t.seen0);
+    c.U8(90, t.seen1);
+    c.U8(91, t.unused91);
+    c.U32(92, t.detail2);
   }
-  constexpr void Decode(nrxc::RecordReader& r) {
-    kind = r.U8(0);
-    unused1 = r.U8(1);
-    turn = r.U16(2);
-    oneWay = r.U16(4);
-    col = r.U8(6);
-    row = r.U8(7);
-    side0 = r.U8(8);
-    unused9 = r.U8(9);
-    weapon0 = r.U16(10);
-    side1 = r.U8(12);
-    unused13 = r.U8(13);
-    weapon1 = r.U16(14);
-    detail = r.U32(16);
-    sideMask = r.U8(20);
-    r.Bytes(21, name0, kNameSize);
-    r.Bytes(55, name1, kNameSize);
-    seen0 = r.U8(89);
-    seen1 = r.U8(90);
-    unused91 = r.U8(91);
-    detail2 = r.U32(92);
-  }
+  constexpr void Encode(nrxc::RecordWriter& w) const { Fields(w, *this); }
+  constexpr void Decode(nrxc::RecordReader& r) { Fields(r, *this); }
 };
 
 // Kinds of history events.

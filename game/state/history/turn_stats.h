@@ -29,14 +29,14 @@ class NRXCTurnStats {
   // Zero-fills, then takes the first n bytes.
   void FromBytes(const uint8_t* in, size_t n);
 
-  constexpr void Encode(nrxc::RecordWriter& w) const {
+  // The fields at their offsets, for both coders.
+  template <class Coder, class Self>
+  static constexpr void Fields(Coder& c, Self& t) {
     for (int s = 0; s < kSides; ++s)
-      for (int f = 0; f < kFields; ++f) w.U32(static_cast<size_t>(28 * s + 4 * f), values[s][f]);
+      for (int f = 0; f < kFields; ++f) c.U32(static_cast<size_t>(28 * s + 4 * f), t.values[s][f]);
   }
-  constexpr void Decode(nrxc::RecordReader& r) {
-    for (int s = 0; s < kSides; ++s)
-      for (int f = 0; f < kFields; ++f) values[s][f] = r.U32(static_cast<size_t>(28 * s + 4 * f));
-  }
+  constexpr void Encode(nrxc::RecordWriter& w) const { Fields(w, *this); }
+  constexpr void Decode(nrxc::RecordReader& r) { Fields(r, *this); }
 };
 
 // The order in which the status table's tabs show the fields.

@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "classlib/bitmap.h"
@@ -50,14 +51,9 @@ ktCBitmap* PictureOfPackedDib(const std::vector<uint8_t>& dib) {
   image[1] = 'M';
   image.insert(image.end(), dib.begin(), dib.end());
   std::memset(image.data() + kBmpFileHeaderSize + offsetof(BITMAPINFOHEADER, biSizeImage), 0, sizeof(DWORD));
-  auto* picture = new ktCBitmap;
-  try {
-    picture->CreateFromImage(image.data(), ktCBitmap::kNoColor, ktCBitmap::kNoColor);
-  } catch (...) {
-    delete picture;
-    throw;
-  }
-  return picture;
+  auto picture = std::make_unique<ktCBitmap>();
+  picture->CreateFromImage(image.data(), ktCBitmap::kNoColor, ktCBitmap::kNoColor);
+  return picture.release();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "game/state/files/byte_stream.h"
+#include "game/state/state_constants.h"
 #include "game/state/game.h"
 
 using nrxc::ByteReader;
@@ -105,7 +106,7 @@ void NRXCHexLabelTable::Write(ByteWriter& out, int version) const {
     out.U32(0);
   }
   if (m == 0) return;
-  if (version >= 2) out.U32(1);
+  if (version >= nrxc::kSaveLayoutEmbeddedPictures) out.U32(1);
   for (int i = 0; i < m; ++i) out.Bytes(references_[i].data.data(), references_[i].data.size());
 }
 
@@ -127,7 +128,7 @@ void NRXCHexLabelTable::Read(ByteReader& in, int version, const std::function<st
     references_[i].size = rec[4] | (rec[5] << 8) | (rec[6] << 16) | (static_cast<uint32_t>(rec[7]) << 24);
   }
   if (m == 0) return;
-  if (version >= 2 && in.U32() == 0) {
+  if (version >= nrxc::kSaveLayoutEmbeddedPictures && in.U32() == 0) {
     const std::vector<uint8_t> block = ownPictures ? ownPictures() : std::vector<uint8_t>{};
     SetPictures(&block);
     return;

@@ -44,18 +44,20 @@ int NRXCGame::OccupancyLayer(int layer) const {
 }
 
 bool NRXCGame::GetHexTroop(int col, int row, int layer, NRXCHexTroopRef* out) const {
-  const NRXCHexOccupancy* o = HexOccupancy(col, row);
-  const int l = OccupancyLayer(layer);
-  if (!o || l < 0 || o->occupantTable[l] == 0) return false;
-  if (out) *out = RefOf(o->occupantTable[l], o->occupantIndex[l]);
-  return true;
+  return HexSlot(col, row, layer, false, out);
 }
 
 bool NRXCGame::GetHexTroop2(int col, int row, int layer, NRXCHexTroopRef* out) const {
+  return HexSlot(col, row, layer, true, out);
+}
+
+bool NRXCGame::HexSlot(int col, int row, int layer, bool reserved, NRXCHexTroopRef* out) const {
   const NRXCHexOccupancy* o = HexOccupancy(col, row);
   const int l = OccupancyLayer(layer);
-  if (!o || l < 0 || o->reservedTable[l] == 0) return false;
-  if (out) *out = RefOf(o->reservedTable[l], o->reservedIndex[l]);
+  if (!o || l < 0) return false;
+  const auto table = reserved ? o->reservedTable[l] : o->occupantTable[l];
+  if (table == 0) return false;
+  if (out) *out = RefOf(table, reserved ? o->reservedIndex[l] : o->occupantIndex[l]);
   return true;
 }
 

@@ -29,42 +29,28 @@ struct NRXCHexOccupancy {
   uint8_t borders = 0;
   uint8_t reserved63 = 0;
 
-  constexpr void Encode(nrxc::RecordWriter& w) const {
-    w.U16(0, building);
-    w.U16s(2, occupantTable);
-    w.U16s(14, occupantIndex);
-    w.U16s(26, reservedTable);
-    w.U16s(38, reservedIndex);
-    w.U16(50, label);
-    w.U8(52, coastMask);
-    w.U8(53, region);
-    w.U16(54, mapWeaponRef);
-    w.U8(56, mapReload);
-    w.U8(57, mapMissiles);
-    w.U8(58, mapLayerMask);
-    w.U8(59, regionEdge);
-    w.U16(60, transportTargets);
-    w.U8(62, borders);
-    w.U8(63, reserved63);
+  // The fields at their offsets, for both coders.
+  template <class Coder, class Self>
+  static constexpr void Fields(Coder& c, Self& t) {
+    c.U16(0, t.building);
+    c.U16s(2, t.occupantTable);
+    c.U16s(14, t.occupantIndex);
+    c.U16s(26, t.reservedTable);
+    c.U16s(38, t.reservedIndex);
+    c.U16(50, t.label);
+    c.U8(52, t.coastMask);
+    c.U8(53, t.region);
+    c.U16(54, t.mapWeaponRef);
+    c.U8(56, t.mapReload);
+    c.U8(57, t.mapMissiles);
+    c.U8(58, t.mapLayerMask);
+    c.U8(59, t.regionEdge);
+    c.U16(60, t.transportTargets);
+    c.U8(62, t.borders);
+    c.U8(63, t.reserved63);
   }
-  constexpr void Decode(nrxc::RecordReader& r) {
-    building = r.U16(0);
-    r.U16s(2, occupantTable);
-    r.U16s(14, occupantIndex);
-    r.U16s(26, reservedTable);
-    r.U16s(38, reservedIndex);
-    label = r.U16(50);
-    coastMask = r.U8(52);
-    region = r.U8(53);
-    mapWeaponRef = r.U16(54);
-    mapReload = r.U8(56);
-    mapMissiles = r.U8(57);
-    mapLayerMask = r.U8(58);
-    regionEdge = r.U8(59);
-    transportTargets = r.U16(60);
-    borders = r.U8(62);
-    reserved63 = r.U8(63);
-  }
+  constexpr void Encode(nrxc::RecordWriter& w) const { Fields(w, *this); }
+  constexpr void Decode(nrxc::RecordReader& r) { Fields(r, *this); }
 };
 
 // A troop as the occupancy names it.

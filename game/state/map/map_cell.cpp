@@ -5,35 +5,30 @@
 using nrxc::RecordReader;
 using nrxc::RecordWriter;
 
-constexpr void NRXCMapCell::Encode(RecordWriter& w) const {
-  w.U8(0, terrain);
-  w.U8(1, roadMask);
-  w.U16(2, tile);
-  w.U16(4, overlay);
-  w.U8(6, territory);
-  w.Bytes(7, borders, 3);
-  w.U8(10, mineKind);
-  w.U8(11, mineCount);
-  w.U8(12, minesKnown);
-  w.U8(13, layerMarks1);
-  w.U8(14, mapMinesKnown);
-  w.U8(15, layerMarks2);
+namespace {
+
+// The map cell record's fields at their offsets, for both coders.
+template <class Coder, class Self>
+constexpr void MapCellFields(Coder& c, Self& t) {
+  c.U8(0, t.terrain);
+  c.U8(1, t.roadMask);
+  c.U16(2, t.tile);
+  c.U16(4, t.overlay);
+  c.U8(6, t.territory);
+  c.Bytes(7, t.borders, 3);
+  c.U8(10, t.mineKind);
+  c.U8(11, t.mineCount);
+  c.U8(12, t.minesKnown);
+  c.U8(13, t.layerMarks1);
+  c.U8(14, t.mapMinesKnown);
+  c.U8(15, t.layerMarks2);
 }
 
-constexpr void NRXCMapCell::Decode(RecordReader& r) {
-  terrain = r.U8(0);
-  roadMask = r.U8(1);
-  tile = r.U16(2);
-  overlay = r.U16(4);
-  territory = r.U8(6);
-  r.Bytes(7, borders, 3);
-  mineKind = r.U8(10);
-  mineCount = r.U8(11);
-  minesKnown = r.U8(12);
-  layerMarks1 = r.U8(13);
-  mapMinesKnown = r.U8(14);
-  layerMarks2 = r.U8(15);
-}
+}  // namespace
+
+constexpr void NRXCMapCell::Encode(RecordWriter& w) const { MapCellFields(w, *this); }
+
+constexpr void NRXCMapCell::Decode(RecordReader& r) { MapCellFields(r, *this); }
 
 static_assert(nrxc::LayoutCheck<NRXCMapCell, nrxc::kMapCellSize>(),
               "map cell coder must cover its 16 bytes at their offsets");

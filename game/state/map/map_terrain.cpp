@@ -131,3 +131,43 @@ bool NRXCMapCell::CanLaySeaMines(const NRXCGame& game) const {
   const NRXCLandType* land = game.LandType(terrain);
   return land && (land->mineFlags & kTerrainMineSea) && !HasRoad() && overlay == 0;
 }
+
+namespace {
+
+// Step 1 of the stay test: the hex is a place for the class.
+bool IsPlaceForClass(const NRXCGame& game, int platformClass, int col, int row, bool landingShip) {
+  const NRXCLandType* land = game.LandType(game.EffectiveTerrain(col, row));
+  if (!land) return false;
+  switch (platformClass) {
+    case 0: return land->HasFlag(kTerrainFlagAircraftBase);
+    case 1: return game.IsBaseHexClass1(col, row, -1);
+    case 2: return game.IsBaseHexClass2(col, row, -1);
+    case 3: return true;
+    case 4: return land->kind == kTerrainPort || (landingShip && land->kind == kTerrainShallows);
+    case 5:
+      return land->kind == kTerrainPort || land->kind == kTerrainShallows || game.MoveCost(col, row, 14) > 0;
+    default: return false;
+  }
+}
+
+bool MayStayByOwner(const NRXCGame& game, int col, int row, int side) {
+  if (game.RuleOption(6) == 0 && game.RuleOption(26) != 0) return true;
+  const int b = game.FindBuildingAt(col, row);
+  if (b < 0) return true;
+  const int owner = game.GetBuilding(b)->owner;
+  if (owner == 0) return false;
+  return owner - 1 == side || game.IsAllied(owner - 1, side);
+}
+
+}  // namespace
+
+bool NRXCGame::CanMoveClassEnterHex(int platformClass, int col, int row, int side) const {
+  if (!IsOnMap(col, row)) return false;
+  return IsPlaceForClass(*this, platformClass, col, row, false) && MayStayByOwner(*this, col, row, side);
+}
+
+bool NRXCGame::CanMoveClassEnter(const NRXCWeapon& weapon, int col, int row, int side) const {
+  if (!IsOnMap(col, row)) return false;
+  return IsPlaceForClass(*this, WeaponPlatformClass(weapon), col, row, weapon.HasAttribute(kWeaponLandingShip)) &&
+         MayStayByOwner(*this, col, row, side);
+}

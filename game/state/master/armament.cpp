@@ -5,7 +5,8 @@
 #include <string>
 
 #include "game/state/master/data_path.h"
-#include "game/state/game.h"
+#include "game/state/master/master_data.h"
+#include "windows.h"
 #include "game/state/master/master_file_io.h"
 #include "game/state/master/text_file.h"
 
@@ -51,7 +52,7 @@ bool SameNames(const NRXCArmament& a, const char* name, const char* secondName) 
 
 }  // namespace
 
-void NRXCGame::LoadArmaments(int userFlag) {
+void NRXCMasterData::LoadArmaments(int userFlag) {
   const bool user = userFlag != 0;
   const char* fileName = user ? "uwarm.dat" : "warm.dat";
   std::string path;
@@ -84,7 +85,7 @@ void NRXCGame::LoadArmaments(int userFlag) {
   }
 }
 
-int NRXCGame::FindArmamentByNames(const char* name, const char* secondName, bool includeUser,
+int NRXCMasterData::FindArmamentByNames(const char* name, const char* secondName, bool includeUser,
                                   int excludedId) const {
   for (std::size_t k = 0; k < armaments.size(); ++k) {
     int id = int(k) + 1;
@@ -107,7 +108,7 @@ int NRXCGame::FindArmamentByNames(const char* name, const char* secondName, bool
   return 0;
 }
 
-const NRXCArmament* NRXCGame::ArmamentById(int id) const {
+const NRXCArmament* NRXCMasterData::ArmamentById(int id) const {
   if (id <= 0 || id >= kArmamentIdLimit) return nullptr;
   int n = armamentIndex[id];
   if (n == 0) return nullptr;
@@ -118,6 +119,6 @@ const NRXCArmament* NRXCGame::ArmamentById(int id) const {
   return &table[n - 1];
 }
 
-NRXCArmament* NRXCGame::ArmamentById(int id) {
-  return const_cast<NRXCArmament*>(static_cast<const NRXCGame*>(this)->ArmamentById(id));
+NRXCArmament* NRXCMasterData::ArmamentById(int id) {
+  return const_cast<NRXCArmament*>(static_cast<const NRXCMasterData*>(this)->ArmamentById(id));
 }

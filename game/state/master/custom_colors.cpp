@@ -5,7 +5,8 @@
 #include <string>
 
 #include "game/state/master/data_path.h"
-#include "game/state/game.h"
+#include "game/state/master/master_data.h"
+#include "windows.h"
 #include "game/state/master/master_file_io.h"
 
 namespace {
@@ -70,7 +71,7 @@ const NRXCCustomColorRow& NRXCCustomColors::Row(int i) const {
   return rows_[std::clamp(i, 0, kRowCount - 1)];
 }
 
-void NRXCGame::LoadCustomColors() {
+void NRXCMasterData::LoadCustomColors() {
   customColors.Clear();
   std::string folder;
   BuildDataPath(folder, "", kDataFolderProgram);

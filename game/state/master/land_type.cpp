@@ -4,7 +4,8 @@
 #include <string>
 
 #include "game/state/master/data_path.h"
-#include "game/state/game.h"
+#include "game/state/master/master_data.h"
+#include "windows.h"
 #include "game/state/master/master_file_io.h"
 #include "game/state/master/text_file.h"
 
@@ -58,7 +59,7 @@ NRXCLandType ParseLandLine(const std::vector<char*>& f) {
 
 }  // namespace
 
-void NRXCGame::LoadLand() {
+void NRXCMasterData::LoadLand() {
   std::string path;
   BuildDataPath(path, "land.dat", kDataFolderProgramAlt);
   if (!DataFileExists(path)) ReportMissingMasterFile("地形データ land.dat が見つかりません");
@@ -99,7 +100,7 @@ void NRXCGame::LoadLand() {
   if (!landTypes.empty()) bridgeTileBase = landTypes[bridgeTerrain].tilePicture;
 }
 
-const NRXCLandType* NRXCGame::LandType(int index) const {
+const NRXCLandType* NRXCMasterData::LandType(int index) const {
   if (index < 0 || index >= int(landTypes.size())) return nullptr;
   return &landTypes[index];
 }

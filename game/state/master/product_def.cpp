@@ -3,7 +3,8 @@
 #include <cstdio>
 
 #include "game/state/master/data_path.h"
-#include "game/state/game.h"
+#include "game/state/master/master_data.h"
+#include "windows.h"
 #include "game/state/master/master_file_io.h"
 #include "game/state/master/text_file.h"
 
@@ -72,7 +73,7 @@ std::string NRXCProductDef::FileName() const {
   return name;
 }
 
-void NRXCGame::LoadProductDefs() {
+void NRXCMasterData::LoadProductDefs() {
   productDefs.assign(kProductDefCount, NRXCProductDef());
   for (int k = 0; k < kProductDefCount; ++k) {
     NRXCProductDef& def = productDefs[k];
@@ -87,13 +88,13 @@ void NRXCGame::LoadProductDefs() {
   }
 }
 
-NRXCProductDef* NRXCGame::FindProductDef(int id) {
+NRXCProductDef* NRXCMasterData::FindProductDef(int id) {
   for (NRXCProductDef& def : productDefs)
     if (def.id == id) return &def;
   return nullptr;
 }
 
-void NRXCGame::SaveProductDef(int id) {
+void NRXCMasterData::SaveProductDef(int id) {
   NRXCProductDef* def = FindProductDef(id);
   if (!def) return;
   std::string path;

@@ -7,7 +7,8 @@
 
 #include "classlib/error.h"
 #include "game/state/master/data_path.h"
-#include "game/state/game.h"
+#include "game/state/master/master_data.h"
+#include "windows.h"
 #include "game/state/master/master_file_io.h"
 
 int ProductTypeMagicKind(const char magic[16]) {
@@ -73,12 +74,12 @@ void ShowNotice(const char* text) { MessageBoxA(nullptr, text, "注意", MB_OK);
 
 }  // namespace
 
-void NRXCGame::LoadProductTypes() {
+void NRXCMasterData::LoadProductTypes() {
   LoadProductTypeFile(simpleMode == 1 ? "sproducttype.dat" : "producttype.dat", productTypes,
                       kStandardProductTypeSlots);
 }
 
-void NRXCGame::LoadUserProductTypes() {
+void NRXCMasterData::LoadUserProductTypes() {
   if (simpleMode != 1) LoadProductTypeFile("productutype.dat", userProductTypes, kUserProductTypeSlots);
   while (userProductTypes.size() < std::size_t(kUserProductTypeSlots)) {
     NRXCProductType empty;
@@ -87,13 +88,13 @@ void NRXCGame::LoadUserProductTypes() {
   }
 }
 
-void NRXCGame::SaveProductTypes() {
+void NRXCMasterData::SaveProductTypes() {
   std::string path;
   BuildDataPath(path, "producttype.dat", kDataFolderProgram);
   WriteWholeFile(path, ProductTypeFileBytes(productTypes.data(), productTypes.size()));
 }
 
-void NRXCGame::SaveUserProductTypes() {
+void NRXCMasterData::SaveUserProductTypes() {
   std::string path;
   BuildDataPath(path, "productutype.dat", kDataFolderProgram);
   std::vector<NRXCProductType> first(kUserProductTypeSlots);
@@ -103,7 +104,7 @@ void NRXCGame::SaveUserProductTypes() {
   WriteWholeFile(path, ProductTypeFileBytes(first.data(), first.size()));
 }
 
-NRXCProductType* NRXCGame::GetProductType(int slot) {
+NRXCProductType* NRXCMasterData::GetProductType(int slot) {
   if (slot >= 0 && slot < kStandardProductTypeSlots)
     return slot < int(productTypes.size()) ? &productTypes[slot] : nullptr;
   int index = slot - kStandardProductTypeSlots;
@@ -112,7 +113,7 @@ NRXCProductType* NRXCGame::GetProductType(int slot) {
   return nullptr;
 }
 
-void NRXCGame::SetProductType(int slot, const NRXCProductType& record) {
+void NRXCMasterData::SetProductType(int slot, const NRXCProductType& record) {
   if (slot < 0 || slot >= kStandardProductTypeSlots) return;
   while (int(productTypes.size()) <= slot) {
     NRXCProductType empty;
@@ -122,7 +123,7 @@ void NRXCGame::SetProductType(int slot, const NRXCProductType& record) {
   productTypes[slot] = record;
 }
 
-void NRXCGame::SetUserProductType(int index, const NRXCProductType& record) {
+void NRXCMasterData::SetUserProductType(int index, const NRXCProductType& record) {
   if (index < 0 || index >= kUserProductTypeSlots) return;
   while (int(userProductTypes.size()) <= index) {
     NRXCProductType empty;
@@ -132,7 +133,7 @@ void NRXCGame::SetUserProductType(int index, const NRXCProductType& record) {
   userProductTypes[index] = record;
 }
 
-void NRXCGame::ClearProductType(int slot) {
+void NRXCMasterData::ClearProductType(int slot) {
   NRXCProductType* t = GetProductType(slot);
   if (!t) return;
   t->Clear();
@@ -142,7 +143,7 @@ void NRXCGame::ClearProductType(int slot) {
     SaveUserProductTypes();
 }
 
-void NRXCGame::CopyProductType(int destinationSlot, int sourceSlot) {
+void NRXCMasterData::CopyProductType(int destinationSlot, int sourceSlot) {
   NRXCProductType* source = GetProductType(sourceSlot);
   NRXCProductType* destination = GetProductType(destinationSlot);
   if (!source || !destination) return;
@@ -153,7 +154,7 @@ void NRXCGame::CopyProductType(int destinationSlot, int sourceSlot) {
     SaveUserProductTypes();
 }
 
-bool NRXCGame::ExportProductType(const char* path, int slot) {
+bool NRXCMasterData::ExportProductType(const char* path, int slot) {
   std::vector<uint8_t> out(kProductTypeExportMagic, kProductTypeExportMagic + 16);
   const NRXCProductType* t = GetProductType(slot);
   if (t) {
@@ -166,14 +167,13 @@ bool NRXCGame::ExportProductType(const char* path, int slot) {
   try {
     WriteWholeFile(path, out);
   } catch (ktCError* e) {
-    e->Show(nullptr, nullptr);
-    delete e;
+    ktCError::ShowAndDelete(e);
     return false;
   }
   return true;
 }
 
-int NRXCGame::ImportProductType(const char* path, int slot) {
+int NRXCMasterData::ImportProductType(const char* path, int slot) {
   if (!DataFileExists(path)) return 0;
   std::vector<uint8_t> bytes = ReadWholeFile(path);
   if (bytes.size() < 16) return 0;

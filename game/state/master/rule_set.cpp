@@ -4,7 +4,8 @@
 #include <string>
 
 #include "game/state/master/data_path.h"
-#include "game/state/game.h"
+#include "game/state/master/master_data.h"
+#include "windows.h"
 #include "game/state/master/master_file_io.h"
 #include "game/state/master/text_file.h"
 
@@ -96,7 +97,7 @@ std::string NRXCRuleSet::ToText() const {
   return out;
 }
 
-void NRXCGame::LoadRuleSets() {
+void NRXCMasterData::LoadRuleSets() {
   const int count = simpleMode == 1 ? 1 : kRuleClassCount;
   ruleSets.assign(count, NRXCRuleSet());
   for (int i = 0; i < count; ++i) {
@@ -115,7 +116,7 @@ void NRXCGame::LoadRuleSets() {
   }
 }
 
-void NRXCGame::SaveRuleSet(int index) {
+void NRXCMasterData::SaveRuleSet(int index) {
   if (index < 0 || index >= kRuleClassCount || index >= int(ruleSets.size())) return;
   const NRXCRuleSet& set = ruleSets[index];
   // Named after the class byte, so simple mode writes "class0.rul" as well.

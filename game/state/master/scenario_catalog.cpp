@@ -67,7 +67,7 @@ bool NRXCScenarioClearList::Update(int type, int number, int result) {
   try {
     Save();
   } catch (ktCError* e) {
-    delete e;
+    ktCError::Take(e);
     return false;
   }
   return true;
@@ -119,28 +119,33 @@ void NRXCScenarioCatalog::Load() {
   ParseEntries(reinterpret_cast<const char*>(entries.data()), entries.size());
 }
 
-void NRXCScenarioCatalog::ParseGroups(const char* bytes, std::size_t size) {
+namespace {
+
+// Every line of the catalogue text that splits into exactly `fields` fields;
+// other lines are not the catalogue's.
+template <class F>
+void ForEachLineOf(const char* bytes, std::size_t size, int fields, F&& f) {
   NRXCTextFile file;
   file.OpenBytes(bytes, size);
   char line[NRXCTextFile::kLineBufferSize];
-  std::vector<char*> f;
+  std::vector<char*> split;
   while (!file.AtEnd()) {
     file.ReadLine(line, sizeof line);
-    f.clear();
-    if (SplitCommaLine(line, f) != 4) continue;
-    groups_.push_back({f[0], ParseDecimal(f[1]), ParseDecimal(f[2]), ParseDecimal(f[3])});
+    split.clear();
+    if (SplitCommaLine(line, split) == fields) f(split);
   }
 }
 
+}  // namespace
+
+void NRXCScenarioCatalog::ParseGroups(const char* bytes, std::size_t size) {
+  ForEachLineOf(bytes, size, 4, [&](const std::vector<char*>& f) {
+    groups_.push_back({f[0], ParseDecimal(f[1]), ParseDecimal(f[2]), ParseDecimal(f[3])});
+  });
+}
+
 void NRXCScenarioCatalog::ParseEntries(const char* bytes, std::size_t size) {
-  NRXCTextFile file;
-  file.OpenBytes(bytes, size);
-  char line[NRXCTextFile::kLineBufferSize];
-  std::vector<char*> f;
-  while (!file.AtEnd()) {
-    file.ReadLine(line, sizeof line);
-    f.clear();
-    if (SplitCommaLine(line, f) != 9) continue;
+  ForEachLineOf(bytes, size, 9, [&](const std::vector<char*>& f) {
     NRXCScenarioEntry e;
     e.name = f[0];
     e.column1 = f[1];
@@ -162,7 +167,7 @@ void NRXCScenarioCatalog::ParseEntries(const char* bytes, std::size_t size) {
       e.file = e.column1;
     }
     entries_.push_back(std::move(e));
-  }
+  });
 }
 
 void NRXCScenarioCatalog::ApplyResults(const NRXCScenarioClearList& results) {
@@ -216,4 +221,10 @@ void NRXCScenarioCatalog::DrawClearMarks(ktCDC& dc, HBITMAP complete, int xOffse
     RECT source = {18 * cell, 0, 18 * cell + 18, 18};
     dc.DrawBitmapKeyed(x, y, complete, &source, RGB(255, 0, 255));
   }
+}
+
+const char* GetDifficultyStars(int level) {
+  static const char* const kStars[6] = {"☆☆☆☆☆", "★☆☆☆☆", "★★☆☆☆",
+                                        "★★★☆☆", "★★★★☆", "★★★★★"};
+  return kStars[std::clamp(level, 0, 5)];
 }

@@ -8,6 +8,9 @@
 
 #include "windows.h"
 
+// "☆☆☆☆☆" to "★★★★★" for levels 0-5, clamped.
+const char* GetDifficultyStars(int level);
+
 class ktCDC;
 
 struct NRXCScenarioGroup {

@@ -5,7 +5,8 @@
 #include <string>
 
 #include "game/state/master/data_path.h"
-#include "game/state/game.h"
+#include "game/state/master/master_data.h"
+#include "windows.h"
 #include "game/state/master/master_file_io.h"
 #include "game/state/master/text_file.h"
 
@@ -72,9 +73,19 @@ int LookupOrZero(const char* field, const char* const* names, int count) {
   return i < 0 ? 0 : i;
 }
 
+// One warning for the lines of a weapon file that were not read: what was
+// wrong with them, how many and the first (lines counted from 0).
+void ReportRefusedLines(const char* fileName, const char* what, int count, int firstLine) {
+  if (count <= 0) return;
+  char text[200];
+  std::snprintf(text, sizeof text, "兵器データ %s に%sがあります（%d件、最初は%d件目）。\nその兵器は読み込みません。",
+                fileName, what, count, firstLine + 1);
+  MessageBoxA(nullptr, text, "警告", MB_OK | MB_ICONWARNING);
+}
+
 }  // namespace
 
-void NRXCGame::LoadWeapons(int userFlag) {
+void NRXCMasterData::LoadWeapons(int userFlag) {
   namespace c = weapon_columns;
   const bool user = userFlag != 0;
   const char* fileName = user ? "uweapon.dat" : (simpleMode == 1 ? "sweapon.dat" : "weapon.dat");
@@ -89,9 +100,17 @@ void NRXCGame::LoadWeapons(int userFlag) {
   std::vector<NRXCWeapon>& table = user ? userWeapons : weapons;
   int lineCounter = 0;
   int badIdLine = -1, badIdCount = 0;
+  int cutLine = -1, cutCount = 0;
   bool overflow = false;
   ForEachCommaLine(file, [&](std::vector<char*>& f) {
     const int line = lineCounter++;
+    // Every column up to the first optional display id belongs to a weapon; a
+    // line that ends before it was cut (a file cut short, most often) and
+    // would make a weapon of empty fields.
+    if (f.size() < std::size_t(c::kMinimumCount)) {
+      if (cutCount++ == 0) cutLine = line;
+      return;
+    }
     // The index holds 16-bit positions.
     if (table.size() >= 0xFFFF) {
       overflow = true;
@@ -205,16 +224,11 @@ void NRXCGame::LoadWeapons(int userFlag) {
                   fileName, 0xFFFF + 1);
     MessageBoxA(nullptr, text, "警告", MB_OK | MB_ICONWARNING);
   }
-  if (badIdCount > 0) {
-    char text[200];
-    std::snprintf(text, sizeof text,
-                  "兵器データ %s に範囲外の兵器IDがあります（%d件、最初は%d件目）。\nその兵器は読み込みません。",
-                  fileName, badIdCount, badIdLine + 1);
-    MessageBoxA(nullptr, text, "警告", MB_OK | MB_ICONWARNING);
-  }
+  ReportRefusedLines(fileName, "途中で切れた行", cutCount, cutLine);
+  ReportRefusedLines(fileName, "範囲外の兵器ID", badIdCount, badIdLine);
 }
 
-const NRXCWeapon* NRXCGame::WeaponById(int id) const {
+const NRXCWeapon* NRXCMasterData::WeaponById(int id) const {
   if (id < 0 || id >= kWeaponIdLimit) return nullptr;
   int n = weaponIndex[id];
   if (n == 0) return nullptr;
@@ -225,6 +239,6 @@ const NRXCWeapon* NRXCGame::WeaponById(int id) const {
   return &table[n - 1];
 }
 
-NRXCWeapon* NRXCGame::WeaponById(int id) {
-  return const_cast<NRXCWeapon*>(static_cast<const NRXCGame*>(this)->WeaponById(id));
+NRXCWeapon* NRXCMasterData::WeaponById(int id) {
+  return const_cast<NRXCWeapon*>(static_cast<const NRXCMasterData*>(this)->WeaponById(id));
 }

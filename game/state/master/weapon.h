@@ -197,6 +197,8 @@ inline constexpr int kId = 0, kName = 1, kInProduct = 2, kLayer = 3, kMoveType =
                      kSupplierShip = 65, kDefaultPack = 72, kBaseWeapon = 73, kSlots = 74,
                      kPacks = 94, kPictureId = 130, kDisplayIds = 131, kTextId = 138,
                      kCount = 139;
+// Columns 135 and later are optional: a line holds at least the columns before them.
+inline constexpr int kMinimumCount = kDisplayIds + 4;
 }
 // weapon.dat's evasion columns 56-62 in target-class order.
 inline constexpr int kWeaponEvasionColumnClass[kWeaponEvasionClassCount] = {0, 1, 2, 3, 6, 4, 5};

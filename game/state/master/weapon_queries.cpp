@@ -402,7 +402,7 @@ void NRXCWeapon::LoadText(std::string* text) const {
     *text = bytes.substr(0, bytes.find('\0'));
   } catch (ktCError* e) {
     // An unreadable text shows as none.
-    delete e;
+    ktCError::Take(e);
   }
 }
 

@@ -88,14 +88,9 @@ void FreeSlot(ktCBitmap*& slot) {
 void NRXCGame::LoadPictures() {
   auto load = [this](int slot, const char* name) {
     FreeSlot(pictures[slot]);
-    auto* b = new ktCBitmap;
-    try {
-      b->LoadFile(PicturePath(name).c_str(), 0);
-    } catch (...) {
-      delete b;
-      throw;
-    }
-    pictures[slot] = b;
+    auto b = std::make_unique<ktCBitmap>();
+    b->LoadFile(PicturePath(name).c_str(), 0);
+    pictures[slot] = b.release();
   };
   load(kPictureLand32, "land32_base.bmp");
   load(kPictureLand16, "land16_base.bmp");

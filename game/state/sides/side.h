@@ -6,6 +6,10 @@
 #include "game/state/files/record_io.h"
 #include "game/state/state_constants.h"
 
+// The computer player's policies a side can be given.
+inline constexpr int kAiPolicyCount = 3;
+extern const char* const kAiPolicyNames[kAiPolicyCount];
+
 class NRXCSide {
  public:
   char name[42] = {};

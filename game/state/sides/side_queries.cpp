@@ -108,3 +108,26 @@ int NRXCSide::ProductionQuota(int layer) const {
   const int share = layer <= 2 ? airShare : layer == 3 ? landShare : seaShare;
   return (share * troopLimit + 99) / 100;
 }
+
+int NRXCGame::CountSideTroopsOnMap(int table) const {
+  int count = 0;
+  for (int i = 0; i < GetTroopCount(table); ++i) {
+    const NRXCTroop* t = GetTroop(table, i);
+    if (t && t->IsOnMap() && !(t->flags & nrxc::kTroopInProduction)) ++count;
+  }
+  return count;
+}
+
+int NRXCGame::CountSideTroopsOffMap(int table) const {
+  int count = 0;
+  for (int i = 0; i < GetTroopCount(table); ++i) {
+    const NRXCTroop* t = GetTroop(table, i);
+    if (t && t->IsUsed() && ((t->flags & nrxc::kTroopInProduction) || !t->IsOnMap())) ++count;
+  }
+  return count;
+}
+
+const char* NRXCGame::AiPolicyName(int i) const {
+  if (i < 0 || i >= kAiPolicyCount) return "";
+  return kAiPolicyNames[i];
+}

@@ -5,51 +5,38 @@
 using nrxc::RecordReader;
 using nrxc::RecordWriter;
 
-constexpr void NRXCBuilding::Encode(RecordWriter& w) const {
-  w.U8(0, terrainType);
-  w.U8(1, owner);
-  w.I32(2, col);
-  w.I32(6, row);
-  w.U8(10, durability);
-  w.U8(11, captureDurability);
+namespace {
+
+// The building record's fields at their offsets, for both coders.
+template <class Coder, class Self>
+constexpr void BuildingFields(Coder& c, Self& t) {
+  c.U8(0, t.terrainType);
+  c.U8(1, t.owner);
+  c.I32(2, t.col);
+  c.I32(6, t.row);
+  c.U8(10, t.durability);
+  c.U8(11, t.captureDurability);
   for (size_t i = 0; i < 6; ++i) {
-    w.U16(12 + 4 * i, garrison[i].side);
-    w.U16(14 + 4 * i, garrison[i].index);
+    c.U16(12 + 4 * i, t.garrison[i].side);
+    c.U16(14 + 4 * i, t.garrison[i].index);
   }
-  w.U8(36, ruined);
-  w.U8(37, reserved37);
-  w.U16(38, weaponRef);
-  w.U8(40, missiles);
-  w.U8(41, reload);
-  w.U8(42, reloadTime);
-  w.U8(43, firstOwner);
-  w.U8(44, layerMask);
-  w.U8(45, reserved45);
-  w.U16(46, linkFlags);
+  c.U8(36, t.ruined);
+  c.U8(37, t.reserved37);
+  c.U16(38, t.weaponRef);
+  c.U8(40, t.missiles);
+  c.U8(41, t.reload);
+  c.U8(42, t.reloadTime);
+  c.U8(43, t.firstOwner);
+  c.U8(44, t.layerMask);
+  c.U8(45, t.reserved45);
+  c.U16(46, t.linkFlags);
 }
 
-constexpr void NRXCBuilding::Decode(RecordReader& r) {
-  terrainType = r.U8(0);
-  owner = r.U8(1);
-  col = r.I32(2);
-  row = r.I32(6);
-  durability = r.U8(10);
-  captureDurability = r.U8(11);
-  for (size_t i = 0; i < 6; ++i) {
-    garrison[i].side = r.U16(12 + 4 * i);
-    garrison[i].index = r.U16(14 + 4 * i);
-  }
-  ruined = r.U8(36);
-  reserved37 = r.U8(37);
-  weaponRef = r.U16(38);
-  missiles = r.U8(40);
-  reload = r.U8(41);
-  reloadTime = r.U8(42);
-  firstOwner = r.U8(43);
-  layerMask = r.U8(44);
-  reserved45 = r.U8(45);
-  linkFlags = r.U16(46);
-}
+}  // namespace
+
+constexpr void NRXCBuilding::Encode(RecordWriter& w) const { BuildingFields(w, *this); }
+
+constexpr void NRXCBuilding::Decode(RecordReader& r) { BuildingFields(r, *this); }
 
 static_assert(nrxc::LayoutCheck<NRXCBuilding, nrxc::kBuildingRecordSize>(),
               "building record coder must cover its 48 bytes at their offsets");

@@ -5,27 +5,26 @@
 using nrxc::RecordReader;
 using nrxc::RecordWriter;
 
-constexpr void NRXCDestroyedTroop::Encode(RecordWriter& w) const {
-  w.U8(0, turn);
-  w.U8(1, troopNumber);
-  w.Bytes(2, name, 34);
-  w.U16(36, weaponId);
-  w.U8(38, col);
-  w.U8(39, row);
-  w.U8(40, seenBy);
-  w.U8(41, reserved41);
+namespace {
+
+// The destroyed-troop record's fields at their offsets, for both coders.
+template <class Coder, class Self>
+constexpr void DestroyedTroopFields(Coder& c, Self& t) {
+  c.U8(0, t.turn);
+  c.U8(1, t.troopNumber);
+  c.Bytes(2, t.name, 34);
+  c.U16(36, t.weaponId);
+  c.U8(38, t.col);
+  c.U8(39, t.row);
+  c.U8(40, t.seenBy);
+  c.U8(41, t.reserved41);
 }
 
-constexpr void NRXCDestroyedTroop::Decode(RecordReader& r) {
-  turn = r.U8(0);
-  troopNumber = r.U8(1);
-  r.Bytes(2, name, 34);
-  weaponId = r.U16(36);
-  col = r.U8(38);
-  row = r.U8(39);
-  seenBy = r.U8(40);
-  reserved41 = r.U8(41);
-}
+}  // namespace
+
+constexpr void NRXCDestroyedTroop::Encode(RecordWriter& w) const { DestroyedTroopFields(w, *this); }
+
+constexpr void NRXCDestroyedTroop::Decode(RecordReader& r) { DestroyedTroopFields(r, *this); }
 
 static_assert(nrxc::LayoutCheck<NRXCDestroyedTroop, nrxc::kDestroyedTroopRecordSize>(),
               "destroyed-troop record coder must cover its 42 bytes at their offsets");

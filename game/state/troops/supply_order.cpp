@@ -201,3 +201,13 @@ int NRXCTroop::FindSupplier(const NRXCGame& game, int side, int index, int col, 
   if (game.RuleOption(kRuleStacking)) return search(col, row);
   return -1;
 }
+
+int TroopRefillCost(const NRXCWeapon& weapon, const NRXCSide& side, int unitsToAdd, int fullUnits) {
+  const int b = fullUnits == 0 ? 1 : fullUnits;
+  const int m = std::min(unitsToAdd, b);
+  // 64-bit products: prices come from the weapon file.
+  int64_t c = int64_t(weapon.unitsPerTroop) * side.priceRate * weapon.price / 100;
+  if (c < 1) c = 1;
+  int64_t cost = int64_t(m) * c / b;
+  return int(std::clamp<int64_t>(cost, 1, INT32_MAX));
+}

@@ -5,6 +5,12 @@
 #include <cstdint>
 
 class NRXCGame;
+class NRXCSide;
+struct NRXCWeapon;
+
+// Price of refilling units_to_add of full_units units of a troop of weapon
+// for side: at least 1.
+int TroopRefillCost(const NRXCWeapon& weapon, const NRXCSide& side, int unitsToAdd, int fullUnits);
 
 class NRXCSupplyOrder {
  public:

@@ -5,121 +5,73 @@
 using nrxc::RecordReader;
 using nrxc::RecordWriter;
 
-constexpr void NRXCTroop::Encode(RecordWriter& w) const {
-  w.U8(0, appearLow);
-  w.Bytes(1, name, 34);
-  w.U8(35, reserved35);
-  w.U16(36, weaponId);
-  w.U8(38, productionTurns);
-  w.U8(39, col);
-  w.U8(40, row);
-  w.U8(41, pack);
-  w.Bytes(42, ammo, 5);
-  w.U8(47, reserved47);
-  w.U16(48, fuel);
-  w.U16(50, flags);
-  w.U16(52, experience);
-  w.U16(54, fatigue);
-  w.U16s(56, cargo);
-  w.U16(72, carrierIndex);
-  w.U8(74, markCol);
-  w.U8(75, markRow);
-  w.U16(76, thinkLink);
-  w.U16(78, carrierStrengthSeen);
-  w.U16(80, targetCol);
-  w.U16(82, targetRow);
-  w.U16(84, leftFrom);
-  w.U16(86, leftKind);
-  w.U8(88, attackCountdown);
-  w.U8(89, jammedBy);
-  w.U8(90, goalMarks);
-  w.U8(91, transportCol);
-  w.U8(92, transportRow);
-  w.U8(93, carrierTable);
-  w.U8(94, appearHigh);
-  w.Bytes(95, units, 10);
-  w.U8(105, reserved105);
-  w.U8(106, thinkTask);
-  w.U8(107, thinkByte107);
-  w.U16(108, thinkWord108);
-  w.U16(110, thinkWord110);
-  w.U8(112, thinkByte112);
-  w.U8(113, thinkByte113);
-  w.U16(114, thinkWord114);
-  w.U16(116, thinkWord116);
-  w.U8(118, autoMoveSet);
-  w.U8(119, autoMoveByte119);
-  w.Bytes(120, autoMoveWaypoints, 16);
-  w.U8(136, autoMoveWaypointCount);
-  w.U8(137, autoMoveTargetIsTroop);
-  w.I16(138, autoMoveTargetCol);
-  w.I16(140, autoMoveTargetRow);
-  w.I16(142, autoMoveLeader);
-  w.U8(144, maxUnits);
-  w.Bytes(145, slotReload, 5);
-  w.U8(150, destroyedMark);
-  w.U8(151, reserved151);
-  w.U16(152, troopNumber);
-  w.I64(154, distinction);
+namespace {
+
+// The troop record's fields at their offsets, for both coders.
+template <class Coder, class Self>
+constexpr void TroopFields(Coder& c, Self& t) {
+  c.U8(0, t.appearLow);
+  c.Bytes(1, t.name, 34);
+  c.U8(35, t.reserved35);
+  c.U16(36, t.weaponId);
+  c.U8(38, t.productionTurns);
+  c.U8(39, t.col);
+  c.U8(40, t.row);
+  c.U8(41, t.pack);
+  c.Bytes(42, t.ammo, 5);
+  c.U8(47, t.reserved47);
+  c.U16(48, t.fuel);
+  c.U16(50, t.flags);
+  c.U16(52, t.experience);
+  c.U16(54, t.fatigue);
+  c.U16s(56, t.cargo);
+  c.U16(72, t.carrierIndex);
+  c.U8(74, t.markCol);
+  c.U8(75, t.markRow);
+  c.U16(76, t.thinkLink);
+  c.U16(78, t.carrierStrengthSeen);
+  c.U16(80, t.targetCol);
+  c.U16(82, t.targetRow);
+  c.U16(84, t.leftFrom);
+  c.U16(86, t.leftKind);
+  c.U8(88, t.attackCountdown);
+  c.U8(89, t.jammedBy);
+  c.U8(90, t.goalMarks);
+  c.U8(91, t.transportCol);
+  c.U8(92, t.transportRow);
+  c.U8(93, t.carrierTable);
+  c.U8(94, t.appearHigh);
+  c.Bytes(95, t.units, 10);
+  c.U8(105, t.reserved105);
+  c.U8(106, t.thinkTask);
+  c.U8(107, t.thinkByte107);
+  c.U16(108, t.thinkWord108);
+  c.U16(110, t.thinkWord110);
+  c.U8(112, t.thinkByte112);
+  c.U8(113, t.thinkByte113);
+  c.U16(114, t.thinkWord114);
+  c.U16(116, t.thinkWord116);
+  c.U8(118, t.autoMoveSet);
+  c.U8(119, t.autoMoveByte119);
+  c.Bytes(120, t.autoMoveWaypoints, 16);
+  c.U8(136, t.autoMoveWaypointCount);
+  c.U8(137, t.autoMoveTargetIsTroop);
+  c.I16(138, t.autoMoveTargetCol);
+  c.I16(140, t.autoMoveTargetRow);
+  c.I16(142, t.autoMoveLeader);
+  c.U8(144, t.maxUnits);
+  c.Bytes(145, t.slotReload, 5);
+  c.U8(150, t.destroyedMark);
+  c.U8(151, t.reserved151);
+  c.U16(152, t.troopNumber);
+  c.I64(154, t.distinction);
 }
 
-constexpr void NRXCTroop::Decode(RecordReader& r) {
-  appearLow = r.U8(0);
-  r.Bytes(1, name, 34);
-  reserved35 = r.U8(35);
-  weaponId = r.U16(36);
-  productionTurns = r.U8(38);
-  col = r.U8(39);
-  row = r.U8(40);
-  pack = r.U8(41);
-  r.Bytes(42, ammo, 5);
-  reserved47 = r.U8(47);
-  fuel = r.U16(48);
-  flags = r.U16(50);
-  experience = r.U16(52);
-  fatigue = r.U16(54);
-  r.U16s(56, cargo);
-  carrierIndex = r.U16(72);
-  markCol = r.U8(74);
-  markRow = r.U8(75);
-  thinkLink = r.U16(76);
-  carrierStrengthSeen = r.U16(78);
-  targetCol = r.U16(80);
-  targetRow = r.U16(82);
-  leftFrom = r.U16(84);
-  leftKind = r.U16(86);
-  attackCountdown = r.U8(88);
-  jammedBy = r.U8(89);
-  goalMarks = r.U8(90);
-  transportCol = r.U8(91);
-  transportRow = r.U8(92);
-  carrierTable = r.U8(93);
-  appearHigh = r.U8(94);
-  r.Bytes(95, units, 10);
-  reserved105 = r.U8(105);
-  thinkTask = r.U8(106);
-  thinkByte107 = r.U8(107);
-  thinkWord108 = r.U16(108);
-  thinkWord110 = r.U16(110);
-  thinkByte112 = r.U8(112);
-  thinkByte113 = r.U8(113);
-  thinkWord114 = r.U16(114);
-  thinkWord116 = r.U16(116);
-  autoMoveSet = r.U8(118);
-  autoMoveByte119 = r.U8(119);
-  r.Bytes(120, autoMoveWaypoints, 16);
-  autoMoveWaypointCount = r.U8(136);
-  autoMoveTargetIsTroop = r.U8(137);
-  autoMoveTargetCol = r.I16(138);
-  autoMoveTargetRow = r.I16(140);
-  autoMoveLeader = r.I16(142);
-  maxUnits = r.U8(144);
-  r.Bytes(145, slotReload, 5);
-  destroyedMark = r.U8(150);
-  reserved151 = r.U8(151);
-  troopNumber = r.U16(152);
-  distinction = r.I64(154);
-}
+}  // namespace
+
+constexpr void NRXCTroop::Encode(RecordWriter& w) const { TroopFields(w, *this); }
+
+constexpr void NRXCTroop::Decode(RecordReader& r) { TroopFields(r, *this); }
 
 static_assert(nrxc::LayoutCheck<NRXCTroop, nrxc::kTroopRecordSize>(),
               "troop record coder must cover its 162 bytes at their offsets");

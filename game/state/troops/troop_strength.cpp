@@ -1,5 +1,5 @@
-// A troop's strength, packs, ammunition, fuel, moves, sight, arms and
-// experience, and the few changes of them after fights and orders.
+// A troop's strength, packs, ammunition, fuel, moves, sight and arms,
+// and the few changes of them after fights and orders.
 #include <algorithm>
 
 #include "game/state/game.h"
@@ -373,101 +373,6 @@ int NRXCTroop::GetSlotHitValue(const NRXCGame& game, int s, int c) const {
   return NightScaled(game, *w, w->SlotAttackValue(game, s, c));
 }
 
-// ---- Experience ----
-
-namespace {
-
-constexpr int kExperienceFloors[6] = {0, 200, 500, 1000, 1700, 2500};
-constexpr int kExperienceMax = 2550;
-
-}  // namespace
-
-int ExperienceThreshold(int level) { return kExperienceFloors[std::clamp(level, 0, 5)]; }
-
-int ExperienceBonusPercent(int level) { return 100 + 10 * std::clamp(level, 0, 5); }
-
-const char* ExperienceGradeName(int level) {
-  static const char* const kNames[6] = {"Ｅ", "Ｄ", "Ｃ", "Ｂ", "Ａ", "★"};
-  return kNames[std::clamp(level, 0, 5)];
-}
-
-void ExperienceProgressParts(int points, int* done, int* span) {
-  const int level = ExperienceLevel(points);
-  if (level >= 5) {
-    *done = 100;
-    *span = 100;
-    return;
-  }
-  *done = (points - kExperienceFloors[level]) / 10;
-  *span = (kExperienceFloors[level + 1] - kExperienceFloors[level]) / 10;
-}
-
-int ExperienceProgress(int points) {
-  const int level = ExperienceLevel(points);
-  if (level >= 5) return 100;
-  const int floor = kExperienceFloors[level];
-  return (points - floor) * 100 / (kExperienceFloors[level + 1] - floor);
-}
-
-int CampaignExperienceScale(int n, int divisor) {
-  if (n <= 0) return n;
-  // A campaign without a divisor leaves the gains as they are.
-  if (divisor <= 0) divisor = 1;
-  return std::max(1, (n + divisor - 1) / divisor);
-}
-
-int TroopExperienceLevel(const NRXCGame& game, int table, int index) {
-  if (!NRXCGame::IsTroopTable(table) || index < 0 || index >= kTroopSlots) return 0;
-  return game.GetTroop(table, index)->ExperienceLevel();
-}
-
-void NRXCTroop::SetExperience(int points, int force) {
-  points = std::clamp(points, 0, kExperienceMax);
-  if (force == 1 || distinction <= 0) {
-    experience = static_cast<uint16_t>(points);
-    return;
-  }
-  experience = static_cast<uint16_t>(std::max(points, ExperienceThreshold(ExperienceLevel())));
-}
-
-void NRXCTroop::AddExperience(int n) {
-  SetExperience(std::clamp(int{experience} + n, 0, kExperienceMax), 0);
-}
-
-namespace {
-
-void AddScaled(const NRXCGame& game, NRXCTroop& troop, int n) {
-  if (!game.RuleOption(kRuleExperience)) return;
-  if (game.Progress().gameKind == 1) n = CampaignExperienceScale(n, game.campaignExperienceDivisor);
-  troop.AddExperience(n);
-}
-
-}  // namespace
-
-void NRXCTroop::AddExperienceForUnits(const NRXCGame& game) { AddScaled(game, *this, (LivingUnits() + 1) / 2 * 10); }
-void NRXCTroop::AddExperience10(const NRXCGame& game) { AddScaled(game, *this, 10); }
-void NRXCTroop::AddFireExperience(const NRXCGame& game) { AddScaled(game, *this, 50); }
-
-int NRXCMyTroop::CountUnits() const {
-  int n = 0;
-  for (int i = 0; i < 10; ++i) n += UnitStrength(i) > 0;
-  return n;
-}
-
-uint32_t NRXCMyTroop::GetPrice(const NRXCGame& game) const {
-  const NRXCWeapon* w = game.WeaponById(WeaponId());
-  if (!w) return 0;
-  const uint32_t bonus = static_cast<uint32_t>(ExperienceBonusPercent(ExperienceLevel(Experience())));
-  return bonus * static_cast<uint32_t>(CountUnits()) * static_cast<uint32_t>(w->price) / 100;
-}
-
-void NRXCMyTroop::SetExperience(int points, int force) {
-  points = std::clamp(points, 0, 0xFFFF);
-  if (force != 1) points = std::max(points, ExperienceThreshold(ExperienceLevel(Experience())));
-  bytes[58] = static_cast<uint8_t>(points & 0xFF);
-  bytes[59] = static_cast<uint8_t>(points >> 8);
-}
-
 // ---- Orders and marks ----
 
 void NRXCTroop::ClearAutoMove() {
@@ -524,40 +429,45 @@ bool NRXCTroop::CanStopAt(const NRXCGame& game, int col, int row, int side) cons
 
 // ---- Game-wide upkeep ----
 
-void NRXCGame::RefillTroopStrengths() {
+namespace {
+
+// Every used troop of tables 0-8 with its weapon (null when the weapon is
+// not there).
+template <class F>
+void ForEachUsedTroop(NRXCGame& game, F&& f) {
   for (int t = 0; t < kTroopTableCount; ++t) {
-    const int count = GetTroopCount(t);
+    const int count = game.GetTroopCount(t);
     for (int i = 0; i < count; ++i) {
-      NRXCTroop& troop = *GetTroop(t, i);
-      if (!troop.IsUsed()) continue;
-      const NRXCWeapon* w = WeaponById(troop.weaponId);
-      const int unitCount = troop.UnitCount(w);
-      for (int j = 0; j < 10; ++j)
-        troop.units[j] = (j < unitCount && troop.units[j] > 0 && w) ? w->strengthPerUnit : 0;
-      troop.SelectPack(*this, troop.pack);
-      troop.maxUnits = static_cast<uint8_t>(troop.LivingUnits());
+      NRXCTroop& troop = *game.GetTroop(t, i);
+      if (troop.IsUsed()) f(troop, game.WeaponById(troop.weaponId));
     }
   }
 }
 
+}  // namespace
+
+void NRXCGame::RefillTroopStrengths() {
+  ForEachUsedTroop(*this, [&](NRXCTroop& troop, const NRXCWeapon* w) {
+    const int unitCount = troop.UnitCount(w);
+    for (int j = 0; j < 10; ++j)
+      troop.units[j] = (j < unitCount && troop.units[j] > 0 && w) ? w->strengthPerUnit : 0;
+    troop.SelectPack(*this, troop.pack);
+    troop.maxUnits = static_cast<uint8_t>(troop.LivingUnits());
+  });
+}
+
 void NRXCGame::ClampTroopsToWeapons() {
-  for (int t = 0; t < kTroopTableCount; ++t) {
-    const int count = GetTroopCount(t);
-    for (int i = 0; i < count; ++i) {
-      NRXCTroop& troop = *GetTroop(t, i);
-      if (!troop.IsUsed()) continue;
-      const NRXCWeapon* w = WeaponById(troop.weaponId);
-      if (!w) continue;
-      const int unitCount = troop.UnitCount(w);
-      for (int j = 0; j < 10; ++j) {
-        if (j >= unitCount) troop.units[j] = 0;
-        troop.units[j] = std::min(troop.units[j], w->strengthPerUnit);
-      }
-      for (int s = 0; s < kWeaponSlotCount; ++s)
-        troop.ammo[s] = static_cast<uint8_t>(std::min(troop.ammo[s], static_cast<uint8_t>(troop.FullSlotAmmo(*this, s))));
-      if (const NRXCWeaponPack* p = PackOf(w, troop.pack)) troop.fuel = std::min(troop.fuel, p->fuel);
+  ForEachUsedTroop(*this, [&](NRXCTroop& troop, const NRXCWeapon* w) {
+    if (!w) return;
+    const int unitCount = troop.UnitCount(w);
+    for (int j = 0; j < 10; ++j) {
+      if (j >= unitCount) troop.units[j] = 0;
+      troop.units[j] = std::min(troop.units[j], w->strengthPerUnit);
     }
-  }
+    for (int s = 0; s < kWeaponSlotCount; ++s)
+      troop.ammo[s] = static_cast<uint8_t>(std::min(troop.ammo[s], static_cast<uint8_t>(troop.FullSlotAmmo(*this, s))));
+    if (const NRXCWeaponPack* p = PackOf(w, troop.pack)) troop.fuel = std::min(troop.fuel, p->fuel);
+  });
 }
 
 bool NRXCGame::IsNightTurn() const {

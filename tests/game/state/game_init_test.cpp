@@ -17,7 +17,7 @@ std::unique_ptr<NRXCGame> InitGame() {
   try {
     game->Init();
   } catch (ktCError* e) {
-    std::unique_ptr<ktCError> owned(e);
+    const ktCErrorPtr owned = ktCError::Take(e);
     ADD_FAILURE() << "Init threw code " << e->Code();
   }
   return game;
@@ -96,17 +96,16 @@ TEST(GameInit, MissingLandDatShowsItsMessageAndWritesNoSettings) {
   SettingsSandbox box;  // a program folder without data
   plat::testing::ClearMessageBoxCalls();
   auto game = std::make_unique<NRXCGame>();
-  ktCError* error = nullptr;
+  ktCErrorPtr error;
   try {
     game->Init();
   } catch (ktCError* e) {
-    error = e;
+    error = ktCError::Take(e);
   }
   ASSERT_NE(error, nullptr);
   EXPECT_EQ(error->Code(), 0);
   // The run function shows the plain error too, which adds no second box.
-  error->Show(nullptr, nullptr);
-  delete error;
+  ktCError::ShowAndDelete(error.release());
 
   const auto calls = plat::testing::MessageBoxCalls();
   ASSERT_EQ(calls.size(), 1u);
@@ -129,7 +128,7 @@ TEST(GameInit, TheApplicationsDataObjectWritesTheSettingsWhenItGoes) {
   try {
     game->Init();
   } catch (ktCError* e) {
-    std::unique_ptr<ktCError> owned(e);
+    const ktCErrorPtr owned = ktCError::Take(e);
     FAIL() << "Init threw code " << e->Code();
   }
   game->environment.seVolume = -1200;

@@ -190,3 +190,15 @@ TEST(GameObject, PicturesAreFreedWithTheGame) {
   DeleteDC(screen);
   game.reset();  // the leak checker sees any picture left behind
 }
+
+namespace {
+
+TEST(QuickInfo, QuickInfoMask) {
+  NRXCGame game;
+  game.environment.showQuickTroop = 1;
+  game.environment.showQuickLand = 0;
+  game.environment.showQuickLabelBitmap = 1;
+  EXPECT_EQ(game.GetQuickInfoMask(), 5);
+}
+
+}  // namespace

@@ -26,7 +26,7 @@ class LoadedGameTest : public ::testing::Test {
     try {
       game->Init();
     } catch (ktCError* e) {
-      std::unique_ptr<ktCError> owned(e);
+      const ktCErrorPtr owned = ktCError::Take(e);
       ADD_FAILURE() << "Init threw code " << e->Code();
     }
     return game;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "classlib/error.h"
+#include "support/expect_error.h"
 #include "game/state/master/data_path.h"
 #include "testing.h"
 
@@ -55,15 +56,3 @@ class MasterDataTest : public ::testing::Test {
 
   std::filesystem::path folder_;
 };
-
-// Runs f, which must throw a ktCError* of the given code; deletes it.
-template <typename F>
-void ExpectThrowsError(F&& f, int code) {
-  try {
-    f();
-    ADD_FAILURE() << "no error was thrown";
-  } catch (ktCError* e) {
-    EXPECT_EQ(e->Code(), code);
-    delete e;
-  }
-}

@@ -4,6 +4,7 @@
 
 #include "game/state/files/byte_stream.h"
 #include "game/state/random_pool.h"
+#include "support/expect_error.h"
 
 namespace {
 
@@ -83,12 +84,7 @@ TEST(RandomPool, ADamagedCursorIsRefusedBeforeThePoolChanges) {
   target.Draw(0, 1);
   const NRXCRandomPool before = target;
   nrxc::ByteReader in(bad);
-  try {
-    target.Load(in);
-    ADD_FAILURE() << "no error";
-  } catch (ktCError* e) {
-    delete e;
-  }
+  wgtest::CatchError([&] { target.Load(in); });
   EXPECT_EQ(target, before);
 }
 

@@ -8,7 +8,7 @@
 
 #include "game/state/master/data_path.h"
 #include "game/state/master/game_sound.h"
-#include "query_fixture.h"
+#include "game/state/query_fixture.h"
 
 namespace {
 

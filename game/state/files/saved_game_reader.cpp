@@ -1,0 +1,158 @@
+// Reading saved games into the game and the preview the file dialogs show.
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "classlib/error.h"
+#include "classlib/file.h"
+#include "game/state/files/byte_stream.h"
+#include "game/state/files/saved_file_pair.h"
+#include "game/state/files/saved_game_blocks.h"
+#include "game/state/files/scenario_file.h"
+#include "game/state/game.h"
+
+using namespace nrxc;
+using namespace nrxc::saved_game;
+
+bool NRXCGame::ReadGameState(const std::vector<uint8_t>& image, bool networkForm) {
+  auto g = std::make_unique<SavedGameImage>();
+  // The label pictures of a game that did not embed them come from the
+  // map's own file, which the progress record just read names.
+  ParseSavedGame(image, networkForm, g.get(), [&] {
+    NRXCGameProgress keep = progress_;
+    progress_ = g->progress;
+    std::vector<uint8_t> block = OwnMapFileSection(kScenarioLabelData);
+    progress_ = keep;
+    return block;
+  });
+
+  // The whole file has been read: the game takes it.
+  std::memcpy(campaignBlock, g->campaign, sizeof campaignBlock);
+  briefing = std::move(g->briefing);
+  progress_ = g->progress;
+  std::memcpy(mapHeader.bytes, g->header.bytes, NRXCMapPictureRecord::kSize);
+  SetMapSize(mapHeader.Width(), mapHeader.Height());
+  FreeBackgroundImage();
+  if (!g->picture.empty())
+    SetBackgroundImage(g->picture);
+  else if (g->version >= kSaveLayoutEmbeddedPictures && mapHeader.PicturePresent() == 1)
+    SetBackgroundImage(OwnMapFileSection(kScenarioMapPicture));
+  for (int s = 0; s < kSideCount; ++s) sides_[s] = g->sides[s];
+  std::memcpy(civilianBlock_.data(), g->civilian, civilianBlock_.size());
+  std::memcpy(ruleBlock, g->rules, sizeof ruleBlock);
+
+  std::fill(occupancy_.begin(), occupancy_.end(), NRXCHexOccupancy{});
+  std::fill(displayFlags_.begin(), displayFlags_.end(), 0);
+  std::fill(cells_.begin(), cells_.end(), NRXCMapCell{});
+  std::copy(g->cells.begin(), g->cells.end(), cells_.begin());
+  RebuildCellDerivedData();
+  randomPool = g->pool;
+
+  buildings_ = std::move(g->buildings);
+  for (size_t i = 0; i < buildings_.size(); ++i)
+    HexOccupancy(buildings_[i].col, buildings_[i].row)->building = static_cast<uint16_t>(i + 1);
+  hexLabels = std::move(g->labels);
+  hexLabels.MarkOccupancy(*this);
+  kind7Hexes_ = std::move(g->pillboxes);
+  kind10Hexes_ = std::move(g->bridges);
+  turnStats_ = std::move(g->turnStats);
+
+  for (int t = 0; t < kTroopTableCount; ++t) {
+    std::fill(troopTables_[t].begin(), troopTables_[t].end(), NRXCTroop{});
+    std::copy(g->troops[t].begin(), g->troops[t].end(), troopTables_[t].begin());
+    troopCounts_[t] = static_cast<int>(g->troops[t].size());
+  }
+  for (int s = 0; s < kSideCount; ++s) {
+    std::fill(missileTables_[s].begin(), missileTables_[s].end(), NRXCTroop{});
+    std::copy(g->missiles[s].begin(), g->missiles[s].end(), missileTables_[s].begin());
+    missileCounts_[s] = static_cast<int>(g->missiles[s].size());
+    destroyed_[s] = std::move(g->destroyed[s]);
+  }
+
+  ResetSideGrids();
+  const size_t stride = (mapWidth_ + 7) / 8;
+  for (const auto& sight : g->sight)
+    for (int row = 0; row < mapHeight_; ++row)
+      for (int col = 0; col < mapWidth_; ++col)
+        if (sight.bits[row * stride + col / 8] & (1u << (col % 8))) sightGrid_->Mark(sight.side, col, row, sight.layer);
+
+  viewCol = g->viewCol;
+  viewRow = g->viewRow;
+  std::copy(std::begin(g->productTypes), std::end(g->productTypes), std::begin(sideProductTypes_));
+  std::fill(carryOverTroops_.begin(), carryOverTroops_.end(), NRXCTroop{});
+  std::copy(g->carryOver.begin(), g->carryOver.end(), carryOverTroops_.begin());
+  carryOverCount_ = static_cast<int>(g->carryOver.size());
+  campaignExperienceDivisor = IsCampaign() ? CampaignExperienceDivisor() : 1;
+
+  // A saved game carries no weapons or armaments of its own.
+  savedWeapons.clear();
+  savedArmaments.clear();
+  std::fill(weaponIndex.begin() + kWeaponSavedIdBase, weaponIndex.begin() + kWeaponUserIdBase, 0);
+  std::fill(armamentIndex.begin() + kArmamentSavedIdBase, armamentIndex.begin() + kArmamentUserIdBase, 0);
+
+  RebuildOccupancy(true);
+  ClampTroopsToWeapons();
+  RefreshBorders();
+
+  for (int s = 0; s < kSideCount; ++s) {
+    NRXCSide& side = sides_[s];
+    if (side.controller == kControllerNone || side.inPlay != 1 || side.anthem < 50) continue;
+    const char* music = progress_.anthemNames[s];
+    const size_t len = strnlen(music, sizeof progress_.anthemNames[s]);
+    const std::string name(music, len);
+    auto it = std::find(bgmPaths.begin(), bgmPaths.end(), name);
+    side.anthem = it == bgmPaths.end() ? 0 : static_cast<uint8_t>(50 + (it - bgmPaths.begin()));
+  }
+  ResetMapCellBits();
+  RestoreSightAfterLoad();
+  return true;
+}
+
+bool NRXCGame::ReadSaveHeader(const std::vector<uint8_t>& image, NRXCSavePreview* preview, bool networkForm) {
+  ByteReader in(image);
+  auto g = std::make_unique<SavedGameImage>();
+  const int version = ReadMagic(in, networkForm);
+  SavePreviewReader reader(in, g.get(), preview->wantHeader);
+  WalkSavedGame(reader, version);
+
+  if (preview->wantCampaign) preview->campaign.assign(g->campaign, g->campaign + kCampaignBlockSize);
+  if (preview->wantProgress) {
+    preview->progress.assign(kProgressRecordSize, 0);
+    g->progress.ToBytes(preview->progress.data());
+  }
+  preview->sidesInGame = 0;
+  preview->sidesInPlay = 0;
+  for (const NRXCSide& side : g->sides) {
+    if (side.controller == kControllerNone) continue;
+    ++preview->sidesInGame;
+    if (side.inPlay == 1) ++preview->sidesInPlay;
+  }
+  if (!preview->wantHeader) return true;
+  preview->header.assign(g->header.bytes, g->header.bytes + NRXCMapPictureRecord::kSize);
+  const int w = g->header.Width();
+  preview->cells.assign(g->cells.size(), {});
+  for (size_t i = 0; i < g->cells.size(); ++i) {
+    const NRXCMapCell& cell = g->cells[i];
+    auto& out = preview->cells[i];
+    out[0] = cell.terrain;
+    out[2] = static_cast<uint8_t>(cell.tile);
+    out[3] = static_cast<uint8_t>(cell.tile >> 8);
+    out[4] = cell.roadMask;
+    out[5] = static_cast<uint8_t>(cell.overlay);
+  }
+  for (const NRXCBuilding& b : g->buildings)
+    if (b.col >= 0 && b.row >= 0 && b.col < w && b.row < g->header.Height())
+      preview->cells[b.row * w + b.col][1] = b.owner;
+  return true;
+}
+
+bool NRXCGame::ReadSaveHeaderFile(const char* path, NRXCSavePreview* preview, bool networkForm) {
+  SavedFilePair::Recover(path);
+  if (!ktCFile::Exists(path)) return false;
+  try {
+    return ReadSaveHeader(ReadFileImage(path, kMaxSaveFile), preview, networkForm);
+  } catch (ktCError* e) {
+    ktCError::ShowAndDelete(e);
+    return false;
+  }
+}

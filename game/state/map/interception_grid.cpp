@@ -1,0 +1,60 @@
+#include "game/state/map/interception_grid.h"
+
+#include <algorithm>
+
+#include "game/state/game.h"
+#include "game/state/map/coverage_grid.h"
+
+NRXCSideFlagGrids::NRXCSideFlagGrids(const NRXCGame& game)
+    : game_(game),
+      width_(std::max(game.MapWidth(), 0)),
+      height_(std::max(game.MapHeight(), 0)),
+      cover_(kCoverLayers * Hexes(), 0),
+      show_(kCoverLayers * Hexes(), 0),
+      outline_(kOutlineLayers * Hexes(), 0) {}
+
+void NRXCSideFlagGrids::Clear() {
+  std::fill(cover_.begin(), cover_.end(), 0);
+  std::fill(show_.begin(), show_.end(), 0);
+  std::fill(outline_.begin(), outline_.end(), 0);
+}
+
+void NRXCSideFlagGrids::Mark(int s, int col, int row, int k, int show, uint32_t outlineBits, int m) {
+  if (k < 0 || k >= kCoverLayers || s < 0 || s > 7 || !OnGrid(col, row)) return;
+  const size_t i = k * Hexes() + At(col, row);
+  cover_[i] = static_cast<uint8_t>(cover_[i] | (1u << s));
+  if (show != 1) return;
+  show_[i] = static_cast<uint8_t>(show_[i] | (1u << s));
+  if (m >= 0 && m < kOutlineLayers) outline_[m * Hexes() + At(col, row)] |= outlineBits;
+}
+
+bool NRXCSideFlagGrids::CoveredByOthers(int s, int col, int row, int k) const {
+  uint32_t friends = game_.SharedViewMask(s);
+  if (s >= 0 && s < 16) friends |= 1u << s;
+  return (LayerBits(col, row, k) & ~friends) != 0;
+}
+
+uint8_t NRXCSideFlagGrids::LayerBits(int col, int row, int k) const {
+  if (k < 0 || k >= kCoverLayers || !OnGrid(col, row)) return 0;
+  return cover_[k * Hexes() + At(col, row)];
+}
+
+uint8_t NRXCSideFlagGrids::AnyLayerBits(int col, int row) const {
+  if (!OnGrid(col, row)) return 0;
+  uint8_t bits = 0;
+  for (int k = 0; k < kCoverLayers; ++k) bits = static_cast<uint8_t>(bits | show_[k * Hexes() + At(col, row)]);
+  return bits;
+}
+
+uint32_t NRXCSideFlagGrids::WordAt(int col, int row, int m) const {
+  if (m < 0 || m >= kOutlineLayers || !OnGrid(col, row)) return 0;
+  return outline_[m * Hexes() + At(col, row)];
+}
+
+
+// The game object makes its three grids anew for every map it loads.
+void NRXCGame::ResetSideGrids() {
+  sightGrid_ = std::make_unique<NRXCLayerMaskGrid>(*this);
+  interceptGrids_ = std::make_unique<NRXCSideFlagGrids>(*this);
+  coverageGrid_ = std::make_unique<NRXCSideFlagGrid>(*this);
+}

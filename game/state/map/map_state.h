@@ -1,0 +1,53 @@
+// The map of a game: its size, cells, display words, border bytes, hex
+// occupancy, the pillbox and temporary-bridge hex lists, the redraw set and
+// the sight and coverage grids. The game object owns one and offers its
+// operations under their established names.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "game/state/map/coverage_grid.h"
+#include "game/state/map/hex_occupancy.h"
+#include "game/state/map/interception_grid.h"
+#include "game/state/map/layer_mask_grid.h"
+#include "game/state/map/map_cell.h"
+#include "game/state/map/map_cell_bits.h"
+#include "game/state/state_constants.h"
+
+// A hex of the pillbox list (terrain kind 7) or of the temporary-bridge list
+// (kind 10): position, durability and the bytes that follow it in files.
+struct NRXCHexRecord {
+  int32_t col = 0;
+  int32_t row = 0;
+  uint8_t durability = 0;
+  uint8_t extra[3] = {};
+};
+
+class NRXCMapState {
+ public:
+  // Cells, display words and border bytes of the largest map, cleared.
+  void ClearBuffers();
+
+  // Maps wider or taller than 255 hexes are refused (several packings keep a
+  // column or row in 8 bits): false, nothing changed.
+  static bool IsValidMapSize(int width, int height);
+  bool SetMapSize(int width, int height);
+  bool IsOnMap(int col, int row) const { return col >= 0 && row >= 0 && col < width && row < height; }
+  // The cell at col + row × width; no range test.
+  NRXCMapCell* MapCell(int col, int row) { return &cells[col + row * width]; }
+  const NRXCMapCell* MapCell(int col, int row) const { return &cells[col + row * width]; }
+
+  int width = 0;
+  int height = 0;
+  std::vector<NRXCMapCell> cells;
+  std::vector<uint16_t> displayFlags;
+  std::vector<uint8_t> borderBytes;
+  std::vector<NRXCHexOccupancy> occupancy = std::vector<NRXCHexOccupancy>(nrxc::kMapHexBuffer);
+  std::vector<NRXCHexRecord> kind7Hexes;
+  std::vector<NRXCHexRecord> kind10Hexes;
+  std::unique_ptr<NRXCMapCellBits> cellBits;
+  std::unique_ptr<NRXCLayerMaskGrid> sightGrid;
+  std::unique_ptr<NRXCSideFlagGrids> interceptGrids;
+  std::unique_ptr<NRXCSideFlagGrid> coverageGrid;
+};

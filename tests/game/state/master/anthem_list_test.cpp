@@ -1,0 +1,37 @@
+#include <gtest/gtest.h>
+
+#include "game/state/game.h"
+#include "tests/game/state/master_data_fixture.h"
+
+namespace {
+
+class AnthemListTest : public MasterDataTest {
+ protected:
+  NRXCGame game;
+};
+
+TEST_F(AnthemListTest, AnthemsAndMusic) {
+  EXPECT_STREQ(game.AnthemWave(0), "Japan1.wav");
+  WriteLines("anthem.lst", {"蒼き山河,qpbgm\\Anthem01.WAV", "three,fields,here", "紅,qpbgm\\b.wav", "only one",
+                            "緑,qpbgm\\c.wav"});
+  game.LoadAnthems();
+  ASSERT_EQ(game.anthemNames.size(), 3u);
+  EXPECT_EQ(game.anthemNames[0], "蒼き山河");
+  EXPECT_EQ(game.anthemWaves[0], "qpbgm\\anthem01.wav");
+  EXPECT_STREQ(game.AnthemWave(7), "qpbgm\\c.wav");
+  EXPECT_TRUE(game.IsAnthemFile("qpbgm\\b.wav"));
+  EXPECT_FALSE(game.IsAnthemFile("qpbgm\\B.wav"));
+
+  WriteBytes("qpbgm/March.MID", "m");
+  WriteBytes("qpbgm/anthem01.wav", "a");
+  WriteBytes("qpbgm/Battle.wav", "w");
+  WriteBytes("qpbgm/notes.txt", "t");
+  game.EnumBgmFiles();
+  std::vector<std::string> names = game.bgmNames;
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"battle.wav", "march.mid"}));
+  for (std::size_t i = 0; i < game.bgmNames.size(); ++i)
+    EXPECT_EQ(game.bgmPaths[i], "qpbgm\\" + game.bgmNames[i]);
+}
+
+}  // namespace
