@@ -40,6 +40,24 @@ class MapWindowTest : public LoadedGameTest {
     map_->StartGameView();
     plat::testing::PumpMessages();
   }
+  // A plain map of w × h hexes of terrain 1 made in memory, no troops.
+  void OpenFixture(int w, int h, int zoom, int viewW, int viewH) {
+    game_ = NewGame();
+    ASSERT_TRUE(game_->SetMapSize(w, h));
+    for (int row = 0; row < h; ++row)
+      for (int col = 0; col < w; ++col) game_->MapCell(col, row)->terrain = 1;
+    game_->RebuildCellDerivedData();
+    game_->ResetMapCellBits();
+    game_->ResetSideGrids();
+    game_->environment.fixedInfoPanel = 0;
+    game_->zoomLevel = zoom;
+    game_->Progress().viewSide = 0;
+    host_ = new MapHost(viewW, viewH);
+    map_ = new NRXCMapWindow(host_, game_.get());
+    ASSERT_NE(map_->handle, nullptr);
+    map_->StartGameView();
+    plat::testing::PumpMessages();
+  }
   void TearDown() override {
     if (host_ && host_->handle) DestroyWindow(host_->handle);
     host_ = nullptr;
