@@ -55,6 +55,32 @@ TEST_P(MapPictures, ShippedScenarioWithRangeAndRoute) {
   EXPECT_EQ(back.width, map_->ClientRect().right);
 }
 
+TEST_F(MapWindowTest, VisualMapShowsThePictureWithSymbols) {
+  game_ = NewGame();
+  ASSERT_TRUE(game_->LoadMap(Shipped("qpVmap/Heigen.n5s").c_str()));
+  ASSERT_FALSE(game_->BackgroundImage().empty());
+  game_->environment.fixedInfoPanel = 0;
+  game_->Progress().viewSide = 0;
+  game_->mapDisplaySwitches[0] = 1;
+  game_->mapDisplaySwitches[1] = 1;
+  host_ = new MapHost(800, 600);
+  map_ = new NRXCMapWindow(host_, game_.get());
+  map_->StartGameView();
+  plat::testing::PumpMessages();
+  SavePng("heigen_visual_32");
+  ASSERT_NE(map_->Viewport()->backgroundImage, nullptr);
+  // The view shows surface 834 under the symbols: a hex without a building
+  // or troop keeps the picture's pixels inside its outline.
+  const plat::Surface back = Back();
+  const plat::Surface picture = [&] {
+    HDC dc = map_->Surfaces()->GetSurfaceDC(nrxc::kSurfBackground);
+    plat::Surface s = plat::testing::DCPixels(dc);
+    map_->Surfaces()->ReleaseSurfaceDC(nrxc::kSurfBackground, dc);
+    return s;
+  }();
+  EXPECT_EQ(back.Row(300)[5] & 0xFFFFFF, picture.Row(300)[5] & 0xFFFFFF);
+}
+
 INSTANTIATE_TEST_SUITE_P(ZoomsDayAndNight, MapPictures,
                          ::testing::Combine(::testing::Values(0, 1, 2), ::testing::Values(0, 1)));
 
@@ -229,6 +255,26 @@ TEST_F(MapWindowTest, DraggingBackReturnsToTheStartOrigin) {
   EXPECT_EQ(map_->OriginRow(), 10);
   SendMessageA(map_->handle, WM_RBUTTONUP, 0, MAKELPARAM(200, 150));
   EXPECT_FALSE(map_->dragging);
+}
+
+TEST_F(MapWindowTest, ArrowKeysScrollThroughTheHookWhileInputIsAllowed) {
+  OpenFixture(60, 60, 1, 400, 300);
+  map_->SetOrigin(10, 10);
+  map_->UpdateScrollBars();
+  SetActiveWindow(host_->handle);
+  plat::testing::KeyPress(VK_RIGHT);
+  plat::testing::PumpMessages();
+  EXPECT_EQ(map_->OriginCol(), 11);
+  plat::testing::KeyPress(VK_UP);
+  plat::testing::PumpMessages();
+  EXPECT_EQ(map_->OriginRow(), 9);
+  game_->mapInputFlag = 0;
+  SendMessageA(map_->handle, nrxc::kMapScrollKey, VK_LEFT, 0);
+  EXPECT_EQ(map_->OriginCol(), 11);
+  game_->mapInputFlag = 1;
+  SendMessageA(map_->handle, nrxc::kMapEndGameView, 0, 0);
+  SendMessageA(map_->handle, nrxc::kMapScrollKey, VK_LEFT, 0);
+  EXPECT_EQ(map_->OriginCol(), 11);
 }
 
 TEST_F(MapWindowTest, ZoomReloadsTheSheetsAtTheNewCellSize) {
