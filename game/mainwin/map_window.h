@@ -83,6 +83,7 @@ class NRXCMapWindow : public ktCWindow {
   void RedrawAndPresent();
   void BeginText();
   void EndText();
+  HDC TextDC();
   // Copies the back buffer to the window.
   void InvalidateMap(bool locked);
   void TileBackground();

@@ -444,7 +444,7 @@ void NRXCMapWindow::DrawTroopPicture(int x, int y, int table, int index, bool no
     char text[8];
     std::snprintf(text, sizeof text, "%d", troop->productionTurns);
     BeginText();
-    if (backDC) {
+    if (TextDC()) {
       HGDIOBJ old = SelectObject(backDC, game_->GetFont(8));
       SIZE size{};
       GetTextExtentPoint32A(backDC, text, int(std::strlen(text)), &size);
@@ -495,7 +495,8 @@ void NRXCMapWindow::DrawHexFlags(int x, int y, int col, int row) {
                                     {kHexWayPointB, 9, 1}, {kHexAutoMove, 8, 0}};
   for (const Mark& m : kMarks)
     if (f & m.bit) BlitSurface(x, y, kSurfEffects, Tile(m.i, m.j, c));
-  if (game_->environment.showQuickLabelBitmap && game_->hexLabels.HasPictureAt(col, row)) {
+  if (game_->environment.showQuickLabelBitmap && game_->GetHexLabelRef(col, row) != 0 &&
+      game_->hexLabels.HasPictureAt(col, row)) {
     if (c == 48) BlitSurface(x + 1, y + 11, kSurfDigits, RECT{kIconLabelPicture, 10, kIconLabelPicture + 10, 22});
     if (c == 32) BlitSurface(x, y + 7, kSurfDigits, RECT{kIconLabelPicture, 0, kIconLabelPicture + 10, 10});
   }
@@ -545,10 +546,16 @@ void NRXCMapWindow::DrawSymbols(int x, int y, int col, int row, bool dim) {
 
 // ---- Labels ----
 
-void NRXCMapWindow::BeginText() {
-  if (textDepth++ > 0 || !surfaces_) return;
-  backDC = surfaces_->GetScreenDC(0);
-  if (backDC) savedBkMode = SetBkMode(backDC, TRANSPARENT);
+void NRXCMapWindow::BeginText() { ++textDepth; }
+
+// The back buffer's DC is opened on the first text of a nesting, so that a
+// redraw without labels does not pay for it.
+HDC NRXCMapWindow::TextDC() {
+  if (!backDC && textDepth > 0 && surfaces_) {
+    backDC = surfaces_->GetScreenDC(0);
+    if (backDC) savedBkMode = SetBkMode(backDC, TRANSPARENT);
+  }
+  return backDC;
 }
 
 void NRXCMapWindow::EndText() {
@@ -562,7 +569,7 @@ void NRXCMapWindow::EndText() {
 
 void NRXCMapWindow::DrawLabelText(int x, int y, int col, int /*row*/, const char* text, int type, int size,
                                   int colorIndex, COLORREF mainColor) {
-  if (!backDC) return;
+  if (!TextDC()) return;
   const int c = CellSize();
   if (c == 48) size = size == 12 ? 18 : 22;
   char mark[80] = {}, main[80] = {};
@@ -610,8 +617,9 @@ void NRXCMapWindow::DrawLabels(int x, int y, int col, int row, int pass) {
     return;
   }
   if (pass < 2) {
-    const int label = game_->hexLabels.FindAt(col, row);
-    if (label < 0) return;
+    // The occupancy names the hex's label, so no search of the table.
+    const int label = game_->GetHexLabelRef(col, row) - 1;
+    if (label < 0 || label >= NRXCHexLabelTable::kCapacity) return;
     const NRXCHexLabelTable::Entry* e = game_->hexLabels.GetEntry(label);
     const bool win = e->bytes[37] != 0;
     if (win != (pass == 1)) return;
