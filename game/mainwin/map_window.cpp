@@ -39,6 +39,7 @@ NRXCMapWindow::NRXCMapWindow(ktCWindow* parentWindow, NRXCGame* game)
 
 NRXCMapWindow::~NRXCMapWindow() {
   if (g_mapWindow.load() == this) g_mapWindow.store(nullptr);
+  tiles_.Clear();
   if (keyboardHook_) UnhookWindowsHookEx(keyboardHook_);
   viewport_.reset();
   surfaces_.reset();
@@ -153,7 +154,31 @@ void NRXCMapWindow::MapPixelSize(int* width, int* height) const {
 // ---- Screen 0 ----
 
 void NRXCMapWindow::BlitSurface(int x, int y, int id, const RECT& source) {
-  if (viewport_) viewport_->Blit(x, y, id, source);
+  if (!viewport_) return;
+  if (tiles_.Has(id)) {
+    if (!tiles_.InSheet(id, source)) return;
+    RECT src = source;
+    int dx = x, dy = y;
+    if (dx < 0) src.left -= dx, dx = 0;
+    if (dy < 0) src.top -= dy, dy = 0;
+    if (dx + (src.right - src.left) > clientRect.right) src.right = src.left + (clientRect.right - dx);
+    if (dy + (src.bottom - src.top) > clientRect.bottom) src.bottom = src.top + (clientRect.bottom - dy);
+    if (src.right <= src.left || src.bottom <= src.top) return;
+    if (tiles_.Draw(id, dx, dy, src)) return;
+  }
+  tiles_.Suspend();
+  viewport_->Blit(x, y, id, source);
+}
+
+void NRXCMapWindow::ReindexTiles() {
+  if (loadDepth_ > 0 || !surfaces_) return;
+  std::vector<int> ids;
+  for (int id = 0; id < NRXCMapTileCache::kMaxId; ++id) {
+    const bool dynamic = id == nrxc::kSurfSaveOne || id == nrxc::kSurfSaveTwo || id == nrxc::kSurfSaveSeven ||
+                         id == nrxc::kSurfScratch || id == nrxc::kSurfScrollCopy || id == nrxc::kSurfBackground;
+    if (!dynamic && surfaces_->FindSurface(id) >= 0) ids.push_back(id);
+  }
+  tiles_.Reindex(surfaces_.get(), ids);
 }
 
 void NRXCMapWindow::SaveArea(int x, int y, int id, const RECT& area) {
@@ -176,6 +201,7 @@ void NRXCMapWindow::InvalidateMap(bool locked) {
   HWND top = parent && parent->handle ? parent->handle : nullptr;
   if (top && (!IsWindowVisible(top) || IsIconic(top))) return;
   if (!locked) Lock();
+  tiles_.Suspend();
   try {
     RECT r = clientRect;
     surfaces_->PresentRect(0, &r);

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "classlib/window.h"
+#include "game/mainwin/map_tile_cache.h"
 #include "game/mainwin/map_viewport.h"
 #include "windows.h"
 
@@ -190,10 +191,15 @@ class NRXCMapWindow : public ktCWindow {
   void PresentFrame(DWORD sleepMs);
   RECT BombFrame(int k, bool large) const;
   void Sleep(DWORD ms);
+  // Copies the keyed sheets for the fast hex drawing after they changed.
+  void ReindexTiles();
+  struct LoadBatch;
 
   NRXCGame* game_;
   std::unique_ptr<ktCDirectDraw> surfaces_;
   std::unique_ptr<NRXCMapViewport> viewport_;
+  NRXCMapTileCache tiles_;
+  int loadDepth_ = 0;
   CRITICAL_SECTION lock_{};
   HHOOK keyboardHook_ = nullptr;
   // Side and sheet of each unit picture surface that loaded (a bit a sheet).

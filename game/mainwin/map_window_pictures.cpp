@@ -104,7 +104,22 @@ void LoadKeyed(ktCDirectDraw* dd, int id, const std::string& name, COLORREF key)
 
 }  // namespace
 
+// Reloads within one batch are indexed once, when the outermost ends.
+struct NRXCMapWindow::LoadBatch {
+  explicit LoadBatch(NRXCMapWindow* map) : map_(map) {
+    map_->tiles_.Clear();
+    ++map_->loadDepth_;
+  }
+  ~LoadBatch() {
+    if (--map_->loadDepth_ == 0) map_->ReindexTiles();
+  }
+  LoadBatch(const LoadBatch&) = delete;
+  LoadBatch& operator=(const LoadBatch&) = delete;
+  NRXCMapWindow* map_;
+};
+
 void NRXCMapWindow::CreateSurfaces(int w, int h) {
+  tiles_.Clear();
   viewport_.reset();
   surfaces_.reset();
   RECT client{};
@@ -117,6 +132,7 @@ void NRXCMapWindow::CreateSurfaces(int w, int h) {
   surfaces_ = std::make_unique<ktCDirectDraw>(this, false, game_ && game_->environment.hel);
   surfaces_->AddScreen(this, 0, w, h, -1, -1);
   viewport_ = std::make_unique<NRXCMapViewport>(surfaces_.get(), clientRect, game_);
+  LoadBatch batch(this);
   if (game_) viewport_->SetBackgroundImage(game_->BackgroundImage());
   viewport_->originCol = game_ ? game_->viewCol : 0;
   viewport_->originRow = game_ ? game_->viewRow : 0;
@@ -144,6 +160,7 @@ void NRXCMapWindow::CreateSurfaces(int w, int h) {
 void NRXCMapWindow::LoadTerrainBitmaps(int night, int force) {
   if (!surfaces_ || !viewport_) return;
   if (force != 1 && viewport_->night == night) return;
+  LoadBatch batch(this);
   viewport_->night = uint8_t(night ? 1 : 0);
   ktCDirectDraw* dd = surfaces_.get();
   const int c = CellSize();
@@ -230,6 +247,7 @@ void NRXCMapWindow::LoadTerrainBitmaps(int night, int force) {
 
 void NRXCMapWindow::LoadEffectBitmaps() {
   if (!surfaces_ || !viewport_) return;
+  LoadBatch batch(this);
   ktCDirectDraw* dd = surfaces_.get();
   const int c = CellSize();
   LoadKeyed(dd, nrxc::kSurfEffects, Sized("effect_%d.bmp", c), kMagenta);
@@ -246,6 +264,7 @@ void NRXCMapWindow::LoadEffectBitmaps() {
 
 void NRXCMapWindow::LoadUnitBitmaps() {
   if (!surfaces_) return;
+  LoadBatch batch(this);
   ktCDirectDraw* dd = surfaces_.get();
   dd->DeleteSurface(nrxc::kSurfUnits);
   dd->DeleteSurface(nrxc::kSurfUnitsActed);
@@ -318,6 +337,7 @@ void NRXCMapWindow::LoadUnitBitmaps() {
 
 void NRXCMapWindow::LoadEcmBitmaps() {
   if (!surfaces_) return;
+  LoadBatch batch(this);
   const int c = CellSize();
   Sheet ranges(surfaces_.get(), nrxc::kSurfRanges, 28 * c, 4 * c, kMagenta);
   for (int k = 1; k <= 4; ++k) {

@@ -77,6 +77,7 @@ void NRXCMapWindow::RedrawAll(bool lockHeld) {
 
   for (int r = 0; r <= orow - 2 && r < mapH; ++r)
     for (int col = 0; col < mapW; ++col) bits->Set(col, r);
+  tiles_.BeginFrame(surfaces_.get());
   for (int i = -1; i <= m - 1; ++i) {
     const int row = orow + i;
     const int y = i * p;
@@ -96,6 +97,7 @@ void NRXCMapWindow::RedrawAll(bool lockHeld) {
   }
   for (int r = std::max(orow + m, 0); r < mapH; ++r)
     for (int col = 0; col < mapW; ++col) bits->Set(col, r);
+  tiles_.EndFrame();
 
   BeginText();
   for (int pass = 0; pass < 3; ++pass)
@@ -552,6 +554,7 @@ void NRXCMapWindow::BeginText() { ++textDepth; }
 // redraw without labels does not pay for it.
 HDC NRXCMapWindow::TextDC() {
   if (!backDC && textDepth > 0 && surfaces_) {
+    tiles_.Suspend();
     backDC = surfaces_->GetScreenDC(0);
     if (backDC) savedBkMode = SetBkMode(backDC, TRANSPARENT);
   }
@@ -668,7 +671,9 @@ void NRXCMapWindow::RedrawCellArea(int col, int row, bool lockHeld) {
   HexToClient(col, row, &x, &y);
   if (x > -c && y > -c && x < clientRect.right + c && y < clientRect.bottom + c) {
     if (HasVisualPicture()) DrawVisualHex(x, y, col, row);
+    tiles_.BeginFrame(surfaces_.get());
     DrawCell(x, y, col, row);
+    tiles_.EndFrame();
     if (IsHexInView(col, row)) game_->GetMapCellBits()->Clear(col, row);
   }
   const int n = (clientRect.right + c - 1) / c;
