@@ -60,9 +60,9 @@ bool NRXCMapWindow::Create() {
   height = std::max<int>(1, parentRect.bottom);
   if (!ktCWindow::Create()) return false;
   wheelMessage = RegisterWindowMessageA("MSWHEEL_ROLLMSG");
-  RECT client{};
-  GetClientRect(handle, &client);
-  CreateSurfaces(client.right, client.bottom);
+  // The back buffer has the screen's size, so that the window can grow
+  // without new surfaces.
+  CreateSurfaces(std::max(GetSystemMetrics(SM_CXSCREEN), width), std::max(GetSystemMetrics(SM_CYSCREEN), height));
   ApplyPanelLayout();
   ShowWindow(handle, SW_SHOW);
   UpdateWindow(handle);

@@ -241,7 +241,10 @@ void NRXCMapWindow::Resize(int width, int height) {
   if (!surfaces_) return;
   const int panel = game_ && game_->environment.fixedInfoPanel ? game_->GetInfoPanelWidth() : 0;
   MoveScreen();
-  clientRect = RECT{0, 0, std::max(width - frameExtraW - panel, 0), std::max(height - frameExtraH, 0)};
+  int screen[2] = {0, 0};
+  surfaces_->GetScreenSize(0, screen);
+  clientRect = RECT{0, 0, std::clamp(width - frameExtraW - panel, 0, screen[0]),
+                    std::clamp(height - frameExtraH, 0, screen[1])};
   surfaces_->ResizeScreen(clientRect.right, clientRect.bottom);
   SetWindowPos(handle, nullptr, 0, 0, std::max(width - panel, 1), std::max(height, 1),
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);

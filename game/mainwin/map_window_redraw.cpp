@@ -409,7 +409,8 @@ void NRXCMapWindow::DrawTroopPicture(int x, int y, int table, int index, bool no
     if (n >= 100) {
       surface = actedSheet ? kSurfCiviliansActed : kSurfCivilians;
       source = Tile(n - 100, c >= 32 && unitIcons ? 1 : 0, c);
-    } else if (s >= 0 && s < 8) {
+    } else if (s >= 0 && s < 8 && n / 16 < 4) {
+      // A number past the side's four columns would show a neighbour's icon.
       surface = actedSheet ? kSurfUnitsActed : kSurfUnits;
       source = Tile(n / 16 + 4 * s, n % 16, c);
     }
