@@ -342,6 +342,9 @@ int NRXCMapWindow::OnMessage(ktCMessage* msg) {
     case WM_RBUTTONUP:
       if (inputEnabled && dragging) EndDrag();
       return 1;
+    case WM_EXITMENULOOP:
+      InvalidateMap(false);
+      return 1;
     case kMapStartGameView:
       if (surfaces_) StartGameView();
       return 1;

@@ -346,6 +346,25 @@ TEST_F(MapWindowTest, IconNumbersOutsideTheSideBlockDrawNothing) {
   EXPECT_EQ(changed(), 0);
 }
 
+TEST_F(MapWindowTest, NightTurnsSwitchToTheNightPictures) {
+  OpenFixture(8, 6, 1, 300, 200);
+  game_->environment.stageNight = 1;
+  game_->mapHeader.SetDayNightPeriod(1000);
+  game_->mapHeader.bytes[534] = 1;  // night from the start, no cycle
+  ASSERT_TRUE(game_->IsNightTurn());
+  map_->ApplyNightSetting(1);
+  plat::testing::PumpMessages();
+  EXPECT_EQ(map_->Viewport()->night, 1);
+  EXPECT_NE(map_->Surfaces()->SurfaceById(nrxc::kSurfLand)->fileName.find("land32_basen.bmp"), std::string::npos);
+  EXPECT_NE(map_->Surfaces()->SurfaceById(nrxc::kSurfRoads)->fileName.find("road_32n.bmp"), std::string::npos);
+  // Without "StageNight" the day pictures come back.
+  game_->environment.stageNight = 0;
+  map_->ApplyNightSetting(1);
+  plat::testing::PumpMessages();
+  EXPECT_EQ(map_->Viewport()->night, 0);
+  EXPECT_FALSE(game_->GetMapCellBits()->Test(2, 2));
+}
+
 TEST_F(MapWindowTest, EraseBackgroundPresentsAndTheNextPaintOnlyValidates) {
   OpenFixture(8, 6, 1, 300, 200);
   SendMessageA(map_->handle, WM_ERASEBKGND, 0, 0);
