@@ -119,6 +119,9 @@ class NRXCMapWindow : public ktCWindow {
   // Called after a redraw that moved the view or changed the cell size (the
   // main window lets the info panel redraw its map frame).
   std::function<void()> onViewMoved;
+  // With a floating info panel: asked to show (true) or hide it as the mouse
+  // nears the map's edge on the panel's side (the main window's panel).
+  std::function<void(bool show)> onInfoPanelEdge;
   // Called after each animation frame is presented, on the animating thread.
   std::function<void()> onAnimationFrame;
 

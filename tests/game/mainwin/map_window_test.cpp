@@ -365,6 +365,20 @@ TEST_F(MapWindowTest, NightTurnsSwitchToTheNightPictures) {
   EXPECT_FALSE(game_->GetMapCellBits()->Test(2, 2));
 }
 
+TEST_F(MapWindowTest, AFloatingInfoPanelFollowsTheMouseAtTheMapsEdge) {
+  OpenFixture(20, 20, 1, 400, 300);
+  std::vector<bool> asks;
+  map_->onInfoPanelEdge = [&](bool show) { asks.push_back(show); };
+  game_->environment.leftInfoPanel = 1;
+  SendMessageA(map_->handle, WM_MOUSEMOVE, 0, MAKELPARAM(15, 50));
+  SendMessageA(map_->handle, WM_MOUSEMOVE, 0, MAKELPARAM(16, 50));
+  game_->environment.leftInfoPanel = 0;
+  SendMessageA(map_->handle, WM_MOUSEMOVE, 0, MAKELPARAM(map_->ClientRect().right - 16, 50));
+  game_->environment.fixedInfoPanel = 1;
+  SendMessageA(map_->handle, WM_MOUSEMOVE, 0, MAKELPARAM(5, 50));
+  EXPECT_EQ(asks, (std::vector<bool>{true, false, true}));
+}
+
 TEST_F(MapWindowTest, EraseBackgroundPresentsAndTheNextPaintOnlyValidates) {
   OpenFixture(8, 6, 1, 300, 200);
   SendMessageA(map_->handle, WM_ERASEBKGND, 0, 0);
