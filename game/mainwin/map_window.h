@@ -15,6 +15,7 @@
 #include "classlib/window.h"
 #include "game/mainwin/map_tile_cache.h"
 #include "game/mainwin/map_viewport.h"
+#include "game/mainwin/weapon_slot_menu.h"
 #include "windows.h"
 
 class ktCDirectDraw;
@@ -135,6 +136,10 @@ class NRXCMapWindow : public ktCWindow {
 
   NRXCGame* Game() const { return game_; }
 
+  // The three armament menus of the map input while one is open (fire,
+  // use, second use); freed when the menu loop ends.
+  std::unique_ptr<NRXCWeaponSlotMenu> weaponMenus[3];
+
   // ---- Fields of the drawing side ----
   RECT clientRect{};
   uint8_t inputEnabled = 0;
@@ -183,6 +188,7 @@ class NRXCMapWindow : public ktCWindow {
   void MarkDirty(int col, int row);
   void SetHexDisplayFlag(int col, int row, uint16_t bits, bool on);
   void PlayEffect(int effect);
+  bool AnyWeaponMenu() const { return weaponMenus[0] || weaponMenus[1] || weaponMenus[2]; }
   bool EnsureInView(int col, int row);
   void ScrollAxis(int bar, int code, int thumb);
   void ScrollRowsBy(int delta);

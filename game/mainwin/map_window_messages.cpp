@@ -347,8 +347,23 @@ int NRXCMapWindow::OnMessage(ktCMessage* msg) {
       if (inputEnabled && dragging) EndDrag();
       return 1;
     case WM_EXITMENULOOP:
+      for (auto& menu : weaponMenus) menu.reset();
       InvalidateMap(false);
       return 1;
+    case WM_MEASUREITEM: {
+      auto* item = reinterpret_cast<MEASUREITEMSTRUCT*>(msg->lParam);
+      if (!item || item->CtlType != ODT_MENU || !AnyWeaponMenu()) return 0;
+      NRXCWeaponSlotMenu::MeasureItem(item);
+      msg->result = TRUE;
+      return 1;
+    }
+    case WM_DRAWITEM: {
+      auto* item = reinterpret_cast<DRAWITEMSTRUCT*>(msg->lParam);
+      if (!item || item->CtlType != ODT_MENU || !AnyWeaponMenu() || !game_) return 0;
+      NRXCWeaponSlotMenu::DrawItem(*game_, *item);
+      msg->result = TRUE;
+      return 1;
+    }
     case kMapStartGameView:
       if (surfaces_) StartGameView();
       return 1;

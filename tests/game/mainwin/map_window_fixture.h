@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "classlib/direct_draw.h"
 #include "classlib/window.h"
 #include "game/mainwin/map_window.h"
 #include "game/mainwin/map_window_constants.h"
