@@ -62,13 +62,30 @@ bool NRXCMapWindow::Create() {
   wheelMessage = RegisterWindowMessageA("MSWHEEL_ROLLMSG");
   // The back buffer has the screen's size, so that the window can grow
   // without new surfaces.
-  CreateSurfaces(std::max(GetSystemMetrics(SM_CXSCREEN), width), std::max(GetSystemMetrics(SM_CYSCREEN), height));
+  Guarded([&] {
+    CreateSurfaces(std::max(GetSystemMetrics(SM_CXSCREEN), width), std::max(GetSystemMetrics(SM_CYSCREEN), height));
+  });
   ApplyPanelLayout();
   ShowWindow(handle, SW_SHOW);
   UpdateWindow(handle);
   g_mapWindow.store(this);
   keyboardHook_ = SetWindowsHookExA(WH_KEYBOARD, MapKeyboardHook, nullptr, GetCurrentThreadId());
   return true;
+}
+
+// A window whose pictures cannot be made shows the error and stays without
+// surfaces (it draws nothing) rather than leaving its creator with a window
+// whose object is gone.
+void NRXCMapWindow::Guarded(const std::function<void()>& work) {
+  try {
+    work();
+  } catch (ktCError* error) {
+    error->Show(parent ? parent->handle : nullptr, nullptr);
+    delete error;
+    tiles_.Clear();
+    viewport_.reset();
+    surfaces_.reset();
+  }
 }
 
 // ---- Geometry ----

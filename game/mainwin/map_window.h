@@ -202,6 +202,7 @@ class NRXCMapWindow : public ktCWindow {
   void Sleep(DWORD ms);
   // Copies the keyed sheets for the fast hex drawing after they changed.
   void ReindexTiles();
+  void Guarded(const std::function<void()>& work);
   struct LoadBatch;
 
   NRXCGame* game_;

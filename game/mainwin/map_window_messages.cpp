@@ -365,7 +365,7 @@ int NRXCMapWindow::OnMessage(ktCMessage* msg) {
       return 1;
     }
     case kMapStartGameView:
-      if (surfaces_) StartGameView();
+      if (surfaces_) Guarded([&] { StartGameView(); });
       return 1;
     case kMapRedraw:
       RedrawAndPresent();
@@ -410,26 +410,30 @@ int NRXCMapWindow::OnMessage(ktCMessage* msg) {
       return 1;
     case kMapNightReload:
       Lock();
-      ReloadTerrainForNight(int(wParam));
+      Guarded([&] { ReloadTerrainForNight(int(wParam)); });
       Unlock();
       return 1;
     case kMapReloadEffects:
       Lock();
-      LoadEcmBitmaps();
-      LoadEffectBitmaps();
+      Guarded([&] {
+        LoadEcmBitmaps();
+        LoadEffectBitmaps();
+      });
       Unlock();
       return 1;
     case kMapReloadUnits:
       Lock();
-      LoadUnitBitmaps();
+      Guarded([&] { LoadUnitBitmaps(); });
       Unlock();
       return 1;
     case kMapReloadAll:
       if (surfaces_) {
         Lock();
-        LoadEcmBitmaps();
-        LoadUnitBitmaps();
-        LoadEffectBitmaps();
+        Guarded([&] {
+          LoadEcmBitmaps();
+          LoadUnitBitmaps();
+          LoadEffectBitmaps();
+        });
         Unlock();
       }
       return 1;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "classlib/direct_draw.h"
+#include "classlib/event.h"
 #include "game/mainwin/map_window_fixture.h"
 
 namespace {
@@ -53,6 +54,26 @@ TEST_P(MapPictures, ShippedScenarioWithRangeAndRoute) {
   EXPECT_TRUE(map_->IsHexInView(troop->col, troop->row));
   plat::Surface back = Back();
   EXPECT_GE(back.width, map_->ClientRect().right);
+}
+
+TEST_F(MapWindowTest, EveryOverlayOnALargeMap) {
+  game_ = NewGame();
+  ASSERT_TRUE(game_->LoadMap(Shipped("qpmap/Bench255.n5m").c_str()));
+  game_->environment.fixedInfoPanel = 0;
+  game_->Progress().viewSide = 0;
+  for (uint8_t& on : game_->mapDisplaySwitches) on = 1;
+  game_->mapDisplaySwitches[0] = 0;
+  game_->viewCol = 100;
+  game_->viewRow = 100;
+  for (int row = 95; row < 130; ++row)
+    for (int col = 95; col < 130; ++col)
+      Flags(col, row) = (col + row) % 7 == 0 ? nrxc::kHexTarget : (col * row) % 11 == 0 ? nrxc::kHexReach : 0;
+  host_ = new MapHost(1000, 700);
+  map_ = new NRXCMapWindow(host_, game_.get());
+  map_->StartGameView();
+  plat::testing::PumpMessages();
+  EXPECT_EQ(map_->OriginCol(), 100);
+  SavePng("bench255_overlays_32");
 }
 
 TEST_F(MapWindowTest, VisualMapShowsThePictureWithSymbols) {
@@ -344,6 +365,27 @@ TEST_F(MapWindowTest, IconNumbersOutsideTheSideBlockDrawNothing) {
   game_->environment.showUnitIcon = 1;
   SendMessageA(map_->handle, nrxc::kMapReloadUnits, 0, 0);
   EXPECT_EQ(changed(), 0);
+}
+
+TEST_F(MapWindowTest, MissingPicturesShowTheirErrorAndTheWindowDrawsNothing) {
+  game_ = NewGame();
+  ASSERT_TRUE(game_->LoadMap(Shipped("qpmap/Heiya.n5m").c_str()));
+  std::filesystem::remove(box_.Dir() / "qpbmp");
+  std::filesystem::create_directories(box_.Dir() / "qpbmp");
+  plat::testing::ClearMessageBoxCalls();
+  host_ = new MapHost(400, 300);
+  map_ = new NRXCMapWindow(host_, game_.get());
+  EXPECT_NE(map_->handle, nullptr);
+  EXPECT_EQ(map_->Surfaces(), nullptr);
+  EXPECT_EQ(Boxes(), 1u);
+  SendMessageA(map_->handle, nrxc::kMapStartGameView, 0, 0);
+  SendMessageA(map_->handle, nrxc::kMapReloadAll, 0, 0);
+  map_->RedrawAll(false);
+  map_->AnimateExplosion(1, 1, 1, 1);
+  ktCEvent done;
+  map_->AnimateLevelChange(NRXCLevelChange{}, &done);
+  EXPECT_EQ(done.Wait(0), WAIT_OBJECT_0);
+  EXPECT_EQ(Boxes(), 1u);
 }
 
 TEST_F(MapWindowTest, NightTurnsSwitchToTheNightPictures) {
