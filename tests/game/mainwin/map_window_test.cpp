@@ -216,6 +216,15 @@ TEST_F(MapWindowTest, ScrollReusesThePictureAndMatchesAFullRedraw) {
     map_->SetOrigin(map_->OriginCol() + dc, map_->OriginRow() + dr);
     map_->RedrawAll(false);
     const plat::Surface scrolled = Back();
+    // Whole hexes in view are clean, the rest stays dirty for the next view.
+    const RECT client = map_->ClientRect();
+    for (int row = 0; row < 30; ++row)
+      for (int col = 0; col < 40; ++col) {
+        int hx, hy;
+        map_->HexToClient(col, row, &hx, &hy);
+        const bool whole = hx >= 0 && hy >= 0 && hx + 32 <= client.right && hy + 32 <= client.bottom;
+        ASSERT_EQ(game_->GetMapCellBits()->Test(col, row), !whole) << col << "," << row;
+      }
     game_->GetMapCellBits()->SetAll();
     map_->RedrawAll(false);
     const plat::Surface fresh = Back();
