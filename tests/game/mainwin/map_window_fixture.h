@@ -73,6 +73,7 @@ class MapWindowTest : public LoadedGameTest {
     return s;
   }
   void SavePng(const std::string& name) {
+    map_->InvalidateMap(false);
     plat::testing::SaveWindowPng(map_->handle, "/tmp/u2png/" + name + ".png");
   }
 

@@ -456,3 +456,70 @@ TEST_F(MapWindowTest, ResizeFollowsTheParentsClientArea) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MapWindowTest, ALabelAtTheMapsEdgeIsShiftedInsideTheMap) {
+  OpenFixture(6, 6, 1, 500, 300);
+  ASSERT_LT(map_->OriginCol(), 0);
+  game_->hexLabels.GetEntry(0)->Set("ABCDEFGHIJKLMNOP", 0, 2);
+  game_->hexLabels.GetEntry(1)->Set("QRSTUVWXYZABCDEF", 5, 4);
+  game_->hexLabels.MarkOccupancy(*game_);
+  game_->GetMapCellBits()->SetAll();
+  map_->RedrawAll(false);
+  const plat::Surface back = Back();
+  int left, top, right, unused;
+  map_->HexToClient(0, 2, &left, &top);
+  map_->HexToClient(6, 4, &right, &unused);  // the map's right edge on row 4 (shifted rows start half a cell in)
+  right -= 16;
+  int whiteInside = 0, whiteOutside = 0;
+  for (int y = top; y < top + 32; ++y)
+    for (int x = 0; x < map_->ClientRect().right; ++x)
+      if ((back.Row(y)[x] & 0xFFFFFF) == 0xFFFFFF) (x < left ? whiteOutside : whiteInside)++;
+  EXPECT_GT(whiteInside, 0);
+  EXPECT_EQ(whiteOutside, 0);
+  int y4;
+  map_->HexToClient(5, 4, &unused, &y4);
+  whiteInside = whiteOutside = 0;
+  for (int y = y4; y < y4 + 32; ++y)
+    for (int x = 0; x < map_->ClientRect().right; ++x)
+      if ((back.Row(y)[x] & 0xFFFFFF) == 0xFFFFFF) (x >= right + 16 ? whiteOutside : whiteInside)++;
+  EXPECT_GT(whiteInside, 0);
+  EXPECT_EQ(whiteOutside, 0);
+  SavePng("labels_at_edges");
+}
+
+TEST_F(MapWindowTest, ATroopInProductionShowsTheMaskAndItsCounter) {
+  OpenFixture(8, 6, 1, 300, 200);
+  game_->environment.showUnitIcon = 0;
+  SendMessageA(map_->handle, nrxc::kMapReloadUnits, 0, 0);
+  NRXCTroop* troop = game_->GetTroop(0, 0);
+  troop->SetAppearance(1);
+  troop->weaponId = 200;
+  troop->col = 3;
+  troop->row = 2;
+  troop->units[0] = 1;
+  game_->SetTroopCount(0, 1);
+  game_->SetHexTroop(3, 2, game_->WeaponById(200)->Layer(), OccupancyTableRef(0), 0);
+  game_->GetMapCellBits()->SetAll();
+  map_->RedrawAll(false);
+  const plat::Surface ready = Back();
+  troop->flags |= nrxc::kTroopInProduction;
+  troop->productionTurns = 3;
+  game_->GetMapCellBits()->SetAll();
+  map_->RedrawAll(false);
+  const plat::Surface producing = Back();
+  int x, y;
+  map_->HexToClient(3, 2, &x, &y);
+  int differing = 0, white = 0;
+  for (int py = 0; py < 32; ++py)
+    for (int px = 0; px < 32; ++px) {
+      differing += (ready.Row(y + py)[x + px] & 0xFFFFFF) != (producing.Row(y + py)[x + px] & 0xFFFFFF);
+      white += (producing.Row(y + py)[x + px] & 0xFFFFFF) == 0xFFFFFF;
+    }
+  EXPECT_GT(differing, 0);
+  EXPECT_GT(white, 0);  // the counter's white digits
+  SavePng("troop_in_production");
+}
+
+}  // namespace
