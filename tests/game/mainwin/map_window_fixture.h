@@ -47,6 +47,9 @@ class MapWindowTest : public LoadedGameTest {
     ASSERT_TRUE(game_->SetMapSize(w, h));
     for (int row = 0; row < h; ++row)
       for (int col = 0; col < w; ++col) game_->MapCell(col, row)->terrain = 1;
+    // Side 0 plays, so that its pictures are made.
+    game_->GetSide(0)->controller = 1;
+    game_->GetSide(0)->inPlay = 1;
     game_->RebuildCellDerivedData();
     game_->ResetMapCellBits();
     game_->ResetSideGrids();

@@ -364,10 +364,10 @@ TEST_F(MapWindowTest, IconNumbersOutsideTheSideBlockDrawNothing) {
       for (int px = 0; px < 24; ++px) n += (now.Row(y + py)[x + px] & 0xFFFFFF) != (empty.Row(y + py)[x + px] & 0xFFFFFF);
     return n;
   };
+  game_->environment.mapOnTroopNum = 0;
   weapon->displayIds[1] = 5;
   EXPECT_GT(changed(), 0);
   weapon->displayIds[1] = 16 * 4 + 2;  // the next side's block
-  game_->environment.mapOnTroopNum = 0;
   EXPECT_EQ(changed(), 0);
   weapon->displayIds[1] = 0;
   weapon->displayIds[3] = 0;  // unit picture column -1
