@@ -2,6 +2,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -75,9 +76,12 @@ class MapWindowTest : public LoadedGameTest {
     map_->Surfaces()->ReleaseScreenDC(0, dc);
     return s;
   }
+  // Pictures for a person to look at, in the temporary folder.
   void SavePng(const std::string& name) {
     map_->InvalidateMap(false);
-    plat::testing::SaveWindowPng(map_->handle, "/tmp/u2png/" + name + ".png");
+    const auto folder = std::filesystem::temp_directory_path() / "wg_map_pictures";
+    std::filesystem::create_directories(folder);
+    plat::testing::SaveWindowPng(map_->handle, (folder / (name + ".png")).string());
   }
 
   std::unique_ptr<NRXCGame> game_;
