@@ -523,3 +523,20 @@ TEST_F(MapWindowTest, ATroopInProductionShowsTheMaskAndItsCounter) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MapWindowTest, ASavedGameKeepsTheViewWhereThePlayerLeftIt) {
+  Open("qpmap/Bench255.n5m", 600, 400);
+  SendMessageA(map_->handle, WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 77), 0);
+  SendMessageA(map_->handle, WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 41), 0);
+  ASSERT_EQ(map_->OriginCol(), 41);
+  ASSERT_EQ(map_->OriginRow(), 77);
+  ASSERT_TRUE(game_->SaveGame(Temp("view.sav").c_str(), false));
+  auto loaded = NewGame();
+  ASSERT_TRUE(loaded->LoadGame(Temp("view.sav").c_str()));
+  EXPECT_EQ(loaded->viewCol, 41);
+  EXPECT_EQ(loaded->viewRow, 77);
+}
+
+}  // namespace
