@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "classlib/direct_draw.h"
 #include "classlib/event.h"
 #include "game/mainwin/map_window_fixture.h"
@@ -100,6 +102,11 @@ TEST_F(MapWindowTest, VisualMapShowsThePictureWithSymbols) {
     return s;
   }();
   EXPECT_EQ(back.Row(300)[5] & 0xFFFFFF, picture.Row(300)[5] & 0xFFFFFF);
+  // The picture goes back out as the same packed DIB rows.
+  const std::vector<uint8_t>& stored = game_->BackgroundImage();
+  const std::vector<uint8_t> exported = map_->Viewport()->ExportBackgroundImage();
+  ASSERT_EQ(exported.size(), stored.size());
+  EXPECT_TRUE(std::equal(exported.begin() + 40, exported.end(), stored.begin() + 40));
 }
 
 INSTANTIATE_TEST_SUITE_P(ZoomsDayAndNight, MapPictures,
