@@ -13,6 +13,9 @@
 #include "game/rules/move_range.h"
 #include "game/rules/rules_constants.h"
 #include "game/rules/sight_visitors.h"
+#if __has_include("game/rules/hex_visitors.h")
+#include "game/rules/hex_visitors.h"
+#endif
 #include "game/rules/target_execution.h"
 #include "game/rules/action_links.h"
 #include "game/state/game.h"
@@ -186,6 +189,20 @@ bool HasIntercepted(const NRXCGame& game, int table, int troop) {
   return std::find(list.begin(), list.end(), MakeTroopRef(table, troop)) != list.end();
 }
 
+#if __has_include("game/rules/hex_visitors.h")
+std::vector<uint32_t> CollectInterceptors(NRXCGame& game, int table, int troop) {
+  std::vector<uint32_t> out;
+  if (!ValidRef(table, troop)) return out;
+  const NRXCTroop& mover = *game.GetTroop(table, troop);
+  NRXCInterceptorVisitor visitor(game, table, troop);
+  visitor.Run(mover.col, mover.row, kInterceptRadius);
+  for (const NRXCHexVisitResult& r : visitor.Results()) {
+    const uint32_t ref = static_cast<uint32_t>(r.value2);
+    if (!HasIntercepted(game, TroopRefTable(ref), TroopRefIndex(ref))) out.push_back(ref);
+  }
+  return out;
+}
+#else
 std::vector<uint32_t> CollectInterceptors(NRXCGame& game, int table, int troop) {
   std::vector<uint32_t> out;
   if (!ValidRef(table, troop)) return out;
@@ -217,6 +234,7 @@ std::vector<uint32_t> CollectInterceptors(NRXCGame& game, int table, int troop) 
   }
   return out;
 }
+#endif
 
 void InterceptMovingTroop(NRXCGame& game, int table, int troop, int code, const std::vector<uint32_t>& interceptors) {
   if (!ValidRef(table, troop)) return;
