@@ -814,12 +814,10 @@ class NRXCGame : public ktCDataObject {
   int bombingMarkA = 0;
   int bombingMarkB = 0;
 
-  // The selected troop's range (its start follows the route's last way
-  // point) and the acting troop's range as at selection.
+  // The selected (acting) troop's range, whose start follows the route's
+  // last way point, and the acting troop's range as at selection.
   std::shared_ptr<NRXCMoveRange> selectedRange;
   std::shared_ptr<NRXCMoveRange> actingRange;
-  int selectedSide = 0;
-  int selectedTroop = -1;
   // The route: every hex leg after leg, and one leg per way point.
   std::vector<NRXCHexPoint> routeCells;
   std::vector<NRXCRouteLeg> routeLegs;
@@ -833,10 +831,6 @@ class NRXCGame : public ktCDataObject {
   void RemoveLastWayPoint(int* col, int* row);
   void AppendPathTo(std::vector<NRXCHexPoint>* cells, int col, int row) const;
   void StoreAutoMoveOrder(int targetIsTroop, int a, int b);
-  // The selected troop's points this turn and the extra reach of rule
-  // option 19 (0 when it does not apply).
-  int selectedMovePoints = 0;
-  int selectedSecondPoints = 0;
   // Recomputes the selected range for the points left after `spent` and
   // shows it: bands, threats, blocked hexes.
   void MarkMoveRange(int spent);
@@ -923,8 +917,19 @@ class NRXCGame : public ktCDataObject {
   // The settings key {"Environment", key}; the key text must outlive it.
   static ktCProfile MakeEnvironmentKey(const char* key);
 
+  // Used by the area searches until the game start and the deployment code
+  // bring their own: the distance from a side's centre to a hex for a
+  // movement type (-1 unreachable), built once per side and movement type,
+  // and the layers a hex lets a side produce or deploy into (bits 1 << layer).
+  int GetCapitalDistance(int side, int moveType, int col, int row);
+  void InvalidateCapitalDistances();
+  void MarkCapitalDistancesStale(int side);
+  uint16_t GetDeployCapability(int col, int row, int side, int adjacentCheck, int skipOccupancy) const;
+
  private:
   std::vector<uint32_t> markedHexes_;
+  std::vector<int32_t> capitalDistances_[nrxc::kSideCount][24];
+  uint8_t capitalDistanceCurrent_[nrxc::kSideCount] = {};
 
  public:
 

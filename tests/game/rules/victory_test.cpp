@@ -296,3 +296,26 @@ TEST_F(VictoryTest, ASideThatDeliversItsLastTroopWinsRatherThanLoses) {
     EXPECT_EQ(t.game().GetSide(1)->result, wins ? 3 : 112) << wins;
   }
 }
+
+TEST_F(VictoryTest, InSimpleModeGoalsPlayNoPart) {
+  game().simpleMode = 1;
+  Place(0, 0, kGunId, 1, 1);
+  Place(1, 0, kGunId, 3, 3);
+  game().GetSide(1)->goalTransport = 50;
+  game().Progress().transportUnitsAtStart[1] = 7;
+  game().GetSide(0)->goalCapture = 1;  // met by a map without goal hexes
+  game().victoryCheckFlags = 0x0F;
+  game().CheckVictory(1);
+  EXPECT_EQ(game().GetSide(1)->result, 0);
+  EXPECT_EQ(game().GetSide(0)->result, 0);
+  EXPECT_EQ(game().Progress().gameResult, 0);
+}
+
+TEST_F(VictoryTest, WithRule25AnEliminatedSidesBuildingsBecomeNeutral) {
+  game().SetRuleOption(kRuleCapitalLossOwner, 1);
+  Capital(0, 2, 2);
+  q.AddBuilding(capital, 1, 6, 6);
+  game().GetBuilding(0)->owner = 3;
+  game().EliminateSide(0);
+  EXPECT_EQ(game().GetBuilding(1)->owner, 0);
+}
