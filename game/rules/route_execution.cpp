@@ -13,9 +13,7 @@
 #include "game/rules/move_range.h"
 #include "game/rules/rules_constants.h"
 #include "game/rules/sight_visitors.h"
-#if __has_include("game/rules/hex_visitors.h")
 #include "game/rules/hex_visitors.h"
-#endif
 #include "game/rules/target_execution.h"
 #include "game/rules/action_links.h"
 #include "game/state/game.h"
@@ -189,7 +187,6 @@ bool HasIntercepted(const NRXCGame& game, int table, int troop) {
   return std::find(list.begin(), list.end(), MakeTroopRef(table, troop)) != list.end();
 }
 
-#if __has_include("game/rules/hex_visitors.h")
 std::vector<uint32_t> CollectInterceptors(NRXCGame& game, int table, int troop) {
   std::vector<uint32_t> out;
   if (!ValidRef(table, troop)) return out;
@@ -202,39 +199,6 @@ std::vector<uint32_t> CollectInterceptors(NRXCGame& game, int table, int troop) 
   }
   return out;
 }
-#else
-std::vector<uint32_t> CollectInterceptors(NRXCGame& game, int table, int troop) {
-  std::vector<uint32_t> out;
-  if (!ValidRef(table, troop)) return out;
-  const NRXCTroop& mover = *game.GetTroop(table, troop);
-  const NRXCWeapon* w = game.WeaponById(mover.weaponId);
-  if (!w) return out;
-  const int side = SideOf(table);
-  const int layer = w->layer, targetClass = w->TargetClass();
-  const NRXCHexPoint at{mover.col, mover.row};
-  // Nearer interceptors first, each ring in row order.
-  for (int ring = 1; ring <= kInterceptRadius; ++ring) {
-    bool any = false;
-    for (int row = std::max(0, at.row - ring); row <= std::min(game.MapHeight() - 1, at.row + ring); ++row) {
-      for (int col = std::max(0, at.col - ring - 1); col <= std::min(game.MapWidth() - 1, at.col + ring + 1); ++col) {
-        if (HexDistance(at, {col, row}) != ring) continue;
-        any = true;
-        std::vector<NRXCHexTroopRef> troops;
-        game.ListHexTroops(col, row, &troops);
-        for (const NRXCHexTroopRef& r : troops) {
-          if (!ValidRef(r.table, r.index) || r.table >= kTroopTableCount) continue;
-          if (r.side == side || game.IsAllied(side, r.side) || HasIntercepted(game, r.table, r.index)) continue;
-          if (!game.IsTroopSeenAt(r.side, table, troop, at.col, at.row)) continue;
-          if (!CanInterceptAt(game, r.table, r.index, ring, layer, targetClass)) continue;
-          out.push_back(MakeTroopRef(r.table, r.index));
-        }
-      }
-    }
-    if (!any) break;
-  }
-  return out;
-}
-#endif
 
 void InterceptMovingTroop(NRXCGame& game, int table, int troop, int code, const std::vector<uint32_t>& interceptors) {
   if (!ValidRef(table, troop)) return;
