@@ -4,6 +4,8 @@
 
 #include "game/rules/command_fixture.h"
 #include "game/rules/fill_requests.h"
+#include "game/rules/route_execution.h"
+#include "game/rules/troop_command.h"
 #include "game/rules/target_execution.h"
 #include "testing.h"
 #include "game/rules/rules_constants.h"
@@ -251,6 +253,32 @@ TEST_F(ExchangeTest, AnExchangeFromASupplierUsesItsStockAndBoardsIt) {
   EXPECT_EQ(t.pack, 1);
   EXPECT_EQ(supplier.ammo[0], 2);
   EXPECT_TRUE(t.flags & kTroopActed);
+}
+
+}  // namespace
+
+namespace {
+
+class SupplyCommandTest : public CommandGame {};
+
+TEST_F(SupplyCommandTest, TheSupplierPointedAtGivesFuelForOneUnitOfStock) {
+  q.AddArmament(40, kArmamentSupply);
+  NRXCWeapon& truck = q.AddWeapon(18, kWeaponTypeSupplyTruck, kLayerGround, 1, 10);
+  truck.slots[0].armamentId = 40;
+  truck.packs[0].ammo[0] = 3;
+  q->WeaponById(kTankId)->supplierClasses = kSupplierVehicle;
+  NRXCTroop& t = Place(0, 0, kTankId, 3, 3);
+  NRXCTroop& far = Place(0, 1, 18, 4, 3);
+  NRXCTroop& other = Place(0, 2, 18, 2, 3);
+  t.fuel = 10;
+  Act(0, 0);
+  ExecuteTroopCommand(*q, {}, 3, 3, kCommandSupply, 1, static_cast<int32_t>(PackCommandHex(4, 3)), 0);
+  EXPECT_EQ(t.fuel, 60);
+  EXPECT_EQ(far.ammo[0], 2);
+  EXPECT_EQ(other.ammo[0], 3);
+  // Nothing needed: no stock used.
+  ExecuteTroopCommand(*q, {}, 3, 3, kCommandSupply, 1, static_cast<int32_t>(PackCommandHex(4, 3)), 0);
+  EXPECT_EQ(far.ammo[0], 2);
 }
 
 }  // namespace
