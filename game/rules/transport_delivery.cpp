@@ -51,6 +51,7 @@ bool NRXCGame::HasTransportCargo(int table, int index) const { return CarriesGoa
 void NRXCGame::DeliverCargo(int table, int index) { DeliverCargoAt(*this, table, index, 0); }
 
 bool NRXCGame::DeliverIfAtTarget(int table, int index) {
+  if (table < 0 || table > kCivilianSide) return false;
   NRXCTroop* t = GetTroop(table, index);
   if (!t || !t->IsUsed() || !t->IsTransportTroop() || t->col != t->transportCol || t->row != t->transportRow)
     return false;
@@ -71,12 +72,12 @@ bool NRXCGame::DeliverIfAtTarget(int table, int index) {
     }
     History().LogTransportDone(a.actingSide, a.actingTroop, table, index, living, col, row);
   }
-  uint16_t& delivered = Progress().transportUnitsDelivered[std::min(table, kCivilianSide)];
+  uint16_t& delivered = Progress().transportUnitsDelivered[table];
   delivered = static_cast<uint16_t>(std::min<int64_t>(0xFFFF, int64_t{delivered} + living));
   victoryCheckFlags |= 0x08;
   if (std::any_of(std::begin(t->cargo), std::end(t->cargo), [](uint16_t w) { return w != 0; }))
     victoryCheckFlags |= 0x04;
-  if (table <= kCivilianSide && a.deliveries[table] < 0xFF) ++a.deliveries[table];
+  if (a.deliveries[table] < 0xFF) ++a.deliveries[table];
   const NRXCWeapon* w = WeaponById(t->weaponId);
   const int layer = w ? w->layer : kLayerGround;
   if (IsHexLayerTroop(col, row, layer, table, index)) SetHexTroop(col, row, layer, 0, 0);
