@@ -562,13 +562,17 @@ void ExecuteAutoCommand(NRXCGame& game, int col, int row, int code, int32_t p1, 
     }
     route.assign(path.begin(), path.begin() + static_cast<long>(endAt));
   }
+  const int targetTable = TroopRefTable(static_cast<uint32_t>(p1));
+  if (code == kCommandAttack && !ValidRef(targetTable, TroopRefIndex(static_cast<uint32_t>(p1))) &&
+      targetTable != NRXCCombatPair::kEmptyTable)
+    code = kCommandNone;  // no such target: the troop only moves
   if (code == kCommandAttack) {
     NRXCCombatPair& pair = game.CombatPair();
     const bool moved = !route.empty() && !(route.size() == 1 && route[0] == NRXCHexPoint{t.col, t.row});
     pair.SetAttacker(side, index, col, row, moved ? 1 : 0);
     pair.SetDefender(TroopRefTable(static_cast<uint32_t>(p1)), TroopRefIndex(static_cast<uint32_t>(p1)));
     pair.ChooseArmaments();
-    pair.entry[0].slot = static_cast<int16_t>(p2);
+    pair.entry[0].slot = static_cast<int16_t>(p2 >= 0 && p2 < kWeaponSlotCount ? p2 : -1);
     pair.Forecast();
     if (pair.IsTroop(1)) pair.entry[1].known = 1;
   }

@@ -235,10 +235,13 @@ void ExecuteCommandAtTarget(NRXCGame& game, int startCol, int startRow, int fina
           break;
         case kCommandSelfDestruct:
         {
+          if (!ValidRef(TroopRefTable(static_cast<uint32_t>(p1)), TroopRefIndex(static_cast<uint32_t>(p1))) ||
+              !game.GetTroop(TroopRefTable(static_cast<uint32_t>(p1)), TroopRefIndex(static_cast<uint32_t>(p1)))->IsUsed())
+            break;
           NRXCCombatPair pair(&game);
           pair.SetAttacker(side, index, finalCol, finalRow, fuelUsed);
           pair.SetDefender(TroopRefTable(static_cast<uint32_t>(p1)), TroopRefIndex(static_cast<uint32_t>(p1)));
-          pair.entry[0].slot = static_cast<int16_t>(p2);
+          pair.entry[0].slot = static_cast<int16_t>(p2 >= 0 && p2 < kWeaponSlotCount ? p2 : -1);
           pair.entry[1].slot = -1;
           pair.Forecast();
           if (pair.IsTroop(1)) pair.entry[1].known = 1;

@@ -452,3 +452,23 @@ TEST_P(CommandTable, FromAvailabilityToEffect) {
 INSTANTIATE_TEST_SUITE_P(AllCodes, CommandTable, ::testing::Range(1, 26));
 
 }  // namespace
+
+namespace {
+
+// Parameters from outside (a damaged saved order, a stray click) never reach
+// past the map or the tables, whatever the code.
+TEST_P(CommandTable, NonsenseParametersAreHarmless) {
+  const int code = GetParam();
+  const int32_t nonsense[][2] = {{-1, -1}, {0x7FFF7FFF, 9999}, {static_cast<int32_t>(MakeTroopRef(200, 999)), 1 << 20}};
+  for (const auto& p : nonsense) {
+    Place(0, 0, kTankId, 3, 3);
+    Place(0, 1, kEngineerId, 4, 3);
+    Select(0, 0);
+    Run({{4, 3}}, 4, 3, code, p[0], p[1]);
+    Select(0, 1);
+    Run({}, 4, 3, code, p[0], p[1]);
+  }
+  SUCCEED();
+}
+
+}  // namespace
