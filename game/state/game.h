@@ -824,4 +824,22 @@ class NRXCGame : public ktCDataObject {
   std::vector<uint16_t> displayFlags_;
   std::vector<uint8_t> borderBytes_;
   std::unique_ptr<NRXCMapCellBits> mapCellBits_;
+
+ public:
+  // ---- The main window's stop of a game, battle show and view masks ----
+
+  // Stops the phase thread (every wait released), joins and deletes it;
+  // afterwards no game runs and the view masks are back at their start.
+  void EndGame();
+  // Set by the attack resolution while the phase thread shows a battle;
+  // the close request sets the stop and quit requests meanwhile.
+  std::atomic<uint8_t> battleShowing{0};
+  std::atomic<uint8_t> battleStopRequest{0};
+  std::atomic<uint8_t> battleQuitRequest{0};
+  // Bit i: layer i shown (search ranges, troops); bit 0 own side, 1 allies,
+  // 2 others (ECM and interception ranges).
+  uint8_t searchLayerMask = 0xFF;
+  uint8_t troopLayerMask = 0xFF;
+  uint8_t ecmDisplayBits = 7;
+  uint8_t interceptDisplayBits = 7;
 };
