@@ -93,8 +93,13 @@ void RunGameApplication(ktCApp& app) {
 
   DWORD version = 0, platform = 0;
   g_probe(&version, &platform);
-  if (!CheckDirectXVersion(version)) return;
-  if (!CheckScreenSize(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN))) return;
+  if (!CheckDirectXVersion(version) ||
+      !CheckScreenSize(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN))) {
+    // Deleted here, while the layer still runs, rather than at the
+    // process's end: its settings are written now.
+    app.SetDataObject(nullptr);
+    return;
+  }
 
   if (NRXCLiveClashUnitData* units = game->GetUnitData()) units->Load(*game);
   app.LoadAccelerators(MAKEINTRESOURCEA(kAccelerators));

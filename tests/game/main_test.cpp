@@ -15,7 +15,8 @@ struct ProgramRun {
 };
 
 ProgramRun RunProgram(const std::filesystem::path& dir) {
-  const std::string command = "cd '" + dir.string() + "' && WG_HEADLESS=1 ./wargame 2>&1";
+  const std::string command = "cd '" + dir.string() + "' && XDG_RUNTIME_DIR='" + dir.string() +
+                              "' WG_HEADLESS=1 ./wargame 2>&1";
   ProgramRun run;
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return run;
