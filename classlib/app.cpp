@@ -62,28 +62,32 @@ void ktCApp::MessageLoop() {
     const BOOL got = GetMessageA(&msg, nullptr, 0, 0);
     if (got == 0) break;
     if (got == -1) continue;
-    // The main window object deletes itself with its window; after that the
-    // pointer is no longer used.
-    if (mainWindow && !IsWindow(mainWindow->GetHandle())) mainWindow = nullptr;
-    if (accelerators && mainWindow && TranslateAcceleratorA &&
-        TranslateAcceleratorA(mainWindow->GetHandle(), accelerators, &msg))
+    // The main window object deletes itself with its window and clears the
+    // pointer then; a window being destroyed takes no accelerators.
+    HWND main = MainWindowHandle();
+    if (accelerators && main && IsWindow(main) && TranslateAcceleratorA &&
+        TranslateAcceleratorA(main, accelerators, &msg))
       continue;
-    bool taken = false;
-    // A dialog that takes the message may close and leave the chain; the
-    // walk stops right there.
-    for (ktCDialog* dialog : modeless_) {
-      HWND h = dialog->GetHandle();
-      if (h && IsDialogMessageA(h, &msg)) {
-        taken = true;
-        break;
-      }
-    }
-    if (taken) continue;
+    if (OfferToModelessDialogs(&msg)) continue;
     TranslateMessage(&msg);
     DispatchMessageA(&msg);
   }
   exitCode = int(msg.wParam);
   SetDataObject(nullptr);
+}
+
+bool ktCApp::OfferToModelessDialogs(MSG* msg) {
+  if (modeless_.empty()) return false;
+  // Dialog code run while the message is offered may open or close dialogs:
+  // the walk goes over a copy and passes over any dialog that left the chain
+  // meanwhile, whose object may be gone.
+  const std::vector<ktCDialog*> chain = modeless_;
+  for (ktCDialog* dialog : chain) {
+    if (std::find(modeless_.begin(), modeless_.end(), dialog) == modeless_.end()) continue;
+    HWND h = dialog->GetHandle();
+    if (h && IsDialogMessageA(h, msg)) return true;
+  }
+  return false;
 }
 
 void ktCApp::AddModelessDialog(ktCDialog* dialog) {

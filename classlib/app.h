@@ -53,6 +53,9 @@ class ktCApp {
   ktCWindow* mainWindow = nullptr;
 
  private:
+  // True when a modeless dialog took the message.
+  bool OfferToModelessDialogs(MSG* msg);
+
   std::vector<ktCDialog*> modeless_;
   HANDLE lookupMutex_ = nullptr;
 };

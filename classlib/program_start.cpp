@@ -15,7 +15,7 @@ bool ProgramHasDisplay(const char* complaint) {
   return false;
 }
 
-void RunPlainMainWindow(ktCApp& app, const char* className, const char* title) {
+void RunPlainMainWindow(ktCApp& app, const char* className, const char* title, const char* menuName) {
   auto* main = new ktCFrameWindow(className);
   main->title = title;
   if (!main->Create()) {
@@ -24,6 +24,7 @@ void RunPlainMainWindow(ktCApp& app, const char* className, const char* title) {
     return;
   }
   app.mainWindow = main;
+  if (HMENU menu = LoadMenuA(app.instance, menuName)) SetMenu(main->GetHandle(), menu);
   ShowWindow(main->GetHandle(), app.showCommand);
   UpdateWindow(main->GetHandle());
   app.MessageLoop();

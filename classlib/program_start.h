@@ -8,6 +8,7 @@ class ktCApp;
 // no headless desktop: nothing could be seen or closed, so a loop would only hang.
 bool ProgramHasDisplay(const char* complaint);
 
-// Makes a captioned frame window of the class the app's main window and runs
-// the message loop; a window that cannot be made ends the program with 1.
-void RunPlainMainWindow(ktCApp& app, const char* className, const char* title);
+// Makes a captioned frame window of the class the app's main window, with
+// the program's menu resource `menuName` as its menu bar, and runs the
+// message loop; a window that cannot be made ends the program with 1.
+void RunPlainMainWindow(ktCApp& app, const char* className, const char* title, const char* menuName);

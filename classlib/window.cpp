@@ -63,7 +63,11 @@ ktCWindow::ktCWindow(const char* name, ktCWindow* parentWindow, int controlId)
   style = parent ? (WS_CHILD | WS_VISIBLE) : 0;
 }
 
-ktCWindow::~ktCWindow() { Detach(0); }
+ktCWindow::~ktCWindow() {
+  // The application keeps no pointer to a main window that is gone.
+  if (theApp.mainWindow == this) theApp.mainWindow = nullptr;
+  Detach(0);
+}
 
 void ktCWindow::Destroy() {
   if (handle) DestroyWindow(handle);
@@ -151,8 +155,11 @@ int ktCWindow::Dispatch(ktCMessage* msg) {
 }
 
 LRESULT ktCWindow::HandleMessage(ktCMessage* msg) {
+  // A handler may destroy the window, and with it a heap-owned object.
+  const WNDPROC proc = previousProc;
+  HWND window = handle;
   if (Dispatch(msg)) return msg->result;
-  return CallWindowProcA(previousProc, handle, msg->message, msg->wParam, msg->lParam);
+  return CallWindowProcA(proc, window, msg->message, msg->wParam, msg->lParam);
 }
 
 LRESULT CALLBACK ktCWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -8,5 +8,6 @@ void ktCApp::Run() {
     exitCode = 1;
     return;
   }
-  RunPlainMainWindow(*this, "DO2005DU_MAINWINDOW_QP_CNAME", "weaponbook");
+  constexpr int kViewerMenu = 101;
+  RunPlainMainWindow(*this, "DO2005DU_MAINWINDOW_QP_CNAME", "weaponbook", MAKEINTRESOURCEA(kViewerMenu));
 }

@@ -8,6 +8,7 @@
 #include "game/liveclash/live_clash_unit_data.h"
 #include "game/mainwin/directx_version.h"
 #include "game/mainwin/main_window.h"
+#include "game/mainwin/main_window_resources.h"
 #include "game/state/game.h"
 
 namespace {
@@ -15,7 +16,6 @@ namespace {
 constexpr DWORD kRequiredDirectX = 0x600;
 constexpr int kMinScreenWidth = 800;
 constexpr int kMinScreenHeight = 600;
-constexpr int kAccelerators = 130;
 
 DirectXVersionProbe g_probe = &GetDirectXVersion;
 
@@ -102,7 +102,7 @@ void RunGameApplication(ktCApp& app) {
   }
 
   if (NRXCLiveClashUnitData* units = game->GetUnitData()) units->Load(*game);
-  app.LoadAccelerators(MAKEINTRESOURCEA(kAccelerators));
+  app.LoadAccelerators(MAKEINTRESOURCEA(nrxc::kMainAccelerators));
 
   auto* main = new NRXCMainWindow;
   app.mainWindow = main;

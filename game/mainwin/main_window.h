@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "classlib/window.h"
+#include "game/mainwin/main_window_resources.h"
 #include "windows.h"
 
 class ktCEvent;
@@ -24,8 +25,8 @@ class NRXCMainWindow : public ktCFrameWindow {
   // Also the name of the single-instance mutex.
   static constexpr const char* kClassName = "VH2005QP_MAINWINDOW_CNAME";
   static constexpr const char* kTitle = "Varnholt2005";
-  static constexpr int kNormalMenu = 102;
-  static constexpr int kSimpleMenu = 103;
+  static constexpr int kNormalMenu = nrxc::kMenuNormalMode;
+  static constexpr int kSimpleMenu = nrxc::kMenuSimpleMode;
   static constexpr int kIcon = 127;
   static constexpr int kMinTrackWidth = 400;
   static constexpr int kMinTrackHeight = 300;

@@ -161,8 +161,14 @@ class SdlBackend : public Backend {
         break;
       case SDL_KEYDOWN:
       case SDL_KEYUP: {
-        const UINT vk = VirtualKeyFor(e.key.keysym.sym);
-        if (vk) server::Key(vk, e.type == SDL_KEYDOWN, MakesText(vk, e.key.keysym.mod));
+        const SDL_Keycode sym = e.key.keysym.sym;
+        UINT vk = VirtualKeyFor(sym);
+        // The right-hand modifiers keep their side for the key state and the
+        // messages' extended bit.
+        if (sym == SDLK_RCTRL) vk = VK_RCONTROL;
+        if (sym == SDLK_RALT) vk = VK_RMENU;
+        if (sym == SDLK_RSHIFT) vk = VK_RSHIFT;
+        if (vk) server::Key(vk, e.type == SDL_KEYDOWN, MakesText(vk, e.key.keysym.mod), sym == SDLK_KP_ENTER);
         break;
       }
       case SDL_TEXTINPUT: {

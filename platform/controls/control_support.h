@@ -33,6 +33,43 @@ T* StateForMessage(HWND hwnd, UINT msg) {
   return msg == WM_NCCREATE ? CreateState<T>(hwnd) : StateOf<T>(hwnd);
 }
 
+// What the common controls' procedures begin with: their state (made at
+// WM_NCCREATE, freed at WM_NCDESTROY), no background erasing, their font,
+// and, with `repaintOnChange`, a repaint on size, enable and focus changes
+// (the state's `focus` following the focus). Null when the message has been
+// answered here, the answer in *answer.
+template <class T>
+T* ControlPrologue(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* answer, bool repaintOnChange = false) {
+  T* s = StateForMessage<T>(hwnd, msg);
+  *answer = 0;
+  if (!s || msg == WM_NCDESTROY) {
+    if (s) FreeState<T>(hwnd);
+    *answer = DefWindowProcA(hwnd, msg, wParam, lParam);
+    return nullptr;
+  }
+  switch (msg) {
+    case WM_ERASEBKGND: *answer = 1; return nullptr;
+    case WM_GETFONT:
+      if constexpr (requires { s->font; }) {
+        *answer = reinterpret_cast<LRESULT>(s->font);
+        return nullptr;
+      }
+      return s;
+    case WM_SIZE:
+    case WM_ENABLE:
+      if (!repaintOnChange) return s;
+      InvalidateRect(hwnd, nullptr, TRUE);
+      return nullptr;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+      if (!repaintOnChange) return s;
+      if constexpr (requires { s->focus; }) s->focus = msg == WM_SETFOCUS;
+      InvalidateRect(hwnd, nullptr, TRUE);
+      return nullptr;
+    default: return s;
+  }
+}
+
 // Registers one of the layer's control classes (found with any instance).
 void RegisterControlClass(const char* name, WNDPROC proc, UINT classStyle, LPCSTR cursor = IDC_ARROW,
                           HBRUSH background = nullptr);

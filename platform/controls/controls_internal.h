@@ -29,6 +29,8 @@ constexpr int kComboListChosen = 0x7F01;
 bool WindowScrollBarMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result);
 // Draws the window scroll bars of WS_HSCROLL/WS_VSCROLL into the non-client area.
 void PaintWindowScrollBars(HWND hwnd);
+// The classic dither of highlight and face colour behind a scroll bar's thumb.
+HBRUSH ScrollTrackBrush();
 
 std::string WindowText(HWND hwnd);
 void SetMouseTransparent(HWND hwnd, bool transparent);

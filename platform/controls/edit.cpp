@@ -175,7 +175,8 @@ size_t PointToPos(HWND hwnd, const EditState* s, HDC dc, POINT p) {
 void UpdateScrollBars(HWND hwnd, EditState* s, HDC dc) {
   const DWORD style = StyleOf(hwnd);
   if (style & WS_VSCROLL) {
-    SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, int(s->lines.size()) - 1,
+    // The edit's bars stay, disabled while everything fits.
+    SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL, 0, int(s->lines.size()) - 1,
                   UINT(VisibleLines(hwnd, s, dc)), s->firstLine, 0};
     SetScrollInfo(hwnd, SB_VERT, &si, TRUE);
   }
@@ -183,7 +184,8 @@ void UpdateScrollBars(HWND hwnd, EditState* s, HDC dc) {
     int widest = 0;
     for (const Line& l : s->lines) widest = std::max(widest, Width(dc, hwnd, s, l.start, l.length));
     const RECT fr = FormatRect(hwnd, s);
-    SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, widest, UINT(std::max<int>(1, fr.right - fr.left)),
+    SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL, 0, widest,
+                  UINT(std::max<int>(1, fr.right - fr.left)),
                   s->xOffset, 0};
     SetScrollInfo(hwnd, SB_HORZ, &si, TRUE);
   }

@@ -157,19 +157,15 @@ void Paint(HWND hwnd, HeaderState* s) {
 }
 
 LRESULT CALLBACK HeaderProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  HeaderState* s = StateForMessage<HeaderState>(hwnd, msg);
-  if (!s) return DefWindowProcA(hwnd, msg, wParam, lParam);
+  LRESULT answer = 0;
+  HeaderState* s = ControlPrologue<HeaderState>(hwnd, msg, wParam, lParam, &answer);
+  if (!s) return answer;
   const DWORD style = StyleOf(hwnd);
   switch (msg) {
-    case WM_NCDESTROY:
-      FreeState<HeaderState>(hwnd);
-      return DefWindowProcA(hwnd, msg, wParam, lParam);
     case WM_SETFONT:
       s->font = reinterpret_cast<HFONT>(wParam);
       if (LOWORD(lParam)) InvalidateRect(hwnd, nullptr, TRUE);
       return 0;
-    case WM_GETFONT: return reinterpret_cast<LRESULT>(s->font);
-    case WM_ERASEBKGND: return 1;
     case WM_PAINT: Paint(hwnd, s); return 0;
     case WM_SETCURSOR: {
       POINT p;

@@ -32,6 +32,9 @@ struct ListState {
   bool tracking = false;
   bool hollow = false;
   HWND combo = nullptr;  // set for the drop-down list of a combo box
+  // The bars the list was made with; they hide while everything fits.
+  bool verticalBarAsked = false;
+  bool horizontalBarAsked = false;
 };
 
 DWORD Style(HWND hwnd) { return StyleOf(hwnd); }
@@ -108,7 +111,7 @@ void UpdateScroll(HWND hwnd, ListState* s) {
   const DWORD style = Style(hwnd);
   const int n = Count(s);
   if (style & LBS_MULTICOLUMN) {
-    if (!(style & WS_HSCROLL)) return;
+    if (!s->horizontalBarAsked) return;
     const int rows = Rows(hwnd, s);
     RECT rc;
     GetClientRect(hwnd, &rc);
@@ -119,7 +122,7 @@ void UpdateScroll(HWND hwnd, ListState* s) {
     SetScrollInfo(hwnd, SB_HORZ, &si, TRUE);
     return;
   }
-  if (!(style & WS_VSCROLL)) return;
+  if (!s->verticalBarAsked) return;
   SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS | ((style & LBS_DISABLENOSCROLL) ? UINT(SIF_DISABLENOSCROLL) : 0u),
                 0, std::max(0, n - 1), UINT(Rows(hwnd, s)), s->top, 0};
   SetScrollInfo(hwnd, SB_VERT, &si, TRUE);
@@ -496,6 +499,9 @@ LRESULT CALLBACK ListProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     ListState* s = CreateState<ListState>(hwnd);
     auto* cs = reinterpret_cast<CREATESTRUCTA*>(lParam);
     if (cs->style & LBS_COMBOBOX) s->combo = static_cast<HWND>(cs->lpCreateParams);
+    // A combo box's list gets its bar whenever its items do not fit.
+    s->verticalBarAsked = (cs->style & WS_VSCROLL) || s->combo;
+    s->horizontalBarAsked = cs->style & WS_HSCROLL;
     if ((cs->style & WS_BORDER) && !(cs->dwExStyle & WS_EX_CLIENTEDGE) && !s->combo) {
       SetWindowLongA(hwnd, GWL_STYLE, LONG(cs->style & ~WS_BORDER));
       SetWindowLongA(hwnd, GWL_EXSTYLE, LONG(cs->dwExStyle | WS_EX_CLIENTEDGE));

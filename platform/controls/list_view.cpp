@@ -485,8 +485,9 @@ LRESULT HeaderNotice(HWND hwnd, ViewState* s, NMHDR* hdr) {
 }
 
 LRESULT CALLBACK ListViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  ViewState* s = StateForMessage<ViewState>(hwnd, msg);
-  if (!s) return DefWindowProcA(hwnd, msg, wParam, lParam);
+  LRESULT answer = 0;
+  ViewState* s = ControlPrologue<ViewState>(hwnd, msg, wParam, lParam, &answer);
+  if (!s) return answer;
   const DWORD style = StyleOf(hwnd);
   switch (msg) {
     case WM_CREATE:
@@ -500,9 +501,6 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
       if (!s->rows.empty()) NotifyItem(hwnd, int(LVN_DELETEALLITEMS), -1, 0, 0, 0, 0, 0);
       s->rows.clear();
       return 0;
-    case WM_NCDESTROY:
-      FreeState<ViewState>(hwnd);
-      return DefWindowProcA(hwnd, msg, wParam, lParam);
     case WM_SIZE: UpdateScroll(hwnd, s); return 0;
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_SETFONT:
@@ -511,8 +509,6 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
       s->rowHeight = MeasureRows(hwnd, s);
       Changed(hwnd, s);
       return 0;
-    case WM_GETFONT: return reinterpret_cast<LRESULT>(s->font);
-    case WM_ERASEBKGND: return 1;
     case WM_PAINT: Paint(hwnd, s); return 0;
     case WM_ENABLE: InvalidateRect(hwnd, nullptr, TRUE); return 0;
     case WM_SETFOCUS:

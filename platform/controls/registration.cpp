@@ -26,7 +26,7 @@ HBRUSH DefaultControlColors(UINT msg, HDC dc) {
   }
   if (msg == WM_CTLCOLORSCROLLBAR) {
     SetBkColor(dc, GetSysColor(COLOR_WINDOW));
-    return GetSysColorBrush(COLOR_SCROLLBAR);
+    return ScrollTrackBrush();
   }
   SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
   return GetSysColorBrush(COLOR_BTNFACE);

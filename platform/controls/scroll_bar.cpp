@@ -43,7 +43,6 @@ struct Geometry {
 };
 
 int Length(const Bar& b) { return b.vertical ? b.rect.bottom - b.rect.top : b.rect.right - b.rect.left; }
-int Thickness(const Bar& b) { return b.vertical ? b.rect.right - b.rect.left : b.rect.bottom - b.rect.top; }
 
 bool RangeFits(const ScrollData& d) {
   return d.max <= d.min || (d.page > 0 && long(d.page) > long(d.max) - long(d.min));
@@ -51,13 +50,15 @@ bool RangeFits(const ScrollData& d) {
 
 int MaxPos(const ScrollData& d) { return std::max(d.min, d.max - std::max(int(d.page) - 1, 0)); }
 
+// Arrows and a thumb without a page keep the system's sizes along the bar,
+// however thick the bar is.
 Geometry Measure(const Bar& b, const ScrollData& d, int pos) {
   Geometry g;
-  const int len = Length(b), thick = Thickness(b);
-  g.arrow = std::min(thick, len / 2);
+  const int len = Length(b);
+  g.arrow = std::min(GetSystemMetrics(b.vertical ? SM_CYVSCROLL : SM_CXHSCROLL), len / 2);
   const int track = len - 2 * g.arrow;
   if (RangeFits(d) || track <= 0) return g;
-  int thumb = thick;
+  int thumb = GetSystemMetrics(b.vertical ? SM_CYVTHUMB : SM_CXHTHUMB);
   if (d.page > 0) thumb = int(long(track) * long(d.page) / (long(d.max) - long(d.min) + 1));
   thumb = std::max(thumb, kMinThumb);
   if (thumb > track) return g;
@@ -80,8 +81,9 @@ Part HitPart(const Bar& b, const ScrollData& d, POINT p) {
   return kThumb;
 }
 
-HBRUSH TrackBrush() {
-  // The classic dither of highlight and face colour.
+}  // namespace
+
+HBRUSH ScrollTrackBrush() {
   static HBRUSH brush = [] {
     const COLORREF a = GetSysColor(COLOR_BTNHIGHLIGHT), b = GetSysColor(COLOR_BTNFACE);
     uint32_t bits[8 * 8];
@@ -98,7 +100,10 @@ HBRUSH TrackBrush() {
   return brush;
 }
 
-void DrawBar(HDC dc, const Bar& b, const ScrollData& d, bool enabled) {
+namespace {
+
+// `track`: the brush behind the thumb.
+void DrawBar(HDC dc, const Bar& b, const ScrollData& d, bool enabled, HBRUSH track) {
   const bool grey = !enabled || RangeFits(d) || d.disabledArrows == ESB_DISABLE_BOTH;
   const Geometry g = Measure(b, d, d.tracking && d.pressed == kThumb ? d.trackPos : d.pos);
   const RECT& r = b.rect;
@@ -115,17 +120,17 @@ void DrawBar(HDC dc, const Bar& b, const ScrollData& d, bool enabled) {
   DrawFrameControl(dc, &forward, DFC_SCROLL,
                    (b.vertical ? DFCS_SCROLLDOWN : DFCS_SCROLLRIGHT) | (forwardOff ? DFCS_INACTIVE : 0) |
                        (d.tracking && d.pressed == kArrowForward ? DFCS_PUSHED | DFCS_FLAT : 0));
-  RECT track = span(g.arrow, len - g.arrow);
-  if (track.right <= track.left || track.bottom <= track.top) return;
+  RECT trackRect = span(g.arrow, len - g.arrow);
+  if (trackRect.right <= trackRect.left || trackRect.bottom <= trackRect.top) return;
   if (grey || !g.thumbLength) {
-    FillRect(dc, &track, TrackBrush());
+    FillRect(dc, &trackRect, track);
     return;
   }
   RECT before = span(g.arrow, g.thumbStart), thumb = span(g.thumbStart, g.thumbStart + g.thumbLength),
        after = span(g.thumbStart + g.thumbLength, len - g.arrow);
   const HBRUSH dark = GetSysColorBrush(COLOR_3DDKSHADOW);
-  FillRect(dc, &before, d.tracking && d.pressed == kPageBack ? dark : TrackBrush());
-  FillRect(dc, &after, d.tracking && d.pressed == kPageForward ? dark : TrackBrush());
+  FillRect(dc, &before, d.tracking && d.pressed == kPageBack ? dark : track);
+  FillRect(dc, &after, d.tracking && d.pressed == kPageForward ? dark : track);
   DrawEdge(dc, &thumb, EDGE_RAISED, BF_RECT | BF_MIDDLE);
 }
 
@@ -360,7 +365,11 @@ LRESULT CALLBACK ScrollBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
     case WM_ERASEBKGND: return 1;
     case WM_PAINT: {
       PaintScope paint(hwnd, nullptr);
-      if (paint.dc()) DrawBar(paint.dc(), ControlBar(hwnd), s->data, IsWindowEnabled(hwnd));
+      if (!paint.dc()) return 0;
+      // Only the control asks its parent; a window's own bars never do.
+      HBRUSH track = ParentColors(hwnd, paint.dc(), WM_CTLCOLORSCROLLBAR);
+      if (!track) track = ScrollTrackBrush();
+      DrawBar(paint.dc(), ControlBar(hwnd), s->data, IsWindowEnabled(hwnd), track);
       return 0;
     }
     case WM_ENABLE: InvalidateRect(hwnd, nullptr, FALSE); return 0;
@@ -426,6 +435,7 @@ int SetInfo(HWND hwnd, int bar, const SCROLLINFO* si, BOOL redraw) {
   if (!si) return 0;
   int pos = 0;
   bool changed = false;
+  bool fits = false;
   if (!WithData(hwnd, bar, [&](ScrollData& d) {
         const ScrollData before = d;
         if (si->fMask & SIF_RANGE) {
@@ -437,8 +447,19 @@ int SetInfo(HWND hwnd, int bar, const SCROLLINFO* si, BOOL redraw) {
         d.pos = std::clamp(d.pos, d.min, MaxPos(d));
         changed = before.min != d.min || before.max != d.max || before.page != d.page || before.pos != d.pos;
         pos = d.pos;
+        fits = RangeFits(d);
       }))
     return 0;
+  // A window's own bar is shown while its range needs it; a page that covers
+  // the range hides it, or leaves it shown disabled when asked to.
+  if (bar != SB_CTL && (si->fMask & (SIF_RANGE | SIF_PAGE))) {
+    const bool show = !fits || (si->fMask & SIF_DISABLENOSCROLL);
+    const DWORD styleBit = bar == SB_VERT ? WS_VSCROLL : WS_HSCROLL;
+    if (bool(StyleOf(hwnd) & styleBit) != show) {
+      ShowScrollBar(hwnd, bar, show);
+      return pos;
+    }
+  }
   if (redraw && changed) RedrawBar(hwnd, bar);
   return pos;
 }
@@ -468,7 +489,8 @@ void PaintWindowScrollBars(HWND hwnd) {
   const bool enabled = IsWindowEnabled(hwnd);
   for (int bar : {SB_HORZ, SB_VERT}) {
     const Bar b = WindowBarRect(hwnd, bar);
-    if (b.rect.right > b.rect.left && b.rect.bottom > b.rect.top) DrawBar(dc, b, Snapshot(hwnd, bar), enabled);
+    if (b.rect.right > b.rect.left && b.rect.bottom > b.rect.top)
+      DrawBar(dc, b, Snapshot(hwnd, bar), enabled, ScrollTrackBrush());
   }
   if ((style & WS_HSCROLL) && (style & WS_VSCROLL)) {
     const Bar h = WindowBarRect(hwnd, SB_HORZ), v = WindowBarRect(hwnd, SB_VERT);

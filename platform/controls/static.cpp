@@ -8,6 +8,7 @@ namespace {
 struct StaticState {
   HFONT font = nullptr;
   HANDLE image = nullptr;
+  bool ownsImage = false;  // a bitmap loaded from the resources by name
   bool hollow = false;
 };
 
@@ -110,6 +111,34 @@ void Paint(HWND hwnd, StaticState* s) {
   DrawTextA(dc, text.c_str(), int(text.size()), &rc, TextFormat(style));
 }
 
+// An icon or bitmap static names its picture by its text ("#104" for a
+// number, as dialog templates give it): loaded from the creating module, and
+// the control takes the picture's size unless told to centre or stretch it.
+void LoadNamedImage(HWND hwnd, StaticState* s, const CREATESTRUCTA* cs) {
+  const DWORD type = TypeOf(cs->style);
+  if ((type != SS_ICON && type != SS_BITMAP) || !cs->lpszName || !*cs->lpszName) return;
+  int width = 0, height = 0;
+  if (type == SS_ICON) {
+    HICON icon = LoadIconA(cs->hInstance, cs->lpszName);
+    if (!icon) icon = LoadCursorA(cs->hInstance, cs->lpszName);
+    if (!icon) return;
+    s->image = icon;
+    width = GetSystemMetrics(SM_CXICON);
+    height = GetSystemMetrics(SM_CYICON);
+  } else {
+    HBITMAP bitmap = LoadBitmapA(cs->hInstance, cs->lpszName);
+    if (!bitmap) return;
+    s->image = bitmap;
+    s->ownsImage = true;
+    BITMAP bm{};
+    GetObjectA(bitmap, sizeof bm, &bm);
+    width = bm.bmWidth;
+    height = bm.bmHeight;
+  }
+  if (!(cs->style & (SS_CENTERIMAGE | SS_REALSIZECONTROL)))
+    SetWindowPos(hwnd, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 LRESULT CALLBACK StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_NCCREATE) {
     CreateState<StaticState>(hwnd);
@@ -119,7 +148,9 @@ LRESULT CALLBACK StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (!s) return DefWindowProcA(hwnd, msg, wParam, lParam);
   const DWORD style = StyleOf(hwnd);
   switch (msg) {
+    case WM_CREATE: LoadNamedImage(hwnd, s, reinterpret_cast<CREATESTRUCTA*>(lParam)); return 0;
     case WM_NCDESTROY:
+      if (s->ownsImage) DeleteObject(s->image);
       FreeState<StaticState>(hwnd);
       return DefWindowProcA(hwnd, msg, wParam, lParam);
     case WM_GETDLGCODE: return DLGC_STATIC;
@@ -151,6 +182,13 @@ LRESULT CALLBACK StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case STM_SETICON:
     case STM_SETIMAGE: {
       HANDLE old = s->image;
+      // The caller owns what it sets and gets the old picture back; one the
+      // control loaded itself goes now.
+      if (s->ownsImage) {
+        DeleteObject(old);
+        old = nullptr;
+        s->ownsImage = false;
+      }
       s->image = reinterpret_cast<HANDLE>(msg == STM_SETICON ? wParam : LPARAM(lParam));
       Redraw(hwnd, s->hollow);
       return reinterpret_cast<LRESULT>(old);

@@ -178,28 +178,17 @@ void SetFromItem(Tab& t, const TCITEMA* in) {
 }
 
 LRESULT CALLBACK TabProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  TabState* s = StateForMessage<TabState>(hwnd, msg);
-  if (!s) return DefWindowProcA(hwnd, msg, wParam, lParam);
+  LRESULT answer = 0;
+  TabState* s = ControlPrologue<TabState>(hwnd, msg, wParam, lParam, &answer, true);
+  if (!s) return answer;
   const DWORD style = StyleOf(hwnd);
   switch (msg) {
-    case WM_NCDESTROY:
-      FreeState<TabState>(hwnd);
-      return DefWindowProcA(hwnd, msg, wParam, lParam);
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_SETFONT:
       s->font = reinterpret_cast<HFONT>(wParam);
       if (LOWORD(lParam)) InvalidateRect(hwnd, nullptr, TRUE);
       return 0;
-    case WM_GETFONT: return reinterpret_cast<LRESULT>(s->font);
-    case WM_ERASEBKGND: return 1;
     case WM_PAINT: Paint(hwnd, s); return 0;
-    case WM_SIZE:
-    case WM_ENABLE: InvalidateRect(hwnd, nullptr, TRUE); return 0;
-    case WM_SETFOCUS:
-    case WM_KILLFOCUS:
-      s->focus = msg == WM_SETFOCUS;
-      InvalidateRect(hwnd, nullptr, TRUE);
-      return 0;
     case WM_LBUTTONDOWN: {
       const int i = TabAt(hwnd, s, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
       if (!(style & TCS_FOCUSNEVER) && i >= 0) SetFocus(hwnd);

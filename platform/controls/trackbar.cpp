@@ -188,24 +188,14 @@ void Step(HWND hwnd, TrackState* s, int code) {
 int AlongOf(HWND hwnd, LPARAM lParam) { return Vertical(hwnd) ? GET_Y_LPARAM(lParam) : GET_X_LPARAM(lParam); }
 
 LRESULT CALLBACK TrackProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  TrackState* s = StateForMessage<TrackState>(hwnd, msg);
-  if (!s) return DefWindowProcA(hwnd, msg, wParam, lParam);
+  LRESULT answer = 0;
+  TrackState* s = ControlPrologue<TrackState>(hwnd, msg, wParam, lParam, &answer, true);
+  if (!s) return answer;
   const DWORD style = StyleOf(hwnd);
   switch (msg) {
-    case WM_NCDESTROY:
-      FreeState<TrackState>(hwnd);
-      return DefWindowProcA(hwnd, msg, wParam, lParam);
     case WM_DESTROY: KillTimer(hwnd, kRepeatTimer); return 0;
     case WM_GETDLGCODE: return DLGC_WANTARROWS;
-    case WM_ERASEBKGND: return 1;
     case WM_PAINT: Paint(hwnd, s); return 0;
-    case WM_SIZE:
-    case WM_ENABLE: InvalidateRect(hwnd, nullptr, TRUE); return 0;
-    case WM_SETFOCUS:
-    case WM_KILLFOCUS:
-      s->focus = msg == WM_SETFOCUS;
-      InvalidateRect(hwnd, nullptr, TRUE);
-      return 0;
     case WM_LBUTTONDOWN: {
       SetFocus(hwnd);
       const POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};

@@ -5,6 +5,7 @@
 #include <strings.h>
 #include <map>
 #include <mutex>
+#include <string>
 #include <unordered_map>
 
 #include "platform/dialogs/dialog_internal.h"
@@ -208,7 +209,10 @@ HWND CreateDialogFromSpec(HINSTANCE instance, const DialogSpec& spec, HWND owner
   int defId = 0;
   for (const DialogItemSpec& item : spec.items) {
     const RECT r = ToPixels(item.x, item.y, item.cx, item.cy, base);
-    const char* title = item.title.ordinal ? "" : item.title.name.c_str();
+    // A numbered text names a picture for icon and bitmap statics.
+    const std::string numbered = item.title.ordinal ? "#" + std::to_string(item.title.ordinal) : std::string();
+    const char* title = item.title.ordinal ? (lstrcmpiA(item.className.c_str(), "Static") == 0 ? numbered.c_str() : "")
+                                           : item.title.name.c_str();
     LPVOID data = item.creationData.empty() ? nullptr : const_cast<uint8_t*>(item.creationData.data());
     HWND control = CreateWindowExA(item.exStyle | WS_EX_NOPARENTNOTIFY, item.className.c_str(), title,
                                    item.style | WS_CHILD, r.left, r.top, r.right - r.left, r.bottom - r.top, dialog,

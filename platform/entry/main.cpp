@@ -12,6 +12,8 @@ int main(int argc, char** argv) {
     if (i > 1) line += ' ';
     line += argv[i];
   }
-  static char instanceTag;
-  return WinMain(reinterpret_cast<HINSTANCE>(&instanceTag), nullptr, line.data(), 1 /* SW_SHOWNORMAL */);
+  // The program's instance is its module handle, the one its resources are
+  // found under.
+  HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetModuleHandleA(nullptr));
+  return WinMain(instance, nullptr, line.data(), 1 /* SW_SHOWNORMAL */);
 }

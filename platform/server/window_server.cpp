@@ -67,6 +67,29 @@ UINT MapScanCode(UINT vk) {
   if (vk >= '1' && vk <= '9') return 0x02 + (vk - '1');
   if (vk >= VK_F1 && vk <= VK_F10) return 0x3B + (vk - VK_F1);
   switch (vk) {
+    case VK_F11: return 0x57;
+    case VK_F12: return 0x58;
+    case VK_LCONTROL:
+    case VK_RCONTROL: return 0x1D;
+    case VK_LMENU:
+    case VK_RMENU: return 0x38;
+    case VK_LSHIFT: return 0x2A;
+    case VK_RSHIFT: return 0x36;
+    case VK_NUMPAD7: return 0x47;
+    case VK_NUMPAD8: return 0x48;
+    case VK_NUMPAD9: return 0x49;
+    case VK_NUMPAD4: return 0x4B;
+    case VK_NUMPAD5: return 0x4C;
+    case VK_NUMPAD6: return 0x4D;
+    case VK_NUMPAD1: return 0x4F;
+    case VK_NUMPAD2: return 0x50;
+    case VK_NUMPAD3: return 0x51;
+    case VK_NUMPAD0: return 0x52;
+    case VK_DECIMAL: return 0x53;
+    case VK_MULTIPLY: return 0x37;
+    case VK_SUBTRACT: return 0x4A;
+    case VK_ADD: return 0x4E;
+    case VK_DIVIDE: return 0x35;
     case '0': return 0x0B;
     case VK_ESCAPE: return 0x01;
     case VK_BACK: return 0x0E;
@@ -153,12 +176,35 @@ void MouseWheel(int delta, int x, int y) {
   Deliver(in);
 }
 
-void Key(UINT vk, bool down, bool textSeparately) {
+// The keys of the enhanced keyboard's extra blocks, the right-hand Ctrl and
+// Alt, and the keypad's Enter and divide.
+bool IsExtendedKey(UINT vk, bool keypad) {
+  switch (vk) {
+    case VK_UP:
+    case VK_DOWN:
+    case VK_LEFT:
+    case VK_RIGHT:
+    case VK_INSERT:
+    case VK_DELETE:
+    case VK_HOME:
+    case VK_END:
+    case VK_PRIOR:
+    case VK_NEXT:
+    case VK_RCONTROL:
+    case VK_RMENU:
+    case VK_DIVIDE: return true;
+    case VK_RETURN: return keypad;
+    default: return false;
+  }
+}
+
+void Key(UINT vk, bool down, bool textSeparately, bool keypad) {
   if (vk == 0 || vk > 0xFE) return;
   user::RawInput in;
   in.kind = down ? user::RawInput::KeyDown : user::RawInput::KeyUp;
   in.vk = vk;
   in.keyData = 1 | (LPARAM(MapScanCode(vk)) << 16) | (down ? 0 : (LPARAM(3) << 30));
+  if (IsExtendedKey(vk, keypad)) in.keyData |= LPARAM(1) << 24;
   if (textSeparately) in.keyData |= LPARAM(1) << 25;
   Deliver(in);
 }

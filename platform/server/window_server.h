@@ -37,7 +37,9 @@ void MouseMove(int x, int y);
 void MouseButton(int button, bool down, int x, int y);  // 0 left, 1 right, 2 middle
 void MouseWheel(int delta, int x, int y);
 // `textSeparately`: the key's character arrives as text input too.
-void Key(UINT vk, bool down, bool textSeparately = false);
+// `keypad`: the key is the keypad's twin of a main-block key (its Enter).
+// Side-specific keys (VK_RCONTROL, ...) arrive as the plain key.
+void Key(UINT vk, bool down, bool textSeparately = false, bool keypad = false);
 // Text already in CP932: each byte becomes one WM_CHAR (a double-byte
 // character two) to the focus window.
 void Text(const std::string& cp932);

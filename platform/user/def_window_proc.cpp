@@ -43,7 +43,7 @@ bool TrackCaptionButton(HWND hwnd, int hit) {
   {
     Lock lock(S().mutex);
     Window* w = FindLocked(hwnd);
-    if (!w) return false;
+    if (!w || !CaptionButtonEnabled(w, hit)) return false;
     button = CaptionButtonRect(w, hit);
   }
   auto inside = [&](POINT screen) {

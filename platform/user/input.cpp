@@ -176,9 +176,13 @@ Converted ConvertKeyLocked(ThreadQueue& q, const RawInput& in) {
     c.drop = true;
     return c;
   }
-  const bool alt = (is.keys[VK_MENU] & 0x80) || in.vk == VK_MENU;
+  const bool alt = (is.keys[VK_MENU] & 0x80) || in.vk == VK_MENU || in.vk == VK_LMENU || in.vk == VK_RMENU;
   UINT msg;
+  // Key messages name the plain key; the scan code and bit 24 tell the side.
   WPARAM wp = in.vk;
+  if (in.vk == VK_LSHIFT || in.vk == VK_RSHIFT) wp = VK_SHIFT;
+  if (in.vk == VK_LCONTROL || in.vk == VK_RCONTROL) wp = VK_CONTROL;
+  if (in.vk == VK_LMENU || in.vk == VK_RMENU) wp = VK_MENU;
   if (in.kind == RawInput::Char) {
     msg = WM_CHAR;
     wp = in.ch;
@@ -328,7 +332,7 @@ bool RetrieveInputLocked(Lock& lock, ThreadQueue& q, const Filter& f, bool remov
     if (!mouse) {
       if (in.kind != RawInput::Char) {
         SetKeyDown(is.keys, in.vk, in.kind == RawInput::KeyDown);
-        if (CallHooksLocked(lock, WH_KEYBOARD, HC_ACTION, in.vk, c.msg.lParam)) continue;
+        if (CallHooksLocked(lock, WH_KEYBOARD, HC_ACTION, c.msg.wParam, c.msg.lParam)) continue;
       }
       *out = c.msg;
       return true;
@@ -513,11 +517,8 @@ HWND WINAPI SetFocus(HWND hwnd) {
   const HWND previous = q->inputState->focus;
   Window* w = nullptr;
   if (hwnd) {
-    w = FindLocked(hwnd);
-    if (!w) {
-      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-      return nullptr;
-    }
+    w = FindOrFailLocked(hwnd);
+    if (!w) return nullptr;
     if (w->queue && w->queue->inputState != q->inputState) {
       SetLastError(ERROR_ACCESS_DENIED);
       return nullptr;

@@ -1,6 +1,6 @@
 // Message queues: sending across threads, posting, retrieval in the order
-// sent > posted > quit > input > paint > timer, timers on the layer's clock,
-// hooks, translation and dispatch.
+// sent > posted > quit > input > paint > timer, translation and dispatch.
+// Timers are in timers.cpp, hooks in hooks.cpp.
 #include <algorithm>
 #include <limits>
 
@@ -41,18 +41,6 @@ LRESULT SendCrossThreadLocked(Lock& lock, const std::shared_ptr<ThreadQueue>& ta
     plat::clock::WaitFor(lock, me->cv, uint32_t(deadline - now), [&] { return m->done || me->changes != seen; });
   }
   return m->result;
-}
-
-bool HasTimerDueLocked(const ThreadQueue& q, const Filter& f, uint64_t now) {
-  for (const Timer& t : q.timers)
-    if (t.due <= now && f.MatchesWindowLocked(t.hwnd)) return true;
-  return false;
-}
-
-uint64_t NextTimerDueLocked(const ThreadQueue& q) {
-  uint64_t next = std::numeric_limits<uint64_t>::max();
-  for (const Timer& t : q.timers) next = std::min(next, t.due);
-  return next;
 }
 
 bool RetrievePaintLocked(Lock& lock, ThreadQueue& q, const Filter& f, MSG* out) {
@@ -184,26 +172,6 @@ void PostTaskLocked(ThreadQueue& q, std::function<void()> task) {
   WakeLocked(q);
 }
 
-void RemoveWindowTimersLocked(HWND hwnd) {
-  if (!hwnd) return;
-  for (auto& [id, q] : S().queues)
-    q->timers.erase(std::remove_if(q->timers.begin(), q->timers.end(), [&](const Timer& t) { return t.hwnd == hwnd; }),
-                    q->timers.end());
-}
-
-LRESULT CallHooksLocked(Lock& lock, int type, int code, WPARAM wParam, LPARAM lParam) {
-  const DWORD me = CurrentThreadId();
-  for (auto& h : S().hooks)
-    if (h->type == type && !h->removed && (h->threadId == 0 || h->threadId == me)) {
-      HOOKPROC proc = h->proc;
-      lock.unlock();
-      const LRESULT r = proc(code, wParam, lParam);
-      lock.lock();
-      return r;
-    }
-  return 0;
-}
-
 namespace {
 
 bool PeekLocked(Lock& lock, ThreadQueue& q, MSG* msg, const Filter& f, UINT flags) {
@@ -233,17 +201,7 @@ bool PeekLocked(Lock& lock, ThreadQueue& q, MSG* msg, const Filter& f, UINT flag
   MSG m{};
   if (RetrieveInputLocked(lock, q, f, remove, &m)) return done(m);
   if (q.paintCount > 0 && f.MatchesMessage(WM_PAINT) && RetrievePaintLocked(lock, q, f, &m)) return done(m);
-  if (f.MatchesMessage(WM_TIMER)) {
-    const uint64_t now = plat::clock::NowMs();
-    Timer* best = nullptr;
-    for (Timer& t : q.timers)
-      if (t.due <= now && f.MatchesWindowLocked(t.hwnd) && (!best || t.due < best->due)) best = &t;
-    if (best) {
-      m = MSG{best->hwnd, WM_TIMER, best->id, reinterpret_cast<LPARAM>(best->proc), DWORD(now), s.cursor};
-      if (remove) best->due = now + best->interval;
-      return done(m);
-    }
-  }
+  if (f.MatchesMessage(WM_TIMER) && RetrieveTimerLocked(q, f, remove, &m)) return done(m);
   return false;
 }
 
@@ -264,21 +222,15 @@ LRESULT WINAPI SendMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     return 0;
   }
   Lock lock(S().mutex);
-  if (!FindLocked(hwnd)) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return 0;
-  }
+  if (!FindOrFailLocked(hwnd)) return 0;
   return SendLocked(lock, hwnd, msg, wParam, lParam);
 }
 
 LRESULT WINAPI SendMessageTimeoutA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT, UINT timeoutMs,
                                    DWORD_PTR* result) {
   Lock lock(S().mutex);
-  Window* w = FindLocked(hwnd);
-  if (!w) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return 0;
-  }
+  Window* w = FindOrFailLocked(hwnd);
+  if (!w) return 0;
   LRESULT r;
   if (w->threadId == CurrentThreadId() || !w->queue) {
     r = SendLocked(lock, hwnd, msg, wParam, lParam);
@@ -522,11 +474,7 @@ LRESULT WINAPI DispatchMessageA(const MSG* msg) {
     {
       Lock lock(S().mutex);
       // A timer killed since the message was made is not run.
-      auto q = CurrentQueueLocked();
-      bool alive = false;
-      for (const Timer& t : q->timers)
-        if (t.hwnd == msg->hwnd && t.id == msg->wParam) alive = true;
-      if (!alive) return 0;
+      if (!TimerExistsLocked(*CurrentQueueLocked(), msg->hwnd, msg->wParam)) return 0;
     }
     reinterpret_cast<TIMERPROC>(msg->lParam)(msg->hwnd, WM_TIMER, msg->wParam, NowTick());
     return 0;
@@ -538,103 +486,4 @@ LRESULT WINAPI DispatchMessageA(const MSG* msg) {
     if (!w || w->threadId != CurrentThreadId()) return 0;
   }
   return CallProc(msg->hwnd, msg->message, msg->wParam, msg->lParam);
-}
-
-UINT_PTR WINAPI SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC proc) {
-  Lock lock(S().mutex);
-  std::shared_ptr<ThreadQueue> q;
-  if (hwnd) {
-    Window* w = FindLocked(hwnd);
-    if (!w || !w->queue) {
-      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-      return 0;
-    }
-    if (w->threadId != CurrentThreadId()) {
-      SetLastError(ERROR_ACCESS_DENIED);
-      return 0;
-    }
-    q = w->queue;
-  } else {
-    q = CurrentQueueLocked();
-  }
-  elapseMs = std::clamp<UINT>(elapseMs, 10, 0x7FFFFFFF);
-  const uint64_t due = plat::clock::NowMs() + elapseMs;
-  for (Timer& t : q->timers)
-    if (t.hwnd == hwnd && t.id == id && (hwnd || id)) {
-      t.interval = elapseMs;
-      t.due = due;
-      t.proc = proc;
-      WakeLocked(*q);
-      return hwnd ? (id ? id : 1) : id;
-    }
-  if (!hwnd) {
-    id = q->nextThreadTimerId++;
-    if (q->nextThreadTimerId == 0) q->nextThreadTimerId = 1;
-  }
-  q->timers.push_back(Timer{hwnd, id, elapseMs, due, proc});
-  WakeLocked(*q);
-  return hwnd ? (id ? id : 1) : id;
-}
-
-BOOL WINAPI KillTimer(HWND hwnd, UINT_PTR id) {
-  Lock lock(S().mutex);
-  std::shared_ptr<ThreadQueue> q;
-  if (hwnd) {
-    Window* w = FindLocked(hwnd);
-    if (!w) return FALSE;
-    q = w->queue;
-  } else {
-    q = CurrentQueueLocked();
-  }
-  if (!q) return FALSE;
-  auto it = std::find_if(q->timers.begin(), q->timers.end(), [&](const Timer& t) { return t.hwnd == hwnd && t.id == id; });
-  if (it == q->timers.end()) return FALSE;
-  q->timers.erase(it);
-  return TRUE;
-}
-
-HHOOK WINAPI SetWindowsHookExA(int idHook, HOOKPROC proc, HINSTANCE, DWORD threadId) {
-  if (!proc || (idHook != WH_KEYBOARD && idHook != WH_MOUSE)) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return nullptr;
-  }
-  State& s = S();
-  Lock lock(s.mutex);
-  auto h = std::make_shared<Hook>();
-  h->handle = reinterpret_cast<HHOOK>(s.nextHook);
-  s.nextHook += 4;
-  h->type = idHook;
-  h->proc = proc;
-  h->threadId = threadId;
-  s.hooks.insert(s.hooks.begin(), h);
-  return h->handle;
-}
-
-BOOL WINAPI UnhookWindowsHookEx(HHOOK hook) {
-  State& s = S();
-  Lock lock(s.mutex);
-  auto it = std::find_if(s.hooks.begin(), s.hooks.end(), [&](auto& h) { return h->handle == hook; });
-  if (it == s.hooks.end()) {
-    SetLastError(ERROR_INVALID_HOOK_HANDLE);
-    return FALSE;
-  }
-  (*it)->removed = true;
-  s.hooks.erase(it);
-  return TRUE;
-}
-
-LRESULT WINAPI CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam) {
-  State& s = S();
-  Lock lock(s.mutex);
-  const DWORD me = CurrentThreadId();
-  auto it = std::find_if(s.hooks.begin(), s.hooks.end(), [&](auto& h) { return h->handle == hook; });
-  if (it == s.hooks.end()) return 0;
-  const int type = (*it)->type;
-  for (++it; it != s.hooks.end(); ++it)
-    if ((*it)->type == type && ((*it)->threadId == 0 || (*it)->threadId == me)) {
-      HOOKPROC proc = (*it)->proc;
-      lock.unlock();
-      return proc(code, wParam, lParam);
-    }
-  return 0;
 }

@@ -56,6 +56,12 @@ RECT CaptionButtonRect(const Window* w, int hit) {
   return RECT{0, 0, 0, 0};
 }
 
+bool CaptionButtonEnabled(const Window* w, int hit) {
+  if (hit == HTMAXBUTTON) return w->style & WS_MAXIMIZEBOX;
+  if (hit == HTMINBUTTON) return w->style & WS_MINIMIZEBOX;
+  return true;
+}
+
 LRESULT HitTestFrame(HWND hwnd, POINT screen) {
   Lock lock(S().mutex);
   Window* w = FindLocked(hwnd);
@@ -266,7 +272,7 @@ void PaintFrame(HWND hwnd) {
         const RECT r = CaptionButtonRect(w, hit);
         if (r.right > r.left) {
           DrawButtonGlyph(p, r, hit, w->style & WS_MAXIMIZE, g_pressedButtonWindow == hwnd && g_pressedButtonHit == hit,
-                          hit == HTCLOSE && closeDisabled);
+                          (hit == HTCLOSE && closeDisabled) || !CaptionButtonEnabled(w, hit));
           captionRect.right = std::min(captionRect.right, r.left - 2);
         }
       }

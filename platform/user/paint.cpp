@@ -119,11 +119,8 @@ bool InvalidateArea(HWND hwnd, const Region* region, BOOL erase) {
     NoteDesktopChanged();
     return true;
   }
-  Window* w = FindLocked(hwnd);
-  if (!w) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return false;
-  }
+  Window* w = FindOrFailLocked(hwnd);
+  if (!w) return false;
   InvalidateLocked(w, region, erase, !(w->style & WS_CLIPCHILDREN), false);
   return true;
 }

@@ -202,6 +202,9 @@ struct State {
 State& S();
 // The lock-holding accessors below take a held lock as proof.
 Window* FindLocked(HWND hwnd);
+// The window functions' look-up: the window, or null with
+// ERROR_INVALID_WINDOW_HANDLE set (also for the desktop unless it is allowed).
+Window* FindOrFailLocked(HWND hwnd, bool desktopAllowed = true);
 inline Window* FindLocked(const Lock&, HWND hwnd) { return FindLocked(hwnd); }
 DWORD CurrentThreadId();
 std::shared_ptr<ThreadQueue> QueueForThreadLocked(DWORD threadId, bool create);
@@ -261,6 +264,13 @@ struct Filter {
 // window message (hit test, activation, hooks); false when none.
 bool RetrieveInputLocked(Lock& lock, ThreadQueue& q, const Filter& f, bool remove, MSG* out);
 void QueueRawInputLocked(ThreadQueue& q, RawInput in);
+// The queue's timers: whether one is due for the filter, when the next one
+// is due, the earliest due one as a WM_TIMER (rescheduled when removed), and
+// whether a timer still exists.
+bool HasTimerDueLocked(const ThreadQueue& q, const Filter& f, uint64_t now);
+uint64_t NextTimerDueLocked(const ThreadQueue& q);
+bool RetrieveTimerLocked(ThreadQueue& q, const Filter& f, bool remove, MSG* out);
+bool TimerExistsLocked(const ThreadQueue& q, HWND hwnd, UINT_PTR id);
 
 // Focus and activation.
 void ActivateLocked(Lock& lock, Window* w, int how, bool setForeground);
@@ -281,6 +291,9 @@ FrameMetrics FrameMetricsFor(DWORD style, DWORD exStyle, bool hasMenu);
 void PaintFrame(HWND hwnd);  // DefWindowProc's WM_NCPAINT
 LRESULT HitTestFrame(HWND hwnd, POINT screenPt);
 RECT CaptionButtonRect(const Window* w, int hit);  // window coordinates; empty if none
+// Minimize and maximize come as a pair; the one the style lacks is shown
+// disabled and does nothing.
+bool CaptionButtonEnabled(const Window* w, int hit);
 
 // A system colour as a surface pixel (0x00RRGGBB).
 inline uint32_t SysPixel(int index) {

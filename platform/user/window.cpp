@@ -172,17 +172,11 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
   Window* parentW = s.desktop;
   Window* ownerW = nullptr;
   if (style & WS_CHILD) {
-    parentW = FindLocked(parent);
-    if (!parentW) {
-      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-      return nullptr;
-    }
+    parentW = FindOrFailLocked(parent);
+    if (!parentW) return nullptr;
   } else if (parent && parent != HWND_MESSAGE) {
-    Window* given = FindLocked(parent);
-    if (!given) {
-      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-      return nullptr;
-    }
+    Window* given = FindOrFailLocked(parent);
+    if (!given) return nullptr;
     ownerW = TopLevelOfLocked(given);
   }
   const bool topLevel = parentW == s.desktop;
@@ -313,11 +307,8 @@ BOOL WINAPI DestroyWindow(HWND hwnd) {
   bool wasVisible = false;
   {
     Lock lock(s.mutex);
-    Window* w = FindLocked(hwnd);
-    if (!w || w == s.desktop) {
-      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-      return FALSE;
-    }
+    Window* w = FindOrFailLocked(hwnd, false);
+    if (!w) return FALSE;
     if (w->threadId != CurrentThreadId()) {
       SetLastError(ERROR_ACCESS_DENIED);
       return FALSE;
@@ -585,11 +576,8 @@ static bool ReadExtra(const Window* w, int index, size_t size, LONG_PTR* out) {
 
 LONG_PTR WINAPI GetWindowLongPtrA(HWND hwnd, int index) {
   Lock lock(S().mutex);
-  Window* w = FindLocked(hwnd);
-  if (!w) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return 0;
-  }
+  Window* w = FindOrFailLocked(hwnd);
+  if (!w) return 0;
   switch (index) {
     case GWLP_WNDPROC: return reinterpret_cast<LONG_PTR>(w->proc);
     case GWLP_HINSTANCE: return reinterpret_cast<LONG_PTR>(w->instance);
@@ -658,11 +646,8 @@ LONG_PTR WINAPI SetWindowLongPtrA(HWND hwnd, int index, LONG_PTR value) {
     return LONG_PTR(LONG(styles.oldStyle));
   }
   Lock lock(s.mutex);
-  Window* w = FindLocked(hwnd);
-  if (!w) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return 0;
-  }
+  Window* w = FindOrFailLocked(hwnd);
+  if (!w) return 0;
   LONG_PTR old = 0;
   switch (index) {
     case GWLP_WNDPROC:

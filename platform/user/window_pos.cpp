@@ -160,11 +160,8 @@ BOOL WINAPI SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int 
   WINDOWPOS wp{hwnd, insertAfter, x, y, cx, cy, flags & ~(kNoClientSize | kNoClientMove)};
   {
     Lock lock(s.mutex);
-    Window* w = FindLocked(hwnd);
-    if (!w || w == s.desktop) {
-      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-      return FALSE;
-    }
+    Window* w = FindOrFailLocked(hwnd, false);
+    if (!w) return FALSE;
     if (wp.flags & SWP_NOMOVE) {
       wp.x = w->rect.left;
       wp.y = w->rect.top;
@@ -460,11 +457,8 @@ BOOL WINAPI CloseWindow(HWND hwnd) {
 BOOL WINAPI GetWindowRect(HWND hwnd, LPRECT rect) {
   if (!rect) return FALSE;
   Lock lock(S().mutex);
-  Window* w = FindLocked(hwnd);
-  if (!w) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return FALSE;
-  }
+  Window* w = FindOrFailLocked(hwnd);
+  if (!w) return FALSE;
   *rect = WindowRectOnScreenLocked(w);
   return TRUE;
 }
@@ -472,11 +466,8 @@ BOOL WINAPI GetWindowRect(HWND hwnd, LPRECT rect) {
 BOOL WINAPI GetClientRect(HWND hwnd, LPRECT rect) {
   if (!rect) return FALSE;
   Lock lock(S().mutex);
-  Window* w = FindLocked(hwnd);
-  if (!w) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return FALSE;
-  }
+  Window* w = FindOrFailLocked(hwnd);
+  if (!w) return FALSE;
   *rect = RECT{0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top};
   return TRUE;
 }

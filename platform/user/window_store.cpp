@@ -101,6 +101,15 @@ Window* FindLocked(HWND hwnd) {
   return it == windows.end() ? nullptr : it->second.get();
 }
 
+Window* FindOrFailLocked(HWND hwnd, bool desktopAllowed) {
+  Window* w = FindLocked(hwnd);
+  if (!w || (!desktopAllowed && w == S().desktop)) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return nullptr;
+  }
+  return w;
+}
+
 DWORD CurrentThreadId() { return plat::kernel::CurrentThreadId(); }
 
 std::shared_ptr<ThreadQueue> QueueForThreadLocked(DWORD threadId, bool create) {

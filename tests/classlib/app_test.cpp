@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "classlib/error.h"
 #include "classlib/window.h"
 #include "testing.h"
 
@@ -44,21 +45,33 @@ TEST(App, WinMainReturnsTheQuitCodeAndTheLoopDeletesTheDataObject) {
   g_run = nullptr;
 }
 
+// A heap-owned, shown main window of the application that records its
+// characters and closes on Q: by a WM_CLOSE posted at the character, or by
+// destroying itself in the key's handler.
+struct KeyedMain : ktCFrameWindow {
+  enum Closing { kPostCloseAtCharacter, kDestroyAtKey };
+  KeyedMain(const char* windowClass, std::vector<WPARAM>* chars, Closing closing)
+      : ktCFrameWindow(windowClass), chars(chars), closing(closing) {}
+  int OnMessage(ktCMessage* m) override {
+    if (m->message == WM_CHAR) chars->push_back(m->wParam);
+    if (closing == kPostCloseAtCharacter && m->message == WM_CHAR && m->wParam == 'q')
+      PostMessageA(handle, WM_CLOSE, 0, 0);
+    if (closing == kDestroyAtKey && m->message == WM_KEYDOWN && m->wParam == 'Q') DestroyWindow(handle);
+    return 0;
+  }
+  static bool Show(KeyedMain* main) {
+    main->style |= WS_VISIBLE;
+    if (!main->Create()) return false;
+    theApp.mainWindow = main;
+    return true;
+  }
+  std::vector<WPARAM>* chars;
+  Closing closing;
+};
+
 TEST(App, LoopDispatchesWithoutAcceleratorsAndStopsUsingADeadMainWindow) {
   std::vector<WPARAM> chars;
-  struct Main : ktCFrameWindow {
-    explicit Main(std::vector<WPARAM>* c) : ktCFrameWindow("APP_TEST_MAIN"), chars(c) {}
-    int OnMessage(ktCMessage* m) override {
-      if (m->message == WM_CHAR) chars->push_back(m->wParam);
-      if (m->message == WM_CHAR && m->wParam == 'q') PostMessageA(handle, WM_CLOSE, 0, 0);
-      return 0;
-    }
-    std::vector<WPARAM>* chars;
-  };
-  auto* main = new Main(&chars);
-  main->style |= WS_VISIBLE;
-  ASSERT_TRUE(main->Create());
-  theApp.mainWindow = main;
+  ASSERT_TRUE(KeyedMain::Show(new KeyedMain("APP_TEST_MAIN", &chars, KeyedMain::kPostCloseAtCharacter)));
   plat::testing::KeyPress('W');
   plat::testing::KeyPress('Q');
   // Closing the heap-owned frame window deletes it, which posts the quit message.
@@ -66,6 +79,32 @@ TEST(App, LoopDispatchesWithoutAcceleratorsAndStopsUsingADeadMainWindow) {
   EXPECT_EQ(chars, (std::vector<WPARAM>{'w', 'q'}));
   EXPECT_EQ(theApp.exitCode, 0);
   EXPECT_EQ(FindWindowA("APP_TEST_MAIN", nullptr), nullptr);
+}
+
+// A key handler that destroys the main window leaves the character that
+// TranslateMessage queued for it, and the quit comes after it: the loop and
+// the error boxes' owner lookup must not reach the deleted window object.
+TEST(App, InputQueuedBeforeTheMainWindowClosedItselfDoesNotReachTheDeletedObject) {
+  std::vector<WPARAM> chars;
+  ASSERT_TRUE(KeyedMain::Show(new KeyedMain("APP_TEST_SELF_CLOSING", &chars, KeyedMain::kDestroyAtKey)));
+  ACCEL f1{FVIRTKEY, VK_F1, 40032};
+  theApp.accelerators = CreateAcceleratorTableA(&f1, 1);
+  plat::testing::KeyPress('W');
+  plat::testing::KeyPress('Q');
+  plat::testing::KeyPress('E');
+  theApp.MessageLoop();
+  EXPECT_EQ(chars, (std::vector<WPARAM>{'w'}));
+  EXPECT_EQ(theApp.mainWindow, nullptr);
+
+  // An error shown without an owner now has none.
+  plat::testing::ClearMessageBoxCalls();
+  plat::testing::PushMessageBoxAnswer(IDOK);
+  ktCError(0, "x").Show(nullptr, "text");
+  const auto calls = plat::testing::MessageBoxCalls();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].owner, nullptr);
+  DestroyAcceleratorTable(theApp.accelerators);
+  theApp.accelerators = nullptr;
 }
 
 TEST(App, ModelessDialogChainNewestFirst) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "classlib/app.h"
@@ -195,6 +196,45 @@ TEST_F(Dialogs, NrxcDialogClosesByItsMode) {
     EXPECT_FALSE(modeless.Create()) << "destroyed during its initialisation";
     EXPECT_EQ(modeless.GetHandle(), nullptr);
   }
+  EXPECT_TRUE(theApp.ModelessDialogs().empty());
+}
+
+// A modeless dialog that, given a message through the loop, closes itself
+// and opens two others; the loop goes on offering messages to the new chain.
+struct Relay : NRXCModelessDialog {
+  Relay(std::vector<std::string>* log, std::string name, int children)
+      : NRXCModelessDialog(kTemplate, nullptr), log(log), name(std::move(name)), children(children) {}
+  int OnMessage(ktCMessage* msg) override {
+    if (msg->message != kGo) return 0;
+    log->push_back(name);
+    if (children) {
+      auto* first = new Relay(log, name + ".1", 0);
+      auto* second = new Relay(log, name + ".2", 0);
+      first->Create();
+      second->Create();
+      Destroy();
+      PostMessageA(first->GetHandle(), kGo, 0, 0);
+      PostMessageA(second->GetHandle(), kGo, 0, 0);
+    } else if (log->size() == 3) {
+      PostQuitMessage(0);
+    }
+    return 1;
+  }
+  std::vector<std::string>* log;
+  std::string name;
+  int children;
+};
+
+TEST_F(Dialogs, DialogsOpenedAndClosedWhileTheLoopOffersAMessageTakeTheirOwnMessages) {
+  std::vector<std::string> log;
+  auto* root = new Relay(&log, "root", 2);
+  ASSERT_TRUE(root->Create());
+  PostMessageA(root->GetHandle(), kGo, 0, 0);
+  theApp.MessageLoop();
+  EXPECT_EQ(log, (std::vector<std::string>{"root", "root.1", "root.2"}));
+  const std::vector<ktCDialog*> left = theApp.ModelessDialogs();
+  EXPECT_EQ(left.size(), 2u);
+  for (ktCDialog* dialog : left) dialog->Destroy();
   EXPECT_TRUE(theApp.ModelessDialogs().empty());
 }
 

@@ -53,3 +53,61 @@ TEST(WargameProgram, MissingTerrainFileShowsItsMessageAndEndsCleanly) {
   EXPECT_FALSE(std::filesystem::exists(dir / "wargame.ini"));
   std::filesystem::remove_all(dir);
 }
+
+namespace {
+
+// A folder holding a copy of `program` and links to everything else of the
+// program folder, so the copy finds its data and writes only here.
+std::filesystem::path ProgramFolderWith(const std::filesystem::path& program, const char* tag) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / (std::string(tag) + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  for (const fs::directory_entry& entry : fs::directory_iterator(WG_PROGRAM_DIR)) {
+    const std::string name = entry.path().filename().string();
+    if (name == "wargame" || name == "weaponbook") continue;
+    if (name.ends_with(".ini"))
+      fs::copy_file(entry.path(), dir / name);
+    else
+      fs::create_symlink(entry.path(), dir / name);
+  }
+  fs::copy_file(program, dir / "wargame");
+  return dir;
+}
+
+}  // namespace
+
+// The program started through its own entry finds its resources under the
+// instance WinMain hands it: the main window carries the normal-mode menu
+// bar and the function-key accelerators are loaded.
+TEST(WargameProgram, MainWindowHasItsMenuBarAndTheAcceleratorsAreLoaded) {
+  const std::filesystem::path dir = ProgramFolderWith(WG_PROBE_PROGRAM, "wg_probe_");
+  const std::string command = "cd '" + dir.string() +
+                              "' && XDG_RUNTIME_DIR='" + dir.string() +
+                              "' WG_HEADLESS=1 WG_PROBE_MAIN_CLASS=VH2005QP_MAINWINDOW_CNAME ./wargame 2>&1";
+  ProgramRun run;
+  FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  char buffer[512];
+  size_t n = 0;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, n);
+  const int status = pclose(pipe);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << run.output;
+
+  auto lineOf = [&](const std::string& key) {
+    const size_t at = run.output.find(key);
+    if (at == std::string::npos) return std::string("(missing)");
+    const size_t end = run.output.find('\n', at);
+    return run.output.substr(at + key.size(), end - at - key.size());
+  };
+  EXPECT_EQ(lineOf("instance is module: "), "1") << run.output;
+  const std::string resource102 = lineOf("resource 102: ");
+  EXPECT_NE(resource102, "none") << run.output;
+  EXPECT_NE(resource102.find("40007"), std::string::npos) << run.output;  // File > New game
+  EXPECT_EQ(lineOf("menu: "), resource102) << run.output;
+  EXPECT_EQ(lineOf("accelerators:"),
+            " 112=40032 113=40033 114=40004 115=40063 116=40021 117=40104 118=40001 119=40108 120=40067 "
+            "121=40106 122=40107 123=40069")
+      << run.output;
+  std::filesystem::remove_all(dir);
+}

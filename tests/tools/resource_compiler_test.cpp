@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <utility>
+#include <vector>
+
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -208,6 +212,54 @@ TEST(ResourceCompiler, IconFilesBecomeAGroupAndNumberedImages) {
   EXPECT_EQ(U16(group->data, 4), images);
   EXPECT_EQ(group->data.size(), 6u + 14u * size_t(images));
   EXPECT_EQ(group->data[6], 32);  // first image 32 pixels wide
+}
+
+// An included file is compiled as part of the script: its definitions and
+// its resources both count, headers with include guards work, and what
+// cannot be compiled is refused naming the included file and its line.
+TEST(ResourceCompiler, IncludedFilesKeepTheirResources) {
+  wgtest::TempDir dir;
+  dir.Write("ids.h", "#ifndef IDS_H\n#define IDS_H\n#define IDM_MAIN 102\n#define IDC_GO 40001\n#endif\n");
+  dir.Write("parts/menus.rc",
+            "#include \"../ids.h\"\n"
+            "IDM_MAIN MENU\nBEGIN\n  MENUITEM \"go\", IDC_GO\nEND\n"
+            "#if 0\n5 MENU { MENUITEM \"never\", 1 }\n#elif defined(IDS_H)\n"
+            "130 ACCELERATORS\nBEGIN\n  VK_F1, IDC_GO, VIRTKEY\nEND\n#endif\n");
+  dir.Write("main.rc", "#include \"ids.h\"\n#include \"parts/menus.rc\"\n7 MENU { MENUITEM \"after\", IDC_GO }\n");
+  rc::ResourceCompiler c;
+  ASSERT_NO_THROW(c.CompileFile(dir / "main.rc"));
+  std::vector<std::pair<uint16_t, uint16_t>> kept;
+  for (const rc::Resource& r : c.Resources()) kept.emplace_back(r.type, r.id);
+  EXPECT_EQ(kept, (std::vector<std::pair<uint16_t, uint16_t>>{{rc::kMenu, 102}, {rc::kAccelerator, 130}, {rc::kMenu, 7}}));
+  EXPECT_EQ(U16(c.Resources()[0].data, 6), 40001);
+
+  struct Bad {
+    const char* file;
+    const char* text;
+    const char* says;
+  } bad[] = {
+      {"junk.h", "#define A 1\n\nint declared_in_c;\n", "junk.h:3:"},
+      {"open.h", "#ifdef A\n#define B 2\n", "open.h:3: missing #endif"},
+      {"loop.rc", "#include \"loop.rc\"\n", "includes nest too deeply"},
+  };
+  for (const Bad& b : bad) {
+    dir.Write(b.file, b.text);
+    rc::ResourceCompiler compiler;
+    try {
+      compiler.CompileText(std::string("#include \"") + b.file + "\"\n1 MENU { MENUITEM \"a\", 1 }\n", "top.rc",
+                           dir.path());
+      ADD_FAILURE() << "compiled with " << b.file;
+    } catch (const rc::CompileError& e) {
+      EXPECT_NE(std::string(e.what()).find(b.says), std::string::npos) << e.what();
+    }
+  }
+  rc::ResourceCompiler missing;
+  try {
+    missing.CompileText("1 MENU { MENUITEM \"a\", 1 }\n#include \"nowhere.rc\"\n", "top.rc", dir.path());
+    ADD_FAILURE() << "compiled without its include";
+  } catch (const rc::CompileError& e) {
+    EXPECT_NE(std::string(e.what()).find("top.rc:2: cannot read"), std::string::npos) << e.what();
+  }
 }
 
 }  // namespace

@@ -5,10 +5,11 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
-#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "tools/rc/script_lexer.h"
 
 namespace rc {
 
@@ -54,13 +55,12 @@ class ResourceCompiler {
   std::string EmitCpp(const std::string& module) const;
 
  private:
-  struct Parser;
+  void CompileScript(std::string text, const std::string& sourceName, const std::filesystem::path& folder,
+                     int includeDepth);
+  void Statements(ScriptLexer& lex);
   void Add(Resource r, const std::string& where);
-  void ReadHeader(const std::filesystem::path& path, int depth);
-  // The value of a #define's text (a number, symbol or simple expression).
-  bool Evaluate(const std::string& text, int64_t* value);
 
-  std::map<std::string, int64_t> symbols_;
+  SymbolTable symbols_;
   std::vector<Resource> resources_;
   uint16_t nextImageId_ = 1;
 };

@@ -951,6 +951,7 @@ int WINAPI ShowCursor(BOOL show);
 BOOL WINAPI ClipCursor(const RECT* rect);
 HICON WINAPI LoadIconA(HINSTANCE instance, LPCSTR name);
 BOOL WINAPI DestroyIcon(HICON icon);
+HBITMAP WINAPI LoadBitmapA(HINSTANCE instance, LPCSTR name);
 BOOL WINAPI DestroyCursor(HCURSOR cursor);
 
 // Painting

@@ -208,4 +208,23 @@ TEST(ListBox, TabStopsAlignColumns) {
   EXPECT_GT(darkAfter, 0);
 }
 
+// The bar a list was made with hides while its items fit and comes back
+// when they no longer do; LBS_DISABLENOSCROLL keeps it, disabled.
+TEST(ListBox, ItsScrollBarHidesWhileTheItemsFit) {
+  Parent p;
+  MakeParent(&p);
+  for (DWORD keep : {DWORD(0), DWORD(LBS_DISABLENOSCROLL)}) {
+    HWND list = Control("ListBox", "", WS_VSCROLL | LBS_NOINTEGRALHEIGHT | keep, RECT{10, 10, 150, 110}, p.hwnd, 7);
+    auto barShown = [&] { return bool(GetWindowLongA(list, GWL_STYLE) & WS_VSCROLL); };
+    SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("one"));
+    EXPECT_EQ(barShown(), keep != 0) << keep;
+    for (int i = 0; i < 30; ++i) SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("more"));
+    EXPECT_TRUE(barShown()) << keep;
+    SendMessageA(list, LB_RESETCONTENT, 0, 0);
+    SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("one"));
+    EXPECT_EQ(barShown(), keep != 0) << keep;
+    DestroyWindow(list);
+  }
+}
+
 }  // namespace

@@ -124,9 +124,10 @@ TEST(ScrollBar, ARangeThatFitsThePageGreysTheBar) {
   Parent p;
   MakeParent(&p);
   HWND w = wintest::Make(Recorder(&p), WS_CHILD | WS_VISIBLE | WS_VSCROLL, RECT{10, 10, 200, 200}, p.hwnd);
-  SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE, 0, 9, 20, 0, 0};
+  SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_DISABLENOSCROLL, 0, 9, 20, 0, 0};
   SetScrollInfo(w, SB_VERT, &si, TRUE);
   plat::testing::PumpMessages();
+  EXPECT_TRUE(GetWindowLongA(w, GWL_STYLE) & WS_VSCROLL);
   const RECT bar = VerticalBar(w);
   plat::testing::RunClock(1000);
   plat::testing::Click(bar.left + 8, bar.bottom - 4);
@@ -158,6 +159,101 @@ TEST(ScrollBar, LeftScrollBarStyleMovesTheBarAndItsHitArea) {
   GetWindowRect(w, &wr);
   EXPECT_EQ(o.x - wr.left, 16);
   EXPECT_EQ(SendMessageA(w, WM_NCHITTEST, 0, MAKELPARAM(wr.left + 5, wr.top + 50)), HTVSCROLL);
+}
+
+// A window's own bar hides when the page covers the range, unless the caller
+// asks for it to stay (then it is shown disabled), and comes back when the
+// range needs it again; a position alone changes nothing.
+TEST(ScrollBar, AWindowBarHidesWhenThePageCoversTheRange) {
+  Parent p;
+  MakeParent(&p);
+  HWND w = wintest::Make(Recorder(&p), WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL, RECT{10, 10, 200, 200}, p.hwnd);
+  const int vbar = GetSystemMetrics(SM_CXVSCROLL), hbar = GetSystemMetrics(SM_CYHSCROLL);
+  auto shown = [&](int bar) {
+    return bool(GetWindowLongA(w, GWL_STYLE) & (bar == SB_VERT ? WS_VSCROLL : WS_HSCROLL));
+  };
+  auto clientSize = [&] {
+    RECT c;
+    GetClientRect(w, &c);
+    return SIZE{c.right, c.bottom};
+  };
+  struct Step {
+    const char* what;
+    int bar;
+    UINT mask;
+    int min, max;
+    UINT page;
+    bool shownAfter;
+  } steps[] = {
+      {"page covers the range", SB_VERT, SIF_RANGE | SIF_PAGE, 0, 9, 20, false},
+      {"position alone", SB_VERT, SIF_POS, 0, 0, 0, false},
+      {"range needs the bar", SB_VERT, SIF_RANGE | SIF_PAGE, 0, 99, 10, true},
+      {"kept disabled", SB_VERT, SIF_RANGE | SIF_PAGE | SIF_DISABLENOSCROLL, 0, 9, 20, true},
+      {"page exactly the range", SB_HORZ, SIF_RANGE | SIF_PAGE, 0, 49, 50, false},
+      {"page one short", SB_HORZ, SIF_PAGE, 0, 0, 49, true},
+  };
+  for (const Step& step : steps) {
+    SCROLLINFO si{sizeof si, step.mask, step.min, step.max, step.page, 0, 0};
+    SetScrollInfo(w, step.bar, &si, TRUE);
+    EXPECT_EQ(shown(step.bar), step.shownAfter) << step.what;
+  }
+  // With both bars back the client is smaller by both.
+  EXPECT_EQ(clientSize().cx, 190 - vbar);
+  EXPECT_EQ(clientSize().cy, 190 - hbar);
+
+  // An empty range given to SetScrollRange hides the bar; a real one shows it.
+  EXPECT_TRUE(SetScrollRange(w, SB_VERT, 5, 5, TRUE));
+  EXPECT_FALSE(shown(SB_VERT));
+  EXPECT_EQ(clientSize().cx, 190);
+  EXPECT_TRUE(SetScrollRange(w, SB_VERT, 0, 40, TRUE));
+  EXPECT_TRUE(shown(SB_VERT));
+  EXPECT_EQ(clientSize().cx, 190 - vbar);
+  plat::testing::PumpMessages();
+  plat::testing::SaveWindowPng(p.hwnd, ::testing::TempDir() + "scroll_bars_back.png");
+}
+
+// A scroll-bar control asks its parent for the brush behind its thumb, and
+// its arrows and thumb keep the system's sizes however thick the bar is.
+TEST(ScrollBar, AControlTakesItsParentsColourAndTheSystemsArrowAndThumbSizes) {
+  Parent p;
+  MakeParent(&p);
+  static HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+  std::vector<HWND> asked;
+  p.extra = [&](HWND, UINT msg, WPARAM, LPARAM lp) -> std::optional<LRESULT> {
+    if (msg != WM_CTLCOLORSCROLLBAR) return std::nullopt;
+    asked.push_back(reinterpret_cast<HWND>(lp));
+    return reinterpret_cast<LRESULT>(red);
+  };
+  // 40 pixels thick, 200 long: arrows of 16 and a thumb of 16 at position 50 of 0-100.
+  HWND sb = Control("ScrollBar", "", SBS_VERT, RECT{10, 10, 50, 210}, p.hwnd, 21);
+  SCROLLINFO si{sizeof si, SIF_RANGE | SIF_POS, 0, 100, 0, 50, 0};
+  SetScrollInfo(sb, SB_CTL, &si, TRUE);
+  plat::testing::PumpMessages();
+  ASSERT_FALSE(asked.empty());
+  EXPECT_EQ(asked.back(), sb);
+  const int arrow = GetSystemMetrics(SM_CYVSCROLL), thumb = GetSystemMetrics(SM_CYVTHUMB);
+  const int thumbTop = arrow + (200 - 2 * arrow - thumb) * 50 / 100;
+  const plat::Surface pixels = plat::testing::WindowPixels(sb);
+  EXPECT_EQ(pixels.Row(arrow + 2)[20], 0xFF0000u) << "just below the up arrow: the parent's brush";
+  EXPECT_EQ(pixels.Row(thumbTop - 2)[20], 0xFF0000u);
+  EXPECT_NE(pixels.Row(thumbTop + thumb / 2)[20], 0xFF0000u) << "the thumb";
+  EXPECT_EQ(pixels.Row(thumbTop + thumb + 2)[20], 0xFF0000u);
+  plat::testing::SaveWindowPng(p.hwnd, ::testing::TempDir() + "scroll_control_colours.png");
+
+  // Clicks land by the same sizes: past the arrow is the page above the thumb,
+  // past the thumb the page below it.
+  struct Click {
+    int y;
+    int code;
+  } clicks[] = {{arrow / 2, SB_LINEUP}, {arrow + 4, SB_PAGEUP}, {thumbTop + thumb + 4, SB_PAGEDOWN},
+                {200 - arrow / 2, SB_LINEDOWN}};
+  for (const Click& c : clicks) {
+    p.notices.clear();
+    plat::testing::RunClock(1000);
+    ClickAt(sb, 20, c.y);
+    ASSERT_FALSE(p.notices.empty()) << c.y;
+    EXPECT_EQ(p.notices[0].code, c.code) << c.y;
+  }
 }
 
 }  // namespace

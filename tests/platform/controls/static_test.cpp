@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "platform/resources/resource_table.h"
+#include "support/dialog_template_builder.h"
 #include "tests/platform/controls/control_fixture.h"
 
 using namespace ctltest;
@@ -97,6 +99,64 @@ TEST(Static, PathEllipsisKeepsTheFileName) {
       if ((shot.At(x, y) & 0xFF) < 0x60) rightmostDark = std::max(rightmostDark, x);
   EXPECT_GT(rightmostDark, c.right - 25);
   EXPECT_LT(rightmostDark, c.right);
+}
+
+// A 3 × 2 bitmap resource of a table of its own: top row red, green, blue;
+// bottom row white (rows bottom-up, 24 bits, rows padded to four bytes).
+alignas(4) const unsigned char kPicture[] = {
+    40, 0, 0, 0, 3, 0, 0, 0, 2, 0, 0, 0, 1, 0, 24, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // header
+    0,  0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,                            //
+    255, 255, 255, 255, 255, 255, 255, 255, 255, 0, 0, 0,                       // white row
+    0, 0, 255, 0, 255, 0, 255, 0, 0, 0, 0, 0,                                   // red, green, blue
+};
+const plat::res::ResourceEntry kPictureEntries[] = {{2, 200, nullptr, kPicture, sizeof kPicture}};
+const plat::res::ResourceTable kPictureTable{"static_pictures", kPictureEntries, 1};
+const plat::res::TableRegistration kPictureRegistration(&kPictureTable);
+
+INT_PTR CALLBACK PlainDialogProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+
+// An icon or bitmap static of a dialog template, named by number, shows that
+// picture of the dialog's module and takes its size.
+TEST(Static, IconAndBitmapItemsOfATemplateLoadTheirPictures) {
+  struct Case {
+    const char* module;
+    DWORD type;
+    const char* name;
+  } cases[] = {{"weaponbook", SS_ICON, "#104"}, {"static_pictures", SS_BITMAP, "#200"}};
+  for (const Case& c : cases) {
+    HINSTANCE module = plat::testing::ResourceModule(c.module);
+    ASSERT_NE(module, nullptr) << c.module;
+    wgtest::DialogTemplateBuilder b(WS_POPUP | WS_VISIBLE, 0, 0, 100, 60);
+    b.Item("Static", c.name, 10, c.type, 5, 5, 1, 1);
+    HWND dialog = CreateDialogIndirectParamA(module, b.Get(), nullptr, PlainDialogProc, 0);
+    ASSERT_NE(dialog, nullptr);
+    HWND item = GetDlgItem(dialog, 10);
+    ASSERT_NE(item, nullptr);
+    const HANDLE image = reinterpret_cast<HANDLE>(SendMessageA(item, STM_GETIMAGE, c.type == SS_ICON ? IMAGE_ICON : IMAGE_BITMAP, 0));
+    ASSERT_NE(image, nullptr) << c.name;
+    RECT r;
+    GetClientRect(item, &r);
+    plat::testing::PumpMessages();
+    const Snapshot shot(item);
+    if (c.type == SS_ICON) {
+      EXPECT_EQ(r.right, GetSystemMetrics(SM_CXICON));
+      EXPECT_EQ(r.bottom, GetSystemMetrics(SM_CYICON));
+      // Some of the icon's own pixels are not the dialog's face colour.
+      int drawn = 0;
+      for (int y = 0; y < r.bottom; ++y)
+        for (int x = 0; x < r.right; ++x) drawn += shot.At(x, y) != wintest::SysPixel(COLOR_BTNFACE);
+      EXPECT_GT(drawn, 50);
+    } else {
+      EXPECT_EQ(r.right, 3);
+      EXPECT_EQ(r.bottom, 2);
+      EXPECT_EQ(shot.At(0, 0), 0xFF0000u);
+      EXPECT_EQ(shot.At(1, 0), 0x00FF00u);
+      EXPECT_EQ(shot.At(2, 0), 0x0000FFu);
+      EXPECT_EQ(shot.At(0, 1), 0xFFFFFFu);
+    }
+    plat::testing::SaveWindowPng(dialog, ::testing::TempDir() + "static_picture_" + std::to_string(c.type) + ".png");
+    DestroyWindow(dialog);
+  }
 }
 
 }  // namespace

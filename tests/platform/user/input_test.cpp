@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/server/window_server.h"
 #include "tests/platform/user/window_fixture.h"
 
 using namespace wintest;
@@ -271,6 +272,61 @@ TEST(Input, ClickActivatesAndMouseActivateCanRefuse) {
   plat::testing::PumpMessages();
   EXPECT_EQ(GetActiveWindow(), a);
   (void)b;
+}
+
+}  // namespace
+
+namespace {
+
+// The keys of the enhanced keyboard's extra blocks, the right-hand Ctrl and
+// Alt and the keypad's Enter and divide set bit 24; their twins on the main
+// block and the keypad's digits do not. Side-specific keys come as the plain
+// key with their own scan code.
+TEST(Input, ExtendedKeysSetBit24OfTheKeyMessages) {
+  struct Seen {
+    UINT msg;
+    WPARAM vk;
+    LPARAM lp;
+  };
+  std::vector<Seen> seen;
+  Make(
+      [&](HWND, UINT msg, WPARAM wp, LPARAM lp) -> std::optional<LRESULT> {
+        if (msg == WM_KEYDOWN || msg == WM_KEYUP || msg == WM_SYSKEYDOWN || msg == WM_SYSKEYUP)
+          seen.push_back(Seen{msg, wp, lp});
+        return std::nullopt;
+      },
+      WS_POPUP | WS_VISIBLE, RECT{0, 0, 100, 100});
+  struct Case {
+    UINT vk;
+    bool keypad;
+    WPARAM delivered;
+    bool extended;
+    UINT scan;
+  } cases[] = {
+      {VK_UP, false, VK_UP, true, 0x48},         {VK_DOWN, false, VK_DOWN, true, 0x50},
+      {VK_LEFT, false, VK_LEFT, true, 0x4B},     {VK_RIGHT, false, VK_RIGHT, true, 0x4D},
+      {VK_INSERT, false, VK_INSERT, true, 0x52}, {VK_DELETE, false, VK_DELETE, true, 0x53},
+      {VK_HOME, false, VK_HOME, true, 0x47},     {VK_END, false, VK_END, true, 0x4F},
+      {VK_PRIOR, false, VK_PRIOR, true, 0x49},   {VK_NEXT, false, VK_NEXT, true, 0x51},
+      {VK_RCONTROL, false, VK_CONTROL, true, 0x1D}, {VK_LCONTROL, false, VK_CONTROL, false, 0x1D},
+      {VK_CONTROL, false, VK_CONTROL, false, 0x1D}, {VK_RMENU, false, VK_MENU, true, 0x38},
+      {VK_MENU, false, VK_MENU, false, 0x38},    {VK_RETURN, true, VK_RETURN, true, 0x1C},
+      {VK_RETURN, false, VK_RETURN, false, 0x1C}, {VK_DIVIDE, false, VK_DIVIDE, true, 0x35},
+      {VK_NUMPAD8, false, VK_NUMPAD8, false, 0x48}, {'A', false, 'A', false, 0x1E},
+      {VK_RSHIFT, false, VK_SHIFT, false, 0x36},
+  };
+  for (const Case& c : cases) {
+    seen.clear();
+    plat::server::Key(c.vk, true, false, c.keypad);
+    plat::server::Key(c.vk, false, false, c.keypad);
+    plat::testing::PumpMessages();
+    ASSERT_EQ(seen.size(), 2u) << c.vk;
+    for (const Seen& s : seen) {
+      EXPECT_EQ(s.vk, c.delivered) << c.vk;
+      EXPECT_EQ(bool(s.lp & (LPARAM(1) << 24)), c.extended) << c.vk << " message " << s.msg;
+      EXPECT_EQ(UINT((s.lp >> 16) & 0xFF), c.scan) << c.vk;
+    }
+  }
 }
 
 }  // namespace

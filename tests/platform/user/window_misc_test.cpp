@@ -213,3 +213,88 @@ TEST(Cursor, FollowsTheWindowPartUnderTheMouse) {
 }
 
 }  // namespace
+
+namespace {
+
+// Colours of a caption button's glyph, counted over its rectangle.
+struct GlyphInk {
+  int text = 0;
+  int grey = 0;
+};
+
+GlyphInk InkOfButton(HWND w, int hit) {
+  RECT wr;
+  GetWindowRect(w, &wr);
+  const plat::Surface pixels = plat::testing::WindowPixels(w);
+  auto rgb = [](COLORREF c) { return (uint32_t(GetRValue(c)) << 16) | (uint32_t(GetGValue(c)) << 8) | GetBValue(c); };
+  const uint32_t text = rgb(GetSysColor(COLOR_BTNTEXT)), grey = rgb(GetSysColor(COLOR_GRAYTEXT));
+  RECT button{pixels.width, pixels.height, 0, 0};
+  for (int y = 0; y < pixels.height; ++y)
+    for (int x = 0; x < pixels.width; ++x)
+      if (SendMessageA(w, WM_NCHITTEST, 0, MAKELPARAM(wr.left + x, wr.top + y)) == hit) {
+        button.left = std::min<LONG>(button.left, x);
+        button.top = std::min<LONG>(button.top, y);
+        button.right = std::max<LONG>(button.right, x + 1);
+        button.bottom = std::max<LONG>(button.bottom, y + 1);
+      }
+  // Inside the button's raised edge, only the glyph has ink.
+  InflateRect(&button, -2, -2);
+  GlyphInk ink;
+  for (int y = button.top; y < button.bottom; ++y)
+    for (int x = button.left; x < button.right; ++x) {
+      ink.text += pixels.Row(y)[x] == text;
+      ink.grey += pixels.Row(y)[x] == grey;
+    }
+  return ink;
+}
+
+// The centre of a caption button on the screen.
+POINT ButtonCentre(HWND w, int hit) {
+  RECT wr;
+  GetWindowRect(w, &wr);
+  long sx = 0, sy = 0, n = 0;
+  for (int y = wr.top; y < wr.top + 40; ++y)
+    for (int x = wr.left; x < wr.right; ++x)
+      if (SendMessageA(w, WM_NCHITTEST, 0, MAKELPARAM(x, y)) == hit) {
+        sx += x;
+        sy += y;
+        ++n;
+      }
+  return n ? POINT{int(sx / n), int(sy / n)} : POINT{-1, -1};
+}
+
+// Minimize and maximize come as a pair: the box the style lacks is drawn
+// disabled and a click on it does nothing.
+TEST(CaptionButtons, TheMaximizeButtonWithoutItsStyleIsDisabledAndDoesNothing) {
+  struct Case {
+    DWORD boxes;
+    bool maxEnabled, minEnabled;
+  } cases[] = {
+      {WS_MINIMIZEBOX | WS_MAXIMIZEBOX, true, true},
+      {WS_MINIMIZEBOX, false, true},
+      {WS_MAXIMIZEBOX, true, false},
+  };
+  for (const Case& c : cases) {
+    HWND w = Make(nullptr, WS_CAPTION | WS_SYSMENU | WS_VISIBLE | c.boxes, RECT{50, 50, 350, 250});
+    plat::testing::PumpMessages();
+    for (auto [hit, enabled] : {std::pair{HTMAXBUTTON, c.maxEnabled}, std::pair{HTMINBUTTON, c.minEnabled}}) {
+      const GlyphInk ink = InkOfButton(w, hit);
+      EXPECT_EQ(ink.text > 0, enabled) << c.boxes << " button " << hit;
+      EXPECT_EQ(ink.grey > 0, !enabled) << c.boxes << " button " << hit;
+    }
+    const POINT max = ButtonCentre(w, HTMAXBUTTON);
+    ASSERT_GE(max.x, 0);
+    plat::testing::SaveWindowPng(w, ::testing::TempDir() + "caption_" + std::to_string(c.boxes) + ".png");
+    plat::testing::Click(max.x, max.y);
+    plat::testing::PumpMessages();
+    EXPECT_EQ(bool(IsZoomed(w)), c.maxEnabled) << c.boxes;
+    if (IsZoomed(w)) ShowWindow(w, SW_RESTORE);
+    const POINT min = ButtonCentre(w, HTMINBUTTON);
+    plat::testing::Click(min.x, min.y);
+    plat::testing::PumpMessages();
+    EXPECT_EQ(bool(IsIconic(w)), c.minEnabled) << c.boxes;
+    DestroyWindow(w);
+  }
+}
+
+}  // namespace

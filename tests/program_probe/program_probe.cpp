@@ -1,0 +1,76 @@
+// Linked into a copy of a real program (its own run function, entry and
+// resources): a watcher thread waits for the program's main window, writes
+// what the window and the application object hold to standard output, and
+// closes the window, so the program ends through its own message loop.
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "classlib/app.h"
+#include "windows.h"
+
+namespace {
+
+std::string MenuOutline(HMENU menu) {
+  std::string out;
+  const int count = GetMenuItemCount(menu);
+  for (int i = 0; i < count; ++i) {
+    if (HMENU sub = GetSubMenu(menu, i)) {
+      out += "(" + MenuOutline(sub) + ")";
+    } else {
+      out += std::to_string(GetMenuItemID(menu, i)) + " ";
+    }
+  }
+  return out;
+}
+
+void Report(HWND main) {
+  HMENU bar = GetMenu(main);
+  std::printf("menu: %s\n", bar ? MenuOutline(bar).c_str() : "none");
+  for (int id : {101, 102, 103}) {
+    HMENU resource = LoadMenuA(theApp.instance, MAKEINTRESOURCEA(id));
+    std::printf("resource %d: %s\n", id, resource ? MenuOutline(resource).c_str() : "none");
+    if (resource) DestroyMenu(resource);
+  }
+  ACCEL entries[64] = {};
+  const int n = theApp.accelerators ? CopyAcceleratorTableA(theApp.accelerators, entries, 64) : 0;
+  std::printf("accelerators:");
+  for (int i = 0; i < n; ++i) std::printf(" %d=%d", int(entries[i].key), int(entries[i].cmd));
+  std::printf("\ninstance is module: %d\n",
+              theApp.instance == reinterpret_cast<HINSTANCE>(GetModuleHandleA(nullptr)) ? 1 : 0);
+  std::fflush(stdout);
+}
+
+struct Watcher {
+  Watcher()
+      : thread([] {
+          const char* mainClass = std::getenv("WG_PROBE_MAIN_CLASS");
+          if (!mainClass) return;
+          for (int tries = 0; tries < 1200 && !stop; ++tries) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            HWND main = FindWindowA(mainClass, nullptr);
+            if (!main || !IsWindowVisible(main)) continue;
+            Report(main);
+            PostMessageA(main, WM_CLOSE, 0, 0);
+            return;
+          }
+          if (stop) return;
+          // A program without its window would run on unseen: end it.
+          std::printf("no main window\n");
+          std::fflush(stdout);
+          std::_Exit(2);
+        }) {}
+  ~Watcher() {
+    stop = true;
+    if (thread.joinable()) thread.join();
+  }
+  static inline std::atomic<bool> stop{false};
+  std::thread thread;
+};
+
+Watcher g_watcher;
+
+}  // namespace
