@@ -137,6 +137,26 @@ class NRXCGame : public ktCDataObject {
   // supply window clear it while they are open.
   uint8_t mapInputFlag = 1;
 
+  // ---- What the map window shows beyond the display switches ----
+  // Layers whose sight dims the map and whose troops are drawn (bit i =
+  // layer i); the ECM and interception range displays (bit 0 own side, 1
+  // allies, 2 others); the analysis-map mode (command id - 41000).
+  uint8_t searchLayerMask = 0xFF;
+  uint8_t troopLayerMask = 0xFF;
+  uint8_t ecmDisplayBits = 7;
+  uint8_t interceptDisplayBits = 7;
+  int analysisMapMode = 0;
+  // The troop the map input acts with (table, index; -1: none).
+  int16_t currentTroopTable = -1;
+  int16_t currentTroopIndex = -1;
+  // The troop a bombing mark (hex flag 0x0100) hides on its hex.
+  int16_t bombingMarkTable = -1;
+  int16_t bombingMarkIndex = -1;
+  // Set by the map window when it has drawn what a phase-thread request
+  // asked for; the slot is cleared as the event is set.
+  std::atomic<ktCEvent*> mapWaitEvent{nullptr};
+  std::atomic<ktCEvent*> mapReadyEvent{nullptr};
+
   // The picture slots of the windows' drawing (terrain strips, sheets,
   // panels); owned, freed with their bitmaps.
   static constexpr int kPictureCount = 13;

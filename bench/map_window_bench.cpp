@@ -1,0 +1,103 @@
+// A full redraw of a 1920 × 1080 map view at 32 pixels with every overlay
+// on, beside a plain copy of the same frame onto the same back buffer.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "classlib/direct_draw.h"
+#include "classlib/window.h"
+#include "game/mainwin/map_window.h"
+#include "game/mainwin/map_window_constants.h"
+#include "game/state/game.h"
+#include "game/state/master/data_path.h"
+
+namespace {
+
+// The desktop must be that large before the window server starts.
+const bool kDesktopSized = [] {
+  setenv("WG_DESKTOP_SIZE", "1920x1080", 1);
+  setenv("WG_HEADLESS", "1", 1);
+  return true;
+}();
+
+class BenchHost : public ktCWindow {
+ public:
+  BenchHost() : ktCWindow("NRXC_MAP_BENCH_HOST", nullptr, 0) {
+    x = 0, y = 0, width = 1920, height = 1080;
+    style = WS_POPUP | WS_VISIBLE;
+    Create();
+  }
+};
+
+struct MapBenchSetup {
+  NRXCGame game;
+  BenchHost* host = nullptr;
+  NRXCMapWindow* map = nullptr;
+  bool ok = false;
+
+  MapBenchSetup() {
+    (void)kDesktopSized;
+    SetProgramFolder(WG_PROGRAM_DIR);
+    game.InitTables();
+    game.LoadLand();
+    game.LoadArmaments(0);
+    game.LoadWeapons(0);
+    game.LoadProductTypes();
+    game.LoadRuleSets();
+    game.CreateFonts();
+    if (!game.LoadMap((std::string(WG_PROGRAM_DIR) + "/qpmap/Bench255.n5m").c_str())) return;
+    game.environment.fixedInfoPanel = 0;
+    game.zoomLevel = 1;
+    game.Progress().viewSide = 0;
+    for (uint8_t& on : game.mapDisplaySwitches) on = 1;
+    game.mapDisplaySwitches[0] = 0;  // the terrain, not the visual map's picture
+    const uint16_t overlays = nrxc::kHexReach | nrxc::kHexTarget | nrxc::kHexRoute | nrxc::kHexWayPointA;
+    for (int row = 0; row < game.MapHeight(); ++row)
+      for (int col = 0; col < game.MapWidth(); ++col) game.DisplayFlags()[col + row * game.MapWidth()] = overlays;
+    game.viewCol = 100;
+    game.viewRow = 100;
+    host = new BenchHost;
+    map = new NRXCMapWindow(host, &game);
+    map->StartGameView();
+    ok = map->handle != nullptr;
+  }
+  ~MapBenchSetup() {
+    if (host && host->handle) DestroyWindow(host->handle);
+    SetProgramFolder("");
+  }
+};
+
+void BM_MapFullRedraw1920x1080(benchmark::State& state) {
+  MapBenchSetup setup;
+  if (!setup.ok) {
+    state.SkipWithError("the benchmark map or window could not be made");
+    return;
+  }
+  for (auto _ : state) {
+    setup.game.GetMapCellBits()->SetAll();
+    setup.map->RedrawAll(false);
+  }
+  const RECT r = setup.map->ClientRect();
+  state.counters["pixels"] = double(r.right) * r.bottom;
+}
+BENCHMARK(BM_MapFullRedraw1920x1080)->Unit(benchmark::kMillisecond);
+
+// The same frame copied whole onto the back buffer.
+void BM_MapFrameCopy1920x1080(benchmark::State& state) {
+  MapBenchSetup setup;
+  if (!setup.ok) {
+    state.SkipWithError("the benchmark map or window could not be made");
+    return;
+  }
+  setup.game.GetMapCellBits()->SetAll();
+  setup.map->RedrawAll(false);
+  const RECT r = setup.map->ClientRect();
+  setup.map->SaveArea(0, 0, nrxc::kSurfScrollCopy, r);
+  const POINT at{0, 0};
+  for (auto _ : state) setup.map->Surfaces()->BltToScreen(0, &at, nrxc::kSurfScrollCopy, &r, DDBLTFAST_NOCOLORKEY);
+  state.counters["pixels"] = double(r.right) * r.bottom;
+}
+BENCHMARK(BM_MapFrameCopy1920x1080)->Unit(benchmark::kMillisecond);
+
+}  // namespace

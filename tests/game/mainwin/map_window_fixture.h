@@ -1,0 +1,82 @@
+// A loaded game and a map window on a parent of its own.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "classlib/direct_draw.h"
+#include "classlib/window.h"
+#include "game/mainwin/map_window.h"
+#include "game/mainwin/map_window_constants.h"
+#include "game/state/game.h"
+#include "game/state/loaded_game_fixture.h"
+#include "testing.h"
+
+// The parent the tests give the map window: a visible top-level window,
+// heap-owned: destroying its window deletes it with the map window.
+class MapHost : public ktCWindow {
+ public:
+  MapHost(int w, int h) : ktCWindow("NRXC_MAP_TEST_HOST", nullptr, 0) {
+    x = 0, y = 0, width = w, height = h;
+    style = WS_POPUP | WS_VISIBLE;
+    Create();
+  }
+};
+
+class MapWindowTest : public LoadedGameTest {
+ protected:
+  // Loads a shipped map (path below the program folder) and opens the map
+  // window over a parent of the given client size, with the fixed info
+  // panel off so that the map fills the parent.
+  void Open(const std::string& map, int w = 800, int h = 600, int zoom = 1) {
+    game_ = NewGame();
+    ASSERT_TRUE(game_->LoadMap(Shipped(map).c_str()));
+    game_->environment.fixedInfoPanel = 0;
+    game_->zoomLevel = zoom;
+    game_->Progress().viewSide = 0;
+    host_ = new MapHost(w, h);
+    map_ = new NRXCMapWindow(host_, game_.get());
+    ASSERT_NE(map_->handle, nullptr);
+    map_->StartGameView();
+    plat::testing::PumpMessages();
+  }
+  // A plain map of w × h hexes of terrain 1 made in memory, no troops.
+  void OpenFixture(int w, int h, int zoom, int viewW, int viewH) {
+    game_ = NewGame();
+    ASSERT_TRUE(game_->SetMapSize(w, h));
+    for (int row = 0; row < h; ++row)
+      for (int col = 0; col < w; ++col) game_->MapCell(col, row)->terrain = 1;
+    game_->RebuildCellDerivedData();
+    game_->ResetMapCellBits();
+    game_->ResetSideGrids();
+    game_->environment.fixedInfoPanel = 0;
+    game_->zoomLevel = zoom;
+    game_->Progress().viewSide = 0;
+    host_ = new MapHost(viewW, viewH);
+    map_ = new NRXCMapWindow(host_, game_.get());
+    ASSERT_NE(map_->handle, nullptr);
+    map_->StartGameView();
+    plat::testing::PumpMessages();
+  }
+  void TearDown() override {
+    if (host_ && host_->handle) DestroyWindow(host_->handle);
+    host_ = nullptr;
+    game_.reset();
+  }
+  uint16_t& Flags(int col, int row) { return game_->DisplayFlags()[col + row * game_->MapWidth()]; }
+  // The back buffer as pixels.
+  plat::Surface Back() {
+    HDC dc = map_->Surfaces()->GetScreenDC(0);
+    plat::Surface s = plat::testing::DCPixels(dc);
+    map_->Surfaces()->ReleaseScreenDC(0, dc);
+    return s;
+  }
+  void SavePng(const std::string& name) {
+    plat::testing::SaveWindowPng(map_->handle, "/tmp/u2png/" + name + ".png");
+  }
+
+  std::unique_ptr<NRXCGame> game_;
+  MapHost* host_ = nullptr;
+  NRXCMapWindow* map_ = nullptr;  // owned by its window
+};

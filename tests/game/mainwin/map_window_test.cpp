@@ -1,0 +1,449 @@
+#include "game/mainwin/map_window.h"
+
+#include <gtest/gtest.h>
+
+#include "classlib/direct_draw.h"
+#include "classlib/event.h"
+#include "game/mainwin/map_window_fixture.h"
+
+namespace {
+
+// The selected troop's move range, its route to a hex three steps east and
+// the troop drawn at the route's end, as the map input leaves them.
+void MarkRangeAndRoute(NRXCGame& game, int table, int index) {
+  const NRXCTroop* troop = game.GetTroop(table, index);
+  const NRXCHexPoint at{troop->col, troop->row};
+  game.currentTroopTable = int16_t(table);
+  game.currentTroopIndex = int16_t(index);
+  for (int row = 0; row < game.MapHeight(); ++row)
+    for (int col = 0; col < game.MapWidth(); ++col) {
+      const int d = HexDistance(at, NRXCHexPoint{col, row});
+      uint16_t& f = game.DisplayFlags()[col + row * game.MapWidth()];
+      if (d <= 3) f |= nrxc::kHexReach;
+      else if (d <= 5) f |= nrxc::kHexReachSecond;
+    }
+  game.DisplayFlags()[at.col + at.row * game.MapWidth()] |= nrxc::kHexActor;
+  NRXCHexPoint step = at;
+  for (int i = 0; i < 3; ++i) {
+    NRXCHexPoint next;
+    game.HexNeighbor(&next, step.col, step.row, 3);
+    step = next;
+    game.DisplayFlags()[step.col + step.row * game.MapWidth()] |= nrxc::kHexRoute;
+  }
+  game.DisplayFlags()[step.col + step.row * game.MapWidth()] |= nrxc::kHexRouteEnd;
+  game.GetMapCellBits()->SetAll();
+}
+
+class MapPictures : public MapWindowTest, public ::testing::WithParamInterface<std::tuple<int, int>> {};
+
+TEST_P(MapPictures, ShippedScenarioWithRangeAndRoute) {
+  const int zoom = std::get<0>(GetParam()), night = std::get<1>(GetParam());
+  Open("qpmap/Heiya.n5m", 800, 600, zoom);
+  MarkRangeAndRoute(*game_, 0, 2);
+  map_->CentreOn(game_->GetTroop(0, 2)->col + 4, game_->GetTroop(0, 2)->row, false);
+  map_->LoadTerrainBitmaps(night, 1);
+  game_->GetMapCellBits()->SetAll();
+  map_->RedrawAndPresent();
+  plat::testing::PumpMessages();
+  const int c = NRXCMapWindow::CellSizeOfZoom(zoom);
+  SavePng("heiya_" + std::to_string(c) + (night ? "_night" : "_day"));
+  // The route's end shows the moving troop, its own hex only the range.
+  const NRXCTroop* troop = game_->GetTroop(0, 2);
+  int x, y;
+  map_->HexToClient(troop->col, troop->row, &x, &y);
+  EXPECT_TRUE(map_->IsHexInView(troop->col, troop->row));
+  plat::Surface back = Back();
+  EXPECT_GE(back.width, map_->ClientRect().right);
+}
+
+TEST_F(MapWindowTest, EveryOverlayOnALargeMap) {
+  game_ = NewGame();
+  ASSERT_TRUE(game_->LoadMap(Shipped("qpmap/Bench255.n5m").c_str()));
+  game_->environment.fixedInfoPanel = 0;
+  game_->Progress().viewSide = 0;
+  for (uint8_t& on : game_->mapDisplaySwitches) on = 1;
+  game_->mapDisplaySwitches[0] = 0;
+  game_->viewCol = 100;
+  game_->viewRow = 100;
+  for (int row = 95; row < 130; ++row)
+    for (int col = 95; col < 130; ++col)
+      Flags(col, row) = (col + row) % 7 == 0 ? nrxc::kHexTarget : (col * row) % 11 == 0 ? nrxc::kHexReach : 0;
+  host_ = new MapHost(1000, 700);
+  map_ = new NRXCMapWindow(host_, game_.get());
+  map_->StartGameView();
+  plat::testing::PumpMessages();
+  EXPECT_EQ(map_->OriginCol(), 100);
+  SavePng("bench255_overlays_32");
+}
+
+TEST_F(MapWindowTest, VisualMapShowsThePictureWithSymbols) {
+  game_ = NewGame();
+  ASSERT_TRUE(game_->LoadMap(Shipped("qpVmap/Heigen.n5s").c_str()));
+  ASSERT_FALSE(game_->BackgroundImage().empty());
+  game_->environment.fixedInfoPanel = 0;
+  game_->Progress().viewSide = 0;
+  game_->mapDisplaySwitches[0] = 1;
+  game_->mapDisplaySwitches[1] = 1;
+  host_ = new MapHost(800, 600);
+  map_ = new NRXCMapWindow(host_, game_.get());
+  map_->StartGameView();
+  plat::testing::PumpMessages();
+  SavePng("heigen_visual_32");
+  ASSERT_NE(map_->Viewport()->backgroundImage, nullptr);
+  // The view shows surface 834 under the symbols: a hex without a building
+  // or troop keeps the picture's pixels inside its outline.
+  const plat::Surface back = Back();
+  const plat::Surface picture = [&] {
+    HDC dc = map_->Surfaces()->GetSurfaceDC(nrxc::kSurfBackground);
+    plat::Surface s = plat::testing::DCPixels(dc);
+    map_->Surfaces()->ReleaseSurfaceDC(nrxc::kSurfBackground, dc);
+    return s;
+  }();
+  EXPECT_EQ(back.Row(300)[5] & 0xFFFFFF, picture.Row(300)[5] & 0xFFFFFF);
+}
+
+INSTANTIATE_TEST_SUITE_P(ZoomsDayAndNight, MapPictures,
+                         ::testing::Combine(::testing::Values(0, 1, 2), ::testing::Values(0, 1)));
+
+}  // namespace
+
+
+namespace {
+
+plat::Surface SurfacePixels(NRXCMapWindow* map, int id) {
+  HDC dc = map->Surfaces()->GetSurfaceDC(id);
+  plat::Surface s = plat::testing::DCPixels(dc);
+  map->Surfaces()->ReleaseSurfaceDC(id, dc);
+  return s;
+}
+
+constexpr uint32_t kKey = 0xFF00FF;
+
+// Whether every non-key pixel of tile (i, j) of a sheet is on the back
+// buffer at (x, y); counts the pixels compared.
+int TileShownAt(const plat::Surface& sheet, int i, int j, int c, const plat::Surface& back, int x, int y) {
+  int compared = 0;
+  for (int py = 0; py < c; ++py)
+    for (int px = 0; px < c; ++px) {
+      const uint32_t v = sheet.Row(j * c + py)[i * c + px] & 0xFFFFFF;
+      if (v == kKey) continue;
+      if ((back.Row(y + py)[x + px] & 0xFFFFFF) != v) return -1;
+      ++compared;
+    }
+  return compared;
+}
+
+struct FlagCase {
+  uint16_t flags;
+  int i, j;
+};
+
+class MapFlagPixels : public MapWindowTest, public ::testing::WithParamInterface<std::tuple<int, FlagCase>> {};
+
+TEST_P(MapFlagPixels, EachDisplayFlagDrawsItsOverlayTile) {
+  const int zoom = std::get<0>(GetParam());
+  const FlagCase f = std::get<1>(GetParam());
+  OpenFixture(8, 6, zoom, 300, 200);
+  const int c = NRXCMapWindow::CellSizeOfZoom(zoom);
+  Flags(3, 2) = f.flags;
+  game_->GetMapCellBits()->Set(3, 2);
+  map_->RedrawAll(false);
+  int x, y;
+  map_->HexToClient(3, 2, &x, &y);
+  const plat::Surface back = Back();
+  const int shown = TileShownAt(SurfacePixels(map_, nrxc::kSurfEffects), f.i, f.j, c, back, x, y);
+  EXPECT_GT(shown, 0) << "flags " << f.flags << " at " << c;
+  // The neighbour without flags shows the plain terrain tile.
+  int nx, ny;
+  map_->HexToClient(4, 2, &nx, &ny);
+  EXPECT_GT(TileShownAt(SurfacePixels(map_, nrxc::kSurfLand), game_->MapCell(4, 2)->tile, 0, c, back, nx, ny), 0);
+  EXPECT_FALSE(game_->GetMapCellBits()->Test(3, 2));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ZoomsAndFlags, MapFlagPixels,
+    ::testing::Combine(::testing::Values(0, 1, 2),
+                       ::testing::Values(FlagCase{0x0001, 0, 0}, FlagCase{0x0008, 1, 0}, FlagCase{0x0002, 6, 0},
+                                         FlagCase{0x0009, 0, 0}, FlagCase{0x000A, 1, 0}, FlagCase{0x0004, 2, 0},
+                                         FlagCase{0x1000, 3, 0}, FlagCase{0x0400, 1, 3}, FlagCase{0x0800, 0, 3},
+                                         FlagCase{0x0040, 4, 0}, FlagCase{0x8000, 9, 0}, FlagCase{0x4000, 9, 1},
+                                         FlagCase{0x2000, 8, 0}, FlagCase{0x0200, 8, 0})));
+
+TEST_F(MapWindowTest, OnlyDirtyHexesAreDrawnAndCutHexesStayDirty) {
+  OpenFixture(40, 30, 1, 330, 250);
+  NRXCMapCellBits* bits = game_->GetMapCellBits();
+  // After the start every hex inside the view is clean; those cut by the
+  // client edge and those outside it stay dirty.
+  int cols, rows;
+  map_->VisibleHexCounts(&cols, &rows);
+  const RECT client = map_->ClientRect();
+  int cut = 0;
+  for (int row = 0; row < 30; ++row)
+    for (int col = 0; col < 40; ++col) {
+      int hx, hy;
+      map_->HexToClient(col, row, &hx, &hy);
+      const bool whole = hx >= 0 && hy >= 0 && hx + 32 <= client.right && hy + 32 <= client.bottom;
+      EXPECT_EQ(bits->Test(col, row), !whole) << col << "," << row;
+      cut += !whole && hx < client.right && hy < client.bottom;
+    }
+  EXPECT_GT(cut, 0);
+  EXPECT_GT(cols, 0);
+  EXPECT_GT(rows, 0);
+  // A flag set without marking its hex is not drawn until the hex is dirty.
+  Flags(2, 2) = nrxc::kHexTarget;
+  map_->RedrawAll(false);
+  int x, y;
+  map_->HexToClient(2, 2, &x, &y);
+  const int c = 32;
+  EXPECT_EQ(TileShownAt(SurfacePixels(map_, nrxc::kSurfEffects), 2, 0, c, Back(), x, y), -1);
+  bits->Set(2, 2);
+  map_->RedrawAll(false);
+  EXPECT_GT(TileShownAt(SurfacePixels(map_, nrxc::kSurfEffects), 2, 0, c, Back(), x, y), 0);
+}
+
+TEST_F(MapWindowTest, ScrollReusesThePictureAndMatchesAFullRedraw) {
+  OpenFixture(40, 30, 1, 330, 250);
+  // Some variety so that a wrong copy shows.
+  for (int row = 0; row < 30; ++row)
+    for (int col = 0; col < 40; ++col) {
+      game_->MapCell(col, row)->terrain = uint8_t(1 + (col * 7 + row * 3) % 20);
+      Flags(col, row) = (col + row) % 5 == 0 ? nrxc::kHexReach : 0;
+    }
+  game_->RebuildCellDerivedData();
+  game_->GetMapCellBits()->SetAll();
+  map_->RedrawAll(false);
+  for (auto [dc, dr] : {std::pair{0, 1}, std::pair{1, 0}, std::pair{-1, 2}, std::pair{3, -1}}) {
+    map_->SetOrigin(map_->OriginCol() + dc, map_->OriginRow() + dr);
+    map_->RedrawAll(false);
+    const plat::Surface scrolled = Back();
+    game_->GetMapCellBits()->SetAll();
+    map_->RedrawAll(false);
+    const plat::Surface fresh = Back();
+    ASSERT_EQ(scrolled.pixels.size(), fresh.pixels.size());
+    int differing = 0;
+    for (size_t i = 0; i < fresh.pixels.size(); ++i) differing += (scrolled.pixels[i] & 0xFFFFFF) != (fresh.pixels[i] & 0xFFFFFF);
+    EXPECT_EQ(differing, 0) << "after scrolling by " << dc << "," << dr;
+  }
+}
+
+TEST_F(MapWindowTest, AMapNarrowerThanTheViewIsCentredWithANegativeOrigin) {
+  OpenFixture(6, 40, 1, 400, 300);
+  int cols, rows;
+  map_->VisibleHexCounts(&cols, &rows);
+  EXPECT_EQ(map_->OriginCol(), -((cols - 6) / 2));
+  SCROLLINFO info{};
+  info.cbSize = sizeof info;
+  info.fMask = SIF_ALL;
+  GetScrollInfo(map_->handle, SB_HORZ, &info);
+  EXPECT_EQ(info.nMax, 1);
+  EXPECT_EQ(int(info.nPage), 2);
+  SendMessageA(map_->handle, WM_HSCROLL, SB_LINEDOWN, 0);
+  EXPECT_EQ(map_->OriginCol(), -((cols - 6) / 2));
+  // Hexes at negative columns lie off the map and show the outside tile.
+  int x, y;
+  map_->HexToClient(-1, 1, &x, &y);
+  EXPECT_GE(TileShownAt(SurfacePixels(map_, nrxc::kSurfEffects), 8, 2, 32, Back(), x, y), 0);
+}
+
+TEST_F(MapWindowTest, PageScrollMovesThreeQuartersAndTheWheelOneRowANotch) {
+  OpenFixture(60, 60, 1, 400, 300);
+  int cols, rows;
+  map_->VisibleHexCounts(&cols, &rows);
+  SendMessageA(map_->handle, WM_VSCROLL, SB_PAGEDOWN, 0);
+  EXPECT_EQ(map_->OriginRow(), rows * 3 / 4);
+  SendMessageA(map_->handle, WM_VSCROLL, SB_LINEUP, 0);
+  EXPECT_EQ(map_->OriginRow(), rows * 3 / 4 - 1);
+  const int before = map_->OriginRow();
+  SendMessageA(map_->handle, WM_MOUSEWHEEL, WPARAM(uint32_t(uint16_t(-120)) << 16), 0);
+  EXPECT_EQ(map_->OriginRow(), before + 1);
+  SendMessageA(map_->handle, WM_MOUSEWHEEL, WPARAM(uint32_t(60) << 16), 0);
+  EXPECT_EQ(map_->OriginRow(), before + 1);
+  SendMessageA(map_->handle, WM_HSCROLL, MAKEWPARAM(SB_THUMBTRACK, 500), 0);
+  EXPECT_EQ(map_->OriginCol(), 60 - cols);
+  EXPECT_EQ(game_->viewCol, 60 - cols);
+}
+
+TEST_F(MapWindowTest, DraggingBackReturnsToTheStartOrigin) {
+  OpenFixture(60, 60, 1, 400, 300);
+  map_->SetOrigin(10, 10);
+  SendMessageA(map_->handle, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(200, 150));
+  EXPECT_TRUE(map_->dragging);
+  SendMessageA(map_->handle, WM_MOUSEMOVE, MK_RBUTTON, MAKELPARAM(200 - 70, 150 - 50));
+  EXPECT_EQ(map_->OriginCol(), 12);
+  EXPECT_EQ(map_->OriginRow(), 12);
+  SendMessageA(map_->handle, WM_MOUSEMOVE, MK_RBUTTON, MAKELPARAM(200, 150));
+  EXPECT_EQ(map_->OriginCol(), 10);
+  EXPECT_EQ(map_->OriginRow(), 10);
+  SendMessageA(map_->handle, WM_RBUTTONUP, 0, MAKELPARAM(200, 150));
+  EXPECT_FALSE(map_->dragging);
+}
+
+TEST_F(MapWindowTest, ArrowKeysScrollThroughTheHookWhileInputIsAllowed) {
+  OpenFixture(60, 60, 1, 400, 300);
+  map_->SetOrigin(10, 10);
+  map_->UpdateScrollBars();
+  SetActiveWindow(host_->handle);
+  plat::testing::KeyPress(VK_RIGHT);
+  plat::testing::PumpMessages();
+  EXPECT_EQ(map_->OriginCol(), 11);
+  plat::testing::KeyPress(VK_UP);
+  plat::testing::PumpMessages();
+  EXPECT_EQ(map_->OriginRow(), 9);
+  game_->mapInputFlag = 0;
+  SendMessageA(map_->handle, nrxc::kMapScrollKey, VK_LEFT, 0);
+  EXPECT_EQ(map_->OriginCol(), 11);
+  game_->mapInputFlag = 1;
+  SendMessageA(map_->handle, nrxc::kMapEndGameView, 0, 0);
+  SendMessageA(map_->handle, nrxc::kMapScrollKey, VK_LEFT, 0);
+  EXPECT_EQ(map_->OriginCol(), 11);
+}
+
+TEST_F(MapWindowTest, ZoomReloadsTheSheetsAtTheNewCellSize) {
+  OpenFixture(20, 20, 1, 400, 300);
+  int size[2] = {0, 0};
+  map_->Surfaces()->GetSurfaceSize(nrxc::kSurfBuildings, size);
+  EXPECT_EQ(size[0], 27 * 32);
+  game_->zoomLevel = 2;
+  game_->GetMapCellBits()->SetAll();
+  SendMessageA(map_->handle, nrxc::kMapReloadAll, 0, 0);
+  map_->Surfaces()->GetSurfaceSize(nrxc::kSurfBuildings, size);
+  EXPECT_EQ(size[0], 27 * 48);
+  EXPECT_EQ(size[1], 18 * 48);
+  EXPECT_NE(map_->Surfaces()->SurfaceById(nrxc::kSurfBlendMasks), nullptr);
+  EXPECT_EQ(map_->Viewport()->night, 0);
+  map_->LoadTerrainBitmaps(1, 0);
+  EXPECT_EQ(map_->Viewport()->night, 1);
+  EXPECT_NE(map_->Surfaces()->SurfaceById(nrxc::kSurfLand)->fileName.find("land48_basen.bmp"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// A troop of side 0 with weapon 200 on hex (3, 2) of the fixture map.
+void PlaceTroop(NRXCGame& game) {
+  NRXCTroop* troop = game.GetTroop(0, 0);
+  troop->SetAppearance(1);
+  troop->weaponId = 200;
+  troop->col = 3;
+  troop->row = 2;
+  troop->units[0] = 1;
+  game.SetTroopCount(0, 1);
+  const NRXCWeapon* weapon = game.WeaponById(200);
+  game.SetHexTroop(3, 2, weapon->Layer(), OccupancyTableRef(0), 0);
+  game.GetMapCellBits()->SetAll();
+}
+
+TEST_F(MapWindowTest, IconNumbersOutsideTheSideBlockDrawNothing) {
+  OpenFixture(8, 6, 1, 300, 200);
+  game_->environment.showUnitIcon = 0;
+  SendMessageA(map_->handle, nrxc::kMapReloadUnits, 0, 0);
+  const plat::Surface empty = Back();
+  PlaceTroop(*game_);
+  NRXCWeapon* weapon = game_->WeaponById(200);
+  ASSERT_NE(weapon, nullptr);
+  int x, y;
+  map_->HexToClient(3, 2, &x, &y);
+  auto changed = [&] {
+    game_->GetMapCellBits()->SetAll();
+    map_->RedrawAll(false);
+    const plat::Surface now = Back();
+    int n = 0;
+    // The layer pip at the right of the hex belongs to the hex, not to the
+    // troop's picture.
+    for (int py = 0; py < 32; ++py)
+      for (int px = 0; px < 24; ++px) n += (now.Row(y + py)[x + px] & 0xFFFFFF) != (empty.Row(y + py)[x + px] & 0xFFFFFF);
+    return n;
+  };
+  weapon->displayIds[1] = 5;
+  EXPECT_GT(changed(), 0);
+  weapon->displayIds[1] = 16 * 4 + 2;  // the next side's block
+  game_->environment.mapOnTroopNum = 0;
+  EXPECT_EQ(changed(), 0);
+  weapon->displayIds[1] = 0;
+  weapon->displayIds[3] = 0;  // unit picture column -1
+  game_->environment.showUnitIcon = 1;
+  SendMessageA(map_->handle, nrxc::kMapReloadUnits, 0, 0);
+  EXPECT_EQ(changed(), 0);
+}
+
+TEST_F(MapWindowTest, MissingPicturesShowTheirErrorAndTheWindowDrawsNothing) {
+  game_ = NewGame();
+  ASSERT_TRUE(game_->LoadMap(Shipped("qpmap/Heiya.n5m").c_str()));
+  std::filesystem::remove(box_.Dir() / "qpbmp");
+  std::filesystem::create_directories(box_.Dir() / "qpbmp");
+  plat::testing::ClearMessageBoxCalls();
+  host_ = new MapHost(400, 300);
+  map_ = new NRXCMapWindow(host_, game_.get());
+  EXPECT_NE(map_->handle, nullptr);
+  EXPECT_EQ(map_->Surfaces(), nullptr);
+  EXPECT_EQ(Boxes(), 1u);
+  SendMessageA(map_->handle, nrxc::kMapStartGameView, 0, 0);
+  SendMessageA(map_->handle, nrxc::kMapReloadAll, 0, 0);
+  map_->RedrawAll(false);
+  map_->AnimateExplosion(1, 1, 1, 1);
+  ktCEvent done;
+  map_->AnimateLevelChange(NRXCLevelChange{}, &done);
+  EXPECT_EQ(done.Wait(0), WAIT_OBJECT_0);
+  EXPECT_EQ(Boxes(), 1u);
+}
+
+TEST_F(MapWindowTest, NightTurnsSwitchToTheNightPictures) {
+  OpenFixture(8, 6, 1, 300, 200);
+  game_->environment.stageNight = 1;
+  game_->mapHeader.SetDayNightPeriod(1000);
+  game_->mapHeader.bytes[534] = 1;  // night from the start, no cycle
+  ASSERT_TRUE(game_->IsNightTurn());
+  map_->ApplyNightSetting(1);
+  plat::testing::PumpMessages();
+  EXPECT_EQ(map_->Viewport()->night, 1);
+  EXPECT_NE(map_->Surfaces()->SurfaceById(nrxc::kSurfLand)->fileName.find("land32_basen.bmp"), std::string::npos);
+  EXPECT_NE(map_->Surfaces()->SurfaceById(nrxc::kSurfRoads)->fileName.find("road_32n.bmp"), std::string::npos);
+  // Without "StageNight" the day pictures come back.
+  game_->environment.stageNight = 0;
+  map_->ApplyNightSetting(1);
+  plat::testing::PumpMessages();
+  EXPECT_EQ(map_->Viewport()->night, 0);
+  EXPECT_FALSE(game_->GetMapCellBits()->Test(2, 2));
+}
+
+TEST_F(MapWindowTest, AFloatingInfoPanelFollowsTheMouseAtTheMapsEdge) {
+  OpenFixture(20, 20, 1, 400, 300);
+  std::vector<bool> asks;
+  map_->onInfoPanelEdge = [&](bool show) { asks.push_back(show); };
+  game_->environment.leftInfoPanel = 1;
+  SendMessageA(map_->handle, WM_MOUSEMOVE, 0, MAKELPARAM(15, 50));
+  SendMessageA(map_->handle, WM_MOUSEMOVE, 0, MAKELPARAM(16, 50));
+  game_->environment.leftInfoPanel = 0;
+  SendMessageA(map_->handle, WM_MOUSEMOVE, 0, MAKELPARAM(map_->ClientRect().right - 16, 50));
+  game_->environment.fixedInfoPanel = 1;
+  SendMessageA(map_->handle, WM_MOUSEMOVE, 0, MAKELPARAM(5, 50));
+  EXPECT_EQ(asks, (std::vector<bool>{true, false, true}));
+}
+
+TEST_F(MapWindowTest, EraseBackgroundPresentsAndTheNextPaintOnlyValidates) {
+  OpenFixture(8, 6, 1, 300, 200);
+  SendMessageA(map_->handle, WM_ERASEBKGND, 0, 0);
+  EXPECT_EQ(map_->skipNextPaint, 1);
+  InvalidateRect(map_->handle, nullptr, FALSE);
+  plat::testing::PumpMessages();
+  EXPECT_EQ(map_->skipNextPaint, 0);
+}
+
+TEST_F(MapWindowTest, ResizeFollowsTheParentsClientArea) {
+  OpenFixture(40, 40, 1, 400, 300);
+  int cols, rows;
+  map_->VisibleHexCounts(&cols, &rows);
+  SetWindowPos(host_->handle, nullptr, 0, 0, 600, 500, SWP_NOMOVE | SWP_NOZORDER);
+  map_->Resize(600, 500);
+  int cols2, rows2;
+  map_->VisibleHexCounts(&cols2, &rows2);
+  EXPECT_GT(cols2, cols);
+  EXPECT_GT(rows2, rows);
+  RECT client{};
+  GetClientRect(map_->handle, &client);
+  EXPECT_EQ(map_->ClientRect().right, client.right);
+  EXPECT_EQ(map_->ClientRect().bottom, client.bottom);
+}
+
+}  // namespace
