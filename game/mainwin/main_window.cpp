@@ -12,6 +12,7 @@
 #include "game/liveclash/live_clash.h"
 #include "game/mainwin/info_panel_window.h"
 #include "game/mainwin/main_window_messages.h"
+#include "game/mainwin/map_window.h"
 #include "game/setup/main_menu_window.h"
 #include "game/state/game.h"
 #include "game/windows/think_progress_window.h"
@@ -102,6 +103,10 @@ void NRXCMainWindow::CreateChildWindows() {
   infoPanel->Create();
   CreateMapWindow();
   ShowTitleWindow();
+  // The frame took its size before its children existed.
+  RECT client;
+  GetClientRect(handle, &client);
+  SendMessageA(handle, WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right, client.bottom));
   ShowWindow(handle, SW_SHOW);
   UpdateWindow(handle);
   LiveClashInit(theApp.instance, handle);
@@ -359,17 +364,54 @@ int NRXCMainWindow::OnMessage(ktCMessage* msg) {
 // ---- The map window ----
 
 void NRXCMainWindow::CreateMapWindow() {
-  // The map view fills the client area beside the info panel once its
-  // class is part of the program; until then the area stays the frame's.
-  mapWindow = nullptr;
+  try {
+    auto* map = new NRXCMapWindow(this, Game());
+    if (!map->GetHandle()) {
+      delete map;
+      return;
+    }
+    mapWindow = map;
+  } catch (ktCError* error) {
+    error->Show(handle, nullptr);
+    delete error;
+  }
 }
 
-void NRXCMainWindow::ResizeMapWindow(int, int) {}
+void NRXCMainWindow::ResizeMapWindow(int width, int height) {
+  if (!mapWindow) return;
+  try {
+    mapWindow->Resize(width, height);
+  } catch (ktCError* error) {
+    // The map keeps its old surfaces; nothing to tell the player.
+    delete error;
+  }
+}
 
-void NRXCMainWindow::MoveMapScreen() {}
+void NRXCMainWindow::MoveMapScreen() {
+  if (mapWindow) mapWindow->MoveScreen();
+}
 
-void NRXCMainWindow::RecreateMapSurfaces(int, int) {}
+void NRXCMainWindow::RecreateMapSurfaces(int width, int height) {
+  if (!mapWindow) return;
+  try {
+    mapWindow->CreateSurfaces(width, height);
+  } catch (ktCError* error) {
+    error->Show(handle, nullptr);
+    delete error;
+  }
+}
 
-void NRXCMainWindow::LockMapWindow() {}
+void NRXCMainWindow::LockMapWindow() {
+  if (mapWindow) mapWindow->Lock();
+}
 
-void NRXCMainWindow::UnlockMapWindow() {}
+void NRXCMainWindow::UnlockMapWindow() {
+  if (mapWindow) mapWindow->Unlock();
+}
+
+void NRXCMainWindow::FlashTroopHex(int table, int index) {
+  NRXCGame* game = Game();
+  if (!mapWindow || !game || table < 0 || table > 8 || index < 0 || index >= game->GetTroopCount(table)) return;
+  const NRXCTroop* troop = game->GetTroop(table, index);
+  if (game->IsOnMap(troop->col, troop->row)) mapWindow->FlashCell(troop->col, troop->row);
+}

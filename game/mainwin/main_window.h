@@ -17,6 +17,7 @@ class ktCSoundManager;
 class NRXCGame;
 class NRXCInfoPanelWindow;
 class NRXCMainMenuWindow;
+class NRXCMapWindow;
 class NRXCMusicPlayer;
 class NRXCThinkProgressWindow;
 
@@ -151,7 +152,7 @@ class NRXCMainWindow : public ktCFrameWindow {
 
   // ---- Children ----
   NRXCInfoPanelWindow* InfoPanel() const { return infoPanel; }
-  ktCWindow* MapWindow() const { return mapWindow; }
+  NRXCMapWindow* MapWindow() const { return mapWindow; }
   NRXCMainMenuWindow* TitleWindow() const { return mainMenuWindow; }
   // The lock the menu handling holds on the map window, and its release.
   void TakeMapLockForMenu();
@@ -175,7 +176,7 @@ class NRXCMainWindow : public ktCFrameWindow {
   };
   std::vector<WeaponInfoEntry> weaponInfoWindows;
   NRXCInfoPanelWindow* infoPanel = nullptr;
-  ktCWindow* mapWindow = nullptr;
+  NRXCMapWindow* mapWindow = nullptr;
   NRXCMainMenuWindow* mainMenuWindow = nullptr;
   // Set by the phase thread (any thread), cleared here.
   std::atomic<int*> battleDoneFlag{nullptr};
@@ -191,9 +192,10 @@ class NRXCMainWindow : public ktCFrameWindow {
   void SetCloseEnabled(bool enabled);
   void DestroyRunTimePopups();
   void ReleaseMenuLock();
-  // The map window is built by its own class; these are the only places
-  // the main window reaches it.
   void CreateMapWindow();
+  // Flashes the hex of a troop of table (0-8) before asking about it.
+  void FlashTroopHex(int table, int index);
+  void RedrawMap();
   void ResizeMapWindow(int width, int height);
   void MoveMapScreen();
   void RecreateMapSurfaces(int width, int height);

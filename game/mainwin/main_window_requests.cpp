@@ -12,6 +12,8 @@
 #include "game/mainwin/info_panel_window.h"
 #include "game/mainwin/main_window.h"
 #include "game/mainwin/main_window_messages.h"
+#include "game/mainwin/map_window.h"
+#include "game/mainwin/map_window_constants.h"
 #include "game/mainwin/ui_requests.h"
 #include "game/setup/main_menu_window.h"
 #include "game/state/game.h"
@@ -246,7 +248,9 @@ void NRXCMainWindow::EndGameAfterResult() {
   UpdateTitle();
 }
 
-void NRXCMainWindow::RunFillWindow(WPARAM, ktCEvent* event) {
+void NRXCMainWindow::RunFillWindow(WPARAM order, ktCEvent* event) {
+  // The record begins with the side and the troop index.
+  if (const auto* reference = reinterpret_cast<const int32_t*>(order)) FlashTroopHex(reference[0], reference[1]);
   // The fill window answers in the request record; without it the offer
   // stands as the phase made it.
   if (event) event->Signal(0);
@@ -254,6 +258,7 @@ void NRXCMainWindow::RunFillWindow(WPARAM, ktCEvent* event) {
 
 void NRXCMainWindow::RunSupplyWindow(WPARAM order, ktCEvent* event) {
   if (auto* record = reinterpret_cast<NRXCSupplyOrder*>(order)) {
+    FlashTroopHex(record->side, record->troop);
     NRXCSupplyTroopWindow window(this, record);
     window.DoModal();
   }
@@ -359,7 +364,7 @@ void NRXCMainWindow::RestoreToolWindows() {
 }
 
 void NRXCMainWindow::CloseGameWindows(int restartMusic, int keepWeaponList) {
-  PostTo(mapWindow, WM_USER + 117);
+  PostTo(mapWindow, kMapEndGameView);
   PostTo(infoPanel, kMsgPanelGameEnded);
   if (!keepWeaponList) {
     if (ktCWindow* list = toolWindows_[kWeaponList]) {
@@ -452,6 +457,10 @@ void MarkAllHexes(NRXCGame* game) {
 
 }  // namespace
 
+void NRXCMainWindow::RedrawMap() {
+  if (mapWindow) mapWindow->RequestRedraw(nullptr);
+}
+
 void NRXCMainWindow::SetZoom(int cellSize) {
   NRXCGame* game = Game();
   if (!game) return;
@@ -459,7 +468,9 @@ void NRXCMainWindow::SetZoom(int cellSize) {
   if (index < 0 || index == game->zoomLevel) return;
   game->zoomLevel = index;
   MarkAllHexes(game);
-  PostTo(mapWindow, WM_USER + 127);
+  PostTo(mapWindow, kMapReloadAll);
+  if (mapWindow && game->mapDisplaySwitches[0]) mapWindow->RedrawBackgroundLocked();
+  RedrawMap();
   PostTo(toolWindows_[kTool], kMsgWindowRefresh);
 }
 
@@ -467,6 +478,8 @@ void NRXCMainWindow::ToggleVisualMap() {
   if (NRXCGame* game = Game()) {
     game->mapDisplaySwitches[0] ^= 1;
     MarkAllHexes(game);
+    if (mapWindow && game->mapDisplaySwitches[0]) mapWindow->RedrawBackgroundLocked();
+    RedrawMap();
   }
 }
 
@@ -474,6 +487,7 @@ void NRXCMainWindow::ToggleHexFrame() {
   if (NRXCGame* game = Game()) {
     game->mapDisplaySwitches[1] ^= 1;
     MarkAllHexes(game);
+    RedrawMap();
   }
 }
 
@@ -481,6 +495,7 @@ void NRXCMainWindow::ToggleSupplyLine() {
   if (NRXCGame* game = Game()) {
     game->mapDisplaySwitches[2] ^= 1;
     MarkAllHexes(game);
+    RedrawMap();
   }
 }
 
@@ -488,6 +503,7 @@ void NRXCMainWindow::ToggleBorder() {
   if (NRXCGame* game = Game()) {
     game->mapDisplaySwitches[3] ^= 1;
     MarkAllHexes(game);
+    RedrawMap();
   }
 }
 
@@ -498,6 +514,7 @@ void NRXCMainWindow::ToggleAllLabels() {
   game->environment.mapOnLabel = on;
   game->environment.mapOnWinLabel = on;
   MarkAllHexes(game);
+  RedrawMap();
 }
 
 void NRXCMainWindow::ToggleSearchLayer(int layer) {
@@ -505,6 +522,7 @@ void NRXCMainWindow::ToggleSearchLayer(int layer) {
   if (!game || layer < 0 || layer > 5) return;
   game->searchLayerMask ^= static_cast<uint8_t>(1u << layer);
   MarkAllHexes(game);
+  RedrawMap();
   PostTo(infoPanel, WM_USER + 113);
 }
 
@@ -513,6 +531,7 @@ void NRXCMainWindow::ToggleTroopLayer(int layer) {
   if (!game || layer < 0 || layer > 5) return;
   game->troopLayerMask ^= static_cast<uint8_t>(1u << layer);
   MarkAllHexes(game);
+  RedrawMap();
   PostTo(infoPanel, WM_USER + 114);
 }
 
@@ -521,6 +540,7 @@ void NRXCMainWindow::ToggleEcmDisplayBit(int bit) {
   if (!game || bit < 0 || bit > 2) return;
   game->ecmDisplayBits ^= static_cast<uint8_t>(1u << bit);
   MarkAllHexes(game);
+  RedrawMap();
   PostTo(infoPanel, WM_USER + 116);
 }
 
@@ -529,6 +549,7 @@ void NRXCMainWindow::ToggleInterceptionDisplayBit(int bit) {
   if (!game || bit < 0 || bit > 2) return;
   game->interceptDisplayBits ^= static_cast<uint8_t>(1u << bit);
   MarkAllHexes(game);
+  RedrawMap();
   PostTo(infoPanel, WM_USER + 117);
 }
 
@@ -569,6 +590,7 @@ void NRXCMainWindow::ResumeThinking(int flag) {
   const int side = game->Progress().currentSide;
   if (game->IsHumanSide(side)) {
     MarkAllHexes(game);
+    RedrawMap();
     code = 4;
   }
   if (game->thinkPauseRequest) {
@@ -583,13 +605,25 @@ void NRXCMainWindow::EndDelegation() {
   CloseThinkProgress(nullptr);
 }
 
-void NRXCMainWindow::BeginAutoMoveSelection() {}
+void NRXCMainWindow::BeginAutoMoveSelection() {
+  PostTo(toolWindows_[kAutoMoveSet], kMsgWindowRefresh);
+}
 
-void NRXCMainWindow::StartMultiSelection() {}
+void NRXCMainWindow::StartMultiSelection() {
+  NRXCGame* game = Game();
+  if (!game || !game->humanWaiting || game->actionBusy) return;
+  PostTo(mapWindow, kMapStartMultiSelection);
+  PostTo(toolWindows_[kAutoMoveSet], kMsgWindowRefresh);
+}
 
-void NRXCMainWindow::ApplyAutoMove(int, LPARAM) {}
+void NRXCMainWindow::ApplyAutoMove(int flag, LPARAM values) {
+  PostTo(mapWindow, kMapApplyAutoMove, static_cast<WPARAM>(flag), values);
+  PostTo(toolWindows_[kAutoMoveSet], kMsgWindowRefresh);
+}
 
-void NRXCMainWindow::CancelSelection() {}
+void NRXCMainWindow::CancelSelection() {
+  PostTo(mapWindow, kMapCancelSelection);
+}
 
 void NRXCMainWindow::RunAllAutoMoves() { PostTo(toolWindows_[kAutoMoveSet], kMsgWindowRefresh); }
 

@@ -846,7 +846,7 @@ class NRXCGame : public ktCDataObject {
   std::unique_ptr<NRXCMapCellBits> mapCellBits_;
 
  public:
-  // ---- The main window's stop of a game, battle show and view masks ----
+  // ---- The main window's stop of a game and the battle show ----
 
   // Stops the phase thread (every wait released), joins and deletes it;
   // afterwards no game runs and the view masks are back at their start.
@@ -856,10 +856,4 @@ class NRXCGame : public ktCDataObject {
   std::atomic<uint8_t> battleShowing{0};
   std::atomic<uint8_t> battleStopRequest{0};
   std::atomic<uint8_t> battleQuitRequest{0};
-  // Bit i: layer i shown (search ranges, troops); bit 0 own side, 1 allies,
-  // 2 others (ECM and interception ranges).
-  uint8_t searchLayerMask = 0xFF;
-  uint8_t troopLayerMask = 0xFF;
-  uint8_t ecmDisplayBits = 7;
-  uint8_t interceptDisplayBits = 7;
 };
