@@ -11,6 +11,7 @@
 #include "classlib/event.h"
 #include "classlib/thread.h"
 #include "game/mainwin/info_panel_window.h"
+#include "game/mainwin/map_window.h"
 #include "game/liveclash/live_clash.h"
 #include "game/mainwin/main_window_messages.h"
 #include "game/mainwin/ui_requests.h"
@@ -394,4 +395,50 @@ TEST_F(MainWindowFixture, ScreenSaverIsRestoredAtTheEnd) {
   theApp.mainWindow = nullptr;
   SystemParametersInfoA(SPI_GETSCREENSAVEACTIVE, 0, &active, 0);
   EXPECT_TRUE(active);
+}
+
+// A menu of the main window holds the map window's lock so the phase
+// thread's map animations wait; the lock is given back 500 ms after menu
+// handling has gone quiet.
+TEST_F(MainWindowFixture, MenuHandlingHoldsTheMapLockUntilItGoesQuiet) {
+  NRXCMainWindow* main = MakeMainWindow();
+  ASSERT_NE(main->MapWindow(), nullptr);
+  plat::testing::RunClock(0);  // the layer's clock from here on
+  SendMessageA(main_, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(GetSubMenu(GetMenu(main_), 0)), 0);
+  EXPECT_TRUE(main->MapLockHeld());
+  std::atomic<bool> animated{false};
+  std::thread phase([&] {
+    main->MapWindow()->Lock();
+    animated = true;
+    main->MapWindow()->Unlock();
+  });
+  // Menu traffic that goes on to the default handling arms the hand-back.
+  SendMessageA(main_, WM_NULL, 0, 0);
+  EXPECT_EQ(main->menuUnlockArmed, 1);
+  PumpFor(30);
+  EXPECT_FALSE(animated.load());
+  plat::testing::RunClock(499);
+  PumpFor(30);
+  EXPECT_FALSE(animated.load());
+  plat::testing::RunClock(1);
+  EXPECT_TRUE(PumpUntil([&] { return animated.load(); }));
+  phase.join();
+  EXPECT_FALSE(main->MapLockHeld());
+  EXPECT_EQ(main->menuUnlockArmed, 0);
+}
+
+// The frame's size reaches its children: the panel stands at the left edge
+// of the client area at the game's panel width, the title window covers it.
+TEST_F(MainWindowFixture, SizeChangeLaysOutTheChildren) {
+  NRXCMainWindow* main = MakeMainWindow();
+  SetWindowPos(main_, nullptr, 0, 0, 800, 600, SWP_NOZORDER);
+  RECT client{};
+  GetClientRect(main_, &client);
+  RECT panel{}, title{};
+  GetWindowRect(main->InfoPanel()->GetHandle(), &panel);
+  GetWindowRect(main->TitleWindow()->GetHandle(), &title);
+  EXPECT_EQ(panel.right - panel.left, 216);
+  EXPECT_EQ(panel.bottom - panel.top, client.bottom);
+  EXPECT_EQ(title.right - title.left, client.right);
+  EXPECT_EQ(title.bottom - title.top, client.bottom);
 }
