@@ -189,6 +189,10 @@ class NRXCMainWindow : public ktCFrameWindow {
 
  private:
   static NRXCGame* Game();
+  // A new, not yet created window object for a slot; null when the slot's
+  // window is not part of the program.
+  ktCWindow* NewToolWindow(ToolSlot slot);
+  ktCWindow* NewCompanionWindow(ToolSlot companion, ktCWindow* list);
   void SetCloseEnabled(bool enabled);
   void DestroyRunTimePopups();
   void ReleaseMenuLock();

@@ -22,6 +22,13 @@
 #include "game/windows/income_dialog.h"
 #include "game/windows/supply_troop_window.h"
 #include "game/windows/think_progress_window.h"
+#include "game/editors/rule_info_window.h"
+#include "game/editors/simple_rule_info_window.h"
+#include "game/windows/auto_move_set_window.h"
+#include "game/windows/condition_info_window.h"
+#include "game/windows/senka_info_window.h"
+#include "game/windows/troop_list_option_window.h"
+#include "game/windows/troop_list_window.h"
 
 using namespace nrxc;
 
@@ -281,8 +288,45 @@ void NRXCMainWindow::OpenToolWindow(ToolSlot slot) {
     return;
   }
   if (const char* key = SlotKey(slot)) ktCProfile("Environment", key).WriteInt(1);
-  // The lists and information windows come with their own classes; a slot
-  // whose window class is not part of the program stays empty.
+  ktCWindow* window = NewToolWindow(slot);
+  if (!window) return;
+  if (!window->Create()) {
+    if (!window->GetHandle()) delete window;
+    return;
+  }
+  toolWindows_[slot] = window;
+  const ToolSlot companion = CompanionOf(slot);
+  if (companion == kToolSlotCount) return;
+  // The companion waits hidden until its list's ">>" asks for it.
+  ktCWindow* second = NewCompanionWindow(companion, window);
+  if (second && second->Create()) {
+    toolWindows_[companion] = second;
+    ShowWindow(second->GetHandle(), SW_HIDE);
+  } else if (second && !second->GetHandle()) {
+    delete second;
+  }
+}
+
+ktCWindow* NRXCMainWindow::NewToolWindow(ToolSlot slot) {
+  NRXCGame* game = Game();
+  switch (slot) {
+    case kRuleInfo:
+      if (game && game->simpleMode == 1) return new NRXCSimpleRuleInfoWindow(this);
+      return new NRXCRuleInfoWindow(this);
+    case kTroopList: return new NRXCTroopListWindow(this);
+    case kConditionInfo: return new NRXCConditionInfoWindow(this);
+    case kSenkaInfo: return new NRXCSenkaInfoWindow(this);
+    case kAutoMoveSet: return new NRXCAutoMoveSetWindow(this);
+    // The terrain and weapon lists, the tool window, the destroyed-troop
+    // list, the side information, the history and the victory conditions
+    // come with their own windows' classes.
+    default: return nullptr;
+  }
+}
+
+ktCWindow* NRXCMainWindow::NewCompanionWindow(ToolSlot companion, ktCWindow* list) {
+  if (companion == kTroopListOption) return new NRXCTroopListOptionWindow(this, list);
+  return nullptr;
 }
 
 void NRXCMainWindow::CloseToolWindow(ToolSlot slot) {
