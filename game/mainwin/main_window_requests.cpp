@@ -25,6 +25,7 @@
 #include "game/editors/rule_info_window.h"
 #include "game/editors/simple_rule_info_window.h"
 #include "game/windows/auto_move_set_window.h"
+#include "game/windows/campaign_troop_deploy_window.h"
 #include "game/windows/condition_info_window.h"
 #include "game/windows/senka_info_window.h"
 #include "game/windows/troop_list_option_window.h"
@@ -458,8 +459,18 @@ void NRXCMainWindow::CloseWeaponInfo(int number) {
 }
 
 void NRXCMainWindow::OpenCampaignDeploy() {
+  if (!toolWindows_[kCampaignDeploy]) {
+    auto* window = new NRXCCampaignTroopDeployWindow(this);
+    if (window->Create())
+      toolWindows_[kCampaignDeploy] = window;
+    else if (!window->GetHandle())
+      delete window;
+  }
   NRXCGame* game = Game();
-  if (game && mapWindow && game->GetMapCellBits()) game->GetMapCellBits()->SetAll();
+  if (game && mapWindow && game->GetMapCellBits()) {
+    game->GetMapCellBits()->SetAll();
+    RedrawMap();
+  }
 }
 
 void NRXCMainWindow::CloseCampaignDeploy(int answer) {

@@ -442,3 +442,44 @@ TEST_F(MainWindowFixture, SizeChangeLaysOutTheChildren) {
   EXPECT_EQ(title.right - title.left, client.right);
   EXPECT_EQ(title.bottom - title.top, client.bottom);
 }
+
+// Every request of the main window, posted without a game, without the
+// windows it names and without events, does nothing harmful: the window
+// lives on and answers the next one.
+TEST_F(MainWindowFixture, EveryRequestWithoutItsTargetIsHarmless) {
+  static constexpr int kRequests[] = {3,   106, 108, 110, 112, 113, 115, 116, 118, 119, 120, 121, 122, 123, 124,
+                                      125, 126, 127, 128, 129, 131, 132, 133, 134, 135, 136, 138, 140, 141, 142,
+                                      145, 147, 148, 149, 151, 152, 153, 154, 156, 158, 159, 162, 163, 165, 166,
+                                      169, 178, 179, 180, 181, 182, 183, 185, 186, 187, 188, 189, 190, 191, 192,
+                                      193, 194, 197, 198, 199, 200, 201, 202, 203, 204, 205};
+  NRXCMainWindow* main = MakeMainWindow();
+  for (const int n : kRequests) {
+    PostMessageA(main_, WM_USER + n, 0, 0);
+    PumpFor(2);
+    ASSERT_TRUE(IsWindow(main_)) << n;
+  }
+  // Numbers that carry no request go on to the default handling.
+  EXPECT_FALSE(main->HandleRequest(WM_USER + 107, 0, 0));
+  EXPECT_FALSE(main->HandleRequest(WM_USER + 150, 0, 0));
+  // And the close request still ends it.
+  PostMessageA(main_, WM_USER + 105, 0, 0);
+  EXPECT_TRUE(PumpUntil([&] { return !IsWindow(main_); }));
+  theApp.mainWindow = nullptr;
+}
+
+// The campaign's deployment window opens on WM_USER+182; closing it hands
+// the answer to the waiting phase thread and clears the slot.
+TEST_F(MainWindowFixture, CampaignDeploymentAnswersWhenItsWindowCloses) {
+  NRXCMainWindow* main = MakeMainWindow();
+  game_->answerEvent = new ktCEvent(-1);
+  PostMessageA(main_, kMsgCarryOverDeployment, 0, 0);
+  PumpFor(20);
+  ktCWindow* window = main->ToolWindow(NRXCMainWindow::kCampaignDeploy);
+  ASSERT_NE(window, nullptr);
+  PostMessageA(window->GetHandle(), WM_CLOSE, 0, 0);
+  ktCEvent* answer = game_->answerEvent.load();
+  EXPECT_TRUE(PumpUntil([&] { return answer->Wait(0) == WAIT_OBJECT_0; }));
+  EXPECT_EQ(answer->Result(), 0);
+  EXPECT_EQ(main->ToolWindow(NRXCMainWindow::kCampaignDeploy), nullptr);
+  delete game_->answerEvent.exchange(nullptr);
+}
