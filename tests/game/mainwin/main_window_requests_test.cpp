@@ -255,6 +255,11 @@ TEST_F(MainWindowFixture, ThinkProgressWithAnEventIsShownAndReleased) {
     if (withWindow) {
       ASSERT_NE(main->ThinkProgressWindow(), nullptr);
       EXPECT_EQ(main->ThinkProgressWindow()->Percent(), 37);
+      // For a person to look at: the progress over the title screen, with a
+      // list window beside the panel's place.
+      main->OpenToolWindow(NRXCMainWindow::kTroopList);
+      PumpFor(50);
+      plat::testing::SaveDesktopPng(std::string(WG_BINARY_DIR) + "/wargame_think_progress.png");
     }
   }
 }
@@ -482,4 +487,43 @@ TEST_F(MainWindowFixture, CampaignDeploymentAnswersWhenItsWindowCloses) {
   EXPECT_EQ(answer->Result(), 0);
   EXPECT_EQ(main->ToolWindow(NRXCMainWindow::kCampaignDeploy), nullptr);
   delete game_->answerEvent.exchange(nullptr);
+}
+
+// Closing while the computer thinks: its window shows the pause, the pause
+// is requested, the game is stopped and, once the thread is gone, the
+// window closes.
+TEST_F(MainWindowFixture, CloseWhileTheComputerThinksPausesItFirst) {
+  class Thinking : public ktCThread {
+   protected:
+    void Run() override {
+      while (!StopRequested()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  };
+  NRXCMainWindow* main = MakeMainWindow();
+  main->OpenThinkProgress(1);
+  NRXCThinkProgressWindow* progress = main->ThinkProgressWindow();
+  auto* thread = new Thinking;
+  thread->Start();
+  game_->SetPhaseThread(thread);
+  game_->gameRunning = 1;
+  main->Quit();
+  EXPECT_EQ(game_->thinkPauseRequest, 0);  // released again by the stop
+  EXPECT_TRUE(thread->StopRequested());
+  MSG pause{};
+  EXPECT_TRUE(PeekMessageA(&pause, progress->GetHandle(), kMsgThinkPauseLook, kMsgThinkPauseLook, PM_NOREMOVE));
+  EXPECT_TRUE(PumpUntil([&] { return !IsWindow(main_); }));
+  theApp.mainWindow = nullptr;
+}
+
+// Restoring the main window while the computer thinks brings its hidden
+// progress window back and keeps the battle film's windows out of the way.
+TEST_F(MainWindowFixture, RestoreShowsTheThinkProgressAndHidesTheFilm) {
+  NRXCMainWindow* main = MakeMainWindow();
+  main->OpenThinkProgress(1);
+  HWND progress = main->ThinkProgressWindow()->GetHandle();
+  ShowWindow(progress, SW_HIDE);
+  ShowWindow(LiveClashWindow(0), SW_SHOWNOACTIVATE);
+  SendMessageA(main_, WM_SYSCOMMAND, SC_RESTORE, 0);
+  EXPECT_TRUE(IsWindowVisible(progress));
+  EXPECT_FALSE(IsWindowVisible(LiveClashWindow(0)));
 }
