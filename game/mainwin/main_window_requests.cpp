@@ -14,6 +14,7 @@
 #include "game/mainwin/main_window_messages.h"
 #include "game/mainwin/map_window.h"
 #include "game/mainwin/map_window_constants.h"
+#include "game/mainwin/phase_info_dialog.h"
 #include "game/mainwin/ui_requests.h"
 #include "game/setup/main_menu_window.h"
 #include "game/state/game.h"
@@ -68,22 +69,6 @@ NRXCMainWindow::ToolSlot CompanionOf(NRXCMainWindow::ToolSlot slot) {
     case NRXCMainWindow::kTroopList: return NRXCMainWindow::kTroopListOption;
     case NRXCMainWindow::kLandList: return NRXCMainWindow::kLandListOption;
     default: return NRXCMainWindow::kToolSlotCount;
-  }
-}
-
-// Texts of the phase description by phase number: caption, text.
-struct PhaseText {
-  const char* caption;
-  const char* text;
-};
-PhaseText PhaseTextOf(int phase) {
-  switch (phase) {
-    case 2: return {"収入フェイズ", "【収入フェイズ】\n自国の建物から収入を得るフェイズです。\n軍資金は、部隊の補給/補充/修理/生産に使用します。"};
-    case 3: return {"補給フェイズ", "【補給フェイズ】\n自国の部隊に補給を行うフェイズです。\n燃料や弾薬の補給量に応じて、軍資金が消費されます。"};
-    case 4: return {"補充フェイズ", "【補充フェイズ】\n自国の部隊を修理/補充するフェイズです。\n修理や補充の度合いに応じて、軍資金が消費されます。"};
-    case 5: return {"行動フェイズ", "【行動フェイズ】\n自国の部隊を行動させるフェイズです。\n部隊の移動、戦闘や占領などを行う事が出来ます。"};
-    case 6: return {"生産フェイズ", "【生産フェイズ】\n自国の部隊を生産するフェイズです。\n「首都」｢空軍/陸軍/海軍」の基地で生産する事が出来ます。\n生産する兵器に応じて、軍資金が消費されます。"};
-    default: return {"", ""};
   }
 }
 
@@ -219,8 +204,8 @@ void NRXCMainWindow::ShowIncomeNotice() {
 
 void NRXCMainWindow::ShowPhaseDialog(ktCEvent* event) {
   NRXCGame* game = Game();
-  const PhaseText text = PhaseTextOf(game ? game->Progress().phase : -1);
-  MessageBoxA(handle, text.text, text.caption, MB_OK);
+  NRXCPhaseInfoDialog dialog(this, game ? game->Progress().phase : -1);
+  dialog.DoModal();
   if (event) event->Signal(1);
 }
 

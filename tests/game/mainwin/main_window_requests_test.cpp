@@ -12,6 +12,8 @@
 #include "classlib/thread.h"
 #include "game/mainwin/info_panel_window.h"
 #include "game/mainwin/map_window.h"
+#include "game/mainwin/phase_info_dialog.h"
+#include "classlib/profile.h"
 #include "game/liveclash/live_clash.h"
 #include "game/mainwin/main_window_messages.h"
 #include "game/mainwin/ui_requests.h"
@@ -56,17 +58,6 @@ std::vector<RequestCase> Cases() {
          EXPECT_EQ(boxes[0].type & 0xF, UINT(MB_YESNO));
        }},
       {"ProductionQuestionNo", kMsgAskProduction, EventIn::kWParam, IDNO, 7, NoArgs, nullptr},
-      {"PhaseDescription", kMsgPhaseDescription, EventIn::kWParam, 0, 1,
-       [](NRXCMainWindow&, NRXCGame& game) {
-         game.Progress().phase = 5;
-         return std::pair<WPARAM, LPARAM>{0, 0};
-       },
-       [](NRXCMainWindow&, NRXCGame&) {
-         const auto boxes = plat::testing::MessageBoxCalls();
-         ASSERT_EQ(boxes.size(), 1u);
-         EXPECT_EQ(boxes[0].caption, "行動フェイズ");
-         EXPECT_EQ(boxes[0].text.rfind("【行動フェイズ】", 0), 0u);
-       }},
       {"IncomeNoticeSetsTheReplyEvent", kMsgShowIncome, EventIn::kReplyEvent, 0, 0, NoArgs,
        [](NRXCMainWindow&, NRXCGame&) {
          EXPECT_EQ(GetUiReplyEvent(), nullptr);
@@ -526,4 +517,68 @@ TEST_F(MainWindowFixture, RestoreShowsTheThinkProgressAndHidesTheFilm) {
   SendMessageA(main_, WM_SYSCOMMAND, SC_RESTORE, 0);
   EXPECT_TRUE(IsWindowVisible(progress));
   EXPECT_FALSE(IsWindowVisible(LiveClashWindow(0)));
+}
+
+// The description of a phase: its caption and text, the client area of
+// 408 × 104, and the box that stops it for later phases writes the phase's
+// key; the waiting phase thread goes on when it is closed.
+TEST_F(MainWindowFixture, PhaseDescriptionAndItsNeverAgainBox) {
+  struct Case {
+    int phase;
+    const char* caption;
+    bool check;
+    const char* key;
+    int keyAfter;
+  };
+  MakeMainWindow();
+  for (const Case c : {Case{5, "行動フェイズ", true, "FaseAction", 0}, Case{2, "収入フェイズ", false, "FaseIncome", 1},
+                       Case{0, "", false, "FaseStart", 1}}) {
+    game_->Progress().phase = static_cast<uint16_t>(c.phase);
+    ktCProfile("Environment", c.key).WriteInt(1);
+    ktCEvent event(-1);
+    std::atomic<bool> answered{false};
+    std::string text, caption;
+    RECT client{};
+    std::thread phase([&] {
+      PostMessageA(main_, kMsgPhaseDescription, reinterpret_cast<WPARAM>(&event), 0);
+      event.Wait(INFINITE);
+      answered = true;
+    });
+    std::thread person([&] {
+      HWND dialog = nullptr;
+      for (int i = 0; i < 5000 && !dialog; ++i) {
+        HWND found = GetWindow(main_, GW_ENABLEDPOPUP);
+        if (found && found != main_ && GetDlgItem(found, 1000)) dialog = found;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+      if (!dialog) return;
+      char buffer[512] = {};
+      GetDlgItemTextA(dialog, 1000, buffer, sizeof buffer);
+      text = buffer;
+      GetWindowTextA(dialog, buffer, sizeof buffer);
+      caption = buffer;
+      GetClientRect(dialog, &client);
+      if (c.check) {
+        // For a person to look at.
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        plat::testing::SaveDesktopPng(std::string(WG_BINARY_DIR) + "/wargame_phase_dialog.png");
+        SendDlgItemMessageA(dialog, 1002, BM_CLICK, 0, 0);  // checked: 0
+        SendDlgItemMessageA(dialog, 1002, BM_CLICK, 0, 0);  // unchecked again: 1
+        SendDlgItemMessageA(dialog, 1002, BM_CLICK, 0, 0);  // and checked
+      }
+      SendDlgItemMessageA(dialog, 1001, BM_CLICK, 0, 0);
+    });
+    EXPECT_TRUE(PumpUntil([&] { return answered.load(); })) << c.phase;
+    phase.join();
+    person.join();
+    EXPECT_EQ(event.Result(), 1);
+    EXPECT_EQ(caption, c.caption);
+    EXPECT_EQ(text, NRXCPhaseInfoDialog::Text(c.phase));
+    if (c.phase == 0) {
+      EXPECT_EQ(text, "");
+    }
+    EXPECT_EQ(client.right, 408);
+    EXPECT_EQ(client.bottom, 104);
+    EXPECT_EQ(ktCProfile("Environment", c.key).ReadInt(-1), c.keyAfter) << c.key;
+  }
 }
