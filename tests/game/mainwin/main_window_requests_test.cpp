@@ -447,7 +447,8 @@ TEST_F(MainWindowFixture, EveryRequestWithoutItsTargetIsHarmless) {
                                       125, 126, 127, 128, 129, 131, 132, 133, 134, 135, 136, 138, 140, 141, 142,
                                       145, 147, 148, 149, 151, 152, 153, 154, 156, 158, 159, 162, 163, 165, 166,
                                       169, 178, 179, 180, 181, 182, 183, 185, 186, 187, 188, 189, 190, 191, 192,
-                                      193, 194, 197, 198, 199, 200, 201, 202, 203, 204, 205};
+                                      193, 194, 197, 198, 199, 200, 201, 203, 204, 205};
+  // 202 waits for a person at its dialog: PhaseDescriptionAndItsNeverAgainBox.
   NRXCMainWindow* main = MakeMainWindow();
   for (const int n : kRequests) {
     PostMessageA(main_, WM_USER + n, 0, 0);
