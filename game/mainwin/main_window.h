@@ -115,6 +115,34 @@ class NRXCMainWindow : public ktCFrameWindow {
   void NotifyGameEnded();
   void UpdateTitle();
 
+  // ---- Notices to the other windows (any thread; each only posts) ----
+  void ResetMapView();
+  void RefreshInfoPanel();
+  void RelayoutInfoPanel();
+  void ShowTroopInInfoPanel(int table, int index);
+  void RefreshInfoPanelTroop();
+  void ShowCellInInfoPanel(int col, int row);
+  void RefreshInfoPanelCell();
+  void ShowTerrainEffectInInfoPanel(int flag);
+  void ShowTroopAndFlash(int table, int index);
+  void SendCommandToMap(int code);
+  void EndActionOnMap();
+  void StartDeployOnMap(int flag);
+  void NotifyPhaseChange();
+  void NotifyProductionPhase();
+  void NotifySelectionStarted();
+  void NotifySelectionEnded();
+  void NotifyThinkResumed();
+  void PauseThinkProgress();
+  void RefreshTroopList(int flag);
+  void ShowSideInTroopLists(int side);
+  void RefreshCountryInfo();
+  void RefreshConditionInfo();
+  void RefreshSenkaInfo();
+  void RefreshHistory();
+  void RefreshAutoMoveSet();
+  void RefreshCampaignDeploy(int flag);
+
   // ---- View switches of the tool window and the info panel ----
   void SetZoom(int cellSize);
   void ToggleHexFrame();
@@ -206,5 +234,16 @@ class NRXCMainWindow : public ktCFrameWindow {
   void LockMapWindow();
   void UnlockMapWindow();
 
+  // The slot and, for the phase thread's notices, the window's handle: a
+  // notice posts to the handle only, so a window closing meanwhile at most
+  // loses it.
+  void SetSlot(ToolSlot slot, ktCWindow* window);
+  void PostToSlot(ToolSlot slot, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
+  void PostToPanel(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
+  void PostToMap(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
+
   ktCWindow* toolWindows_[kToolSlotCount] = {};
+  std::atomic<HWND> slotHandles_[kToolSlotCount] = {};
+  std::atomic<HWND> panelHandle_{nullptr};
+  std::atomic<HWND> mapHandle_{nullptr};
 };

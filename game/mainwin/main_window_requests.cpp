@@ -280,13 +280,13 @@ void NRXCMainWindow::OpenToolWindow(ToolSlot slot) {
     if (!window->GetHandle()) delete window;
     return;
   }
-  toolWindows_[slot] = window;
+  SetSlot(slot, window);
   const ToolSlot companion = CompanionOf(slot);
   if (companion == kToolSlotCount) return;
   // The companion waits hidden until its list's ">>" asks for it.
   ktCWindow* second = NewCompanionWindow(companion, window);
   if (second && second->Create()) {
-    toolWindows_[companion] = second;
+    SetSlot(companion, second);
     ShowWindow(second->GetHandle(), SW_HIDE);
   } else if (second && !second->GetHandle()) {
     delete second;
@@ -319,7 +319,7 @@ void NRXCMainWindow::CloseToolWindow(ToolSlot slot) {
   ktCWindow* window = toolWindows_[slot];
   if (!window) return;
   if (const char* key = SlotKey(slot)) ktCProfile("Environment", key).WriteInt(0);
-  toolWindows_[slot] = nullptr;
+  SetSlot(slot, nullptr);
   window->Destroy();
   const ToolSlot companion = CompanionOf(slot);
   if (companion != kToolSlotCount) CloseToolWindow(companion);
@@ -346,12 +346,12 @@ void NRXCMainWindow::OpenThinkProgress(int kind) {
     delete window;
     return;
   }
-  toolWindows_[kThinkProgress] = window;
+  SetSlot(kThinkProgress, window);
 }
 
 void NRXCMainWindow::CloseThinkProgress(ktCEvent* event) {
   if (ktCWindow* window = toolWindows_[kThinkProgress]) {
-    toolWindows_[kThinkProgress] = nullptr;
+    SetSlot(kThinkProgress, nullptr);
     window->Destroy();
   }
   if (event) event->Signal(0);
@@ -408,7 +408,7 @@ void NRXCMainWindow::CloseGameWindows(int restartMusic, int keepWeaponList) {
   for (ToolSlot slot : {kTroopList, kTroopListOption, kDestroyTroopList, kCountryInfo, kTool, kAutoMoveSet,
                         kConditionInfo, kSenkaInfo, kRuleInfo, kWinInfo, kHistory, kHistoryOption}) {
     if (ktCWindow* window = toolWindows_[slot]) {
-      toolWindows_[slot] = nullptr;
+      SetSlot(slot, nullptr);
       window->Destroy();
     }
   }
@@ -447,7 +447,7 @@ void NRXCMainWindow::OpenCampaignDeploy() {
   if (!toolWindows_[kCampaignDeploy]) {
     auto* window = new NRXCCampaignTroopDeployWindow(this);
     if (window->Create())
-      toolWindows_[kCampaignDeploy] = window;
+      SetSlot(kCampaignDeploy, window);
     else if (!window->GetHandle())
       delete window;
   }
@@ -462,7 +462,7 @@ void NRXCMainWindow::CloseCampaignDeploy(int answer) {
   if (NRXCGame* game = Game())
     if (ktCEvent* event = game->answerEvent.load()) event->Signal(answer);
   if (ktCWindow* window = toolWindows_[kCampaignDeploy]) {
-    toolWindows_[kCampaignDeploy] = nullptr;
+    SetSlot(kCampaignDeploy, nullptr);
     window->Destroy();
   }
 }
