@@ -4,6 +4,7 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -191,7 +192,7 @@ class NRXCMainWindow : public ktCFrameWindow {
   NRXCMusicPlayer* musicPlayer = nullptr;
   ktCSoundManager* waveBank = nullptr;
   ktCMCI* midiPlayer = nullptr;
-  uint8_t bgmRequested = 0;
+  std::atomic<uint8_t> bgmRequested{0};
   std::string bgmPath;
   uint8_t bgmLoop = 0;
   uint8_t fanfarePlaying = 0;
@@ -241,6 +242,9 @@ class NRXCMainWindow : public ktCFrameWindow {
   void PostToSlot(ToolSlot slot, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
   void PostToPanel(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
   void PostToMap(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
+
+  // The music state: the phase thread stops all sound at each pass.
+  std::mutex soundMutex_;
 
   ktCWindow* toolWindows_[kToolSlotCount] = {};
   std::atomic<HWND> slotHandles_[kToolSlotCount] = {};

@@ -15,6 +15,7 @@ constexpr int kFanfareTrack = 10;
 }  // namespace
 
 void NRXCMainWindow::InitSound() {
+  std::lock_guard<std::mutex> hold(soundMutex_);
   bgmTrack = 0;
   bgmLoop = 0;
   bgmPath.clear();
@@ -31,6 +32,7 @@ void NRXCMainWindow::PlayBgm(int track, int loop) {
   if (!game) return;
   std::string path;
   game->GetGameSoundPath(track, path);
+  std::lock_guard<std::mutex> hold(soundMutex_);
   bgmTrack = track;
   bgmLoop = loop ? 1 : 0;
   // The fanfare holds the music; it resumes with what was asked for last.
@@ -48,6 +50,7 @@ void NRXCMainWindow::PlayBgm(int track, int loop) {
 }
 
 void NRXCMainWindow::StopAllSound() {
+  std::lock_guard<std::mutex> hold(soundMutex_);
   PlaySoundA(nullptr, nullptr, 0);
   bgmPath.clear();
   fanfarePlaying = 0;
@@ -58,13 +61,20 @@ void NRXCMainWindow::PlayFanfare() {
   if (!game) return;
   std::string path;
   game->GetGameSoundPath(kFanfareTrack, path);
+  std::lock_guard<std::mutex> hold(soundMutex_);
   fanfarePlaying = 1;
   PlaySoundA(path.c_str(), nullptr, SND_FILENAME | SND_ASYNC | SND_NODEFAULT);
 }
 
 void NRXCMainWindow::EndFanfare() {
-  if (!fanfarePlaying) return;
-  fanfarePlaying = 0;
-  bgmPath.clear();
-  PlayBgm(bgmTrack, bgmLoop);
+  int track = 0, loop = 0;
+  {
+    std::lock_guard<std::mutex> hold(soundMutex_);
+    if (!fanfarePlaying) return;
+    fanfarePlaying = 0;
+    bgmPath.clear();
+    track = bgmTrack;
+    loop = bgmLoop;
+  }
+  PlayBgm(track, loop);
 }

@@ -583,3 +583,24 @@ TEST_F(MainWindowFixture, PhaseDescriptionAndItsNeverAgainBox) {
     EXPECT_EQ(ktCProfile("Environment", c.key).ReadInt(-1), c.keyAfter) << c.key;
   }
 }
+
+// The title music starts with the window; a music request from the phase
+// thread switches it; the fanfare holds the music and gives it back.
+TEST_F(MainWindowFixture, TitleMusicRequestsAndTheFanfare) {
+  NRXCMainWindow* main = MakeMainWindow();
+  auto playing = [] { return plat::sound::testing::CurrentPlaySound(); };
+  EXPECT_TRUE(playing().playing);
+  EXPECT_TRUE(playing().looping);
+  EXPECT_NE(playing().name.find("START.wav"), std::string::npos) << playing().name;
+  std::thread phase([&] { main->RequestBgm(12, 1); });
+  phase.join();
+  EXPECT_TRUE(PumpUntil([&] { return main->CurrentBgmTrack() == 12; }));
+  EXPECT_NE(playing().name.find("OPENING.wav"), std::string::npos) << playing().name;
+  PostMessageA(main_, kMsgFanfareStart, 0, 0);
+  PumpFor(20);
+  EXPECT_FALSE(playing().looping);
+  PostMessageA(main_, kMsgFanfareEnd, 0, 0);
+  PumpFor(20);
+  EXPECT_TRUE(playing().looping);
+  EXPECT_NE(playing().name.find("OPENING.wav"), std::string::npos) << playing().name;
+}
