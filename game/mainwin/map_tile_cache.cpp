@@ -4,6 +4,17 @@
 
 #include "classlib/direct_draw.h"
 
+namespace {
+
+// One row of a masked copy; wide vector units run it several pixels at once.
+__attribute__((target_clones("avx2", "default"))) void MaskedRow(uint32_t* __restrict out,
+                                                                const uint32_t* __restrict in,
+                                                                const uint32_t* __restrict mask, int count) {
+  for (int i = 0; i < count; ++i) out[i] = (out[i] & ~mask[i]) | (in[i] & mask[i]);
+}
+
+}  // namespace
+
 NRXCMapTileCache::~NRXCMapTileCache() { Suspend(); }
 
 void NRXCMapTileCache::Clear() {
@@ -89,9 +100,30 @@ bool NRXCMapTileCache::Draw(int id, int x, int y, const RECT& source) {
   for (int row = 0; row < h; ++row) {
     auto* out = reinterpret_cast<uint32_t*>(back_ + size_t(y + row) * size_t(pitch_)) + x;
     const size_t at = size_t(source.top + row) * size_t(sheet.width) + size_t(source.left);
-    const uint32_t* in = sheet.pixels.data() + at;
-    const uint32_t* m = sheet.masks.data() + at;
-    for (int i = 0; i < w; ++i) out[i] = (out[i] & ~m[i]) | (in[i] & m[i]);
+    MaskedRow(out, sheet.pixels.data() + at, sheet.masks.data() + at, w);
+  }
+  return true;
+}
+
+bool NRXCMapTileCache::DrawMasked(int id, int x, int y, const RECT& source, int maskId) {
+  if (!framing_ || !Has(id) || !Has(maskId)) return false;
+  const Sheet& sheet = *sheets_[size_t(id)];
+  const Sheet& mask = *sheets_[size_t(maskId)];
+  if (!InSheet(id, source)) return true;
+  const int w = source.right - source.left, h = source.bottom - source.top;
+  if (w > mask.width || h > mask.height) return false;
+  if (!LockBack()) return false;
+  if (x + w > backWidth_ || y + h > backHeight_ || x < 0 || y < 0) return false;
+  for (int row = 0; row < h; ++row) {
+    auto* out = reinterpret_cast<uint32_t*>(back_ + size_t(y + row) * size_t(pitch_)) + x;
+    const size_t at = size_t(source.top + row) * size_t(sheet.width) + size_t(source.left);
+    const size_t mat = size_t(row) * size_t(mask.width);
+    for (int i = 0; i < w; ++i) {
+      const uint32_t drawn = sheet.masks[at + i];
+      const uint32_t hatch = mask.masks[mat + i] & drawn;
+      const uint32_t v = (sheet.pixels[at + i] & ~hatch) | (mask.pixels[mat + i] & hatch);
+      out[i] = (out[i] & ~drawn) | (v & drawn);
+    }
   }
   return true;
 }

@@ -34,6 +34,9 @@ class NRXCMapTileCache {
   // The clipped source rectangle of sheet `id` to client (x, y); false when
   // the sheet is not indexed or no frame is open (the caller copies).
   bool Draw(int id, int x, int y, const RECT& source);
+  // The same with sheet `maskId` (from its top-left corner) replacing every
+  // drawn pixel where the mask is drawn: a see-through hatch.
+  bool DrawMasked(int id, int x, int y, const RECT& source, int maskId);
   bool Has(int id) const { return id >= 0 && id < kMaxId && sheets_[size_t(id)] != nullptr; }
   // Whether the rectangle lies within indexed sheet `id`.
   bool InSheet(int id, const RECT& r) const {

@@ -73,6 +73,9 @@ class NRXCMapWindow : public ktCWindow {
 
   // ---- Drawing into screen 0 ----
   void BlitSurface(int x, int y, int id, const RECT& source);
+  // A sheet's rectangle with the production mask's hatch over its drawn
+  // pixels (troops in production, ships under bridges).
+  void BlitThroughMask(int x, int y, int id, const RECT& source);
   void SaveArea(int x, int y, int id, const RECT& clientArea);
   // Full redraw of the view, reusing the last picture after a scroll.
   void RedrawAll(bool lockHeld);

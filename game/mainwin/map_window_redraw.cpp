@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "classlib/direct_draw.h"
+#include "classlib/error.h"
 #include "game/mainwin/map_window.h"
 #include "game/mainwin/map_window_constants.h"
 #include "game/state/game.h"
@@ -376,8 +377,8 @@ void NRXCMapWindow::DrawHexTroop(int x, int y, int col, int row) {
       // Ships and submarines pass under the bridge.
       const bool dim = viewport_->IsHexDim(col, row);
       const int ownerRow = OwnerIndex(b) + (b->IsIntact() ? 0 : 9);
-      BlitSurface(x, y, dim ? kSurfBridgesDim : kSurfBridges,
-                  Tile(BridgePiece(*game_, b, game_->MapCell(col, row)->tile), ownerRow, c));
+      BlitThroughMask(x, y, dim ? kSurfBridgesDim : kSurfBridges,
+                      Tile(BridgePiece(*game_, b, game_->MapCell(col, row)->tile), ownerRow, c));
       DrawRanges(x, y, col, row);
     }
   }
@@ -416,29 +417,10 @@ void NRXCMapWindow::DrawTroopPicture(int x, int y, int table, int index, bool no
     }
   }
   if (surface >= 0) {
-    if (production && c <= 48) {
-      // The picture goes through the scratch square with the production
-      // mask keyed over it.
-      const ktCDDSurface* from = surfaces_->SurfaceById(surface);
-      if (from && source.right <= from->width && source.bottom <= from->height) {
-        if (HDC dc = surfaces_->GetSurfaceDC(kSurfScratch)) {
-          HBRUSH key = CreateSolidBrush(RGB(255, 0, 255));
-          RECT all{0, 0, 48, 48};
-          FillRect(dc, &all, key);
-          DeleteObject(key);
-          surfaces_->ReleaseSurfaceDC(kSurfScratch, dc);
-        }
-        const POINT origin{0, 0};
-        surfaces_->BltSurfaceToSurface(kSurfScratch, &origin, surface, &source, kDDKeyedCopyFlags);
-        const RECT mask = Tile(0, 0, c);
-        const ktCDDSurface* maskSheet = surfaces_->SurfaceById(kSurfProductionMask);
-        if (maskSheet && mask.right <= maskSheet->width && mask.bottom <= maskSheet->height)
-          surfaces_->BltSurfaceToSurface(kSurfScratch, &origin, kSurfProductionMask, &mask, kDDKeyedCopyFlags);
-        BlitSurface(x, y, kSurfScratch, Tile(0, 0, c));
-      }
-    } else {
+    if (production)
+      BlitThroughMask(x, y, surface, source);
+    else
       BlitSurface(x, y, surface, source);
-    }
   }
   if (c < 32) return;
   const int ix = c == 32 ? x + 12 : x + 19;
@@ -714,4 +696,36 @@ void NRXCMapWindow::DrawVisualHex(int x, int y, int col, int row) {
     surfaces_->BltSurfaceToSurface(kSurfScratch, &origin, kSurfHexMask, &mask, kDDKeyedCopyFlags);
   BlitSurface(x, y, kSurfScratch, RECT{0, 0, c, c});
   MarkDirty(col, row);
+}
+
+void NRXCMapWindow::BlitThroughMask(int x, int y, int id, const RECT& source) {
+  const int w = source.right - source.left, h = source.bottom - source.top;
+  if (w <= 0 || h <= 0 || w > 48 || h > 48) return;
+  // Whole in view and both sheets indexed: straight into the back buffer.
+  if (x >= 0 && y >= 0 && x + w <= clientRect.right && y + h <= clientRect.bottom &&
+      tiles_.DrawMasked(id, x, y, source, kSurfProductionMask))
+    return;
+  // Otherwise through the scratch square; a failed copy leaves the hex as it is.
+  const ktCDDSurface* from = surfaces_->SurfaceById(id);
+  if (!from || source.left < 0 || source.top < 0 || source.right > from->width || source.bottom > from->height) return;
+  tiles_.Suspend();
+  if (HDC dc = surfaces_->GetSurfaceDC(kSurfScratch)) {
+    HBRUSH key = CreateSolidBrush(RGB(255, 0, 255));
+    RECT all{0, 0, 48, 48};
+    FillRect(dc, &all, key);
+    DeleteObject(key);
+    surfaces_->ReleaseSurfaceDC(kSurfScratch, dc);
+  }
+  const POINT origin{0, 0};
+  try {
+    surfaces_->BltSurfaceToSurface(kSurfScratch, &origin, id, &source, kDDKeyedCopyFlags);
+    const RECT mask{0, 0, w, h};
+    const ktCDDSurface* maskSheet = surfaces_->SurfaceById(kSurfProductionMask);
+    if (maskSheet && mask.right <= maskSheet->width && mask.bottom <= maskSheet->height)
+      surfaces_->BltSurfaceToSurface(kSurfScratch, &origin, kSurfProductionMask, &mask, kDDKeyedCopyFlags);
+  } catch (ktCError* e) {
+    delete e;
+    return;
+  }
+  BlitSurface(x, y, kSurfScratch, RECT{0, 0, w, h});
 }

@@ -2,6 +2,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -47,6 +48,9 @@ class MapWindowTest : public LoadedGameTest {
     ASSERT_TRUE(game_->SetMapSize(w, h));
     for (int row = 0; row < h; ++row)
       for (int col = 0; col < w; ++col) game_->MapCell(col, row)->terrain = 1;
+    // Side 0 plays, so that its pictures are made.
+    game_->GetSide(0)->controller = 1;
+    game_->GetSide(0)->inPlay = 1;
     game_->RebuildCellDerivedData();
     game_->ResetMapCellBits();
     game_->ResetSideGrids();
@@ -72,8 +76,12 @@ class MapWindowTest : public LoadedGameTest {
     map_->Surfaces()->ReleaseScreenDC(0, dc);
     return s;
   }
+  // Pictures for a person to look at, in the temporary folder.
   void SavePng(const std::string& name) {
-    plat::testing::SaveWindowPng(map_->handle, "/tmp/u2png/" + name + ".png");
+    map_->InvalidateMap(false);
+    const auto folder = std::filesystem::temp_directory_path() / "wg_map_pictures";
+    std::filesystem::create_directories(folder);
+    plat::testing::SaveWindowPng(map_->handle, (folder / (name + ".png")).string());
   }
 
   std::unique_ptr<NRXCGame> game_;

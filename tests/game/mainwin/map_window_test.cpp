@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "classlib/direct_draw.h"
 #include "classlib/event.h"
 #include "game/mainwin/map_window_fixture.h"
@@ -100,6 +102,11 @@ TEST_F(MapWindowTest, VisualMapShowsThePictureWithSymbols) {
     return s;
   }();
   EXPECT_EQ(back.Row(300)[5] & 0xFFFFFF, picture.Row(300)[5] & 0xFFFFFF);
+  // The picture goes back out as the same packed DIB rows.
+  const std::vector<uint8_t>& stored = game_->BackgroundImage();
+  const std::vector<uint8_t> exported = map_->Viewport()->ExportBackgroundImage();
+  ASSERT_EQ(exported.size(), stored.size());
+  EXPECT_TRUE(std::equal(exported.begin() + 40, exported.end(), stored.begin() + 40));
 }
 
 INSTANTIATE_TEST_SUITE_P(ZoomsDayAndNight, MapPictures,
@@ -216,6 +223,15 @@ TEST_F(MapWindowTest, ScrollReusesThePictureAndMatchesAFullRedraw) {
     map_->SetOrigin(map_->OriginCol() + dc, map_->OriginRow() + dr);
     map_->RedrawAll(false);
     const plat::Surface scrolled = Back();
+    // Whole hexes in view are clean, the rest stays dirty for the next view.
+    const RECT client = map_->ClientRect();
+    for (int row = 0; row < 30; ++row)
+      for (int col = 0; col < 40; ++col) {
+        int hx, hy;
+        map_->HexToClient(col, row, &hx, &hy);
+        const bool whole = hx >= 0 && hy >= 0 && hx + 32 <= client.right && hy + 32 <= client.bottom;
+        ASSERT_EQ(game_->GetMapCellBits()->Test(col, row), !whole) << col << "," << row;
+      }
     game_->GetMapCellBits()->SetAll();
     map_->RedrawAll(false);
     const plat::Surface fresh = Back();
@@ -355,10 +371,10 @@ TEST_F(MapWindowTest, IconNumbersOutsideTheSideBlockDrawNothing) {
       for (int px = 0; px < 24; ++px) n += (now.Row(y + py)[x + px] & 0xFFFFFF) != (empty.Row(y + py)[x + px] & 0xFFFFFF);
     return n;
   };
+  game_->environment.mapOnTroopNum = 0;
   weapon->displayIds[1] = 5;
   EXPECT_GT(changed(), 0);
   weapon->displayIds[1] = 16 * 4 + 2;  // the next side's block
-  game_->environment.mapOnTroopNum = 0;
   EXPECT_EQ(changed(), 0);
   weapon->displayIds[1] = 0;
   weapon->displayIds[3] = 0;  // unit picture column -1
@@ -444,6 +460,90 @@ TEST_F(MapWindowTest, ResizeFollowsTheParentsClientArea) {
   GetClientRect(map_->handle, &client);
   EXPECT_EQ(map_->ClientRect().right, client.right);
   EXPECT_EQ(map_->ClientRect().bottom, client.bottom);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MapWindowTest, ALabelAtTheMapsEdgeIsShiftedInsideTheMap) {
+  OpenFixture(6, 6, 1, 500, 300);
+  ASSERT_LT(map_->OriginCol(), 0);
+  game_->hexLabels.GetEntry(0)->Set("ABCDEFGHIJKLMNOP", 0, 2);
+  game_->hexLabels.GetEntry(1)->Set("QRSTUVWXYZABCDEF", 5, 4);
+  game_->hexLabels.MarkOccupancy(*game_);
+  game_->GetMapCellBits()->SetAll();
+  map_->RedrawAll(false);
+  const plat::Surface back = Back();
+  int left, top, right, unused;
+  map_->HexToClient(0, 2, &left, &top);
+  map_->HexToClient(6, 4, &right, &unused);  // the map's right edge on row 4 (shifted rows start half a cell in)
+  right -= 16;
+  int whiteInside = 0, whiteOutside = 0;
+  for (int y = top; y < top + 32; ++y)
+    for (int x = 0; x < map_->ClientRect().right; ++x)
+      if ((back.Row(y)[x] & 0xFFFFFF) == 0xFFFFFF) (x < left ? whiteOutside : whiteInside)++;
+  EXPECT_GT(whiteInside, 0);
+  EXPECT_EQ(whiteOutside, 0);
+  int y4;
+  map_->HexToClient(5, 4, &unused, &y4);
+  whiteInside = whiteOutside = 0;
+  for (int y = y4; y < y4 + 32; ++y)
+    for (int x = 0; x < map_->ClientRect().right; ++x)
+      if ((back.Row(y)[x] & 0xFFFFFF) == 0xFFFFFF) (x >= right + 16 ? whiteOutside : whiteInside)++;
+  EXPECT_GT(whiteInside, 0);
+  EXPECT_EQ(whiteOutside, 0);
+  SavePng("labels_at_edges");
+}
+
+TEST_F(MapWindowTest, ATroopInProductionShowsTheMaskAndItsCounter) {
+  OpenFixture(8, 6, 1, 300, 200);
+  game_->environment.showUnitIcon = 0;
+  SendMessageA(map_->handle, nrxc::kMapReloadUnits, 0, 0);
+  NRXCTroop* troop = game_->GetTroop(0, 0);
+  troop->SetAppearance(1);
+  troop->weaponId = 200;
+  troop->col = 3;
+  troop->row = 2;
+  troop->units[0] = 1;
+  game_->SetTroopCount(0, 1);
+  game_->SetHexTroop(3, 2, game_->WeaponById(200)->Layer(), OccupancyTableRef(0), 0);
+  game_->GetMapCellBits()->SetAll();
+  map_->RedrawAll(false);
+  const plat::Surface ready = Back();
+  troop->flags |= nrxc::kTroopInProduction;
+  troop->productionTurns = 3;
+  game_->GetMapCellBits()->SetAll();
+  map_->RedrawAll(false);
+  const plat::Surface producing = Back();
+  int x, y;
+  map_->HexToClient(3, 2, &x, &y);
+  int differing = 0, white = 0;
+  for (int py = 0; py < 32; ++py)
+    for (int px = 0; px < 32; ++px) {
+      differing += (ready.Row(y + py)[x + px] & 0xFFFFFF) != (producing.Row(y + py)[x + px] & 0xFFFFFF);
+      white += (producing.Row(y + py)[x + px] & 0xFFFFFF) == 0xFFFFFF;
+    }
+  EXPECT_GT(differing, 0);
+  EXPECT_GT(white, 0);  // the counter's white digits
+  SavePng("troop_in_production");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MapWindowTest, ASavedGameKeepsTheViewWhereThePlayerLeftIt) {
+  Open("qpmap/Bench255.n5m", 600, 400);
+  SendMessageA(map_->handle, WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 77), 0);
+  SendMessageA(map_->handle, WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 41), 0);
+  ASSERT_EQ(map_->OriginCol(), 41);
+  ASSERT_EQ(map_->OriginRow(), 77);
+  ASSERT_TRUE(game_->SaveGame(Temp("view.sav").c_str(), false));
+  auto loaded = NewGame();
+  ASSERT_TRUE(loaded->LoadGame(Temp("view.sav").c_str()));
+  EXPECT_EQ(loaded->viewCol, 41);
+  EXPECT_EQ(loaded->viewRow, 77);
 }
 
 }  // namespace
