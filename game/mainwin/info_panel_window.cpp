@@ -42,7 +42,7 @@ int NRXCInfoPanelWindow::OnMessage(ktCMessage* msg) {
     return 1;
   }
   // Every request of the panel renews what it shows.
-  if (msg->message >= WM_USER + 105 && msg->message <= WM_USER + 118) {
+  if (msg->message >= kMsgPanelFirst && msg->message <= kMsgPanelLast) {
     InvalidateRect(handle, nullptr, FALSE);
     return 1;
   }

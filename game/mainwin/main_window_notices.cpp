@@ -60,27 +60,27 @@ void NRXCMainWindow::EndActionOnMap() { PostToMap(kMapEndAction); }
 void NRXCMainWindow::StartDeployOnMap(int flag) { PostToMap(kMapBeginDeployMode, static_cast<WPARAM>(flag), 0); }
 
 void NRXCMainWindow::NotifyPhaseChange() {
-  PostToSlot(kTool, WM_USER + 106);
-  PostToSlot(kAutoMoveSet, WM_USER + 107);
+  PostToSlot(kTool, kMsgToolPhaseChanged);
+  PostToSlot(kAutoMoveSet, kMsgAutoMovePhaseChanged);
   PostToPanel(kMsgPanelRefreshSides);
-  PostToSlot(kHistory, WM_USER + 106);
-  PostToSlot(kTroopList, WM_USER + 110);
+  PostToSlot(kHistory, kMsgHistoryPhaseChanged);
+  PostToSlot(kTroopList, kMsgTroopListPhaseChanged);
 }
 
 void NRXCMainWindow::NotifyProductionPhase() {
-  PostToSlot(kTool, WM_USER + 116);
-  PostToSlot(kAutoMoveSet, WM_USER + 108);
-  PostToSlot(kHistory, WM_USER + 106);
-  PostToSlot(kTroopList, WM_USER + 110);
+  PostToSlot(kTool, kMsgToolProductionPhase);
+  PostToSlot(kAutoMoveSet, kMsgAutoMoveProductionPhase);
+  PostToSlot(kHistory, kMsgHistoryPhaseChanged);
+  PostToSlot(kTroopList, kMsgTroopListPhaseChanged);
 }
 
 void NRXCMainWindow::NotifySelectionStarted() {
-  PostToSlot(kTool, WM_USER + 119);
+  PostToSlot(kTool, kMsgToolSelectionStarted);
   PostToSlot(kAutoMoveSet, kMsgWindowRefresh);
 }
 
 void NRXCMainWindow::NotifySelectionEnded() {
-  PostToSlot(kTool, WM_USER + 120);
+  PostToSlot(kTool, kMsgToolSelectionEnded);
   PostToSlot(kAutoMoveSet, kMsgWindowRefresh);
 }
 

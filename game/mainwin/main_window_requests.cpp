@@ -563,7 +563,7 @@ void NRXCMainWindow::ToggleSearchLayer(int layer) {
   game->searchLayerMask ^= static_cast<uint8_t>(1u << layer);
   MarkAllHexes(game);
   RedrawMap();
-  PostTo(infoPanel, WM_USER + 113);
+  PostTo(infoPanel, kMsgPanelSearchLayers);
 }
 
 void NRXCMainWindow::ToggleTroopLayer(int layer) {
@@ -572,7 +572,7 @@ void NRXCMainWindow::ToggleTroopLayer(int layer) {
   game->troopLayerMask ^= static_cast<uint8_t>(1u << layer);
   MarkAllHexes(game);
   RedrawMap();
-  PostTo(infoPanel, WM_USER + 114);
+  PostTo(infoPanel, kMsgPanelTroopLayers);
 }
 
 void NRXCMainWindow::ToggleEcmDisplayBit(int bit) {
@@ -581,7 +581,7 @@ void NRXCMainWindow::ToggleEcmDisplayBit(int bit) {
   game->ecmDisplayBits ^= static_cast<uint8_t>(1u << bit);
   MarkAllHexes(game);
   RedrawMap();
-  PostTo(infoPanel, WM_USER + 116);
+  PostTo(infoPanel, kMsgPanelEcmBits);
 }
 
 void NRXCMainWindow::ToggleInterceptionDisplayBit(int bit) {
@@ -590,7 +590,7 @@ void NRXCMainWindow::ToggleInterceptionDisplayBit(int bit) {
   game->interceptDisplayBits ^= static_cast<uint8_t>(1u << bit);
   MarkAllHexes(game);
   RedrawMap();
-  PostTo(infoPanel, WM_USER + 117);
+  PostTo(infoPanel, kMsgPanelInterceptionBits);
 }
 
 // ---- Phase ends and the computer's turn ----
@@ -605,7 +605,7 @@ void NRXCMainWindow::EndActionPhase() {
   if (go) {
     SignalPhaseWait(game->actionPhaseEvent, 1);
   } else {
-    PostTo(toolWindows_[kTool], phaseRule ? WM_USER + 117 : WM_USER + 122);
+    PostTo(toolWindows_[kTool], phaseRule ? kMsgToolPhaseEndRefused : kMsgToolTurnEndRefused);
   }
 }
 
@@ -616,7 +616,7 @@ void NRXCMainWindow::EndTurn() {
       MessageBoxA(handle, "ターンを終了します。よろしいですか？", "確認", MB_YESNO) == IDYES)
     SignalPhaseWait(game->productionPhaseEvent, 1);
   else
-    PostTo(toolWindows_[kTool], WM_USER + 122);
+    PostTo(toolWindows_[kTool], kMsgToolTurnEndRefused);
 }
 
 void NRXCMainWindow::SelectNextTroop() {}
