@@ -7,11 +7,9 @@ namespace nrxc {
 
 void ClearDisplayFlagsAll(NRXCGame& game, uint16_t bits) { game.ClearHexFlagAll(bits); }
 
-// Sight and interception maps belong to the sight part; until it is built
-// there is nothing to rebuild.
-void RebuildInterceptMapsOf(NRXCGame&) {}
-void RefreshCurrentSideSearchOf(NRXCGame&) {}
-void AddBuildingSightOf(NRXCGame&, const NRXCBuilding&) {}
+void RebuildInterceptMapsOf(NRXCGame& game) { game.RebuildInterceptMaps(); }
+void RefreshCurrentSideSearchOf(NRXCGame& game) { game.RefreshCurrentSideSearch(); }
+void AddBuildingSightOf(NRXCGame& game, const NRXCBuilding& building) { game.AddBuildingSight(building); }
 
 // Without supply lines (rule option 38) every building is usable; the
 // network flood of the supply part decides with them.

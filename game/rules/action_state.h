@@ -48,10 +48,12 @@ struct NRXCActionState {
   // count as evacuated.
   uint8_t removingDelivered = 0;
 
-  // The automatic-move settings' group picking and the selection's move
-  // points (the group itself is the game's selectedGroup).
+  // The automatic-move settings' group picking (the group itself is the
+  // game's selectedGroup).
   uint8_t groupSelecting = 0;
   int32_t groupComplete = 0;
+  // The selected troop's move points this turn (0 when it cannot act) and
+  // the extra reach of rule option 19 (0 when it does not apply).
   int32_t selectedMovePoints = 0;
   int32_t selectedSecondPoints = 0;
 

@@ -76,19 +76,6 @@ NRXCHexPoint NearestReachable(const NRXCGame& game, const NRXCMoveRange& fromGoa
   return best;
 }
 
-// The troop acts without a range or marks: the action's per-command state
-// cleared, missiles not flying.
-void SetActingTroopQuietly(NRXCGame& game, int side, int troop) {
-  NRXCActionState& a = game.Action();
-  game.victoryCheckFlags = 0;
-  a.forcedRoute.clear();
-  game.routeCells.clear();
-  game.routeLegs.clear();
-  a.missileFlying = 0;
-  a.actingSide = side;
-  a.actingTroop = troop;
-}
-
 }  // namespace
 
 bool GetActionRoute(NRXCGame& game, std::vector<NRXCHexPoint>* out, int col, int row) {
@@ -170,7 +157,7 @@ void NRXCGame::ExecuteAllAutoMoves() {
     if (Progress().gameResult != 0 || (side < kSideCount && !IsSideInPlay(side))) break;
     const NRXCTroop& t = *GetTroop(side, i);
     if (!t.IsOnMap() || (t.flags & kTroopInProduction) || t.autoMoveSet != 1 || !CanTroopAct(side, i, 0)) continue;
-    SetActingTroopQuietly(*this, side, i);
+    SetCurrentTroop(side, i);
     ExecuteAutoMove(*this, 0);
     EndTroopActionQuiet();
   }

@@ -21,6 +21,7 @@ using namespace nrxc;
 namespace {
 
 constexpr int kEventFuelCrash = 0;
+constexpr int kUnboundedPoints = 30000;
 
 bool ValidRef(int table, int index) { return NRXCGame::IsTroopTable(table) && index >= 0 && index < kTroopSlots; }
 
@@ -74,7 +75,16 @@ bool MoveMissileToward(NRXCGame& game, int col, int row) {
     own->Compute();
     range = own.get();
     path.clear();
-    range->BuildPath(col, row, &path, -1);
+    if (!range->BuildPath(col, row, &path, -1)) {
+      // A target beyond the fuel still gives the way to fly; the step stays
+      // within the move points.
+      own = std::make_unique<NRXCMoveRange>(game, side, m.col, m.row, w->moveType, w->layer);
+      own->movePoints = kUnboundedPoints;
+      own->Compute();
+      range = own.get();
+      path.clear();
+      range->BuildPath(col, row, &path, -1);
+    }
   }
   NRXCHexPoint farthest{-1, -1};
   for (const NRXCHexPoint& h : path)

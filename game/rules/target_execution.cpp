@@ -14,6 +14,7 @@
 #include "game/rules/game_view.h"
 #include "game/rules/move_range.h"
 #include "game/rules/rules_constants.h"
+#include "game/rules/target_visitors.h"
 #include "game/rules/troop_command.h"
 #include "game/rules/troop_command_bridge.h"
 #include "game/rules/troop_command_destroy.h"
@@ -24,6 +25,7 @@
 #include "game/state/master/land_type.h"
 #include "game/state/master/weapon.h"
 #include "game/state/master/weapon_queries.h"
+#include "game/think/attack_estimates.h"
 #include "game/rules/combat_pair.h"
 
 using namespace nrxc;
@@ -38,6 +40,7 @@ constexpr int kBaseSourceTable = 8;
 constexpr int kPillboxEngineeringCost = 2;
 constexpr int kFatigueStep = 5;
 constexpr int kFatigueLimit = 50;
+constexpr int kNoScore = -100000;
 
 bool ValidRef(int table, int index) { return NRXCGame::IsTroopTable(table) && index >= 0 && index < kTroopSlots; }
 
@@ -74,7 +77,7 @@ bool AtSupplyingBuilding(const NRXCGame& game, int side, const NRXCTroop& t) {
 }
 
 // The troop's part of the fuel-end and removal steps (acting or split-off).
-void FinishTroop(NRXCGame& game, int table, int index, int fuelBefore, bool acting) {
+void FinishTroop(NRXCGame& game, int table, int index, int fuelBefore) {
   if (!ValidRef(table, index)) return;
   NRXCTroop& t = *game.GetTroop(table, index);
   if (!t.IsUsed()) return;
@@ -88,12 +91,13 @@ void FinishTroop(NRXCGame& game, int table, int index, int fuelBefore, bool acti
       game.History().LogFuelOutCrash(table, index);
       if (game.IsUserSide(table)) ShowEventNotice(game, kEventFuelCrash, table, index);
       TakeOffHex(game, table, index);
-      game.DestroyTroop(table, index, acting ? 1 : 0);
+      game.DestroyTroop(table, index, 0);
       return;
     }
   }
   if (t.LivingUnits() > 0) {
-    DeliverCivilian(game, table, index, t.col, t.row);
+    if (t.flags & kTroopCarriesCargo) game.DeliverCargo(table, index);
+    game.DeliverIfAtTarget(table, index);
   } else {
     TakeOffHex(game, table, index);
     game.DestroyTroop(table, index, 0);
@@ -260,8 +264,8 @@ void ExecuteCommandAtTarget(NRXCGame& game, int startCol, int startRow, int fina
     if (state.levelChanged) game.ShowLevelChange(side, index, t.col, t.row, 0, kFullLevelExperience, 0);
   }
   state.levelChanged = 0;
-  FinishTroop(game, side, index, fuelBefore, true);
-  if (state.splitTroop >= 0) FinishTroop(game, side, state.splitTroop, fuelBefore, false);
+  FinishTroop(game, side, index, fuelBefore);
+  if (state.splitTroop >= 0) FinishTroop(game, side, state.splitTroop, fuelBefore);
   RedrawAll(game);
 }
 
@@ -524,11 +528,50 @@ void AmbushTroop(NRXCGame& game, int attackerTable, int attackerIndex, int table
 
 void ChooseAttackAfterMove(NRXCGame& game, int finalCol, int finalRow, NRXCHexPoint end, int* code, int32_t* p1,
                            int32_t* p2) {
-  (void)game;
-  (void)finalCol;
-  (void)finalRow;
-  (void)end;
-  (void)code;
-  (void)p1;
-  (void)p2;
+  const int side = game.ActingSide(), index = game.ActingTroop();
+  if (!ValidRef(side, index)) return;
+  NRXCAttackTargetVisitor targets(game, side, index, finalCol, finalRow, 1);
+  targets.RunFromCentre();
+  const int own = game.CountTroops(side);
+  int best = kNoScore;
+  uint32_t bestTarget = 0;
+  int bestSlot = -1;
+  for (uint32_t ref : targets.targets) {
+    const int tt = TroopRefTable(ref), ti = TroopRefIndex(ref);
+    if (!ValidRef(tt, ti)) continue;
+    const NRXCTroop& target = *game.GetTroop(tt, ti);
+    const int theirs = game.CountTroops(tt);
+    const int threshold = theirs > 0 && theirs < own ? -(own / theirs) : 0;
+    const int value = EvaluateTargetValue(game, side, index, tt, ti);
+    int slot = -1;
+    NRXCAttackExchange exchange;
+    const int estimate = EstimateAttackExchange(game, side, index, tt, ti, HexDistance(end, {target.col, target.row}), 1,
+                                                &slot, &exchange);
+    if (slot < 0 || (value == 0 && estimate < threshold)) continue;
+    if (game.RuleOption(kRuleMisfireFriends)) {
+      const NRXCWeapon* w = game.WeaponById(game.GetTroop(side, index)->weaponId);
+      const NRXCWeapon* tw = game.WeaponById(target.weaponId);
+      if (w && tw && (w->SlotArmamentFlags(game, slot) & kArmamentSplash) &&
+          game.CountAdjacentAllies(target.col, target.row, side, tw->layer) > 0)
+        continue;
+    }
+    const int64_t score = int64_t{value} * 100 + exchange.killValue - exchange.lossValue;
+    if (score > best) {
+      best = static_cast<int>(std::clamp<int64_t>(score, kNoScore + 1, INT_MAX));
+      bestTarget = ref;
+      bestSlot = slot;
+    }
+  }
+  if (bestSlot < 0) return;
+  *code = kCommandAttack;
+  *p1 = static_cast<int32_t>(bestTarget);
+  *p2 = bestSlot;
+  NRXCCombatPair& pair = game.CombatPair();
+  pair = NRXCCombatPair(&game);
+  pair.SetAttacker(side, index, end.col, end.row, 1);
+  pair.SetDefender(TroopRefTable(bestTarget), TroopRefIndex(bestTarget));
+  pair.ChooseArmaments();
+  pair.entry[0].slot = static_cast<int16_t>(bestSlot);
+  pair.Forecast();
+  if (pair.IsTroop(1)) pair.entry[1].known = 1;
 }

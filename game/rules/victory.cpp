@@ -367,7 +367,8 @@ void NRXCGame::CheckVictory(int showNotices) {
       GetSide(s)->result = kResultGoals;
       if (winner < 0) {
         winner = s;
-        Announce(*this, showNotices, s, kNoticeWon);
+        // A game already decided was announced by the check that decided it.
+        if (!decidedBefore) Announce(*this, showNotices, s, kNoticeWon);
         announcedWinner = true;
       }
     }

@@ -1013,6 +1013,8 @@ class NRXCGame : public ktCDataObject {
   void EndMissileAction();
   int ActingSide() const;
   int ActingTroop() const;
+  // The acting building fires its missile weapon at the hex.
+  void LaunchBuildingMissile(int col, int row);
   void AddSelectedTroop(int side, int troop);
   bool IsSelectedTroop(int side, int troop) const;
   bool IsActingOrSelected(int side, int troop) const;
@@ -1033,6 +1035,15 @@ class NRXCGame : public ktCDataObject {
   bool RequestMapWait(int col, int row);
   void ReleaseMapWaitEvent();
   void ShowLevelChange(int side, int troop, int col, int row, int oldExperience, int newExperience, int wait);
+
+  // The selected troop, its range marks and the automatic-move group.
+  void SelectTroop(int side, int troop, int fromGroup);
+  void SetCurrentTroop(int side, int troop);
+  void MarkFullMoveRange();
+  void MarkAutoMoveRoute();
+  void BeginGroupSelection();
+  void CompleteGroupSelection();
+  void ClearHexMarkList();
 
   // Destruction, surrender, alliances.
   void DestroyTroop(int table, int index, int keep);
@@ -1057,6 +1068,9 @@ class NRXCGame : public ktCDataObject {
   bool TransportGoalMet(int side) const;
   bool CheckCivilianGoal(int side) const;
   int CountGoalTroops(int side) const;
+  bool DeliverIfAtTarget(int table, int index);
+  void DeliverCargo(int table, int index);
+  bool HasTransportCargo(int table, int index) const;
 
  private:
   std::shared_ptr<NRXCActionState> action_ = MakeActionState();

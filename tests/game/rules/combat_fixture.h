@@ -22,9 +22,9 @@ constexpr int kTruckId = 3;      // ground carrier, 5 units of 10, no arms
 constexpr int kSoldierId = 4;    // ground, 1 unit of 20; slot 0 rifle
 constexpr int kMortarId = 5;     // ground, 10 units of 10; slot 0 shells without splash (range 4)
 
-class CombatFixture : public ::testing::Test {
- protected:
-  CombatFixture() : q(12, 12) {
+class Battlefield {
+ public:
+  Battlefield() : q(12, 12) {
     Arm(10, 1, 10, 60, kArmamentAdjacent | kArmamentOnAttack | kArmamentOnDefence);
     Arm(11, 4, 10, 50, kArmamentBeyondAdjacent | kArmamentOnAttack | kArmamentSplash);
     Arm(12, 1, 4, 50, kArmamentAdjacent | kArmamentOnAttack | kArmamentOnDefence);
@@ -105,5 +105,7 @@ class CombatFixture : public ::testing::Test {
   qtest::QueryGame q;
   RecordingView view;
 };
+
+class CombatFixture : public ::testing::Test, public Battlefield {};
 
 }  // namespace ctest

@@ -68,6 +68,7 @@ class CommandGame : public ::testing::Test {
     NRXCWeapon& missile = q.AddWeapon(kMissileId, kWeaponTypeWarhead, 0, 1, 10);
     missile.moveType = 0;
     missile.slots[0].armamentId = kArmWarhead;
+    missile.slots[0].shots = 1;
     missile.packs[0].ammo[0] = 1;
     missile.packs[0].movePoints = 4;
     missile.packs[0].fuel = 8;
@@ -122,6 +123,18 @@ class CommandGame : public ::testing::Test {
     const NRXCTroop& t = *q->GetTroop(table, index);
     const NRXCWeapon* w = q->WeaponById(t.weaponId);
     return w && t.col == col && t.row == row && q->IsHexLayerTroop(col, row, w->layer, table, index);
+  }
+
+  // No hex names a troop of the table in any layer.
+  bool NothingOfTableOnMap(int table) {
+    for (int r = 0; r < q->MapHeight(); ++r)
+      for (int c = 0; c < q->MapWidth(); ++c) {
+        std::vector<NRXCHexTroopRef> refs;
+        q->ListHexTroops(c, r, &refs);
+        for (const auto& ref : refs)
+          if (ref.table == table) return false;
+      }
+    return true;
   }
 
   // The route of hexes (c, row) for c from `from` to `to`.
