@@ -1097,6 +1097,13 @@ class NRXCGame : public ktCDataObject {
   // cleared, as the side's turn ends.
   void EndTurnUpkeep(int table);
 
+  // The names the map window, the computer player and the windows of play
+  // use for command steps of the rules engine.
+  void ExecuteTroopCommandTo(int col, int row, int code, int a, int b, int singleHex, int f);
+  int PackChangePrice(int side, int troop, int pack) const;
+  bool CannotStayOnHex(int side, int troop, int col, int row) const;
+  void OfferRefill(int side, int troop, int refill, int repair, int aboard);
+
  private:
   std::shared_ptr<NRXCCommandState> commands_ = MakeCommandState();
   static std::shared_ptr<NRXCCommandState> MakeCommandState();

@@ -369,3 +369,35 @@ TEST_F(DeliveryTest, ATransportedTroopArrivingOnItsDestinationIsDelivered) {
 }
 
 }  // namespace
+
+namespace {
+
+class DeterminismTest : public CommandGame {};
+
+// The same start and pool walk the same way, byte for byte: the troop's
+// record, the mined cells and the history.
+TEST_F(DeterminismTest, AWalkOverMinesGivesTheSameGameFromTheSameStart) {
+  q->randomPool.Fill();
+  const NRXCRandomPool pool = q->randomPool;
+  auto walk = [&] {
+    q->randomPool = pool;
+    q->ClearHistory();
+    Place(0, 0, kTankId, 1, 2);
+    for (int c = 2; c <= 7; ++c) q->SetHexTroop(c, 2, kLayerGround, 0, 0);
+    for (int c = 2; c <= 6; ++c) LandMines(c, 2);
+    Act(0, 0);
+    ExecuteTroopCommand(*q, RowRoute(2, 7, 2), 7, 2, kCommandNone, 0, 0, 0);
+    std::vector<uint8_t> bytes(kTroopRecordSize);
+    q->GetTroop(0, 0)->ToBytes(bytes.data());
+    for (int c = 2; c <= 6; ++c) bytes.push_back(q->MapCell(c, 2)->mineCount);
+    const std::vector<uint8_t> history = q->History().ToBytes();
+    bytes.insert(bytes.end(), history.begin(), history.end());
+    return bytes;
+  };
+  const std::vector<uint8_t> first = walk();
+  const std::vector<uint8_t> second = walk();
+  EXPECT_EQ(first, second);
+  EXPECT_GT(q->GetHistoryCount(), 0u);
+}
+
+}  // namespace
