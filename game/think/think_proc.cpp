@@ -357,6 +357,7 @@ void NRXCThinkProc::Pace() {
   if (sleepInterval <= 0 || sleepTime <= 0) return;
   if (actionCounter >= sleepInterval) {
     game_.SleepOrStop(static_cast<DWORD>(sleepTime));
+    ++sleepsTaken;
     actionCounter = 0;
   }
 }

@@ -69,6 +69,8 @@ class NRXCThinkProc {
   int sleepInterval;
   int sleepTime;
   int actionCounter = 0;
+  // Pacing sleeps taken (on the layer's clock).
+  int sleepsTaken = 0;
   uint8_t farSeaBase = 0;
   uint8_t farAirBase = 0;
 
