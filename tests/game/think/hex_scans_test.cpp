@@ -7,6 +7,7 @@
 #include "game/rules/move_range.h"
 #include "game/state/game.h"
 #include "game/state/query_fixture.h"
+#include "game/think/think_area_map.h"
 #include "../rules/known_pool.h"
 
 using namespace nrxc;
@@ -235,6 +236,28 @@ TEST_F(HexScanTest, MergePartnerNeedsAnActedWeakTroop) {
   EXPECT_EQ(s.Item(0).value2, (1 << 16) + 0);
 }
 
+TEST_F(HexScanTest, GuardHexesAroundABuildingLeanTowardTheCapital) {
+  Tank(0, 0, 6, 5);
+  q.AddBuilding(town, 0, 8, 5);
+  NRXCBuildingGuardHexScan s(*q, 0, 0, 0, 8, 5, -1, nullptr);
+  s.RunAroundBuilding();
+  ASSERT_GT(s.Count(), 1);
+  for (int i = 0; i < s.Count(); ++i) {
+    const auto& e = s.Item(i);
+    EXPECT_FALSE(e.col == 8 && e.row == 5);
+    EXPECT_LE(HexDistance({e.col, e.row}, {8, 5}), 3);  // unowned: radius 3
+    EXPECT_EQ(e.value, 10000 - q->GetCapitalDistance(0, 3, e.col, e.row));
+    if (i > 0) {
+      EXPECT_LE(e.value, s.Item(i - 1).value);
+    }
+  }
+  // Keeping only improvements leaves a rising list.
+  NRXCBuildingGuardHexScan best(*q, 0, 0, 0, 8, 5, -1, nullptr);
+  best.keepBest = 1;
+  best.RunAroundBuilding();
+  EXPECT_EQ(best.Item(0).value, s.Item(0).value);
+}
+
 TEST_F(HexScanTest, MineTargetsCountKnownLandMinesAround) {
   q.AddLand(kTerrainBasic, "野");
   for (int r = 0; r < 12; ++r)
@@ -255,6 +278,88 @@ TEST_F(HexScanTest, MineTargetsCountKnownLandMinesAround) {
   around.Run(5, 5, 4);
   ASSERT_GT(around.Count(), 0);
   for (const auto& e : around.Items()) EXPECT_EQ(e.value, 2);
+}
+
+}  // namespace
+
+namespace {
+
+class BridgeSiteTest : public ::testing::Test {
+ protected:
+  BridgeSiteTest() : q(8, 5) {
+    q.AddWeapon(kTankId).packs[0].movePoints = 4;
+    NRXCLandType& land = q.AddLand(kTerrainBasic, "草原");  // index 1: terrain set B
+    (void)land;
+    // The river must be outside terrain set B: index 5.
+    while (q->landTypes.size() < 5) q.AddLand(kTerrainBasic, "野");
+    NRXCLandType& river = q.AddLand(kTerrainRiver, "川");
+    river.flags = kTerrainFlagBridging;
+    for (auto& c : river.moveCost) c = 0;
+    const int riverTerrain = q.LastLand();
+    for (int r = 0; r < 5; ++r)
+      for (int c = 0; c < 8; ++c) q->MapCell(c, r)->terrain = static_cast<uint8_t>(c == 3 ? riverTerrain : 1);
+    q.PlaySide(0);
+    NRXCTroop& t = q.AddTroop(0, 0, kTankId, 1, 2);
+    t.fuel = 50;
+    q->RebuildOccupancy(true);
+    area.Update(*q, 0);
+  }
+  qtest::QueryGame q;
+  NRXCThinkAreaMap area;
+};
+
+TEST_F(BridgeSiteTest, StartHexesFaceALandingInAnotherRegion) {
+  ASSERT_EQ(area.Regions().RegionCount(), 2);
+  NRXCMoveRange a(*q, 0, 0), b(*q, 0, 0);
+  a.movePoints = b.movePoints = 20;
+  a.Compute();
+  b.Compute();
+  NRXCBridgeSiteScan s(*q, &a, &b, area.Regions().RegionAt(1, 2), 0, 0);
+  s.area = &area;
+  s.RunFromTroop();
+  ASSERT_GT(s.Count(), 0);
+  for (const auto& e : s.Items()) {
+    EXPECT_EQ(e.col, 2);  // the bank next to the river
+    const int first = e.value & 0xFFFF, landing = (e.value >> 16) & 0xFFFF;
+    EXPECT_EQ(first & 0xFF, 3);
+    EXPECT_EQ(landing & 0xFF, 4);
+    EXPECT_EQ(area.Regions().RegionAt(landing & 0xFF, landing >> 8), 2);
+    EXPECT_EQ(e.value2, 0);
+  }
+  // The best start costs one step from the troop; a ring without any
+  // reachable hex ends the walk early.
+  EXPECT_LE(s.best, 1);
+}
+
+TEST_F(BridgeSiteTest, MineFieldsKnownToTheSide) {
+  NRXCMapCell& cell = *q->MapCell(5, 2);
+  cell.mineKind = 1;
+  cell.mineCount = 2;
+  cell.minesKnown = 1;
+  NRXCMapCell& unknown = *q->MapCell(6, 1);
+  unknown.mineKind = 1;
+  unknown.mineCount = 2;
+  NRXCMoveRange r(*q, 0, 0);
+  r.movePoints = 20;
+  r.safe = 1;
+  r.Compute();
+  // Across the river nothing is reachable: put the troop's range on the far bank.
+  NRXCMoveRange far(*q, 0, 5, 4, 3, kLayerGround);
+  far.movePoints = 20;
+  far.safe = 1;
+  far.Compute();
+  NRXCMineFieldScan land(*q, 0, 0, &far, 10, 1, 0);
+  land.Run(5, 4, 4);
+  ASSERT_EQ(land.Count(), 1);
+  EXPECT_EQ(land.Item(0).col, 5);
+  EXPECT_EQ(land.Item(0).row, 2);
+  EXPECT_EQ(land.Item(0).value, 1);  // (5, 3) or (6, 3) is one step from (5, 4)
+  NRXCMineFieldScan sea(*q, 0, 0, &far, 10, 0, 1);
+  sea.Run(5, 4, 4);
+  EXPECT_EQ(sea.Count(), 0);
+  NRXCMineFieldScan unreachable(*q, 0, 0, &r, 10, 1, 0);
+  unreachable.Run(1, 2, 6);
+  EXPECT_EQ(unreachable.Count(), 0);
 }
 
 }  // namespace
