@@ -914,3 +914,34 @@ int NRXCBuildingGuardHexScan::RunAroundBuilding() {
   const NRXCBuilding* b = building >= 0 && building < game_.GetBuildingCount() ? game_.GetBuilding(building) : nullptr;
   return Run(buildingCol, buildingRow, b && b->owner != 0 ? 5 : 3);
 }
+
+// ---- Deployment buildings ----
+
+void NRXCDeployBuildingScan::Visit(int col, int row) {
+  const int cost = Cost(col, row);
+  if (cost < 0 || !weaponRecord) return;
+  const int index = game_.FindBuildingAt(col, row);
+  if (index < 0) return;
+  // The building accepts the weapon when the hex lets the side deploy into
+  // the weapon's layer.
+  const uint16_t layers = game_.GetDeployCapability(col, row, side, 0, 1);
+  if (!((layers >> weaponRecord->layer) & 1)) return;
+  if (keepBest && best >= 0 && cost >= best) return;
+  if (checkOccupancy) {
+    if (game_.RuleOption(kRuleStorage)) {
+      if (!game_.GetBuilding(index)->CanGarrison(game_, side, platformClass)) return;
+    } else if (game_.IsHexLayerOtherTroop(col, row, weaponRecord->layer, side, troop)) {
+      return;
+    }
+  }
+  if (keepBest) {
+    best = cost;
+    ClearItems();
+  }
+  Add(col, row, cost, index + 1);
+}
+
+int NRXCDeployBuildingScan::End() {
+  SortByScore();
+  return 0;
+}

@@ -342,3 +342,18 @@ class NRXCBuildingGuardHexScan : public NRXCThinkHexScan {
   int bestScore = 0;
   std::vector<uint8_t> threat;
 };
+
+// Buildings the troop's weapon may be deployed into, nearest first; with
+// keep-best only a single nearest one is kept. id = building + 1.
+class NRXCDeployBuildingScan : public NRXCThinkHexScan {
+ public:
+  NRXCDeployBuildingScan(NRXCGame& game, int side, int troop, int platformClass, int checkOccupancy,
+                         NRXCMoveRange* range)
+      : NRXCThinkHexScan(game, side, troop, range), platformClass(platformClass), checkOccupancy(checkOccupancy) {}
+  void Visit(int col, int row) override;
+  int End() override;
+  int platformClass;
+  int checkOccupancy;
+  uint8_t keepBest = 0;
+  int best = -1;
+};

@@ -258,6 +258,29 @@ TEST_F(HexScanTest, GuardHexesAroundABuildingLeanTowardTheCapital) {
   EXPECT_EQ(best.Item(0).value, s.Item(0).value);
 }
 
+TEST_F(HexScanTest, DeployBuildingsAcceptingTheWeaponsLayer) {
+  Tank(0, 0, 5, 5);
+  NRXCLandType& base = q.AddLand(kTerrainBase, "基地");
+  base.productionClasses = 0xFF;
+  base.storage = 2;
+  const int baseTerrain = q.LastLand();
+  for (auto [c, r] : {std::pair{7, 5}, std::pair{4, 5}}) {
+    q.AddBuilding(baseTerrain, 1, c, r);
+    q->MapCell(c, r)->terrain = static_cast<uint8_t>(baseTerrain);
+  }
+  q.AddBuilding(town, 1, 5, 7);  // a town takes no troops here
+  q->SetRuleOption(kRuleCapitalDistance, 1);  // no capital needed nearby
+  NRXCDeployBuildingScan all(*q, 0, 0, 0, 0, nullptr);
+  all.RunFromTroop();
+  NRXCDeployBuildingScan nearest(*q, 0, 0, 0, 0, nullptr);
+  nearest.keepBest = 1;
+  nearest.RunFromTroop();
+  ASSERT_EQ(nearest.Count(), 1);
+  EXPECT_EQ(nearest.Item(0).col, 4);
+  EXPECT_EQ(nearest.Item(0).value2, 2);
+  for (const auto& e : all.Items()) EXPECT_NE(e.value2, 3);
+}
+
 TEST_F(HexScanTest, MineTargetsCountKnownLandMinesAround) {
   q.AddLand(kTerrainBasic, "野");
   for (int r = 0; r < 12; ++r)
