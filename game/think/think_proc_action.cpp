@@ -10,6 +10,7 @@
 #include "game/state/game.h"
 #include "game/state/master/weapon.h"
 #include "game/state/master/weapon_queries.h"
+#include "game/think/hex_scans.h"
 #include "game/think/think_area_map.h"
 #include "game/think/think_constants.h"
 #include "game/think/think_order.h"
@@ -23,8 +24,10 @@ constexpr uint8_t kBomberCover = 31;
 constexpr int kCoverBackStep = 3;
 constexpr int kLayerLastAir = 2;
 constexpr uint16_t kWeaponCapture = 0x80;
-constexpr int kInfantryType = 37;
 constexpr int kCarrierType = 48;
+constexpr uint16_t kWeaponRoadBuilder = 0x1000;
+constexpr int kLevelOwnLand = 1;
+constexpr int kLevelNotHostileLand = 2;
 constexpr int kHeliCarrierType = 49;
 constexpr int kLandingShipType = 50;
 constexpr int kTransportShipType = 52;
@@ -282,7 +285,18 @@ void NRXCThinkProcAction::MoveAndAct(int col, int row, int mode, int a, int b) {
       const NRXCHexPoint& c = route[k];
       const int cost = safe ? knownRange->GetSafeCost(c.col, c.row) : knownRange->GetReachCost(c.col, c.row, -1);
       if (cost < 0 || cost > movePoints) continue;
-      const bool empty = !game_.IsHexLayerOtherTroop(c.col, c.row, w->layer, side, troop);
+      bool empty = !game_.IsHexLayerOtherTroop(c.col, c.row, w->layer, side, troop);
+      if (!empty && !(mode == 3 && c.col == col && c.row == row)) {
+        NRXCHexTroopRef blocker;
+        if (game_.GetHexTroop(c.col, c.row, w->layer, &blocker) && blocker.table == side && blocker.index != troop &&
+            MakeWay(blocker.index)) {
+          knownRange->Compute();
+          knownRange->MarkDestinations(false);
+          empty = true;
+        }
+        t = game_.GetTroop(side, troop);
+        if (!t || !t->IsUsed()) return;
+      }
       if (empty || (mode == 3 && c.col == col && c.row == row)) {
         col = c.col;
         row = c.row;
@@ -349,6 +363,10 @@ void NRXCThinkProcAction::MoveAndAct(int col, int row, int mode, int a, int b) {
     endCol = bc;
     endRow = br;
   }
+
+  if (command == kCommandNone && mode != 8 && (w->attributes & kWeaponRoadBuilder) &&
+      t->GetSlotKind11Ammo(game_) >= 1 && !(endCol == t->col && endRow == t->row) && CanLayRoadOnRoute(endCol, endRow))
+    command = kCommandRoad;
 
   if (w->layer <= kLayerLastAir &&
       !CanReachFuelAfter(endCol, endRow, t->fuel - std::max(knownRange->GetReachCost(endCol, endRow, -1), 0)))
@@ -478,4 +496,63 @@ void NRXCThinkProcAction::CancelEscortOrders(int target) {
     if ((o.orderCode == kOrderGuardCarrier || o.orderCode == kOrderEscortAircraft) && o.orderArg1 == target)
       NRXCThinkOrder::Clear(t);
   }
+}
+
+bool NRXCThinkProcAction::MakeWay(int blockerTroop) {
+  NRXCTroop* b = game_.GetTroop(side, blockerTroop);
+  const NRXCWeapon* w = b ? game_.WeaponById(b->weaponId) : nullptr;
+  if (!w || !Present(*b) || (b->flags & kTroopActed)) return false;
+  if (w->attributes & kWeaponCapture) {
+    const NRXCBuilding* building = game_.BuildingAt(b->col, b->row);
+    if (building && (building->owner == 0 || !game_.IsAllied(side, building->owner - 1))) return false;
+  }
+  NRXCMoveRange range(game_, side, blockerTroop);
+  range.movePoints = b->GetMovePoints(game_);
+  range.useMarks = 1;
+  range.safe = 1;
+  range.avoidMines = 1;
+  range.knownAreaOnly = 1;
+  range.Compute();
+  range.MarkDestinations(false);
+  bool moved = false;
+  auto act = [&](int col, int row, int command) {
+    game_.BeginAutoTroopAction(side, blockerTroop, &range);
+    ExecuteAutoCommand(game_, col, row, command, 0, 0, 0);
+    game_.EndAutoTroopAction();
+    game_.StepThinkProgress();
+    moved = true;
+  };
+  if (!(b->flags & kTroopInBuilding) && game_.CanStore(side, blockerTroop, b->col, b->row)) {
+    act(b->col, b->row, kCommandStore);
+  } else {
+    NRXCSafeDestinationScan scan(game_, side, blockerTroop, &range);
+    scan.Run(b->col, b->row, b->fuel);
+    for (const NRXCHexVisitResult& e : scan.Items()) {
+      if (game_.CanEndAction(side, blockerTroop, e.col, e.row)) {
+        act(e.col, e.row, kCommandNone);
+        break;
+      }
+      if (game_.CanStore(side, blockerTroop, e.col, e.row)) {
+        act(e.col, e.row, kCommandStore);
+        break;
+      }
+    }
+  }
+  const NRXCTroop* self = game_.GetTroop(side, troop);
+  return moved && self && self->IsUsed();
+}
+
+bool NRXCThinkProcAction::CanLayRoadOnRoute(int col, int row) const {
+  if (level == kLevelOwnLand && !game_.IsOwnTerritory(side, col, row)) return false;
+  // The game names its hostile-territory test "friend".
+  if (level == kLevelNotHostileLand && game_.IsSideTerritoryFriend(side, col, row)) return false;
+  const NRXCTroop* t = game_.GetTroop(side, troop);
+  std::vector<NRXCHexPoint> route;
+  if (!t || !knownRange || !knownRange->BuildPath(col, row, &route, -1) || route.empty()) return false;
+  NRXCHexPoint previous{t->col, t->row};
+  for (const NRXCHexPoint& p : route) {
+    if (game_.CanBuildRoadStep(previous.col, previous.row, p.col, p.row)) return true;
+    previous = p;
+  }
+  return false;
 }

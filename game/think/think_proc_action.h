@@ -56,6 +56,12 @@ class NRXCThinkProcAction {
   bool UsesSecondMove(int col, int row) const;
   bool CanReachFuelAfter(int endCol, int endRow, int fuelLeft) const;
   bool IsMinedInShip() const;
+  // Moves an own troop that blocks the route out of the way (or stores it);
+  // true when it went and the acting troop still exists.
+  bool MakeWay(int blockerTroop);
+  // A road may be laid toward the hex: territory allowed at this level and
+  // some step of the route takes a road piece.
+  bool CanLayRoadOnRoute(int col, int row) const;
   static bool IsCarrierLeader(const NRXCGame& game, int side, int troop);
   // A troop off the map is only marked acted; else it steps onto its own hex.
   void StandStill();

@@ -206,3 +206,23 @@ TEST_F(ActionBaseTest, OrderCountersSkipAbsentTroopsAndTheActingOne) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ActionBaseTest, MakeWayMovesAnOwnBlockerThatHasNotActed) {
+  NRXCTroop& blocker = q.AddTroop(0, 1, kTankId, 2, 1);
+  blocker.fuel = 50;
+  q->RebuildOccupancy(true);
+  NRXCThinkProcAction a(*q, 0, 0, 1);
+  a.area = &area;
+  blocker.flags |= kTroopActed;
+  EXPECT_FALSE(a.MakeWay(1));  // a troop that acted stays
+  blocker.flags = 0;
+  EXPECT_TRUE(a.MakeWay(1));
+  EXPECT_FALSE(blocker.col == 2 && blocker.row == 1);
+  EXPECT_TRUE(blocker.flags & kTroopActed);
+  NRXCHexTroopRef ref;
+  EXPECT_FALSE(q->GetHexTroop(2, 1, kLayerGround, &ref));
+}
+
+}  // namespace
