@@ -226,3 +226,45 @@ TEST_F(ActionBaseTest, MakeWayMovesAnOwnBlockerThatHasNotActed) {
 }
 
 }  // namespace
+
+namespace {
+
+struct MoveTo : NRXCThinkProcAction {
+  MoveTo(NRXCGame& game, int col, int row, int mode) : NRXCThinkProcAction(game, 0, 0, 1), col(col), row(row), mode(mode) {}
+  bool ContinueOrder() override { return true; }
+  void Execute() override { MoveAndAct(col, row, mode, 0, 0); }
+  int col, row, mode;
+};
+
+TEST_F(ActionBaseTest, MoveAndActStepsThisTurnsPartOrOnlyMarksActed) {
+  NRXCMoveRange plain(*q, 0, 0);
+  plain.movePoints = 50;
+  plain.Compute();
+  // Staying on the own hex without a command: only marked acted.
+  MoveTo stay(*q, 1, 1, 0);
+  stay.area = &area;
+  stay.knownRange = range.get();
+  stay.plainRange = &plain;
+  EXPECT_TRUE(stay.Run());
+  const NRXCTroop& t = *q->GetTroop(0, 0);
+  EXPECT_EQ(t.col, 1);
+  EXPECT_TRUE(t.flags & kTroopActed);
+
+  // A far target: this turn's three points of the way, no deferral (the
+  // known range reaches it, beyond the move points).
+  q->GetTroop(0, 0)->flags = 0;
+  ThinkDeferredList().clear();
+  MoveTo go(*q, 10, 1, 0);
+  go.area = &area;
+  go.knownRange = range.get();
+  go.plainRange = &plain;
+  EXPECT_TRUE(go.Run());
+  EXPECT_TRUE(ThinkDeferredList().empty());
+  EXPECT_EQ(t.col, 4);
+  EXPECT_EQ(t.row, 1);
+  NRXCHexTroopRef ref;
+  EXPECT_TRUE(q->GetHexTroop(4, 1, kLayerGround, &ref));
+  EXPECT_EQ(ref.index, 0);
+}
+
+}  // namespace

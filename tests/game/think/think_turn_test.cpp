@@ -189,3 +189,18 @@ TEST_F(ThinkTurnTest, HandShakesOfANormalAndAStoppedTurn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ThinkTurnTest, AStoppedGameEndsTheTurnAtTheFirstCheckPoint) {
+  Out(2);
+  Out(3);
+  Capital(1, 30, 2);
+  q.AddTroop(0, 0, kTankId, 5, 2).fuel = 5;
+  q->RebuildOccupancy(true);
+  q->StopPhaseWaits();
+  EXPECT_EQ(RunThinkTurn(*q, 0), NRXCThinkTurn::kResultStopFlag);
+  q->ResetPhaseWaits();
+}
+
+}  // namespace
