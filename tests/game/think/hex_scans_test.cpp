@@ -386,3 +386,122 @@ TEST_F(BridgeSiteTest, MineFieldsKnownToTheSide) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HexScanTest, TargetsSafeHexesAndEnterableHexes) {
+  Tank(0, 0, 5, 5);
+  q.AddBuilding(town, 0, 7, 5);
+  q.AddBuilding(town, 2, 3, 5);
+  q.AddBuilding(town, 1, 5, 7);
+  struct Case {
+    int mode;
+    int col;
+  } cases[] = {{0, 7}, {1, 3}};
+  for (const Case& c : cases) {
+    rtest::SetKnownDraws(*q, {1});  // no swap
+    NRXCBuildingTargetScan s(*q, 0, 0, c.mode, nullptr);
+    s.RunFromTroop();
+    ASSERT_EQ(s.Count(), 1) << c.mode;
+    EXPECT_EQ(s.Item(0).col, c.col);
+    EXPECT_EQ(s.Item(0).value, 2);
+  }
+  // Safe destinations: the first is the ring-1 west hex; later ones only
+  // when cheaper, or as cheap and nearer the capital (0, 5).
+  NRXCSafeDestinationScan safe(*q, 0, 0, nullptr);
+  safe.range->safe = 1;
+  safe.range->Compute();
+  safe.range->MarkDestinations(false);
+  safe.RunFromTroop();
+  ASSERT_GE(safe.Count(), 1);
+  EXPECT_EQ(safe.Item(0).col, 4);
+  EXPECT_EQ(safe.Item(0).value, 1);
+  EXPECT_EQ(safe.Item(0).value2, 4);
+  for (int i = 1; i < safe.Count(); ++i) EXPECT_LT(safe.Item(i).value2, 4);
+  // Enterable hexes from another hex: every reachable hex for a tank.
+  NRXCEnterableHexScan enter(*q, 0, 0, 0, 0, 1, q->WeaponById(kTankId));
+  enter.Run(0, 0, 2);
+  EXPECT_EQ(enter.Count(), 3);
+  EXPECT_EQ(enter.Item(0).value, 0);
+}
+
+TEST_F(HexScanTest, NearCapitalAndFollowChooseOneHex) {
+  Tank(0, 0, 5, 5);
+  Tank(0, 1, 8, 5);
+  // Every candidate draws 0: the hex nearest the capital wins.
+  std::initializer_list<uint32_t> zeros = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  rtest::SetKnownDraws(*q, zeros);
+  NRXCNearCapitalHexScan near(*q, 0, 0, -1, 1, nullptr);
+  near.Run(5, 5, 1);
+  EXPECT_EQ(near.resultCol, 4);
+  EXPECT_EQ(near.resultRow, 5);
+  EXPECT_EQ(rtest::DrawsTaken(*q), 6);  // one draw per ring-1 hex
+  // The follower's best hex: lowest own cost among the leader's destinations.
+  NRXCMoveRange a(*q, 0, 0), b(*q, 0, 1);
+  a.movePoints = b.movePoints = 4;
+  a.Compute();
+  b.useMarks = 1;
+  b.Compute();
+  b.MarkDestinations(false);
+  NRXCFollowHexScan follow(*q, 0, 0, &a, &b);
+  follow.Run(8, 5, 4);
+  // Occupied hexes are no destinations of the leader: the follower's best
+  // costs it one step.
+  EXPECT_EQ(follow.bestCostA, 1);
+  EXPECT_EQ(HexDistance({follow.resultCol, follow.resultRow}, {5, 5}), 1);
+}
+
+TEST_F(HexScanTest, RepairsBridgesFromANeighbourAndScoresOwnersAndDistance) {
+  Tank(0, 0, 5, 5);
+  q->landTypes[town].destructionDurability = 10;
+  q.AddBuilding(town, 1, 6, 5).durability = 5;  // own, damaged
+  q.AddBuilding(town, 0, 4, 5).durability = 5;  // unowned, damaged: + 200
+  q.AddBuilding(town, 1, 5, 6).durability = 10;  // whole
+  NRXCFriendlyBuildingScan s(*q, 0, 0, 0, nullptr);
+  s.RunFromTroop();
+  ASSERT_EQ(s.Count(), 2);
+  EXPECT_EQ(s.Item(0).col, 6);
+  EXPECT_EQ(s.Item(0).value, 1);
+  EXPECT_EQ(s.Item(1).value, 201);
+  // Mode 1 takes the unowned one only in own territory.
+  NRXCFriendlyBuildingScan own(*q, 0, 0, 1, nullptr);
+  own.RunFromTroop();
+  EXPECT_EQ(own.Count(), 1);
+  // A damaged bridge is approached from its cheapest neighbour.
+  NRXCBuilding& br = q.AddBuilding(bridge, 1, 5, 3);
+  br.durability = 0;
+  q->landTypes[bridge].destructionDurability = 10;
+  NRXCFriendlyBuildingScan withBridge(*q, 0, 0, 0, nullptr);
+  withBridge.RunFromTroop();
+  bool found = false;
+  for (const auto& e : withBridge.Items())
+    if (e.col == 5 && e.row == 3) {
+      found = true;
+      EXPECT_NE(e.value2, 0);
+      const int approach = e.value2 - 1;
+      EXPECT_EQ(HexDistance({approach & 0xFF, approach >> 8}, {5, 3}), 1);
+    }
+  EXPECT_TRUE(found);
+}
+
+TEST_F(HexScanTest, WeakBridgePiecesUnderAValuableEnemy) {
+  Tank(0, 0, 5, 5);
+  q.AddLand(kTerrainTemporaryBridge, "仮橋");
+  while (q->landTypes.size() < 54) q.AddLand(kTerrainBasic, "野");
+  q->MapCell(7, 5)->terrain = 53;
+  q->Kind10Hexes().push_back({7, 5, 3, {}});
+  NRXCTroop& enemy = q.AddTroop(1, 0, kTankId, 7, 5);
+  enemy.fuel = 1;
+  q->RebuildOccupancy(true);
+  q->GetSide(0)->allianceMask = 0;
+  NRXCBridgeTargetScan weak(*q, 0, 0, 5, 0, nullptr);
+  weak.Run(5, 5, 4);
+  ASSERT_EQ(weak.Count(), 1);
+  EXPECT_EQ(weak.Item(0).value, 10 * 100);
+  EXPECT_EQ(weak.Item(0).value2, (0 << 16) + 1);
+  NRXCBridgeTargetScan sturdy(*q, 0, 0, 2, 0, nullptr);
+  sturdy.Run(5, 5, 4);
+  EXPECT_EQ(sturdy.Count(), 0);
+}
+
+}  // namespace
