@@ -1,8 +1,10 @@
 // The computer player's per-side analysis on the 255 × 255 benchmark map:
 // the area map's update (densities, strengths, regions, known hexes), the
-// target list toward another side, and a ring scan over the block grid.
+// target list toward another side, a ring scan over the block grid, and one
+// walk of the think table.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <string>
 
@@ -10,6 +12,7 @@
 #include "game/state/master/data_path.h"
 #include "game/think/block_scans.h"
 #include "game/think/think_area_map.h"
+#include "game/think/think_proc.h"
 
 using namespace nrxc;
 
@@ -90,5 +93,33 @@ void BM_DensityRingScan(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_DensityRingScan)->Unit(benchmark::kMicrosecond);
+
+// One walk of the think table for side 0 with the pacing sleeps off (the
+// settings "SleepInterval" and "SleepTime" at 0): the three ranges of every
+// matching troop and row, the deferred replay and the missile step. Without
+// the action classes of the families plugged in, no troop acts, so every run
+// walks the same map.
+void BM_ThinkProcWalk(benchmark::State& state) {
+  ThinkBenchMap& m = Map();
+  if (!m.ok) {
+    state.SkipWithError("no benchmark map");
+    return;
+  }
+  NRXCThinkAreaMap area;
+  area.Update(m.game, 0);
+  std::atomic<uint8_t> stop{0};
+  for (auto _ : state) {
+    NRXCThinkProc proc(m.game, 0, 2, &stop);
+    proc.sleepInterval = 0;
+    proc.sleepTime = 0;
+    try {
+      proc.Run();
+    } catch (NRXCThinkProcActionExp* e) {
+      delete e;
+    }
+    benchmark::DoNotOptimize(proc.actionCounter);
+  }
+}
+BENCHMARK(BM_ThinkProcWalk)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
