@@ -1,6 +1,7 @@
 #include "game/think/think_proc_action.h"
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 
 #include "game/rules/area_visitors.h"
@@ -33,6 +34,8 @@ constexpr int kLandingShipType = 50;
 constexpr int kTransportShipType = 52;
 
 std::vector<NRXCThinkDeferredEntry> g_deferred;
+std::atomic<NRXCThinkFollowerHook> g_followerHook{nullptr};
+constexpr int kCaptureInfantryType = 37;
 int g_airLandingState = 0;
 
 bool HasCargoRoom(const NRXCTroop& t) {
@@ -55,6 +58,8 @@ std::unique_ptr<NRXCMoveRange> FuelRange(NRXCGame& game, int side, int troop, in
 }  // namespace
 
 std::vector<NRXCThinkDeferredEntry>& ThinkDeferredList() { return g_deferred; }
+
+void SetThinkFollowerHook(NRXCThinkFollowerHook hook) { g_followerHook.store(hook); }
 
 int AirLandingState() { return g_airLandingState; }
 void SetAirLandingState(int state) { g_airLandingState = state; }
@@ -168,6 +173,18 @@ bool NRXCThinkProcAction::CanReachFuelAfter(int endCol, int endRow, int fuelLeft
   const NRXCWeapon* w = t ? game_.WeaponById(t->weaponId) : nullptr;
   if (!w) return false;
   const int cls = WeaponPlatformClass(*w);
+  // A carrier on its way to drop infantry at a neutral building that fuels it.
+  const NRXCThinkOrder own = NRXCThinkOrder::Read(*t);
+  if ((t->flags & kTroopCarriesCargo) && own.orderCode == kOrderPickUpInfantry &&
+      own.orderArg1 < game_.GetTroopCount(side)) {
+    const NRXCThinkOrder rider = NRXCThinkOrder::Read(*game_.GetTroop(side, own.orderArg1));
+    const int building = rider.orderArg3 - 1;
+    if (rider.orderCode == kOrderRideCarrier && building >= 0 && building < game_.GetBuildingCount()) {
+      const NRXCBuilding& b = *game_.GetBuilding(building);
+      const NRXCLandType* land = game_.LandType(b.terrainType);
+      if (b.owner == 0 && b.IsIntact() && land && ((land->fuelClasses >> cls) & 1)) return true;
+    }
+  }
   auto r = FuelRange(game_, side, troop, endCol, endRow, std::max(fuelLeft, 0));
   if (t->leftKind == 1) {
     const NRXCTroop* carrier = game_.GetTroop(side, t->leftFrom);
@@ -220,6 +237,15 @@ bool NRXCThinkProcAction::IsCarrierLeader(const NRXCGame& game, int side, int tr
   if (w->weaponType == kCarrierType || w->weaponType == kHeliCarrierType) return true;
   return (w->weaponType == kLandingShipType || w->weaponType == kTransportShipType) &&
          (t->flags & kTroopCarriesCargo);
+}
+
+bool NRXCThinkProcAction::LeadsFollowers() const {
+  const NRXCTroop* t = game_.GetTroop(side, troop);
+  const NRXCWeapon* w = t ? game_.WeaponById(t->weaponId) : nullptr;
+  if (!w) return false;
+  if (w->weaponType == kCaptureInfantryType && (w->attributes & kWeaponCapture)) return true;
+  if (w->layer >= 2 && (t->flags & kTroopCarriesCargo)) return true;
+  return IsCarrierLeader(game_, side, troop);
 }
 
 int NRXCThinkProcAction::CommandForMode(int mode) const {
@@ -371,6 +397,13 @@ void NRXCThinkProcAction::MoveAndAct(int col, int row, int mode, int a, int b) {
   if (w->layer <= kLayerLastAir &&
       !CanReachFuelAfter(endCol, endRow, t->fuel - std::max(knownRange->GetReachCost(endCol, endRow, -1), 0)))
     return;
+
+  if (!noFollowers && LeadsFollowers()) {
+    if (NRXCThinkFollowerHook hook = g_followerHook.load())
+      hook(game_, side, troop, level, requestedCol, requestedRow, endCol, endRow);
+    t = game_.GetTroop(side, troop);
+    if (!t || !t->IsUsed()) return;
+  }
 
   game_.BeginAutoTroopAction(side, troop, knownRange);
   const int oldCol = t->col, oldRow = t->row;

@@ -32,6 +32,12 @@ int AirLandingState();
 void SetAirLandingState(int state);
 void ComputeAirLandingState(NRXCGame& game, int side, int troop, const NRXCMoveRange* plainRange);
 
+// Moves the followers of a troop along with it (from the requested target
+// toward the end hex); the follower family plugs itself in here.
+using NRXCThinkFollowerHook = void (*)(NRXCGame& game, int side, int troop, int level, int targetCol, int targetRow,
+                                      int endCol, int endRow);
+void SetThinkFollowerHook(NRXCThinkFollowerHook hook);
+
 class NRXCThinkProcAction {
  public:
   NRXCThinkProcAction(NRXCGame& game, int side, int troop, int level);
@@ -63,6 +69,9 @@ class NRXCThinkProcAction {
   // some step of the route takes a road piece.
   bool CanLayRoadOnRoute(int col, int row) const;
   static bool IsCarrierLeader(const NRXCGame& game, int side, int troop);
+  // Capture-capable infantry, a carrying troop of layer 2 or higher, or a
+  // carrier leading followers.
+  bool LeadsFollowers() const;
   // A troop off the map is only marked acted; else it steps onto its own hex.
   void StandStill();
   // The command a move mode gives at the end hex (0 = none).

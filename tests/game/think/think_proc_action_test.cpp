@@ -268,3 +268,35 @@ TEST_F(ActionBaseTest, MoveAndActStepsThisTurnsPartOrOnlyMarksActed) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ActionBaseTest, AircraftKeepFuelToReachABase) {
+  constexpr int kFighterId = 7;
+  NRXCWeapon& fighter = q.AddWeapon(kFighterId, 1, 1);
+  fighter.packs[0].movePoints = 6;
+  fighter.packs[0].fuel = 20;
+  NRXCTroop& plane = q.AddTroop(0, 1, kFighterId, 1, 2);
+  plane.fuel = 20;
+  NRXCLandType& airfield = q.AddLand(kTerrainAirport, "空港");
+  airfield.fuelClasses = 1;
+  q.AddBuilding(q.LastLand(), 1, 0, 2);
+  q->RebuildOccupancy(true);
+  NRXCMoveRange plain(*q, 0, 1);
+  plain.movePoints = 20;
+  plain.Compute();
+  ComputeAirLandingState(*q, 0, 1, &plain);
+  EXPECT_EQ(AirLandingState(), 1);
+  NRXCThinkProcAction a(*q, 0, 1, 1);
+  struct Case {
+    int col, fuelLeft;
+    bool expected;
+  } cases[] = {{6, 6, true}, {6, 5, false}, {9, 9, true}, {9, 8, false}};
+  for (const Case& c : cases) EXPECT_EQ(a.CanReachFuelAfter(c.col, 2, c.fuelLeft), c.expected) << c.col << "," << c.fuelLeft;
+  // Ground troops have no constraint.
+  ComputeAirLandingState(*q, 0, 0, &plain);
+  EXPECT_EQ(AirLandingState(), 0);
+  EXPECT_TRUE(a.CanReachFuelAfter(11, 2, 0));
+}
+
+}  // namespace
