@@ -300,3 +300,32 @@ TEST_F(ActionBaseTest, AircraftKeepFuelToReachABase) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ActionBaseTest, StoringWhereTheTroopCannotBeStoredIsDeferred) {
+  NRXCMoveRange plain(*q, 0, 0);
+  plain.movePoints = 50;
+  plain.Compute();
+  ThinkDeferredList().clear();
+  MoveTo store(*q, 2, 1, 4);
+  store.area = &area;
+  store.knownRange = range.get();
+  store.plainRange = &plain;
+  EXPECT_TRUE(store.Run());
+  ASSERT_EQ(ThinkDeferredList().size(), 1u);
+  EXPECT_EQ(ThinkDeferredList()[0].mode, 4);
+  EXPECT_EQ(q->GetTroop(0, 0)->col, 1);  // did not move
+  // The replay never defers again: it moves without the store.
+  q->GetTroop(0, 0)->flags = 0;
+  NRXCThinkDeferredAction replay(*q, 0, 0, 1, &ThinkDeferredList()[0]);
+  replay.area = &area;
+  replay.knownRange = range.get();
+  replay.plainRange = &plain;
+  EXPECT_TRUE(replay.Run());
+  EXPECT_EQ(ThinkDeferredList().size(), 1u);
+  EXPECT_EQ(q->GetTroop(0, 0)->col, 2);
+  ThinkDeferredList().clear();
+}
+
+}  // namespace
