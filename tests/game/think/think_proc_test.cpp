@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "game/state/game.h"
+#include "platform/core/clock.h"
 #include "game/state/query_fixture.h"
 #include "game/think/think_constants.h"
 #include "game/think/think_order.h"
@@ -233,6 +235,41 @@ TEST_F(ThinkProcTest, BuildingMissilesNeedAReadyLoadedSiteAndAOneInThreeChance) 
   EXPECT_FALSE(proc.BuildingMissileStep(0));  // the chance failed
   EXPECT_EQ(rtest::DrawsTaken(*q), 1);
   EXPECT_EQ(site.missiles, 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ThinkProcTest, PacingSleepsRunOnTheLayersClock) {
+  Add(0, kTankId, 2, 2, 10);
+  plat::clock::SetVirtual(true, 0);
+  struct RealTimeAgain {
+    ~RealTimeAgain() { plat::clock::SetVirtual(false); }
+  } realTimeAgain;
+  const uint64_t start = plat::clock::NowMs();
+  NRXCThinkProc proc(*q, 0, 1, &stop);
+  proc.sleepInterval = 1;
+  proc.sleepTime = 100;
+  std::atomic<bool> done{false};
+  std::thread walker([&] {
+    try {
+      proc.Run();
+    } catch (NRXCThinkProcActionExp* e) {
+      delete e;
+    }
+    done = true;
+  });
+  // The walk waits in its first pause until virtual time moves on.
+  ASSERT_TRUE(plat::clock::AwaitVirtualWaiters(1, 5000));
+  EXPECT_FALSE(done.load());
+  EXPECT_EQ(g_calls.size(), 1u);
+  while (!done) {
+    if (plat::clock::AwaitVirtualWaiters(1, 50)) plat::clock::Advance(100);
+  }
+  walker.join();
+  EXPECT_EQ(proc.sleepsTaken, static_cast<int>(g_calls.size()));  // one pause per action at interval 1
+  EXPECT_GE(plat::clock::NowMs() - start, uint64_t(100) * proc.sleepsTaken);
 }
 
 }  // namespace
