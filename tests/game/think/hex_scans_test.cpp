@@ -505,3 +505,57 @@ TEST_F(HexScanTest, WeakBridgePiecesUnderAValuableEnemy) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BridgeSiteTest, BridgeCutListsOnlyBridgesWhoseLossKeepsTheBankWhole) {
+  while (q->landTypes.size() < 54) q.AddLand(kTerrainBasic, "野");
+  q.PlaySide(1);
+  auto piece = [&](int row) {
+    q->MapCell(3, row)->terrain = 53;
+    q->MapCell(3, row)->territory = 2;  // side 1's land
+  };
+  piece(2);
+  area.Update(*q, 0);
+  NRXCMoveRange r(*q, 0, 0);
+  r.movePoints = 20;
+  r.Compute();
+  NRXCBridgeCutScan single(*q, 0, 0, &r, 10);
+  single.area = &area;
+  single.RunFromTroop();
+  EXPECT_EQ(single.Count(), 0);  // the only crossing: its loss would split the bank
+  piece(4);
+  area.Update(*q, 0);
+  r.Compute();
+  NRXCBridgeCutScan two(*q, 0, 0, &r, 10);
+  two.area = &area;
+  two.Run(1, 2, 4);
+  ASSERT_EQ(two.Count(), 2);
+  for (const auto& e : two.Items()) {
+    EXPECT_EQ(e.col, 2);  // approached from the near bank
+    EXPECT_EQ(e.value2 & 0xFFFF, 3);
+  }
+  EXPECT_LE(two.Item(0).value, two.Item(1).value);
+  EXPECT_FALSE(area.Regions().HasScratch());  // the flood's map is released
+}
+
+TEST_F(BridgeSiteTest, FlaggedHexesOfOneRegionBelowTheLimitShuffled) {
+  q->landTypes[1].flags = kTerrainFlagAirborne;
+  area.Update(*q, 0);
+  NRXCMoveRange r(*q, 0, 0);
+  r.movePoints = 20;
+  r.Compute();
+  std::initializer_list<uint32_t> zeros = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  rtest::SetKnownDraws(*q, zeros);
+  NRXCFlaggedHexScan s(*q, 0, 0, &r, 2, area.Regions().RegionAt(1, 2));
+  s.area = &area;
+  s.Run(1, 2, 6);
+  ASSERT_GT(s.Count(), 0);
+  EXPECT_EQ(rtest::DrawsTaken(*q), s.Count());
+  for (const auto& e : s.Items()) {
+    EXPECT_LT(r.GetReachCost(e.col, e.row, -1), 2);
+    EXPECT_EQ(area.Regions().RegionAt(e.col, e.row), 1);
+  }
+}
+
+}  // namespace
