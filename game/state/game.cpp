@@ -150,6 +150,7 @@ void NRXCGame::SetPhaseThread(ktCThread* thread) { phaseThread_ = thread; }
 
 bool NRXCGame::AbortPhaseThread() {
   if (phaseThread_) phaseThread_->RequestStop();
+  StopPhaseWaits();
   ReleaseWait(actionPhaseEvent, 0);
   ReleaseWait(productionPhaseEvent, 0);
   ReleaseWait(thinkPauseEvent, 1);

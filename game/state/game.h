@@ -35,6 +35,7 @@
 #include "game/state/troops/troop.h"
 #include "windows.h"
 #include "classlib/app.h"
+#include "classlib/profile.h"
 #include "game/state/master/armament.h"
 #include "game/state/master/custom_colors.h"
 #include "game/state/master/land_type.h"
@@ -65,6 +66,28 @@ class ktCFont;
 class ktCThread;
 class NRXCLiveClashUnitData;
 class NRXCThinkAreaMap;
+struct NRXCCommandState;
+class NRXCGameView;
+struct NRXCActionState;
+class NRXCCombatPair;
+class NRXCMoveRange;
+
+// A leg of the selected troop's route: its way point, the total cost from
+// the troop's hex to it, and the number of route cells before its own.
+struct NRXCRouteLeg {
+  int32_t col = 0;
+  int32_t row = 0;
+  int16_t cost = 0;
+  int16_t firstCell = 0;
+};
+
+// A source the arms-exchange and boarding searches return: table (250 a
+// building), index (a building: row × 256 + column), side.
+struct NRXCSourceEntry {
+  int16_t table = 0;
+  int16_t index = 0;
+  int16_t side = 0;
+};
 
 // The application object's data object: the message loop deletes it, which
 // writes the settings back.
@@ -776,6 +799,135 @@ class NRXCGame : public ktCDataObject {
   void GetGameSoundPath(int number, std::string& path) const;
   int GetSeVolume() const { return environment.seVolume; }
 
+  // ---- Movement ranges, routes, the range display and command
+  //      availability (rules engine) ----
+
+  // Per-hex display word: SetHexFlag does nothing when any of the bits is
+  // set already; ClearHexFlag nothing when none is. Both mark the hex for
+  // redraw when they change it.
+  void SetHexFlag(int col, int row, uint16_t bits);
+  void ClearHexFlag(int col, int row, uint16_t bits);
+  void ClearHexFlagAll(uint16_t bits);
+  uint16_t HexFlags(int col, int row) const;
+  // Bit 256 and the two values of the map window's bombing animation.
+  void SetBombingMark(int col, int row, int a, int b);
+  int bombingMarkA = 0;
+  int bombingMarkB = 0;
+
+  // The selected troop's range (its start follows the route's last way
+  // point) and the acting troop's range as at selection.
+  std::shared_ptr<NRXCMoveRange> selectedRange;
+  std::shared_ptr<NRXCMoveRange> actingRange;
+  int selectedSide = 0;
+  int selectedTroop = -1;
+  // The route: every hex leg after leg, and one leg per way point.
+  std::vector<NRXCHexPoint> routeCells;
+  std::vector<NRXCRouteLeg> routeLegs;
+  // Troops of the selected side moving together; the leader first.
+  std::vector<int32_t> selectedGroup;
+  void ClearWayPointMarks();
+  int GetRouteCostTo(int col, int row) const;
+  void EditRouteAddWaypoint(int col, int row);
+  void AddWayPoint(int col, int row);
+  void ClearRoute();
+  void RemoveLastWayPoint(int* col, int* row);
+  void AppendPathTo(std::vector<NRXCHexPoint>* cells, int col, int row) const;
+  void StoreAutoMoveOrder(int targetIsTroop, int a, int b);
+  // The selected troop's points this turn and the extra reach of rule
+  // option 19 (0 when it does not apply).
+  int selectedMovePoints = 0;
+  int selectedSecondPoints = 0;
+  // Recomputes the selected range for the points left after `spent` and
+  // shows it: bands, threats, blocked hexes.
+  void MarkMoveRange(int spent);
+
+  // Command codes 1-25 (kCommand... in rules_constants.h).
+  bool CanDoCommand(int side, int troop, int col, int row, int code, int moved) const;
+  uint32_t GetCommandMask(int side, int troop, int col, int row, int moved) const;
+  uint32_t BuildCommandMask(int side, int troop, int col, int row) const;
+  bool CanAttack(int side, int troop, int col, int row, int moved) const;
+  bool CanFire(int side, int troop, int col, int row, int moved) const;
+  bool CanCapture(int side, int troop, int col, int row, int strict) const;
+  bool CanTransform(int side, int troop, int moved) const;
+  bool CanMerge(int side, int troop, int col, int row) const;
+  bool CanSplit(int side, int troop, int col, int row) const;
+  bool CanStore(int side, int troop, int col, int row) const;
+  bool CanLoad(int side, int troop, int col, int row) const;
+  bool CanAirborneDrop(int side, int troop) const;
+  bool CanExchangeArms(int side, int troop, int col, int row) const;
+  bool CanBuildPillbox(int side, int troop, int col, int row) const;
+  bool CanBuildRoad(int side, int troop, int col, int row) const;
+  bool CanSupply(int side, int troop, int col, int row) const;
+  bool CanDisband(int side, int troop, int moved) const;
+  bool CanSelfDestructAt(int side, int troop, int col, int row) const;
+  bool CanClearLandMines(int side, int troop, int col, int row, int known) const;
+  bool CanSweepSeaMines(int side, int troop, int col, int row, int known) const;
+  bool CanEndAction(int side, int troop, int col, int row) const;
+  // Target collectors: append to the caller's list.
+  bool CollectMergePartners(std::vector<NRXCHexPoint>* list, int side, int troop, int col, int row) const;
+  bool CollectSplitHexes(std::vector<NRXCHexPoint>* list, int side, int troop, int col, int row) const;
+  int CollectArmsExchangeHexes(std::vector<NRXCHexPoint>* list, int side, int troop, int col, int row) const;
+  int CollectBoardingTargets(std::vector<NRXCSourceEntry>* sources, int side, int troop, int destCol, int destRow,
+                             int col, int row, int neighbour) const;
+  int CollectDropHexes(std::vector<NRXCHexPoint>* list, int side, int troop, int col, int row) const;
+  bool CollectLandMineHexes(std::vector<NRXCHexPoint>* list, int side, int col, int row, int known) const;
+  bool CollectSeaMineHexes(std::vector<NRXCHexPoint>* list, int side, int col, int row, int known) const;
+  bool CollectSelfDestructTargets(std::vector<NRXCSourceEntry>* list, int side, int troop, int col, int row,
+                                  int around) const;
+  void CollectCarriersAt(std::vector<uint32_t>* list, int side, int troop, int col, int row) const;
+  // Shared tests.
+  bool CanTroopAct(int side, int troop, int ignoreActed) const;
+  void GetOutermostCarrier(int side, int troop, int* table, int* index) const;
+  bool HasForeignCarrierLink(int side, int troop) const;
+  bool CanAttackTarget(int side, int troop, int fromCol, int fromRow, int targetTable, int targetIndex, int moved,
+                       int distance, const NRXCMoveRange* range) const;
+  bool CanMergeWith(int side, int troop, int side2, int troop2) const;
+  bool CanBuildRoadStep(int colA, int rowA, int colB, int rowB) const;
+  bool IsRoadSite(int col, int row) const;
+  bool IsRoadSiteOrBridge(int col, int row) const;
+  bool CanPlaceOnHex(int side, int col, int row, int check, int troop) const;
+  bool IsHexNotTerrain30(int col, int row) const;
+  bool CanBuildingSupplyAt(int side, int troop, int col, int row) const;
+  bool HasSupplierAt(int side, int troop, int supplierCol, int supplierRow, int col, int row) const;
+  bool TestInterceptGrid(int table, int troop, int col, int row) const;
+
+  // Sight (rule option 3), the interception and coverage grids, and the
+  // per-turn hex marks. With rule option 3 off everything is seen.
+  void UpdateSearch();
+  void RefreshCurrentSideSearch();
+  void RefreshHostileSight();
+  void AddAllBuildingSight();
+  void AddBuildingSight(const NRXCBuilding& building);
+  void AddSideTroopSight(int side);
+  void AddTroopSight(int col, int row, int table, int index, int redraw);
+  void RebuildInterceptMaps();
+  void AddTroopCoverage(int side, int troop);
+  void ClearJammedBy(int side);
+  void ClearHexTurnMarks();
+  // The last step of a saved-game load: sight where the file carries none
+  // (rule option 3 off) and the interception maps, which are never saved.
+  void RestoreSightAfterLoad();
+
+  // The map window's route preview and display-flag tests, its list of
+  // marked hexes (column low, row high half), and the rule-set editor's
+  // tests for switching the stacking and storage rules.
+  void PreviewRoute(int col, int row, int direct);
+  bool HasDisplayFlags0B(int col, int row) const;
+  bool HasDisplayFlags1C04(int col, int row) const;
+  void ClearMarkedHexes() { markedHexes_.clear(); }
+  int AddMarkedHex(int col, int row);
+  bool GetMarkedHex(int i, int* col, int* row) const;
+  int MarkedHexCount() const { return static_cast<int>(markedHexes_.size()); }
+  bool NoTroopPlaced() const;
+  bool NoTroopStoredInBuilding() const;
+  // The settings key {"Environment", key}; the key text must outlive it.
+  static ktCProfile MakeEnvironmentKey(const char* key);
+
+ private:
+  std::vector<uint32_t> markedHexes_;
+
+ public:
+
  private:
   NRXCGame(const NRXCGame&) = delete;
   NRXCGame& operator=(const NRXCGame&) = delete;
@@ -824,4 +976,118 @@ class NRXCGame : public ktCDataObject {
   std::vector<uint16_t> displayFlags_;
   std::vector<uint8_t> borderBytes_;
   std::unique_ptr<NRXCMapCellBits> mapCellBits_;
+
+  // ---- Combat and the action hand-shake ----
+ public:
+  NRXCActionState& Action() { return *action_; }
+  const NRXCActionState& Action() const { return *action_; }
+  // The main window's side of the requests of play; null drops them.
+  void SetGameView(NRXCGameView* view) { gameView_ = view; }
+  NRXCGameView& View() const;
+
+  // The phase thread's waits: each returns early, false, once the game is
+  // told to stop (StopPhaseWaits, from AbortPhaseThread); a new game clears
+  // the stop (ResetPhaseWaits) before its phase thread starts.
+  bool WaitOrStop(HANDLE handle, DWORD milliseconds = INFINITE) const;
+  bool SleepOrStop(DWORD milliseconds) const;
+  void StopPhaseWaits();
+  void ResetPhaseWaits();
+  bool IsStopped() const;
+  // A request's event from the game's pool, and the stop-aware wait on it;
+  // an event whose wait the stop cut short is never reused.
+  ktCEvent* TakeRequestEvent();
+  bool WaitRequestEvent(ktCEvent* event);
+
+  void BeginBuildingAction(int building);
+  void BeginAutoTroopAction(int side, int troop, NRXCMoveRange* range);
+  void BeginTroopAction(int side, int troop);
+  void EndTroopAction(int reason = 0);
+  void EndTroopActionQuiet();
+  void EndBuildingAction();
+  void EndAutoTroopAction();
+  void EndMissileAction();
+  int ActingSide() const;
+  int ActingTroop() const;
+  void AddSelectedTroop(int side, int troop);
+  bool IsSelectedTroop(int side, int troop) const;
+  bool IsActingOrSelected(int side, int troop) const;
+  int SelectedTroopCount() const;
+  int GetSelectedTroop(int i) const;
+
+  bool WaitActionPhaseEnd();
+  void SignalActionPhaseEnd(int flag);
+  bool WaitProductPhaseEnd();
+  void SignalProductPhaseEnd(int flag);
+  void RequestThinkPause();
+  bool IsThinkPauseRequested() const;
+  int WaitThinkResume();
+  void ResumeThink(int value);
+  // Map-window requests of the phase thread; each waits until the map
+  // window is done (ReleaseMapWaitEvent) or the game stops (false).
+  bool RequestReinforcementView(int col, int row);
+  bool RequestMapWait(int col, int row);
+  void ReleaseMapWaitEvent();
+  void ShowLevelChange(int side, int troop, int col, int row, int oldExperience, int newExperience, int wait);
+
+  // The selected troop, its range marks and the automatic-move group.
+  void SelectTroop(int side, int troop, int fromGroup);
+  void SetCurrentTroop(int side, int troop);
+  void MarkFullMoveRange();
+  void MarkAutoMoveRoute();
+  void BeginGroupSelection();
+  void CompleteGroupSelection();
+  void ClearHexMarkList();
+
+  // Destruction, surrender, alliances.
+  void DestroyTroop(int table, int index, int keep);
+  void RemoveTroop(int table, int index);
+  void BreakAlliance(int side);
+  void LeaveCivilianAlliance(int side);
+  void BreakTreaty(int a, int b);
+  void SurrenderSide(int side);
+
+  // Combat: the pair of the attack in progress and its resolution.
+  NRXCCombatPair& CombatPair();
+  void ResolveAttack();
+
+  // Victory and defeat.
+  void GetSideCentre(int side, int* col, int* row) const;
+  void CheckVictory(int showNotices);
+  bool HoldsCapital(int side) const;
+  void DemoteCapitals(int side);
+  void EliminateSide(int side);
+  int FirstWinner() const;
+  int TransportUnitsRequired(int side) const;
+  bool TransportGoalMet(int side) const;
+  bool CheckCivilianGoal(int side) const;
+  int CountGoalTroops(int side) const;
+
+ private:
+  std::shared_ptr<NRXCActionState> action_ = MakeActionState();
+  NRXCGameView* gameView_ = nullptr;
+  static std::shared_ptr<NRXCActionState> MakeActionState();
+
+ public:
+  // ---- Troop commands: execution, automatic moves, missiles, upkeep ----
+
+  NRXCCommandState& Commands() { return *commands_; }
+  const NRXCCommandState& Commands() const { return *commands_; }
+
+  // Lowest empty slot of a side's table, -1 when none; the lowest troop
+  // number (1 up to the side's troop limit) no record of the table holds,
+  // -1 when none.
+  int FindFreeTroopSlot(int side) const;
+  int FindFreeTroopNumber(int side) const;
+
+  // Standing automatic-move orders of the current side, and whether some
+  // troop of it still has one it can act on.
+  void ExecuteAllAutoMoves();
+  bool HasAutoMoveTroop() const;
+  // Fuel of aircraft away from a base, crashes, and the acted flags
+  // cleared, as the side's turn ends.
+  void EndTurnUpkeep(int table);
+
+ private:
+  std::shared_ptr<NRXCCommandState> commands_ = MakeCommandState();
+  static std::shared_ptr<NRXCCommandState> MakeCommandState();
 };

@@ -537,6 +537,7 @@ bool NRXCGame::ReadGameState(const std::vector<uint8_t>& image, bool networkForm
     side.anthem = it == bgmPaths.end() ? 0 : static_cast<uint8_t>(50 + (it - bgmPaths.begin()));
   }
   ResetMapCellBits();
+  RestoreSightAfterLoad();
   return true;
 }
 

@@ -9,6 +9,7 @@
 #include "game/state/history/history_record.h"
 
 class NRXCGame;
+class NRXCCombatPair;
 class ktCFile;
 
 // What a recorder of a fight needs of it: the attacker (0) and the target
@@ -90,6 +91,11 @@ class NRXCHistory {
   void LogMineCleared(int table, int index, int col, int row, bool done);
   void LogTransportDone(int table, int index, int cargoTable, int cargoIndex, int count, int destCol,
                         int destRow);
+  // The fights as the attack resolution records them, from its combat pair
+  // (the target of a ground attack is the defender entry's hex).
+  void LogSelfDestruct(const NRXCCombatPair& pair);
+  void LogBattle(const NRXCCombatPair& pair, bool oneWay, bool friendlyFire);
+  void LogGroundAttack(const NRXCCombatPair& pair, bool friendlyFire);
 
  private:
   NRXCHistoryRecord Begin(int kind) const;

@@ -1,0 +1,110 @@
+#include "game/rules/hex_visitor.h"
+
+#include <utility>
+
+#include "game/state/game.h"
+
+namespace {
+
+// Ring sides in walk order: north-west, north-east, east, south-east,
+// south-west, west.
+void Step(int side, int* c, int* w) {
+  const int odd = *w & 1;
+  switch (side) {
+    case 0: *c += odd - 1; --*w; break;
+    case 1: *c += odd; --*w; break;
+    case 2: ++*c; break;
+    case 3: *c += odd; ++*w; break;
+    case 4: *c += odd - 1; ++*w; break;
+    default: --*c; break;
+  }
+}
+
+}  // namespace
+
+NRXCHexVisitor::NRXCHexVisitor(NRXCGame& game) : game_(game) { entries_.reserve(kInitialCapacity); }
+
+void NRXCHexVisitor::Visit(int, int) {}
+void NRXCHexVisitor::Begin() {}
+int NRXCHexVisitor::End() { return 0; }
+
+int NRXCHexVisitor::Run(int col, int row, int r) {
+  centreCol = col;
+  centreRow = row;
+  radius = r;
+  Begin();
+  WalkRings(col, row, r);
+  return End();
+}
+
+void NRXCHexVisitor::WalkRings(int col, int row, int maxRadius) {
+  stop = 0;
+  if (minRadius == 0 && game_.IsOnMap(col, row)) Visit(col, row);
+  if (stop) return;
+  int startCol = col, startRow = row;
+  for (int r = 1; r <= maxRadius; ++r) {
+    ++ringIndex;
+    Step(4, &startCol, &startRow);
+    int c = startCol, w = startRow;
+    for (int side = 0; side < 6; ++side) {
+      ringSide = side;
+      for (int step = 0; step < r; ++step) {
+        ringStep = step;
+        Step(side, &c, &w);
+        if (r >= minRadius && game_.IsOnMap(c, w)) {
+          Visit(c, w);
+          if (stop) return;
+        }
+      }
+    }
+    if (stopAfterEmptyRing && !ringHit) return;
+    ringHit = 0;
+  }
+}
+
+bool NRXCHexVisitor::GetResult(int index, int* col, int* row) const {
+  if (index < 0 || index >= Count()) return false;
+  *col = entries_[index].col;
+  *row = entries_[index].row;
+  return true;
+}
+
+void NRXCHexVisitor::AddResult(const NRXCHexVisitResult& entry) {
+  if (entries_.size() == entries_.capacity()) entries_.reserve(entries_.capacity() + kGrowth);
+  entries_.push_back(entry);
+}
+
+void NRXCHexVisitor::ShuffleLeadingTies() {
+  if (Count() < 2) return;
+  int last = 0;
+  while (last + 1 < Count() && entries_[last + 1].value == entries_[0].value) ++last;
+  if (last < 1) return;
+  for (int j = 0; j <= last; ++j) {
+    const int k = game_.Random(0, last);
+    if (k != j) std::swap(entries_[j], entries_[k]);
+  }
+}
+
+template <class Less>
+void NRXCHexVisitor::SelectionSort(Less less) {
+  const int n = Count();
+  for (int i = 0; i < n; ++i) {
+    int pick = i;
+    // "<=" keeps moving to later equal entries: the last of equals is taken.
+    for (int j = i + 1; j < n; ++j)
+      if (!less(entries_[pick], entries_[j])) pick = j;
+    if (pick != i) std::swap(entries_[i], entries_[pick]);
+  }
+}
+
+void NRXCHexVisitor::SortAscending() {
+  SelectionSort([](const NRXCHexVisitResult& a, const NRXCHexVisitResult& b) { return a.value < b.value; });
+}
+
+void NRXCHexVisitor::SortDescending() {
+  SelectionSort([](const NRXCHexVisitResult& a, const NRXCHexVisitResult& b) { return b.value < a.value; });
+}
+
+void NRXCHexVisitor::SortSecondAscending() {
+  SelectionSort([](const NRXCHexVisitResult& a, const NRXCHexVisitResult& b) { return a.value2 < b.value2; });
+}

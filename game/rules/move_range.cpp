@@ -1,0 +1,521 @@
+#include "game/rules/move_range.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "game/rules/hex_visitor.h"
+#include "game/rules/hit_evaluation.h"
+#include "game/state/game.h"
+#include "game/state/master/weapon_queries.h"
+#include "game/think/think_area_map.h"
+
+using namespace nrxc;
+
+namespace {
+
+// Expansion order: west, east, north-west, south-west, north-east, south-east
+// (as direction numbers).
+constexpr int kExpandOrder[6] = {0, 3, 5, 1, 4, 2};
+// Terrain types a sea-only search may cross.
+constexpr int kSeaOnlyTerrains[] = {29, 30, 39, 40, 49};
+constexpr int kLayerCountAll = 6;
+constexpr uint16_t kHiddenTroopFlags = kTroopInProduction | kTroopOffMapMask;
+
+class ThreatMarker : public NRXCHexVisitor {
+ public:
+  ThreatMarker(NRXCGame& game, NRXCMoveRange& range, uint32_t bit) : NRXCHexVisitor(game), range_(range), bit_(bit) {}
+  void Visit(int col, int row) override { range_.SetMark(col, row, bit_); }
+
+ private:
+  NRXCMoveRange& range_;
+  uint32_t bit_;
+};
+
+}  // namespace
+
+// ---- Queue ----
+
+NRXCCellQueue::NRXCCellQueue() : cells_(16384) {}
+
+void NRXCCellQueue::Push(int col, int row) {
+  if (write_ == cells_.size()) {
+    // Reclaim the consumed front before growing.
+    if (read_ > 0) {
+      std::copy(cells_.begin() + static_cast<std::ptrdiff_t>(read_), cells_.end(), cells_.begin());
+      write_ -= read_;
+      read_ = 0;
+    }
+    if (write_ == cells_.size()) cells_.resize(cells_.size() * 2);
+  }
+  cells_[write_++] = {col, row};
+}
+
+NRXCHexPoint NRXCCellQueue::Pop() {
+  const NRXCHexPoint p = cells_[read_++];
+  if (read_ == write_) read_ = write_ = 0;
+  return p;
+}
+
+// ---- Range ----
+
+NRXCMoveRange::NRXCMoveRange(NRXCGame& game, int side_, int troop_) : game_(game) {
+  Reset();
+  side = side_;
+  troop = troop_;
+  const NRXCTroop* t = NRXCGame::IsTroopTable(side_) && troop_ >= 0 && troop_ < kTroopSlots
+                           ? game.GetTroop(side_, troop_)
+                           : nullptr;
+  if (!t) return;
+  col = t->col;
+  row = t->row;
+  if (const NRXCWeapon* w = game.WeaponById(t->weaponId)) {
+    moveType = w->moveType;
+    layer = w->layer;
+    targetClass = w->TargetClass();
+    carryClass = w->carryClass;
+    detectDistance = game.RuleOption(kRuleSearch) ? w->detection : 0;
+  }
+}
+
+NRXCMoveRange::NRXCMoveRange(NRXCGame& game, int side_, int col_, int row_, int moveType_, int layer_)
+    : game_(game) {
+  Reset();
+  side = side_;
+  col = col_;
+  row = row_;
+  moveType = moveType_;
+  layer = layer_;
+  targetClass = layer_;
+}
+
+void NRXCMoveRange::Reset() {
+  side = 0;
+  troop = -1;
+  movePoints = 0;
+  moveType = 0;
+  seaOnly = 0;
+  carryClass = 0;
+  detectDistance = 0;
+  layer = 0;
+  targetClass = 0;
+  col = row = 0;
+  useMarks = 0;
+  ignoreGoalOccupant = 1;
+  safe = 0;
+  avoidMines = 0;
+  goalCol = goalRow = -1;
+  limit = 0;
+  knownAreaOnly = 0;
+  Release();
+}
+
+void NRXCMoveRange::Release() {
+  entryCost_ = {};
+  marks_ = {};
+  edgeMask_ = {};
+  plainCost_ = {};
+  safeCost_ = {};
+  width_ = height_ = 0;
+}
+
+size_t NRXCMoveRange::At(int c, int r) const { return static_cast<size_t>(c) + static_cast<size_t>(r) * width_; }
+
+bool NRXCMoveRange::OnMap(int c, int r) const { return c >= 0 && r >= 0 && c < width_ && r < height_; }
+
+uint32_t NRXCMoveRange::LayerBit(uint32_t base, int troopLayer) const {
+  if (!game_.RuleOption(kRuleStacking)) return base;
+  return troopLayer >= 0 && troopLayer < kLayerCountAll ? base << troopLayer : 0;
+}
+
+void NRXCMoveRange::Compute() {
+  width_ = game_.MapWidth();
+  height_ = game_.MapHeight();
+  const size_t n = static_cast<size_t>(width_) * height_;
+  entryCost_.assign(n, 0);
+  marks_.assign(n, 0);
+  edgeMask_.assign(n, 0xFF);
+  plainCost_.clear();
+  safeCost_.clear();
+  if (OnMap(col, row)) marks_[At(col, row)] |= kStart;
+  BuildPassability();
+  if (useMarks) MarkTroops();
+  limit = movePoints;
+  if (safe || avoidMines) MarkKnownMines();
+  Expand(0);
+  if (safe) Expand(1);
+}
+
+void NRXCMoveRange::BuildPassability() {
+  NRXCThinkAreaMap* area = knownAreaOnly ? game_.GetAreaMap() : nullptr;
+  // A hex's movement cost depends only on its effective terrain and whether
+  // it has a road: ask the game once per pair.
+  constexpr int kTerrainSlots = 256;
+  int16_t memo[kTerrainSlots][2];
+  std::fill(&memo[0][0], &memo[0][0] + kTerrainSlots * 2, int16_t{-1});
+  for (int r = 0; r < height_; ++r)
+    for (int c = 0; c < width_; ++c) {
+      const int t = game_.EffectiveTerrain(c, r);
+      int cost;
+      if (seaOnly) {
+        cost = std::find(std::begin(kSeaOnlyTerrains), std::end(kSeaOnlyTerrains), t) != std::end(kSeaOnlyTerrains);
+      } else {
+        const int road = game_.MapCell(c, r)->HasRoad() ? 1 : 0;
+        if (t >= 0 && t < kTerrainSlots) {
+          int16_t& m = memo[t][road];
+          if (m < 0) m = static_cast<int16_t>(std::clamp(game_.MoveCost(c, r, moveType), 0, 255));
+          cost = m;
+        } else {
+          cost = game_.MoveCost(c, r, moveType);
+        }
+        if (area && !area->IsHexKnown(c, r)) cost = 0;
+      }
+      entryCost_[At(c, r)] = static_cast<uint8_t>(std::clamp(cost, 0, 255));
+    }
+
+  if (troop < 0) return;
+  const NRXCTroop* t = NRXCGame::IsTroopTable(side) ? game_.GetTroop(side, troop) : nullptr;
+  const NRXCWeapon* w = t ? game_.WeaponById(t->weaponId) : nullptr;
+  const bool land = layer == kLayerGround && w && MoveTypeGroup(*w) != 3;
+  const bool sea = layer == kLayerSea || layer == 5;
+  if (land || sea) {
+    for (const NRXCBuilding& b : game_.Buildings()) {
+      if (!OnMap(b.col, b.row)) continue;
+      const NRXCLandType* type = game_.LandType(b.terrainType);
+      if (!type) continue;
+      const bool foreign = b.owner != 0 && b.owner - 1 != side && !game_.IsAllied(b.owner - 1, side);
+      bool closed = false;
+      if (type->kind == kTerrainBridge)
+        closed = land ? (!b.IsIntact() || foreign) : foreign;
+      else if (type->kind == kTerrainDam || type->kind == kTerrainTunnel)
+        closed = land && !b.IsIntact();
+      if (closed) entryCost_[At(b.col, b.row)] = 0;
+    }
+  }
+
+  if (layer != kLayerGround) return;
+  for (const NRXCBuilding& b : game_.Buildings()) {
+    if (!OnMap(b.col, b.row)) continue;
+    const NRXCLandType* type = game_.LandType(b.terrainType);
+    if (type && type->kind == kTerrainBridge && entryCost_[At(b.col, b.row)] > 0)
+      edgeMask_[At(b.col, b.row)] = static_cast<uint8_t>(game_.GetBuildingBridgeMask(b));
+  }
+  for (const NRXCHexRecord& h : game_.Kind10Hexes())
+    if (OnMap(h.col, h.row) && entryCost_[At(h.col, h.row)] > 0)
+      edgeMask_[At(h.col, h.row)] = static_cast<uint8_t>(game_.GetBridgePieceMask(h.col, h.row));
+}
+
+void NRXCMoveRange::MarkKnownMines() {
+  const int kind = layer == kLayerGround ? 1 : layer == kLayerSea ? 2 : 0;
+  if (kind == 0 || side < 0 || side >= 8) return;
+  for (int r = 0; r < height_; ++r)
+    for (int c = 0; c < width_; ++c) {
+      const NRXCMapCell* cell = game_.MapCell(c, r);
+      if (cell->mineKind != kind || !((cell->minesKnown >> side) & 1)) continue;
+      marks_[At(c, r)] |= kKnownMine;
+      if (avoidMines) entryCost_[At(c, r)] = 0;
+    }
+}
+
+void NRXCMoveRange::MarkTroops() {
+  const bool stacking = game_.RuleOption(kRuleStacking) != 0;
+  for (int s = 0; s <= kCivilianSide; ++s) {
+    if (s < kSideCount && (game_.GetSide(s)->controller == 0 || game_.GetSide(s)->inPlay != 1)) continue;
+    uint32_t relation, base;
+    const bool enemy = s != side && !game_.IsAllied(side, s);
+    if (s == side) {
+      relation = kOwn;
+      base = kOwnLayerBase;
+    } else if (!enemy) {
+      relation = kAllied;
+      base = kAlliedLayerBase;
+    } else {
+      relation = kEnemy;
+      base = kEnemyLayerBase;
+    }
+    for (int pass = 0; pass < (s < kSideCount ? 2 : 1); ++pass) {
+      const int table = pass == 0 ? s : kMissileTableBase + s;
+      const int count = game_.GetTroopCount(table);
+      for (int i = 0; i < count; ++i) {
+        const NRXCTroop* t = game_.GetTroop(table, i);
+        if (!t->IsOnMap() || (t->flags & kHiddenTroopFlags)) continue;
+        if (table == side && i == troop) continue;
+        if (!OnMap(t->col, t->row)) continue;
+        if (enemy && !game_.IsTroopSeenBy(side, table, i)) continue;
+        if (ignoreGoalOccupant && t->col == goalCol && t->row == goalRow) continue;
+        const NRXCWeapon* w = game_.WeaponById(t->weaponId);
+        const int troopLayer = w ? w->layer : 0;
+        uint32_t& m = marks_[At(t->col, t->row)];
+        m |= relation | LayerBit(base, troopLayer);
+        if (!enemy || pass == 1 || !w) continue;
+
+        bool hard = false;
+        if (game_.RuleOption(kRuleZoc))
+          hard = !game_.RuleOption(kRuleZocNeedsWeapon) || t->CanHitLayer(game_, targetClass);
+        const uint32_t zoc = hard ? kHardZoc : kSoftZoc;
+        for (int d = 0; d < 6; ++d) {
+          NRXCHexPoint p;
+          game_.HexNeighbor(&p, t->col, t->row, d);
+          if (p.col >= 0) marks_[At(p.col, p.row)] |= zoc;
+        }
+        if (hard && stacking) m |= kHardZoc;
+
+        const int u = layer >= 0 && layer < kLayerCountAll ? w->interception[layer] : 0;
+        if (game_.RuleOption(kRuleInterception) && u > 0) {
+          bool adjacent = false;
+          int reach = std::min(GetMaxAttackRange(game_, table, i, layer, &adjacent), u);
+          if (detectDistance > 0 && reach > detectDistance) reach = detectDistance;
+          if (reach > 0) MarkThreatRange(t->col, t->row, adjacent ? 0 : 2, reach, kThreatened);
+        }
+      }
+    }
+  }
+  if (layer < 0 || layer >= 8) return;
+  const uint8_t layerBit = static_cast<uint8_t>(1u << layer);
+  for (int r = 0; r < height_; ++r)
+    for (int c = 0; c < width_; ++c) {
+      const NRXCMapCell* cell = game_.MapCell(c, r);
+      if ((cell->layerMarks1 | cell->layerMarks2) & layerBit) marks_[At(c, r)] |= kThreatened;
+    }
+}
+
+void NRXCMoveRange::MarkThreatRange(int c, int r, int minRadius, int maxRadius, uint32_t bit) {
+  ThreatMarker marker(game_, *this, bit);
+  marker.minRadius = minRadius;
+  marker.Run(c, r, maxRadius);
+}
+
+void NRXCMoveRange::Expand(int map) {
+  std::vector<int32_t>& cost = map == 0 ? plainCost_ : safeCost_;
+  cost.assign(static_cast<size_t>(width_) * height_, -1);
+  if (!OnMap(col, row)) return;
+  cost[At(col, row)] = 0;
+  if (goalCol < 0 && goalRow < 0) {
+    ExpandByCost(cost, map == 1);
+    return;
+  }
+  // With a goal the order of the expansion decides which hexes beyond the
+  // goal's cost keep a cost: first in, first out.
+  NRXCCellQueue queue;
+  queue.Push(col, row);
+  while (!queue.Empty()) {
+    const NRXCHexPoint p = queue.Pop();
+    const int d = cost[At(p.col, p.row)];
+    const uint8_t edges = edgeMask_[At(p.col, p.row)];
+    const int odd = p.row & 1;
+    for (int k : kExpandOrder) {
+      if (!((edges >> k) & 1) || !CanLeaveHex(p.col, p.row, k)) continue;
+      int nc = p.col, nr = p.row;
+      switch (k) {
+        case 0: nc = p.col - 1; break;
+        case 3: nc = p.col + 1; break;
+        case 5: nc = p.col + odd - 1; nr = p.row - 1; break;
+        case 1: nc = p.col + odd - 1; nr = p.row + 1; break;
+        case 4: nc = p.col + odd; nr = p.row - 1; break;
+        default: nc = p.col + odd; nr = p.row + 1; break;
+      }
+      if (TryEnter(nc, nr, d, OppositeDirection(k), cost, map == 1)) queue.Push(nc, nr);
+    }
+  }
+}
+
+// Without a goal the relaxation ends in the least cost of every hex whatever
+// the order, so hexes are expanded cheapest first from buckets by cost, and
+// each hex is expanded once at its final cost.
+void NRXCMoveRange::ExpandByCost(std::vector<int32_t>& cost, bool safeMap) {
+  constexpr int kBuckets = 256;  // above the largest entry cost
+  std::vector<std::vector<int32_t>> buckets(kBuckets);
+  buckets[0].push_back(static_cast<int32_t>(At(col, row)));
+  size_t pending = 1;
+  for (int d = 0; pending > 0; ++d) {
+    std::vector<int32_t>& bucket = buckets[d % kBuckets];
+    // The bucket may grow while it is walked (entry costs are at least 1, so
+    // not from this cost); take it whole.
+    std::vector<int32_t> cells;
+    cells.swap(bucket);
+    pending -= cells.size();
+    for (int32_t at : cells) {
+      if (cost[at] != d) continue;
+      const int pc = at % width_, pr = at / width_;
+      const uint8_t edges = edgeMask_[at];
+      const int odd = pr & 1;
+      for (int k : kExpandOrder) {
+        if (!((edges >> k) & 1) || !CanLeaveHex(pc, pr, k)) continue;
+        int nc = pc, nr = pr;
+        switch (k) {
+          case 0: nc = pc - 1; break;
+          case 3: nc = pc + 1; break;
+          case 5: nc = pc + odd - 1; nr = pr - 1; break;
+          case 1: nc = pc + odd - 1; nr = pr + 1; break;
+          case 4: nc = pc + odd; nr = pr - 1; break;
+          default: nc = pc + odd; nr = pr + 1; break;
+        }
+        if (!TryEnter(nc, nr, d, OppositeDirection(k), cost, safeMap)) continue;
+        const int n = cost[At(nc, nr)];
+        buckets[n % kBuckets].push_back(static_cast<int32_t>(At(nc, nr)));
+        ++pending;
+      }
+    }
+  }
+}
+
+bool NRXCMoveRange::TryEnter(int c, int r, int d, int entrySide, std::vector<int32_t>& cost, bool safeMap) {
+  if (!OnMap(c, r)) return false;
+  const size_t at = At(c, r);
+  const uint32_t m = marks_[at];
+  if (m & kEnemy) {
+    if (!game_.RuleOption(kRuleStacking) || (m & LayerBit(kEnemyLayerBase, layer))) return false;
+  }
+  if (safeMap && (m & (kThreatened | kKnownMine))) return false;
+  if (!((edgeMask_[at] >> entrySide) & 1) || entryCost_[at] == 0) return false;
+  const int n = d + entryCost_[at];
+  if (n > limit || (cost[at] != -1 && n >= cost[at])) return false;
+  cost[at] = n;
+  if (n >= limit) return false;
+  if (c == goalCol && r == goalRow) limit = n;
+  return (m & kHardZoc) == 0;
+}
+
+int NRXCMoveRange::GetPlainCost(int c, int r) const {
+  return OnMap(c, r) && !plainCost_.empty() ? plainCost_[At(c, r)] : -1;
+}
+
+int NRXCMoveRange::GetSafeCost(int c, int r) const {
+  return OnMap(c, r) && !safeCost_.empty() ? safeCost_[At(c, r)] : -1;
+}
+
+int NRXCMoveRange::GetReachCost(int c, int r, int lim) const {
+  const int s = GetSafeCost(c, r);
+  if (s >= 0 && (lim == -1 || s <= lim)) return s;
+  return GetPlainCost(c, r);
+}
+
+void NRXCMoveRange::CopyCostMap(int32_t* buffer) const {
+  std::copy(plainCost_.begin(), plainCost_.end(), buffer);
+}
+
+bool NRXCMoveRange::BuildPath(int c, int r, std::vector<NRXCHexPoint>* out, int lim) const {
+  out->clear();
+  if (!OnMap(c, r) || plainCost_.empty()) return false;
+  const int s = GetSafeCost(c, r);
+  const std::vector<int32_t>& cost = s >= 0 && (lim == -1 || s <= lim) ? safeCost_ : plainCost_;
+  if (cost[At(c, r)] < 0) return false;
+  int t = 0;
+  // A path never revisits a hex: costs fall strictly on each step.
+  for (;;) {
+    const int e = cost[At(c, r)];
+    if (e == 0) {
+      std::reverse(out->begin(), out->end());
+      return true;
+    }
+    out->push_back({c, r});
+    int bestCost = e, bestCol = -1, bestRow = -1;
+    for (int i = 0; i < 6; ++i) {
+      const int h = (t & 1) ? 5 - i : i;
+      NRXCHexPoint n;
+      game_.HexNeighbor(&n, c, r, h);
+      if (n.col < 0) continue;
+      const int nc = cost[At(n.col, n.row)];
+      if (nc == -1 || nc >= bestCost) continue;
+      if (!((edgeMask_[At(c, r)] >> h) & 1) || !((edgeMask_[At(n.col, n.row)] >> OppositeDirection(h)) & 1)) continue;
+      if (!CanLeaveHex(c, r, h)) continue;
+      if ((marks_[At(n.col, n.row)] & kHardZoc) && nc != 0) continue;
+      bestCost = nc;
+      bestCol = n.col;
+      bestRow = n.row;
+    }
+    if (bestCol < 0) {
+      out->clear();
+      return false;
+    }
+    c = bestCol;
+    r = bestRow;
+    ++t;
+  }
+}
+
+uint32_t NRXCMoveRange::Marks(int c, int r) const { return OnMap(c, r) && !marks_.empty() ? marks_[At(c, r)] : 0; }
+
+bool NRXCMoveRange::HasTroopAt(int c, int r, int l) const {
+  const uint32_t m = Marks(c, r);
+  return (m & (LayerBit(kEnemyLayerBase, l) | LayerBit(kOwnLayerBase, l) | LayerBit(kAlliedLayerBase, l))) != 0;
+}
+
+void NRXCMoveRange::SetMark(int c, int r, uint32_t bits) {
+  if (OnMap(c, r) && !marks_.empty()) marks_[At(c, r)] |= bits;
+}
+
+void NRXCMoveRange::ClearDestination(int c, int r) {
+  if (OnMap(c, r) && !marks_.empty()) marks_[At(c, r)] &= ~kDestination;
+}
+
+int NRXCMoveRange::GetEntryCost(int c, int r) const {
+  return OnMap(c, r) && !entryCost_.empty() ? entryCost_[At(c, r)] : 0;
+}
+
+uint8_t NRXCMoveRange::GetEdgeMask(int c, int r) const {
+  return OnMap(c, r) && !edgeMask_.empty() ? edgeMask_[At(c, r)] : 0;
+}
+
+void NRXCMoveRange::SetEdgeMask(int c, int r, uint8_t mask) {
+  if (OnMap(c, r) && !edgeMask_.empty()) edgeMask_[At(c, r)] = mask;
+}
+
+bool NRXCMoveRange::CanLeaveHex(int c, int r, int direction) const { return game_.CanCrossHexEdge(c, r, direction); }
+
+bool NRXCMoveRange::MayEndOn(int c, int r, bool acceptOwn) const {
+  if (c == col && r == row) return true;
+  const uint32_t m = marks_[At(c, r)];
+  if (m & LayerBit(kOwnLayerBase, layer)) {
+    if (acceptOwn) return true;
+    return troop >= 0 && (game_.CanLoad(side, troop, c, r) || game_.CanStore(side, troop, c, r));
+  }
+  if (m & LayerBit(kAlliedLayerBase, layer)) {
+    if (acceptOwn) return false;
+    return troop >= 0 && game_.CanStore(side, troop, c, r);
+  }
+  return (m & LayerBit(kEnemyLayerBase, layer)) == 0;
+}
+
+void NRXCMoveRange::MarkDestinations(bool acceptOwn) {
+  if (plainCost_.empty()) return;
+  for (int r = 0; r < height_; ++r)
+    for (int c = 0; c < width_; ++c)
+      if (plainCost_[At(c, r)] != -1 && MayEndOn(c, r, acceptOwn)) marks_[At(c, r)] |= kDestination;
+}
+
+void NRXCMoveRange::MarkCostBand(int lo, int hi, uint16_t flag) {
+  game_.ClearHexFlagAll(flag);
+  if (plainCost_.empty()) return;
+  for (int r = 0; r < height_; ++r)
+    for (int c = 0; c < width_; ++c) {
+      const int v = plainCost_[At(c, r)];
+      if (v >= lo && v <= hi) game_.SetHexFlag(c, r, flag);
+    }
+}
+
+void NRXCMoveRange::MarkThreatCells() {
+  if (marks_.empty()) return;
+  const uint16_t* display = game_.DisplayFlags();
+  for (int r = 0; r < height_; ++r)
+    for (int c = 0; c < width_; ++c) {
+      if (!(marks_[At(c, r)] & kThreatened)) continue;
+      if (!(display[At(c, r)] & (kShowBand | kShowSecondBand))) continue;
+      game_.ClearHexFlag(c, r, kShowBand | kShowSecondBand);
+      game_.SetHexFlag(c, r, kShowThreat);
+    }
+}
+
+void NRXCMoveRange::MarkBlockedCells() {
+  if (marks_.empty()) return;
+  for (int r = 0; r < height_; ++r)
+    for (int c = 0; c < width_; ++c) {
+      if (c == col && r == row) continue;
+      const uint32_t m = marks_[At(c, r)];
+      bool blocked;
+      if (m & (LayerBit(kOwnLayerBase, layer) | LayerBit(kAlliedLayerBase, layer)))
+        blocked = !(troop >= 0 && (game_.CanLoad(side, troop, c, r) || game_.CanStore(side, troop, c, r)));
+      else
+        blocked = (m & LayerBit(kEnemyLayerBase, layer)) != 0;
+      if (blocked) game_.ClearHexFlag(c, r, kShowAll);
+    }
+}

@@ -1,0 +1,146 @@
+// Which hexes a mover reaches with its movement points, at what cost and by
+// which path, and where its move may end: entry costs, known mines, troop and
+// zone-of-control marks, then a relaxation into a plain and optionally a safe
+// cost map.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "game/state/map/hex.h"
+
+class NRXCGame;
+
+// First-in first-out cells of the expansion. It grows instead of wrapping
+// over pending cells: a map of 255 × 255 hexes can hold more pending cells
+// than any fixed ring would.
+class NRXCCellQueue {
+ public:
+  NRXCCellQueue();
+  bool Empty() const { return read_ == write_; }
+  void Push(int col, int row);
+  NRXCHexPoint Pop();
+
+ private:
+  std::vector<NRXCHexPoint> cells_;
+  size_t read_ = 0;
+  size_t write_ = 0;
+};
+
+class NRXCMoveRange {
+ public:
+  // Mark bits of a hex.
+  static constexpr uint32_t kEnemyLayerBase = 1;
+  static constexpr uint32_t kOwnLayerBase = 64;
+  static constexpr uint32_t kAlliedLayerBase = 4096;
+  static constexpr uint32_t kKnownMine = 0x800000;
+  static constexpr uint32_t kStart = 0x1000000;
+  static constexpr uint32_t kEnemy = 0x2000000;
+  static constexpr uint32_t kOwn = 0x4000000;
+  static constexpr uint32_t kAllied = 0x8000000;
+  static constexpr uint32_t kHardZoc = 0x10000000;
+  static constexpr uint32_t kSoftZoc = 0x20000000;
+  static constexpr uint32_t kThreatened = 0x40000000;
+  static constexpr uint32_t kDestination = 0x80000000;
+
+  // Display flags of the range in the game's per-hex display word.
+  static constexpr uint16_t kShowBand = 1;
+  static constexpr uint16_t kShowThreat = 2;
+  static constexpr uint16_t kShowSecondBand = 8;
+  static constexpr uint16_t kShowAll = kShowBand | kShowThreat | kShowSecondBand;
+
+  // The mover is the troop: its hex, weapon and side.
+  NRXCMoveRange(NRXCGame& game, int side, int troop);
+  // A mover given by values alone (no troop).
+  NRXCMoveRange(NRXCGame& game, int side, int col, int row, int moveType, int layer);
+  ~NRXCMoveRange() = default;
+  NRXCMoveRange(const NRXCMoveRange&) = delete;
+  NRXCMoveRange& operator=(const NRXCMoveRange&) = delete;
+
+  void Reset();
+  void Release();
+  void Compute();
+
+  // The safe map's cost where it reaches the hex (within limit unless -1),
+  // else the plain map's; -1 unreachable or off the map.
+  int GetReachCost(int col, int row, int limit) const;
+  int GetRouteCost(int col, int row, int limit) const { return GetReachCost(col, row, limit); }
+  int GetSafeCost(int col, int row) const;
+  int GetPlainCost(int col, int row) const;
+  void CopyCostMap(int32_t* buffer) const;
+
+  // The path from the start (not included) to the hex; false with an empty
+  // path when the hex is not reached.
+  bool BuildPath(int col, int row, std::vector<NRXCHexPoint>* out, int limit) const;
+  bool FindPath(int col, int row, std::vector<NRXCHexPoint>* out, int limit) const {
+    return BuildPath(col, row, out, limit);
+  }
+
+  uint32_t Marks(int col, int row) const;
+  bool IsDestination(int col, int row) const { return (Marks(col, row) & kDestination) != 0; }
+  bool HasTroopAt(int col, int row, int layer) const;
+  bool IsInZoc(int col, int row) const { return (Marks(col, row) & (kHardZoc | kSoftZoc)) != 0; }
+  bool IsKnownMine(int col, int row) const { return (Marks(col, row) & kKnownMine) != 0; }
+  bool IsThreatened(int col, int row) const { return (Marks(col, row) & kThreatened) != 0; }
+  bool IsFreeOfHardZoc(int col, int row) const { return (Marks(col, row) & kHardZoc) == 0; }
+  void SetMark(int col, int row, uint32_t bits);
+  void ClearDestination(int col, int row);
+  int GetEntryCost(int col, int row) const;
+  uint8_t GetEdgeMask(int col, int row) const;
+  void SetEdgeMask(int col, int row, uint8_t mask);
+  bool CanLeaveHex(int col, int row, int direction) const;
+
+  void MarkDestinations(bool acceptOwn);
+  void MarkBlockedCells();
+  void MarkCostBand(int lo, int hi, uint16_t flag);
+  void MarkMoveBand(int lo, int hi) { MarkCostBand(lo, hi, kShowBand); }
+  void MarkSecondBand(int lo, int hi) { MarkCostBand(lo, hi, kShowSecondBand); }
+  void MarkThreatCells();
+  // Marks the bit on the hexes from minRadius to maxRadius around the hex.
+  void MarkThreatRange(int col, int row, int minRadius, int maxRadius, uint32_t bit);
+
+  bool HasMaps() const { return !entryCost_.empty(); }
+  NRXCGame& Game() const { return game_; }
+
+  int side = 0;
+  int troop = -1;
+  int movePoints = 0;
+  int moveType = 0;
+  uint8_t seaOnly = 0;
+  uint16_t carryClass = 0;
+  int detectDistance = 0;
+  int layer = 0;
+  int targetClass = 0;
+  int col = 0;
+  int row = 0;
+  uint8_t useMarks = 0;
+  uint8_t ignoreGoalOccupant = 1;
+  uint8_t safe = 0;
+  uint8_t avoidMines = 0;
+  int goalCol = -1;
+  int goalRow = -1;
+  int limit = 0;
+  uint8_t knownAreaOnly = 0;
+
+ private:
+  size_t At(int c, int r) const;
+  bool OnMap(int c, int r) const;
+  // The per-layer bit base shifted by the layer when stacking is on.
+  uint32_t LayerBit(uint32_t base, int troopLayer) const;
+  void BuildPassability();
+  void MarkKnownMines();
+  void MarkTroops();
+  void Expand(int map);
+  void ExpandByCost(std::vector<int32_t>& cost, bool safeMap);
+  bool TryEnter(int c, int r, int d, int entrySide, std::vector<int32_t>& cost, bool safeMap);
+  bool MayEndOn(int c, int r, bool acceptOwn) const;
+
+  NRXCGame& game_;
+  int width_ = 0;
+  int height_ = 0;
+  std::vector<uint8_t> entryCost_;
+  std::vector<uint32_t> marks_;
+  std::vector<uint8_t> edgeMask_;
+  std::vector<int32_t> plainCost_;
+  std::vector<int32_t> safeCost_;
+};

@@ -1,0 +1,108 @@
+#include "game/rules/sight_visitors.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "game/state/game.h"
+
+using namespace nrxc;
+
+namespace {
+
+// Outline bit numbers by ring side (north-west, north-east, east, south-east,
+// south-west, west).
+constexpr int kT0[6] = {27, 22, 23, 24, 25, 26};
+constexpr int kT1[6] = {21, 19, 20, 21, 19, 20};
+constexpr int kT2[6] = {6, 1, 2, 3, 4, 5};
+constexpr int kT3[6] = {7, 8, 9, 10, 11, 12};
+constexpr int kT4[6] = {3, 4, 5, 6, 1, 2};
+constexpr int kT5[6] = {6, 1, 2, 3, 4, 5};
+constexpr int kCornerShift = 12;
+
+uint32_t Bit(int n) { return 1u << n; }
+
+}  // namespace
+
+NRXCSightMarkVisitor::NRXCSightMarkVisitor(NRXCGame& game, int side_, int layer_, bool redraw_)
+    : NRXCHexVisitor(game), side(side_), layer(layer_), redraw(redraw_) {}
+
+void NRXCSightMarkVisitor::Visit(int col, int row) {
+  if (NRXCLayerMaskGrid* grid = game_.GetSightGrid()) grid->Mark(side, col, row, layer);
+  if (redraw)
+    if (NRXCMapCellBits* dirty = game_.GetMapCellBits()) dirty->Set(col, row);
+}
+
+NRXCCoverageOutlineVisitor::NRXCCoverageOutlineVisitor(NRXCGame& game, int side_, int coverLayer_, bool visible_,
+                                                       bool adjacent_, int relation_)
+    : NRXCHexVisitor(game), side(side_), coverLayer(coverLayer_), visible(visible_), adjacent(adjacent_),
+      relation(relation_) {}
+
+uint32_t NRXCCoverageOutlineVisitor::OutlineBits(int ring, int radius, int s, int step, bool visible, bool adjacent) {
+  if (!visible) return 0;
+  s = std::clamp(s, 0, 5);
+  const bool last = step == ring - 1;
+  if (!adjacent && ring == 2) {
+    if (radius == 2) return Bit(last ? kT0[s] : kT1[s]);
+    return Bit(last ? kT3[s] : kT4[s]);
+  }
+  if (ring == radius) return Bit(last ? kT2[s] + kCornerShift : kT2[s]);
+  return 1;
+}
+
+int NRXCCoverageOutlineVisitor::RunCover(int col, int row, int r) {
+  minRadius = adjacent ? 0 : 2;
+  return Run(col, row, r);
+}
+
+void NRXCCoverageOutlineVisitor::Visit(int col, int row) {
+  NRXCSideFlagGrids* grids = game_.GetInterceptGrids();
+  if (!grids) return;
+  const uint32_t c = OutlineBits(ringIndex, radius, ringSide, ringStep, visible, adjacent);
+  grids->Mark(side, col, row, coverLayer, visible ? 1 : 0, c, relation);
+}
+
+NRXCCoverageVisitor::NRXCCoverageVisitor(NRXCGame& game, int side_, bool visible_, int relation_)
+    : NRXCHexVisitor(game), side(side_), visible(visible_), relation(relation_) {}
+
+uint32_t NRXCCoverageVisitor::OutlineBits(int ring, int radius, int s, int step, bool visible) {
+  if (!visible) return 0;
+  if (ring != radius) return 1;
+  s = std::clamp(s, 0, 5);
+  return Bit(step == ring - 1 ? kT5[s] + kCornerShift : kT5[s]);
+}
+
+void NRXCCoverageVisitor::Visit(int col, int row) {
+  NRXCSideFlagGrid* grid = game_.GetCoverageGrid();
+  if (!grid) return;
+  grid->Mark(side, col, row, visible ? 1 : 0, OutlineBits(ringIndex, radius, ringSide, ringStep, visible), relation);
+}
+
+NRXCDetectorVisitor::NRXCDetectorVisitor(NRXCGame& game, int viewer_, int targetSide_, int targetLayer_)
+    : NRXCHexVisitor(game), viewer(viewer_), targetSide(targetSide_), targetLayer(targetLayer_) {}
+
+void NRXCDetectorVisitor::Visit(int col, int row) {
+  auto detects = [&](int s) { return game_.IsAllied(viewer, s) && !game_.IsAllied(s, targetSide); };
+  std::vector<NRXCHexTroopRef> list;
+  game_.ListHexTroops(col, row, &list);
+  bool troopThere = false;
+  for (const NRXCHexTroopRef& r : list) {
+    if (!NRXCGame::IsTroopTable(r.table) || r.index < 0 || r.index >= kTroopSlots || !detects(r.side)) continue;
+    troopThere = true;
+    if (game_.GetTroop(r.table, r.index)->GetSightRadius(game_, targetLayer) >= ringIndex) {
+      found = 1;
+      stop = 1;
+      return;
+    }
+  }
+  if (troopThere) return;
+  const NRXCBuilding* b = game_.BuildingAt(col, row);
+  if (!b || b->owner == 0 || !b->IsIntact() || !detects(b->owner - 1)) return;
+  const NRXCLandType* land = game_.LandType(b->terrainType);
+  int sight = 0;
+  if (land && !game_.RuleOption(kRuleLayeredSearch))
+    for (uint8_t v : land->sight) sight = std::max<int>(sight, v);
+  if (sight >= ringIndex) {
+    found = 1;
+    stop = 1;
+  }
+}

@@ -1,0 +1,98 @@
+// Area searches for what a troop may strike from a hex: troops in range,
+// ground points for indirect fire, and missile targets.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "game/rules/hex_visitor.h"
+
+class NRXCMoveRange;
+
+// Troops that the troop (side, troop) may attack from the centre. Run with
+// the troop's longest slot range (GetMaxSlotRange); results carry value =
+// ring and value2 = index << 16 | table, and `targets` the same references.
+class NRXCAttackTargetVisitor : public NRXCHexVisitor {
+ public:
+  // filterTable: only troops of that table (-1: any).
+  NRXCAttackTargetVisitor(NRXCGame& game, int side, int troop, int col, int row, int moved, int filterTable = -1);
+  ~NRXCAttackTargetVisitor() override;
+  void Visit(int col, int row) override;
+  int RunFromCentre();
+
+  int side;
+  int troop;
+  int fromCol;
+  int fromRow;
+  int moved;
+  int filterTable;
+  std::vector<uint32_t> targets;
+
+ protected:
+  // The sea reach of the troop's torpedoes from the centre, when it has any.
+  std::unique_ptr<NRXCMoveRange> seaRange_;
+};
+
+// The targets one armament slot reaches (the map window's range display):
+// radius the slot's range, rings 0 and 1 left out when it cannot fire
+// adjacent.
+class NRXCAttackRangeVisitor : public NRXCAttackTargetVisitor {
+ public:
+  NRXCAttackRangeVisitor(NRXCGame& game, int side, int troop, int col, int row, int moved, int slot);
+  int RunForSlot();
+  int slot;
+};
+
+// The first target in range ends the walk.
+class NRXCFirstRangeTargetVisitor : public NRXCAttackTargetVisitor {
+ public:
+  using NRXCAttackTargetVisitor::NRXCAttackTargetVisitor;
+  void Visit(int col, int row) override;
+};
+
+// Ground points a troop may fire at (indirect fire at a hex): mark mode sets
+// display flag 4, else the first one is found and ends the walk.
+class NRXCPointTargetVisitor : public NRXCHexVisitor {
+ public:
+  NRXCPointTargetVisitor(NRXCGame& game, int side, int testValue, bool markMode);
+  void Visit(int col, int row) override;
+
+  int side;
+  int testValue;
+  bool markMode;
+  uint8_t found = 0;
+  int foundCol = -1;
+  int foundRow = -1;
+};
+
+// Hexes a missile of weapon `weaponId` launched at (col, row) may strike.
+// Mode 0: the first target (the walk stops); otherwise every target, and
+// buildings as targets (rule option 15). Mark mode sets display flag 4.
+class NRXCMissileTargetVisitor : public NRXCHexVisitor {
+ public:
+  NRXCMissileTargetVisitor(NRXCGame& game, int side, int weaponId, int col, int row, int mode, bool markMode);
+  ~NRXCMissileTargetVisitor() override;
+  void Visit(int col, int row) override;
+  int End() override;
+  // Runs around the launch hex with the missile's range.
+  int RunFromLaunch();
+
+  int side;
+  int weaponId;
+  int launchCol;
+  int launchRow;
+  int mode;
+  bool markMode;
+  int missileRange = 0;
+  int accepted = 0;
+
+ private:
+  bool Accepts(int col, int row) const;
+  bool AreaEffect() const;
+  bool NextToAlliedGroundTroop(int col, int row) const;
+  std::unique_ptr<NRXCMoveRange> range_;
+};
+
+// The flight range of a missile weapon: the fuel of its first pack, its
+// move points when it carries no fuel.
+int MissileFlightRange(const NRXCGame& game, int weaponId);

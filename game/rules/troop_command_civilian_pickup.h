@@ -1,0 +1,14 @@
+// Command 20: civilians next to the troop or under it are taken aboard.
+// The execution at the target does the work; this object tests and collects.
+#pragma once
+#include "game/rules/troop_command.h"
+
+class NRXCTroopCommandCivilianPickup : public NRXCTroopCommand {
+ public:
+  using NRXCTroopCommand::NRXCTroopCommand;
+
+  bool CanDoAt(int col, int row, int moved) const override;
+  void ExecuteAt(uint32_t, int) override { ExecuteNothing(); }
+
+  void CollectTargetHexes(std::vector<NRXCHexPoint>* list, int col, int row) const;
+};

@@ -1,0 +1,172 @@
+#include "game/rules/area_visitors.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "game/rules/move_range.h"
+#include "game/rules/rules_constants.h"
+#include "game/rules/target_visitors.h"
+#include "game/state/game.h"
+#include "game/state/master/weapon_queries.h"
+#include "game/state/query_fixture.h"
+
+using namespace nrxc;
+
+namespace {
+
+constexpr int kTankId = 1;
+constexpr int kShipId = 2;
+constexpr int kMissileId = 3;
+
+class AreaVisitorsTest : public ::testing::Test {
+ protected:
+  AreaVisitorsTest() : q(10, 10) {
+    q.AddWeapon(kTankId);
+    q.AddWeapon(kShipId, 30, kLayerSea);
+    NRXCWeapon& missile = q.AddWeapon(kMissileId, kWeaponTypeWarhead, 1, 1, 10);
+    missile.moveType = 0;
+    missile.packs[0].fuel = 4;
+    q.PlaySide(0);
+    q.PlaySide(1);
+    q->ResetMapCellBits();
+  }
+  qtest::QueryGame q;
+};
+
+TEST_F(AreaVisitorsTest, ReinforcementTakesTheCentreFirstAndOneHexOnly) {
+  q.AddTroop(0, 0, kTankId, 4, 4);
+  NRXCReinforcementHexVisitor v(*q, 0, 0);
+  v.Run(4, 4, 10);
+  ASSERT_EQ(v.Count(), 1);
+  EXPECT_EQ(v.Results()[0].col, 4);
+  EXPECT_EQ(v.Results()[0].value2, 0);
+  // Occupied centre: the first free hex of ring 1 (west).
+  q.AddTroop(1, 0, kTankId, 4, 4);
+  q->RebuildOccupancy(true);
+  NRXCReinforcementHexVisitor w(*q, 0, 0);
+  w.Run(4, 4, 10);
+  ASSERT_EQ(w.Count(), 1);
+  EXPECT_EQ(w.Results()[0].col, 3);
+  EXPECT_EQ(w.Results()[0].row, 4);
+}
+
+TEST_F(AreaVisitorsTest, ReinforcementAtSeaAvoidsBridgesAndMayUseAnOwnBuilding) {
+  q.AddLand(kTerrainBridge, "橋");
+  const int bridge = q.LastLand();
+  NRXCLandType& port = q.AddLand(kTerrainPort, "港");
+  port.storage = 2;
+  port.fuelClasses = 1 << kPlatformShip;
+  const int portTerrain = q.LastLand();
+  for (auto& land : q->landTypes) land.moveCost[17] = 1;
+  q->MapCell(4, 4)->terrain = static_cast<uint8_t>(bridge);
+  q.AddTroop(0, 0, kShipId, 4, 4);
+  NRXCReinforcementHexVisitor v(*q, 0, 0);
+  v.Run(4, 4, 10);
+  ASSERT_EQ(v.Count(), 1);
+  EXPECT_FALSE(v.Results()[0].col == 4 && v.Results()[0].row == 4);
+  // Every hex closed but an own port: only with allowBuilding.
+  for (auto& land : q->landTypes) land.moveCost[17] = 0;
+  q.AddBuilding(portTerrain, 1, 5, 4);
+  NRXCReinforcementHexVisitor none(*q, 0, 0);
+  none.Run(4, 4, 10);
+  EXPECT_EQ(none.Count(), 0);
+  NRXCReinforcementHexVisitor building(*q, 0, 0);
+  building.allowBuilding = 1;
+  building.Run(4, 4, 10);
+  ASSERT_EQ(building.Count(), 1);
+  EXPECT_EQ(building.Results()[0].col, 5);
+  EXPECT_EQ(building.Results()[0].value2, 1);
+}
+
+TEST_F(AreaVisitorsTest, ReachableHexesOfTheNearestRingByCost) {
+  NRXCLandType& rough = q.AddLand(kTerrainBasic, "荒");
+  for (auto& c : rough.moveCost) c = 2;
+  q->MapCell(3, 4)->terrain = static_cast<uint8_t>(q.LastLand());
+  q.AddTroop(0, 0, kTankId, 4, 4);
+  q->RebuildOccupancy(true);
+  NRXCMoveRange range(*q, 0, 0);
+  range.movePoints = 5;
+  range.Compute();
+  NRXCReachableHexVisitor v(*q, range, 3);
+  v.Run(4, 4, 5);
+  ASSERT_EQ(v.Count(), 6);  // ring 1 only; the own hex is taken
+  for (const auto& e : v.Results()) EXPECT_EQ(HexDistance({4, 4}, {e.col, e.row}), 1);
+  EXPECT_EQ(v.Results().back().col, 3);  // the rough hex costs most
+  EXPECT_EQ(v.Results().back().value, 2);
+}
+
+TEST_F(AreaVisitorsTest, NearestFreeDestinationTakesTheNearestRingsCheapestHex) {
+  NRXCLandType& rough = q.AddLand(kTerrainBasic, "荒");
+  for (auto& c : rough.moveCost) c = 3;
+  const int roughTerrain = q.LastLand();
+  q.AddTroop(0, 0, kTankId, 4, 4);
+  q->RebuildOccupancy(true);
+  for (int d = 0; d < 6; ++d) {
+    NRXCHexPoint n;
+    q->HexNeighbor(&n, 4, 4, d);
+    if (d != 2) q->MapCell(n.col, n.row)->terrain = static_cast<uint8_t>(roughTerrain);
+  }
+  NRXCMoveRange range(*q, 0, 0);
+  range.movePoints = 6;
+  range.Compute();
+  struct Counter : NRXCNearestFreeDestinationVisitor {
+    using NRXCNearestFreeDestinationVisitor::NRXCNearestFreeDestinationVisitor;
+    void Visit(int col, int row) override {
+      ++visits;
+      NRXCNearestFreeDestinationVisitor::Visit(col, row);
+    }
+    int visits = 0;
+  } v(*q, range, 0, 0, 57, 0);
+  v.minRadius = 1;
+  v.Run(4, 4, 5);
+  NRXCHexPoint se;
+  q->HexNeighbor(&se, 4, 4, 2);
+  EXPECT_EQ(v.best, se);
+  EXPECT_EQ(v.bestCost, 1);
+  EXPECT_EQ(v.visits, 6 + 1);  // ring 1, then the first hex of ring 2 ends it
+}
+
+TEST_F(AreaVisitorsTest, MissileTargetsFirstAndMarked) {
+  // Terrain 30 is no target; make the map of type 0 except one column.
+  while (q->landTypes.size() < 31) q.AddLand(kTerrainBasic, "地");
+  for (int r = 0; r < 10; ++r) q->MapCell(2, r)->terrain = 30;
+  for (auto& land : q->landTypes) land.moveCost[0] = 1;
+  NRXCMissileTargetVisitor first(*q, 0, kMissileId, 5, 5, 0, false);
+  first.RunFromLaunch();
+  ASSERT_EQ(first.Count(), 1);
+  EXPECT_EQ(first.Results()[0].col, 5);  // the launch hex itself is the nearest
+  EXPECT_EQ(first.Results()[0].value, 0);
+  // An own ground troop closes its hex.
+  q.AddTroop(0, 0, kTankId, 5, 5);
+  q->RebuildOccupancy(true);
+  NRXCMissileTargetVisitor next(*q, 0, kMissileId, 5, 5, 0, false);
+  next.RunFromLaunch();
+  ASSERT_EQ(next.Count(), 1);
+  EXPECT_EQ(next.Results()[0].value, 1);
+  NRXCMissileTargetVisitor mark(*q, 0, kMissileId, 5, 5, 0, true);
+  mark.RunFromLaunch();
+  EXPECT_EQ(mark.Count(), 0);
+  EXPECT_GT(mark.accepted, 0);
+  EXPECT_EQ(q->HexFlags(4, 5), kHexShowTarget);
+  EXPECT_EQ(q->HexFlags(5, 5), 0);
+  EXPECT_EQ(q->HexFlags(2, 5), 0);  // terrain 30
+  EXPECT_EQ(q->HexFlags(0, 5), 0);  // beyond its fuel
+}
+
+TEST_F(AreaVisitorsTest, EnemiesInLayers) {
+  q.AddTroop(1, 0, kTankId, 6, 4);
+  q.AddTroop(1, 1, kShipId, 3, 4);
+  q->RebuildOccupancy(true);
+  NRXCEnemyInLayersVisitor all(*q, 0, 0x3F, true, false, false);
+  all.Run(4, 4, 3);
+  EXPECT_EQ(all.Count(), 2);
+  NRXCEnemyInLayersVisitor ground(*q, 0, 1 << kLayerGround, false, false, false);
+  ground.Run(4, 4, 3);
+  EXPECT_EQ(ground.found, 1);
+  NRXCEnemyInLayersVisitor air(*q, 0, 1 << 1, false, false, false);
+  air.Run(4, 4, 3);
+  EXPECT_EQ(air.found, 0);
+}
+
+}  // namespace

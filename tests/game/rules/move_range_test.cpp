@@ -1,0 +1,395 @@
+#include "game/rules/move_range.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "game/rules/rules_constants.h"
+#include "game/state/game.h"
+#include "game/state/query_fixture.h"
+
+using namespace nrxc;
+
+namespace {
+
+constexpr int kTankId = 1;      // ground, movement type 3
+constexpr int kEnemyGunId = 2;  // ground, armed against ground
+constexpr int kPlaneId = 3;     // layer 1
+constexpr int kShipId = 4;      // layer 4, movement type 17
+constexpr int kInfantryId = 5;  // ground, movement type 14 (infantry group)
+constexpr int kUnarmedId = 6;   // ground, no armament
+
+class MoveRangeTest : public ::testing::Test {
+ protected:
+  MoveRangeTest() : q(8, 4) {
+    // Terrain 1 closed to everything: the corridor of row 1 is the only way.
+    NRXCLandType& wall = q.AddLand(kTerrainBasic, "壁");
+    for (auto& c : wall.moveCost) c = 0;
+    q.AddWeapon(kTankId);
+    NRXCArmament& gun = q.AddArmament(10);
+    gun.range = 2;
+    gun.hit[kTargetArmourSoft] = 50;
+    gun.attributes = kArmamentAdjacent | kArmamentBeyondAdjacent;
+    NRXCWeapon& enemy = q.AddWeapon(kEnemyGunId);
+    enemy.slots[0].armamentId = 10;
+    enemy.slots[0].shots = 1;
+    enemy.packs[0].ammo[0] = 5;
+    q.AddWeapon(kPlaneId, 1, 1);
+    q.AddWeapon(kShipId, 30, kLayerSea);
+    q.AddWeapon(kInfantryId).moveType = 14;
+    q.AddWeapon(kUnarmedId);
+    q.PlaySide(0);
+    q.PlaySide(1);
+    for (int r = 0; r < 4; ++r)
+      for (int c = 0; c < 8; ++c) q->MapCell(c, r)->terrain = r == 1 ? 0 : 1;
+  }
+
+  // Row 1 costs of a range from (0, 1) with 10 points.
+  std::vector<int> CorridorCosts(int weapon = kTankId, uint8_t useMarks = 1) {
+    q.AddTroop(0, 0, weapon, 0, 1);
+    q->RebuildOccupancy(true);
+    NRXCMoveRange range(*q, 0, 0);
+    range.movePoints = 10;
+    range.useMarks = useMarks;
+    range.Compute();
+    std::vector<int> costs;
+    for (int c = 0; c < 8; ++c) costs.push_back(range.GetPlainCost(c, 1));
+    return costs;
+  }
+
+  qtest::QueryGame q;
+};
+
+TEST_F(MoveRangeTest, ZeroPointsReachOnlyTheStart) {
+  q.AddTroop(0, 0, kTankId, 3, 1);
+  NRXCMoveRange range(*q, 0, 0);
+  range.Compute();
+  EXPECT_EQ(range.GetPlainCost(3, 1), 0);
+  EXPECT_EQ(range.GetPlainCost(2, 1), -1);
+  std::vector<NRXCHexPoint> path{{9, 9}};
+  EXPECT_TRUE(range.BuildPath(3, 1, &path, -1));
+  EXPECT_TRUE(path.empty());
+  EXPECT_FALSE(range.BuildPath(4, 1, &path, -1));
+}
+
+TEST_F(MoveRangeTest, HexAtTheLimitIsRecordedButNotExpanded) {
+  q.AddTroop(0, 0, kTankId, 0, 1);
+  NRXCMoveRange range(*q, 0, 0);
+  range.movePoints = 3;
+  range.Compute();
+  EXPECT_EQ(range.GetPlainCost(3, 1), 3);
+  EXPECT_EQ(range.GetPlainCost(4, 1), -1);
+}
+
+TEST_F(MoveRangeTest, ZonesOfControl) {
+  // An enemy beside the corridor at (4, 0): its zone covers (3, 1) and (4, 1).
+  struct Case {
+    const char* name;
+    int zoc, needsWeapon, enemyWeapon;
+    std::vector<int> costs;
+  } cases[] = {
+      {"soft", 0, 0, kEnemyGunId, {0, 1, 2, 3, 4, 5, 6, 7}},
+      {"hard", 1, 0, kEnemyGunId, {0, 1, 2, 3, -1, -1, -1, -1}},
+      {"hard, armed", 1, 1, kEnemyGunId, {0, 1, 2, 3, -1, -1, -1, -1}},
+      {"soft, unarmed", 1, 1, kUnarmedId, {0, 1, 2, 3, 4, 5, 6, 7}},
+  };
+  for (const Case& c : cases) {
+    q->SetRuleOption(kRuleZoc, static_cast<uint8_t>(c.zoc));
+    q->SetRuleOption(kRuleZocNeedsWeapon, static_cast<uint8_t>(c.needsWeapon));
+    q.AddTroop(1, 0, c.enemyWeapon, 4, 0);
+    EXPECT_EQ(CorridorCosts(), c.costs) << c.name;
+  }
+}
+
+TEST_F(MoveRangeTest, HardZoneHexIsATargetButNoWayThrough) {
+  q->SetRuleOption(kRuleZoc, 1);
+  q.AddTroop(1, 0, kEnemyGunId, 4, 0);
+  q.AddTroop(0, 0, kTankId, 3, 1);  // the start itself lies in the zone
+  q->RebuildOccupancy(true);
+  NRXCMoveRange range(*q, 0, 0);
+  range.movePoints = 10;
+  range.useMarks = 1;
+  range.Compute();
+  EXPECT_FALSE(range.IsFreeOfHardZoc(3, 1));
+  EXPECT_EQ(range.GetPlainCost(2, 1), 1);  // the start is expanded
+  EXPECT_EQ(range.GetPlainCost(4, 1), 1);
+  EXPECT_EQ(range.GetPlainCost(5, 1), -1);
+  std::vector<NRXCHexPoint> path;
+  EXPECT_TRUE(range.BuildPath(4, 1, &path, -1));
+  EXPECT_EQ(path, (std::vector<NRXCHexPoint>{{4, 1}}));
+}
+
+TEST_F(MoveRangeTest, StackingLetsAnEnemyOfAnotherLayerBePassed) {
+  struct Case {
+    int stacking, enemyWeapon;
+    int farCost;
+  } cases[] = {{0, kPlaneId, -1}, {1, kPlaneId, 7}, {1, kUnarmedId, -1}};
+  for (const Case& c : cases) {
+    q->SetRuleOption(kRuleStacking, static_cast<uint8_t>(c.stacking));
+    q.AddTroop(1, 0, c.enemyWeapon, 3, 1);
+    EXPECT_EQ(CorridorCosts()[7], c.farCost) << c.stacking << " " << c.enemyWeapon;
+  }
+}
+
+TEST_F(MoveRangeTest, HardZoneWithStackingMarksTheEnemyHexToo) {
+  q->SetRuleOption(kRuleZoc, 1);
+  q->SetRuleOption(kRuleStacking, 1);
+  q.AddTroop(1, 0, kEnemyGunId, 3, 1);
+  q.AddTroop(0, 0, kPlaneId, 0, 1);
+  q->RebuildOccupancy(true);
+  NRXCMoveRange range(*q, 0, 0);
+  range.movePoints = 10;
+  range.useMarks = 1;
+  range.Compute();
+  EXPECT_TRUE(range.IsInZoc(3, 1));
+  EXPECT_FALSE(range.IsFreeOfHardZoc(3, 1));
+  EXPECT_TRUE(range.HasTroopAt(3, 1, kLayerGround));
+  EXPECT_FALSE(range.HasTroopAt(3, 1, 1));
+}
+
+TEST_F(MoveRangeTest, KnownMines) {
+  NRXCMapCell* cell = q->MapCell(3, 1);
+  cell->mineKind = 1;
+  cell->mineCount = 2;
+  struct Case {
+    int weapon, known, avoid, safe;
+    bool marked;
+    int plainFar, safeFar;
+  } cases[] = {
+      {kTankId, 1, 0, 0, false, 7, -1},  // neither safe nor avoiding: not even marked
+      {kTankId, 1, 0, 1, true, 7, -1},   // the safe map goes around: here there is no way around
+      {kTankId, 1, 1, 0, true, -1, -1},  // avoided: closed in every map
+      {kTankId, 0, 1, 1, false, 7, 7},   // unknown to the side
+      {kPlaneId, 1, 1, 1, false, 7, 7},  // land mines only matter on the ground
+  };
+  for (const Case& c : cases) {
+    cell->minesKnown = static_cast<uint8_t>(c.known);
+    q.AddTroop(0, 0, c.weapon, 0, 1);
+    for (auto& land : q->landTypes) land.moveCost[q->WeaponById(c.weapon)->moveType] = land.moveCost[3];
+    NRXCMoveRange range(*q, 0, 0);
+    range.movePoints = 10;
+    range.avoidMines = static_cast<uint8_t>(c.avoid);
+    range.safe = static_cast<uint8_t>(c.safe);
+    range.Compute();
+    EXPECT_EQ(range.IsKnownMine(3, 1), c.marked) << c.weapon << c.known << c.avoid << c.safe;
+    EXPECT_EQ(range.GetPlainCost(7, 1), c.plainFar);
+    EXPECT_EQ(range.GetSafeCost(7, 1), c.safeFar);
+  }
+}
+
+TEST_F(MoveRangeTest, SeaMinesOnlyForTheSeaLayer) {
+  q->MapCell(3, 1)->mineKind = 2;
+  q->MapCell(3, 1)->minesKnown = 1;
+  for (auto& land : q->landTypes) land.moveCost[17] = land.moveCost[3];
+  q.AddTroop(0, 0, kShipId, 0, 1);
+  NRXCMoveRange range(*q, 0, 0);
+  range.movePoints = 10;
+  range.avoidMines = 1;
+  range.Compute();
+  EXPECT_TRUE(range.IsKnownMine(3, 1));
+  EXPECT_EQ(range.GetPlainCost(7, 1), -1);
+}
+
+TEST_F(MoveRangeTest, RoadsLowerTheCost) {
+  NRXCLandType& rough = q.AddLand(kTerrainBasic, "荒");
+  for (auto& c : rough.moveCost) c = 3;
+  const int roughIndex = q.LastLand();
+  NRXCLandType& road = q.AddLand(kTerrainRoad, "道");
+  for (auto& c : road.moveCost) c = 1;
+  q->roadTerrain = q.LastLand();
+  for (int c = 1; c < 8; ++c) q->MapCell(c, 1)->terrain = static_cast<uint8_t>(roughIndex);
+  q->MapCell(2, 1)->roadMask = 0x09;
+  EXPECT_EQ(CorridorCosts(), (std::vector<int>{0, 3, 4, 7, 10, -1, -1, -1}));
+}
+
+TEST_F(MoveRangeTest, Bridges) {
+  q.AddLand(kTerrainBridge, "橋");
+  const int bridgeTerrain = q.LastLand();
+  for (auto& land : q->landTypes) land.moveCost[17] = land.moveCost[14] = land.moveCost[3];
+  // Piece 2 runs west-east along the corridor; piece 0 south-west to
+  // north-east, across it.
+  struct Case {
+    const char* name;
+    int weapon, owner, piece;
+    uint8_t ruined;
+    int farCost;
+  } cases[] = {
+      {"intact own, tank", kTankId, 1, 2, 0, 7},      {"destroyed, tank", kTankId, 0, 2, 1, -1},
+      {"destroyed, ship", kShipId, 0, 2, 1, 7},       {"foreign, tank", kTankId, 2, 2, 0, -1},
+      {"foreign, ship", kShipId, 2, 2, 0, -1},        {"destroyed, infantry", kInfantryId, 0, 2, 1, 7},
+      {"foreign, infantry", kInfantryId, 2, 2, 0, 7}, {"across, tank", kTankId, 0, 0, 0, -1},
+      {"across, ship", kShipId, 0, 0, 0, 7},
+  };
+  for (const Case& c : cases) {
+    q->Buildings().clear();
+    NRXCBuilding& b = q.AddBuilding(bridgeTerrain, c.owner, 3, 1);
+    b.ruined = c.ruined;
+    b.reload = static_cast<uint8_t>(c.piece + 1);
+    EXPECT_EQ(CorridorCosts(c.weapon, 0)[7], c.farCost) << c.name;
+  }
+}
+
+TEST_F(MoveRangeTest, SeaOnlyModeCrossesOnlySeaTypes) {
+  while (q->landTypes.size() < 50) q.AddLand(kTerrainBasic, "陸");
+  for (int c = 0; c < 8; ++c) q->MapCell(c, 1)->terrain = static_cast<uint8_t>(c < 5 ? 29 + (c % 2) * 10 : 0);
+  q->MapCell(4, 1)->terrain = 49;
+  NRXCMoveRange range(*q, 0, 0, 1, 17, kLayerSea);
+  range.seaOnly = 1;
+  range.movePoints = 10;
+  range.Compute();
+  EXPECT_EQ(range.GetPlainCost(4, 1), 4);
+  EXPECT_EQ(range.GetPlainCost(5, 1), -1);
+  EXPECT_EQ(range.GetEntryCost(2, 1), 1);
+}
+
+TEST_F(MoveRangeTest, SafeMapAvoidsThreatsAndReachCostPrefersIt) {
+  qtest::QueryGame open(8, 8);
+  open.AddWeapon(kTankId);
+  open.PlaySide(0);
+  open.AddTroop(0, 0, kTankId, 0, 3);
+  open->MapCell(2, 3)->layerMarks1 = 1 << kLayerGround;
+  NRXCMoveRange range(*open, 0, 0);
+  range.movePoints = 10;
+  range.useMarks = 1;
+  range.safe = 1;
+  range.Compute();
+  EXPECT_TRUE(range.IsThreatened(2, 3));
+  EXPECT_EQ(range.GetPlainCost(4, 3), 4);
+  EXPECT_EQ(range.GetSafeCost(4, 3), 5);
+  EXPECT_EQ(range.GetSafeCost(2, 3), -1);
+  EXPECT_EQ(range.GetReachCost(4, 3, -1), 5);
+  EXPECT_EQ(range.GetReachCost(4, 3, 4), 4);
+  EXPECT_EQ(range.GetReachCost(2, 3, -1), 2);
+  std::vector<NRXCHexPoint> path;
+  ASSERT_TRUE(range.BuildPath(4, 3, &path, -1));
+  EXPECT_EQ(path.size(), 5u);
+  for (const NRXCHexPoint& p : path) EXPECT_FALSE(p == (NRXCHexPoint{2, 3}));
+}
+
+TEST_F(MoveRangeTest, GoalBoundsTheExpansion) {
+  qtest::QueryGame open(8, 8);
+  open.AddWeapon(kTankId);
+  open.AddTroop(0, 0, kTankId, 0, 0);
+  NRXCMoveRange range(*open, 0, 0);
+  range.movePoints = 20;
+  range.goalCol = 2;
+  range.goalRow = 0;
+  range.Compute();
+  EXPECT_EQ(range.limit, 2);
+  EXPECT_EQ(range.GetPlainCost(2, 0), 2);
+  EXPECT_EQ(range.GetPlainCost(3, 0), -1);
+  for (int r = 0; r < 8; ++r)
+    for (int c = 0; c < 8; ++c) EXPECT_LE(range.GetPlainCost(c, r), 2);
+}
+
+TEST_F(MoveRangeTest, BuildPathAlternatesItsScanOrder) {
+  qtest::QueryGame open(8, 8);
+  open.AddWeapon(kTankId);
+  open.AddTroop(0, 0, kTankId, 2, 2);
+  NRXCMoveRange range(*open, 0, 0);
+  range.movePoints = 10;
+  range.Compute();
+  std::vector<NRXCHexPoint> path;
+  ASSERT_TRUE(range.BuildPath(2, 6, &path, -1));
+  // From the target: even step takes north-east (4) before north-west (5),
+  // the odd step north-west first.
+  EXPECT_EQ(path, (std::vector<NRXCHexPoint>{{2, 3}, {2, 4}, {2, 5}, {2, 6}}));
+  ASSERT_TRUE(range.BuildPath(2, 4, &path, -1));
+  EXPECT_EQ(path, (std::vector<NRXCHexPoint>{{2, 3}, {2, 4}}));
+}
+
+TEST_F(MoveRangeTest, DestinationsAndDisplayBands) {
+  q.AddTroop(0, 1, kTankId, 2, 1);
+  q.AddTroop(1, 0, kPlaneId, 5, 1);
+  q->SetRuleOption(kRuleStacking, 1);
+  q->ResetMapCellBits();
+  q->GetMapCellBits()->ClearAll();
+  q.AddTroop(0, 0, kTankId, 0, 1);
+  q->RebuildOccupancy(true);
+  NRXCMoveRange range(*q, 0, 0);
+  range.movePoints = 10;
+  range.useMarks = 1;
+  range.Compute();
+  range.MarkDestinations(false);
+  EXPECT_TRUE(range.IsDestination(0, 1));
+  EXPECT_TRUE(range.IsDestination(1, 1));
+  EXPECT_FALSE(range.IsDestination(2, 1));  // an own troop that takes no one aboard
+  EXPECT_TRUE(range.IsDestination(5, 1));   // the enemy flies above
+  range.MarkDestinations(true);
+  EXPECT_TRUE(range.IsDestination(2, 1));
+  range.MarkMoveBand(0, 3);
+  EXPECT_EQ(q->HexFlags(3, 1), kHexShowBand);
+  EXPECT_EQ(q->HexFlags(4, 1), 0);
+  EXPECT_TRUE(q->GetMapCellBits()->Test(3, 1));
+  EXPECT_FALSE(q->GetMapCellBits()->Test(4, 1));
+  range.MarkSecondBand(4, 6);
+  EXPECT_EQ(q->HexFlags(5, 1), kHexShowSecondBand);
+  range.MarkBlockedCells();
+  EXPECT_EQ(q->HexFlags(2, 1), 0);
+  EXPECT_EQ(q->HexFlags(1, 1), kHexShowBand);
+}
+
+// Every reached hex's path costs exactly its recorded cost; no unreached hex
+// has a path. Random maps with rough terrain, walls, enemies and zones.
+TEST(MoveRangePropertyTest, PathsCostWhatTheMapSays) {
+  std::mt19937 rng(20261217);
+  for (int round = 0; round < 40; ++round) {
+    const int w = 6 + static_cast<int>(rng() % 10), h = 6 + static_cast<int>(rng() % 10);
+    qtest::QueryGame q(w, h);
+    for (int cost = 1; cost <= 4; ++cost) {
+      NRXCLandType& land = q.AddLand(kTerrainBasic, "地");
+      for (auto& c : land.moveCost) c = static_cast<uint8_t>(cost == 4 ? 0 : cost);
+    }
+    q.AddWeapon(kTankId);
+    q.AddWeapon(kUnarmedId);
+    q.PlaySide(0);
+    q.PlaySide(1);
+    q->SetRuleOption(kRuleZoc, static_cast<uint8_t>(round % 2));
+    q->SetRuleOption(kRuleStacking, static_cast<uint8_t>((round / 2) % 2));
+    q->roadTerrain = 1;
+    for (int r = 0; r < h; ++r)
+      for (int c = 0; c < w; ++c) {
+        q->MapCell(c, r)->terrain = static_cast<uint8_t>(rng() % 5);
+        if (rng() % 6 == 0) q->MapCell(c, r)->roadMask = 0x09;
+      }
+    q.AddTroop(0, 0, kTankId, static_cast<int>(rng() % w), static_cast<int>(rng() % h));
+    for (int e = 0; e < 3; ++e) q.AddTroop(1, e, kUnarmedId, static_cast<int>(rng() % w), static_cast<int>(rng() % h));
+    q->RebuildOccupancy(true);
+    NRXCMoveRange range(*q, 0, 0);
+    range.movePoints = 5 + static_cast<int>(rng() % 20);
+    range.useMarks = 1;
+    range.safe = static_cast<uint8_t>(round % 3 == 0);
+    range.Compute();
+    for (int r = 0; r < h; ++r)
+      for (int c = 0; c < w; ++c) {
+        EXPECT_EQ(range.GetEntryCost(c, r), q->MoveCost(c, r, 3));
+        std::vector<NRXCHexPoint> path;
+        const int cost = range.GetReachCost(c, r, -1);
+        const bool found = range.BuildPath(c, r, &path, -1);
+        EXPECT_EQ(found, cost >= 0) << round << ": " << c << "," << r;
+        if (!found) continue;
+        int sum = 0;
+        NRXCHexPoint prev{range.col, range.row};
+        for (const NRXCHexPoint& p : path) {
+          EXPECT_EQ(HexDistance(prev, p), 1);
+          sum += range.GetEntryCost(p.col, p.row);
+          prev = p;
+        }
+        EXPECT_EQ(sum, cost) << round << ": " << c << "," << r;
+      }
+  }
+}
+
+TEST(MoveRangeLargeMapTest, ExpansionOverTheWholeLargestMap) {
+  qtest::QueryGame q(255, 255);
+  q.AddWeapon(kTankId);
+  q.AddTroop(0, 0, kTankId, 127, 127);
+  NRXCMoveRange range(*q, 0, 0);
+  range.movePoints = 1000;
+  range.Compute();
+  for (NRXCHexPoint p : {NRXCHexPoint{0, 0}, NRXCHexPoint{254, 254}, NRXCHexPoint{0, 254}, NRXCHexPoint{254, 0}})
+    EXPECT_EQ(range.GetPlainCost(p.col, p.row), HexDistance({127, 127}, p));
+}
+
+}  // namespace

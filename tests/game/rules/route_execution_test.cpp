@@ -1,0 +1,235 @@
+#include "game/rules/route_execution.h"
+
+#include <gtest/gtest.h>
+
+#include "game/rules/auto_moves.h"
+#include "game/rules/command_fixture.h"
+#include "game/rules/rules_constants.h"
+
+using namespace nrxc;
+using namespace rtest;
+
+namespace {
+
+class RouteWalkTest : public CommandGame {};
+
+// A tank of three units of 10 crosses three single land mines. Each mine
+// draws Random(0, 10) for each living unit, the last unit first.
+TEST_F(RouteWalkTest, MinesStrikeEachHexAndTheWalkGoesOnWhileTheTroopLives) {
+  NRXCTroop& t = Place(0, 0, kTankId, 1, 2);
+  LandMines(2, 2);
+  LandMines(3, 2);
+  LandMines(4, 2);
+  Act(0, 0);
+  // Mine 1: units 3, 2, 1 lose 3, 0, 0. Mine 2: 7, 0, 0 (unit 3 dies).
+  // Mine 3: the two left lose 2 and 1.
+  SetKnownDraws(*q, {3, 0, 0, 7, 0, 0, 2, 1});
+  ExecuteTroopCommand(*q, RowRoute(2, 5, 2), 5, 2, kCommandNone, 0, 0, 0);
+  EXPECT_EQ(DrawsTaken(*q), 8);
+  EXPECT_TRUE(OnHex(0, 0, 5, 2));
+  EXPECT_FALSE(q->IsHexLayerOccupied(1, 2, kLayerGround));
+  EXPECT_EQ(t.LivingUnits(), 2);
+  EXPECT_EQ(t.TotalStrength(), 9 + 8);
+  for (int c = 2; c <= 4; ++c) EXPECT_EQ(q->MapCell(c, 2)->mineCount, 0) << c;
+  EXPECT_EQ(q->GetHistoryCount(), 3u);
+  // Four hexes of cost 1 within the first move points.
+  EXPECT_EQ(t.fuel, 60 - 4);
+  EXPECT_TRUE(t.flags & kTroopActed);
+}
+
+TEST_F(RouteWalkTest, TheTroopStopsWhereItsLastUnitDies) {
+  Place(0, 0, kTankId, 1, 2, 1);
+  LandMines(2, 2, 3);
+  LandMines(3, 2);
+  Act(0, 0);
+  SetKnownDraws(*q, {4, 6});
+  ExecuteTroopCommand(*q, RowRoute(2, 5, 2), 5, 2, kCommandNone, 0, 0, 0);
+  EXPECT_EQ(DrawsTaken(*q), 2);
+  EXPECT_FALSE(q->GetTroop(0, 0)->IsUsed());
+  EXPECT_EQ(q->MapCell(2, 2)->mineCount, 2);  // one of three used up
+  EXPECT_EQ(q->MapCell(2, 2)->minesKnown & 1, 1);
+  EXPECT_EQ(q->MapCell(3, 2)->mineCount, 0);
+  for (int c = 1; c <= 5; ++c) EXPECT_FALSE(q->IsHexLayerOccupied(c, 2, kLayerGround)) << c;
+  EXPECT_EQ(q->GetSide(0)->unitsLost, 1u);
+}
+
+TEST_F(RouteWalkTest, APersonIsToldOfTheMinefield) {
+  q->GetSide(0)->controller = kControllerUser;
+  Place(0, 0, kTankId, 1, 2);
+  LandMines(2, 2);
+  Act(0, 0);
+  SetKnownDraws(*q, {0, 0, 0});
+  ExecuteTroopCommand(*q, RowRoute(2, 3, 2), 3, 2, kCommandNone, 0, 0, 0);
+  ASSERT_EQ(view.notices.size(), 1u);
+  EXPECT_EQ(view.notices[0], 15);
+}
+
+TEST_F(RouteWalkTest, AZoneOfControlStopsTheWalk) {
+  q->SetRuleOption(kRuleZoc, 1);
+  Place(0, 0, kTankId, 1, 2);
+  // An enemy in the row below the route.
+  Place(1, 0, kTankId, 5, 3);
+  int first = -1;
+  for (int c = 2; c <= 8 && first < 0; ++c)
+    if (HexDistance({c, 2}, {5, 3}) <= 1) first = c;
+  ASSERT_GE(first, 2);
+  Act(0, 0);
+  ExecuteTroopCommand(*q, RowRoute(2, 8, 2), 8, 2, kCommandNone, 0, 0, 0);
+  EXPECT_TRUE(OnHex(0, 0, first, 2));
+  EXPECT_EQ(q->GetTroop(0, 0)->fuel, 60 - (first - 1));
+}
+
+TEST_F(RouteWalkTest, AnOccupiedEndHexLeavesTheTroopOnTheLastFreeOne) {
+  Place(0, 0, kTankId, 1, 2);
+  Place(0, 1, kTankId, 4, 2);
+  Act(0, 0);
+  ExecuteTroopCommand(*q, RowRoute(2, 4, 2), 4, 2, kCommandNone, 0, 0, 0);
+  EXPECT_TRUE(OnHex(0, 0, 3, 2));
+  EXPECT_TRUE(OnHex(0, 1, 4, 2));
+  EXPECT_EQ(q->GetTroop(0, 0)->fuel, 60 - 2);
+}
+
+TEST_F(RouteWalkTest, AMoveBeyondTheFirstMovePointsCostsDoubleFuel) {
+  q->WeaponById(kTankId)->packs[0].movePoints = 3;
+  NRXCTroop& t = Place(0, 0, kTankId, 1, 2);
+  Act(0, 0);
+  ExecuteTroopCommand(*q, RowRoute(2, 5, 2), 5, 2, kCommandNone, 0, 0, 0);
+  EXPECT_TRUE(OnHex(0, 0, 5, 2));
+  EXPECT_EQ(t.fuel, 60 - 8);
+}
+
+TEST_F(RouteWalkTest, ATreatyPartnersBorderIsBrokenAndAnnouncedAfterTheCommand) {
+  q->GetSide(0)->treatyMask = 1u << 1;
+  q->GetSide(1)->treatyMask = 1u << 0;
+  for (int c = 0; c < q->MapWidth(); ++c)
+    for (int r = 0; r < q->MapHeight(); ++r) q->MapCell(c, r)->territory = c < 3 ? 1 : 2;
+  // The border into column 3 is a treaty border (value 2).
+  for (int r = 0; r < q->MapHeight(); ++r)
+    for (int d = 0; d < kDirectionCount; ++d) q->MapCell(3, r)->SetDirectionValue(d, 2);
+  Place(0, 0, kTankId, 1, 2);
+  Act(0, 0);
+  ExecuteTroopCommand(*q, RowRoute(2, 4, 2), 4, 2, kCommandNone, 0, 0, 0);
+  EXPECT_FALSE(q->HasTreaty(0, 1));
+  EXPECT_FALSE(q->HasTreaty(1, 0));
+  ASSERT_EQ(view.notices.size(), 1u);
+  EXPECT_EQ(view.notices[0], 13);
+}
+
+// Interception: side 1's interceptor covers the route; the moving troop is
+// attacked once when it enters the covered hex and stops when it dies.
+class InterceptionTest : public CommandGame {
+ protected:
+  InterceptionTest() {
+    q->SetRuleOption(kRuleInterception, 1);
+    NRXCWeapon& tank = *q->WeaponById(kTankId);
+    tank.interception[kLayerGround] = 2;
+    tank.TargetClass();
+    q->ArmamentById(kArmShell)->range = 2;
+    q->ArmamentById(kArmShell)->attributes =
+        kArmamentAdjacent | kArmamentBeyondAdjacent | kArmamentOnAttack | kArmamentOnDefence;
+    for (auto& h : q->ArmamentById(kArmShell)->hit) h = 100;
+    q->ArmamentById(kArmShell)->damage = 10;
+  }
+};
+
+TEST_F(InterceptionTest, CoverIsSeenOnlyWhereTheLayerIsFree) {
+  Place(0, 0, kTankId, 1, 2);
+  Place(1, 0, kTankId, 5, 4);
+  q->RebuildInterceptMaps();
+  bool covered = false;
+  for (int c = 2; c <= 8; ++c) covered = covered || IsInterceptedAt(*q, c, 2, 0, 0);
+  EXPECT_TRUE(covered);
+  // Another troop in the layer: no interception there.
+  int at = -1;
+  for (int c = 2; c <= 8 && at < 0; ++c)
+    if (IsInterceptedAt(*q, c, 2, 0, 0)) at = c;
+  Place(0, 1, kTankId, at, 2);
+  EXPECT_FALSE(IsInterceptedAt(*q, at, 2, 0, 0));
+  // Without the rule the walk ignores the cover.
+  q->SetRuleOption(kRuleInterception, 0);
+}
+
+TEST_F(InterceptionTest, AnInterceptorStrikesOncePerAction) {
+  Place(0, 0, kTankId, 4, 2);
+  Place(1, 0, kTankId, 5, 3);
+  ASSERT_LE(HexDistance({4, 2}, {5, 3}), 2);
+  q->RebuildInterceptMaps();
+  Act(0, 0);
+  q->Commands().interceptors.clear();
+  const std::vector<uint32_t> first = CollectInterceptors(*q, 0, 0);
+  ASSERT_EQ(first.size(), 1u);
+  RememberInterceptor(*q, 1, 0);
+  EXPECT_TRUE(CollectInterceptors(*q, 0, 0).empty());
+  EXPECT_TRUE(HasIntercepted(*q, 1, 0));
+}
+
+TEST_F(InterceptionTest, TheWalkEndsWhenTheInterceptionDestroysTheTroop) {
+  q->GetSide(0)->controller = kControllerUser;
+  Place(0, 0, kTankId, 1, 2, 1);
+  Place(1, 0, kTankId, 5, 3);
+  q->RebuildInterceptMaps();
+  Act(0, 0);
+  q->Commands().interceptors.clear();
+  SetKnownDraws(*q, {});  // every draw the lowest: every shot hits
+  ExecuteTroopCommand(*q, RowRoute(2, 8, 2), 8, 2, kCommandNone, 0, 0, 0);
+  EXPECT_FALSE(q->GetTroop(0, 0)->IsUsed());
+  for (int c = 1; c <= 8; ++c) EXPECT_FALSE(q->IsHexLayerOccupied(c, 2, kLayerGround)) << c;
+  ASSERT_FALSE(view.notices.empty());
+  EXPECT_EQ(view.notices[0], 7);
+  EXPECT_TRUE(HasIntercepted(*q, 1, 0));
+}
+
+}  // namespace
+
+namespace {
+
+class AttackAfterMoveTest : public InterceptionTest {
+ protected:
+  AttackAfterMoveTest() {
+    q->SetRuleOption(kRuleInterception, 0);
+    q->ArmamentById(kArmShell)->attributes |= kArmamentSpecial;
+    q->ArmamentById(kArmShell)->range = 1;
+  }
+};
+
+TEST_F(AttackAfterMoveTest, AComputerTroopAttacksFromWhereItStops) {
+  Place(0, 0, kTankId, 1, 2);
+  NRXCTroop& enemy = Place(1, 0, kTankId, 5, 2);
+  enemy.ammo[0] = 0;
+  Act(0, 0);
+  ExecuteTroopCommand(*q, RowRoute(2, 4, 2), 4, 2, kCommandNone, 0, 0, 1);
+  EXPECT_TRUE(OnHex(0, 0, 4, 2));
+  EXPECT_LT(enemy.TotalStrength(), 30);
+  EXPECT_EQ(q->GetTroop(0, 0)->ammo[0], 6 - 1);
+}
+
+TEST_F(AttackAfterMoveTest, APersonsTroopOnlyMoves) {
+  q->GetSide(0)->controller = kControllerUser;
+  Place(0, 0, kTankId, 1, 2);
+  NRXCTroop& enemy = Place(1, 0, kTankId, 5, 2);
+  Act(0, 0);
+  ExecuteTroopCommand(*q, RowRoute(2, 4, 2), 4, 2, kCommandNone, 0, 0, 1);
+  EXPECT_TRUE(OnHex(0, 0, 4, 2));
+  EXPECT_EQ(enemy.TotalStrength(), 30);
+}
+
+TEST_F(InterceptionTest, TheEndOfTheActionPhaseInterceptsTroopsInCover) {
+  q->WeaponById(kTankId)->slots[0].shots = 1;
+  q->ArmamentById(kArmShell)->damage = 3;
+  NRXCTroop& t = Place(0, 0, kTankId, 4, 2);
+  Place(1, 0, kTankId, 5, 3);
+  q->RebuildInterceptMaps();
+  ASSERT_TRUE(IsInterceptedAt(*q, 4, 2, 0, 0));
+  q->SetRuleOption(kRuleInterception, 0);
+  RunSideInterceptions(*q, 0);
+  EXPECT_EQ(t.TotalStrength(), 30);
+  EXPECT_FALSE(t.flags & kTroopActed);
+  q->SetRuleOption(kRuleInterception, 1);
+  SetKnownDraws(*q, {});
+  RunSideInterceptions(*q, 0);
+  EXPECT_LT(t.TotalStrength(), 30);
+  EXPECT_TRUE(t.flags & kTroopActed);
+  EXPECT_TRUE(HasIntercepted(*q, 1, 0));
+}
+
+}  // namespace

@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "game/rules/sight_visitors.h"
+#include "game/state/game.h"
+#include "game/state/query_fixture.h"
+
+using namespace nrxc;
+
+namespace {
+
+constexpr int kScoutId = 1;     // sight 3 in every layer
+constexpr int kTankId = 2;      // ground, no sight
+constexpr int kPlaneId = 3;     // layer 1
+constexpr int kStealthId = 4;   // detection distance 2
+constexpr int kHiderId = 5;     // concealed detection 1
+constexpr int kLauncherId = 6;  // covers layer 1 from 2 to 3 hexes
+constexpr int kRadarId = 7;     // coverage radius 2
+constexpr int kLookoutId = 8;   // ground sight 5
+
+class SightCoverageTest : public ::testing::Test {
+ protected:
+  SightCoverageTest() : q(12, 12) {
+    NRXCWeapon& scout = q.AddWeapon(kScoutId);
+    for (auto& s : scout.sight) s = 3;
+    scout.sight[1] = 0;
+    q.AddWeapon(kTankId);
+    q.AddWeapon(kPlaneId, 1, 1);
+    q.AddWeapon(kStealthId).detection = 2;
+    q.AddWeapon(kHiderId).concealedDetection = 1;
+    NRXCArmament& sam = q.AddArmament(10);
+    sam.range = 3;
+    sam.hit[1] = 50;
+    sam.attributes = kArmamentBeyondAdjacent;
+    NRXCWeapon& launcher = q.AddWeapon(kLauncherId);
+    launcher.slots[0].armamentId = 10;
+    launcher.packs[0].ammo[0] = 4;
+    launcher.interception[1] = 5;
+    q.AddWeapon(kRadarId).coverageRadius = 2;
+    q.AddWeapon(kLookoutId).sight[kLayerGround] = 5;
+    q.PlaySide(0);
+    q.PlaySide(1);
+  }
+
+  qtest::QueryGame q;
+};
+
+TEST_F(SightCoverageTest, RuleThreeOffSeesEverything) {
+  q.AddTroop(1, 0, kTankId, 9, 9);
+  q->UpdateSearch();
+  for (int l = 0; l < 6; ++l) EXPECT_TRUE(q->GetSightGrid()->IsSeenBy(5, 0, 0, l));
+  q->SetRuleOption(kRuleLayeredSearch, 1);
+  q->UpdateSearch();
+  for (int l = 0; l < 6; ++l) EXPECT_TRUE(q->GetSightGrid()->TestBit(5, 11, 11, l));
+  EXPECT_TRUE(q->IsTroopSeenBy(0, 1, 0));
+}
+
+TEST_F(SightCoverageTest, SightByLayerWithAndWithoutRuleFour) {
+  q->SetRuleOption(kRuleSearch, 1);
+  q.AddTroop(0, 0, kScoutId, 1, 1);
+  q.AddTroop(1, 0, kTankId, 3, 1);   // 2 away, ground
+  q.AddTroop(1, 1, kPlaneId, 4, 1);  // 3 away, layer 1
+  q.AddTroop(1, 2, kTankId, 6, 1);   // 5 away
+  q->RebuildOccupancy(true);
+  struct Case {
+    int rule4;
+    bool ground, plane, far;
+  } cases[] = {{0, true, true, false}, {1, true, false, false}};
+  for (const Case& c : cases) {
+    q->SetRuleOption(kRuleLayeredSearch, static_cast<uint8_t>(c.rule4));
+    q->UpdateSearch();
+    EXPECT_EQ(q->IsTroopSeenBy(0, 1, 0), c.ground) << c.rule4;
+    EXPECT_EQ(q->IsTroopSeenBy(0, 1, 1), c.plane) << c.rule4;
+    EXPECT_EQ(q->IsTroopSeenBy(0, 1, 2), c.far) << c.rule4;
+    EXPECT_TRUE(q->IsTroopSeenBy(1, 1, 2));  // own troops always
+  }
+  // Without layered sight every mark lands in layer 0.
+  q->SetRuleOption(kRuleLayeredSearch, 0);
+  q->ResetSideGrids();
+  q->UpdateSearch();
+  EXPECT_TRUE(q->GetSightGrid()->TestBit(0, 3, 1, 0));
+  EXPECT_FALSE(q->GetSightGrid()->TestBit(0, 3, 1, kLayerGround));
+}
+
+TEST_F(SightCoverageTest, DetectionDistanceNeedsADetectorClose) {
+  q->SetRuleOption(kRuleSearch, 1);
+  q.AddTroop(0, 0, kLookoutId, 1, 1);
+  q.AddTroop(1, 0, kStealthId, 6, 1);  // 5 away: in sight, beyond detection
+  q->RebuildOccupancy(true);
+  q->UpdateSearch();
+  EXPECT_FALSE(q->IsTroopSeenBy(0, 1, 0));
+  q.AddTroop(0, 1, kScoutId, 4, 1);  // 2 away with sight 3 in the ground layer
+  q->RebuildOccupancy(true);
+  q->UpdateSearch();
+  EXPECT_TRUE(q->IsTroopSeenBy(0, 1, 0));
+  NRXCDetectorVisitor v(*q, 0, 1, kLayerGround);
+  v.Run(6, 1, 2);
+  EXPECT_EQ(v.found, 1);
+}
+
+TEST_F(SightCoverageTest, ConcealmentWithRuleTen) {
+  q->SetRuleOption(kRuleSearch, 1);
+  q->landTypes[0].flags = kTerrainFlagConceal;
+  q.AddTroop(0, 0, kScoutId, 1, 1);
+  q.AddTroop(1, 0, kHiderId, 3, 1);
+  q->RebuildOccupancy(true);
+  q->UpdateSearch();
+  EXPECT_TRUE(q->IsTroopSeenBy(0, 1, 0));
+  q->SetRuleOption(kRuleConcealment, 1);
+  EXPECT_FALSE(q->IsTroopSeenBy(0, 1, 0));
+  q.AddTroop(0, 0, kScoutId, 2, 1);
+  q->RebuildOccupancy(true);
+  q->UpdateSearch();
+  EXPECT_TRUE(q->IsTroopSeenBy(0, 1, 0));
+}
+
+TEST_F(SightCoverageTest, TroopInsideACarrierIsNeverSeenByAHostileSide) {
+  q->SetRuleOption(kRuleSearch, 1);
+  q.AddTroop(0, 0, kScoutId, 1, 1);
+  NRXCTroop& cargo = q.AddTroop(1, 0, kTankId, 2, 1);
+  cargo.flags |= kTroopCarried;
+  q->UpdateSearch();
+  EXPECT_FALSE(q->IsTroopSeenBy(0, 1, 0));
+  EXPECT_TRUE(q->IsTroopSeenBy(1, 1, 0));
+}
+
+TEST_F(SightCoverageTest, CurrentSideKeepsWhatItHasSeen) {
+  q->SetRuleOption(kRuleSearch, 1);
+  q.AddTroop(0, 0, kScoutId, 1, 1);
+  q.AddTroop(1, 0, kScoutId, 9, 9);
+  q->UpdateSearch();
+  q->GetTroop(0, 0)->col = 5;  // moved without marking
+  q->Progress().currentSide = 0;
+  q->RefreshCurrentSideSearch();
+  EXPECT_TRUE(q->GetSightGrid()->TestBit(0, 1, 1, 0));  // kept
+  EXPECT_TRUE(q->GetSightGrid()->TestBit(1, 9, 9, 0));
+  q->Progress().currentSide = 1;
+  q->RefreshHostileSight();
+  EXPECT_TRUE(q->GetSightGrid()->TestBit(0, 5, 1, 0));  // side 0 marked anew
+  EXPECT_TRUE(q->GetSightGrid()->TestBit(1, 9, 9, 0));
+}
+
+TEST_F(SightCoverageTest, LauncherWithoutAdjacentFireCoversARing) {
+  q.AddTroop(0, 0, kLauncherId, 5, 5);
+  q->Progress().viewSide = 0;
+  q->RebuildOccupancy(true);
+  q->RebuildInterceptMaps();
+  const NRXCSideFlagGrids& g = *q->GetInterceptGrids();
+  EXPECT_EQ(g.LayerBits(5, 5, 1), 0);
+  EXPECT_EQ(g.LayerBits(4, 5, 1), 0);  // ring 1: the hole
+  EXPECT_EQ(g.LayerBits(3, 5, 1), 1);  // ring 2
+  EXPECT_EQ(g.LayerBits(2, 5, 1), 1);  // ring 3
+  EXPECT_EQ(g.LayerBits(1, 5, 1), 0);  // beyond the armament's range
+  EXPECT_EQ(g.LayerBits(3, 5, 0), 0);
+  // Ring 2 from its start south-west of the centre: the first step of the
+  // north-west side and its last step; ring 3 likewise.
+  EXPECT_EQ(g.WordAt(4, 6, 0), 1u << 3);
+  EXPECT_EQ(g.WordAt(3, 5, 0), 1u << 7);
+  EXPECT_EQ(g.WordAt(3, 7, 0), 1u << 6);
+  EXPECT_EQ(g.WordAt(2, 5, 0), 1u << 18);
+  EXPECT_EQ(g.WordAt(3, 5, 1), 0u);
+  EXPECT_EQ(g.AnyLayerBits(3, 5), 1);
+}
+
+TEST_F(SightCoverageTest, UnseenCoverIsMarkedButNotShown) {
+  q->SetRuleOption(kRuleSearch, 1);
+  q.AddTroop(0, 0, kLauncherId, 5, 5);
+  q->Progress().viewSide = 1;
+  q->RebuildOccupancy(true);
+  q->UpdateSearch();
+  q->RebuildInterceptMaps();
+  const NRXCSideFlagGrids& g = *q->GetInterceptGrids();
+  EXPECT_EQ(g.LayerBits(3, 5, 1), 1);
+  EXPECT_EQ(g.AnyLayerBits(3, 5), 0);
+  EXPECT_EQ(g.WordAt(3, 5, 2), 0u);
+  // A troop of side 1 there is under side 0's cover.
+  NRXCTroop& plane = q.AddTroop(1, 0, kPlaneId, 3, 5);
+  (void)plane;
+  EXPECT_TRUE(q->TestInterceptGrid(1, 0, 3, 5));
+  EXPECT_FALSE(q->TestInterceptGrid(1, 0, 5, 5));
+}
+
+TEST_F(SightCoverageTest, CoverageRadiusOutline) {
+  q.AddTroop(0, 0, kRadarId, 5, 5);
+  q->Progress().viewSide = 1;  // hostile viewer with rule option 3 off sees it
+  q->RebuildOccupancy(true);
+  q->RebuildInterceptMaps();
+  const NRXCSideFlagGrid& g = *q->GetCoverageGrid();
+  EXPECT_TRUE(g.HasSide(0, 5, 5));
+  EXPECT_EQ(g.WordAt(5, 5, 2), 1u);
+  EXPECT_EQ(g.WordAt(4, 6, 2), 1u << 6);          // ring 2, north-west side, first step
+  EXPECT_EQ(g.WordAt(3, 5, 2), 1u << (6 + 12));   // and its last step
+  EXPECT_FALSE(g.HasSide(0, 2, 5));
+}
+
+TEST_F(SightCoverageTest, TransportDestinationsAndTurnMarks) {
+  NRXCTroop& t = q.AddTroop(1, 0, kTankId, 2, 2);
+  t.goalMarks = 2;
+  t.transportCol = 7;
+  t.transportRow = 8;
+  q->MapCell(3, 3)->layerMarks1 = 1;
+  q->MapCell(3, 3)->layerMarks2 = 8;
+  q->RebuildInterceptMaps();
+  EXPECT_EQ(q->HexOccupancy(7, 8)->transportTargets, 1u << 1);
+  q->ClearHexTurnMarks();
+  EXPECT_EQ(q->MapCell(3, 3)->layerMarks1, 0);
+  EXPECT_EQ(q->MapCell(3, 3)->layerMarks2, 0);
+  t.jammedBy = 0x06;
+  q->ClearJammedBy(1);
+  EXPECT_EQ(t.jammedBy, 0x04);
+}
+
+}  // namespace
