@@ -1008,6 +1008,8 @@ class NRXCGame : public ktCDataObject {
   void EndMissileAction();
   int ActingSide() const;
   int ActingTroop() const;
+  // The acting building fires its missile weapon at the hex.
+  void LaunchBuildingMissile(int col, int row);
   void AddSelectedTroop(int side, int troop);
   bool IsSelectedTroop(int side, int troop) const;
   bool IsActingOrSelected(int side, int troop) const;
