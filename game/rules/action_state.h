@@ -52,6 +52,10 @@ struct NRXCActionState {
   // game's selectedGroup).
   uint8_t groupSelecting = 0;
   int32_t groupComplete = 0;
+  // The selected troop's move points this turn (0 when it cannot act) and
+  // the extra reach of rule option 19 (0 when it does not apply).
+  int32_t selectedMovePoints = 0;
+  int32_t selectedSecondPoints = 0;
 
   // The forced route of an interception (packed hexes), cleared with the
   // game's route lists when an action begins.

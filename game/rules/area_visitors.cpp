@@ -453,3 +453,99 @@ void NRXCNearestTroopDestinationVisitor::Visit(int col, int row) {
     bestCost = cost;
   }
 }
+
+// ---- The computer player's reach searches ----
+
+NRXCSafeReachableHexVisitor::NRXCSafeReachableHexVisitor(NRXCGame& game, const NRXCMoveRange& range_, int side_,
+                                                         int troop_, int moveType_, int layer_, int movePoints_,
+                                                         int opponent_, int targetLayer_, int interceptRange_)
+    : NRXCHexVisitor(game), range(range_), side(side_), troop(troop_), moveType(moveType_), layer(layer_),
+      movePoints(movePoints_), opponent(opponent_), targetLayer(targetLayer_), interceptRange(interceptRange_) {}
+
+void NRXCSafeReachableHexVisitor::Visit(int col, int row) {
+  const int cost = range.GetReachCost(col, row, -1);
+  if (cost < 0 || cost > movePoints || game_.IsHexLayerOccupied(col, row, layer)) return;
+  NRXCCoveredHexVisitor covered(game_, opponent, targetLayer);
+  covered.Run(col, row, interceptRange);
+  if (covered.found) return;
+  AddResult(Entry(col, row, game_.GetCapitalDistance(opponent, moveType, col, row)));
+}
+
+int NRXCSafeReachableHexVisitor::End() {
+  SortAscending();
+  return Count();
+}
+
+NRXCScoredReachableHexVisitor::NRXCScoredReachableHexVisitor(NRXCGame& game, const NRXCMoveRange& range_, int side_,
+                                                             int troop_, int weaponType_, int layer_, int moveType_,
+                                                             int movePoints_, int radius_, int opponent_)
+    : NRXCHexVisitor(game), range(range_), side(side_), troop(troop_), weaponType(weaponType_), layer(layer_),
+      moveType(moveType_), movePoints(movePoints_), searchRadius(radius_), opponent(opponent_) {}
+
+void NRXCScoredReachableHexVisitor::Visit(int col, int row) {
+  const int cost = range.GetReachCost(col, row, -1);
+  if (cost < 0 || cost > movePoints || game_.IsHexLayerOccupied(col, row, layer)) return;
+  NRXCAlliedWeaponTypeVisitor near(game_, side, layer, weaponType);
+  near.Run(col, row, searchRadius);
+  if (near.found) return;
+  AddResult(Entry(col, row, game_.GetCapitalDistance(opponent, moveType, col, row)));
+}
+
+int NRXCScoredReachableHexVisitor::End() {
+  SortAscending();
+  return Count();
+}
+
+NRXCCarrierScan::NRXCCarrierScan(NRXCGame& game, const NRXCMoveRange& range_, int side_, int troop_, int costLimit_,
+                                 int serviceKind_, bool repair_, bool tryNeighbours_)
+    : NRXCHexVisitor(game), range(range_), side(side_), troop(troop_), costLimit(costLimit_),
+      serviceKind(serviceKind_), repair(repair_), tryNeighbours(tryNeighbours_) {}
+
+void NRXCCarrierScan::Visit(int col, int row) {
+  if (found || !range.IsDestination(col, row)) return;
+  const int cost = range.GetReachCost(col, row, -1);
+  if (cost < 0 || cost > costLimit || game_.TestInterceptGrid(side, troop, col, row)) return;
+  const NRXCTroop* t = TroopOf(game_, side, troop);
+  const NRXCWeapon* w = t ? game_.WeaponById(t->weaponId) : nullptr;
+  if (!w) return;
+  auto take = [&](int kind) {
+    found = 1;
+    foundHex = {col, row};
+    foundKind = kind;
+    stop = 1;
+  };
+  if (serviceKind >= 0 && serviceKind <= 2) {
+    std::vector<NRXCHexTroopRef> list;
+    game_.ListHexTroops(col, row, &list);
+    for (const NRXCHexTroopRef& r : list) {
+      if (r.table != side || r.index == troop) continue;
+      const NRXCTroop* carrier = TroopOf(game_, r.table, r.index);
+      if (carrier && carrier->CanTakeAboard(game_, side, troop, side, r.index, col, row, 1) &&
+          carrier->GetSupplyStock(game_) > 0)
+        return take(2);
+    }
+  }
+  if (tryNeighbours && !game_.IsHexLayerOtherTroop(col, row, w->layer, side, troop)) {
+    for (int d = 0; d <= kDirSelf; ++d) {
+      NRXCHexPoint n;
+      game_.HexNeighbor(&n, col, row, d);
+      if (n.col >= 0 && game_.HasSupplierAt(side, troop, n.col, n.row, col, row)) return take(0);
+    }
+  }
+  const NRXCBuilding* b = game_.BuildingAt(col, row);
+  if (!b) return;
+  const int platform = WeaponPlatformClass(*w);
+  bool serves = repair && b->CanRepairForSide(game_, side, platform);
+  if (!serves) {
+    const bool fuel = b->CanSupplyClass(game_, side, platform);
+    const bool ammo = b->CanSupplyAmmunition(game_, side, platform);
+    serves = serviceKind == 0 ? fuel : serviceKind == 1 ? ammo : (fuel || ammo);
+  }
+  if (!serves) return;
+  if (game_.RuleOption(kRuleStorage)) {
+    if (!b->CanGarrison(game_, side, platform)) return;
+  } else if (game_.IsHexLayerOccupied(col, row, w->layer) || game_.GetDeployCapability(col, row, side, 0, 1) != 0) {
+    return;
+  }
+  take(1);
+}

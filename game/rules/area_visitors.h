@@ -290,3 +290,46 @@ class NRXCNearestTroopDestinationVisitor : public NRXCHexVisitor {
   int bestDistance = 10000;
   int bestCost = 10000;
 };
+
+// Reached hexes within the troop's move points, with its layer free, where
+// no other camp covers the opponent within the interception range; value =
+// the opponent's capital distance for the movement type, nearest first.
+class NRXCSafeReachableHexVisitor : public NRXCHexVisitor {
+ public:
+  NRXCSafeReachableHexVisitor(NRXCGame& game, const NRXCMoveRange& range, int side, int troop, int moveType,
+                              int layer, int movePoints, int opponent, int targetLayer, int interceptRange);
+  void Visit(int col, int row) override;
+  int End() override;
+  const NRXCMoveRange& range;
+  int side, troop, moveType, layer, movePoints, opponent, targetLayer, interceptRange;
+};
+
+// Reached hexes within the move points, with the layer free and no allied
+// troop of the same weapon type within the radius; value = the opponent's
+// capital distance, nearest first.
+class NRXCScoredReachableHexVisitor : public NRXCHexVisitor {
+ public:
+  NRXCScoredReachableHexVisitor(NRXCGame& game, const NRXCMoveRange& range, int side, int troop, int weaponType,
+                                int layer, int moveType, int movePoints, int radius, int opponent);
+  void Visit(int col, int row) override;
+  int End() override;
+  const NRXCMoveRange& range;
+  int side, troop, weaponType, layer, moveType, movePoints, searchRadius, opponent;
+};
+
+// A hex where the troop is served: a carrier of its side with supply stock
+// on the hex (kind 2), a supplier next to it (kind 0), or a building (kind
+// 1). Service kind 0 fuel, 1 ammunition, 2 either; 3 and above building
+// service only.
+class NRXCCarrierScan : public NRXCHexVisitor {
+ public:
+  NRXCCarrierScan(NRXCGame& game, const NRXCMoveRange& range, int side, int troop, int costLimit, int serviceKind,
+                  bool repair, bool tryNeighbours);
+  void Visit(int col, int row) override;
+  const NRXCMoveRange& range;
+  int side, troop, costLimit, serviceKind;
+  bool repair, tryNeighbours;
+  uint8_t found = 0;
+  NRXCHexPoint foundHex{-1, -1};
+  int foundKind = -1;
+};

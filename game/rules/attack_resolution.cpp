@@ -272,6 +272,8 @@ void NRXCGame::ResolveAttack() {
           levelChanges.push_back({t.table, t.index, local.entry[1].experienceBefore, local.entry[1].experienceAfter});
           if (NRXCTroop* tr = GetTroop(t.table, t.index)) SetUnitsRaw(*tr, local.entry[1].before);
         }
+        // The record keeps the victim from the attacker's side unless it sees it.
+        local.entry[1].known = att.side >= 0 && att.side < kSideCount && IsTroopSeenBy(att.side, t.table, t.index);
         SplashHit hit{t.table, t.index, {}};
         std::copy(std::begin(local.entry[1].after), std::end(local.entry[1].after), hit.strengths);
         splashHits.push_back(hit);

@@ -1,11 +1,20 @@
 // Which of the command codes 1-25 a troop may give at a destination hex, and
 // the searches for the hexes and troops a command may go to. Only reads.
 #include <algorithm>
+#include <cassert>
 
 #include "game/rules/hit_evaluation.h"
 #include "game/rules/move_range.h"
 #include "game/rules/rules_constants.h"
+#include "game/rules/auto_moves.h"
 #include "game/rules/target_visitors.h"
+#include "game/rules/troop_command_bridge.h"
+#include "game/rules/troop_command_civilian_pickup.h"
+#include "game/rules/troop_command_civilian_release.h"
+#include "game/rules/troop_command_destroy.h"
+#include "game/rules/troop_command_jam.h"
+#include "game/rules/troop_command_reinforce.h"
+#include "game/rules/troop_command_repair.h"
 #include "game/state/game.h"
 #include "game/state/master/weapon_queries.h"
 
@@ -89,23 +98,20 @@ bool NoMergeMarks(const NRXCTroop& t) { return (t.goalMarks & 0x07) == 0 && t.di
 
 int SelectedMovePoints(const NRXCGame& game) { return game.selectedRange ? game.selectedRange->movePoints : 0; }
 
-// The route of the action being set up: the edited way points and the
-// acting range's path on to the hex, or that path alone.
-bool ActionRouteTo(const NRXCGame& game, std::vector<NRXCHexPoint>* route, int col, int row) {
-  if (!game.actingRange) return false;
-  if (!game.routeLegs.empty()) {
-    *route = game.routeCells;
-    std::vector<NRXCHexPoint> rest;
-    game.actingRange->BuildPath(col, row, &rest, -1);
-    route->insert(route->end(), rest.begin(), rest.end());
-    return game.actingRange->GetReachCost(col, row, -1) >= 0;
-  }
-  return game.actingRange->BuildPath(col, row, route, -1);
-}
-
 // The seven commands that act on a hex next to the troop decide through
-// their command objects; until those exist the commands are not offered.
-bool CanDoTargetCommand(const NRXCGame&, int, int, int, int, int, int) { return false; }
+// their command objects.
+bool CanDoTargetCommand(const NRXCGame& game, int side, int troop, int col, int row, int code, int moved) {
+  switch (code) {
+    case kCommandDestroy: return NRXCTroopCommandDestroy(game, side, troop).Dispatch(col, row, moved);
+    case kCommandJam: return NRXCTroopCommandJam(game, side, troop).Dispatch(col, row, moved);
+    case kCommandRepair: return NRXCTroopCommandRepair(game, side, troop).Dispatch(col, row, moved);
+    case kCommandReinforce: return NRXCTroopCommandReinforce(game, side, troop).Dispatch(col, row, moved);
+    case kCommandBridge: return NRXCTroopCommandBridge(game, side, troop).Dispatch(col, row, moved);
+    case kCommandCivilianPickup: return NRXCTroopCommandCivilianPickup(game, side, troop).Dispatch(col, row, moved);
+    case kCommandCivilianRelease: return NRXCTroopCommandCivilianRelease(game, side, troop).Dispatch(col, row, moved);
+    default: return false;
+  }
+}
 
 }  // namespace
 
@@ -370,8 +376,11 @@ int NRXCGame::CollectBoardingTargets(std::vector<NRXCSourceEntry>* sources, int 
   if (neighbour == 0) {
     const NRXCBuilding* b = BuildingAt(col, row);
     if (b && b->CanSupplyAmmunition(*this, s, platform) &&
-        (!RuleOption(kRuleStorage) || (IsStored(*t) && t->col == col && t->row == row) || b->HasFreeSlot(*this)))
+        (!RuleOption(kRuleStorage) || (IsStored(*t) && t->col == col && t->row == row) || b->HasFreeSlot(*this))) {
+      // Row and column each fit a byte: maps are at most 255 × 255.
+      assert(col >= 0 && col < 256 && row >= 0 && row < 256);
       sources->push_back({kBuildingSourceTable, static_cast<int16_t>(row * 256 + col), 0});
+    }
     std::vector<uint32_t> carriers;
     CollectCarriersAt(&carriers, side, troop, col, row);
     for (uint32_t ref : carriers) {
@@ -453,7 +462,7 @@ bool NRXCGame::CanBuildRoad(int side, int troop, int col, int row) const {
   if (!w || !IsOnMap(col, row) || !w->HasAttribute(kWeaponEngineering)) return false;
   if (t->GetSlotKind11Ammo(*this) < 1 || Blocked(*this, side, troop, col, row)) return false;
   std::vector<NRXCHexPoint> route;
-  if (!ActionRouteTo(*this, &route, col, row)) return false;
+  if (!GetActionRoute(const_cast<NRXCGame&>(*this), &route, col, row)) return false;
   NRXCHexPoint prev{t->col, t->row};
   for (const NRXCHexPoint& next : route) {
     if (CanBuildRoadStep(prev.col, prev.row, next.col, next.row)) return true;

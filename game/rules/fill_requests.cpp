@@ -9,6 +9,7 @@
 #include "classlib/window.h"
 #include "game/mainwin/main_window_messages.h"
 #include "game/rules/action_notices.h"
+#include "game/rules/game_view.h"
 #include "game/state/game.h"
 #include "game/state/master/weapon_queries.h"
 #include "game/state/small_files.h"
@@ -173,6 +174,8 @@ void ApplyRefill(NRXCGame& game, int side, int troop, int count, int /*flag*/) {
   const int after = t.LivingUnits();
   if (after > 0) t.SetExperience(static_cast<int>(int64_t{before} * t.experience / after), 0);
   game.History().LogRefill(side, troop, before);
+  game.View().RefreshInfoPanel();
+  game.View().RefreshTroopList(0);
 }
 
 void ApplyRepair(NRXCGame& game, int side, int troop, int amount, int aboard, int /*flag*/) {
@@ -195,6 +198,8 @@ void ApplyRepair(NRXCGame& game, int side, int troop, int amount, int aboard, in
   }
   if (f > 0 && side >= 0 && side < kSideCount)
     game.PayFunds(side, int64_t{amount} * UnitPrice(game, *w, side, 1, 10) / f);
+  game.View().RefreshInfoPanel();
+  game.View().RefreshTroopList(0);
 }
 
 void RequestFill(NRXCGame& game, int side, int troop, int refill, int repair, int aboard) {

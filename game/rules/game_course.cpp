@@ -38,6 +38,13 @@ int OccupantSide(uint16_t tableRef) {
   return tableRef - 1;
 }
 
+// The layer whose rules (bridges) a movement type moves by.
+int LayerOfMoveType(int moveType) {
+  if (moveType <= 2) return 1;
+  if (moveType >= 17 && moveType <= 21) return kLayerSea;
+  return kLayerGround;
+}
+
 }  // namespace
 
 std::shared_ptr<NRXCCourseState> NRXCGame::MakeCourseState() { return std::make_shared<NRXCCourseState>(); }
@@ -320,24 +327,27 @@ void NRXCGame::GetCapitalPosition(int side, int* col, int* row) const {
   *row = s->capitalRow;
 }
 
-int NRXCGame::GetCapitalDistance(int side, int moveClass, int col, int row) {
-  if (side < 0 || side >= kSideCount || moveClass < 0 || moveClass >= NRXCCourseState::kMoveClassCount) return -1;
+int NRXCGame::GetCapitalDistance(int side, int moveType, int col, int row) {
+  if (side < 0 || side >= kSideCount || moveType < 0 || moveType >= NRXCCourseState::kMoveClassCount) return -1;
   if (!IsOnMap(col, row)) return -1;
-  std::vector<int32_t>& map = course_->capitalDistance[side][moveClass];
+  std::vector<int32_t>& map = course_->capitalDistance[side][moveType];
   const size_t cells = static_cast<size_t>(MapWidth()) * MapHeight();
   if (map.size() != cells) {
-    map.assign(cells, -1);
     int cc = 0, cr = 0;
     GetSideCentre(side, &cc, &cr);
+    map.assign(cells, -1);
     if (IsOnMap(cc, cr)) {
-      NRXCMoveRange range(*this, side, cc, cr, moveClass, 3);
-      range.movePoints = kDistanceFloodLimit;
-      range.Compute();
-      for (int r = 0; r < MapHeight(); ++r)
-        for (int q = 0; q < MapWidth(); ++q) map[q + static_cast<size_t>(r) * MapWidth()] = range.GetReachCost(q, r, -1);
+      NRXCMoveRange flood(*this, side, cc, cr, moveType, LayerOfMoveType(moveType));
+      flood.movePoints = kDistanceFloodLimit;
+      flood.Compute();
+      flood.CopyCostMap(map.data());
     }
   }
   return map[col + static_cast<size_t>(row) * MapWidth()];
+}
+
+void NRXCGame::MarkCapitalDistancesStale(int side) {
+  if (side >= 0 && side < kSideCount) course_->capitalMark[side] = 0;
 }
 
 void NRXCGame::InvalidateCapitalDistances() {

@@ -1,5 +1,6 @@
 // Small operations of the map window and the rule-set editor: the route
 // preview, display-flag tests, the marked-hex list and the rule switches.
+#include "game/rules/action_state.h"
 #include "game/rules/move_range.h"
 #include "game/rules/rules_constants.h"
 #include "game/state/game.h"
@@ -14,8 +15,8 @@ constexpr uint16_t kFlags1C04 = 0x1C04;
 }  // namespace
 
 void NRXCGame::PreviewRoute(int col, int row, int direct) {
-  if (!IsTroopTable(selectedSide) || selectedTroop < 0 || selectedTroop >= kTroopSlots || !IsOnMap(col, row)) return;
-  const NRXCTroop& t = *GetTroop(selectedSide, selectedTroop);
+  if (!IsTroopTable(Action().actingSide) || Action().actingTroop < 0 || Action().actingTroop >= kTroopSlots || !IsOnMap(col, row)) return;
+  const NRXCTroop& t = *GetTroop(Action().actingSide, Action().actingTroop);
   if (col == t.col && row == t.row && routeLegs.empty()) {
     // SetHexFlag leaves a word alone when one of the bits is set already.
     SetHexFlag(col, row, kHexShowSelected);

@@ -143,10 +143,7 @@ bool MoveMissileToward(NRXCGame& game, int col, int row) {
     }
     return false;
   }
-  if (walked.size() > 1)
-    ShowMovePath(game, walked, 0, 0);
-  else if (game.environment.playSe && game.playSoundEffect)
-    game.playSoundEffect(0);
+  ShowMovePath(game, walked, 0, 0);
   for (const NRXCHexPoint& h : passed) game.AddTroopSight(h.col, h.row, table, index, 0);
   const int spent = std::max(range->GetReachCost(lastFree.col, lastFree.row, -1), 0);
   m.col = static_cast<uint8_t>(lastFree.col);

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
-#include "game/rules/hex_visitor.h"
+#include "game/rules/area_visitors.h"
 #include "game/rules/hit_evaluation.h"
 #include "game/state/game.h"
 #include "game/state/master/weapon_queries.h"
@@ -21,15 +21,6 @@ constexpr int kSeaOnlyTerrains[] = {29, 30, 39, 40, 49};
 constexpr int kLayerCountAll = 6;
 constexpr uint16_t kHiddenTroopFlags = kTroopInProduction | kTroopOffMapMask;
 
-class ThreatMarker : public NRXCHexVisitor {
- public:
-  ThreatMarker(NRXCGame& game, NRXCMoveRange& range, uint32_t bit) : NRXCHexVisitor(game), range_(range), bit_(bit) {}
-  void Visit(int col, int row) override { range_.SetMark(col, row, bit_); }
-
- private:
-  NRXCMoveRange& range_;
-  uint32_t bit_;
-};
 
 }  // namespace
 
@@ -279,7 +270,8 @@ void NRXCMoveRange::MarkTroops() {
 }
 
 void NRXCMoveRange::MarkThreatRange(int c, int r, int minRadius, int maxRadius, uint32_t bit) {
-  ThreatMarker marker(game_, *this, bit);
+  if (marks_.empty()) return;
+  NRXCMarkBitsVisitor marker(game_, marks_.data(), width_, bit);
   marker.minRadius = minRadius;
   marker.Run(c, r, maxRadius);
 }

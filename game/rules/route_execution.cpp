@@ -13,6 +13,7 @@
 #include "game/rules/move_range.h"
 #include "game/rules/rules_constants.h"
 #include "game/rules/sight_visitors.h"
+#include "game/rules/hex_visitors.h"
 #include "game/rules/target_execution.h"
 #include "game/rules/action_links.h"
 #include "game/state/game.h"
@@ -190,30 +191,11 @@ std::vector<uint32_t> CollectInterceptors(NRXCGame& game, int table, int troop) 
   std::vector<uint32_t> out;
   if (!ValidRef(table, troop)) return out;
   const NRXCTroop& mover = *game.GetTroop(table, troop);
-  const NRXCWeapon* w = game.WeaponById(mover.weaponId);
-  if (!w) return out;
-  const int side = SideOf(table);
-  const int layer = w->layer, targetClass = w->TargetClass();
-  const NRXCHexPoint at{mover.col, mover.row};
-  // Nearer interceptors first, each ring in row order.
-  for (int ring = 1; ring <= kInterceptRadius; ++ring) {
-    bool any = false;
-    for (int row = std::max(0, at.row - ring); row <= std::min(game.MapHeight() - 1, at.row + ring); ++row) {
-      for (int col = std::max(0, at.col - ring - 1); col <= std::min(game.MapWidth() - 1, at.col + ring + 1); ++col) {
-        if (HexDistance(at, {col, row}) != ring) continue;
-        any = true;
-        std::vector<NRXCHexTroopRef> troops;
-        game.ListHexTroops(col, row, &troops);
-        for (const NRXCHexTroopRef& r : troops) {
-          if (!ValidRef(r.table, r.index) || r.table >= kTroopTableCount) continue;
-          if (r.side == side || game.IsAllied(side, r.side) || HasIntercepted(game, r.table, r.index)) continue;
-          if (!game.IsTroopSeenAt(r.side, table, troop, at.col, at.row)) continue;
-          if (!CanInterceptAt(game, r.table, r.index, ring, layer, targetClass)) continue;
-          out.push_back(MakeTroopRef(r.table, r.index));
-        }
-      }
-    }
-    if (!any) break;
+  NRXCInterceptorVisitor visitor(game, table, troop);
+  visitor.Run(mover.col, mover.row, kInterceptRadius);
+  for (const NRXCHexVisitResult& r : visitor.Results()) {
+    const uint32_t ref = static_cast<uint32_t>(r.value2);
+    if (!HasIntercepted(game, TroopRefTable(ref), TroopRefIndex(ref))) out.push_back(ref);
   }
   return out;
 }
@@ -580,13 +562,17 @@ void ExecuteAutoCommand(NRXCGame& game, int col, int row, int code, int32_t p1, 
     }
     route.assign(path.begin(), path.begin() + static_cast<long>(endAt));
   }
+  const int targetTable = TroopRefTable(static_cast<uint32_t>(p1));
+  if (code == kCommandAttack && !ValidRef(targetTable, TroopRefIndex(static_cast<uint32_t>(p1))) &&
+      targetTable != NRXCCombatPair::kEmptyTable)
+    code = kCommandNone;  // no such target: the troop only moves
   if (code == kCommandAttack) {
     NRXCCombatPair& pair = game.CombatPair();
     const bool moved = !route.empty() && !(route.size() == 1 && route[0] == NRXCHexPoint{t.col, t.row});
     pair.SetAttacker(side, index, col, row, moved ? 1 : 0);
     pair.SetDefender(TroopRefTable(static_cast<uint32_t>(p1)), TroopRefIndex(static_cast<uint32_t>(p1)));
     pair.ChooseArmaments();
-    pair.entry[0].slot = static_cast<int16_t>(p2);
+    pair.entry[0].slot = static_cast<int16_t>(p2 >= 0 && p2 < kWeaponSlotCount ? p2 : -1);
     pair.Forecast();
     if (pair.IsTroop(1)) pair.entry[1].known = 1;
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "game/rules/action_state.h"
 #include "game/rules/move_range.h"
 #include "game/rules/rules_constants.h"
 #include "game/state/game.h"
@@ -15,9 +16,9 @@ constexpr int kMaxStoredWayPoints = 8;
 constexpr int kFollowerLeaderOffset = 26;
 
 NRXCTroop* SelectedTroopRecord(NRXCGame& game) {
-  if (!NRXCGame::IsTroopTable(game.selectedSide) || game.selectedTroop < 0 || game.selectedTroop >= kTroopSlots)
-    return nullptr;
-  return game.GetTroop(game.selectedSide, game.selectedTroop);
+  const int side = game.Action().actingSide, troop = game.Action().actingTroop;
+  if (!NRXCGame::IsTroopTable(side) || troop < 0 || troop >= kTroopSlots) return nullptr;
+  return game.GetTroop(side, troop);
 }
 
 }  // namespace
@@ -32,17 +33,17 @@ int NRXCGame::GetRouteCostTo(int col, int row) const {
 
 void NRXCGame::MarkMoveRange(int spent) {
   if (!selectedRange) return;
-  const int b = selectedMovePoints - spent < 0 ? -1 : selectedMovePoints - spent;
-  const int c = std::max(0, selectedSecondPoints - spent);
+  const int b = Action().selectedMovePoints - spent < 0 ? -1 : Action().selectedMovePoints - spent;
+  const int c = std::max(0, Action().selectedSecondPoints - spent);
   ClearHexFlagAll(kHexShowRange);
-  if (CanAirborneDrop(selectedSide, selectedTroop)) {
+  if (CanAirborneDrop(Action().actingSide, Action().actingTroop)) {
     selectedRange->movePoints = 0;
     selectedRange->Compute();
     selectedRange->MarkMoveBand(0, 0);
   } else {
     selectedRange->movePoints = std::max(b, c);
     selectedRange->Compute();
-    if (selectedSecondPoints > selectedMovePoints) {
+    if (Action().selectedSecondPoints > Action().selectedMovePoints) {
       if (b >= 0) selectedRange->MarkMoveBand(0, b);
       selectedRange->MarkSecondBand(b + 1, c);
     } else {
@@ -147,10 +148,10 @@ void NRXCGame::AppendPathTo(std::vector<NRXCHexPoint>* cells, int col, int row) 
 }
 
 void NRXCGame::StoreAutoMoveOrder(int targetIsTroop, int a, int b) {
-  if (!IsTroopTable(selectedSide) || selectedGroup.empty()) return;
+  if (!IsTroopTable(Action().actingSide) || selectedGroup.empty()) return;
   const int leader = selectedGroup.front();
   if (leader < 0 || leader >= kTroopSlots) return;
-  const NRXCTroop& leaderTroop = *GetTroop(selectedSide, leader);
+  const NRXCTroop& leaderTroop = *GetTroop(Action().actingSide, leader);
   // The map window refuses a ninth way point; a longer route keeps its first
   // eight way points and its target.
   const int legs = static_cast<int>(routeLegs.size());
@@ -158,7 +159,7 @@ void NRXCGame::StoreAutoMoveOrder(int targetIsTroop, int a, int b) {
   for (size_t i = 0; i < selectedGroup.size(); ++i) {
     const int index = selectedGroup[i];
     if (index < 0 || index >= kTroopSlots) continue;
-    NRXCTroop& t = *GetTroop(selectedSide, index);
+    NRXCTroop& t = *GetTroop(Action().actingSide, index);
     std::fill(std::begin(t.autoMoveWaypoints), std::end(t.autoMoveWaypoints), 0);
     t.autoMoveWaypointCount = 0;
     t.autoMoveTargetIsTroop = 0;

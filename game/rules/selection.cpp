@@ -41,19 +41,17 @@ void NRXCGame::SelectTroop(int side, int troop, int fromGroup) {
   actionBusy = 1;
   a.actingSide = side;
   a.actingTroop = troop;
-  selectedSide = side;
-  selectedTroop = troop;
   // A range still held from an unfinished selection is replaced.
   auto range = std::make_shared<NRXCMoveRange>(*this, side, troop);
   range->safe = 1;
   if (a.groupSelecting == 1) {
     range->useMarks = 0;
-    selectedMovePoints = t->fuel;
+    a.selectedMovePoints = t->fuel;
   } else {
     range->useMarks = 1;
-    selectedMovePoints = CanTroopAct(side, troop, 0) ? t->GetMovePoints(*this) : 0;
+    a.selectedMovePoints = CanTroopAct(side, troop, 0) ? t->GetMovePoints(*this) : 0;
   }
-  selectedSecondPoints = a.groupSelecting != 1 && RuleOption(kRuleFastMove) && CanTroopAct(side, troop, 0)
+  a.selectedSecondPoints = a.groupSelecting != 1 && RuleOption(kRuleFastMove) && CanTroopAct(side, troop, 0)
                              ? t->GetSecondMovePoints(*this)
                              : 0;
   selectedRange = range;
@@ -77,8 +75,6 @@ void NRXCGame::SetCurrentTroop(int side, int troop) {
   action_->missileFlying = 0;
   action_->actingSide = side;
   action_->actingTroop = troop;
-  selectedSide = side;
-  selectedTroop = troop;
 }
 
 void NRXCGame::MarkFullMoveRange() {

@@ -14,6 +14,7 @@
 #include "game/rules/game_view.h"
 #include "game/rules/move_range.h"
 #include "game/rules/rules_constants.h"
+#include "game/rules/supply_requests.h"
 #include "game/rules/target_visitors.h"
 #include "game/rules/troop_command.h"
 #include "game/rules/troop_command_bridge.h"
@@ -22,6 +23,7 @@
 #include "game/rules/troop_command_reinforce.h"
 #include "game/rules/troop_command_repair.h"
 #include "game/state/game.h"
+#include "game/state/troops/supply_order.h"
 #include "game/state/master/land_type.h"
 #include "game/state/master/weapon.h"
 #include "game/state/master/weapon_queries.h"
@@ -77,7 +79,7 @@ bool AtSupplyingBuilding(const NRXCGame& game, int side, const NRXCTroop& t) {
 }
 
 // The troop's part of the fuel-end and removal steps (acting or split-off).
-void FinishTroop(NRXCGame& game, int table, int index, int fuelBefore, bool acting) {
+void FinishTroop(NRXCGame& game, int table, int index, int fuelBefore) {
   if (!ValidRef(table, index)) return;
   NRXCTroop& t = *game.GetTroop(table, index);
   if (!t.IsUsed()) return;
@@ -91,12 +93,13 @@ void FinishTroop(NRXCGame& game, int table, int index, int fuelBefore, bool acti
       game.History().LogFuelOutCrash(table, index);
       if (game.IsUserSide(table)) ShowEventNotice(game, kEventFuelCrash, table, index);
       TakeOffHex(game, table, index);
-      game.DestroyTroop(table, index, acting ? 1 : 0);
+      game.DestroyTroop(table, index, 0);
       return;
     }
   }
   if (t.LivingUnits() > 0) {
-    DeliverCivilian(game, table, index, t.col, t.row);
+    if (t.flags & kTroopCarriesCargo) game.DeliverCargo(table, index);
+    game.DeliverIfAtTarget(table, index);
   } else {
     TakeOffHex(game, table, index);
     game.DestroyTroop(table, index, 0);
@@ -232,10 +235,13 @@ void ExecuteCommandAtTarget(NRXCGame& game, int startCol, int startRow, int fina
           break;
         case kCommandSelfDestruct:
         {
+          if (!ValidRef(TroopRefTable(static_cast<uint32_t>(p1)), TroopRefIndex(static_cast<uint32_t>(p1))) ||
+              !game.GetTroop(TroopRefTable(static_cast<uint32_t>(p1)), TroopRefIndex(static_cast<uint32_t>(p1)))->IsUsed())
+            break;
           NRXCCombatPair pair(&game);
           pair.SetAttacker(side, index, finalCol, finalRow, fuelUsed);
           pair.SetDefender(TroopRefTable(static_cast<uint32_t>(p1)), TroopRefIndex(static_cast<uint32_t>(p1)));
-          pair.entry[0].slot = static_cast<int16_t>(p2);
+          pair.entry[0].slot = static_cast<int16_t>(p2 >= 0 && p2 < kWeaponSlotCount ? p2 : -1);
           pair.entry[1].slot = -1;
           pair.Forecast();
           if (pair.IsTroop(1)) pair.entry[1].known = 1;
@@ -263,8 +269,8 @@ void ExecuteCommandAtTarget(NRXCGame& game, int startCol, int startRow, int fina
     if (state.levelChanged) game.ShowLevelChange(side, index, t.col, t.row, 0, kFullLevelExperience, 0);
   }
   state.levelChanged = 0;
-  FinishTroop(game, side, index, fuelBefore, true);
-  if (state.splitTroop >= 0) FinishTroop(game, side, state.splitTroop, fuelBefore, false);
+  FinishTroop(game, side, index, fuelBefore);
+  if (state.splitTroop >= 0) FinishTroop(game, side, state.splitTroop, fuelBefore);
   RedrawAll(game);
 }
 
@@ -308,12 +314,23 @@ void SupplyActingTroop(NRXCGame& game) {
 
 void SupplyActingTroopFrom(NRXCGame& game, int col, int row) {
   const int side = game.ActingSide(), index = game.ActingTroop();
-  if (!ValidRef(side, index) || !MaySupply(*game.GetTroop(side, index))) return;
-  // The supplier found next to the troop is the one the player pointed at:
-  // only troops that can supply it qualify.
-  (void)col;
-  (void)row;
-  game.GetTroop(side, index)->SupplyFromNeighbour(game, side, index);
+  if (!ValidRef(side, index) || !MaySupply(*game.GetTroop(side, index)) || !game.IsOnMap(col, row)) return;
+  NRXCTroop& t = *game.GetTroop(side, index);
+  // The supplier is the troop of the side on the hex the player pointed at.
+  std::vector<NRXCHexTroopRef> there;
+  game.ListHexTroops(col, row, &there);
+  int supplier = -1;
+  for (const NRXCHexTroopRef& r : there)
+    if (supplier < 0 && r.table == side && r.index != index &&
+        game.GetTroop(r.table, r.index)->CanSupplyTroop(game, side, index, t.col, t.row))
+      supplier = r.index;
+  if (supplier < 0) return;
+  NRXCSupplyOrder order;
+  order.side = side;
+  order.troop = index;
+  t.FillSupplyOrder(game, &order);
+  if (!order.items[NRXCSupplyOrder::kFuel].needed && !order.items[NRXCSupplyOrder::kAmmo].needed) return;
+  SupplyFromSupplier(game, &order, supplier);
 }
 
 namespace {

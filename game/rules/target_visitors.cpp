@@ -2,7 +2,9 @@
 
 #include "game/rules/hit_evaluation.h"
 #include "game/rules/move_range.h"
+#include "game/rules/route_execution.h"
 #include "game/rules/rules_constants.h"
+#include "game/rules/troop_command.h"
 #include "game/state/game.h"
 
 using namespace nrxc;
@@ -175,5 +177,55 @@ void NRXCMissileTargetVisitor::Visit(int col, int row) {
 
 int NRXCMissileTargetVisitor::End() {
   if (mode == 1) SortAscending();
+  return Count();
+}
+
+// ---- Structures to destroy ----
+
+NRXCDestroyTargetVisitor::NRXCDestroyTargetVisitor(NRXCGame& game, int table_, int troop_, int col, int row,
+                                                   int moved_)
+    : NRXCHexVisitor(game), table(table_), troop(troop_), fromCol(col), fromRow(row), moved(moved_) {}
+
+void NRXCDestroyTargetVisitor::Visit(int col, int row) {
+  if (NRXCTroopCommand(game_, table, troop).IsDestroyTarget(col, row))
+    AddResult({static_cast<int16_t>(col), static_cast<int16_t>(row), ringIndex, 0});
+}
+
+bool NRXCDestroyTargetVisitor::Found() {
+  if (!walked_) {
+    walked_ = true;
+    const int radius = GetMaxBuildingAttackRange(game_, table, troop, moved == 1);
+    if (radius > 0) Run(fromCol, fromRow, radius);
+  }
+  return Count() > 0;
+}
+
+// ---- Interceptors ----
+
+NRXCInterceptorVisitor::NRXCInterceptorVisitor(NRXCGame& game, int table, int troop)
+    : NRXCHexVisitor(game), movingSide(table >= kMissileTableBase ? table - kMissileTableBase : table) {
+  const NRXCTroop* t = NRXCGame::IsTroopTable(table) && troop >= 0 && troop < kTroopSlots ? game.GetTroop(table, troop)
+                                                                                          : nullptr;
+  if (const NRXCWeapon* w = t ? game.WeaponById(t->weaponId) : nullptr) {
+    layer = w->layer;
+    targetClass = w->TargetClass();
+  }
+  minRadius = 1;
+}
+
+void NRXCInterceptorVisitor::Visit(int col, int row) {
+  std::vector<NRXCHexTroopRef> list;
+  game_.ListHexTroops(col, row, &list);
+  for (const NRXCHexTroopRef& r : list) {
+    if (!NRXCGame::IsTroopTable(r.table) || r.table >= kTroopTableCount) continue;
+    if (!game_.IsHostile(movingSide, r.side)) continue;
+    if (!CanInterceptAt(game_, r.table, r.index, ringIndex, layer, targetClass)) continue;
+    AddResult({static_cast<int16_t>(col), static_cast<int16_t>(row), ringIndex,
+               static_cast<int32_t>(MakeTroopRef(r.table, r.index))});
+  }
+}
+
+int NRXCInterceptorVisitor::End() {
+  SortAscending();
   return Count();
 }

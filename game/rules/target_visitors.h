@@ -93,6 +93,42 @@ class NRXCMissileTargetVisitor : public NRXCHexVisitor {
   std::unique_ptr<NRXCMoveRange> range_;
 };
 
+// Structures the troop (table, troop) may destroy by fire from the centre
+// (the destroy command's hex test); run with the troop's longest range
+// against buildings, only slots that fire after a move when moved.
+class NRXCDestroyTargetVisitor : public NRXCHexVisitor {
+ public:
+  NRXCDestroyTargetVisitor(NRXCGame& game, int table, int troop, int col, int row, int moved);
+  NRXCDestroyTargetVisitor(const NRXCGame& game, int table, int troop, int col, int row, int moved)
+      : NRXCDestroyTargetVisitor(const_cast<NRXCGame&>(game), table, troop, col, row, moved) {}
+  void Visit(int col, int row) override;
+  // Walks once (when the troop has such a range) and tells whether any hex
+  // was found.
+  bool Found();
+
+  int table;
+  int troop;
+  int fromCol;
+  int fromRow;
+  int moved;
+
+ private:
+  bool walked_ = false;
+};
+
+// Troops of sides hostile to the moving troop that can intercept it at the
+// ring's distance: value = distance, value2 = index << 16 | table; End sorts
+// them nearest first.
+class NRXCInterceptorVisitor : public NRXCHexVisitor {
+ public:
+  NRXCInterceptorVisitor(NRXCGame& game, int table, int troop);
+  void Visit(int col, int row) override;
+  int End() override;
+  int movingSide;
+  int layer = 0;
+  int targetClass = 0;
+};
+
 // The flight range of a missile weapon: the fuel of its first pack, its
 // move points when it carries no fuel.
 int MissileFlightRange(const NRXCGame& game, int weaponId);

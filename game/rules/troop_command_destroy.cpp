@@ -5,10 +5,7 @@
 #include "game/rules/action_state.h"
 #include "game/rules/game_view.h"
 #include "game/rules/hit_evaluation.h"
-#if __has_include("game/rules/hex_visitors.h")
 #include "game/rules/hex_visitors.h"
-#define NRXC_HAS_DESTROY_VISITOR 1
-#endif
 #include "game/state/game.h"
 #include "game/state/master/land_type.h"
 #include "game/state/master/weapon.h"
@@ -47,12 +44,8 @@ bool NRXCTroopCommandDestroy::CanDoAt(int col, int row, int moved) const {
   if (!list.empty()) return true;
   if (!game_.RuleOption(kRuleBombing) || !Troop().CanUseArms(game_)) return false;
   if (FirstUsableArmamentSlot(game_, table_, troop_, moved ? kArmamentSpecial : 0, 0) < 0) return false;
-#ifdef NRXC_HAS_DESTROY_VISITOR
   NRXCDestroyTargetVisitor visitor(game_, table_, troop_, col, row, moved);
   return visitor.Found();
-#else
-  return false;
-#endif
 }
 
 void NRXCTroopCommandDestroy::CollectTargetHexes(std::vector<NRXCHexPoint>* list, int col, int row) const {

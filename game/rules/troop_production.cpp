@@ -49,10 +49,11 @@ bool HasSideHeadquartersAt(const NRXCGame& game, int side, int col, int row) {
 
 // ---- Deployment ----
 
-uint16_t NRXCGame::GetDeployCapability(int col, int row, int side, int adjacentCheck, int skipOccupancy) {
+uint16_t NRXCGame::GetDeployCapability(int col, int row, int side, int adjacentCheck, int skipOccupancy) const {
   if (!IsOnMap(col, row) || side < 0 || side >= kSideCount) return 0;
   if (!RuleOption(kRuleCapitalDistance)) {
-    NRXCCapitalOrHqVisitor near(*this, side);
+    // The search only reads the game.
+    NRXCCapitalOrHqVisitor near(const_cast<NRXCGame&>(*this), side);
     near.Run(col, row, kDeployRadius);
     if (!near.found) return 0;
   }
@@ -161,7 +162,7 @@ void NRXCGame::UpdateSideCapital(int side) {
   int col = 0, row = 0;
   FindSideCapital(side, &col, &row);
   NRXCSide* s = GetSide(side);
-  if (s->capitalCol != col || s->capitalRow != row) Course().capitalMark[side] = 0;
+  if (s->capitalCol != col || s->capitalRow != row) MarkCapitalDistancesStale(side);
   s->capitalCol = static_cast<uint16_t>(col);
   s->capitalRow = static_cast<uint16_t>(row);
 }

@@ -815,12 +815,10 @@ class NRXCGame : public ktCDataObject {
   int bombingMarkA = 0;
   int bombingMarkB = 0;
 
-  // The selected troop's range (its start follows the route's last way
-  // point) and the acting troop's range as at selection.
+  // The selected (acting) troop's range, whose start follows the route's
+  // last way point, and the acting troop's range as at selection.
   std::shared_ptr<NRXCMoveRange> selectedRange;
   std::shared_ptr<NRXCMoveRange> actingRange;
-  int selectedSide = 0;
-  int selectedTroop = -1;
   // The route: every hex leg after leg, and one leg per way point.
   std::vector<NRXCHexPoint> routeCells;
   std::vector<NRXCRouteLeg> routeLegs;
@@ -834,10 +832,6 @@ class NRXCGame : public ktCDataObject {
   void RemoveLastWayPoint(int* col, int* row);
   void AppendPathTo(std::vector<NRXCHexPoint>* cells, int col, int row) const;
   void StoreAutoMoveOrder(int targetIsTroop, int a, int b);
-  // The selected troop's points this turn and the extra reach of rule
-  // option 19 (0 when it does not apply).
-  int selectedMovePoints = 0;
-  int selectedSecondPoints = 0;
   // Recomputes the selected range for the points left after `spent` and
   // shows it: bands, threats, blocked hexes.
   void MarkMoveRange(int spent);
@@ -1064,6 +1058,9 @@ class NRXCGame : public ktCDataObject {
   bool TransportGoalMet(int side) const;
   bool CheckCivilianGoal(int side) const;
   int CountGoalTroops(int side) const;
+  bool DeliverIfAtTarget(int table, int index);
+  void DeliverCargo(int table, int index);
+  bool HasTransportCargo(int table, int index) const;
 
  private:
   std::shared_ptr<NRXCActionState> action_ = MakeActionState();
@@ -1089,6 +1086,13 @@ class NRXCGame : public ktCDataObject {
   // Fuel of aircraft away from a base, crashes, and the acted flags
   // cleared, as the side's turn ends.
   void EndTurnUpkeep(int table);
+
+  // The names the map window, the computer player and the windows of play
+  // use for command steps of the rules engine.
+  void ExecuteTroopCommandTo(int col, int row, int code, int a, int b, int singleHex, int f);
+  int PackChangePrice(int side, int troop, int pack) const;
+  bool CannotStayOnHex(int side, int troop, int col, int row) const;
+  void OfferRefill(int side, int troop, int refill, int repair, int aboard);
 
  private:
   std::shared_ptr<NRXCCommandState> commands_ = MakeCommandState();
@@ -1123,8 +1127,12 @@ class NRXCGame : public ktCDataObject {
 
   // Capital and geography of the sides.
   void GetCapitalPosition(int side, int* col, int* row) const;
-  int GetCapitalDistance(int side, int moveClass, int col, int row);
+  // The distance from the side's centre to the hex for a movement type (-1
+  // unreachable), one flood per side and movement type, kept until the
+  // side's capital moves (MarkCapitalDistancesStale) and a new game starts.
+  int GetCapitalDistance(int side, int moveType, int col, int row);
   void InvalidateCapitalDistances();
+  void MarkCapitalDistancesStale(int side);
   int ListSupplySources(int side, std::vector<NRXCHexPoint>& out) const;
   void UpdateSideCapital(int side);
   void FindSideCapital(int side, int* col, int* row);
@@ -1135,7 +1143,8 @@ class NRXCGame : public ktCDataObject {
   void UpdateSideRegion(int viewSide, int side);
 
   // Deployment and production of troops.
-  uint16_t GetDeployCapability(int col, int row, int side, int adjacentCheck, int skipOccupancy);
+  // The layers a hex lets a side produce or deploy into (bits 1 << layer).
+  uint16_t GetDeployCapability(int col, int row, int side, int adjacentCheck, int skipOccupancy) const;
   int ProduceTroop(int col, int row, int side, int weaponId, int units, int intoBuilding, int slot);
   int FindFreeTroopNumberInList(const NRXCTroop* troops, int count) const;
   void ListFreeTroopNumbers(int side, std::vector<int>& out) const;

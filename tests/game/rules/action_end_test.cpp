@@ -110,7 +110,7 @@ TEST_F(ActionEndTest, AnAutomaticActionWaitsForTheMapWindowsRedraw) {
   auto end = std::async(std::launch::async, [&] { game().EndAutoTroopAction(); });
   while (!view.pendingEvent) std::this_thread::yield();
   EXPECT_EQ(end.wait_for(std::chrono::milliseconds(30)), std::future_status::timeout);
-  view.pendingEvent->Signal(0);
+  view.pendingEvent.load()->Signal(0);
   EXPECT_EQ(end.wait_for(std::chrono::seconds(5)), std::future_status::ready);
   EXPECT_EQ(game().actionBusy, 0);
   // Without a map window it never waits.

@@ -170,3 +170,47 @@ TEST_F(AreaVisitorsTest, EnemiesInLayers) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AreaVisitorsTest, CapitalDistancesAreKeptUntilTheCapitalMoves) {
+  q->GetSide(1)->capitalCol = 2;
+  q->GetSide(1)->capitalRow = 2;
+  q->InvalidateCapitalDistances();  // a new game's maps start stale
+  EXPECT_EQ(q->GetCapitalDistance(1, 3, 2, 2), 0);
+  EXPECT_EQ(q->GetCapitalDistance(1, 3, 6, 2), 4);
+  q->GetSide(1)->capitalCol = 6;
+  q->InvalidateCapitalDistances();
+  EXPECT_EQ(q->GetCapitalDistance(1, 3, 6, 2), 4);  // still current
+  q->MarkCapitalDistancesStale(1);
+  q->InvalidateCapitalDistances();
+  EXPECT_EQ(q->GetCapitalDistance(1, 3, 6, 2), 0);
+  EXPECT_EQ(q->GetCapitalDistance(9, 3, 6, 2), -1);
+}
+
+TEST_F(AreaVisitorsTest, DeployCapability) {
+  NRXCLandType& factory = q.AddLand(kTerrainFactory, "工場");
+  factory.productionClasses = 0x08 | 0x10;
+  const int terrain = q.LastLand();
+  q->MapCell(4, 4)->terrain = static_cast<uint8_t>(terrain);
+  q.AddBuilding(terrain, 1, 4, 4);
+  q->SetRuleOption(kRuleCapitalDistance, 1);  // no capital needed nearby
+  EXPECT_EQ(q->GetDeployCapability(4, 4, 0, 0, 0), 8 | 16 | 32);
+  EXPECT_EQ(q->GetDeployCapability(4, 4, 1, 0, 0), 0);  // not side 1's
+  q.AddTroop(0, 0, kTankId, 4, 4);
+  q->RebuildOccupancy(true);
+  EXPECT_EQ(q->GetDeployCapability(4, 4, 0, 0, 0), 0);  // without stacking one troop fills the hex
+  q->SetRuleOption(kRuleStacking, 1);
+  q->RebuildOccupancy(true);
+  EXPECT_EQ(q->GetDeployCapability(4, 4, 0, 0, 0), 16 | 32);
+  EXPECT_EQ(q->GetDeployCapability(4, 4, 0, 0, 1), 8 | 16 | 32);
+  // Rule option 13 off: a capital or headquarters within 8 hexes is needed.
+  q->SetRuleOption(kRuleCapitalDistance, 0);
+  EXPECT_EQ(q->GetDeployCapability(4, 4, 0, 0, 1), 0);
+  q.AddWeapon(9, kWeaponTypeHeadquarters);
+  q.AddTroop(0, 1, 9, 8, 8);
+  q->RebuildOccupancy(true);
+  EXPECT_EQ(q->GetDeployCapability(4, 4, 0, 0, 1), 8 | 16 | 32);
+}
+
+}  // namespace

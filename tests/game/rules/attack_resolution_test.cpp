@@ -323,3 +323,26 @@ TEST_F(AttackTest, ThePhaseThreadsBattleFilmIsPostedAndItsEndAwaited) {
   game().AbortPhaseThread();
   EXPECT_EQ(stuck.wait_for(std::chrono::seconds(5)), std::future_status::ready);
 }
+
+TEST_F(AttackTest, AtDistanceOneThereIsNoMisfireNoFirstStrikeAndNoSplash) {
+  game().SetRuleOption(kRuleMisfire, 1);
+  game().SetRuleOption(kRuleFirstStrike, 1);
+  Place(0, 0, kArtilleryId, 2, 2);
+  Place(1, 0, kGunId, 3, 2);
+  const NRXCHexPoint enemy = Next(3, 2, 3);
+  Place(1, 1, kSoldierId, enemy.col, enemy.row);
+  NRXCCombatPair& pair = Prepare(0, 0, 1, 0, 0, 50);
+  pair.entry[0].slot = 0;  // the splash shells, fired point-blank
+  pair.entry[0].shots = 1;
+  pair.entry[1].slot = 0;
+  pair.entry[1].damage = 1;
+  pair.entry[1].shots = 1;
+  Script({});
+  game().ResolveAttack();
+  // 10 attacker shots; the defender's variation and 10 shots, all of its
+  // units firing: no misfire draw, no splash.
+  EXPECT_EQ(Draws(), 21);
+  EXPECT_EQ(game().GetTroop(1, 1)->TotalStrength(), 20);
+  EXPECT_EQ(game().GetTroop(0, 0)->attackCountdown, 0);
+  EXPECT_EQ(Kinds(), std::vector<int>{kHistBattle});
+}

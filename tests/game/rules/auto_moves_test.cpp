@@ -65,6 +65,25 @@ TEST_F(AutoMoveTest, WayPointsAreVisitedInOrder) {
   EXPECT_EQ(t.fuel, 60 - 3);
 }
 
+TEST_F(AutoMoveTest, AnUnreachableWayPointCloseByIsSkippedAFarOneApproached) {
+  NRXCLandType& rock = q.AddLand(kTerrainBasic, "岩");
+  for (auto& c : rock.moveCost) c = 0;
+  q->MapCell(3, 2)->terrain = static_cast<uint8_t>(q.LastLand());
+  NRXCTroop& t = Place(0, 0, kTankId, 1, 2);
+  OrderTo(0, 5, 5);
+  t.autoMoveWaypoints[0] = 3;  // the rock, two hexes away
+  t.autoMoveWaypoints[1] = 2;
+  t.autoMoveWaypoints[2] = 10;  // far to the east
+  t.autoMoveWaypoints[3] = 2;
+  t.autoMoveWaypointCount = 2;
+  Turn();
+  EXPECT_EQ(t.autoMoveWaypointCount, 1);
+  EXPECT_EQ(t.autoMoveWaypoints[0], 10);
+  // Three steps towards it, around the rock.
+  EXPECT_EQ(HexDistance({t.col, t.row}, {10, 2}), 7);
+  EXPECT_EQ(t.fuel, 60 - 3);
+}
+
 TEST_F(AutoMoveTest, AnActedTroopWaitsForItsNextTurn) {
   NRXCTroop& t = Place(0, 0, kTankId, 1, 2);
   OrderTo(0, 9, 2);

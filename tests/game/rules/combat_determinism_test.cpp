@@ -71,3 +71,64 @@ TEST_F(CombatDeterminism, SameAttacksSameBytesAcrossASaveAndLoad) {
   EXPECT_EQ(one->WriteGameState(), two->WriteGameState());
   EXPECT_EQ(one->History().ToBytes(), two->History().ToBytes());
 }
+
+// Many attacks of any troop on any other under every combat rule leave
+// no occupant, cargo or garrison pointing at a freed troop.
+TEST_F(CombatDeterminism, ManyAttacksLeaveNoDanglingReference) {
+  auto game = Start();
+  for (int rule : {kRuleMisfireFriends, kRuleIndirectHexTarget, kRuleCapitalLossOwner}) game->SetRuleOption(rule, 1);
+  for (int n = 0; n < 300; ++n) {
+    const int ta = game->Random(0, 1), td = 1 - ta;
+    const int ca = game->GetTroopCount(ta), cd = game->GetTroopCount(td);
+    if (ca == 0 || cd == 0) break;
+    const int a = game->Random(0, ca - 1), d = game->Random(0, cd - 1);
+    if (!game->GetTroop(ta, a)->IsOnMap() || !game->GetTroop(td, d)->IsOnMap()) continue;
+    NRXCCombatPair& pair = game->CombatPair();
+    const NRXCTroop* t = game->GetTroop(ta, a);
+    pair.SetAttacker(ta, a, t->col, t->row, 0);
+    if (n % 7 == 3) {
+      const NRXCTroop* target = game->GetTroop(td, d);
+      pair.SetDefenderHex(target->col, target->row);
+    } else {
+      pair.SetDefender(td, d);
+    }
+    pair.ChooseArmaments();
+    if (pair.entry[0].slot < 0) pair.entry[0].slot = static_cast<int16_t>(n % 5);
+    pair.Forecast();
+    pair.selfDestruct = n % 29 == 0 ? 1 : 0;
+    game->ResolveAttack();
+    if (pair.IsTroop(0) && game->GetTroop(ta, a)->LivingUnits() == 0) {
+      const NRXCTroop* dead = game->GetTroop(ta, a);
+      const NRXCWeapon* w = game->WeaponById(dead->weaponId);
+      if (w && game->IsHexLayerTroop(dead->col, dead->row, w->layer, ta, a))
+        game->SetHexTroop(dead->col, dead->row, w->layer, 0, 0);
+      game->DestroyTroop(ta, a, 0);
+    }
+  }
+  EXPECT_GT(game->GetSide(0)->unitsLost + game->GetSide(1)->unitsLost, 0u);  // the fights took their toll
+  for (int row = 0; row < game->MapHeight(); ++row)
+    for (int col = 0; col < game->MapWidth(); ++col)
+      for (int l = 0; l < 6; ++l) {
+        NRXCHexTroopRef ref;
+        if (game->GetHexTroop(col, row, l, &ref) && ref.table >= 0) {
+          EXPECT_TRUE(game->GetTroop(ref.table, ref.index)->IsUsed()) << col << "," << row << " layer " << l;
+        }
+      }
+  for (int table = 0; table <= kCivilianSide; ++table)
+    for (int i = 0; i < game->GetTroopCount(table); ++i) {
+      const NRXCTroop* t = game->GetTroop(table, i);
+      if (!t->IsUsed()) continue;
+      for (int k = 0; k < kCargoWords; ++k) {
+        int qt = table;
+        const int q = t->CarriedTroop(k, &qt) - 1;
+        if (q >= 0) {
+          EXPECT_TRUE(game->GetTroop(qt, q)->IsUsed()) << table << "," << i;
+        }
+      }
+    }
+  for (const NRXCBuilding& b : game->Buildings())
+    for (const NRXCGarrisonSlot& g : b.garrison)
+      if (g.side != 0) {
+        EXPECT_TRUE(game->GetTroop(g.side - 1, g.index)->IsUsed());
+      }
+}

@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "game/rules/command_fixture.h"
+#include "game/rules/fill_requests.h"
+#include "game/rules/route_execution.h"
+#include "game/rules/troop_command.h"
+#include "game/rules/target_execution.h"
+#include "testing.h"
 #include "game/rules/rules_constants.h"
 
 using namespace nrxc;
@@ -188,6 +193,92 @@ TEST_F(OperationsTest, CiviliansArePickedUpAndDeliveredAtTheirDestination) {
   EXPECT_FALSE(civ.IsUsed());
   EXPECT_FALSE(q->IsHexLayerOccupied(6, 3, kLayerGround));
   EXPECT_EQ(q->Progress().transportUnitsDelivered[kCivilianSide], 2);
+}
+
+}  // namespace
+
+
+namespace {
+
+class ExchangeTest : public CommandGame {
+ protected:
+  ExchangeTest() {
+    q->SetRuleOption(kRuleSupplyCosts, 1);
+    q->ArmamentById(kArmShell)->ammoPrice = 50;
+    NRXCWeapon& tank = *q->WeaponById(kTankId);
+    tank.packs[1] = tank.packs[0];
+    tank.packs[1].ammo[0] = 8;
+    plat::testing::ClearMessageBoxCalls();
+  }
+};
+
+TEST_F(ExchangeTest, AnExchangeFromABaseIsPaidOrRefusedWithTheShortageMessage) {
+  NRXCTroop& t = Place(0, 0, kTankId, 3, 3);
+  Act(0, 0);
+  // 50 per shot × 3 living × 8 rounds / 3 units = 400.
+  EXPECT_EQ(PackChangeCost(*q, 0, 0, 1), 400);
+  q->GetSide(0)->funds = 399;
+  q->Commands().playerCommand = 1;
+  ChangePack(*q, 1, static_cast<int32_t>(MakeTroopRef(250, 0)));
+  EXPECT_EQ(t.pack, 0);
+  const auto calls = plat::testing::MessageBoxCalls();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].text, "軍資金が不足しています。");
+  EXPECT_EQ(calls[0].caption, "警告");
+  // A computer's command is refused silently.
+  q->Commands().playerCommand = 0;
+  ChangePack(*q, 1, static_cast<int32_t>(MakeTroopRef(250, 0)));
+  EXPECT_EQ(plat::testing::MessageBoxCalls().size(), 1u);
+  q->GetSide(0)->funds = 400;
+  ChangePack(*q, 1, static_cast<int32_t>(MakeTroopRef(250, 0)));
+  EXPECT_EQ(t.pack, 1);
+  EXPECT_EQ(t.ammo[0], 8);
+  EXPECT_EQ(q->GetSide(0)->funds, 0u);
+  EXPECT_TRUE(t.flags & kTroopActed);
+  EXPECT_EQ(q->GetHistoryCount(), 1u);
+}
+
+TEST_F(ExchangeTest, AnExchangeFromASupplierUsesItsStockAndBoardsIt) {
+  q->SetRuleOption(kRuleSupplyCosts, 0);
+  q.AddArmament(kArmShell + 100, kArmamentSupply);
+  NRXCWeapon& truck = *q->WeaponById(kTruckId);
+  truck.slots[0].armamentId = kArmShell + 100;
+  truck.packs[0].ammo[0] = 3;
+  truck.carryAccept[0] = kCarryVehicle;
+  q->WeaponById(kTankId)->carryClass = kCarryVehicle;
+  NRXCTroop& supplier = Place(0, 1, kTruckId, 3, 3);
+  NRXCTroop& t = q.AddTroop(0, 0, kTankId, 3, 3);
+  Act(0, 0);
+  ChangePack(*q, 1, static_cast<int32_t>(MakeTroopRef(0, 1)));
+  EXPECT_EQ(t.pack, 1);
+  EXPECT_EQ(supplier.ammo[0], 2);
+  EXPECT_TRUE(t.flags & kTroopActed);
+}
+
+}  // namespace
+
+namespace {
+
+class SupplyCommandTest : public CommandGame {};
+
+TEST_F(SupplyCommandTest, TheSupplierPointedAtGivesFuelForOneUnitOfStock) {
+  q.AddArmament(40, kArmamentSupply);
+  NRXCWeapon& truck = q.AddWeapon(18, kWeaponTypeSupplyTruck, kLayerGround, 1, 10);
+  truck.slots[0].armamentId = 40;
+  truck.packs[0].ammo[0] = 3;
+  q->WeaponById(kTankId)->supplierClasses = kSupplierVehicle;
+  NRXCTroop& t = Place(0, 0, kTankId, 3, 3);
+  NRXCTroop& far = Place(0, 1, 18, 4, 3);
+  NRXCTroop& other = Place(0, 2, 18, 2, 3);
+  t.fuel = 10;
+  Act(0, 0);
+  ExecuteTroopCommand(*q, {}, 3, 3, kCommandSupply, 1, static_cast<int32_t>(PackCommandHex(4, 3)), 0);
+  EXPECT_EQ(t.fuel, 60);
+  EXPECT_EQ(far.ammo[0], 2);
+  EXPECT_EQ(other.ammo[0], 3);
+  // Nothing needed: no stock used.
+  ExecuteTroopCommand(*q, {}, 3, 3, kCommandSupply, 1, static_cast<int32_t>(PackCommandHex(4, 3)), 0);
+  EXPECT_EQ(far.ammo[0], 2);
 }
 
 }  // namespace

@@ -13,12 +13,6 @@
 #include "game/rules/route_execution.h"
 #include "game/rules/rules_constants.h"
 #include "game/rules/troop_command_bridge.h"
-#include "game/rules/troop_command_civilian_pickup.h"
-#include "game/rules/troop_command_civilian_release.h"
-#include "game/rules/troop_command_destroy.h"
-#include "game/rules/troop_command_jam.h"
-#include "game/rules/troop_command_reinforce.h"
-#include "game/rules/troop_command_repair.h"
 
 using namespace nrxc;
 using namespace rtest;
@@ -133,19 +127,7 @@ class CommandTable : public CommandGame, public ::testing::WithParamInterface<in
   }
 
   bool Available(int code, int col, int row, int moved) {
-    const int side = q->ActingSide(), troop = q->ActingTroop();
-    switch (code) {
-      case kCommandDestroy: return NRXCTroopCommandDestroy(q.game(), side, troop).Dispatch(col, row, moved);
-      case kCommandJam: return NRXCTroopCommandJam(q.game(), side, troop).Dispatch(col, row, moved);
-      case kCommandRepair: return NRXCTroopCommandRepair(q.game(), side, troop).Dispatch(col, row, moved);
-      case kCommandReinforce: return NRXCTroopCommandReinforce(q.game(), side, troop).Dispatch(col, row, moved);
-      case kCommandBridge: return NRXCTroopCommandBridge(q.game(), side, troop).Dispatch(col, row, moved);
-      case kCommandCivilianPickup:
-        return NRXCTroopCommandCivilianPickup(q.game(), side, troop).Dispatch(col, row, moved);
-      case kCommandCivilianRelease:
-        return NRXCTroopCommandCivilianRelease(q.game(), side, troop).Dispatch(col, row, moved);
-      default: return q->CanDoCommand(side, troop, col, row, code, moved);
-    }
+    return q->CanDoCommand(q->ActingSide(), q->ActingTroop(), col, row, code, moved);
   }
 
   void Run(const std::vector<NRXCHexPoint>& route, int col, int row, int code, int32_t p1, int32_t p2) {
@@ -468,5 +450,25 @@ TEST_P(CommandTable, FromAvailabilityToEffect) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllCodes, CommandTable, ::testing::Range(1, 26));
+
+}  // namespace
+
+namespace {
+
+// Parameters from outside (a damaged saved order, a stray click) never reach
+// past the map or the tables, whatever the code.
+TEST_P(CommandTable, NonsenseParametersAreHarmless) {
+  const int code = GetParam();
+  const int32_t nonsense[][2] = {{-1, -1}, {0x7FFF7FFF, 9999}, {static_cast<int32_t>(MakeTroopRef(200, 999)), 1 << 20}};
+  for (const auto& p : nonsense) {
+    Place(0, 0, kTankId, 3, 3);
+    Place(0, 1, kEngineerId, 4, 3);
+    Select(0, 0);
+    Run({{4, 3}}, 4, 3, code, p[0], p[1]);
+    Select(0, 1);
+    Run({}, 4, 3, code, p[0], p[1]);
+  }
+  SUCCEED();
+}
 
 }  // namespace

@@ -239,3 +239,52 @@ TEST_F(FillTest, APersonAnswersThroughTheMainWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+class FillCargoTest : public FillTest {};
+
+TEST_F(FillCargoTest, CarriedTroopsAreFilledInTurnAndStaleCargoIsCleared) {
+  q->SetRuleOption(kRuleStorage, 1);
+  NRXCWeapon& truck = q.AddWeapon(6, 20, kLayerGround, 1, 10);
+  truck.carryAccept[0] = kCarryVehicle;
+  truck.carryCapacity[0] = 20;
+  q.AddBuilding(cityTerrain, 1, 2, 2);
+  NRXCTroop& carrier = q.AddTroop(0, 1, 6, 2, 2);
+  carrier.flags |= kTroopInBuilding | kTroopCarriesCargo;
+  NRXCTroop& tank = DamagedTank(4);
+  tank.flags |= kTroopCarried;
+  tank.carrierTable = 1;
+  tank.carrierIndex = 2;
+  carrier.SetCarried(0, 0);
+  carrier.SetCarried(1, 7);  // a record that is empty
+  rtest::SetKnownDraws(*q, {10});
+  FillTroopStep(*q, 0, 1);
+  EXPECT_EQ(tank.LivingUnits(), 4 + 1);  // band 1, no bonus with storage on
+  EXPECT_EQ(carrier.cargo[1], 0);
+  EXPECT_NE(carrier.cargo[0], 0);
+  // A troop neither stored nor carried gets nothing at the building with
+  // storage on.
+  tank.flags = 0;
+  rtest::SetKnownDraws(*q, {10});
+  FillTroopStep(*q, 0, 0);
+  EXPECT_EQ(tank.LivingUnits(), 5);
+}
+
+TEST_F(FillCargoTest, TheSupplyPhaseSuppliesTroopsThatHaveNotActed) {
+  NRXCLandType& depot = q->landTypes[depotTerrain];
+  depot.fuelClasses = 1u << 3;
+  q.AddBuilding(depotTerrain, 1, 2, 2);
+  q->WeaponById(kTankId)->packs[0].fuel = 40;
+  NRXCTroop& idle = q.AddTroop(0, 0, kTankId, 2, 2);
+  NRXCTroop& acted = q.AddTroop(0, 1, kTankId, 2, 2);
+  idle.fuel = 3;
+  acted.fuel = 3;
+  acted.flags |= kTroopActed;
+  q->Progress().currentSide = 0;
+  SupplySideTroops(*q);
+  EXPECT_EQ(idle.fuel, 40);
+  EXPECT_EQ(acted.fuel, 3);
+}
+
+}  // namespace

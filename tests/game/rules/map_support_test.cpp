@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "game/rules/action_state.h"
 #include "game/rules/move_range.h"
 #include "game/rules/rules_constants.h"
 #include "game/state/game.h"
@@ -18,8 +19,8 @@ class MapSupportTest : public ::testing::Test {
     q.PlaySide(0);
     q->ResetMapCellBits();
     q.AddTroop(0, 0, 1, 2, 2);
-    q->selectedSide = 0;
-    q->selectedTroop = 0;
+    q->Action().actingSide = 0;
+    q->Action().actingTroop = 0;
     q->actingRange = std::make_shared<NRXCMoveRange>(*q, 0, 0);
     q->actingRange->movePoints = 5;
     q->actingRange->Compute();

@@ -267,6 +267,47 @@ TEST_F(MoveRangeTest, SafeMapAvoidsThreatsAndReachCostPrefersIt) {
   for (const NRXCHexPoint& p : path) EXPECT_FALSE(p == (NRXCHexPoint{2, 3}));
 }
 
+TEST_F(MoveRangeTest, InterceptionThreats) {
+  qtest::QueryGame open(10, 10);
+  NRXCWeapon& tank = open.AddWeapon(kTankId);
+  tank.detection = 1;
+  NRXCArmament& gun = open.AddArmament(10);
+  gun.range = 3;
+  // The threat asks for hits against the mover's layer number as a class.
+  gun.hit[kLayerGround] = 50;
+  gun.attributes = kArmamentBeyondAdjacent;
+  NRXCWeapon& enemy = open.AddWeapon(kEnemyGunId);
+  enemy.slots[0].armamentId = 10;
+  enemy.packs[0].ammo[0] = 5;
+  enemy.interception[kLayerGround] = 2;
+  open.PlaySide(0);
+  open.PlaySide(1);
+  open.AddTroop(0, 0, kTankId, 1, 5);
+  open.AddTroop(1, 0, kEnemyGunId, 5, 5);
+  open->RebuildOccupancy(true);
+  struct Case {
+    int rule31, rule3;
+    bool ring1, ring2, ring3;
+  } cases[] = {
+      {0, 0, false, false, false},
+      {1, 0, false, true, false},  // interception range 2 caps the gun's 3; no adjacent fire
+      {1, 1, false, false, false},  // the mover is detected from 1 hex only: nothing beyond
+  };
+  for (const Case& c : cases) {
+    open->SetRuleOption(kRuleInterception, static_cast<uint8_t>(c.rule31));
+    open->SetRuleOption(kRuleSearch, static_cast<uint8_t>(c.rule3));
+    open->ResetSideGrids();
+    open->UpdateSearch();
+    NRXCMoveRange range(*open, 0, 0);
+    range.movePoints = 10;
+    range.useMarks = 1;
+    range.Compute();
+    EXPECT_EQ(range.IsThreatened(4, 5), c.ring1) << c.rule31 << c.rule3;
+    EXPECT_EQ(range.IsThreatened(3, 5), c.ring2) << c.rule31 << c.rule3;
+    EXPECT_EQ(range.IsThreatened(2, 5), c.ring3) << c.rule31 << c.rule3;
+  }
+}
+
 TEST_F(MoveRangeTest, GoalBoundsTheExpansion) {
   qtest::QueryGame open(8, 8);
   open.AddWeapon(kTankId);

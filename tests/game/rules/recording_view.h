@@ -37,7 +37,7 @@ class RecordingView : public NRXCGameView {
   std::vector<std::pair<int, int>> gameEnds;  // (side, kind)
   std::vector<int> notices;
   NRXCLevelChange lastLevel{};
-  ktCEvent* pendingEvent = nullptr;
+  std::atomic<ktCEvent*> pendingEvent{nullptr};
 
   bool IsMainWindowShown() const override { return shown; }
   void RefreshInfoPanel() override { Add("InfoPanel"); }

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "game/rules/auto_moves.h"
+#include "game/rules/move_range.h"
+
+#include <memory>
 #include "game/rules/command_fixture.h"
 #include "game/rules/rules_constants.h"
 
@@ -230,6 +233,171 @@ TEST_F(InterceptionTest, TheEndOfTheActionPhaseInterceptsTroopsInCover) {
   EXPECT_LT(t.TotalStrength(), 30);
   EXPECT_TRUE(t.flags & kTroopActed);
   EXPECT_TRUE(HasIntercepted(*q, 1, 0));
+}
+
+}  // namespace
+
+namespace {
+
+class AutoCommandTest : public CommandGame {};
+
+TEST_F(AutoCommandTest, TheComputerMovesAlongItsRangeWithinItsMovePoints) {
+  q->WeaponById(kTankId)->packs[0].movePoints = 3;
+  NRXCTroop& t = Place(0, 0, kTankId, 1, 2);
+  Act(0, 0);
+  auto range = std::make_shared<NRXCMoveRange>(q.game(), 0, 0);
+  range->movePoints = t.fuel;
+  range->Compute();
+  q->actingRange = range;
+  // The goal lies beyond the move points: the move ends where they run out
+  // and the command becomes a plain move.
+  ExecuteAutoCommand(*q, 8, 2, kCommandNone, 0, 0, 0);
+  EXPECT_TRUE(OnHex(0, 0, 4, 2));
+  EXPECT_EQ(t.fuel, 60 - 3);
+  EXPECT_TRUE(t.flags & kTroopActed);
+}
+
+}  // namespace
+
+namespace {
+
+class FuelEndTest : public CommandGame {
+ protected:
+  FuelEndTest() {
+    NRXCWeapon& jet = q.AddWeapon(kJetId, 0, 1, 1, 10);
+    jet.moveType = 0;
+    jet.packs[0].movePoints = 6;
+    jet.packs[0].fuel = 3;
+    NRXCLandType& airport = q.AddLand(kTerrainBasic, "空港");
+    airport.fuelClasses = 1u << 0;
+    airportTerrain = q.LastLand();
+    q->GetSide(0)->controller = kControllerUser;
+  }
+  static constexpr int kJetId = 17;
+  int airportTerrain = 0;
+};
+
+TEST_F(FuelEndTest, AJetThatRunsDryOnOpenGroundCrashes) {
+  Place(0, 0, kJetId, 1, 2);
+  Act(0, 0);
+  ExecuteTroopCommand(*q, RowRoute(2, 4, 2), 4, 2, kCommandNone, 0, 0, 0);
+  EXPECT_FALSE(q->GetTroop(0, 0)->IsUsed());
+  EXPECT_TRUE(NothingOfTableOnMap(0));
+  ASSERT_EQ(view.notices.size(), 1u);
+  EXPECT_EQ(view.notices[0], 0);
+  EXPECT_EQ(q->GetSide(0)->unitsLost, 1u);
+}
+
+TEST_F(FuelEndTest, AnAirportThatFuelsItsClassSavesIt) {
+  q->MapCell(4, 2)->terrain = static_cast<uint8_t>(airportTerrain);
+  NRXCTroop& jet = Place(0, 0, kJetId, 1, 2);
+  Act(0, 0);
+  ExecuteTroopCommand(*q, RowRoute(2, 4, 2), 4, 2, kCommandNone, 0, 0, 0);
+  EXPECT_TRUE(OnHex(0, 0, 4, 2));
+  EXPECT_EQ(jet.fuel, 0);
+  EXPECT_TRUE(view.notices.empty());
+}
+
+// A short hop still burns half the move points of an aircraft in the air.
+TEST_F(FuelEndTest, AnAircraftAwayFromABaseBurnsAtLeastHalfItsMovePoints) {
+  q->WeaponById(kJetId)->packs[0].fuel = 20;
+  NRXCTroop& jet = Place(0, 0, kJetId, 1, 2);
+  Act(0, 0);
+  ExecuteTroopCommand(*q, RowRoute(2, 2, 2), 2, 2, kCommandNone, 0, 0, 0);
+  EXPECT_EQ(jet.fuel, 20 - 3);
+  q->SetRuleOption(kRuleMinimumFuel, 1);
+  Act(0, 0);
+  ExecuteTroopCommand(*q, RowRoute(3, 3, 2), 3, 2, kCommandNone, 0, 0, 0);
+  EXPECT_EQ(jet.fuel, 20 - 3 - 1);
+}
+
+}  // namespace
+
+namespace {
+
+class AmbushTest : public InterceptionTest {
+ protected:
+  AmbushTest() {
+    q->SetRuleOption(kRuleInterception, 0);
+    q->SetRuleOption(kRuleSearch, 1);
+    q->GetSide(0)->controller = kControllerUser;
+    q->WeaponById(kTankId)->interception[kLayerGround] = 0;
+  }
+};
+
+TEST_F(AmbushTest, AHiddenEnemyNextToTheEndHexStrikesFirstAndTheCommandIsNotCarriedOut) {
+  NRXCBuilding& b = q.AddBuilding(0, 0, 4, 2);
+  q->WeaponById(kTankId)->attributes |= kWeaponCaptures;
+  NRXCTroop& t = Place(0, 0, kTankId, 1, 2);
+  NRXCTroop& enemy = Place(1, 0, kTankId, 5, 2);
+  q->RebuildInterceptMaps();
+  ASSERT_FALSE(q->IsTroopSeenBy(0, 1, 0));
+  Act(0, 0);
+  SetKnownDraws(*q, {});
+  ExecuteTroopCommand(*q, RowRoute(2, 4, 2), 4, 2, kCommandCapture, 0, 0, 0);
+  ASSERT_FALSE(view.notices.empty());
+  EXPECT_EQ(view.notices[0], 6);
+  EXPECT_LT(t.TotalStrength(), 30);
+  EXPECT_EQ(enemy.TotalStrength(), 30);  // the ambushed troop does not fire back
+  EXPECT_EQ(b.owner, 0);                  // no capture after the ambush
+}
+
+}  // namespace
+
+namespace {
+
+class DeliveryTest : public CommandGame {};
+
+TEST_F(DeliveryTest, ATransportedTroopArrivingOnItsDestinationIsDelivered) {
+  NRXCTroop& truck = Place(0, 0, kTruckId, 1, 2);
+  NRXCTroop& inf = q.AddTroop(0, 1, kCivilianId, 1, 2);
+  truck.SetCarried(0, 1);
+  truck.flags |= kTroopCarriesCargo;
+  inf.flags |= kTroopCarried;
+  inf.carrierTable = 1;
+  inf.carrierIndex = 1;
+  inf.goalMarks = 0x02;
+  inf.transportCol = 4;
+  inf.transportRow = 2;
+  Act(0, 0);
+  ExecuteTroopCommand(*q, RowRoute(2, 4, 2), 4, 2, kCommandNone, 0, 0, 0);
+  EXPECT_TRUE(OnHex(0, 0, 4, 2));
+  EXPECT_FALSE(inf.IsUsed());
+  EXPECT_FALSE(truck.flags & kTroopCarriesCargo);
+  EXPECT_EQ(q->Progress().transportUnitsDelivered[0], 2);
+  EXPECT_EQ(q->GetSide(0)->unitsLost, 0u);
+}
+
+}  // namespace
+
+namespace {
+
+class DeterminismTest : public CommandGame {};
+
+// The same start and pool walk the same way, byte for byte: the troop's
+// record, the mined cells and the history.
+TEST_F(DeterminismTest, AWalkOverMinesGivesTheSameGameFromTheSameStart) {
+  q->randomPool.Fill();
+  const NRXCRandomPool pool = q->randomPool;
+  auto walk = [&] {
+    q->randomPool = pool;
+    q->ClearHistory();
+    Place(0, 0, kTankId, 1, 2);
+    for (int c = 2; c <= 7; ++c) q->SetHexTroop(c, 2, kLayerGround, 0, 0);
+    for (int c = 2; c <= 6; ++c) LandMines(c, 2);
+    Act(0, 0);
+    ExecuteTroopCommand(*q, RowRoute(2, 7, 2), 7, 2, kCommandNone, 0, 0, 0);
+    std::vector<uint8_t> bytes(kTroopRecordSize);
+    q->GetTroop(0, 0)->ToBytes(bytes.data());
+    for (int c = 2; c <= 6; ++c) bytes.push_back(q->MapCell(c, 2)->mineCount);
+    const std::vector<uint8_t> history = q->History().ToBytes();
+    bytes.insert(bytes.end(), history.begin(), history.end());
+    return bytes;
+  };
+  const std::vector<uint8_t> first = walk();
+  const std::vector<uint8_t> second = walk();
+  EXPECT_EQ(first, second);
+  EXPECT_GT(q->GetHistoryCount(), 0u);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "game/rules/action_state.h"
 #include "game/rules/move_range.h"
 #include "game/rules/rules_constants.h"
 #include "game/state/game.h"
@@ -35,14 +36,14 @@ class RoutesTest : public ::testing::Test {
   }
 
   void Select() {
-    q->selectedSide = 0;
-    q->selectedTroop = 0;
+    q->Action().actingSide = 0;
+    q->Action().actingTroop = 0;
     q->selectedGroup = {0};
     q->selectedRange = std::make_shared<NRXCMoveRange>(*q, 0, 0);
     q->selectedRange->useMarks = 1;
     q->selectedRange->safe = 1;
     q->actingRange = q->selectedRange;
-    q->selectedMovePoints = q->GetTroop(0, 0)->GetMovePoints(*q);
+    q->Action().selectedMovePoints = q->GetTroop(0, 0)->GetMovePoints(*q);
     q->MarkMoveRange(0);
   }
 
@@ -83,6 +84,24 @@ TEST_F(RoutesTest, WayPointsBuildLegsAndShrinkTheRange) {
   EXPECT_TRUE(q->routeCells.empty());
   EXPECT_FALSE(q->HexFlags(1, 4) & kHexShowRoute);
   EXPECT_EQ(q->HexFlags(7, 4), kHexShowBand);  // the full range again
+}
+
+TEST_F(RoutesTest, SecondBandOfFastMovement) {
+  Select();
+  q->Action().selectedSecondPoints = 9;  // rule option 19's extra reach
+  q->MarkMoveRange(0);
+  EXPECT_EQ(q->HexFlags(7, 4), kHexShowBand);       // cost 6
+  EXPECT_EQ(q->HexFlags(8, 4), kHexShowSecondBand);  // cost 7
+  EXPECT_EQ(q->HexFlags(9, 4), kHexShowSecondBand);  // cost 8
+  // Spent beyond the move points: only the second band, from 0.
+  q->MarkMoveRange(7);
+  EXPECT_EQ(q->HexFlags(1, 4), kHexShowSecondBand);
+  EXPECT_EQ(q->HexFlags(3, 4), kHexShowSecondBand);
+  EXPECT_EQ(q->HexFlags(4, 4), 0);
+  // Second points not above the move points: no second band.
+  q->Action().selectedSecondPoints = 4;
+  q->MarkMoveRange(0);
+  for (int c = 0; c < 10; ++c) EXPECT_FALSE(q->HexFlags(c, 4) & kHexShowSecondBand);
 }
 
 TEST_F(RoutesTest, WayPointInAHardZoneLeavesOneBand) {

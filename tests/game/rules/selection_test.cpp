@@ -37,8 +37,8 @@ TEST_F(SelectionTest, ASelectionBeginsTheActionAndMarksItsBands) {
   game().SelectTroop(0, 0, 0);
   EXPECT_EQ(game().actionBusy, 1);
   EXPECT_EQ(game().ActingSide(), 0);
-  EXPECT_EQ(game().selectedMovePoints, 3);
-  EXPECT_EQ(game().selectedSecondPoints, 5);
+  EXPECT_EQ(game().Action().selectedMovePoints, 3);
+  EXPECT_EQ(game().Action().selectedSecondPoints, 5);
   EXPECT_EQ(game().actingRange, game().selectedRange);
   EXPECT_EQ(game().HexFlags(5, 5) & (kHexShowSelected | kHexShowHead), kHexShowSelected | kHexShowHead);
   EXPECT_GT(Count(kHexShowBand), 1);
@@ -52,8 +52,8 @@ TEST_F(SelectionTest, AnActedTroopShowsOnlyItsOwnHexAndNoSecondBand) {
   game().SetRuleOption(kRuleFastMove, 1);
   game().GetTroop(0, 0)->flags |= kTroopActed;
   game().SelectTroop(0, 0, 0);
-  EXPECT_EQ(game().selectedMovePoints, 0);
-  EXPECT_EQ(game().selectedSecondPoints, 0);
+  EXPECT_EQ(game().Action().selectedMovePoints, 0);
+  EXPECT_EQ(game().Action().selectedSecondPoints, 0);
   EXPECT_EQ(Count(kHexShowSecondBand), 0);
   EXPECT_EQ(Count(kHexShowBand), 1);
 }
@@ -67,8 +67,8 @@ TEST_F(SelectionTest, GroupPickingUsesTheFuelWithoutASecondBand) {
   game().CompleteGroupSelection();
   game().SelectTroop(5, 5, 1);  // from the group: its leader
   EXPECT_EQ(game().ActingTroop(), 1);
-  EXPECT_EQ(game().selectedMovePoints, 9);
-  EXPECT_EQ(game().selectedSecondPoints, 0);
+  EXPECT_EQ(game().Action().selectedMovePoints, 9);
+  EXPECT_EQ(game().Action().selectedSecondPoints, 0);
   EXPECT_EQ(game().selectedRange->useMarks, 0);
   EXPECT_EQ(game().Action().groupComplete, 1);
   game().ClearHexMarkList();

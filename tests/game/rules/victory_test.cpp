@@ -249,3 +249,73 @@ TEST_F(VictoryTest, ASurrenderedSideIsDefeatedWithItsCapitalsGuests) {
   EXPECT_EQ(game().GetSide(2)->result, 111);
   EXPECT_NE(game().Progress().capitalMask & 0b100, 0);
 }
+
+TEST_F(VictoryTest, DeliveredTransportTroopsCountAndLeaveWithoutALoss) {
+  game().GetSide(1)->goalTransport = 50;
+  game().Progress().transportUnitsAtStart[1] = 7;
+  NRXCTroop& carrier = Place(1, 0, kTruckId, 4, 4);
+  NRXCTroop& cargo = q.AddTroop(1, 1, kGunId, 4, 4);
+  cargo.goalMarks = 0x02;
+  cargo.transportCol = 4;
+  cargo.transportRow = 4;
+  cargo.flags |= kTroopCarried;
+  cargo.carrierTable = 2;
+  cargo.carrierIndex = 1;
+  carrier.SetCarried(3, 1);
+  carrier.flags |= kTroopCarriesCargo;
+  EXPECT_TRUE(game().HasTransportCargo(1, 0));
+  EXPECT_FALSE(game().DeliverIfAtTarget(1, 0));  // no transport mark of its own
+  game().BeginTroopAction(1, 0);
+  game().DeliverCargo(1, 0);
+  EXPECT_FALSE(game().GetTroop(1, 1)->IsUsed());
+  EXPECT_EQ(carrier.cargo[3], 0);
+  EXPECT_EQ(carrier.flags & kTroopCarriesCargo, 0);
+  EXPECT_EQ(game().Progress().transportUnitsDelivered[1], 10);
+  EXPECT_EQ(game().GetSide(1)->unitsEvacuated, 10u);
+  EXPECT_EQ(game().GetSide(1)->unitsLost, 0u);
+  EXPECT_EQ(game().Action().deliveries[1], 1);
+  EXPECT_EQ(game().victoryCheckFlags & 0x08, 0x08);
+  ASSERT_EQ(game().GetHistoryCount(), 1u);
+  EXPECT_EQ(game().GetHistoryRecord(0)->kind, kHistTransportDone);
+  EXPECT_FALSE(game().HasTransportCargo(1, 0));
+}
+
+TEST_F(VictoryTest, ASideThatDeliversItsLastTroopWinsRatherThanLoses) {
+  for (bool wins : {true, false}) {
+    VictoryWorld t;
+    t.Place(0, 0, kGunId, 1, 1);
+    t.game().GetSide(1)->goalTransport = wins ? 50 : 0;
+    t.game().Progress().transportUnitsAtStart[1] = 7;
+    t.game().Progress().transportUnitsDelivered[1] = 10;
+    t.game().SetTroopCount(1, 1);  // its last troop's slot is free now
+    t.game().Action().deliveries[1] = 1;
+    t.game().GetTroop(2, 0)->Clear();
+    t.game().GetSide(2)->unitsAtStart = 0;
+    t.game().victoryCheckFlags = 0x04 | 0x08;
+    t.game().CheckVictory(1);
+    EXPECT_EQ(t.game().GetSide(1)->result, wins ? 3 : 112) << wins;
+  }
+}
+
+TEST_F(VictoryTest, InSimpleModeGoalsPlayNoPart) {
+  game().simpleMode = 1;
+  Place(0, 0, kGunId, 1, 1);
+  Place(1, 0, kGunId, 3, 3);
+  game().GetSide(1)->goalTransport = 50;
+  game().Progress().transportUnitsAtStart[1] = 7;
+  game().GetSide(0)->goalCapture = 1;  // met by a map without goal hexes
+  game().victoryCheckFlags = 0x0F;
+  game().CheckVictory(1);
+  EXPECT_EQ(game().GetSide(1)->result, 0);
+  EXPECT_EQ(game().GetSide(0)->result, 0);
+  EXPECT_EQ(game().Progress().gameResult, 0);
+}
+
+TEST_F(VictoryTest, WithRule25AnEliminatedSidesBuildingsBecomeNeutral) {
+  game().SetRuleOption(kRuleCapitalLossOwner, 1);
+  Capital(0, 2, 2);
+  q.AddBuilding(capital, 1, 6, 6);
+  game().GetBuilding(0)->owner = 3;
+  game().EliminateSide(0);
+  EXPECT_EQ(game().GetBuilding(1)->owner, 0);
+}
