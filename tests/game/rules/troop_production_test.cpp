@@ -145,3 +145,37 @@ TEST_F(ProductionTest, AReinforcementWithoutAFreeHexWaitsForTheNextTurn) {
   EXPECT_EQ(q->GetTroop(0, 0)->Appearance(), 1);
   EXPECT_TRUE(q->IsHexLayerTroop(6, 1, kLayerGround, 0, 0));
 }
+
+TEST_F(ProductionTest, TheCampaignDeployAreaIsWhatTheCapitalReachesWithinEight) {
+  q->campaignBlock[kCampaignSideAt] = 0;
+  q->MarkCarryOverDeployArea();  // the map asks for no deploy area
+  std::vector<NRXCHexPoint> marked;
+  q->CollectMarkedHexes(marked);
+  EXPECT_TRUE(marked.empty());
+  q->mapHeader.bytes[596] = 1;
+  q->MarkCarryOverDeployArea();
+  q->CollectMarkedHexes(marked);
+  size_t within = 0;
+  for (int row = 0; row < q->MapHeight(); ++row)
+    for (int col = 0; col < q->MapWidth(); ++col) within += HexDistance({0, 1}, {col, row}) <= 8;
+  EXPECT_EQ(marked.size(), within);
+  for (size_t i = 1; i < marked.size(); ++i)  // row order
+    EXPECT_LE(marked[i - 1].row * 100 + marked[i - 1].col, marked[i].row * 100 + marked[i].col);
+}
+
+TEST_F(ProductionTest, TheCapitalPositionNeedsTheCapitalBuildingInTheSidesHands) {
+  while (q.LastLand() < 31) q.AddLand(kTerrainBasic, "x");
+  q->Buildings()[0].terrainType = 31;
+  q->GetSide(0)->capitalCol = 0;
+  q->GetSide(0)->capitalRow = 1;
+  int col = 0, row = 0;
+  q->GetCapitalPosition(0, &col, &row);
+  EXPECT_EQ(col, 0);
+  EXPECT_EQ(row, 1);
+  q->Buildings()[0].owner = 2;  // captured
+  q->GetCapitalPosition(0, &col, &row);
+  EXPECT_EQ(col, -1);
+  EXPECT_EQ(row, -1);
+  q->GetCapitalPosition(8, &col, &row);
+  EXPECT_EQ(col, -1);
+}
