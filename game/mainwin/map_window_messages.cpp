@@ -208,8 +208,7 @@ void NRXCMapWindow::StartGameView() {
   RedrawAll(false);
   InvalidateMap(false);
   inputEnabled = 1;
-  if (game_)
-    if (ktCEvent* e = game_->mapReadyEvent.exchange(nullptr)) e->Signal(0);
+  if (game_) game_->SignalMapReady(0);
 }
 
 void NRXCMapWindow::EndGameView() {

@@ -69,6 +69,7 @@ class NRXCThinkAreaMap;
 struct NRXCCommandState;
 class NRXCGameView;
 struct NRXCActionState;
+struct NRXCCourseState;
 class NRXCCombatPair;
 class NRXCMoveRange;
 
@@ -184,7 +185,6 @@ class NRXCGame : public ktCDataObject {
   // Set by the map window when it has drawn what a phase-thread request
   // asked for; the slot is cleared as the event is set.
   std::atomic<ktCEvent*> mapWaitEvent{nullptr};
-  std::atomic<ktCEvent*> mapReadyEvent{nullptr};
 
   // The picture slots of the windows' drawing (terrain strips, sheets,
   // panels); owned, freed with their bitmaps.
@@ -959,19 +959,8 @@ class NRXCGame : public ktCDataObject {
   // The settings key {"Environment", key}; the key text must outlive it.
   static ktCProfile MakeEnvironmentKey(const char* key);
 
-  // Used by the area searches until the game start and the deployment code
-  // bring their own: the distance from a side's centre to a hex for a
-  // movement type (-1 unreachable), built once per side and movement type,
-  // and the layers a hex lets a side produce or deploy into (bits 1 << layer).
-  int GetCapitalDistance(int side, int moveType, int col, int row);
-  void InvalidateCapitalDistances();
-  void MarkCapitalDistancesStale(int side);
-  uint16_t GetDeployCapability(int col, int row, int side, int adjacentCheck, int skipOccupancy) const;
-
  private:
   std::vector<uint32_t> markedHexes_;
-  std::vector<int32_t> capitalDistances_[nrxc::kSideCount][24];
-  uint8_t capitalDistanceCurrent_[nrxc::kSideCount] = {};
 
  public:
 
@@ -1152,14 +1141,83 @@ class NRXCGame : public ktCDataObject {
   static std::shared_ptr<NRXCCommandState> MakeCommandState();
 
  public:
-  // ---- The main window's stop of a game and the battle show ----
+  // ---- Course of a game: start and end, the phase thread, supply regions,
+  //      deployment and production ----
 
-  // Stops the phase thread (every wait released), joins and deletes it;
-  // afterwards no game runs and the view masks are back at their start.
+  NRXCCourseState& Course() { return *course_; }
+  const NRXCCourseState& Course() const { return *course_; }
+
+  // UI thread (or the phase thread for a campaign's next map): prepares the
+  // loaded state for play and starts the phase thread once.
+  void StartGame();
+  // UI thread: stops the phase thread (answering what it still sends while
+  // it unwinds), joins it and empties the finished game's tables.
   void EndGame();
+  bool IsGameEnding() const;
+
+  // The hand-over events of the phase thread: the map window sets the
+  // map-ready event when it has taken over the game's view, the main window
+  // the reply event after the income notice or the end of a game. Signal
+  // sets the registered event with the result and clears the registration;
+  // false when none was registered.
+  void SetMapReadyEvent(ktCEvent* event);
+  bool SignalMapReady(int result = 0);
+  void SetUiReplyEvent(ktCEvent* event);
+  bool SignalUiReply(int result = 0);
+  // The income the notice of WM_USER+113 shows.
+  uint32_t IncomeForNotice() const;
+
+  // Capital and geography of the sides.
+  void GetCapitalPosition(int side, int* col, int* row) const;
+  // The distance from the side's centre to the hex for a movement type (-1
+  // unreachable), one flood per side and movement type, kept until the
+  // side's capital moves (MarkCapitalDistancesStale) and a new game starts.
+  int GetCapitalDistance(int side, int moveType, int col, int row);
+  void InvalidateCapitalDistances();
+  void MarkCapitalDistancesStale(int side);
+  int ListSupplySources(int side, std::vector<NRXCHexPoint>& out) const;
+  void UpdateSideCapital(int side);
+  void FindSideCapital(int side, int* col, int* row);
+
+  // Supply regions: the buildings' usable and linked bits and the viewing
+  // side's network marks.
+  void UpdateBuildingLinks(int viewSide);
+  void UpdateSideRegion(int viewSide, int side);
+
+  // Deployment and production of troops.
+  // The layers a hex lets a side produce or deploy into (bits 1 << layer).
+  uint16_t GetDeployCapability(int col, int row, int side, int adjacentCheck, int skipOccupancy) const;
+  int ProduceTroop(int col, int row, int side, int weaponId, int units, int intoBuilding, int slot);
+  int FindFreeTroopNumberInList(const NRXCTroop* troops, int count) const;
+  void ListFreeTroopNumbers(int side, std::vector<int>& out) const;
+  void ArriveReinforcements(int side);
+  void ResetComputerOrders(int side);
+  // The campaign's deploy area: the player side's capitals and
+  // headquarters, the hexes within 8 of them its movement reaches (marked
+  // with bit 0 of the first per-turn layer-mark byte), and whether an entry
+  // of the carried-over list may stand on a hex or in its building.
+  void CollectSideSources(std::vector<NRXCHexPoint>& out) const;
+  void MarkCarryOverDeployArea();
+  void CollectMarkedHexes(std::vector<NRXCHexPoint>& out) const;
+  bool CanDeployCarriedTroop(int entry, int col, int row) const;
+  bool CanDeployCarriedTroopInBuilding(int entry, int col, int row) const;
+  // A request record whose wait the stop cut short while a window may still
+  // write into it: kept until the game object goes.
+  void KeepCutRequestRecord(std::shared_ptr<void> record);
+  // The campaign's deployment of carried-over troops: posts WM_USER+182 and
+  // waits for the answer (false: cancelled or the game stopped).
+  bool BeginCarryOverDeployment();
+
   // Set by the attack resolution while the phase thread shows a battle;
   // the close request sets the stop and quit requests meanwhile.
   std::atomic<uint8_t> battleShowing{0};
   std::atomic<uint8_t> battleStopRequest{0};
   std::atomic<uint8_t> battleQuitRequest{0};
+
+ private:
+  // The redraw set, the sight grid and the interception grids of a game
+  // that ended.
+  void DropPlayGrids();
+  std::shared_ptr<NRXCCourseState> course_ = MakeCourseState();
+  static std::shared_ptr<NRXCCourseState> MakeCourseState();
 };
