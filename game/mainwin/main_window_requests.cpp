@@ -200,7 +200,7 @@ void NRXCMainWindow::ShowIncomeNotice() {
   NRXCIncomeDialog dialog(this);
   dialog.DoModal();
   SignalUiReplyEvent(0);
-  if (game) game->SignalUiReply(0);
+  if (NRXCGame* g = Game()) g->SignalUiReply(0);
 }
 
 void NRXCMainWindow::ShowPhaseDialog(ktCEvent* event) {
@@ -414,7 +414,7 @@ void NRXCMainWindow::CloseGameWindows(int restartMusic, int keepWeaponList) {
     }
   }
   SignalUiReplyEvent(0);
-  if (game) game->SignalUiReply(0);
+  if (NRXCGame* g = Game()) g->SignalUiReply(0);
   if (restartMusic) {
     StopAllSound();
     PlayBgm(0, 1);

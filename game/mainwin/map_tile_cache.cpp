@@ -3,11 +3,12 @@
 #include <cstring>
 
 #include "classlib/direct_draw.h"
+#include "platform/core/wide_vectors.h"
 
 namespace {
 
 // One row of a masked copy; wide vector units run it several pixels at once.
-__attribute__((target_clones("avx2", "default"))) void MaskedRow(uint32_t* __restrict out,
+WG_WIDE_VECTORS void MaskedRow(uint32_t* __restrict out,
                                                                 const uint32_t* __restrict in,
                                                                 const uint32_t* __restrict mask, int count) {
   for (int i = 0; i < count; ++i) out[i] = (out[i] & ~mask[i]) | (in[i] & mask[i]);

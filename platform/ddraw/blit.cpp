@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/wide_vectors.h"
 #include "ddraw/ddraw_objects.h"
 
 namespace plat::ddraw {
@@ -39,7 +40,7 @@ void KeyedRow(T* out, const T* in, int count, uint32_t mask, const DDCOLORKEY& k
 
 // Pixels of a 32-bit surface without the top byte: the frame's hot loop,
 // built for the wider vectors too where the processor has them.
-__attribute__((target_clones("avx2", "default"))) void CopyRgb32(uint32_t* __restrict out,
+WG_WIDE_VECTORS void CopyRgb32(uint32_t* __restrict out,
                                                                   const uint32_t* __restrict in, int count) {
   for (int i = 0; i < count; ++i) out[i] = in[i] & 0xFFFFFFu;
 }

@@ -13,7 +13,7 @@
 #include "game/rules/course_state.h"
 #include "game/state/loaded_game_fixture.h"
 #include "game/state/master/weapon.h"
-#include "game/state/small_files.h"
+#include "game/state/game.h"
 
 using namespace nrxc;
 
