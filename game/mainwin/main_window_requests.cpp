@@ -39,13 +39,11 @@ namespace {
 constexpr int kPhaseAction = 5;
 constexpr int kRuleProductionPhase = 33;
 
-ktCEvent* EventIn(uintptr_t value) { return reinterpret_cast<ktCEvent*>(value); }
-
-// The phase thread's waits for a person's action and production phases: the
-// answer (flag == 1) goes into the waiting event.
-void SignalPhaseWait(const std::atomic<ktCEvent*>& slot, int flag) {
-  if (ktCEvent* event = slot.load()) event->Signal(flag == 1 ? 1 : 0);
+void MarkAllHexes(NRXCGame* game) {
+  if (game && game->GetMapCellBits()) game->GetMapCellBits()->SetAll();
 }
+
+ktCEvent* EventIn(uintptr_t value) { return reinterpret_cast<ktCEvent*>(value); }
 
 // The [Environment] key each slot writes when it opens (1) and closes (0).
 const char* SlotKey(NRXCMainWindow::ToolSlot slot) {
@@ -452,8 +450,12 @@ void NRXCMainWindow::OpenCampaignDeploy() {
       delete window;
   }
   NRXCGame* game = Game();
-  if (game && mapWindow && game->GetMapCellBits()) {
-    game->GetMapCellBits()->SetAll();
+  if (game && mapWindow) {
+    MarkAllHexes(game);
+    // The view starts on the campaign player's capital.
+    int col = -1, row = -1;
+    game->GetSideCentre(game->CampaignSide() % kSideCount, &col, &row);
+    if (game->IsOnMap(col, row)) PostTo(mapWindow, kMapCentreOn, static_cast<WPARAM>(col), row);
     RedrawMap();
   }
 }
@@ -489,13 +491,6 @@ void NRXCMainWindow::UpdateTitle() {
 
 // ---- View switches ----
 
-namespace {
-
-void MarkAllHexes(NRXCGame* game) {
-  if (game && game->GetMapCellBits()) game->GetMapCellBits()->SetAll();
-}
-
-}  // namespace
 
 void NRXCMainWindow::RedrawMap() {
   if (mapWindow) mapWindow->RequestRedraw(nullptr);
@@ -599,29 +594,61 @@ void NRXCMainWindow::EndActionPhase() {
   NRXCGame* game = Game();
   if (!game) return;
   const bool phaseRule = game->RuleOption(kRuleProductionPhase) != 0;
+  // The troop list stays still while a question is open.
+  HWND list = SlotHandle(kTroopList);
+  auto ask = [&](const char* text) {
+    if (list) EnableWindow(list, FALSE);
+    const int answer = ShowGameMessageBox(handle, text, "確認", MB_YESNO);
+    if (list && IsWindow(list)) EnableWindow(list, TRUE);
+    return answer == IDYES;
+  };
   bool go = true;
-  if (!phaseRule && game->environment.showTurnEnd)
-    go = MessageBoxA(handle, "ターンを終了します。よろしいですか？", "確認", MB_YESNO) == IDYES;
-  if (go) {
-    SignalPhaseWait(game->actionPhaseEvent, 1);
-  } else {
-    PostTo(toolWindows_[kTool], phaseRule ? kMsgToolPhaseEndRefused : kMsgToolTurnEndRefused);
+  if (!phaseRule && game->environment.showTurnEnd) go = ask("ターンを終了します。よろしいですか？");
+  if (go && game->HasAutoMoveTroop()) {
+    char text[160];
+    snprintf(text, sizeof text, "オート移動が実行されていません。\n%sを終了してもよろしいですか？",
+             phaseRule ? "フェイズ" : "ターン");
+    go = ask(text);
   }
+  if (go)
+    game->SignalActionPhaseEnd(1);
+  else
+    PostTo(toolWindows_[kTool], phaseRule ? kMsgToolPhaseEndRefused : kMsgToolTurnEndRefused);
 }
 
 void NRXCMainWindow::EndTurn() {
   NRXCGame* game = Game();
   if (!game || !game->humanWaiting) return;
   if (!game->environment.showTurnEnd ||
-      MessageBoxA(handle, "ターンを終了します。よろしいですか？", "確認", MB_YESNO) == IDYES)
-    SignalPhaseWait(game->productionPhaseEvent, 1);
+      ShowGameMessageBox(handle, "ターンを終了します。よろしいですか？", "確認", MB_YESNO) == IDYES)
+    game->SignalProductPhaseEnd(1);
   else
     PostTo(toolWindows_[kTool], kMsgToolTurnEndRefused);
 }
 
-void NRXCMainWindow::SelectNextTroop() {}
+void NRXCMainWindow::SelectNextTroop() {
+  NRXCGame* game = Game();
+  if (!game || !game->gameRunning || !game->humanWaiting) return;
+  const int index = game->SelectNextReadyTroop();
+  if (index < 0) return;
+  const int side = game->Progress().currentSide;
+  const NRXCTroop* troop = game->GetTroop(side, index);
+  ShowTroopInInfoPanel(side, index);
+  ShowCellInInfoPanel(troop->col, troop->row);
+  ShowTerrainEffectInInfoPanel(1);
+  if (mapWindow) mapWindow->FlashCell(troop->col, troop->row);
+}
 
-void NRXCMainWindow::SelectNextBuilding() {}
+void NRXCMainWindow::SelectNextBuilding() {
+  NRXCGame* game = Game();
+  if (!game || !game->gameRunning || !game->humanWaiting) return;
+  const int index = game->SelectNextOwnBuilding();
+  if (index < 0) return;
+  const NRXCBuilding& building = game->Buildings()[static_cast<size_t>(index)];
+  ShowCellInInfoPanel(building.col, building.row);
+  ShowTerrainEffectInInfoPanel(1);
+  if (mapWindow) mapWindow->FlashCell(building.col, building.row);
+}
 
 void NRXCMainWindow::ResumeThinking(int flag) {
   NRXCGame* game = Game();
@@ -665,7 +692,20 @@ void NRXCMainWindow::CancelSelection() {
   PostTo(mapWindow, kMapCancelSelection);
 }
 
-void NRXCMainWindow::RunAllAutoMoves() { PostTo(toolWindows_[kAutoMoveSet], kMsgWindowRefresh); }
+void NRXCMainWindow::RunAllAutoMoves() {
+  NRXCGame* game = Game();
+  if (!game || !game->gameRunning || !game->humanWaiting || game->actionBusy) return;
+  game->ExecuteAllAutoMoves();
+  RefreshInfoPanel();
+  RefreshInfoPanelTroop();
+  RefreshInfoPanelCell();
+  RefreshTroopList(0);
+  RefreshCountryInfo();
+  RefreshSenkaInfo();
+  RefreshHistory();
+  RefreshConditionInfo();
+  PostTo(toolWindows_[kAutoMoveSet], kMsgWindowRefresh);
+}
 
 // Starting from the title screen's catalogue comes with the game-file
 // commands; the title screen stays until a game has started.

@@ -69,6 +69,7 @@ class NRXCThinkAreaMap;
 struct NRXCCommandState;
 class NRXCGameView;
 struct NRXCActionState;
+struct NRXCCourseState;
 class NRXCCombatPair;
 class NRXCMoveRange;
 
@@ -959,19 +960,8 @@ class NRXCGame : public ktCDataObject {
   // The settings key {"Environment", key}; the key text must outlive it.
   static ktCProfile MakeEnvironmentKey(const char* key);
 
-  // Used by the area searches until the game start and the deployment code
-  // bring their own: the distance from a side's centre to a hex for a
-  // movement type (-1 unreachable), built once per side and movement type,
-  // and the layers a hex lets a side produce or deploy into (bits 1 << layer).
-  int GetCapitalDistance(int side, int moveType, int col, int row);
-  void InvalidateCapitalDistances();
-  void MarkCapitalDistancesStale(int side);
-  uint16_t GetDeployCapability(int col, int row, int side, int adjacentCheck, int skipOccupancy) const;
-
  private:
   std::vector<uint32_t> markedHexes_;
-  std::vector<int32_t> capitalDistances_[nrxc::kSideCount][24];
-  uint8_t capitalDistanceCurrent_[nrxc::kSideCount] = {};
 
  public:
 
@@ -1132,6 +1122,15 @@ class NRXCGame : public ktCDataObject {
   int FindFreeTroopSlot(int side) const;
   int FindFreeTroopNumber(int side) const;
 
+  // The search commands: the side to move's next troop that can act and its
+  // next building (in the production phase one it can produce or deploy
+  // at), after the last one reached, wrapping around once; the index
+  // reached, -1 (the cursor kept) when there is none.
+  int SelectNextReadyTroop();
+  int SelectNextOwnBuilding();
+  int nextTroopCursor = -1;
+  int nextBuildingCursor = -1;
+
   // Standing automatic-move orders of the current side, and whether some
   // troop of it still has one it can act on.
   void ExecuteAllAutoMoves();
@@ -1152,14 +1151,69 @@ class NRXCGame : public ktCDataObject {
   static std::shared_ptr<NRXCCommandState> MakeCommandState();
 
  public:
-  // ---- The main window's stop of a game and the battle show ----
+  // ---- Course of a game: start and end, the phase thread, supply regions,
+  //      deployment and production ----
 
-  // Stops the phase thread (every wait released), joins and deletes it;
-  // afterwards no game runs and the view masks are back at their start.
+  NRXCCourseState& Course() { return *course_; }
+  const NRXCCourseState& Course() const { return *course_; }
+
+  // UI thread (or the phase thread for a campaign's next map): prepares the
+  // loaded state for play and starts the phase thread once.
+  void StartGame();
+  // UI thread: stops the phase thread (answering what it still sends while
+  // it unwinds), joins it and empties the finished game's tables.
   void EndGame();
+  bool IsGameEnding() const;
   // Set by the attack resolution while the phase thread shows a battle;
   // the close request sets the stop and quit requests meanwhile.
   std::atomic<uint8_t> battleShowing{0};
   std::atomic<uint8_t> battleStopRequest{0};
   std::atomic<uint8_t> battleQuitRequest{0};
+
+
+  // The hand-over events of the phase thread: the map window sets the
+  // map-ready event when it has taken over the game's view, the main window
+  // the reply event after the income notice or the end of a game. Signal
+  // sets the registered event with the result and clears the registration;
+  // false when none was registered.
+  void SetMapReadyEvent(ktCEvent* event);
+  bool SignalMapReady(int result = 0);
+  void SetUiReplyEvent(ktCEvent* event);
+  bool SignalUiReply(int result = 0);
+  // The income the notice of WM_USER+113 shows.
+  uint32_t IncomeForNotice() const;
+
+  // Capital and geography of the sides.
+  void GetCapitalPosition(int side, int* col, int* row) const;
+  int GetCapitalDistance(int side, int moveClass, int col, int row);
+  void InvalidateCapitalDistances();
+  // The side's capital moved: its distance maps are rebuilt at the next
+  // invalidation.
+  void MarkCapitalDistancesStale(int side);
+  int ListSupplySources(int side, std::vector<NRXCHexPoint>& out) const;
+  void UpdateSideCapital(int side);
+  void FindSideCapital(int side, int* col, int* row);
+
+  // Supply regions: the buildings' usable and linked bits and the viewing
+  // side's network marks.
+  void UpdateBuildingLinks(int viewSide);
+  void UpdateSideRegion(int viewSide, int side);
+
+  // Deployment and production of troops.
+  uint16_t GetDeployCapability(int col, int row, int side, int adjacentCheck, int skipOccupancy);
+  int ProduceTroop(int col, int row, int side, int weaponId, int units, int intoBuilding, int slot);
+  int FindFreeTroopNumberInList(const NRXCTroop* troops, int count) const;
+  void ListFreeTroopNumbers(int side, std::vector<int>& out) const;
+  void ArriveReinforcements(int side);
+  void ResetComputerOrders(int side);
+  // The campaign's deployment of carried-over troops: posts WM_USER+182 and
+  // waits for the answer (false: cancelled or the game stopped).
+  bool BeginCarryOverDeployment();
+
+ private:
+  // The redraw set, the sight grid and the interception grids of a game
+  // that ended.
+  void DropPlayGrids();
+  std::shared_ptr<NRXCCourseState> course_ = MakeCourseState();
+  static std::shared_ptr<NRXCCourseState> MakeCourseState();
 };
