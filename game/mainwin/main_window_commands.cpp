@@ -434,8 +434,8 @@ int NRXCMainWindow::OnCommand(ktCMessage* msg, int id, int) {
     case 40044: Surrender(); break;
     case 40045: ShowVersion(); break;
     case 40056: StopThinking(); break;
-    case 40059: OpenHelpPage("help\\index.html"); break;
-    case 40115: OpenHelpPage("help\\scenario.html"); break;
+    case 40059: OpenHelpPage("qphelp\\index.html"); break;
+    case 40115: OpenHelpPage("qphelp\\scenario.html"); break;
     case 40063: DelegateTurn(); break;
     case 40064:
       if (!game || !game->battleShowing) EndDelegation();
@@ -573,7 +573,6 @@ void NRXCMainWindow::EndGameByCommand() {
 }
 
 void NRXCMainWindow::OpenHelpPage(const char* page) {
-  // The data path's "qp" prefix makes "help\\..." the folder "qphelp".
   std::string path;
   BuildDataPath(path, page, kDataFolderProgram);
   ShellExecuteA(handle, "open", path.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
