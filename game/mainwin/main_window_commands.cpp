@@ -596,6 +596,8 @@ bool NRXCMainWindow::StartGameFromFile(const std::string& path, int type) {
     progress.gameKind = type == 1 ? 2 : 0;
     if (!game->LoadMap(path.c_str())) return false;
     if (type == 1) game->ClearCampaignState();
+    // The load starts from a fresh progress record.
+    progress.gameKind = type == 1 ? 2 : 0;
   }
   game->currentSavePath.clear();
   game->StartGame();
@@ -664,7 +666,8 @@ bool NRXCMainWindow::OpenGame(int kind, int, int, int) {
 
 bool NRXCMainWindow::SaveGame() {
   NRXCGame* game = Game();
-  if (!game || !game->gameRunning) return false;
+  // Only while the phase thread waits for the person: the state is still.
+  if (!game || !game->CanUserOperate()) return false;
   if (game->currentSavePath.empty()) return SaveGameAs();
   const std::string path = game->currentSavePath;
   return game->SaveGame(path.c_str(), false);
@@ -672,7 +675,7 @@ bool NRXCMainWindow::SaveGame() {
 
 bool NRXCMainWindow::SaveGameAs() {
   NRXCGame* game = Game();
-  if (!game || !game->gameRunning) return false;
+  if (!game || !game->CanUserOperate()) return false;
   std::string folder;
   BuildDataPath(folder, "save\\", kDataFolderProgram);
   folder = SettingOr("SaveGamePath", folder);

@@ -3,6 +3,7 @@
 // user-interface thread, and the operations that answer them.
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "classlib/app.h"
@@ -18,6 +19,7 @@
 #include "game/mainwin/ui_requests.h"
 #include "game/setup/main_menu_window.h"
 #include "game/state/game.h"
+#include "game/state/mbcs_text.h"
 #include "game/state/think_progress.h"
 #include "game/state/troops/supply_order.h"
 #include "game/windows/income_dialog.h"
@@ -482,9 +484,13 @@ void NRXCMainWindow::NotifyGameEnded() {
 void NRXCMainWindow::UpdateTitle() {
   std::string text = kTitle;
   NRXCGame* game = Game();
-  if (game && game->gameRunning && !game->currentSavePath.empty()) {
-    const size_t cut = game->currentSavePath.find_last_of("\\/");
-    text += " - " + game->currentSavePath.substr(cut == std::string::npos ? 0 : cut + 1);
+  if (game && game->gameRunning) {
+    // The name field ends where the day-and-night bytes begin.
+    const char* field = game->mapHeader.MapName();
+    const std::string bounded(field, strnlen(field, 46));
+    std::string name;
+    TrimTrailingBlanks(name, bounded.c_str());
+    text += " [" + name + "]-" + (game->currentSavePath.empty() ? std::string("新規ゲーム") : game->currentSavePath);
   }
   SetWindowTextA(handle, text.c_str());
 }

@@ -208,8 +208,7 @@ void NRXCMapWindow::StartGameView() {
   RedrawAll(false);
   InvalidateMap(false);
   inputEnabled = 1;
-  if (game_)
-    if (ktCEvent* e = game_->mapReadyEvent.exchange(nullptr)) e->Signal(0);
+  if (game_) game_->SignalMapReady(0);
 }
 
 void NRXCMapWindow::EndGameView() {
@@ -366,6 +365,9 @@ int NRXCMapWindow::OnMessage(ktCMessage* msg) {
     }
     case kMapStartGameView:
       if (surfaces_) Guarded([&] { StartGameView(); });
+      // The phase thread waits for the view; without surfaces there is
+      // nothing to draw, and a failed start must not hold the game.
+      if (game_) game_->SignalMapReady(0);
       return 1;
     case kMapRedraw:
       RedrawAndPresent();

@@ -185,7 +185,6 @@ class NRXCGame : public ktCDataObject {
   // Set by the map window when it has drawn what a phase-thread request
   // asked for; the slot is cleared as the event is set.
   std::atomic<ktCEvent*> mapWaitEvent{nullptr};
-  std::atomic<ktCEvent*> mapReadyEvent{nullptr};
 
   // The picture slots of the windows' drawing (terrain strips, sheets,
   // panels); owned, freed with their bitmaps.

@@ -379,3 +379,180 @@ TEST_F(MenuFixture, DraggedRectanglesStayReachable) {
 }
 
 }  // namespace
+
+namespace {
+
+class GameFileFixture : public MenuFixture {
+ public:
+  void TearDown() override {
+    if (game_ && game_->gameRunning) game_->EndGame();
+    MenuFixture::TearDown();
+  }
+  // The phase thread has reached a person's phase.
+  bool UntilPlayable() {
+    const bool ok = PumpUntil([&] { return game_->CanUserOperate(); }, 5000);
+    if (!ok) {
+      std::fprintf(stderr, "DIAG running=%d waiting=%d thinking=%d phase=%d side=%d turn=%d\n", game_->gameRunning.load(),
+                   game_->humanWaiting.load(), game_->computerThinking.load(), game_->Progress().phase,
+                   game_->Progress().currentSide, game_->Progress().turn);
+      for (int s = 0; s < 8; ++s) std::fprintf(stderr, "side %d controller %d inPlay %d\n", s, game_->GetSide(s)->controller, game_->GetSide(s)->inPlay);
+    }
+    return ok;
+  }
+  std::string Title() {
+    char text[512] = {};
+    GetWindowTextA(main_, text, sizeof text);
+    return text;
+  }
+};
+
+TEST_F(GameFileFixture, NewGameFromAScenarioThenSaveAsAndOverwrite) {
+  MakeMainWindow();
+  const std::filesystem::path scenario = sandbox_->Dir() / "qpVmap" / "Kitamisaki.n5s";
+  ASSERT_TRUE(std::filesystem::exists(scenario));
+  plat::testing::ClearFileDialogScript();
+  plat::testing::PushFileDialogAnswer(scenario.string());
+  Command(main_, 40007);
+  ASSERT_EQ(game_->gameRunning.load(), 1);
+  EXPECT_EQ(game_->Progress().gameKind, 2);
+  EXPECT_EQ(static_cast<NRXCMainWindow*>(theApp.mainWindow)->TitleWindow(), nullptr);  // the map is shown
+  std::string title = Title();
+  EXPECT_EQ(title.rfind("Varnholt2005 [", 0), 0u) << title;
+  EXPECT_NE(title.find("]-新規ゲーム"), std::string::npos) << title;
+  ASSERT_TRUE(UntilPlayable());
+
+  // The first save asks for a name; the second writes there without a dialog.
+  std::filesystem::create_directories(sandbox_->Dir() / "saves");
+  const std::filesystem::path saved = sandbox_->Dir() / "saves" / "first.n5v";
+  plat::testing::PushFileDialogAnswer(saved.string());
+  Command(main_, 40013);
+  ASSERT_TRUE(std::filesystem::exists(saved));
+  EXPECT_EQ(game_->currentSavePath, saved.string());
+  EXPECT_NE(Title().find("]-" + saved.string()), std::string::npos) << Title();
+  const size_t dialogs = plat::testing::FileDialogCalls().size();
+  std::filesystem::remove(saved);
+  Command(main_, 40013);
+  EXPECT_TRUE(std::filesystem::exists(saved));
+  EXPECT_EQ(plat::testing::FileDialogCalls().size(), dialogs);
+
+  // A save under a name that cannot be written keeps the old name: the next
+  // overwrite-save goes to the old file.
+  plat::testing::ClearMessageBoxAnswers();
+  plat::testing::PushFileDialogAnswer((sandbox_->Dir() / "missing" / "x.n5v").string());
+  Command(main_, 40014);
+  EXPECT_EQ(game_->currentSavePath, saved.string());
+  EXPECT_NE(Title().find(saved.string()), std::string::npos);
+
+  // Ending the game by the menu stops it and the title loses the file.
+  Command(main_, 40049);
+  EXPECT_EQ(game_->gameRunning.load(), 0);
+  EXPECT_EQ(Title(), "Varnholt2005");
+}
+
+TEST_F(GameFileFixture, OpenGameResumesASavedGame) {
+  MakeMainWindow();
+  const std::filesystem::path scenario = sandbox_->Dir() / "qpVmap" / "Heigen.n5s";
+  plat::testing::ClearFileDialogScript();
+  plat::testing::PushFileDialogAnswer(scenario.string());
+  Command(main_, 40007);
+  ASSERT_EQ(game_->gameRunning.load(), 1);
+  ASSERT_TRUE(UntilPlayable());
+  const std::filesystem::path saved = sandbox_->Dir() / "resume.n5v";
+  plat::testing::PushFileDialogAnswer(saved.string());
+  Command(main_, 40014);
+  ASSERT_TRUE(std::filesystem::exists(saved));
+
+  plat::testing::PushFileDialogCancel();
+  Command(main_, 40012);  // cancelled: the running game was ended first, nothing started
+  EXPECT_EQ(game_->gameRunning.load(), 0);
+
+  plat::testing::PushFileDialogAnswer(saved.string());
+  Command(main_, 40012);
+  ASSERT_EQ(game_->gameRunning.load(), 1);
+  EXPECT_EQ(game_->currentSavePath, saved.string());
+  EXPECT_NE(Title().find("]-" + saved.string()), std::string::npos) << Title();
+}
+
+TEST_F(MenuFixture, VersionDialogEndsWithZero) {
+  MakeMainWindow();
+  NRXCVersionDialog* seen = nullptr;
+  (void)seen;
+  // Closed by OK from inside its own loop.
+  SetTimer(main_, 77, 10, [](HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(theApp.mainWindow->GetHandle(), id);
+    HWND box = plat::testing::FindWindowByTitle("バージョン情報");
+    if (!box) return;
+    RECT r{};
+    GetClientRect(box, &r);
+    EXPECT_EQ(r.right, NRXCVersionDialog::kClientWidth);
+    EXPECT_EQ(r.bottom, NRXCVersionDialog::kClientHeight);
+    char text[64] = {};
+    GetDlgItemTextA(box, NRXCVersionDialog::kTextId, text, sizeof text);
+    EXPECT_STREQ(text, "Version 1.00");
+    if (const char* png = std::getenv("WG_VERSION_PNG")) plat::testing::SaveWindowPng(box, png);
+    SendMessageA(box, WM_COMMAND, NRXCVersionDialog::kOkId, 0);
+  });
+  NRXCVersionDialog dialog(theApp.mainWindow);
+  EXPECT_TRUE(dialog.Create());
+  EXPECT_EQ(dialog.result, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Drives the menu bar from the keyboard inside the menu loop: each tick
+// either opens the next menu or records what is shown.
+struct MenuTour {
+  static inline int step = 0;
+  static inline std::vector<std::string> shown;
+  static inline std::string pngDir;
+
+  static void CALLBACK Tick(HWND window, UINT, UINT_PTR id, DWORD) {
+    const int menu = step / 2;
+    if (menu >= 7) {
+      KillTimer(window, id);
+      plat::testing::KeyPress(VK_ESCAPE);
+      plat::testing::KeyPress(VK_ESCAPE);
+      return;
+    }
+    if (step == 0) {
+      plat::testing::KeyPress(VK_DOWN);
+    } else if (step % 2 == 1) {
+      // The popup of this menu is open: record its first item.
+      HMENU popup = GetSubMenu(GetMenu(window), menu);
+      char text[64] = {};
+      if (popup) GetMenuStringA(popup, 0, text, sizeof text, MF_BYPOSITION);
+      shown.push_back(text);
+      if (!pngDir.empty()) plat::testing::SaveDesktopPng(pngDir + "/menu_" + std::to_string(menu) + ".png");
+    } else {
+      plat::testing::KeyPress(VK_RIGHT);
+    }
+    ++step;
+  }
+};
+
+TEST_F(GameFileFixture, EveryMenuOpensFromTheKeyboardDuringAGame) {
+  MakeMainWindow();
+  plat::testing::ClearFileDialogScript();
+  plat::testing::PushFileDialogAnswer((sandbox_->Dir() / "qpVmap" / "Kitamisaki.n5s").string());
+  Command(main_, 40007);
+  ASSERT_TRUE(UntilPlayable());
+  PumpFor(300);
+  MenuTour::step = 0;
+  MenuTour::shown.clear();
+  if (const char* dir = std::getenv("WG_MENU_PNG_DIR")) MenuTour::pngDir = dir;
+  SetForegroundWindow(main_);
+  SetTimer(main_, 79, 60, MenuTour::Tick);
+  plat::testing::KeyPress(VK_MENU);
+  PumpUntil([] { return MenuTour::step >= 14; }, 10000);
+  PumpFor(200);
+  // The Game menu was rebuilt for the person's turn as it opened.
+  ASSERT_EQ(MenuTour::shown.size(), 7u);
+  EXPECT_EQ(MenuTour::shown[0], "新規ｹﾞｰﾑ(&N)");
+  EXPECT_EQ(MenuTour::shown[4], "大範囲表示(&L)");
+  EXPECT_NE(MenuTour::shown[5], "ﾀｰﾝ終了(&E)\tF12");  // a running person's turn offers more than the idle item
+  EXPECT_EQ(MenuTour::shown[6], "ﾍﾙﾌﾟ(&H)");
+}
+
+}  // namespace
