@@ -19,6 +19,9 @@
 #include "game/mainwin/ui_requests.h"
 #include "game/setup/main_menu_window.h"
 #include "game/state/game.h"
+#include "game/state/master/data_path.h"
+#include "game/state/master/scenario_catalog.h"
+#include "classlib/error.h"
 #include "game/state/mbcs_text.h"
 #include "game/state/think_progress.h"
 #include "game/state/troops/supply_order.h"
@@ -713,8 +716,51 @@ void NRXCMainWindow::RunAllAutoMoves() {
   PostTo(toolWindows_[kAutoMoveSet], kMsgWindowRefresh);
 }
 
-// Starting from the title screen's catalogue comes with the game-file
-// commands; the title screen stays until a game has started.
-void NRXCMainWindow::StartScenario(int, int) {}
+namespace {
 
-void NRXCMainWindow::ResumeScenario(int, int) {}
+// A campaign by its catalogue file name: the last three characters are
+// "n5c", compared as written.
+bool NamesCampaign(const std::string& file) {
+  return file.size() > 3 && file.compare(file.size() - 3, 3, "n5c") == 0;
+}
+
+void WriteScenarioId(int root, int node) {
+  ktCProfile("Environment", "ScenarioIdRoot").WriteInt(root);
+  ktCProfile("Environment", "ScenarioIdNode").WriteInt(node);
+}
+
+}  // namespace
+
+void NRXCMainWindow::StartScenario(int root, int node) {
+  NRXCGame* game = Game();
+  if (!game) return;
+  constexpr int kTutorialGroup = 8;
+  std::string path;
+  BuildDataPath(path, titleScenarioFile.c_str(), root == kTutorialGroup ? kDataFolderTutorial : kDataFolderScenarioMap);
+  if (titleScenarioFile.empty() || GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) return;
+  if (game->gameRunning) {
+    game->EndGame();
+    CloseGameWindows(1, 0);
+  }
+  if (!StartGameFromFile(path, NamesCampaign(titleScenarioFile) ? 2 : 1)) return;
+  if (root == kTutorialGroup)
+    WriteScenarioId(-1, -1);
+  else
+    WriteScenarioId(root, node);
+  NRXCScenarioOrigin::Set(game->Progress(), static_cast<uint16_t>(root), static_cast<uint16_t>(node));
+  ShowGameWindows();
+}
+
+void NRXCMainWindow::ResumeScenario(int root, int node) {
+  int campaign = 0;
+  try {
+    NRXCScenarioCatalog catalog;
+    if (const NRXCScenarioEntry* entry = catalog.FindEntry(root, node)) campaign = NamesCampaign(entry->column1) ? 1 : 0;
+  } catch (ktCError* error) {
+    // The catalogue's own message has been shown; resume without it.
+    delete error;
+  }
+  if (!OpenGame(0, root, node, campaign)) return;
+  WriteScenarioId(root, node);
+  ShowGameWindows();
+}

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "classlib/profile.h"
 #include "game/mainwin/main_game_view.h"
 #include "game/mainwin/main_window_messages.h"
 #include "game/mainwin/map_window.h"
@@ -553,6 +554,30 @@ TEST_F(GameFileFixture, EveryMenuOpensFromTheKeyboardDuringAGame) {
   EXPECT_EQ(MenuTour::shown[4], "大範囲表示(&L)");
   EXPECT_NE(MenuTour::shown[5], "ﾀｰﾝ終了(&E)\tF12");  // a running person's turn offers more than the idle item
   EXPECT_EQ(MenuTour::shown[6], "ﾍﾙﾌﾟ(&H)");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GameFileFixture, TitleScreenEntryStartsItsScenarioAndIsRemembered) {
+  NRXCMainWindow* main = MakeMainWindow();
+  ASSERT_NE(main->TitleWindow(), nullptr);
+  main->titleScenarioFile = "Kitamisaki.n5s";
+  SendMessageA(main_, nrxc::kMsgStartScenarioEntry, 3, 2);
+  ASSERT_EQ(game_->gameRunning.load(), 1);
+  EXPECT_EQ(game_->Progress().gameKind, 2);
+  EXPECT_EQ(main->TitleWindow(), nullptr);
+  EXPECT_EQ(ktCProfile("Environment", "ScenarioIdRoot").ReadInt(-5), 3);
+  EXPECT_EQ(ktCProfile("Environment", "ScenarioIdNode").ReadInt(-5), 2);
+  ASSERT_TRUE(UntilPlayable());
+
+  // A file that is not there starts nothing.
+  game_->EndGame();
+  main->titleScenarioFile = "Nothing.n5s";
+  SendMessageA(main_, nrxc::kMsgStartScenarioEntry, 4, 1);
+  EXPECT_EQ(game_->gameRunning.load(), 0);
+  EXPECT_EQ(ktCProfile("Environment", "ScenarioIdRoot").ReadInt(-5), 3);
 }
 
 }  // namespace
