@@ -682,6 +682,10 @@ void NRXCMainWindow::EndDelegation() {
 }
 
 void NRXCMainWindow::BeginAutoMoveSelection() {
+  NRXCGame* game = Game();
+  if (!game || !game->humanWaiting || game->actionBusy) return;
+  game->BeginGroupSelection();
+  NotifySelectionStarted();
   PostTo(toolWindows_[kAutoMoveSet], kMsgWindowRefresh);
 }
 
@@ -698,7 +702,9 @@ void NRXCMainWindow::ApplyAutoMove(int flag, LPARAM values) {
 }
 
 void NRXCMainWindow::CancelSelection() {
+  if (NRXCGame* game = Game()) game->ClearHexMarkList();
   PostTo(mapWindow, kMapCancelSelection);
+  NotifySelectionEnded();
 }
 
 void NRXCMainWindow::RunAllAutoMoves() {

@@ -14,6 +14,7 @@
 #include "game/mainwin/main_window_messages.h"
 #include "game/mainwin/map_window.h"
 #include "game/mainwin/version_dialog.h"
+#include "game/rules/action_state.h"
 #include "main_window_fixture.h"
 
 namespace {
@@ -578,6 +579,22 @@ TEST_F(GameFileFixture, TitleScreenEntryStartsItsScenarioAndIsRemembered) {
   SendMessageA(main_, nrxc::kMsgStartScenarioEntry, 4, 1);
   EXPECT_EQ(game_->gameRunning.load(), 0);
   EXPECT_EQ(ktCProfile("Environment", "ScenarioIdRoot").ReadInt(-5), 3);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MenuFixture, AutoMoveSelectionBeginsOnlyInThePersonsTurnAndIsCancelled) {
+  MakeMainWindow();
+  SendMessageA(main_, nrxc::kMsgBeginAutoMoveSelection, 0, 0);
+  EXPECT_EQ(game_->Action().groupSelecting, 0);
+  Running(5, true);
+  SendMessageA(main_, nrxc::kMsgBeginAutoMoveSelection, 0, 0);
+  EXPECT_EQ(game_->Action().groupSelecting, 1);
+  SendMessageA(main_, nrxc::kMsgCancelSelection, 0, 0);
+  EXPECT_EQ(game_->Action().groupSelecting, 0);
+  Stop();
 }
 
 }  // namespace
