@@ -11,6 +11,7 @@
 #include "classlib/sound_manager.h"
 #include "game/liveclash/live_clash.h"
 #include "game/mainwin/info_panel_window.h"
+#include "game/mainwin/main_game_view.h"
 #include "game/mainwin/main_window_messages.h"
 #include "game/mainwin/map_window.h"
 #include "game/setup/main_menu_window.h"
@@ -29,8 +30,6 @@ constexpr DWORD kCreationStyle = WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | 
 constexpr DWORD kFrameStyleBits = WS_CLIPCHILDREN | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
 constexpr UINT kMenuUnlockMs = 500;
 
-constexpr int kCmdQuit = 40008;
-constexpr int kCmdSwitchMode = 40111;
 
 RECT WorkArea() {
   RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
@@ -48,6 +47,7 @@ NRXCMainWindow::NRXCMainWindow() : ktCFrameWindow(kClassName) {
 }
 
 NRXCMainWindow::~NRXCMainWindow() {
+  DetachGameView();
   DestroyRunTimePopups();
   if (midiPlayer) {
     midiPlayer->Close();
@@ -61,6 +61,16 @@ NRXCMainWindow::~NRXCMainWindow() {
                         SPIF_UPDATEINIFILE);
   if (theApp.mainWindow == this) theApp.mainWindow = nullptr;
   // ktCFrameWindow's destructor posts the quit message (exit code 0).
+}
+
+void NRXCMainWindow::AttachGameView() {
+  if (!gameView_) gameView_ = std::make_unique<NRXCMainGameView>(*this);
+  if (NRXCGame* game = Game()) game->SetGameView(gameView_.get());
+}
+
+void NRXCMainWindow::DetachGameView() {
+  NRXCGame* game = Game();
+  if (game && gameView_ && &game->View() == gameView_.get()) game->SetGameView(nullptr);
 }
 
 NRXCGame* NRXCMainWindow::Game() { return dynamic_cast<NRXCGame*>(theApp.dataObject); }
@@ -84,6 +94,7 @@ bool NRXCMainWindow::Create() {
     SetWindowPos(handle, nullptr, (area.right - area.left) / 2, (area.bottom - area.top) / 2, 0, 0,
                  SWP_NOZORDER | SWP_NOACTIVATE);
     wheelMessage = RegisterWindowMessageA("MSWHEEL_ROLLMSG");
+    AttachGameView();
     InitSound();
     CreateChildWindows();
     UpdateWindow(handle);
@@ -196,21 +207,6 @@ void NRXCMainWindow::SwitchMode() {
   Quit();
 }
 
-int NRXCMainWindow::OnCommand(ktCMessage* msg, int id, int) {
-  switch (id) {
-    case kCmdQuit:
-      Quit();
-      break;
-    case kCmdSwitchMode:
-      SwitchMode();
-      break;
-    default:
-      return 0;
-  }
-  msg->result = 0;
-  return 1;
-}
-
 void NRXCMainWindow::SetCloseEnabled(bool enabled) {
   if (HMENU system = GetSystemMenu(handle, FALSE))
     EnableMenuItem(system, SC_CLOSE, MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
@@ -250,6 +246,7 @@ int NRXCMainWindow::OnMessage(ktCMessage* msg) {
         if (mapWindow && mapWindow->GetHandle()) SetFocus(mapWindow->GetHandle());
         break;
       case WM_DESTROY:
+        DetachGameView();
         panelHandle_.store(nullptr);
         mapHandle_.store(nullptr);
         for (auto& slot : slotHandles_) slot.store(nullptr);
@@ -338,9 +335,7 @@ int NRXCMainWindow::OnMessage(ktCMessage* msg) {
         }
         break;
       case WM_INITMENUPOPUP:
-        // The menus' own states are set by the command handling; the map
-        // animations wait while a menu is open.
-        TakeMapLockForMenu();
+        OnInitMenuPopup(reinterpret_cast<HMENU>(msg->wParam), LOWORD(msg->lParam));
         msg->result = 0;
         handled = 1;
         break;

@@ -4,6 +4,7 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@ class ktCMCI;
 class ktCSoundManager;
 class NRXCGame;
 class NRXCInfoPanelWindow;
+class NRXCMainGameView;
 class NRXCMainMenuWindow;
 class NRXCMapWindow;
 class NRXCMusicPlayer;
@@ -179,6 +181,46 @@ class NRXCMainWindow : public ktCFrameWindow {
   void EndFanfare();
   int CurrentBgmTrack() const { return bgmTrack; }
 
+  // ---- Menus and commands ----
+  // Rebuilds the menu being opened for the game's state.
+  void OnInitMenuPopup(HMENU menu, int index);
+  static void SetMenuCheck(HMENU menu, UINT id);
+  static void ClearMenuCheck(HMENU menu, UINT id);
+  HMENU BuildSearchLayerPopup();
+  HMENU BuildTroopLayerPopup();
+  HMENU BuildAnalysisMapPopup();
+  void ApplyAnalysisMap(int id);
+  // F9, F10, F11 and F12.
+  void CycleZoom();
+  void CycleEcmDisplay();
+  void CycleInterceptionDisplay();
+  void EndPhaseByKey();
+  void ToggleMapLabel(bool victoryLabel);
+  void SupplyAll();
+  void DelegateTurn();
+  void StopThinking();
+  void Surrender();
+  void EndGameByCommand();
+  // A page of the help folder in the program's folder, by the desktop's
+  // default opener.
+  void OpenHelpPage(const char* page);
+  void ShowVersion();
+  // Game files: false when loading fails or a dialog is cancelled.
+  bool StartGameFromFile(const std::string& path, int type);
+  bool NewGame();
+  bool OpenGame(int kind, int root, int node, int campaign);
+  bool SaveGame();
+  bool SaveGameAs();
+
+  // ---- The rules engine's view ----
+  // Handles the view posts to from any thread; null when the window is
+  // not there.
+  HWND MapHandle() const { return mapHandle_.load(); }
+  HWND PanelHandle() const { return panelHandle_.load(); }
+  HWND SlotHandle(ToolSlot slot) const { return slotHandles_[slot].load(); }
+  // The info panel's search- and troop-layer buttons follow the masks.
+  void RefreshLayerPanels();
+
   // ---- Children ----
   NRXCInfoPanelWindow* InfoPanel() const { return infoPanel; }
   NRXCMapWindow* MapWindow() const { return mapWindow; }
@@ -246,8 +288,19 @@ class NRXCMainWindow : public ktCFrameWindow {
   // The music state: the phase thread stops all sound at each pass.
   std::mutex soundMutex_;
 
+  // Handed to the game while the window exists.
+  std::unique_ptr<NRXCMainGameView> gameView_;
+  void AttachGameView();
+  void DetachGameView();
+
   ktCWindow* toolWindows_[kToolSlotCount] = {};
   std::atomic<HWND> slotHandles_[kToolSlotCount] = {};
   std::atomic<HWND> panelHandle_{nullptr};
   std::atomic<HWND> mapHandle_{nullptr};
 };
+
+// Keeps a window being dragged reachable: its title bar stays above the work
+// area's bottom and a strip of it inside the right and left edges.
+void ClampRectToWorkArea(RECT* rect);
+// A message box during which the map ignores the mouse.
+int ShowGameMessageBox(HWND owner, const char* text, const char* caption, UINT type);

@@ -110,3 +110,8 @@ void NRXCMainWindow::RefreshAutoMoveSet() { PostToSlot(kAutoMoveSet, kMsgWindowR
 void NRXCMainWindow::RefreshCampaignDeploy(int flag) {
   PostToSlot(kCampaignDeploy, kMsgWindowRefresh, static_cast<WPARAM>(flag), 0);
 }
+
+void NRXCMainWindow::RefreshLayerPanels() {
+  PostToPanel(kMsgPanelSearchLayers);
+  PostToPanel(kMsgPanelTroopLayers);
+}

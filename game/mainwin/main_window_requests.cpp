@@ -3,6 +3,7 @@
 // user-interface thread, and the operations that answer them.
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "classlib/app.h"
@@ -18,6 +19,10 @@
 #include "game/mainwin/ui_requests.h"
 #include "game/setup/main_menu_window.h"
 #include "game/state/game.h"
+#include "game/state/master/data_path.h"
+#include "game/state/master/scenario_catalog.h"
+#include "classlib/error.h"
+#include "game/state/mbcs_text.h"
 #include "game/state/think_progress.h"
 #include "game/state/troops/supply_order.h"
 #include "game/windows/income_dialog.h"
@@ -39,13 +44,11 @@ namespace {
 constexpr int kPhaseAction = 5;
 constexpr int kRuleProductionPhase = 33;
 
-ktCEvent* EventIn(uintptr_t value) { return reinterpret_cast<ktCEvent*>(value); }
-
-// The phase thread's waits for a person's action and production phases: the
-// answer (flag == 1) goes into the waiting event.
-void SignalPhaseWait(const std::atomic<ktCEvent*>& slot, int flag) {
-  if (ktCEvent* event = slot.load()) event->Signal(flag == 1 ? 1 : 0);
+void MarkAllHexes(NRXCGame* game) {
+  if (game && game->GetMapCellBits()) game->GetMapCellBits()->SetAll();
 }
+
+ktCEvent* EventIn(uintptr_t value) { return reinterpret_cast<ktCEvent*>(value); }
 
 // The [Environment] key each slot writes when it opens (1) and closes (0).
 const char* SlotKey(NRXCMainWindow::ToolSlot slot) {
@@ -454,8 +457,12 @@ void NRXCMainWindow::OpenCampaignDeploy() {
       delete window;
   }
   NRXCGame* game = Game();
-  if (game && mapWindow && game->GetMapCellBits()) {
-    game->GetMapCellBits()->SetAll();
+  if (game && mapWindow) {
+    MarkAllHexes(game);
+    // The view starts on the campaign player's capital.
+    int col = -1, row = -1;
+    game->GetSideCentre(game->CampaignSide() % kSideCount, &col, &row);
+    if (game->IsOnMap(col, row)) PostTo(mapWindow, kMapCentreOn, static_cast<WPARAM>(col), row);
     RedrawMap();
   }
 }
@@ -482,22 +489,19 @@ void NRXCMainWindow::NotifyGameEnded() {
 void NRXCMainWindow::UpdateTitle() {
   std::string text = kTitle;
   NRXCGame* game = Game();
-  if (game && game->gameRunning && !game->currentSavePath.empty()) {
-    const size_t cut = game->currentSavePath.find_last_of("\\/");
-    text += " - " + game->currentSavePath.substr(cut == std::string::npos ? 0 : cut + 1);
+  if (game && game->gameRunning) {
+    // The name field ends where the day-and-night bytes begin.
+    const char* field = game->mapHeader.MapName();
+    const std::string bounded(field, strnlen(field, 46));
+    std::string name;
+    TrimTrailingBlanks(name, bounded.c_str());
+    text += " [" + name + "]-" + (game->currentSavePath.empty() ? std::string("新規ゲーム") : game->currentSavePath);
   }
   SetWindowTextA(handle, text.c_str());
 }
 
 // ---- View switches ----
 
-namespace {
-
-void MarkAllHexes(NRXCGame* game) {
-  if (game && game->GetMapCellBits()) game->GetMapCellBits()->SetAll();
-}
-
-}  // namespace
 
 void NRXCMainWindow::RedrawMap() {
   if (mapWindow) mapWindow->RequestRedraw(nullptr);
@@ -601,29 +605,61 @@ void NRXCMainWindow::EndActionPhase() {
   NRXCGame* game = Game();
   if (!game) return;
   const bool phaseRule = game->RuleOption(kRuleProductionPhase) != 0;
+  // The troop list stays still while a question is open.
+  HWND list = SlotHandle(kTroopList);
+  auto ask = [&](const char* text) {
+    if (list) EnableWindow(list, FALSE);
+    const int answer = ShowGameMessageBox(handle, text, "確認", MB_YESNO);
+    if (list && IsWindow(list)) EnableWindow(list, TRUE);
+    return answer == IDYES;
+  };
   bool go = true;
-  if (!phaseRule && game->environment.showTurnEnd)
-    go = MessageBoxA(handle, "ターンを終了します。よろしいですか？", "確認", MB_YESNO) == IDYES;
-  if (go) {
-    SignalPhaseWait(game->actionPhaseEvent, 1);
-  } else {
-    PostTo(toolWindows_[kTool], phaseRule ? kMsgToolPhaseEndRefused : kMsgToolTurnEndRefused);
+  if (!phaseRule && game->environment.showTurnEnd) go = ask("ターンを終了します。よろしいですか？");
+  if (go && game->HasAutoMoveTroop()) {
+    char text[160];
+    snprintf(text, sizeof text, "オート移動が実行されていません。\n%sを終了してもよろしいですか？",
+             phaseRule ? "フェイズ" : "ターン");
+    go = ask(text);
   }
+  if (go)
+    game->SignalActionPhaseEnd(1);
+  else
+    PostTo(toolWindows_[kTool], phaseRule ? kMsgToolPhaseEndRefused : kMsgToolTurnEndRefused);
 }
 
 void NRXCMainWindow::EndTurn() {
   NRXCGame* game = Game();
   if (!game || !game->humanWaiting) return;
   if (!game->environment.showTurnEnd ||
-      MessageBoxA(handle, "ターンを終了します。よろしいですか？", "確認", MB_YESNO) == IDYES)
-    SignalPhaseWait(game->productionPhaseEvent, 1);
+      ShowGameMessageBox(handle, "ターンを終了します。よろしいですか？", "確認", MB_YESNO) == IDYES)
+    game->SignalProductPhaseEnd(1);
   else
     PostTo(toolWindows_[kTool], kMsgToolTurnEndRefused);
 }
 
-void NRXCMainWindow::SelectNextTroop() {}
+void NRXCMainWindow::SelectNextTroop() {
+  NRXCGame* game = Game();
+  if (!game || !game->gameRunning || !game->humanWaiting) return;
+  const int index = game->SelectNextReadyTroop();
+  if (index < 0) return;
+  const int side = game->Progress().currentSide;
+  const NRXCTroop* troop = game->GetTroop(side, index);
+  ShowTroopInInfoPanel(side, index);
+  ShowCellInInfoPanel(troop->col, troop->row);
+  ShowTerrainEffectInInfoPanel(1);
+  if (mapWindow) mapWindow->FlashCell(troop->col, troop->row);
+}
 
-void NRXCMainWindow::SelectNextBuilding() {}
+void NRXCMainWindow::SelectNextBuilding() {
+  NRXCGame* game = Game();
+  if (!game || !game->gameRunning || !game->humanWaiting) return;
+  const int index = game->SelectNextOwnBuilding();
+  if (index < 0) return;
+  const NRXCBuilding& building = game->Buildings()[static_cast<size_t>(index)];
+  ShowCellInInfoPanel(building.col, building.row);
+  ShowTerrainEffectInInfoPanel(1);
+  if (mapWindow) mapWindow->FlashCell(building.col, building.row);
+}
 
 void NRXCMainWindow::ResumeThinking(int flag) {
   NRXCGame* game = Game();
@@ -648,6 +684,10 @@ void NRXCMainWindow::EndDelegation() {
 }
 
 void NRXCMainWindow::BeginAutoMoveSelection() {
+  NRXCGame* game = Game();
+  if (!game || !game->humanWaiting || game->actionBusy) return;
+  game->BeginGroupSelection();
+  NotifySelectionStarted();
   PostTo(toolWindows_[kAutoMoveSet], kMsgWindowRefresh);
 }
 
@@ -664,13 +704,71 @@ void NRXCMainWindow::ApplyAutoMove(int flag, LPARAM values) {
 }
 
 void NRXCMainWindow::CancelSelection() {
+  if (NRXCGame* game = Game()) game->ClearHexMarkList();
   PostTo(mapWindow, kMapCancelSelection);
+  NotifySelectionEnded();
 }
 
-void NRXCMainWindow::RunAllAutoMoves() { PostTo(toolWindows_[kAutoMoveSet], kMsgWindowRefresh); }
+void NRXCMainWindow::RunAllAutoMoves() {
+  NRXCGame* game = Game();
+  if (!game || !game->gameRunning || !game->humanWaiting || game->actionBusy) return;
+  game->ExecuteAllAutoMoves();
+  RefreshInfoPanel();
+  RefreshInfoPanelTroop();
+  RefreshInfoPanelCell();
+  RefreshTroopList(0);
+  RefreshCountryInfo();
+  RefreshSenkaInfo();
+  RefreshHistory();
+  RefreshConditionInfo();
+  PostTo(toolWindows_[kAutoMoveSet], kMsgWindowRefresh);
+}
 
-// Starting from the title screen's catalogue comes with the game-file
-// commands; the title screen stays until a game has started.
-void NRXCMainWindow::StartScenario(int, int) {}
+namespace {
 
-void NRXCMainWindow::ResumeScenario(int, int) {}
+// A campaign by its catalogue file name: the last three characters are
+// "n5c", compared as written.
+bool NamesCampaign(const std::string& file) {
+  return file.size() > 3 && file.compare(file.size() - 3, 3, "n5c") == 0;
+}
+
+void WriteScenarioId(int root, int node) {
+  ktCProfile("Environment", "ScenarioIdRoot").WriteInt(root);
+  ktCProfile("Environment", "ScenarioIdNode").WriteInt(node);
+}
+
+}  // namespace
+
+void NRXCMainWindow::StartScenario(int root, int node) {
+  NRXCGame* game = Game();
+  if (!game) return;
+  constexpr int kTutorialGroup = 8;
+  std::string path;
+  BuildDataPath(path, titleScenarioFile.c_str(), root == kTutorialGroup ? kDataFolderTutorial : kDataFolderScenarioMap);
+  if (titleScenarioFile.empty() || GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) return;
+  if (game->gameRunning) {
+    game->EndGame();
+    CloseGameWindows(1, 0);
+  }
+  if (!StartGameFromFile(path, NamesCampaign(titleScenarioFile) ? 2 : 1)) return;
+  if (root == kTutorialGroup)
+    WriteScenarioId(-1, -1);
+  else
+    WriteScenarioId(root, node);
+  NRXCScenarioOrigin::Set(game->Progress(), static_cast<uint16_t>(root), static_cast<uint16_t>(node));
+  ShowGameWindows();
+}
+
+void NRXCMainWindow::ResumeScenario(int root, int node) {
+  int campaign = 0;
+  try {
+    NRXCScenarioCatalog catalog;
+    if (const NRXCScenarioEntry* entry = catalog.FindEntry(root, node)) campaign = NamesCampaign(entry->column1) ? 1 : 0;
+  } catch (ktCError* error) {
+    // The catalogue's own message has been shown; resume without it.
+    delete error;
+  }
+  if (!OpenGame(0, root, node, campaign)) return;
+  WriteScenarioId(root, node);
+  ShowGameWindows();
+}

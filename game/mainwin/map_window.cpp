@@ -296,6 +296,8 @@ void NRXCMapWindow::Sleep(DWORD ms) { ::Sleep(ms); }
 void NRXCMapWindow::SetMapWaitEvent() {
   if (!game_) return;
   if (ktCEvent* e = game_->mapWaitEvent.exchange(nullptr)) e->Signal(0);
+  // The phase thread's own wait for the map window.
+  game_->ReleaseMapWaitEvent();
 }
 
 void NRXCMapWindow::RequestRedraw(ktCEvent* event) {

@@ -16,20 +16,12 @@
 #include "game/mainwin/map_tile_cache.h"
 #include "game/mainwin/map_viewport.h"
 #include "game/mainwin/weapon_slot_menu.h"
+#include "game/rules/game_view.h"
 #include "windows.h"
 
 class ktCDirectDraw;
 class ktCEvent;
 class NRXCGame;
-
-// The level-change record a request carries.
-struct NRXCLevelChange {
-  uint8_t direction = 1;  // 1 up, anything else down
-  int32_t table = 0;
-  int32_t index = 0;
-  int32_t col = 0;
-  int32_t row = 0;
-};
 
 class NRXCMapWindow : public ktCWindow {
  public:

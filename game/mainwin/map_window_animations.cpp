@@ -202,12 +202,12 @@ void NRXCMapWindow::AnimateLevelChange(const NRXCLevelChange& record, ktCEvent* 
   if (surfaces_ && game_) {
     AnimationScope scope(this);
     if (EnsureInView(record.col, record.row)) {
-      const bool up = record.direction == 1;
+      const bool up = record.up == 1;
       PlayEffect(up ? kSoundLevelUp : kSoundLevelDown);
       const int c = CellSize();
       int x, y;
       HexToClient(record.col, record.row, &x, &y);
-      DrawTroopPicture(x, y, record.table, record.index, false);
+      DrawTroopPicture(x, y, record.side, record.troop, false);
       const int top = up ? y - 8 : y;
       SaveArea(0, 0, kSurfSaveTwo, RECT{x, top, x + c, top + c + 8});
       const RECT badge{up ? 0 : c, 0, up ? c : 2 * c, c};

@@ -365,6 +365,9 @@ int NRXCMapWindow::OnMessage(ktCMessage* msg) {
     }
     case kMapStartGameView:
       if (surfaces_) Guarded([&] { StartGameView(); });
+      // The phase thread waits for the view; without surfaces there is
+      // nothing to draw, and a failed start must not hold the game.
+      if (game_) game_->SignalMapReady(0);
       return 1;
     case kMapRedraw:
       RedrawAndPresent();

@@ -1121,6 +1121,15 @@ class NRXCGame : public ktCDataObject {
   int FindFreeTroopSlot(int side) const;
   int FindFreeTroopNumber(int side) const;
 
+  // The search commands: the side to move's next troop that can act and its
+  // next building (in the production phase one it can produce or deploy
+  // at), after the last one reached, wrapping around once; the index
+  // reached, -1 (the cursor kept) when there is none.
+  int SelectNextReadyTroop();
+  int SelectNextOwnBuilding();
+  int nextTroopCursor = -1;
+  int nextBuildingCursor = -1;
+
   // Standing automatic-move orders of the current side, and whether some
   // troop of it still has one it can act on.
   void ExecuteAllAutoMoves();
@@ -1154,6 +1163,11 @@ class NRXCGame : public ktCDataObject {
   // it unwinds), joins it and empties the finished game's tables.
   void EndGame();
   bool IsGameEnding() const;
+  // Set by the attack resolution while the phase thread shows a battle;
+  // the close request sets the stop and quit requests meanwhile.
+  std::atomic<uint8_t> battleShowing{0};
+  std::atomic<uint8_t> battleStopRequest{0};
+  std::atomic<uint8_t> battleQuitRequest{0};
 
   // The hand-over events of the phase thread: the map window sets the
   // map-ready event when it has taken over the game's view, the main window
@@ -1174,6 +1188,8 @@ class NRXCGame : public ktCDataObject {
   // side's capital moves (MarkCapitalDistancesStale) and a new game starts.
   int GetCapitalDistance(int side, int moveType, int col, int row);
   void InvalidateCapitalDistances();
+  // The side's capital moved: its distance maps are rebuilt at the next
+  // invalidation.
   void MarkCapitalDistancesStale(int side);
   int ListSupplySources(int side, std::vector<NRXCHexPoint>& out) const;
   void UpdateSideCapital(int side);
@@ -1208,11 +1224,6 @@ class NRXCGame : public ktCDataObject {
   // waits for the answer (false: cancelled or the game stopped).
   bool BeginCarryOverDeployment();
 
-  // Set by the attack resolution while the phase thread shows a battle;
-  // the close request sets the stop and quit requests meanwhile.
-  std::atomic<uint8_t> battleShowing{0};
-  std::atomic<uint8_t> battleStopRequest{0};
-  std::atomic<uint8_t> battleQuitRequest{0};
 
  private:
   // The redraw set, the sight grid and the interception grids of a game

@@ -111,3 +111,28 @@ TEST(WargameProgram, MainWindowHasItsMenuBarAndTheAcceleratorsAreLoaded) {
       << run.output;
   std::filesystem::remove_all(dir);
 }
+
+// The built program, headless, with a scripted open dialog: a shipped
+// scenario is loaded from the File menu and shown, saved under a new name
+// once the person's turn has come, and the program quits cleanly.
+TEST(WargameProgram, LoadsAShippedScenarioFromTheMenuSavesItAndQuits) {
+  const std::filesystem::path dir = ProgramFolderWith(WG_PROBE_PROGRAM, "wg_probe_play_");
+  const std::filesystem::path saved = dir / "played.n5v";
+  const std::string command = "cd '" + dir.string() + "' && XDG_RUNTIME_DIR='" + dir.string() +
+                              "' WG_HEADLESS=1 WG_PROBE_MAIN_CLASS=VH2005QP_MAINWINDOW_CNAME WG_PROBE_OPEN='" +
+                              (dir / "qpVmap" / "Kitamisaki.n5s").string() + "' WG_PROBE_SAVE_AS='" +
+                              saved.string() + "' ./wargame 2>&1";
+  std::string output;
+  FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  char buffer[512];
+  size_t n = 0;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
+  const int status = pclose(pipe);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+  EXPECT_NE(output.find("started title: Varnholt2005 ["), std::string::npos) << output;
+  EXPECT_NE(output.find("saved: 1"), std::string::npos) << output;
+  EXPECT_NE(output.find("]-" + saved.string()), std::string::npos) << output;
+  EXPECT_TRUE(std::filesystem::exists(saved));
+  std::filesystem::remove_all(dir);
+}

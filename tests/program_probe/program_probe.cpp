@@ -9,7 +9,10 @@
 #include <string>
 #include <thread>
 
+#include <filesystem>
+
 #include "classlib/app.h"
+#include "testing.h"
 #include "windows.h"
 
 namespace {
@@ -44,6 +47,40 @@ void Report(HWND main) {
   std::fflush(stdout);
 }
 
+std::string TitleOf(HWND main) {
+  char text[512] = {};
+  GetWindowTextA(main, text, sizeof text);
+  return text;
+}
+
+// With WG_PROBE_OPEN set: a new game from that file through the menu's open
+// dialog, then, with WG_PROBE_SAVE_AS, saved under that name once the
+// person may act (the command does nothing before).
+void PlayScript(HWND main) {
+  const char* open = std::getenv("WG_PROBE_OPEN");
+  if (!open) return;
+  plat::testing::PushFileDialogAnswer(open);
+  PostMessageA(main, WM_COMMAND, 40007, 0);
+  bool started = false;
+  for (int tries = 0; tries < 400 && !started; ++tries) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    started = TitleOf(main).find("]-") != std::string::npos;
+  }
+  std::printf("started title: %s\n", TitleOf(main).c_str());
+  const char* saveAs = std::getenv("WG_PROBE_SAVE_AS");
+  if (!started || !saveAs) return;
+  plat::testing::PushFileDialogAnswer(saveAs);
+  bool saved = false;
+  for (int tries = 0; tries < 200 && !saved; ++tries) {
+    PostMessageA(main, WM_COMMAND, 40014, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    saved = std::filesystem::exists(saveAs);
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  std::printf("saved: %d\nsaved title: %s\n", saved ? 1 : 0, TitleOf(main).c_str());
+  std::fflush(stdout);
+}
+
 struct Watcher {
   Watcher()
       : thread([] {
@@ -54,6 +91,7 @@ struct Watcher {
             HWND main = FindWindowA(mainClass, nullptr);
             if (!main || !IsWindowVisible(main)) continue;
             Report(main);
+            PlayScript(main);
             PostMessageA(main, WM_CLOSE, 0, 0);
             return;
           }

@@ -122,44 +122,6 @@ std::vector<RequestCase> Cases() {
          EXPECT_EQ(answer->Result(), 3);
          delete answer;
        }},
-      {"EndActionPhaseAfterYes", kMsgEndActionPhase, EventIn::kNone, IDYES, 0,
-       [](NRXCMainWindow&, NRXCGame& game) {
-         game.environment.showTurnEnd = 1;
-         game.actionPhaseEvent = new ktCEvent;
-         return std::pair<WPARAM, LPARAM>{0, 0};
-       },
-       [](NRXCMainWindow&, NRXCGame& game) {
-         ktCEvent* wait = game.actionPhaseEvent.exchange(nullptr);
-         EXPECT_EQ(wait->Wait(0), DWORD(WAIT_OBJECT_0));
-         EXPECT_EQ(wait->Result(), 1);
-         delete wait;
-         EXPECT_EQ(plat::testing::MessageBoxCalls().at(0).text, "ターンを終了します。よろしいですか？");
-       }},
-      {"EndActionPhaseRefusedLeavesTheWait", kMsgEndActionPhase, EventIn::kNone, IDNO, 0,
-       [](NRXCMainWindow&, NRXCGame& game) {
-         game.environment.showTurnEnd = 1;
-         game.actionPhaseEvent = new ktCEvent;
-         return std::pair<WPARAM, LPARAM>{0, 0};
-       },
-       [](NRXCMainWindow&, NRXCGame& game) {
-         ktCEvent* wait = game.actionPhaseEvent.exchange(nullptr);
-         EXPECT_EQ(wait->Wait(0), DWORD(WAIT_TIMEOUT));
-         delete wait;
-       }},
-      {"EndTurnEndsTheProductionWait", kMsgEndTurn, EventIn::kNone, 0, 0,
-       [](NRXCMainWindow&, NRXCGame& game) {
-         game.environment.showTurnEnd = 0;
-         game.humanWaiting = 1;
-         game.productionPhaseEvent = new ktCEvent;
-         return std::pair<WPARAM, LPARAM>{0, 0};
-       },
-       [](NRXCMainWindow&, NRXCGame& game) {
-         ktCEvent* wait = game.productionPhaseEvent.exchange(nullptr);
-         EXPECT_EQ(wait->Wait(0), DWORD(WAIT_OBJECT_0));
-         EXPECT_EQ(wait->Result(), 1);
-         delete wait;
-         game.humanWaiting = 0;
-       }},
       {"ZoomTo48", kMsgSetZoom, EventIn::kNone, 0, 0,
        [](NRXCMainWindow&, NRXCGame&) { return std::pair<WPARAM, LPARAM>{48, 0}; },
        [](NRXCMainWindow&, NRXCGame& game) { EXPECT_EQ(game.zoomLevel, 2); }},

@@ -1,0 +1,140 @@
+#include "game/mainwin/main_game_view.h"
+
+#include "classlib/sound_manager.h"
+#include "game/mainwin/main_window.h"
+#include "game/mainwin/main_window_messages.h"
+#include "game/mainwin/map_window.h"
+#include "game/mainwin/map_window_constants.h"
+#include "game/state/master/game_sound.h"
+
+using namespace nrxc;
+
+namespace {
+bool Exists(HWND w) { return w && IsWindow(w); }
+}  // namespace
+
+bool NRXCMainGameView::PostToMap(UINT message, WPARAM wParam, LPARAM lParam) const {
+  HWND map = main_.MapHandle();
+  return Exists(map) && PostMessageA(map, message, wParam, lParam);
+}
+
+bool NRXCMainGameView::IsMainWindowShown() const {
+  HWND w = main_.GetHandle();
+  return Exists(w) && IsWindowVisible(w) && !IsIconic(w);
+}
+
+bool NRXCMainGameView::IsThinkProgressOpen() const {
+  return Exists(main_.SlotHandle(NRXCMainWindow::kThinkProgress));
+}
+
+void NRXCMainGameView::BringMainWindowToFront() {
+  if (Exists(main_.GetHandle())) ForceForegroundWindow();
+}
+
+void NRXCMainGameView::EnableMainWindow(bool on) {
+  if (Exists(main_.GetHandle())) EnableWindow(main_.GetHandle(), on ? TRUE : FALSE);
+}
+
+bool NRXCMainGameView::IsMainWindowEnabled() const {
+  HWND w = main_.GetHandle();
+  return !Exists(w) || IsWindowEnabled(w);
+}
+
+void NRXCMainGameView::RefreshInfoPanel() { main_.RefreshInfoPanel(); }
+void NRXCMainGameView::RefreshInfoPanelTroop() { main_.RefreshInfoPanelTroop(); }
+void NRXCMainGameView::RefreshInfoPanelCell() { main_.RefreshInfoPanelCell(); }
+void NRXCMainGameView::ShowTerrainEffectInInfoPanel(int flag) { main_.ShowTerrainEffectInInfoPanel(flag); }
+void NRXCMainGameView::ShowTroopInInfoPanel(int side, int troop) { main_.ShowTroopInInfoPanel(side, troop); }
+void NRXCMainGameView::RefreshTroopList(int flag) { main_.RefreshTroopList(flag); }
+void NRXCMainGameView::RefreshCountryInfo() { main_.RefreshCountryInfo(); }
+void NRXCMainGameView::RefreshHistory() { main_.RefreshHistory(); }
+void NRXCMainGameView::RefreshSenkaInfo() { main_.RefreshSenkaInfo(); }
+void NRXCMainGameView::RefreshConditionInfo() { main_.RefreshConditionInfo(); }
+void NRXCMainGameView::NotifyPhaseChange() { main_.NotifyPhaseChange(); }
+
+void NRXCMainGameView::EnableTroopList(int on) {
+  HWND list = main_.SlotHandle(NRXCMainWindow::kTroopList);
+  if (Exists(list)) EnableWindow(list, on ? TRUE : FALSE);
+}
+
+void NRXCMainGameView::RefreshSelection() {
+  main_.RefreshAutoMoveSet();
+  PostToMap(kMapRedraw, 0, 0);
+}
+
+void NRXCMainGameView::PostThinkPauseToTool() { main_.NotifyThinkResumed(); }
+void NRXCMainGameView::PostPauseToThinkProgress() { main_.PauseThinkProgress(); }
+
+bool NRXCMainGameView::HasMapWindow() const { return Exists(main_.MapHandle()); }
+
+bool NRXCMainGameView::RequestRedraw(ktCEvent* event) {
+  return PostToMap(kMapRedraw, reinterpret_cast<WPARAM>(event), 0);
+}
+
+void NRXCMainGameView::Refresh() { PostToMap(kMapRedraw, 0, 0); }
+
+bool NRXCMainGameView::RequestReinforcementView(int col, int row) {
+  return PostToMap(kMapFlashCell, static_cast<WPARAM>(row) * 65536 + static_cast<WPARAM>(col), 0);
+}
+
+bool NRXCMainGameView::RequestCentre(int col, int row) {
+  return PostToMap(kMapCentreOn, static_cast<WPARAM>(col), static_cast<LPARAM>(row));
+}
+
+bool NRXCMainGameView::ShowLevelChange(const NRXCLevelChange& record, ktCEvent* event) {
+  if (!HasMapWindow()) return false;
+  if (!event) {
+    // Drawn at once, on the calling thread.
+    if (NRXCMapWindow* map = main_.MapWindow()) map->AnimateLevelChange(record, nullptr);
+    return true;
+  }
+  NRXCLevelChange* kept;
+  {
+    std::lock_guard<std::mutex> lock(levelMutex_);
+    kept = &levels_[nextLevel_];
+    *kept = record;
+    nextLevel_ = (nextLevel_ + 1) % kLevelRing;
+  }
+  return PostToMap(kMapLevelChange, reinterpret_cast<WPARAM>(kept), reinterpret_cast<LPARAM>(event));
+}
+
+void NRXCMainGameView::AnimateExchange(int col, int row, int col2, int row2) {
+  if (NRXCMapWindow* map = main_.MapWindow()) map->AnimateExchange(col, row, col2, row2);
+}
+
+void NRXCMainGameView::AnimateAreaBlast(int col, int row) {
+  if (NRXCMapWindow* map = main_.MapWindow()) map->AnimateAreaBlast(col, row);
+}
+
+void NRXCMainGameView::AnimateBombing(int col, int row, int table, int index) {
+  if (NRXCMapWindow* map = main_.MapWindow()) map->AnimateBombing(col, row, table, index);
+}
+
+void NRXCMainGameView::AnimateExplosion(int col, int row) {
+  // With its sound, in the small form.
+  if (NRXCMapWindow* map = main_.MapWindow()) map->AnimateExplosion(col, row, 1, 0);
+}
+
+void NRXCMainGameView::RedrawCell(int col, int row) {
+  if (NRXCMapWindow* map = main_.MapWindow()) map->RedrawCell(col, row);
+}
+
+void NRXCMainGameView::SetBattleDoneFlag(int* flag) { main_.battleDoneFlag.store(flag); }
+
+void NRXCMainGameView::ResetMapView() { main_.ResetMapView(); }
+void NRXCMainGameView::RequestBgm(int track, int loop) { main_.RequestBgm(track, loop); }
+
+void NRXCMainGameView::PlayChime() {
+  if (main_.waveBank) main_.waveBank->Play(kChimeSound, 0);
+}
+
+bool NRXCMainGameView::IsSoundPlaying(int id) const { return main_.waveBank && main_.waveBank->IsPlaying(id); }
+
+void NRXCMainGameView::StopAllSound() { main_.StopAllSound(); }
+void NRXCMainGameView::NotifyProductionEnd() { main_.NotifyProductionPhase(); }
+void NRXCMainGameView::ShowSideInTools(int side) { main_.ShowSideInTroopLists(side); }
+
+void NRXCMainGameView::RefreshLayerSetting() {
+  main_.RefreshInfoPanel();
+  main_.RefreshLayerPanels();
+}

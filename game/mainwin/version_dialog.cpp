@@ -1,0 +1,68 @@
+#include "game/mainwin/version_dialog.h"
+
+#include "classlib/app.h"
+#include "game/mainwin/main_window.h"
+#include "game/state/game.h"
+
+namespace {
+
+constexpr int kInterfaceFont = 6;  // 12 pixels
+constexpr int kOffsetX = 220;
+constexpr int kOffsetY = 40;
+
+HWND MakeControl(HWND dialog, const char* cls, const char* text, DWORD style, int x, int y, int w, int h, int id,
+                 HFONT font) {
+  HWND control = CreateWindowExA(0, cls, text, WS_CHILD | WS_VISIBLE | style, x, y, w, h, dialog,
+                                 reinterpret_cast<HMENU>(static_cast<intptr_t>(id)), theApp.instance, nullptr);
+  if (control && font) SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), 0);
+  return control;
+}
+
+}  // namespace
+
+NRXCVersionDialog::NRXCVersionDialog(ktCWindow* owner) : ktCModalDialog(kTemplate, owner, nullptr) {}
+
+int NRXCVersionDialog::OnInitDialog() {
+  RECT frame{0, 0, kClientWidth, kClientHeight};
+  AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrA(handle, GWL_STYLE)), FALSE,
+                     static_cast<DWORD>(GetWindowLongPtrA(handle, GWL_EXSTYLE)));
+  RECT placed{};
+  GetWindowRect(handle, &placed);
+  MoveInWorkArea(placed.left + kOffsetX, placed.top + kOffsetY, frame.right - frame.left, frame.bottom - frame.top, 1,
+                 1);
+  auto* game = dynamic_cast<NRXCGame*>(theApp.dataObject);
+  HFONT font = game ? game->GetFont(kInterfaceFont) : nullptr;
+  MakeControl(handle, "Static", kVersionText, SS_LEFT, 48, 26, 308, 14, kTextId, font);
+  MakeControl(handle, "Button", "OK", BS_PUSHBUTTON | WS_TABSTOP, 204, 66, 96, 24, kOkId, font);
+  return 1;
+}
+
+int NRXCVersionDialog::OnMessage(ktCMessage* msg) {
+  switch (msg->message) {
+    case WM_PAINT: {
+      PAINTSTRUCT paint;
+      HDC dc = BeginPaint(handle, &paint);
+      if (HICON icon = LoadIconA(theApp.instance, MAKEINTRESOURCEA(NRXCMainWindow::kIcon))) DrawIcon(dc, 8, 8, icon);
+      EndPaint(handle, &paint);
+      msg->result = 0;
+      return 1;
+    }
+    case WM_CLOSE:
+      result = 0;
+      Destroy();
+      return 1;
+    case WM_MOVING:
+      ClampRectToWorkArea(reinterpret_cast<RECT*>(msg->lParam));
+      msg->result = 1;
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+int NRXCVersionDialog::OnCommand(ktCMessage*, int id, int) {
+  if (id != kOkId && id != IDCANCEL && id != IDOK) return 0;
+  result = 0;
+  Destroy();
+  return 1;
+}

@@ -1,0 +1,600 @@
+// The main window's menus and commands: the menu states of the game's
+// states, the key cycles, the phase-end questions through the real waits,
+// the game-file commands through the scripted dialogs, help and version.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "classlib/profile.h"
+#include "game/mainwin/main_game_view.h"
+#include "game/mainwin/main_window_messages.h"
+#include "game/mainwin/map_window.h"
+#include "game/mainwin/version_dialog.h"
+#include "game/rules/action_state.h"
+#include "main_window_fixture.h"
+
+namespace {
+
+struct Item {
+  UINT id;
+  std::string text;
+  bool enabled;
+  bool checked;
+  bool operator==(const Item&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Item& i) {
+  return out << "{" << i.id << " \"" << i.text << "\" " << (i.enabled ? "on" : "off") << (i.checked ? " checked" : "")
+             << "}";
+}
+
+class MenuFixture : public MainWindowFixture {
+ public:
+  // Opens menu `index` of the bar as the user would and reads its items.
+  std::vector<Item> Open(int index) {
+    HMENU bar = GetMenu(main_);
+    HMENU menu = GetSubMenu(bar, index);
+    SendMessageA(main_, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), MAKELPARAM(index, 0));
+    std::vector<Item> items;
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+      const UINT state = GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION);
+      if (state & MF_SEPARATOR) {
+        items.push_back({0, "-", true, false});
+        continue;
+      }
+      char text[128] = {};
+      GetMenuStringA(menu, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+      const UINT id = GetSubMenu(menu, i) ? 0xFFFFFFFFu : GetMenuItemID(menu, i);
+      items.push_back({id, text, !(state & (MF_GRAYED | MF_DISABLED)), (state & MF_CHECKED) != 0});
+    }
+    SendMessageA(main_, WM_EXITMENULOOP, 0, 0);
+    return items;
+  }
+
+  Item Find(int index, UINT id) {
+    for (const Item& i : Open(index))
+      if (i.id == id) return i;
+    return {0, "(missing)", false, false};
+  }
+
+  // A game in the given state, without a phase thread.
+  void Running(int phase, bool userTurn) {
+    game_->gameRunning = 1;
+    game_->humanWaiting = userTurn ? 1 : 0;
+    game_->Progress().phase = static_cast<uint16_t>(phase);
+  }
+  void Stop() {
+    game_->gameRunning = 0;
+    game_->humanWaiting = 0;
+  }
+};
+
+using V = std::vector<Item>;
+constexpr UINT kPopup = 0xFFFFFFFFu;
+
+TEST_F(MenuFixture, GameMenuForEachStateOfPlay) {
+  MakeMainWindow();
+  // No game.
+  EXPECT_EQ(Open(5), (V{{40019, "ﾀｰﾝ終了(&E)\tF12", false, false}}));
+
+  // A person's action phase, supply-all allowed, no rule 33.
+  Running(5, true);
+  EXPECT_EQ(Open(5), (V{{40031, "全補給(&A)", true, false},
+                        {40063, "ﾀｰﾝ委任(&P)\tF4", true, false},
+                        {0, "-", true, false},
+                        {40018, "ﾀｰﾝ終了(&E)\tF12", true, false},
+                        {0, "-", true, false},
+                        {40043, "ﾌﾟﾚｲﾔｰ変更(&C)", true, false},
+                        {0, "-", true, false},
+                        {40044, "降伏(&S)", true, false}}));
+
+  // Rule 33 names the action phase's end; rule 7 removes supply-all; busy greys.
+  game_->SetRuleOption(33, 1);
+  game_->SetRuleOption(7, 1);
+  game_->actionBusy = 1;
+  EXPECT_EQ(Open(5), (V{{40063, "ﾀｰﾝ委任(&P)\tF4", false, false},
+                        {0, "-", true, false},
+                        {40018, "行動ﾌｪｲｽﾞ終了(&E)\tF12", false, false},
+                        {0, "-", true, false},
+                        {40043, "ﾌﾟﾚｲﾔｰ変更(&C)", false, false},
+                        {0, "-", true, false},
+                        {40044, "降伏(&S)", false, false}}));
+  game_->actionBusy = 0;
+  game_->SetRuleOption(33, 0);
+  game_->SetRuleOption(7, 0);
+
+  // The production phase.
+  Running(6, true);
+  EXPECT_EQ(Open(5), (V{{40031, "全補給(&A)", false, false},
+                        {0, "-", true, false},
+                        {40019, "ﾀｰﾝ終了(&E)\tF12", true, false},
+                        {0, "-", true, false},
+                        {40043, "ﾌﾟﾚｲﾔｰ変更(&C)", true, false},
+                        {0, "-", true, false},
+                        {40044, "降伏(&S)", true, false}}));
+
+  // The computer's turn: without the progress window nothing to do; with it
+  // "stop", or "end delegation" when the person handed the turn over.
+  Running(5, false);
+  EXPECT_EQ(Open(5), (V{{40019, "ﾀｰﾝ終了(&E)\tF12", false, false}}));
+  NRXCMainWindow* main = static_cast<NRXCMainWindow*>(theApp.mainWindow);
+  main->OpenThinkProgress(1);
+  EXPECT_EQ(Open(5), (V{{40056, "停止(&P)", true, false}}));
+  game_->autoPlay = 1;
+  EXPECT_EQ(Open(5), (V{{40064, "委任解除(&P)", true, false}}));
+  game_->autoPlay = 0;
+
+  // Paused.
+  game_->RequestThinkPause();
+  EXPECT_EQ(Open(5), (V{{40031, "全補給(&A)", false, false},
+                        {40018, "行動ﾌｪｲｽﾞ終了(&E)\tF12", false, false},
+                        {0, "-", true, false},
+                        {40042, "再開(&R)", true, false},
+                        {40043, "ﾌﾟﾚｲﾔｰ変更(&C)", true, false},
+                        {0, "-", true, false},
+                        {40044, "降伏(&S)", false, false}}));
+  game_->ResumeThink(0);
+  main->CloseThinkProgress(nullptr);
+  Stop();
+}
+
+TEST_F(MenuFixture, FileInfoSearchAndWindowMenusFollowTheGame) {
+  MakeMainWindow();
+  EXPECT_EQ(Find(0, 40111), (Item{40111, "ｼﾝﾌﾟﾙﾓｰﾄﾞへの切り替え(&K)", true, false}));
+  EXPECT_TRUE(Find(0, 40113).enabled);
+  EXPECT_FALSE(Find(0, 40013).enabled);
+  EXPECT_FALSE(Find(1, 40001).enabled);
+  EXPECT_TRUE(Find(1, 40002).enabled);
+  EXPECT_FALSE(Find(1, 40061).enabled);
+  EXPECT_FALSE(Find(2, 40032).enabled);
+  EXPECT_EQ(Open(3), (V{{40021, "ﾂｰﾙ(&T)\tF5", false, false}, {40104, "ｵｰﾄ移動(&A)\tF6", false, false}}));
+
+  Running(5, true);
+  game_->Progress().gameKind = 2;
+  EXPECT_FALSE(Find(0, 40111).enabled);
+  EXPECT_FALSE(Find(0, 40113).enabled);
+  EXPECT_TRUE(Find(1, 40001).enabled);
+  EXPECT_TRUE(Find(1, 40061).enabled);
+  EXPECT_TRUE(Find(2, 40032).enabled);
+  EXPECT_TRUE(Find(2, 40033).enabled);
+  EXPECT_EQ(Open(3), (V{{40021, "ﾂｰﾙ(&T)\tF5", true, false}, {40104, "ｵｰﾄ移動(&A)\tF6", true, false}}));
+  game_->battleShowing = 1;
+  EXPECT_FALSE(Find(0, 40008).enabled);
+  EXPECT_FALSE(Find(0, 40007).enabled);
+  game_->battleShowing = 0;
+  Stop();
+}
+
+TEST_F(MenuFixture, ViewMenuRebuiltForTheRulesAndSwitches) {
+  MakeMainWindow();
+  EXPECT_EQ(Open(4), (V{{40011, "大範囲表示(&L)", false, false},
+                        {40009, "中範囲表示(&M)", false, false},
+                        {40105, "小範囲表示(&S)", false, false},
+                        {40200, "索敵(&V)", false, false},
+                        {40200, "部隊(&T)", false, false},
+                        {0, "-", true, false},
+                        {40114, "ﾋﾞｼﾞｭｱﾙﾏｯﾌﾟ(&J)", false, false},
+                        {40010, "ﾍｯｸｽ枠(&F)", false, false},
+                        {40073, "補給線(&H)", false, false},
+                        {40110, "国境線表示(&B)", false, true},
+                        {0, "-", true, false},
+                        {40070, "地形ﾗﾍﾞﾙ(&P)", false, game_->environment.mapOnLabel != 0},
+                        {40071, "勝敗条件ﾗﾍﾞﾙ(&W)", false, game_->environment.mapOnWinLabel != 0}}));
+
+  Running(5, true);
+  game_->zoomLevel = 1;
+  game_->SetRuleOption(38, 1);
+  game_->mapDisplaySwitches[2] = 1;
+  std::vector<Item> items = Open(4);
+  ASSERT_GE(items.size(), 5u);
+  EXPECT_TRUE(items[1].checked);  // 40009 at zoom 1
+  // Without rules 3 and 4 there is no search-layer entry: the troop popup follows the zoom items.
+  EXPECT_EQ(items[3].id, kPopup);
+  EXPECT_EQ(items[3].text, "部隊(&T)");
+  EXPECT_EQ(Find(4, 40073), (Item{40073, "補給線(&H)", true, true}));
+
+  game_->SetRuleOption(3, 1);
+  game_->SetRuleOption(4, 1);
+  items = Open(4);
+  EXPECT_EQ(items[3].text, "索敵(&V)");
+  EXPECT_EQ(items[4].text, "部隊(&T)");
+
+  // The troop-layer popup checks the layers of the mask.
+  NRXCMainWindow* main = static_cast<NRXCMainWindow*>(theApp.mainWindow);
+  game_->troopLayerMask = 0xFF & ~(1u << 3);
+  HMENU troops = main->BuildTroopLayerPopup();
+  SendMessageA(main_, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(troops), MAKELPARAM(4, 0));
+  EXPECT_TRUE(GetMenuState(troops, 40093, MF_BYCOMMAND) & MF_CHECKED);
+  EXPECT_FALSE(GetMenuState(troops, 40052, MF_BYCOMMAND) & MF_CHECKED);
+  SendMessageA(main_, WM_EXITMENULOOP, 0, 0);
+  Stop();
+}
+
+TEST_F(MenuFixture, SimpleModeLeavesOutItsItems) {
+  game_->simpleMode = 1;
+  MakeMainWindow();
+  EXPECT_EQ(Find(0, 40111).text, "通常ﾓｰﾄﾞへの切り替え(&K)");
+  EXPECT_EQ(Find(1, 40109).text, "(missing)");
+  EXPECT_EQ(Find(0, 40048).text, "(missing)");
+  for (const Item& i : Open(4)) {
+    EXPECT_NE(i.id, 40114u);
+    EXPECT_NE(i.id, 40073u);
+  }
+  game_->simpleMode = 0;
+}
+
+void Command(HWND main, UINT id) { SendMessageA(main, WM_COMMAND, id, 0); }
+
+TEST_F(MenuFixture, KeyCyclesOnlyWithAGame) {
+  MakeMainWindow();
+  game_->zoomLevel = 0;
+  Command(main_, 40067);
+  EXPECT_EQ(game_->zoomLevel, 0);
+  Running(5, true);
+  std::vector<int> zooms;
+  for (int i = 0; i < 3; ++i) {
+    Command(main_, 40067);
+    zooms.push_back(game_->zoomLevel);
+  }
+  EXPECT_EQ(zooms, (std::vector<int>{1, 2, 0}));
+
+  std::vector<int> ecm;
+  for (int i = 0; i < 4; ++i) {
+    Command(main_, 40106);
+    ecm.push_back(game_->ecmDisplayBits);
+  }
+  EXPECT_EQ(ecm, (std::vector<int>{0, 4, 3, 7}));
+
+  Command(main_, 40107);  // rule 31 off: nothing
+  EXPECT_EQ(game_->interceptDisplayBits, 7);
+  game_->SetRuleOption(31, 1);
+  Command(main_, 40107);
+  EXPECT_EQ(game_->interceptDisplayBits, 0);
+
+  Command(main_, 41007);
+  EXPECT_EQ(game_->analysisMapMode, 7);
+  Stop();
+}
+
+// The phase ends answer the rules engine's own waits.
+class PhaseEndFixture : public MenuFixture {
+ public:
+  void StartWait(bool production) {
+    result_ = -1;
+    waiter_ = std::thread([this, production] {
+      result_ = (production ? game_->WaitProductPhaseEnd() : game_->WaitActionPhaseEnd()) ? 1 : 0;
+    });
+    ASSERT_TRUE(PumpUntil([&] { return game_->humanWaiting.load() != 0; }));
+  }
+  int Finish() {
+    if (result_ == -1) {
+      game_->SignalActionPhaseEnd(0);
+      game_->SignalProductPhaseEnd(0);
+    }
+    waiter_.join();
+    return result_;
+  }
+  std::thread waiter_;
+  std::atomic<int> result_{-1};
+};
+
+TEST_F(PhaseEndFixture, ActionPhaseEndAsksByTheRules) {
+  struct Case {
+    int rule33;
+    int showTurnEnd;
+    int answer;
+    int boxes;
+    int ended;
+  };
+  for (const Case c : {Case{0, 1, IDYES, 1, 1}, Case{0, 1, IDNO, 1, 0}, Case{0, 0, 0, 0, 1}, Case{1, 1, 0, 0, 1}}) {
+    MakeMainWindow();
+    game_->gameRunning = 1;
+    game_->SetRuleOption(33, static_cast<uint8_t>(c.rule33));
+    game_->environment.showTurnEnd = static_cast<uint8_t>(c.showTurnEnd);
+    game_->Progress().phase = 5;
+    StartWait(false);
+    plat::testing::ClearMessageBoxCalls();
+    if (c.answer) plat::testing::PushMessageBoxAnswer(c.answer);
+    Command(main_, 40069);  // F12
+    EXPECT_EQ(plat::testing::MessageBoxCalls().size(), static_cast<size_t>(c.boxes));
+    if (c.boxes) {
+      EXPECT_EQ(plat::testing::MessageBoxCalls()[0].text, "ターンを終了します。よろしいですか？");
+    }
+    PumpUntil([&] { return result_.load() != -1; }, c.ended ? 5000 : 100);
+    EXPECT_EQ(Finish(), c.ended) << c.rule33 << c.showTurnEnd << c.answer;
+    game_->gameRunning = 0;
+    DestroyWindow(main_);
+    PumpFor(0);
+  }
+}
+
+TEST_F(PhaseEndFixture, SurrenderAskedThenTheProductionWaitEnds) {
+  MakeMainWindow();
+  Running(6, true);
+  game_->Progress().currentSide = 0;
+  StartWait(true);
+  plat::testing::ClearMessageBoxCalls();
+  plat::testing::PushMessageBoxAnswer(IDNO);
+  Command(main_, 40044);
+  ASSERT_EQ(plat::testing::MessageBoxCalls().size(), 1u);
+  EXPECT_EQ(plat::testing::MessageBoxCalls()[0].text, "降伏します。よろしいですか？");
+  PumpFor(50);
+  EXPECT_EQ(result_.load(), -1);
+  plat::testing::PushMessageBoxAnswer(IDYES);
+  Command(main_, 40044);
+  EXPECT_EQ(Finish(), 1);
+  Stop();
+}
+
+TEST_F(MenuFixture, TheMainWindowIsTheGamesViewWhileItExists) {
+  EXPECT_FALSE(game_->View().IsMainWindowShown());
+  NRXCMainWindow* main = MakeMainWindow();
+  EXPECT_NE(dynamic_cast<NRXCMainGameView*>(&game_->View()), nullptr);
+  EXPECT_TRUE(game_->View().IsMainWindowShown());
+  EXPECT_TRUE(game_->View().HasMapWindow());
+  EXPECT_TRUE(game_->View().RequestCentre(1, 1));
+  EXPECT_FALSE(game_->View().IsThinkProgressOpen());
+  main->OpenThinkProgress(1);
+  EXPECT_TRUE(game_->View().IsThinkProgressOpen());
+  main->CloseThinkProgress(nullptr);
+  DestroyWindow(main_);
+  PumpFor(0);
+  EXPECT_EQ(dynamic_cast<NRXCMainGameView*>(&game_->View()), nullptr);
+  EXPECT_FALSE(game_->View().HasMapWindow());
+}
+
+TEST_F(MenuFixture, HelpPagesOpenThroughTheShell) {
+  MakeMainWindow();
+  plat::testing::ClearShellOpens();
+  Command(main_, 40059);
+  Command(main_, 40115);
+  const std::vector<std::string> opens = plat::testing::ShellOpens();
+  ASSERT_EQ(opens.size(), 2u);
+  EXPECT_NE(opens[0].find("qphelp"), std::string::npos) << opens[0];
+  EXPECT_NE(opens[0].find("index.html"), std::string::npos) << opens[0];
+  EXPECT_NE(opens[1].find("scenario.html"), std::string::npos) << opens[1];
+  EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(WG_PROGRAM_DIR) / "qphelp" / "index.html"));
+  EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(WG_PROGRAM_DIR) / "qphelp" / "scenario.html"));
+}
+
+TEST_F(MenuFixture, DraggedRectanglesStayReachable) {
+  RECT area{};
+  SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
+  RECT low{100, area.bottom + 50, 300, area.bottom + 150};
+  ClampRectToWorkArea(&low);
+  EXPECT_EQ(low.top, area.bottom - 20);
+  EXPECT_EQ(low.bottom - low.top, 100);
+  RECT high{100, -300, 300, -100};
+  ClampRectToWorkArea(&high);
+  EXPECT_EQ(high.bottom, 20);
+  RECT right{area.right + 10, 100, area.right + 210, 200};
+  ClampRectToWorkArea(&right);
+  EXPECT_EQ(right.left, area.right - 20);
+  RECT left{-400, 100, -200, 200};
+  ClampRectToWorkArea(&left);
+  EXPECT_EQ(left.right, 30);
+  EXPECT_EQ(left.right - left.left, 200);
+}
+
+}  // namespace
+
+namespace {
+
+class GameFileFixture : public MenuFixture {
+ public:
+  void TearDown() override {
+    if (game_ && game_->gameRunning) game_->EndGame();
+    MenuFixture::TearDown();
+  }
+  // The phase thread has reached a person's phase.
+  bool UntilPlayable() {
+    const bool ok = PumpUntil([&] { return game_->CanUserOperate(); }, 5000);
+    if (!ok) {
+      std::fprintf(stderr, "DIAG running=%d waiting=%d thinking=%d phase=%d side=%d turn=%d\n", game_->gameRunning.load(),
+                   game_->humanWaiting.load(), game_->computerThinking.load(), game_->Progress().phase,
+                   game_->Progress().currentSide, game_->Progress().turn);
+      for (int s = 0; s < 8; ++s) std::fprintf(stderr, "side %d controller %d inPlay %d\n", s, game_->GetSide(s)->controller, game_->GetSide(s)->inPlay);
+    }
+    return ok;
+  }
+  std::string Title() {
+    char text[512] = {};
+    GetWindowTextA(main_, text, sizeof text);
+    return text;
+  }
+};
+
+TEST_F(GameFileFixture, NewGameFromAScenarioThenSaveAsAndOverwrite) {
+  MakeMainWindow();
+  const std::filesystem::path scenario = sandbox_->Dir() / "qpVmap" / "Kitamisaki.n5s";
+  ASSERT_TRUE(std::filesystem::exists(scenario));
+  plat::testing::ClearFileDialogScript();
+  plat::testing::PushFileDialogAnswer(scenario.string());
+  Command(main_, 40007);
+  ASSERT_EQ(game_->gameRunning.load(), 1);
+  EXPECT_EQ(game_->Progress().gameKind, 2);
+  EXPECT_EQ(static_cast<NRXCMainWindow*>(theApp.mainWindow)->TitleWindow(), nullptr);  // the map is shown
+  std::string title = Title();
+  EXPECT_EQ(title.rfind("Varnholt2005 [", 0), 0u) << title;
+  EXPECT_NE(title.find("]-新規ゲーム"), std::string::npos) << title;
+  ASSERT_TRUE(UntilPlayable());
+
+  // The first save asks for a name; the second writes there without a dialog.
+  std::filesystem::create_directories(sandbox_->Dir() / "saves");
+  const std::filesystem::path saved = sandbox_->Dir() / "saves" / "first.n5v";
+  plat::testing::PushFileDialogAnswer(saved.string());
+  Command(main_, 40013);
+  ASSERT_TRUE(std::filesystem::exists(saved));
+  EXPECT_EQ(game_->currentSavePath, saved.string());
+  EXPECT_NE(Title().find("]-" + saved.string()), std::string::npos) << Title();
+  const size_t dialogs = plat::testing::FileDialogCalls().size();
+  std::filesystem::remove(saved);
+  Command(main_, 40013);
+  EXPECT_TRUE(std::filesystem::exists(saved));
+  EXPECT_EQ(plat::testing::FileDialogCalls().size(), dialogs);
+
+  // A save under a name that cannot be written keeps the old name: the next
+  // overwrite-save goes to the old file.
+  plat::testing::ClearMessageBoxAnswers();
+  plat::testing::PushFileDialogAnswer((sandbox_->Dir() / "missing" / "x.n5v").string());
+  Command(main_, 40014);
+  EXPECT_EQ(game_->currentSavePath, saved.string());
+  EXPECT_NE(Title().find(saved.string()), std::string::npos);
+
+  // Ending the game by the menu stops it and the title loses the file.
+  Command(main_, 40049);
+  EXPECT_EQ(game_->gameRunning.load(), 0);
+  EXPECT_EQ(Title(), "Varnholt2005");
+}
+
+TEST_F(GameFileFixture, OpenGameResumesASavedGame) {
+  MakeMainWindow();
+  const std::filesystem::path scenario = sandbox_->Dir() / "qpVmap" / "Heigen.n5s";
+  plat::testing::ClearFileDialogScript();
+  plat::testing::PushFileDialogAnswer(scenario.string());
+  Command(main_, 40007);
+  ASSERT_EQ(game_->gameRunning.load(), 1);
+  ASSERT_TRUE(UntilPlayable());
+  const std::filesystem::path saved = sandbox_->Dir() / "resume.n5v";
+  plat::testing::PushFileDialogAnswer(saved.string());
+  Command(main_, 40014);
+  ASSERT_TRUE(std::filesystem::exists(saved));
+
+  plat::testing::PushFileDialogCancel();
+  Command(main_, 40012);  // cancelled: the running game was ended first, nothing started
+  EXPECT_EQ(game_->gameRunning.load(), 0);
+
+  plat::testing::PushFileDialogAnswer(saved.string());
+  Command(main_, 40012);
+  ASSERT_EQ(game_->gameRunning.load(), 1);
+  EXPECT_EQ(game_->currentSavePath, saved.string());
+  EXPECT_NE(Title().find("]-" + saved.string()), std::string::npos) << Title();
+}
+
+TEST_F(MenuFixture, VersionDialogEndsWithZero) {
+  MakeMainWindow();
+  NRXCVersionDialog* seen = nullptr;
+  (void)seen;
+  // Closed by OK from inside its own loop.
+  SetTimer(main_, 77, 10, [](HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(theApp.mainWindow->GetHandle(), id);
+    HWND box = plat::testing::FindWindowByTitle("バージョン情報");
+    if (!box) return;
+    RECT r{};
+    GetClientRect(box, &r);
+    EXPECT_EQ(r.right, NRXCVersionDialog::kClientWidth);
+    EXPECT_EQ(r.bottom, NRXCVersionDialog::kClientHeight);
+    char text[64] = {};
+    GetDlgItemTextA(box, NRXCVersionDialog::kTextId, text, sizeof text);
+    EXPECT_STREQ(text, "Version 1.00");
+    if (const char* png = std::getenv("WG_VERSION_PNG")) plat::testing::SaveWindowPng(box, png);
+    SendMessageA(box, WM_COMMAND, NRXCVersionDialog::kOkId, 0);
+  });
+  NRXCVersionDialog dialog(theApp.mainWindow);
+  EXPECT_TRUE(dialog.Create());
+  EXPECT_EQ(dialog.result, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Drives the menu bar from the keyboard inside the menu loop: each tick
+// either opens the next menu or records what is shown.
+struct MenuTour {
+  static inline int step = 0;
+  static inline std::vector<std::string> shown;
+  static inline std::string pngDir;
+
+  static void CALLBACK Tick(HWND window, UINT, UINT_PTR id, DWORD) {
+    const int menu = step / 2;
+    if (menu >= 7) {
+      KillTimer(window, id);
+      plat::testing::KeyPress(VK_ESCAPE);
+      plat::testing::KeyPress(VK_ESCAPE);
+      return;
+    }
+    if (step == 0) {
+      plat::testing::KeyPress(VK_DOWN);
+    } else if (step % 2 == 1) {
+      // The popup of this menu is open: record its first item.
+      HMENU popup = GetSubMenu(GetMenu(window), menu);
+      char text[64] = {};
+      if (popup) GetMenuStringA(popup, 0, text, sizeof text, MF_BYPOSITION);
+      shown.push_back(text);
+      if (!pngDir.empty()) plat::testing::SaveDesktopPng(pngDir + "/menu_" + std::to_string(menu) + ".png");
+    } else {
+      plat::testing::KeyPress(VK_RIGHT);
+    }
+    ++step;
+  }
+};
+
+TEST_F(GameFileFixture, EveryMenuOpensFromTheKeyboardDuringAGame) {
+  MakeMainWindow();
+  plat::testing::ClearFileDialogScript();
+  plat::testing::PushFileDialogAnswer((sandbox_->Dir() / "qpVmap" / "Kitamisaki.n5s").string());
+  Command(main_, 40007);
+  ASSERT_TRUE(UntilPlayable());
+  PumpFor(300);
+  MenuTour::step = 0;
+  MenuTour::shown.clear();
+  if (const char* dir = std::getenv("WG_MENU_PNG_DIR")) MenuTour::pngDir = dir;
+  SetForegroundWindow(main_);
+  SetTimer(main_, 79, 60, MenuTour::Tick);
+  plat::testing::KeyPress(VK_MENU);
+  PumpUntil([] { return MenuTour::step >= 14; }, 10000);
+  PumpFor(200);
+  // The Game menu was rebuilt for the person's turn as it opened.
+  ASSERT_EQ(MenuTour::shown.size(), 7u);
+  EXPECT_EQ(MenuTour::shown[0], "新規ｹﾞｰﾑ(&N)");
+  EXPECT_EQ(MenuTour::shown[4], "大範囲表示(&L)");
+  EXPECT_NE(MenuTour::shown[5], "ﾀｰﾝ終了(&E)\tF12");  // a running person's turn offers more than the idle item
+  EXPECT_EQ(MenuTour::shown[6], "ﾍﾙﾌﾟ(&H)");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GameFileFixture, TitleScreenEntryStartsItsScenarioAndIsRemembered) {
+  NRXCMainWindow* main = MakeMainWindow();
+  ASSERT_NE(main->TitleWindow(), nullptr);
+  main->titleScenarioFile = "Kitamisaki.n5s";
+  SendMessageA(main_, nrxc::kMsgStartScenarioEntry, 3, 2);
+  ASSERT_EQ(game_->gameRunning.load(), 1);
+  EXPECT_EQ(game_->Progress().gameKind, 2);
+  EXPECT_EQ(main->TitleWindow(), nullptr);
+  EXPECT_EQ(ktCProfile("Environment", "ScenarioIdRoot").ReadInt(-5), 3);
+  EXPECT_EQ(ktCProfile("Environment", "ScenarioIdNode").ReadInt(-5), 2);
+  ASSERT_TRUE(UntilPlayable());
+
+  // A file that is not there starts nothing.
+  game_->EndGame();
+  main->titleScenarioFile = "Nothing.n5s";
+  SendMessageA(main_, nrxc::kMsgStartScenarioEntry, 4, 1);
+  EXPECT_EQ(game_->gameRunning.load(), 0);
+  EXPECT_EQ(ktCProfile("Environment", "ScenarioIdRoot").ReadInt(-5), 3);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MenuFixture, AutoMoveSelectionBeginsOnlyInThePersonsTurnAndIsCancelled) {
+  MakeMainWindow();
+  SendMessageA(main_, nrxc::kMsgBeginAutoMoveSelection, 0, 0);
+  EXPECT_EQ(game_->Action().groupSelecting, 0);
+  Running(5, true);
+  SendMessageA(main_, nrxc::kMsgBeginAutoMoveSelection, 0, 0);
+  EXPECT_EQ(game_->Action().groupSelecting, 1);
+  SendMessageA(main_, nrxc::kMsgCancelSelection, 0, 0);
+  EXPECT_EQ(game_->Action().groupSelecting, 0);
+  Stop();
+}
+
+}  // namespace
