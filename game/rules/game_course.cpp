@@ -367,10 +367,6 @@ void NRXCGame::InvalidateCapitalDistances() {
   }
 }
 
-void NRXCGame::MarkCapitalDistancesStale(int side) {
-  if (side >= 0 && side < kSideCount) course_->capitalMark[side] = 0;
-}
-
 int NRXCGame::ListSupplySources(int side, std::vector<NRXCHexPoint>& out) const {
   int n = 0;
   for (const NRXCBuilding& b : Buildings()) {

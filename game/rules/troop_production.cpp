@@ -8,10 +8,11 @@
 #include "game/rules/area_visitors.h"
 #include "game/rules/course_state.h"
 #include "game/rules/game_view.h"
+#include "game/rules/move_range.h"
 #include "game/state/game.h"
 #include "game/state/master/land_type.h"
 #include "game/state/master/weapon.h"
-#include "game/state/troops/supply_order.h"
+#include "game/state/game.h"
 
 using namespace nrxc;
 
@@ -48,10 +49,11 @@ bool HasSideHeadquartersAt(const NRXCGame& game, int side, int col, int row) {
 
 // ---- Deployment ----
 
-uint16_t NRXCGame::GetDeployCapability(int col, int row, int side, int adjacentCheck, int skipOccupancy) {
+uint16_t NRXCGame::GetDeployCapability(int col, int row, int side, int adjacentCheck, int skipOccupancy) const {
   if (!IsOnMap(col, row) || side < 0 || side >= kSideCount) return 0;
   if (!RuleOption(kRuleCapitalDistance)) {
-    NRXCCapitalOrHqVisitor near(*this, side);
+    // The search only reads the game.
+    NRXCCapitalOrHqVisitor near(const_cast<NRXCGame&>(*this), side);
     near.Run(col, row, kDeployRadius);
     if (!near.found) return 0;
   }
@@ -160,7 +162,7 @@ void NRXCGame::UpdateSideCapital(int side) {
   int col = 0, row = 0;
   FindSideCapital(side, &col, &row);
   NRXCSide* s = GetSide(side);
-  if (s->capitalCol != col || s->capitalRow != row) Course().capitalMark[side] = 0;
+  if (s->capitalCol != col || s->capitalRow != row) MarkCapitalDistancesStale(side);
   s->capitalCol = static_cast<uint16_t>(col);
   s->capitalRow = static_cast<uint16_t>(row);
 }
@@ -343,4 +345,46 @@ void NRXCGame::ArriveReinforcements(int side) {
   RebuildInterceptMaps();
   view.RefreshInfoPanel();
   view.Refresh();
+}
+
+// ---- The campaign's deploy area ----
+
+void NRXCGame::CollectSideSources(std::vector<NRXCHexPoint>& out) const {
+  ListSupplySources(CampaignSide() % kSideCount, out);
+}
+
+void NRXCGame::MarkCarryOverDeployArea() {
+  if (mapHeader.DeployAreaFlag() != 1) return;
+  std::vector<NRXCHexPoint> sources;
+  CollectSideSources(sources);
+  const int side = CampaignSide() % kSideCount;
+  for (const NRXCHexPoint& p : sources) {
+    NRXCMoveRange range(*this, side, p.col, p.row, 0, 0);
+    range.movePoints = 1000;
+    range.Compute();
+    NRXCReachMarkVisitor mark(*this, range);
+    mark.Run(p.col, p.row, kDeployRadius);
+  }
+}
+
+void NRXCGame::CollectMarkedHexes(std::vector<NRXCHexPoint>& out) const {
+  for (int row = 0; row < MapHeight(); ++row)
+    for (int col = 0; col < MapWidth(); ++col)
+      if (MapCell(col, row)->layerMarks1 & 1) out.push_back(NRXCHexPoint{col, row});
+}
+
+bool NRXCGame::CanDeployCarriedTroop(int entry, int col, int row) const {
+  if (entry < 0 || entry >= GetCarryOverCount() || !IsOnMap(col, row)) return false;
+  const NRXCWeapon* w = WeaponById(GetCarryOverTroop(entry)->weaponId);
+  bool ok = w && MoveCost(col, row, w->moveType) > 0 && LayerFree(*this, col, row, w->layer);
+  if (ok && (w->layer == kLayerSea || w->layer == 5) && EffectiveTerrain(col, row) == kRuinedBridgeTerrain) ok = false;
+  return ok || CanDeployCarriedTroopInBuilding(entry, col, row);
+}
+
+bool NRXCGame::CanDeployCarriedTroopInBuilding(int entry, int col, int row) const {
+  if (entry < 0 || entry >= GetCarryOverCount()) return false;
+  const NRXCWeapon* w = WeaponById(GetCarryOverTroop(entry)->weaponId);
+  const NRXCBuilding* b = BuildingAt(col, row);
+  const int side = CampaignSide() % kSideCount;
+  return w && b && b->owner == side + 1 && b->CanGarrison(*this, side, WeaponPlatformClass(*w));
 }
