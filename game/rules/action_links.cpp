@@ -11,13 +11,7 @@ void RebuildInterceptMapsOf(NRXCGame& game) { game.RebuildInterceptMaps(); }
 void RefreshCurrentSideSearchOf(NRXCGame& game) { game.RefreshCurrentSideSearch(); }
 void AddBuildingSightOf(NRXCGame& game, const NRXCBuilding& building) { game.AddBuildingSight(building); }
 
-// Without supply lines (rule option 38) every building is usable; the
-// network flood of the supply part decides with them.
-void UpdateBuildingLinksOf(NRXCGame& game, int) {
-  if (!game.RuleOption(kRuleSupplyLines))
-    for (NRXCBuilding& b : game.Buildings()) b.linkFlags = static_cast<uint16_t>(b.linkFlags | 1);
-  game.Action().buildingLinksDirty = 0;
-}
+void UpdateBuildingLinksOf(NRXCGame& game, int side) { game.UpdateBuildingLinks(side); }
 
 void MarkWholeMapForRedraw(NRXCGame& game) {
   if (NRXCMapCellBits* bits = game.GetMapCellBits()) bits->SetAll();

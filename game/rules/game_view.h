@@ -89,4 +89,18 @@ class NRXCGameView {
   // window; before posting, the main window is handed the flag it sets
   // (non-zero) when the film has ended.
   virtual void SetBattleDoneFlag(int*) {}
+
+  // The phase thread's fan-outs (each only posts): the map view reset at a
+  // pass's start, side music (track 1-8 the sides, 9 the civilians), the
+  // chime of a person's turn and whether a sound slot still plays, the end
+  // of the sounds of a side's turn, the end of a person's production, the
+  // side the tool windows show (-1 none), the map window's layer setting.
+  virtual void ResetMapView() {}
+  virtual void RequestBgm(int, int) {}
+  virtual void PlayChime() {}
+  virtual bool IsSoundPlaying(int) const { return false; }
+  virtual void StopAllSound() {}
+  virtual void NotifyProductionEnd() {}
+  virtual void ShowSideInTools(int) {}
+  virtual void RefreshLayerSetting() {}
 };

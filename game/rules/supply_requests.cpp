@@ -4,6 +4,7 @@
 #include "classlib/event.h"
 #include "classlib/window.h"
 #include "game/mainwin/main_window_messages.h"
+#include "game/rules/action_notices.h"
 #include "game/state/game.h"
 #include "game/state/troops/supply_order.h"
 #include "game/state/master/weapon_queries.h"
@@ -93,9 +94,8 @@ void RequestSupplyWindow(NRXCGame& game, NRXCSupplyOrder* order) {
   if (game.Progress().phase == kPhaseAction) return;
   const HWND main = MainWindowHandle();
   if (!main) return;
-  ktCEvent answered;
-  PostMessageA(main, kMsgSupplyTroop, reinterpret_cast<WPARAM>(order), reinterpret_cast<LPARAM>(&answered));
-  answered.Wait(INFINITE);
+  // Through the stop-aware wait: ending the game must release it.
+  AskMainWindow(game, kMsgSupplyTroop, order);
 }
 
 void SupplyFromBuilding(NRXCGame& game, const NRXCBuilding& building, NRXCSupplyOrder* order) {

@@ -69,6 +69,7 @@ class NRXCThinkAreaMap;
 struct NRXCCommandState;
 class NRXCGameView;
 struct NRXCActionState;
+struct NRXCCourseState;
 class NRXCCombatPair;
 class NRXCMoveRange;
 
@@ -1150,4 +1151,62 @@ class NRXCGame : public ktCDataObject {
  private:
   std::shared_ptr<NRXCCommandState> commands_ = MakeCommandState();
   static std::shared_ptr<NRXCCommandState> MakeCommandState();
+
+ public:
+  // ---- Course of a game: start and end, the phase thread, supply regions,
+  //      deployment and production ----
+
+  NRXCCourseState& Course() { return *course_; }
+  const NRXCCourseState& Course() const { return *course_; }
+
+  // UI thread (or the phase thread for a campaign's next map): prepares the
+  // loaded state for play and starts the phase thread once.
+  void StartGame();
+  // UI thread: stops the phase thread (answering what it still sends while
+  // it unwinds), joins it and empties the finished game's tables.
+  void EndGame();
+  bool IsGameEnding() const;
+
+  // The hand-over events of the phase thread: the map window sets the
+  // map-ready event when it has taken over the game's view, the main window
+  // the reply event after the income notice or the end of a game. Signal
+  // sets the registered event with the result and clears the registration;
+  // false when none was registered.
+  void SetMapReadyEvent(ktCEvent* event);
+  bool SignalMapReady(int result = 0);
+  void SetUiReplyEvent(ktCEvent* event);
+  bool SignalUiReply(int result = 0);
+  // The income the notice of WM_USER+113 shows.
+  uint32_t IncomeForNotice() const;
+
+  // Capital and geography of the sides.
+  void GetCapitalPosition(int side, int* col, int* row) const;
+  int GetCapitalDistance(int side, int moveClass, int col, int row);
+  void InvalidateCapitalDistances();
+  int ListSupplySources(int side, std::vector<NRXCHexPoint>& out) const;
+  void UpdateSideCapital(int side);
+  void FindSideCapital(int side, int* col, int* row);
+
+  // Supply regions: the buildings' usable and linked bits and the viewing
+  // side's network marks.
+  void UpdateBuildingLinks(int viewSide);
+  void UpdateSideRegion(int viewSide, int side);
+
+  // Deployment and production of troops.
+  uint16_t GetDeployCapability(int col, int row, int side, int adjacentCheck, int skipOccupancy);
+  int ProduceTroop(int col, int row, int side, int weaponId, int units, int intoBuilding, int slot);
+  int FindFreeTroopNumberInList(const NRXCTroop* troops, int count) const;
+  void ListFreeTroopNumbers(int side, std::vector<int>& out) const;
+  void ArriveReinforcements(int side);
+  void ResetComputerOrders(int side);
+  // The campaign's deployment of carried-over troops: posts WM_USER+182 and
+  // waits for the answer (false: cancelled or the game stopped).
+  bool BeginCarryOverDeployment();
+
+ private:
+  // The redraw set, the sight grid and the interception grids of a game
+  // that ended.
+  void DropPlayGrids();
+  std::shared_ptr<NRXCCourseState> course_ = MakeCourseState();
+  static std::shared_ptr<NRXCCourseState> MakeCourseState();
 };

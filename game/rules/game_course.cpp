@@ -1,0 +1,365 @@
+// The start and end of a game, the hand-over events of the phase thread and
+// the sides' capital geography.
+#include <algorithm>
+
+#include "classlib/app.h"
+#include "classlib/event.h"
+#include "classlib/window.h"
+#include "game/mainwin/main_window_messages.h"
+#include "game/rules/action_state.h"
+#include "game/rules/course_state.h"
+#include "game/rules/move_range.h"
+#include "game/rules/phase_thread.h"
+#include "game/state/game.h"
+#include "game/state/master/land_type.h"
+#include "game/state/master/weapon.h"
+#include "game/state/think_progress.h"
+
+using namespace nrxc;
+
+namespace {
+
+constexpr int kOrdinaryBuildingTerrain = 32;
+constexpr int kHeadquartersType = 39;
+constexpr int kCapitalBuildingTerrain = 31;
+constexpr int kDistanceFloodLimit = 10000;
+
+bool TakesPartAtStart(const NRXCGame& game, int side) {
+  if (side == kCivilianSide) return true;
+  if (side < 0 || side > kCivilianSide) return false;
+  return game.IsSideInPlay(side);
+}
+
+// Table of an occupant reference (0 none, table + 1 for 0-8, 100 + s for
+// side s's missiles) as the side it belongs to; -1 for none.
+int OccupantSide(uint16_t tableRef) {
+  if (tableRef == 0) return -1;
+  if (tableRef >= 100) return tableRef - 100;
+  return tableRef - 1;
+}
+
+}  // namespace
+
+std::shared_ptr<NRXCCourseState> NRXCGame::MakeCourseState() { return std::make_shared<NRXCCourseState>(); }
+
+// ---- Hand-over events ----
+
+void NRXCGame::SetMapReadyEvent(ktCEvent* event) { course_->mapReadyEvent.store(event); }
+
+bool NRXCGame::SignalMapReady(int result) {
+  ktCEvent* ev = course_->mapReadyEvent.exchange(nullptr);
+  if (!ev) return false;
+  ev->Signal(result);
+  return true;
+}
+
+void NRXCGame::SetUiReplyEvent(ktCEvent* event) { course_->uiReplyEvent.store(event); }
+
+bool NRXCGame::SignalUiReply(int result) {
+  ktCEvent* ev = course_->uiReplyEvent.exchange(nullptr);
+  if (!ev) return false;
+  ev->Signal(result);
+  return true;
+}
+
+uint32_t NRXCGame::IncomeForNotice() const { return course_->incomeForNotice.load(); }
+
+bool NRXCGame::IsGameEnding() const { return course_->stopBytes[0].load() == 0xFF; }
+
+bool NRXCGame::BeginCarryOverDeployment() {
+  course_->carryOverDeploying = 1;
+  const HWND main = theApp.mainWindow ? theApp.mainWindow->GetHandle() : nullptr;
+  bool placed = false;
+  if (main) {
+    ktCEvent* ev = TakeRequestEvent();
+    answerEvent.store(ev);
+    if (PostMessageA(main, kMsgCarryOverDeployment, 0, 0) && WaitRequestEvent(ev)) placed = ev->Result() != 0;
+    answerEvent.store(nullptr);
+  }
+  course_->carryOverDeploying = 0;
+  return placed;
+}
+
+void NRXCGame::ResetComputerOrders(int side) {
+  NRXCSide* s = GetSide(side);
+  if (!s) return;
+  s->thinkOpponent = kCivilianSide;
+  for (int i = 0; i < GetTroopCount(side); ++i) {
+    NRXCTroop* t = GetTroop(side, i);
+    if (t && t->IsUsed()) t->ClearThinkState();
+  }
+}
+
+// ---- Start ----
+
+void NRXCGame::StartGame() {
+  NRXCCourseState& c = *course_;
+  c.carryOverDeploying = 0;
+  nextMapRequest = NextMapRequest{};
+  std::fill(std::begin(c.capitalMark), std::end(c.capitalMark), 0);
+  Action().lastAttackSide = 0xFF;
+  ResetMapCellBits();
+  c.lastReadyTroop = -1;
+  c.lastOwnBuilding = -1;
+
+  NRXCGameProgress& p = Progress();
+  if (p.turn > 0) {
+    if (!IsHumanSide(p.viewSide)) {
+      for (int k = 1; k <= kSideCount; ++k) {
+        const int s = (p.viewSide + k) % kSideCount;
+        if (IsSideInPlay(s) && IsHumanSide(s)) {
+          p.viewSide = static_cast<uint8_t>(s);
+          break;
+        }
+      }
+    }
+    UpdateBuildingLinks(p.currentSide);
+  } else {
+    for (int s = 0; s < kSideCount; ++s) {
+      if (TakesPartAtStart(*this, s)) {
+        UpdateSideCapital(s);
+        continue;
+      }
+      for (int i = 0; i < GetTroopCount(s); ++i)
+        if (NRXCTroop* t = GetTroop(s, i)) t->Clear();
+      SetTroopCount(s, 0);
+    }
+    for (int row = 0; row < MapHeight(); ++row) {
+      for (int col = 0; col < MapWidth(); ++col) {
+        NRXCHexOccupancy* o = HexOccupancy(col, row);
+        for (int l = 0; l < NRXCHexOccupancy::kLayers; ++l) {
+          if (OccupantSide(o->occupantTable[l]) >= 0 && !TakesPartAtStart(*this, OccupantSide(o->occupantTable[l]))) {
+            o->occupantTable[l] = 0;
+            o->occupantIndex[l] = 0;
+          }
+          if (OccupantSide(o->reservedTable[l]) >= 0 && !TakesPartAtStart(*this, OccupantSide(o->reservedTable[l]))) {
+            o->reservedTable[l] = 0;
+            o->reservedIndex[l] = 0;
+          }
+        }
+      }
+    }
+    const NRXCLandType* ordinary = LandType(kOrdinaryBuildingTerrain);
+    for (size_t bi = 0; bi < Buildings().size(); ++bi) {
+      NRXCBuilding& b = Buildings()[bi];
+      if (b.owner == 0) continue;
+      const int owner = b.owner - 1;
+      if (!TakesPartAtStart(*this, owner)) {
+        b.owner = 0;
+        const NRXCLandType* land = LandType(b.terrainType);
+        if (land && land->kind == kTerrainCapital && ordinary) {
+          b.terrainType = kOrdinaryBuildingTerrain;
+          b.durability = ordinary->destructionDurability;
+          b.captureDurability = ordinary->captureDurability;
+          if (IsOnMap(b.col, b.row)) {
+            NRXCMapCell* cell = MapCell(b.col, b.row);
+            cell->terrain = kOrdinaryBuildingTerrain;
+            cell->tile = ordinary->tilePicture;
+          }
+        }
+        for (NRXCGarrisonSlot& g : b.garrison) {
+          if (g.side != 0 && TakesPartAtStart(*this, g.side - 1)) RemoveTroop(g.side - 1, g.index);
+          Buildings()[bi].garrison[&g - b.garrison] = NRXCGarrisonSlot{};
+        }
+        continue;
+      }
+      for (NRXCGarrisonSlot& g : b.garrison)
+        if (g.side != 0 && !TakesPartAtStart(*this, g.side - 1)) g = NRXCGarrisonSlot{};
+      for (int k = 0; k < 6; ++k) {
+        NRXCGarrisonSlot& g = Buildings()[bi].garrison[k];
+        if (g.side == 0 || IsAllied(owner, g.side - 1)) continue;
+        RemoveTroop(g.side - 1, g.index);
+        Buildings()[bi].garrison[k] = NRXCGarrisonSlot{};
+      }
+    }
+    for (int row = 0; row < MapHeight(); ++row)
+      for (int col = 0; col < MapWidth(); ++col) {
+        NRXCMapCell* cell = MapCell(col, row);
+        if (cell->territory >= 1 && cell->territory <= kSideCount && !TakesPartAtStart(*this, cell->territory - 1))
+          cell->ClearDirections();
+      }
+
+    bool anyCapture = false, anyDestroy = false, anyCivilianTransport = false;
+    for (int s = 0; s < kSideCount; ++s) {
+      if (!IsSideInPlay(s)) continue;
+      const NRXCSide* side = GetSide(s);
+      anyCapture = anyCapture || side->goalCapture;
+      anyDestroy = anyDestroy || side->goalDestroy;
+      anyCivilianTransport = anyCivilianTransport || (side->goalFlags & 1);
+    }
+    if (!anyCapture)
+      for (int i = 0; i < NRXCHexLabelTable::kCapacity; ++i) hexLabels.GetEntry(i)->SetGoal(false);
+    for (int s = 0; s < kSideCount; ++s) {
+      if (!IsSideInPlay(s)) continue;
+      const bool ownTransport = GetSide(s)->goalTransport != 0;
+      for (int i = 0; i < GetTroopCount(s); ++i) {
+        NRXCTroop* t = GetTroop(s, i);
+        if (!anyDestroy) t->goalMarks = static_cast<uint8_t>(t->goalMarks & ~0x05);
+        if (!ownTransport) t->goalMarks = static_cast<uint8_t>(t->goalMarks & ~0x02);
+      }
+    }
+    if (!anyCivilianTransport)
+      for (int i = 0; i < GetTroopCount(kCivilianSide); ++i)
+        if (NRXCTroop* t = GetTroop(kCivilianSide, i)) t->goalMarks = static_cast<uint8_t>(t->goalMarks & ~0x02);
+    p.CountStartGoals(*this);
+    p.RecordStartMasks(*this);
+  }
+
+  c.saved = 0;
+  InvalidateCapitalDistances();
+  for (int s = 0; s < kSideCount; ++s) BuildTroopOrder(s, 0, 0);
+  ResetDestroyedOrder();
+  selectedGroup.clear();
+  ClearMarkedHexes();
+  c.stopBytes[0] = 0;
+  c.stopBytes[1] = 0;
+  if (!GetPhaseThread()) {
+    ResetPhaseWaits();
+    auto* thread = new NRXCPhaseThread(*this);
+    SetPhaseThread(thread);
+    gameRunning = 1;
+    thread->Start();
+    return;
+  }
+  gameRunning = 1;
+}
+
+// ---- End ----
+
+void NRXCGame::EndGame() {
+  NRXCCourseState& c = *course_;
+  c.stopBytes[0] = 0xFF;
+  c.stopBytes[1] = 0xFF;
+  if (ktCThread* thread = GetPhaseThread()) {
+    // Every wait of the phase thread returns on the stop; the loop goes on
+    // answering what it sends synchronously (a window it creates or ends)
+    // until it has unwound.
+    for (;;) {
+      AbortPhaseThread();
+      SignalActionPhaseEnd(0);
+      SignalProductPhaseEnd(0);
+      ResumeThink(1);
+      ReleaseThinkProgressWait();
+      ReleaseMapWaitEvent();
+      if (thread->Wait(5)) break;
+      MSG m;
+      PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE);
+    }
+    SetPhaseThread(nullptr);
+    delete thread;
+  } else {
+    AbortPhaseThread();
+  }
+  gameRunning = 0;
+  humanWaiting = 0;
+  SetMapReadyEvent(nullptr);
+  SetUiReplyEvent(nullptr);
+  // Fill and supply requests still queued point at records of the unwound
+  // thread: they are dropped unanswered.
+  if (theApp.mainWindow && theApp.mainWindow->GetHandle()) {
+    MSG m;
+    while (PeekMessageA(&m, theApp.mainWindow->GetHandle(), kMsgFillTroop, kMsgSupplyTroop, PM_REMOVE)) {
+    }
+  }
+
+  Buildings().clear();
+  hexLabels.Clear();
+  Kind7Hexes().clear();
+  Kind10Hexes().clear();
+  ClearTurnStats();
+  for (int t = 0; t < kTroopTableCount; ++t) {
+    for (int i = 0; i < GetTroopCount(t); ++i)
+      if (NRXCTroop* troop = GetTroop(t, i)) troop->Clear();
+    SetTroopCount(t, 0);
+  }
+  for (int s = 0; s < kSideCount; ++s) {
+    for (int i = 0; i < kDestroyedTroopSlots; ++i)
+      *GetTroopExtra(s, i) = NRXCDestroyedTroop{};
+    for (int i = 0; i < GetTroopCount(100 + s); ++i)
+      if (NRXCTroop* m = GetTroop(100 + s, i)) m->Clear();
+    SetTroopCount(100 + s, 0);
+  }
+  ClearHexTroops();
+  actingRange.reset();
+  selectedRange.reset();
+  DropPlayGrids();
+  for (int s = 0; s < kSideCount; ++s) {
+    for (auto& map : c.capitalDistance[s]) std::vector<int32_t>().swap(map);
+    c.capitalMark[s] = 0;
+  }
+  ClearHistory();
+  savedWeapons.clear();
+  savedArmaments.clear();
+  std::fill(weaponIndex.begin() + kWeaponSavedIdBase, weaponIndex.begin() + kWeaponUserIdBase, 0);
+  std::fill(armamentIndex.begin() + kArmamentSavedIdBase, armamentIndex.begin() + kArmamentUserIdBase, 0);
+  FreeBackgroundImage();
+}
+
+void NRXCGame::DropPlayGrids() {
+  mapCellBits_.reset();
+  sightGrid_.reset();
+  interceptGrids_.reset();
+  coverageGrid_.reset();
+}
+
+// ---- Capital geography ----
+
+void NRXCGame::GetCapitalPosition(int side, int* col, int* row) const {
+  *col = -1;
+  *row = -1;
+  if (side < 0 || side >= kSideCount) return;
+  const NRXCSide* s = GetSide(side);
+  const NRXCBuilding* b = BuildingAt(s->capitalCol, s->capitalRow);
+  if (!b || b->terrainType != kCapitalBuildingTerrain || b->owner != side + 1) return;
+  *col = s->capitalCol;
+  *row = s->capitalRow;
+}
+
+int NRXCGame::GetCapitalDistance(int side, int moveClass, int col, int row) {
+  if (side < 0 || side >= kSideCount || moveClass < 0 || moveClass >= NRXCCourseState::kMoveClassCount) return -1;
+  if (!IsOnMap(col, row)) return -1;
+  std::vector<int32_t>& map = course_->capitalDistance[side][moveClass];
+  const size_t cells = static_cast<size_t>(MapWidth()) * MapHeight();
+  if (map.size() != cells) {
+    map.assign(cells, -1);
+    int cc = 0, cr = 0;
+    GetSideCentre(side, &cc, &cr);
+    if (IsOnMap(cc, cr)) {
+      NRXCMoveRange range(*this, side, cc, cr, moveClass, 3);
+      range.movePoints = kDistanceFloodLimit;
+      range.Compute();
+      for (int r = 0; r < MapHeight(); ++r)
+        for (int q = 0; q < MapWidth(); ++q) map[q + static_cast<size_t>(r) * MapWidth()] = range.GetReachCost(q, r, -1);
+    }
+  }
+  return map[col + static_cast<size_t>(row) * MapWidth()];
+}
+
+void NRXCGame::InvalidateCapitalDistances() {
+  for (int s = 0; s < kSideCount; ++s) {
+    if (course_->capitalMark[s] == 0)
+      for (auto& map : course_->capitalDistance[s]) std::vector<int32_t>().swap(map);
+    course_->capitalMark[s] = 1;
+  }
+}
+
+int NRXCGame::ListSupplySources(int side, std::vector<NRXCHexPoint>& out) const {
+  int n = 0;
+  for (const NRXCBuilding& b : Buildings()) {
+    const NRXCLandType* land = LandType(b.terrainType);
+    if (b.owner == side + 1 && land && land->kind == kTerrainCapital) {
+      out.push_back(NRXCHexPoint{b.col, b.row});
+      ++n;
+    }
+  }
+  for (int i = 0; i < GetTroopCount(side); ++i) {
+    const NRXCTroop* t = GetTroop(side, i);
+    if (!t || !t->IsOnMap() || (t->flags & kTroopInProduction)) continue;
+    const NRXCWeapon* w = WeaponById(t->weaponId);
+    if (w && w->weaponType == kHeadquartersType) {
+      out.push_back(NRXCHexPoint{t->col, t->row});
+      ++n;
+    }
+  }
+  return n;
+}

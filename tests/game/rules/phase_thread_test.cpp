@@ -1,0 +1,296 @@
+// Whole games on the real phase thread with a scripted user interface: the
+// order of sides, phases and turns, funds, income and the price rate, the
+// end at the turn limit, and the same game byte for byte from the same pool
+// and answers, also across a save and load at turn 3.
+#include "game/rules/phase_thread.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "game/rules/course_script.h"
+#include "game/rules/course_state.h"
+#include "game/state/loaded_game_fixture.h"
+#include "game/state/master/weapon.h"
+#include "game/state/small_files.h"
+
+using namespace nrxc;
+
+namespace {
+
+constexpr int kTurnLimit = 6;
+constexpr DWORD kGameLimitMs = 120000;
+
+class PhaseThreadGame : public LoadedGameTest {
+ protected:
+  // Kitamisaki: side 0 played by a person, side 1 by the computer.
+  std::unique_ptr<NRXCGame> Load() {
+    auto game = NewGame();
+    EXPECT_TRUE(game->LoadMap(Shipped("qpVmap/Kitamisaki.n5s").c_str()));
+    game->GetSide(0)->controller = kControllerUser;
+    game->GetSide(1)->controller = kControllerComputer;
+    game->SetRuleOption(kRulePriceRate, 1);
+    game->SetRuleOption(kRuleProduction, 1);
+    game->mapHeader.SetTurnLimit(kTurnLimit);
+    game->environment.showIncome = 1;
+    return game;
+  }
+
+  // The person's production: one troop of the cheapest weapon that some own
+  // building can take, when the funds allow.
+  static void ProduceOne(NRXCGame& game) {
+    const int side = game.Progress().currentSide;
+    for (const NRXCBuilding& b : game.Buildings()) {
+      if (b.owner != side + 1) continue;
+      const uint16_t bits = game.GetDeployCapability(b.col, b.row, side, 1, 0);
+      if (!bits) continue;
+      const NRXCWeapon* best = nullptr;
+      for (const NRXCWeapon& w : game.weapons)
+        if ((bits & (1 << w.layer)) && w.unitsPerTroop > 0 && w.price > 0 &&
+            game.MoveCost(b.col, b.row, w.moveType) > 0 && (!best || w.price < best->price))
+          best = &w;
+      if (best && game.ProduceTroop(b.col, b.row, side, best->id, best->unitsPerTroop, 0, -1) >= 0) return;
+    }
+  }
+
+  RecordingMainWindow window_;
+};
+
+// The phases each side is announced in, by turn: 1 missile, 2 income (from
+// turn 2), 3 supply, 4 fill, 5 action, 6 production.
+std::vector<int> ExpectedPhases(int turn) {
+  if (turn == 1) return {1, 3, 4, 5, 6};
+  return {1, 2, 3, 4, 5, 6};
+}
+
+}  // namespace
+
+TEST_F(PhaseThreadGame, AWholeGameRunsSidesPhasesAndTurnsInOrderToTheTurnLimit) {
+  auto game = Load();
+  for (int s = 0; s < 2; ++s) {
+    game->GetSide(s)->fundsMax = 1000000;
+    game->GetSide(s)->priceRate = 100;
+  }
+  CourseScript script(*game, window_);
+  int produced = 0;
+  script.atProductionWait = [&](NRXCGame& g) {
+    const int before = g.CountTroops(0);
+    ProduceOne(g);
+    produced += g.CountTroops(0) - before;
+  };
+  game->StartGame();
+  ASSERT_TRUE(script.Run(kGameLimitMs)) << "the game did not end";
+  ASSERT_TRUE(game->IsPhaseThreadFinished());
+  // The civilians' action (side 8) comes after the sides of each turn.
+  std::vector<CourseStep> steps;
+  for (const CourseStep& s : script.View().Steps())
+    if (s.side < 8) steps.push_back(s);
+  const NRXCGameProgress& p = game->Progress();
+  EXPECT_EQ(p.turn, kTurnLimit + 1);
+  EXPECT_GT(produced, 0);
+
+  // Sides in the order of each turn, each through its phases in order.
+  size_t i = 0;
+  for (int turn = 1; turn <= kTurnLimit; ++turn) {
+    ASSERT_LT(i, steps.size());
+    std::vector<int> order;
+    for (uint8_t s : steps[i].order)
+      if (s < 2) order.push_back(s);
+    ASSERT_EQ(order.size(), 2u);
+    for (int side : order) {
+      for (int phase : ExpectedPhases(turn)) {
+        ASSERT_LT(i, steps.size());
+        EXPECT_EQ(steps[i].turn, turn);
+        EXPECT_EQ(steps[i].side, side) << "turn " << turn << " phase " << phase;
+        EXPECT_EQ(steps[i].phase, phase) << "turn " << turn << " side " << side;
+        ++i;
+      }
+    }
+  }
+  EXPECT_EQ(i, steps.size());
+
+  // Income from turn 2; the price rate follows the spending from turn 4.
+  int incomes = 0;
+  for (size_t k = 0; k + 1 < steps.size(); ++k) {
+    const CourseStep& at = steps[k];
+    if (at.phase != 2) continue;
+    const CourseStep& after = steps[k + 1];
+    ASSERT_EQ(after.phase, 3);
+    EXPECT_EQ(after.funds, at.funds + at.income) << "turn " << at.turn;
+    EXPECT_EQ(after.spent, 0u);
+    int rate = at.rate;
+    if (at.turn > 3) {
+      uint64_t c = uint64_t{at.spent} * 17 / 10;
+      if (at.income > 0) c /= at.income;
+      rate = static_cast<int>(std::clamp<uint64_t>((c * 100 + 3 * uint64_t(at.rate)) / 4, 70, 200));
+    }
+    EXPECT_EQ(after.rate, rate) << "turn " << at.turn << " side " << at.side;
+    incomes += at.income > 0;
+  }
+  EXPECT_GT(incomes, 0);
+  EXPECT_EQ(game->GetTurnStatsCount(), kTurnLimit + 1);  // the first turn's and one per turn
+  EXPECT_EQ(window_.RequestsOf(kMsgGameEnd).size(), 1u);
+  EXPECT_EQ(window_.RequestsOf(kMsgShowIncome).size(), static_cast<size_t>(kTurnLimit - 1));
+  const auto all = window_.Requests();
+  ASSERT_GE(all.size(), 2u);
+  EXPECT_EQ(all[all.size() - 2].message, kMsgShowTitle);
+  EXPECT_EQ(all.back().message, kMsgRedrawAll);
+  game->EndGame();
+  EXPECT_EQ(game->GetPhaseThread(), nullptr);
+  EXPECT_EQ(game->CountTroops(kCivilianSide), 0);
+  EXPECT_EQ(game->GetTroopCount(0), 0);
+}
+
+TEST_F(PhaseThreadGame, TheSamePoolAndAnswersGiveTheSameGameAlsoAcrossASaveAtTurnThree) {
+  auto play = [&](NRXCGame& game, const std::string& saveAt) {
+    CourseScript script(game, window_);
+    script.atProductionWait = ProduceOne;
+    bool saved = false;
+    script.atActionWait = [&](NRXCGame& g) {
+      if (!saveAt.empty() && !saved && g.Progress().turn == 3) {
+        saved = g.SaveGame(saveAt.c_str(), true);
+        EXPECT_TRUE(saved);
+      }
+    };
+    game.StartGame();
+    EXPECT_TRUE(script.Run(kGameLimitMs));
+    EXPECT_TRUE(saveAt.empty() || saved);
+  };
+  auto one = Load();
+  one->environment.writeHistory = 1;
+  auto two = Load();
+  two->randomPool = one->randomPool;
+  const std::string path = Temp("turn3.k5s");
+  play(*one, path);
+  play(*two, "");
+  const std::vector<uint8_t> bytes = one->WriteGameState();
+  EXPECT_EQ(two->WriteGameState(), bytes);
+  EXPECT_EQ(two->History().ToBytes(), one->History().ToBytes());
+  one->EndGame();
+  two->EndGame();
+
+  auto resumed = NewGame();
+  ASSERT_TRUE(resumed->LoadGame(path.c_str()));
+  EXPECT_EQ(resumed->Progress().turn, 3);
+  play(*resumed, "");
+  EXPECT_EQ(resumed->WriteGameState(), bytes);
+  resumed->EndGame();
+}
+
+TEST_F(PhaseThreadGame, TwoStartsLeaveOnePhaseThreadAndAnEndLeavesNoDistanceMap) {
+  auto game = Load();
+  CourseScript script(*game, window_);
+  script.endAtWait = 3;
+  game->StartGame();
+  ktCThread* first = game->GetPhaseThread();
+  ASSERT_NE(first, nullptr);
+  game->StartGame();
+  EXPECT_EQ(game->GetPhaseThread(), first);
+  ASSERT_TRUE(script.Run(kGameLimitMs));
+  EXPECT_TRUE(script.Ended());
+  EXPECT_EQ(game->GetPhaseThread(), nullptr);
+  for (int s = 0; s < 8; ++s)
+    for (const auto& map : game->Course().capitalDistance[s]) EXPECT_TRUE(map.empty());
+}
+
+// ---- Steps without the thread ----
+
+class PhaseSteps : public PhaseThreadGame {
+ protected:
+  void SetUp() override {
+    PhaseThreadGame::SetUp();
+    game_ = Load();
+    thread_ = std::make_unique<NRXCPhaseThread>(*game_);
+  }
+  std::unique_ptr<NRXCGame> game_;
+  std::unique_ptr<NRXCPhaseThread> thread_;
+};
+
+TEST_F(PhaseSteps, TurnOrderShuffleNeverRepeatsASideAcrossTheTurnBoundary) {
+  NRXCGameProgress& p = game_->Progress();
+  for (int i = 0; i < 8; ++i) p.turnOrder[i] = static_cast<uint8_t>(i);
+  thread_->ShuffleTurnOrder();
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(p.nextTurnOrder[i], i);  // without rule 43
+  game_->SetRuleOption(kRuleRandomSideOrder, 1);
+  int swapsSeen = 0;
+  for (int round = 0; round < 200; ++round) {
+    std::copy(std::begin(p.nextTurnOrder), std::end(p.nextTurnOrder), std::begin(p.turnOrder));
+    thread_->ShuffleTurnOrder();
+    int last = -1, first = -1;
+    for (int i = 7; i >= 0 && last < 0; --i)
+      if (p.turnOrder[i] < 2) last = p.turnOrder[i];
+    for (int i = 0; i < 8 && first < 0; ++i)
+      if (p.nextTurnOrder[i] < 2) first = p.nextTurnOrder[i];
+    EXPECT_NE(first, last);
+    swapsSeen += p.nextTurnOrder[0] != 0;
+  }
+  EXPECT_GT(swapsSeen, 0);
+}
+
+TEST_F(PhaseSteps, PriceRateStaysWithinSeventyAndTwoHundred) {
+  struct Case {
+    uint32_t spent;
+    int turn;
+    int before;
+    int after;
+  };
+  NRXCGameProgress& p = game_->Progress();
+  p.currentSide = 1;  // the computer's side: no notice
+  NRXCSide* s = game_->GetSide(1);
+  s->fundsMax = 100000000;
+  const uint32_t income = game_->GetSideIncome(1);
+  ASSERT_GT(income, 0u);
+  const Case cases[] = {
+      {0, 1, 100, 100},                      // no income at turn 1
+      {0, 3, 100, 100},                      // the rate moves only from turn 4
+      {0, 4, 100, 75},                       // (0 + 300) / 4
+      {0, 4, 80, 70},                        // never below 70
+      {income * 100, 4, 200, 200},           // never above 200
+      {income * 2, 5, 100, (300 + 300) / 4},  // 2 × 17 / 10 = 3
+  };
+  for (const Case& c : cases) {
+    p.turn = static_cast<uint16_t>(c.turn);
+    p.phase = 2;
+    s->productionSpent = c.spent;
+    s->priceRate = static_cast<uint8_t>(c.before);
+    thread_->PhaseIncome();
+    EXPECT_EQ(s->priceRate, c.after) << "turn " << c.turn << " spent " << c.spent;
+    EXPECT_EQ(p.phase, 3);
+  }
+}
+
+TEST_F(PhaseSteps, AtTheTurnLimitSidesTakeTheirTurnLimitOutcome) {
+  NRXCGameProgress& p = game_->Progress();
+  p.turn = kTurnLimit;
+  game_->GetSide(0)->turnLimitOutcome = 1;
+  game_->GetSide(1)->turnLimitOutcome = 2;
+  game_->GetSide(2)->turnLimitOutcome = 1;  // not in the game
+  game_->GetSide(2)->result = 7;
+  // The end-of-game screen is answered as the main window would.
+  window_.onRequest = [&](const RecordingMainWindow::Request& r) {
+    if (r.message == kMsgGameEnd) game_->SignalUiReply(0);
+    return r.message == kMsgGameEnd;
+  };
+  std::atomic<int> ended{-1};
+  std::thread t([&] { ended = thread_->NextTurn() ? 1 : 0; });
+  EXPECT_TRUE(RecordingMainWindow::PumpUntil([&] { return ended >= 0; }, 20000));
+  t.join();
+  window_.onRequest = nullptr;
+  EXPECT_EQ(ended, 1);
+  EXPECT_EQ(game_->GetSide(0)->result, 4);
+  EXPECT_EQ(game_->GetSide(1)->result, 104);
+  EXPECT_EQ(game_->GetSide(2)->result, 7);
+  EXPECT_EQ(p.turn, kTurnLimit + 1);
+  EXPECT_EQ(thread_->GameOverShown(), 1);
+}
+
+TEST_F(PhaseSteps, ANonPlayingSidePassesActionAndProductionWithoutWaiting) {
+  NRXCGameProgress& p = game_->Progress();
+  game_->GetSide(0)->inPlay = 2;
+  p.currentSide = 0;
+  p.phase = 5;
+  thread_->PhaseAction();
+  EXPECT_EQ(p.phase, 6);
+  thread_->PhaseProduct();
+  EXPECT_EQ(p.phase, 7);
+}
