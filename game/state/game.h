@@ -960,19 +960,11 @@ class NRXCGame : public ktCDataObject {
   // The settings key {"Environment", key}; the key text must outlive it.
   static ktCProfile MakeEnvironmentKey(const char* key);
 
-  // Used by the area searches until the game start and the deployment code
-  // bring their own: the distance from a side's centre to a hex for a
-  // movement type (-1 unreachable), built once per side and movement type,
-  // and the layers a hex lets a side produce or deploy into (bits 1 << layer).
-  int GetCapitalDistance(int side, int moveType, int col, int row);
-  void InvalidateCapitalDistances();
+  // The side's centre distances are rebuilt at the next invalidation.
   void MarkCapitalDistancesStale(int side);
-  uint16_t GetDeployCapability(int col, int row, int side, int adjacentCheck, int skipOccupancy) const;
 
  private:
   std::vector<uint32_t> markedHexes_;
-  std::vector<int32_t> capitalDistances_[nrxc::kSideCount][24];
-  uint8_t capitalDistanceCurrent_[nrxc::kSideCount] = {};
 
  public:
 

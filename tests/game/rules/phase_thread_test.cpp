@@ -12,7 +12,7 @@
 #include "game/rules/course_state.h"
 #include "game/state/loaded_game_fixture.h"
 #include "game/state/master/weapon.h"
-#include "game/state/small_files.h"
+#include "game/state/troops/supply_order.h"
 
 using namespace nrxc;
 
