@@ -1,0 +1,481 @@
+#include "game/think/think_proc_action.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "game/rules/area_visitors.h"
+#include "game/rules/move_range.h"
+#include "game/rules/route_execution.h"
+#include "game/rules/rules_constants.h"
+#include "game/state/game.h"
+#include "game/state/master/weapon.h"
+#include "game/state/master/weapon_queries.h"
+#include "game/think/think_area_map.h"
+#include "game/think/think_constants.h"
+#include "game/think/think_order.h"
+
+using namespace nrxc;
+
+namespace {
+
+constexpr int kBomberType = 5;
+constexpr uint8_t kBomberCover = 31;
+constexpr int kCoverBackStep = 3;
+constexpr int kLayerLastAir = 2;
+constexpr uint16_t kWeaponCapture = 0x80;
+constexpr int kInfantryType = 37;
+constexpr int kCarrierType = 48;
+constexpr int kHeliCarrierType = 49;
+constexpr int kLandingShipType = 50;
+constexpr int kTransportShipType = 52;
+
+std::vector<NRXCThinkDeferredEntry> g_deferred;
+int g_airLandingState = 0;
+
+bool HasCargoRoom(const NRXCTroop& t) {
+  return std::any_of(std::begin(t.cargo), std::end(t.cargo), [](uint16_t c) { return c == 0; });
+}
+
+bool Present(const NRXCTroop& t) { return t.IsOnMap() && !(t.flags & kTroopInProduction); }
+
+// A range from a hex with the given points, without troop marks.
+std::unique_ptr<NRXCMoveRange> FuelRange(NRXCGame& game, int side, int troop, int col, int row, int points) {
+  auto r = std::make_unique<NRXCMoveRange>(game, side, troop);
+  r->col = col;
+  r->row = row;
+  r->movePoints = points;
+  r->useMarks = 0;
+  r->Compute();
+  return r;
+}
+
+}  // namespace
+
+std::vector<NRXCThinkDeferredEntry>& ThinkDeferredList() { return g_deferred; }
+
+int AirLandingState() { return g_airLandingState; }
+void SetAirLandingState(int state) { g_airLandingState = state; }
+
+void ComputeAirLandingState(NRXCGame& game, int side, int troop, const NRXCMoveRange* plain) {
+  g_airLandingState = 0;
+  const NRXCTroop* t = game.GetTroop(side, troop);
+  const NRXCWeapon* w = t ? game.WeaponById(t->weaponId) : nullptr;
+  if (!w || w->layer > kLayerLastAir || !plain) return;
+  const int cls = WeaponPlatformClass(*w);
+  for (const NRXCBuilding& b : game.Buildings())
+    if (plain->GetReachCost(b.col, b.row, -1) >= 0 && b.CanSupplyClass(game, side, cls)) {
+      g_airLandingState = 1;
+      return;
+    }
+  for (int i = 0; i < game.GetTroopCount(side); ++i) {
+    const NRXCTroop& c = *game.GetTroop(side, i);
+    if (i == troop || !Present(c) || plain->GetReachCost(c.col, c.row, -1) < 0) continue;
+    if (c.CanCarry(game, side, troop) && HasCargoRoom(c)) {
+      g_airLandingState = 2;
+      return;
+    }
+  }
+}
+
+NRXCThinkProcAction::NRXCThinkProcAction(NRXCGame& game, int side_, int troop_, int level_)
+    : side(side_), troop(troop_), level(level_), area(game.GetAreaMap()), game_(game) {
+  delegated = side_ >= 0 && side_ < kSideCount && game.GetSide(side_)->controller == kControllerUser &&
+                      game.autoPlay.load()
+                  ? 1
+                  : 0;
+}
+
+bool NRXCThinkProcAction::CanAct() { return game_.CanTroopAct(side, troop, 0); }
+
+bool NRXCThinkProcAction::IsPresent() const {
+  const NRXCTroop* t = game_.GetTroop(side, troop);
+  return t && Present(*t) && !(t->flags & (kTroopActed | kTroopThinkMark));
+}
+
+bool NRXCThinkProcAction::Run() {
+  if (CanAct()) {
+    if (ContinueOrder())
+      Execute();
+    else if (FindTarget())
+      Execute();
+  }
+  if (side != kCivilianSide && !game_.IsSideInPlay(side)) return true;
+  if (!IsPresent()) return true;
+  return done == 1;
+}
+
+bool NRXCThinkProcAction::Known(int col, int row) const { return !area || area->IsHexKnown(col, row); }
+
+bool NRXCThinkProcAction::Covered(int col, int row) const {
+  if (!coverLayers) return true;
+  const NRXCLayerMaskGrid* sight = game_.GetSightGrid();
+  for (int l = 0; l < kLayerCount; ++l)
+    if (((coverLayers >> l) & 1) && !(sight && sight->IsSeenBy(side, col, row, l))) return false;
+  return true;
+}
+
+void NRXCThinkProcAction::ClipRoute(const NRXCMoveRange& range, int movePoints, int secondMovePoints, int* col,
+                                    int* row) const {
+  std::vector<NRXCHexPoint> cells;
+  if (!range.BuildPath(*col, *row, &cells, -1) || cells.empty()) return;
+  if (!Known(cells[0].col, cells[0].row)) {
+    *col = *row = -1;
+    return;
+  }
+  size_t end = 0;
+  bool checkCover = true;
+  for (size_t k = 0; k < cells.size(); ++k) {
+    const NRXCHexPoint& c = cells[k];
+    if (!Known(c.col, c.row)) {
+      checkCover = false;
+      break;
+    }
+    if (!Covered(c.col, c.row)) {
+      end = k < kCoverBackStep ? 0 : k - kCoverBackStep;
+      checkCover = false;
+      break;
+    }
+    const int cost = range.GetReachCost(c.col, c.row, -1);
+    const bool firstBySecond = k == 0 && game_.RuleOption(kRuleFastMove) && movePoints < secondMovePoints &&
+                               cost <= secondMovePoints;
+    if (cost > movePoints && !firstBySecond) break;
+    end = k;
+  }
+  if (checkCover && coverLayers && !Covered(cells[end].col, cells[end].row) && end > 0) --end;
+  *col = cells[end].col;
+  *row = cells[end].row;
+}
+
+bool NRXCThinkProcAction::UsesSecondMove(int col, int row) const {
+  if (!game_.RuleOption(kRuleFastMove) || !knownRange) return false;
+  const NRXCTroop* t = game_.GetTroop(side, troop);
+  const NRXCWeapon* w = t ? game_.WeaponById(t->weaponId) : nullptr;
+  if (!w || t->pack >= kWeaponPackCount) return false;
+  const int c = knownRange->GetRouteCost(col, row, -1);
+  if (c < 0) return false;
+  if ((t->fuel - 2 * c) * 3 < w->packs[t->pack].fuel) return false;
+  const NRXCLandType* land = game_.EffectiveLandType(col, row);
+  if (!land || !((land->fuelClasses >> WeaponPlatformClass(*w)) & 1)) return false;
+  return t->GetSecondMovePoints(game_) > t->GetMovePoints(game_);
+}
+
+bool NRXCThinkProcAction::CanReachFuelAfter(int endCol, int endRow, int fuelLeft) const {
+  if (g_airLandingState == 0) return true;
+  const NRXCTroop* t = game_.GetTroop(side, troop);
+  const NRXCWeapon* w = t ? game_.WeaponById(t->weaponId) : nullptr;
+  if (!w) return false;
+  const int cls = WeaponPlatformClass(*w);
+  auto r = FuelRange(game_, side, troop, endCol, endRow, std::max(fuelLeft, 0));
+  if (t->leftKind == 1) {
+    const NRXCTroop* carrier = game_.GetTroop(side, t->leftFrom);
+    if (carrier && Present(*carrier) && carrier->CanCarry(game_, side, troop) && HasCargoRoom(*carrier)) {
+      const int cost = r->GetReachCost(carrier->col, carrier->row, -1);
+      return cost >= 0 && cost + carrier->GetMovePoints(game_) / 2 <= fuelLeft;
+    }
+  } else if (t->leftKind == 2 && t->leftFrom < game_.GetBuildingCount()) {
+    const NRXCBuilding& b = *game_.GetBuilding(t->leftFrom);
+    const int cost = r->GetReachCost(b.col, b.row, -1);
+    if (cost >= 0 && cost <= fuelLeft && b.CanSupplyClass(game_, side, cls)) return true;
+  }
+  if (g_airLandingState == 1) {
+    for (const NRXCBuilding& b : game_.Buildings()) {
+      const int cost = r->GetReachCost(b.col, b.row, -1);
+      if (cost >= 0 && cost <= fuelLeft && b.CanSupplyClass(game_, side, cls)) return true;
+    }
+    return false;
+  }
+  for (int i = 0; i < game_.GetTroopCount(side); ++i) {
+    const NRXCTroop& c = *game_.GetTroop(side, i);
+    if (i == troop || !Present(c)) continue;
+    const int cost = r->GetReachCost(c.col, c.row, -1);
+    if (cost < 0 || fuelLeft < cost + c.GetMovePoints(game_) / 2) continue;
+    if (c.CanCarry(game_, side, troop) && HasCargoRoom(c)) return true;
+  }
+  return false;
+}
+
+bool NRXCThinkProcAction::IsMinedInShip() const {
+  const NRXCTroop* t = game_.GetTroop(side, troop);
+  const NRXCWeapon* w = t ? game_.WeaponById(t->weaponId) : nullptr;
+  if (!w || !(t->flags & kTroopInBuilding) || w->layer != kLayerSea || (w->attributes & kWeaponSweepsSeaMines))
+    return false;
+  for (int d = 0; d < 6; ++d) {
+    NRXCHexPoint n;
+    game_.HexNeighbor(&n, t->col, t->row, d);
+    if (n.col < 0 || !knownRange || !knownRange->IsDestination(n.col, n.row)) continue;
+    const NRXCMapCell& cell = *game_.MapCell(n.col, n.row);
+    const bool knownMine = cell.mineKind == 2 && side < kSideCount && ((cell.minesKnown >> side) & 1);
+    if (!knownMine) return false;
+  }
+  return true;
+}
+
+bool NRXCThinkProcAction::IsCarrierLeader(const NRXCGame& game, int side, int troop) {
+  const NRXCTroop* t = game.GetTroop(side, troop);
+  const NRXCWeapon* w = t ? game.WeaponById(t->weaponId) : nullptr;
+  if (!w) return false;
+  if (w->weaponType == kCarrierType || w->weaponType == kHeliCarrierType) return true;
+  return (w->weaponType == kLandingShipType || w->weaponType == kTransportShipType) &&
+         (t->flags & kTroopCarriesCargo);
+}
+
+int NRXCThinkProcAction::CommandForMode(int mode) const {
+  switch (mode) {
+    case 2: return kCommandCapture;
+    case 3: return kCommandLoad;
+    case 4: return kCommandStore;
+    case 5:
+    case 10: return kCommandDestroy;
+    case 6: return kCommandExchangeArms;
+    case 7: return kCommandTransform;
+    case 8: return kCommandBridge;
+    case 9: return kCommandJam;
+    case 11: return kCommandRepair;
+    case 12: return kCommandRoad;
+    case 13: return kCommandMerge;
+    case 14: return kCommandClearLandMines;
+    case 15: return kCommandSweepSeaMines;
+    case 16: {
+      const NRXCTroop* t = game_.GetTroop(side, troop);
+      const NRXCWeapon* w = t ? game_.WeaponById(t->weaponId) : nullptr;
+      if (w && (w->attributes & kWeaponClearsLandMines)) return kCommandClearLandMines;
+      if (w && (w->attributes & kWeaponSweepsSeaMines)) return kCommandSweepSeaMines;
+      return kCommandNone;
+    }
+    default: return kCommandNone;
+  }
+}
+
+void NRXCThinkProcAction::Defer(int col, int row, int mode, int a, int b) {
+  g_deferred.push_back({static_cast<uint16_t>(side), static_cast<uint16_t>(troop), col, row, mode, a, b});
+  if (NRXCTroop* t = game_.GetTroop(side, troop)) t->flags |= kTroopThinkMark;
+}
+
+void NRXCThinkProcAction::MoveAndAct(int col, int row, int mode, int a, int b) {
+  NRXCTroop* t = game_.GetTroop(side, troop);
+  const NRXCWeapon* w = t ? game_.WeaponById(t->weaponId) : nullptr;
+  if (!w || !knownRange || !plainRange || !game_.IsOnMap(col, row)) return;
+  if (IsMinedInShip()) return;
+  if (game_.MoveCost(col, row, w->moveType) == 0) return;
+  if (w->weaponType == kBomberType) coverLayers = kBomberCover;
+
+  int movePoints = t->GetMovePoints(game_);
+  const int secondPoints = t->GetSecondMovePoints(game_);
+  int useSecond = 0;
+  if (game_.RuleOption(kRuleFastMove) && (mode == 2 || mode == 4 || mode == 6) && UsesSecondMove(col, row)) {
+    movePoints = secondPoints;
+    useSecond = 1;
+  }
+  const int requestedCol = col, requestedRow = row;
+
+  // Modes that act on the way: the farthest route hex within this turn that
+  // is free in the troop's layer.
+  if (mode == 2 || mode == 3 || mode == 8 || mode == 16 || mode == 17 || mode == 18) {
+    std::vector<NRXCHexPoint> route;
+    bool safe = knownRange->GetSafeCost(col, row) >= 0;
+    if (!knownRange->BuildPath(col, row, &route, -1)) {
+      safe = false;
+      plainRange->BuildPath(col, row, &route, -1);
+    }
+    if ((t->flags & kTroopInBuilding) && t->col == col && t->row == row) route.assign(1, {col, row});
+    for (size_t k = route.size(); k-- > 0;) {
+      const NRXCHexPoint& c = route[k];
+      const int cost = safe ? knownRange->GetSafeCost(c.col, c.row) : knownRange->GetReachCost(c.col, c.row, -1);
+      if (cost < 0 || cost > movePoints) continue;
+      const bool empty = !game_.IsHexLayerOtherTroop(c.col, c.row, w->layer, side, troop);
+      if (empty || (mode == 3 && c.col == col && c.row == row)) {
+        col = c.col;
+        row = c.row;
+        break;
+      }
+    }
+  }
+
+  int endCol = col, endRow = row;
+  const int cost = knownRange->GetReachCost(col, row, -1);
+  if (cost < 0) {
+    if (mayDefer) return Defer(requestedCol, requestedRow, mode, a, b);
+    if (plainRange->GetReachCost(col, row, -1) < 0) return;
+    ClipRoute(*plainRange, movePoints, secondPoints, &endCol, &endRow);
+  } else if (mayDefer && cost <= movePoints &&
+             (!knownRange->IsDestination(col, row) ||
+              (mode == 4 && col == requestedCol && row == requestedRow && !game_.CanStore(side, troop, col, row)))) {
+    return Defer(requestedCol, requestedRow, mode, a, b);
+  } else {
+    ClipRoute(*knownRange, movePoints, secondPoints, &endCol, &endRow);
+    if (endCol >= 0 && knownRange->GetReachCost(endCol, endRow, -1) > movePoints) {
+      useSecond = 1;
+      movePoints = secondPoints;
+    }
+  }
+  if (endCol < 0) return;
+
+  NRXCNearestDestinationVisitor nearest(game_, *knownRange, knownRange->GetSafeCost(endCol, endRow) >= 0);
+  nearest.costLimit = movePoints;
+  nearest.allowZoc = mode != 1;
+  nearest.Run(endCol, endRow, 2 * movePoints);
+  if (nearest.best.col >= 0) {
+    endCol = nearest.best.col;
+    endRow = nearest.best.row;
+  }
+
+  int command = CommandForMode(mode);
+  if (mode == 2) {
+    if (!(endCol == requestedCol && endRow == requestedRow) && !game_.CanCapture(side, troop, endCol, endRow, 0))
+      command = kCommandNone;
+  } else if (!(endCol == requestedCol && endRow == requestedRow)) {
+    command = kCommandNone;
+  }
+  if (mode == 3 && ((a == side && b == troop) || (t->carrierIndex == b + 1 && (t->flags & kTroopCarried))))
+    command = kCommandNone;
+  if (mode == 4 && command == kCommandStore && !game_.CanStore(side, troop, endCol, endRow)) command = kCommandNone;
+
+  if (command == kCommandNone && (w->layer == kLayerSea || w->layer == 5) &&
+      knownRange->GetReachCost(endCol, endRow, -1) >= 0 && game_.HasNeighbourTerrainSetB(endCol, endRow)) {
+    // Keep ships off the coast when they only move.
+    const int endCost = knownRange->GetReachCost(endCol, endRow, -1);
+    int best = -1, bc = endCol, br = endRow;
+    for (int d = 0; d < 6; ++d) {
+      NRXCHexPoint n;
+      game_.HexNeighbor(&n, endCol, endRow, d);
+      if (n.col < 0 || game_.HasNeighbourTerrainSetB(n.col, n.row)) continue;
+      const int c = knownRange->GetReachCost(n.col, n.row, -1);
+      if (c >= 0 && c <= endCost && c > best) {
+        best = c;
+        bc = n.col;
+        br = n.row;
+      }
+    }
+    endCol = bc;
+    endRow = br;
+  }
+
+  if (w->layer <= kLayerLastAir &&
+      !CanReachFuelAfter(endCol, endRow, t->fuel - std::max(knownRange->GetReachCost(endCol, endRow, -1), 0)))
+    return;
+
+  game_.BeginAutoTroopAction(side, troop, knownRange);
+  const int oldCol = t->col, oldRow = t->row;
+  const int oldTenths = t->StrengthTenths(game_);
+  if (endCol == t->col && endRow == t->row && command == kCommandNone && !(t->flags & kTroopOffMapMask) &&
+      !game_.CannotStayOnHex(side, troop, endCol, endRow))
+    t->MarkActed(game_);
+  else
+    ExecuteAutoCommand(game_, endCol, endRow, command, a, b, useSecond);
+  game_.EndAutoTroopAction();
+  game_.StepThinkProgress();
+  if ((command == kCommandBridge || command == kCommandDestroy) && area) area->Regions().LabelRegions(game_, side);
+  const NRXCTroop* after = game_.GetTroop(side, troop);
+  if (area && after && after->IsUsed()) {
+    const NRXCWeapon* aw = game_.WeaponById(after->weaponId);
+    if (aw) area->MoveTroopStrength(game_, side, troop, oldCol, oldRow, oldTenths, aw->layer, WeaponTypeGroup(*aw));
+  }
+}
+
+void NRXCThinkProcAction::StandStill() {
+  NRXCTroop* t = game_.GetTroop(side, troop);
+  if (!t) return;
+  if (t->flags & kTroopOffMapMask) {
+    t->MarkActed(game_);
+    return;
+  }
+  NRXCThinkStepAction step(game_, side, troop, level);
+  step.knownRange = knownRange;
+  step.openRange = openRange;
+  step.plainRange = plainRange;
+  step.targetCol = t->col;
+  step.targetRow = t->row;
+  step.Run();
+}
+
+int NRXCThinkProcAction::CountOrders(int code, int target, int weaponType, int typeGroup, bool excludeSelf) const {
+  int n = 0;
+  for (int i = 0; i < game_.GetTroopCount(side); ++i) {
+    const NRXCTroop& t = *game_.GetTroop(side, i);
+    if (!Present(t) || (excludeSelf && i == troop)) continue;
+    const NRXCThinkOrder o = NRXCThinkOrder::Read(t);
+    if (o.orderCode != code || o.orderArg1 != target) continue;
+    const NRXCWeapon* w = game_.WeaponById(t.weaponId);
+    if (weaponType >= 0 && weaponType != kNoNearbyCheck && (!w || w->weaponType != weaponType)) continue;
+    if (typeGroup >= 0 && (!w || WeaponTypeGroup(*w) != typeGroup)) continue;
+    ++n;
+  }
+  return n;
+}
+
+int NRXCThinkProcAction::FindJoinInfantryOrder(int target, int weaponType) const {
+  for (int i = 0; i < game_.GetTroopCount(side); ++i) {
+    const NRXCTroop& t = *game_.GetTroop(side, i);
+    if (!Present(t)) continue;
+    const NRXCThinkOrder o = NRXCThinkOrder::Read(t);
+    const NRXCWeapon* w = game_.WeaponById(t.weaponId);
+    if (o.orderCode == kOrderEscortInfantry && o.orderArg1 == target && w && w->weaponType == weaponType) return i + 1;
+  }
+  return 0;
+}
+
+int NRXCThinkProcAction::CountDefendOrders(int target, int typeGroup) const {
+  return CountOrders(kOrderDefendOwnBuilding, target, -1, typeGroup, false);
+}
+
+int NRXCThinkProcAction::CountObjectiveOrders(int target) const {
+  return CountOrders(kOrderHoldBuilding, target, -1, -1, false);
+}
+
+bool NRXCThinkProcAction::HasGuardCarrierOrder(int target, int weaponType) const {
+  return CountOrders(kOrderGuardCarrier, target, weaponType, -1, false) > 0;
+}
+
+bool NRXCThinkProcAction::HasEscortAircraftOrder(int target, int weaponType) const {
+  return CountOrders(kOrderEscortAircraft, target, weaponType, -1, false) > 0;
+}
+
+int NRXCThinkProcAction::CountFollowOrders(int leader) const {
+  return CountOrders(kOrderFollowLeader, leader, -1, -1, false);
+}
+
+int NRXCThinkProcAction::CountBoardingOrders(int transport, int weaponType) const {
+  return CountOrders(kOrderBoardTransport, transport, weaponType, -1, true);
+}
+
+bool NRXCThinkProcAction::HasOrder24(int target, int secondTarget) const {
+  for (int i = 0; i < game_.GetTroopCount(side); ++i) {
+    const NRXCTroop& t = *game_.GetTroop(side, i);
+    if (!Present(t)) continue;
+    const NRXCThinkOrder o = NRXCThinkOrder::Read(t);
+    if (o.orderCode == kOrderJamming && o.orderArg1 == target && o.orderArg2 == secondTarget) return true;
+  }
+  return false;
+}
+
+bool NRXCThinkProcAction::HasOrder25(int target) const {
+  return CountOrders(kOrderSupplyTroop, target, -1, -1, false) > 0;
+}
+
+bool NRXCThinkProcAction::HasOrder29(int target) const {
+  return CountOrders(kOrderBuildRoad, target, -1, -1, false) > 0;
+}
+
+bool NRXCThinkProcAction::IsBuildingClaimed(int buildingRef) const {
+  return CountOrders(kOrderGarrison, buildingRef, -1, -1, true) > 0;
+}
+
+void NRXCThinkProcAction::CancelPickUpOrders(int target) {
+  for (int i = 0; i < game_.GetTroopCount(side); ++i) {
+    NRXCTroop& t = *game_.GetTroop(side, i);
+    if (!Present(t)) continue;
+    const NRXCThinkOrder o = NRXCThinkOrder::Read(t);
+    if ((o.orderCode == kOrderPickUpInfantry || o.orderCode == kOrderEscortInfantry) && o.orderArg1 == target)
+      NRXCThinkOrder::Clear(t);
+  }
+}
+
+void NRXCThinkProcAction::CancelEscortOrders(int target) {
+  for (int i = 0; i < game_.GetTroopCount(side); ++i) {
+    NRXCTroop& t = *game_.GetTroop(side, i);
+    if (!Present(t)) continue;
+    const NRXCThinkOrder o = NRXCThinkOrder::Read(t);
+    if ((o.orderCode == kOrderGuardCarrier || o.orderCode == kOrderEscortAircraft) && o.orderArg1 == target)
+      NRXCThinkOrder::Clear(t);
+  }
+}
