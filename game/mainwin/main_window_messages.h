@@ -12,6 +12,10 @@ inline constexpr UINT kMsgQuitAfterBattle = WM_USER + 105;           // no param
 inline constexpr UINT kMsgShowIncome = WM_USER + 113;                // answer: the reply event
 inline constexpr UINT kMsgRestoreToolWindows = WM_USER + 116;        // no reply
 inline constexpr UINT kMsgEndAutoPlay = WM_USER + 120;               // no reply
+// The computer turn's think-progress window: open (wParam 1), close
+// (wParam an event to set once the window is gone, or 0).
+inline constexpr UINT kMsgThinkProgressOpen = WM_USER + 119;
+inline constexpr UINT kMsgThinkProgressClose = WM_USER + 120;
 inline constexpr UINT kMsgThinkProgress = WM_USER + 121;             // wParam progress, lParam 1
 inline constexpr UINT kMsgFillTroop = WM_USER + 141;                 // wParam request, lParam event
 inline constexpr UINT kMsgSupplyTroop = WM_USER + 142;               // wParam order, lParam event

@@ -59,6 +59,9 @@ void RecordingMainWindow::Answer(const Request& request) {
       // No think-progress window here: a request with an event is released.
       if (request.lParam == 1) ReleaseThinkProgressWait();
       break;
+    case kMsgThinkProgressClose:
+      if (ktCEvent* ev = eventIn(request.wParam)) ev->Signal(0);
+      break;
     default:
       break;  // refresh and notice requests need no answer
   }
