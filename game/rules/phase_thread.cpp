@@ -142,6 +142,8 @@ bool NRXCPhaseThread::RunPass() {
 
   if (!StopRequested() && !game_.IsStopped() && game_.nextMapRequest.index != -1) {
     if (game_.LoadCampaignMap()) {
+      // The same thread plays the next map.
+      game_.StartGame();
       PostToMain(kMsgRefreshAll);
       endLoop_ = 0;
       return true;

@@ -8,6 +8,7 @@
 #include "game/rules/area_visitors.h"
 #include "game/rules/course_state.h"
 #include "game/rules/game_view.h"
+#include "game/rules/move_range.h"
 #include "game/state/game.h"
 #include "game/state/master/land_type.h"
 #include "game/state/master/weapon.h"
@@ -343,4 +344,46 @@ void NRXCGame::ArriveReinforcements(int side) {
   RebuildInterceptMaps();
   view.RefreshInfoPanel();
   view.Refresh();
+}
+
+// ---- The campaign's deploy area ----
+
+void NRXCGame::CollectSideSources(std::vector<NRXCHexPoint>& out) const {
+  ListSupplySources(CampaignSide() % kSideCount, out);
+}
+
+void NRXCGame::MarkCarryOverDeployArea() {
+  if (mapHeader.DeployAreaFlag() != 1) return;
+  std::vector<NRXCHexPoint> sources;
+  CollectSideSources(sources);
+  const int side = CampaignSide() % kSideCount;
+  for (const NRXCHexPoint& p : sources) {
+    NRXCMoveRange range(*this, side, p.col, p.row, 0, 0);
+    range.movePoints = 1000;
+    range.Compute();
+    NRXCReachMarkVisitor mark(*this, range);
+    mark.Run(p.col, p.row, kDeployRadius);
+  }
+}
+
+void NRXCGame::CollectMarkedHexes(std::vector<NRXCHexPoint>& out) const {
+  for (int row = 0; row < MapHeight(); ++row)
+    for (int col = 0; col < MapWidth(); ++col)
+      if (MapCell(col, row)->layerMarks1 & 1) out.push_back(NRXCHexPoint{col, row});
+}
+
+bool NRXCGame::CanDeployCarriedTroop(int entry, int col, int row) const {
+  if (entry < 0 || entry >= GetCarryOverCount() || !IsOnMap(col, row)) return false;
+  const NRXCWeapon* w = WeaponById(GetCarryOverTroop(entry)->weaponId);
+  bool ok = w && MoveCost(col, row, w->moveType) > 0 && LayerFree(*this, col, row, w->layer);
+  if (ok && (w->layer == kLayerSea || w->layer == 5) && EffectiveTerrain(col, row) == kRuinedBridgeTerrain) ok = false;
+  return ok || CanDeployCarriedTroopInBuilding(entry, col, row);
+}
+
+bool NRXCGame::CanDeployCarriedTroopInBuilding(int entry, int col, int row) const {
+  if (entry < 0 || entry >= GetCarryOverCount()) return false;
+  const NRXCWeapon* w = WeaponById(GetCarryOverTroop(entry)->weaponId);
+  const NRXCBuilding* b = BuildingAt(col, row);
+  const int side = CampaignSide() % kSideCount;
+  return w && b && b->owner == side + 1 && b->CanGarrison(*this, side, WeaponPlatformClass(*w));
 }

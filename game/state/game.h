@@ -1191,6 +1191,15 @@ class NRXCGame : public ktCDataObject {
   void ListFreeTroopNumbers(int side, std::vector<int>& out) const;
   void ArriveReinforcements(int side);
   void ResetComputerOrders(int side);
+  // The campaign's deploy area: the player side's capitals and
+  // headquarters, the hexes within 8 of them its movement reaches (marked
+  // with bit 0 of the first per-turn layer-mark byte), and whether an entry
+  // of the carried-over list may stand on a hex or in its building.
+  void CollectSideSources(std::vector<NRXCHexPoint>& out) const;
+  void MarkCarryOverDeployArea();
+  void CollectMarkedHexes(std::vector<NRXCHexPoint>& out) const;
+  bool CanDeployCarriedTroop(int entry, int col, int row) const;
+  bool CanDeployCarriedTroopInBuilding(int entry, int col, int row) const;
   // The campaign's deployment of carried-over troops: posts WM_USER+182 and
   // waits for the answer (false: cancelled or the game stopped).
   bool BeginCarryOverDeployment();

@@ -12,6 +12,8 @@
 #include "game/rules/course_state.h"
 #include "game/rules/phase_thread.h"
 #include "game/state/loaded_game_fixture.h"
+#include "game/state/master/land_type.h"
+#include "game/state/master/weapon.h"
 
 using namespace nrxc;
 
@@ -50,6 +52,40 @@ class Watchdog {
 
 class GameEndStress : public LoadedGameTest {
  protected:
+  // Gives the phase thread something to ask about: troops short of a unit
+  // on their buildings (fill), low on fuel and ammunition (supply), and one
+  // troop of each side held back as a reinforcement of turn 2.
+  static void Provoke(NRXCGame& game) {
+    game.SetRuleOption(kRuleReplenish, 1);
+    game.SetRuleOption(kRuleRepair, 1);
+    game.SetRuleOption(kRuleStorage, 0);  // troops on buildings are served where they stand
+    // Every building serves every troop here.
+    for (const NRXCBuilding& b : game.Buildings()) {
+      NRXCLandType& land = game.landTypes[b.terrainType];
+      land.fuelClasses = land.ammoClasses = land.replenishClasses = land.repairClasses = 0xFFFF;
+    }
+    for (int s = 0; s < 2; ++s) {
+      game.GetSide(s)->funds = 100000;
+      game.GetSide(s)->fundsMax = 1000000;
+      for (int i = 0; i < game.GetTroopCount(s); ++i) {
+        NRXCTroop* t = game.GetTroop(s, i);
+        if (!t->IsOnMap()) continue;
+        t->fuel = static_cast<uint16_t>(t->fuel / 4);
+        for (uint8_t& a : t->ammo) a = static_cast<uint8_t>(a / 4);
+        if (t->maxUnits > 1 && game.FindBuildingAt(t->col, t->row) >= 0) {
+          t->units[t->maxUnits - 1] = 0;
+          t->units[0] = static_cast<uint8_t>(t->units[0] > 1 ? t->units[0] / 2 : 1);
+        }
+      }
+      const int last = game.GetTroopCount(s) - 1;
+      NRXCTroop* r = last >= 0 ? game.GetTroop(s, last) : nullptr;
+      const NRXCWeapon* w = r ? game.WeaponById(r->weaponId) : nullptr;
+      if (!w || !(r->IsOnMap()) || (r->flags & (kTroopInBuilding | kTroopCarried | kTroopCarriesCargo))) continue;
+      game.SetHexTroop(r->col, r->row, w->layer, 0, 0);
+      r->SetAppearance(2);
+    }
+  }
+
   RecordingMainWindow window_;
 };
 
@@ -57,7 +93,7 @@ class GameEndStress : public LoadedGameTest {
 
 TEST_F(GameEndStress, TwoHundredGamesEndedAtSeededMomentsAllComeBack) {
   std::mt19937 seed(20261218);
-  std::map<std::string, int> endedAt;
+  std::map<std::string, int> endedAt, met;
   auto game = NewGame();
   const std::string map = Shipped("qpVmap/Kitamisaki.n5s");
   for (int n = 0; n < kGames; ++n) {
@@ -72,9 +108,10 @@ TEST_F(GameEndStress, TwoHundredGamesEndedAtSeededMomentsAllComeBack) {
     game->environment.showIncome = 1;
     game->simpleMode = seed() % 3 == 0 ? 1 : 0;
     game->mapHeader.SetTurnLimit(3);
+    Provoke(*game);
     CourseScript script(*game, window_);
     script.productionAnswer = seed() % 2 ? kAnswerYes : kAnswerNo;
-    script.endAtWait = static_cast<int>(seed() % 60);
+    script.endAtWait = static_cast<int>(seed() % 80);
     {
       Watchdog dog;
       game->StartGame();
@@ -84,15 +121,20 @@ TEST_F(GameEndStress, TwoHundredGamesEndedAtSeededMomentsAllComeBack) {
     EXPECT_EQ(game->GetPhaseThread(), nullptr);
     EXPECT_EQ(game->gameRunning, 0);
     endedAt[script.Ended() ? script.EndedAt() : "finished"]++;
+    for (const auto& [kind, count] : script.Kinds()) met[kind] += count;
     window_.ClearRequests();
   }
   for (const char* kind : {"map-ready", "income", "ask-production", "action", "production", "map-centre",
-                           "game-end", "phase-notice", "finished"})
+                           "game-end", "phase-notice", "fill", "supply", "reinforcement-view", "map-redraw",
+                           "finished"})
     EXPECT_GT(endedAt[kind], 0) << kind;
   std::string seen;
   for (const auto& [kind, count] : endedAt) seen += kind + "=" + std::to_string(count) + " ";
   RecordProperty("ended_at", seen);
   std::printf("ended at: %s\n", seen.c_str());
+  std::string all;
+  for (const auto& [kind, count] : met) all += kind + "=" + std::to_string(count) + " ";
+  std::printf("waits met: %s\n", all.c_str());
 }
 
 TEST_F(GameEndStress, EndingWithoutAPhaseThreadEmptiesTheTables) {

@@ -53,7 +53,7 @@ void RecordingMainWindow::Answer(const Request& request) {
       if (ktCEvent* ev = replyEvent.exchange(nullptr)) ev->Signal(0);
       break;
     case kMsgBattleAnimation:
-      if (int* done = battleDoneFlag.load()) *done = 1;
+      if (int* done = battleDoneFlag.load()) std::atomic_ref<int>(*done).store(1);
       break;
     case kMsgThinkProgress:
       // No think-progress window here: a request with an event is released.

@@ -25,7 +25,7 @@ class HandOverThread : public ktCThread {
 
   int productionAnswer = -1;
   bool supplyFuelChosen = true;
-  int battleDone = 0;
+  alignas(4) int battleDone = 0;
   std::atomic<bool> replyWaited{false};
 
  protected:
@@ -57,7 +57,7 @@ class HandOverThread : public ktCThread {
     // The battle display: the done flag is polled every 100 ms.
     battleFlag = &battleDone;
     PostMessageA(main_, kMsgBattleAnimation, 0, 1);
-    while (!battleDone) Sleep(100);
+    while (!std::atomic_ref<int>(battleDone).load()) Sleep(100);
     PostMessageA(main_, kMsgRedrawAll, 0, 0);
   }
 

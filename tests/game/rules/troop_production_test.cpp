@@ -1,0 +1,147 @@
+// Deployment capability, the production of troops with its limits and cost,
+// troop numbers, the side's capital and reinforcements.
+#include <gtest/gtest.h>
+
+#include "game/state/query_fixture.h"
+#include "game/state/small_files.h"
+
+using namespace nrxc;
+
+namespace {
+
+constexpr int kTankId = 1;
+constexpr int kPlaneId = 2;
+
+// A 14 × 4 map: side 0's capital at (0, 1) and a factory town at (4, 1)
+// that produces ground troops and aircraft.
+class ProductionTest : public ::testing::Test {
+ protected:
+  ProductionTest() : q(14, 4) {
+    capital = q.LastLand() + 1;
+    q.AddLand(kTerrainCapital, "首都").productionClasses = 0x08;
+    factory = q.LastLand() + 1;
+    q.AddLand(kTerrainSmallCity, "工場").productionClasses = 0x0B;
+    q.AddWeapon(kTankId, 20, kLayerGround, 3, 10).price = 100;
+    q.AddWeapon(kPlaneId, 10, 1, 2, 10).price = 300;
+    q.PlaySide(0, kControllerUser);
+    q.PlaySide(1);
+    for (int s = 0; s < 2; ++s) {
+      q->GetSide(s)->troopLimit = 50;
+      q->GetSide(s)->priceRate = 100;
+      q->GetSide(s)->funds = 10000;
+      q->GetSide(s)->fundsMax = 100000;
+    }
+    q->SetRuleOption(kRuleCapitalDistance, 1);
+    q->SetRuleOption(kRuleStacking, 1);  // one occupant per layer
+    q.AddBuilding(capital, 1, 0, 1);
+    q.AddBuilding(factory, 1, 4, 1);
+    q->MapCell(0, 1)->terrain = static_cast<uint8_t>(capital);
+    q->MapCell(4, 1)->terrain = static_cast<uint8_t>(factory);
+  }
+  int Price(int weapon, int units) {
+    return TroopRefillCost(*q->WeaponById(weapon), *q->GetSide(0), units, q->WeaponById(weapon)->unitsPerTroop);
+  }
+  qtest::QueryGame q;
+  int capital = 0;
+  int factory = 0;
+};
+
+}  // namespace
+
+TEST_F(ProductionTest, AFactoryGivesItsLayersWhileTheyAreFree) {
+  EXPECT_EQ(q->GetDeployCapability(4, 1, 0, 0, 0), 1 | 2 | 8);
+  q.AddTroop(0, 0, kTankId, 4, 1);
+  q->SetHexTroop(4, 1, kLayerGround, 1, 0);
+  EXPECT_EQ(q->GetDeployCapability(4, 1, 0, 0, 0), 1 | 2);
+  EXPECT_EQ(q->GetDeployCapability(4, 1, 0, 0, 1), 1 | 2 | 8);  // occupancy skipped
+  EXPECT_EQ(q->GetDeployCapability(4, 1, 1, 0, 0), 0);          // not side 1's
+}
+
+TEST_F(ProductionTest, WithoutTheDistanceRuleAFarFactoryHasNoCapability) {
+  q->SetRuleOption(kRuleCapitalDistance, 0);
+  q.AddBuilding(factory, 1, 9, 1);
+  q->MapCell(9, 1)->terrain = static_cast<uint8_t>(factory);
+  EXPECT_NE(q->GetDeployCapability(4, 1, 0, 0, 0), 0);  // 4 hexes from the capital
+  EXPECT_EQ(q->GetDeployCapability(9, 1, 0, 0, 0), 0);  // 9 hexes
+}
+
+TEST_F(ProductionTest, ProducingWithExactlyThePriceLeavesNoFunds) {
+  const int price = Price(kTankId, 3);
+  ASSERT_GT(price, 0);
+  q->GetSide(0)->funds = static_cast<uint32_t>(price - 1);
+  EXPECT_EQ(q->ProduceTroop(4, 1, 0, kTankId, 3, 0, -1), -1);
+  EXPECT_EQ(q->GetTroopCount(0), 0);
+  q->GetSide(0)->funds = static_cast<uint32_t>(price);
+  const int t = q->ProduceTroop(4, 1, 0, kTankId, 3, 0, -1);
+  ASSERT_EQ(t, 0);
+  EXPECT_EQ(q->GetSide(0)->funds, 0u);
+  EXPECT_EQ(q->GetSide(0)->productionSpent, static_cast<uint32_t>(price));
+  EXPECT_TRUE(q->IsHexLayerOccupied(4, 1, kLayerGround));
+  EXPECT_EQ(q->GetTroop(0, t)->troopNumber, 1);
+  EXPECT_EQ(q->GetTroop(0, t)->flags & kTroopActed, kTroopActed);
+}
+
+TEST_F(ProductionTest, ProductionCountsDownFromTheWeaponsTimeOrOneTurnAtTheStart) {
+  q->SetRuleOption(kRuleProductionCount, 1);
+  q->WeaponById(kTankId)->productionTurns = 3;
+  q->Progress().turn = 1;
+  int t = q->ProduceTroop(4, 1, 0, kTankId, 3, 0, -1);
+  EXPECT_EQ(q->GetTroop(0, t)->productionTurns, 3);
+  EXPECT_TRUE(q->GetTroop(0, t)->flags & kTroopInProduction);
+  EXPECT_FALSE(q->IsHexLayerOccupied(4, 1, kLayerGround));  // held in the second slot set
+  EXPECT_TRUE(q->IsHexLayerReserved(4, 1, kLayerGround));
+  q->SetRuleOption(kRuleInitialProduction, 1);
+  t = q->ProduceTroop(4, 1, 0, kPlaneId, 2, 0, -1);
+  EXPECT_EQ(q->GetTroop(0, t)->productionTurns, 1);
+}
+
+TEST_F(ProductionTest, TroopNumbersAreReusedAndLimitsRefuse) {
+  for (int i = 0; i < 4; ++i) ASSERT_EQ(q->ProduceTroop(4, 1, 0, kPlaneId, 2, 1, -1), i);
+  q->GetTroop(0, 2)->Clear();  // troop number 3 destroyed, its slot emptied
+  const int t = q->ProduceTroop(4, 1, 0, kPlaneId, 2, 1, -1);
+  EXPECT_EQ(t, 2);
+  EXPECT_EQ(q->GetTroop(0, t)->troopNumber, 3);
+  q->SetRuleOption(kRuleProductionLimit, 1);
+  q->GetSide(0)->productionLimit = 0;
+  EXPECT_EQ(q->ProduceTroop(4, 1, 0, kPlaneId, 2, 1, -1), -1);
+  q->SetRuleOption(kRuleProductionLimit, 0);
+  q->GetSide(0)->troopLimit = 4;
+  EXPECT_EQ(q->ProduceTroop(4, 1, 0, kPlaneId, 2, 1, -1), -1);  // four troops already
+  std::vector<int> free;
+  q->ListFreeTroopNumbers(0, free);
+  EXPECT_TRUE(free.empty());
+}
+
+TEST_F(ProductionTest, TheCapitalIsTheCapitalBuildingOrTheBestScoredBuilding) {
+  int col = -1, row = -1;
+  q->FindSideCapital(0, &col, &row);
+  EXPECT_EQ(col, 0);
+  EXPECT_EQ(row, 1);
+  q->Buildings()[0].owner = 2;
+  q->FindSideCapital(0, &col, &row);
+  EXPECT_EQ(col, 4);  // the only building left
+  q->FindSideCapital(1, &col, &row);
+  EXPECT_EQ(col, 0);
+  q->FindSideCapital(2, &col, &row);  // nothing at all: the map centre
+  EXPECT_EQ(col, 7);
+  EXPECT_EQ(row, 2);
+}
+
+TEST_F(ProductionTest, AReinforcementWithoutAFreeHexWaitsForTheNextTurn) {
+  NRXCTroop& r = q.AddTroop(0, 0, kTankId, 6, 1);
+  r.SetAppearance(2);
+  q->Progress().turn = 2;
+  // Every hex within ten is taken by side 1.
+  int n = 1;
+  for (int row = 0; row < 4; ++row)
+    for (int col = 0; col < 14; ++col) {
+      q.AddTroop(1, n, kTankId, col, row);
+      q->SetHexTroop(col, row, kLayerGround, 2, n++);
+    }
+  q->ArriveReinforcements(0);
+  EXPECT_EQ(q->GetTroop(0, 0)->Appearance(), 2);
+  q->SetHexTroop(6, 1, kLayerGround, 0, 0);
+  q->ArriveReinforcements(0);
+  EXPECT_EQ(q->GetTroop(0, 0)->Appearance(), 1);
+  EXPECT_TRUE(q->IsHexLayerTroop(6, 1, kLayerGround, 0, 0));
+}
