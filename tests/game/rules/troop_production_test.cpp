@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/state/query_fixture.h"
-#include "game/state/small_files.h"
+#include "game/state/troops/supply_order.h"
 
 using namespace nrxc;
 
