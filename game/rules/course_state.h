@@ -4,6 +4,8 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 #include "game/state/state_constants.h"
@@ -31,4 +33,7 @@ struct NRXCCourseState {
   int lastReadyTroop = -1;
   int lastOwnBuilding = -1;
   uint8_t saved = 0;
+
+  std::mutex cutRecordsMutex;
+  std::vector<std::shared_ptr<void>> cutRecords;
 };

@@ -218,7 +218,7 @@ void RequestFill(NRXCGame& game, int side, int troop, int refill, int repair, in
   r.aboard = static_cast<uint8_t>(aboard != 0);
   if (game.IsHumanSide(side)) {
     if (!AskMainWindow(game, kMsgFillTroop, &r)) {
-      if (game.IsStopped()) order.release();
+      if (game.IsStopped()) game.KeepCutRequestRecord(std::shared_ptr<NRXCFillOrder>(std::move(order)));
       return;
     }
   } else {

@@ -90,6 +90,11 @@ void NRXCGame::ResetComputerOrders(int side) {
   }
 }
 
+void NRXCGame::KeepCutRequestRecord(std::shared_ptr<void> record) {
+  std::lock_guard<std::mutex> lock(course_->cutRecordsMutex);
+  course_->cutRecords.push_back(std::move(record));
+}
+
 // ---- Start ----
 
 void NRXCGame::StartGame() {

@@ -193,6 +193,11 @@ void NRXCPhaseThread::PhaseStart() {
   NRXCGameProgress& p = game_.Progress();
   if (p.currentSide > 7) FirstSideOfTurn();
   const int side = p.currentSide;
+  if (side > 7) {
+    // No side takes part any more: nothing can decide the game.
+    GameOver();
+    return;
+  }
   NRXCGameView& v = game_.View();
   if (game_.environment.playChime && IsHuman(side)) v.PlayChime();
   ResetPhaseFlags();

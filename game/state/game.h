@@ -1200,6 +1200,9 @@ class NRXCGame : public ktCDataObject {
   void CollectMarkedHexes(std::vector<NRXCHexPoint>& out) const;
   bool CanDeployCarriedTroop(int entry, int col, int row) const;
   bool CanDeployCarriedTroopInBuilding(int entry, int col, int row) const;
+  // A request record whose wait the stop cut short while a window may still
+  // write into it: kept until the game object goes.
+  void KeepCutRequestRecord(std::shared_ptr<void> record);
   // The campaign's deployment of carried-over troops: posts WM_USER+182 and
   // waits for the answer (false: cancelled or the game stopped).
   bool BeginCarryOverDeployment();

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 
 #include "game/rules/course_script.h"
@@ -202,6 +203,23 @@ class PhaseSteps : public PhaseThreadGame {
     game_ = Load();
     thread_ = std::make_unique<NRXCPhaseThread>(*game_);
   }
+  // Runs a step on a thread of its own while the end-of-game screen is
+  // answered as the main window would.
+  bool RunAnswered(const std::function<void()>& step) {
+    window_.onRequest = [&](const RecordingMainWindow::Request& r) {
+      if (r.message == kMsgGameEnd) game_->SignalUiReply(0);
+      return r.message == kMsgGameEnd;
+    };
+    std::atomic<bool> done{false};
+    std::thread t([&] {
+      step();
+      done = true;
+    });
+    const bool ok = RecordingMainWindow::PumpUntil([&] { return done.load(); }, 20000);
+    t.join();
+    window_.onRequest = nullptr;
+    return ok;
+  }
   std::unique_ptr<NRXCGame> game_;
   std::unique_ptr<NRXCPhaseThread> thread_;
 };
@@ -282,6 +300,18 @@ TEST_F(PhaseSteps, AtTheTurnLimitSidesTakeTheirTurnLimitOutcome) {
   EXPECT_EQ(game_->GetSide(2)->result, 7);
   EXPECT_EQ(p.turn, kTurnLimit + 1);
   EXPECT_EQ(thread_->GameOverShown(), 1);
+}
+
+TEST_F(PhaseSteps, ATurnWithNoSideLeftEndsTheGame) {
+  NRXCGameProgress& p = game_->Progress();
+  for (int s = 0; s < 8; ++s) game_->GetSide(s)->inPlay = 2;
+  p.turn = 2;
+  p.currentSide = 9;
+  p.phase = 0;
+  ASSERT_TRUE(RunAnswered([&] { thread_->PhaseStart(); }));
+  EXPECT_EQ(thread_->GameOverShown(), 1);
+  EXPECT_TRUE(thread_->Stopping());
+  EXPECT_EQ(p.phase, 0);
 }
 
 TEST_F(PhaseSteps, ANonPlayingSidePassesActionAndProductionWithoutWaiting) {
