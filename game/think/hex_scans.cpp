@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/rules/move_range.h"
+#include "game/rules/troop_command.h"
 #include "game/state/game.h"
 #include "game/state/master/weapon.h"
 #include "game/think/think_area_map.h"
@@ -643,4 +644,304 @@ void NRXCOwnBuildingInReachScan::Visit(int col, int row) {
   if (cost < 0 || cost > costLimit || !range->IsDestination(col, row)) return;
   const int index = game_.FindBuildingAt(col, row);
   if (index >= 0 && game_.GetBuilding(index)->owner == side + 1) Add(col, row, 0, index + 1);
+}
+
+// ---- Bridge sites ----
+
+namespace {
+
+constexpr int kNoBridgeTerrain = 47;
+constexpr int kLandingImpassableType = 9;
+
+}  // namespace
+
+NRXCBridgeSiteScan::NRXCBridgeSiteScan(NRXCGame& game, NRXCMoveRange* rangeA, NRXCMoveRange* rangeB_, int label,
+                                       int side_, int troop_)
+    : NRXCThinkHexScan(game, side_, troop_, rangeA), rangeB(rangeB_), regionLabel(label), area(game.GetAreaMap()) {
+  stopAfterEmptyRing = 1;
+}
+
+void NRXCBridgeSiteScan::Begin() {
+  depth_.assign(static_cast<size_t>(game_.MapWidth()) * game_.MapHeight(), 255);
+  if (!area) return;
+  const NRXCThinkRegionMap& regions = area->Regions();
+  regionSize_.assign(regions.RegionCount() + 1, 0);
+  regionLand_.assign(regions.RegionCount() + 1, 0);
+  for (int r = 0; r < game_.MapHeight(); ++r)
+    for (int c = 0; c < game_.MapWidth(); ++c) {
+      const int label = regions.RegionAt(c, r);
+      if (label <= 0 || label > regions.RegionCount()) continue;
+      ++regionSize_[label];
+      if (game_.MoveCost(c, r, kLayerGround) > 0) regionLand_[label] = 1;
+    }
+}
+
+bool NRXCBridgeSiteScan::Bridgeable(int col, int row) const {
+  NRXCTroopCommand command(game_, side, troop);
+  return command.IsBridgeableHex(col, row);
+}
+
+int NRXCBridgeSiteScan::BridgeMaskOf(int col, int row, bool* skip) const {
+  *skip = false;
+  const int terrain = game_.EffectiveTerrain(col, row);
+  if (terrain == kBridgePieceTerrain) return game_.GetBridgePieceMask(col, row);
+  if (terrain == kBuiltBridgeTerrain) {
+    const NRXCBuilding* b = game_.BuildingAt(col, row);
+    if (!b) {
+      *skip = true;
+      return 0;
+    }
+    return game_.GetBuildingBridgeMask(*b);
+  }
+  if (terrain == kNoBridgeTerrain) {
+    *skip = true;
+    return 0;
+  }
+  return 0x3F;
+}
+
+bool NRXCBridgeSiteScan::AcceptsFrom(int col, int row, int direction) const {
+  bool skip;
+  const int mask = BridgeMaskOf(col, row, &skip);
+  if (skip) return false;
+  return (mask >> direction) & 1;
+}
+
+void NRXCBridgeSiteScan::AddStart(int hCol, int hRow, int mCol, int mRow, int nCol, int nRow, int id) {
+  const int score = (((mRow << 8) + mCol) << 16) + (nRow << 8) + nCol;
+  Add(hCol, hRow, score, id);
+}
+
+bool NRXCBridgeSiteScan::Landing(int nCol, int nRow, int hCol, int hRow, bool first, int limit, int startCol,
+                                 int startRow) {
+  bool found = false;
+  for (int d = 0; d < 6; ++d) {
+    NRXCHexPoint m;
+    game_.HexNeighbor(&m, nCol, nRow, d);
+    if (m.col < 0 || !game_.CanCrossHexEdge(nCol, nRow, d)) continue;
+    if (HexDistance({m.col, m.row}, {hCol, hRow}) <= 1) continue;
+    const int label = area->Regions().RegionAt(m.col, m.row);
+    if (label <= 0) continue;
+    if (first && !AcceptsFrom(m.col, m.row, OppositeDirection(d))) continue;
+    landingSeen_ = true;
+    if (label >= static_cast<int>(regionSize_.size()) || (!regionLand_[label] && regionSize_[label] <= 1)) continue;
+    if (label == regionLabel) {
+      const int c = Cost(m.col, m.row);
+      if (c >= 0 && c <= limit) continue;
+    }
+    found = true;
+    if (first) {
+      AddStart(startCol, startRow, m.col, m.row, nCol, nRow,
+               game_.MoveCost(m.col, m.row, kLandingImpassableType) == 0 ? 1 : 0);
+      best = std::min(best, Cost(startCol, startRow));
+    }
+  }
+  return found;
+}
+
+int NRXCBridgeSiteScan::Chains(int nCol, int nRow, int d, int limit, int startCol, int startRow, int firstCol,
+                               int firstRow) {
+  int shortest = 0;
+  if (d > kMaxChainDepth) return 0;
+  for (int dir = 0; dir < 6; ++dir) {
+    NRXCHexPoint m;
+    game_.HexNeighbor(&m, nCol, nRow, dir);
+    if (m.col < 0 || !game_.CanCrossHexEdge(nCol, nRow, dir) || !Bridgeable(m.col, m.row)) continue;
+    uint8_t& depth = depth_[static_cast<size_t>(m.col) + static_cast<size_t>(m.row) * game_.MapWidth()];
+    if (depth <= d) continue;
+    depth = static_cast<uint8_t>(d);
+    landingSeen_ = false;
+    int length = 0;
+    if (Landing(m.col, m.row, nCol, nRow, false, limit, startCol, startRow)) {
+      length = d;
+    } else if (!landingSeen_) {
+      length = Chains(m.col, m.row, d + 1, limit + 1, startCol, startRow, firstCol, firstRow);
+    }
+    if (length > 0) {
+      if (d == 2) AddStart(startCol, startRow, m.col, m.row, firstCol, firstRow, length);
+      if (shortest == 0 || length < shortest) shortest = length;
+    }
+  }
+  return shortest;
+}
+
+void NRXCBridgeSiteScan::Visit(int col, int row) {
+  if (!area || !rangeB) return;
+  const int c = Cost(col, row);
+  if (c >= 0) ringHit = 1;
+  if (c < 0 || c > best + 10) return;
+  bool skip;
+  const int mask = BridgeMaskOf(col, row, &skip);
+  if (skip) return;
+  const int costB = rangeB->GetReachCost(col, row, -1);
+  for (int d = 0; d < 6; ++d) {
+    if (!((mask >> d) & 1)) continue;
+    NRXCHexPoint n;
+    game_.HexNeighbor(&n, col, row, d);
+    if (n.col < 0 || !Bridgeable(n.col, n.row) || !game_.CanCrossHexEdge(col, row, d)) continue;
+    bool joined = false;
+    for (int e = 0; e < 6 && !joined; ++e) {
+      NRXCHexPoint k;
+      game_.HexNeighbor(&k, n.col, n.row, e);
+      if (k.col < 0 || game_.EffectiveTerrain(k.col, k.row) != kBuiltBridgeTerrain) continue;
+      const NRXCBuilding* b = game_.BuildingAt(k.col, k.row);
+      joined = b && ((game_.GetBuildingBridgeMask(*b) >> OppositeDirection(e)) & 1);
+    }
+    if (joined) continue;
+    landingSeen_ = false;
+    if (!Landing(n.col, n.row, col, row, true, costB + 12, col, row) && !landingSeen_) {
+      std::fill(depth_.begin(), depth_.end(), 255);
+      Chains(n.col, n.row, 2, costB + 13, col, row, n.col, n.row);
+    }
+  }
+}
+
+int NRXCBridgeSiteScan::End() {
+  SortBySecondValue();
+  return 0;
+}
+
+// ---- Mine fields ----
+
+bool NRXCMineFieldScan::SplitsPassage(int col, int row, int kind) const {
+  const int moveType = kind == 1 ? 3 : 17;
+  bool blocked[6];
+  for (int d = 0; d < 6; ++d) {
+    NRXCHexPoint n;
+    game_.HexNeighbor(&n, col, row, d);
+    blocked[d] = n.col < 0 || game_.MoveCost(n.col, n.row, moveType) == 0 || game_.MapCell(n.col, n.row)->mineKind == kind;
+  }
+  // Runs of blocked neighbours around the ring.
+  int runs = 0;
+  for (int d = 0; d < 6; ++d)
+    if (blocked[d] && !blocked[(d + 5) % 6]) ++runs;
+  return runs >= 2;
+}
+
+void NRXCMineFieldScan::Visit(int col, int row) {
+  const NRXCMapCell& cell = *game_.MapCell(col, row);
+  if (cell.mineKind != 1 && cell.mineKind != 2) return;
+  if (side < 0 || side >= kSideCount || !((cell.minesKnown >> side) & 1)) return;
+  if ((cell.mapMinesKnown >> side) & 1) {
+    if (!SplitsPassage(col, row, cell.mineKind)) return;
+  }
+  if ((cell.mineKind == 1 && !acceptLand) || (cell.mineKind == 2 && !acceptSea)) return;
+  int best = costLimit + 1;
+  for (int d = 0; d < 6; ++d) {
+    NRXCHexPoint n;
+    game_.HexNeighbor(&n, col, row, d);
+    if (n.col < 0) continue;
+    const int c = range->GetSafeCost(n.col, n.row);
+    if (c >= 0 && c < best) best = c;
+  }
+  if (best < costLimit + 1) Add(col, row, best, 0);
+}
+
+int NRXCMineFieldScan::End() {
+  SortByScore();
+  return 0;
+}
+
+// ---- Guard hexes of a building ----
+
+namespace {
+
+class HostileBuildingFinder : public NRXCHexVisitor {
+ public:
+  HostileBuildingFinder(NRXCGame& game, int side) : NRXCHexVisitor(game), side_(side) {}
+  void Visit(int col, int row) override {
+    const NRXCBuilding* b = game_.BuildingAt(col, row);
+    if (b && b->owner != 0 && game_.IsHostile(side_, b->owner - 1)) {
+      found = true;
+      stop = 1;
+    }
+  }
+  bool found = false;
+
+ private:
+  int side_;
+};
+
+}  // namespace
+
+NRXCBuildingGuardHexScan::NRXCBuildingGuardHexScan(NRXCGame& game, int side_, int troop_, int building_, int bc,
+                                                   int br, int reach_, NRXCMoveRange* r)
+    : NRXCThinkHexScan(game, side_, troop_, reach_, r), building(building_), buildingCol(bc), buildingRow(br) {
+  if (!game.RuleOption(kRuleStorage) && !game.RuleOption(kRuleCapitalAdjacent))
+    game.GetSideCentre(side_, &capitalCol, &capitalRow);
+  if (weaponRecord && weaponRecord->layer <= kAirLayerLast && troopRecord) {
+    BuildAirThreatMap(game, side_, threat);
+    HostileBuildingFinder finder(game, side_);
+    finder.Run(troopRecord->col, troopRecord->row, reach);
+    hostileInReach = finder.found ? 1 : 0;
+  }
+}
+
+void NRXCBuildingGuardHexScan::Visit(int col, int row) {
+  if (!weaponRecord || !range->IsDestination(col, row) || Cost(col, row) < 0) return;
+  const int d = CapitalDistance(col, row);
+  if (d < 0) return;
+  if ((col == buildingCol && row == buildingRow) || (col == capitalCol && row == capitalRow) ||
+      (col == centreCol && row == centreRow))
+    return;
+  const int layer = weaponRecord->layer;
+  if (game_.IsHexLayerOtherTroop(col, row, layer, side, troop) || range->IsInZoc(col, row)) return;
+  if (!threat.empty() && threat[col + row * game_.MapWidth()]) return;
+  if (hostileInReach) {
+    const NRXCLayerMaskGrid* sight = game_.GetSightGrid();
+    if (!sight || !sight->IsSeenBy(side, col, row, layer)) return;
+  }
+  int score = 10000 - d;
+  if (layer == kLayerGround) {
+    const int centreDistance = CapitalDistance(centreCol, centreRow);
+    const NRXCLandType* land = game_.EffectiveLandType(col, row);
+    if (land && centreDistance >= 0 && d < centreDistance && weaponRecord->moveType < kMoveTypeCount)
+      score += land->evasion[weaponRecord->moveType] * 65536;
+  }
+  if (keepBest) {
+    if (score <= bestScore) return;
+    bestScore = score;
+  }
+  Add(col, row, score, 0);
+}
+
+int NRXCBuildingGuardHexScan::End() {
+  SortByScoreDescending();
+  return 0;
+}
+
+int NRXCBuildingGuardHexScan::RunAroundBuilding() {
+  const NRXCBuilding* b = building >= 0 && building < game_.GetBuildingCount() ? game_.GetBuilding(building) : nullptr;
+  return Run(buildingCol, buildingRow, b && b->owner != 0 ? 5 : 3);
+}
+
+// ---- Deployment buildings ----
+
+void NRXCDeployBuildingScan::Visit(int col, int row) {
+  const int cost = Cost(col, row);
+  if (cost < 0 || !weaponRecord) return;
+  const int index = game_.FindBuildingAt(col, row);
+  if (index < 0) return;
+  // The building accepts the weapon when the hex lets the side deploy into
+  // the weapon's layer.
+  const uint16_t layers = game_.GetDeployCapability(col, row, side, 0, 1);
+  if (!((layers >> weaponRecord->layer) & 1)) return;
+  if (keepBest && best >= 0 && cost >= best) return;
+  if (checkOccupancy) {
+    if (game_.RuleOption(kRuleStorage)) {
+      if (!game_.GetBuilding(index)->CanGarrison(game_, side, platformClass)) return;
+    } else if (game_.IsHexLayerOtherTroop(col, row, weaponRecord->layer, side, troop)) {
+      return;
+    }
+  }
+  if (keepBest) {
+    best = cost;
+    ClearItems();
+  }
+  Add(col, row, cost, index + 1);
+}
+
+int NRXCDeployBuildingScan::End() {
+  SortByScore();
+  return 0;
 }

@@ -269,3 +269,91 @@ class NRXCOwnBuildingInReachScan : public NRXCThinkHexScan {
   void Visit(int col, int row) override;
   int costLimit;
 };
+
+// Where a builder may lay a bridge toward a bank of another region: start
+// hexes listed with the landing and first-piece hexes packed into the score
+// ((landing row << 8 | column) << 16 | first-piece row << 8 | column) and the
+// chain length as id, shortest first.
+class NRXCBridgeSiteScan : public NRXCThinkHexScan {
+ public:
+  // Chains longer than this are not followed (the recursion stays bounded).
+  static constexpr int kMaxChainDepth = 12;
+
+  NRXCBridgeSiteScan(NRXCGame& game, NRXCMoveRange* rangeA, NRXCMoveRange* rangeB, int regionLabel, int side,
+                     int troop);
+  void Visit(int col, int row) override;
+  void Begin() override;
+  int End() override;
+
+  NRXCMoveRange* rangeB;
+  int regionLabel;
+  int best = 1000;
+  NRXCThinkAreaMap* area;
+
+ private:
+  int BridgeMaskOf(int col, int row, bool* skip) const;
+  bool AcceptsFrom(int col, int row, int direction) const;
+  bool Landing(int nCol, int nRow, int hCol, int hRow, bool first, int limit, int startCol, int startRow);
+  int Chains(int nCol, int nRow, int depth, int limit, int startCol, int startRow, int firstCol, int firstRow);
+  bool Bridgeable(int col, int row) const;
+  void AddStart(int hCol, int hRow, int mCol, int mRow, int nCol, int nRow, int id);
+
+  std::vector<uint8_t> depth_;
+  std::vector<int> regionSize_;
+  std::vector<uint8_t> regionLand_;
+  bool landingSeen_ = false;
+};
+
+// Known mine fields worth sweeping, cheapest approach first.
+class NRXCMineFieldScan : public NRXCThinkHexScan {
+ public:
+  NRXCMineFieldScan(NRXCGame& game, int side, int troop, NRXCMoveRange* range, int costLimit, int acceptLand,
+                    int acceptSea)
+      : NRXCThinkHexScan(game, side, troop, range), costLimit(costLimit), acceptLand(acceptLand),
+        acceptSea(acceptSea) {}
+  void Visit(int col, int row) override;
+  int End() override;
+  int costLimit;
+  int acceptLand;
+  int acceptSea;
+
+ private:
+  // Blocked neighbours form at least two separate runs around the hex.
+  bool SplitsPassage(int col, int row, int kind) const;
+};
+
+// Guard hexes around a building, far from the capital's threats: score
+// 10000 − capital distance (ground troops nearer the capital than the
+// building add the terrain's cover × 65536).
+class NRXCBuildingGuardHexScan : public NRXCThinkHexScan {
+ public:
+  NRXCBuildingGuardHexScan(NRXCGame& game, int side, int troop, int building, int buildingCol, int buildingRow,
+                           int reach, NRXCMoveRange* range);
+  void Visit(int col, int row) override;
+  int End() override;
+  // Centre = the building's hex; radius 5 when it has an owner, else 3.
+  int RunAroundBuilding();
+
+  int building;
+  int buildingCol, buildingRow;
+  int capitalCol = -1, capitalRow = -1;
+  uint8_t hostileInReach = 0;
+  uint8_t keepBest = 0;
+  int bestScore = 0;
+  std::vector<uint8_t> threat;
+};
+
+// Buildings the troop's weapon may be deployed into, nearest first; with
+// keep-best only a single nearest one is kept. id = building + 1.
+class NRXCDeployBuildingScan : public NRXCThinkHexScan {
+ public:
+  NRXCDeployBuildingScan(NRXCGame& game, int side, int troop, int platformClass, int checkOccupancy,
+                         NRXCMoveRange* range)
+      : NRXCThinkHexScan(game, side, troop, range), platformClass(platformClass), checkOccupancy(checkOccupancy) {}
+  void Visit(int col, int row) override;
+  int End() override;
+  int platformClass;
+  int checkOccupancy;
+  uint8_t keepBest = 0;
+  int best = -1;
+};

@@ -62,6 +62,7 @@ void NRXCThinkHexScan::MakeRange(NRXCMoveRange* given, bool atHex, int col, int 
   ownRange_->movePoints = reach;
   ownRange_->useMarks = 1;
   ownRange_->Compute();
+  ownRange_->MarkDestinations(false);
   range = ownRange_.get();
   ownsRange = true;
 }

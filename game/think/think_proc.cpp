@@ -372,7 +372,8 @@ void NRXCThinkProc::CheckPoint() {
     if (s.controller == kControllerUser && !game_.autoPlay.load()) throw new NRXCThinkProcActionExp(4);
     if (s.controller == kControllerNone || s.inPlay != 1) throw new NRXCThinkProcActionExp(0);
   }
-  if (stopFlag && stopFlag->load() == 1) throw new NRXCThinkProcActionExp(3);
+  // The game's own stop counts as the stop flag.
+  if ((stopFlag && stopFlag->load() == 1) || game_.IsStopped()) throw new NRXCThinkProcActionExp(3);
 }
 
 void NRXCThinkProc::ReplayDeferred() {

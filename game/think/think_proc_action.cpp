@@ -1,6 +1,7 @@
 #include "game/think/think_proc_action.h"
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 
 #include "game/rules/area_visitors.h"
@@ -10,6 +11,7 @@
 #include "game/state/game.h"
 #include "game/state/master/weapon.h"
 #include "game/state/master/weapon_queries.h"
+#include "game/think/hex_scans.h"
 #include "game/think/think_area_map.h"
 #include "game/think/think_constants.h"
 #include "game/think/think_order.h"
@@ -23,13 +25,17 @@ constexpr uint8_t kBomberCover = 31;
 constexpr int kCoverBackStep = 3;
 constexpr int kLayerLastAir = 2;
 constexpr uint16_t kWeaponCapture = 0x80;
-constexpr int kInfantryType = 37;
 constexpr int kCarrierType = 48;
+constexpr uint16_t kWeaponRoadBuilder = 0x1000;
+constexpr int kLevelOwnLand = 1;
+constexpr int kLevelNotHostileLand = 2;
 constexpr int kHeliCarrierType = 49;
 constexpr int kLandingShipType = 50;
 constexpr int kTransportShipType = 52;
 
 std::vector<NRXCThinkDeferredEntry> g_deferred;
+std::atomic<NRXCThinkFollowerHook> g_followerHook{nullptr};
+constexpr int kCaptureInfantryType = 37;
 int g_airLandingState = 0;
 
 bool HasCargoRoom(const NRXCTroop& t) {
@@ -52,6 +58,8 @@ std::unique_ptr<NRXCMoveRange> FuelRange(NRXCGame& game, int side, int troop, in
 }  // namespace
 
 std::vector<NRXCThinkDeferredEntry>& ThinkDeferredList() { return g_deferred; }
+
+void SetThinkFollowerHook(NRXCThinkFollowerHook hook) { g_followerHook.store(hook); }
 
 int AirLandingState() { return g_airLandingState; }
 void SetAirLandingState(int state) { g_airLandingState = state; }
@@ -165,6 +173,18 @@ bool NRXCThinkProcAction::CanReachFuelAfter(int endCol, int endRow, int fuelLeft
   const NRXCWeapon* w = t ? game_.WeaponById(t->weaponId) : nullptr;
   if (!w) return false;
   const int cls = WeaponPlatformClass(*w);
+  // A carrier on its way to drop infantry at a neutral building that fuels it.
+  const NRXCThinkOrder own = NRXCThinkOrder::Read(*t);
+  if ((t->flags & kTroopCarriesCargo) && own.orderCode == kOrderPickUpInfantry &&
+      own.orderArg1 < game_.GetTroopCount(side)) {
+    const NRXCThinkOrder rider = NRXCThinkOrder::Read(*game_.GetTroop(side, own.orderArg1));
+    const int building = rider.orderArg3 - 1;
+    if (rider.orderCode == kOrderRideCarrier && building >= 0 && building < game_.GetBuildingCount()) {
+      const NRXCBuilding& b = *game_.GetBuilding(building);
+      const NRXCLandType* land = game_.LandType(b.terrainType);
+      if (b.owner == 0 && b.IsIntact() && land && ((land->fuelClasses >> cls) & 1)) return true;
+    }
+  }
   auto r = FuelRange(game_, side, troop, endCol, endRow, std::max(fuelLeft, 0));
   if (t->leftKind == 1) {
     const NRXCTroop* carrier = game_.GetTroop(side, t->leftFrom);
@@ -217,6 +237,15 @@ bool NRXCThinkProcAction::IsCarrierLeader(const NRXCGame& game, int side, int tr
   if (w->weaponType == kCarrierType || w->weaponType == kHeliCarrierType) return true;
   return (w->weaponType == kLandingShipType || w->weaponType == kTransportShipType) &&
          (t->flags & kTroopCarriesCargo);
+}
+
+bool NRXCThinkProcAction::LeadsFollowers() const {
+  const NRXCTroop* t = game_.GetTroop(side, troop);
+  const NRXCWeapon* w = t ? game_.WeaponById(t->weaponId) : nullptr;
+  if (!w) return false;
+  if (w->weaponType == kCaptureInfantryType && (w->attributes & kWeaponCapture)) return true;
+  if (w->layer >= 2 && (t->flags & kTroopCarriesCargo)) return true;
+  return IsCarrierLeader(game_, side, troop);
 }
 
 int NRXCThinkProcAction::CommandForMode(int mode) const {
@@ -282,7 +311,18 @@ void NRXCThinkProcAction::MoveAndAct(int col, int row, int mode, int a, int b) {
       const NRXCHexPoint& c = route[k];
       const int cost = safe ? knownRange->GetSafeCost(c.col, c.row) : knownRange->GetReachCost(c.col, c.row, -1);
       if (cost < 0 || cost > movePoints) continue;
-      const bool empty = !game_.IsHexLayerOtherTroop(c.col, c.row, w->layer, side, troop);
+      bool empty = !game_.IsHexLayerOtherTroop(c.col, c.row, w->layer, side, troop);
+      if (!empty && !(mode == 3 && c.col == col && c.row == row)) {
+        NRXCHexTroopRef blocker;
+        if (game_.GetHexTroop(c.col, c.row, w->layer, &blocker) && blocker.table == side && blocker.index != troop &&
+            MakeWay(blocker.index)) {
+          knownRange->Compute();
+          knownRange->MarkDestinations(false);
+          empty = true;
+        }
+        t = game_.GetTroop(side, troop);
+        if (!t || !t->IsUsed()) return;
+      }
       if (empty || (mode == 3 && c.col == col && c.row == row)) {
         col = c.col;
         row = c.row;
@@ -350,9 +390,20 @@ void NRXCThinkProcAction::MoveAndAct(int col, int row, int mode, int a, int b) {
     endRow = br;
   }
 
+  if (command == kCommandNone && mode != 8 && (w->attributes & kWeaponRoadBuilder) &&
+      t->GetSlotKind11Ammo(game_) >= 1 && !(endCol == t->col && endRow == t->row) && CanLayRoadOnRoute(endCol, endRow))
+    command = kCommandRoad;
+
   if (w->layer <= kLayerLastAir &&
       !CanReachFuelAfter(endCol, endRow, t->fuel - std::max(knownRange->GetReachCost(endCol, endRow, -1), 0)))
     return;
+
+  if (!noFollowers && LeadsFollowers()) {
+    if (NRXCThinkFollowerHook hook = g_followerHook.load())
+      hook(game_, side, troop, level, requestedCol, requestedRow, endCol, endRow);
+    t = game_.GetTroop(side, troop);
+    if (!t || !t->IsUsed()) return;
+  }
 
   game_.BeginAutoTroopAction(side, troop, knownRange);
   const int oldCol = t->col, oldRow = t->row;
@@ -478,4 +529,63 @@ void NRXCThinkProcAction::CancelEscortOrders(int target) {
     if ((o.orderCode == kOrderGuardCarrier || o.orderCode == kOrderEscortAircraft) && o.orderArg1 == target)
       NRXCThinkOrder::Clear(t);
   }
+}
+
+bool NRXCThinkProcAction::MakeWay(int blockerTroop) {
+  NRXCTroop* b = game_.GetTroop(side, blockerTroop);
+  const NRXCWeapon* w = b ? game_.WeaponById(b->weaponId) : nullptr;
+  if (!w || !Present(*b) || (b->flags & kTroopActed)) return false;
+  if (w->attributes & kWeaponCapture) {
+    const NRXCBuilding* building = game_.BuildingAt(b->col, b->row);
+    if (building && (building->owner == 0 || !game_.IsAllied(side, building->owner - 1))) return false;
+  }
+  NRXCMoveRange range(game_, side, blockerTroop);
+  range.movePoints = b->GetMovePoints(game_);
+  range.useMarks = 1;
+  range.safe = 1;
+  range.avoidMines = 1;
+  range.knownAreaOnly = 1;
+  range.Compute();
+  range.MarkDestinations(false);
+  bool moved = false;
+  auto act = [&](int col, int row, int command) {
+    game_.BeginAutoTroopAction(side, blockerTroop, &range);
+    ExecuteAutoCommand(game_, col, row, command, 0, 0, 0);
+    game_.EndAutoTroopAction();
+    game_.StepThinkProgress();
+    moved = true;
+  };
+  if (!(b->flags & kTroopInBuilding) && game_.CanStore(side, blockerTroop, b->col, b->row)) {
+    act(b->col, b->row, kCommandStore);
+  } else {
+    NRXCSafeDestinationScan scan(game_, side, blockerTroop, &range);
+    scan.Run(b->col, b->row, b->fuel);
+    for (const NRXCHexVisitResult& e : scan.Items()) {
+      if (game_.CanEndAction(side, blockerTroop, e.col, e.row)) {
+        act(e.col, e.row, kCommandNone);
+        break;
+      }
+      if (game_.CanStore(side, blockerTroop, e.col, e.row)) {
+        act(e.col, e.row, kCommandStore);
+        break;
+      }
+    }
+  }
+  const NRXCTroop* self = game_.GetTroop(side, troop);
+  return moved && self && self->IsUsed();
+}
+
+bool NRXCThinkProcAction::CanLayRoadOnRoute(int col, int row) const {
+  if (level == kLevelOwnLand && !game_.IsOwnTerritory(side, col, row)) return false;
+  // The game names its hostile-territory test "friend".
+  if (level == kLevelNotHostileLand && game_.IsSideTerritoryFriend(side, col, row)) return false;
+  const NRXCTroop* t = game_.GetTroop(side, troop);
+  std::vector<NRXCHexPoint> route;
+  if (!t || !knownRange || !knownRange->BuildPath(col, row, &route, -1) || route.empty()) return false;
+  NRXCHexPoint previous{t->col, t->row};
+  for (const NRXCHexPoint& p : route) {
+    if (game_.CanBuildRoadStep(previous.col, previous.row, p.col, p.row)) return true;
+    previous = p;
+  }
+  return false;
 }

@@ -32,6 +32,12 @@ int AirLandingState();
 void SetAirLandingState(int state);
 void ComputeAirLandingState(NRXCGame& game, int side, int troop, const NRXCMoveRange* plainRange);
 
+// Moves the followers of a troop along with it (from the requested target
+// toward the end hex); the follower family plugs itself in here.
+using NRXCThinkFollowerHook = void (*)(NRXCGame& game, int side, int troop, int level, int targetCol, int targetRow,
+                                      int endCol, int endRow);
+void SetThinkFollowerHook(NRXCThinkFollowerHook hook);
+
 class NRXCThinkProcAction {
  public:
   NRXCThinkProcAction(NRXCGame& game, int side, int troop, int level);
@@ -56,7 +62,16 @@ class NRXCThinkProcAction {
   bool UsesSecondMove(int col, int row) const;
   bool CanReachFuelAfter(int endCol, int endRow, int fuelLeft) const;
   bool IsMinedInShip() const;
+  // Moves an own troop that blocks the route out of the way (or stores it);
+  // true when it went and the acting troop still exists.
+  bool MakeWay(int blockerTroop);
+  // A road may be laid toward the hex: territory allowed at this level and
+  // some step of the route takes a road piece.
+  bool CanLayRoadOnRoute(int col, int row) const;
   static bool IsCarrierLeader(const NRXCGame& game, int side, int troop);
+  // Capture-capable infantry, a carrying troop of layer 2 or higher, or a
+  // carrier leading followers.
+  bool LeadsFollowers() const;
   // A troop off the map is only marked acted; else it steps onto its own hex.
   void StandStill();
   // The command a move mode gives at the end hex (0 = none).

@@ -50,6 +50,12 @@ std::string Format(const char* format, ...) {
 
 std::atomic<uint8_t>& ThinkDebugEditMode() { return g_debugEditMode; }
 
+int RunThinkTurn(NRXCGame& game, int side) {
+  if (NRXCThinkAreaMap* area = game.GetAreaMap()) area->Update(game, side);
+  NRXCThinkTurn turn(game, side, nullptr);
+  return turn.Run();
+}
+
 NRXCThinkTurn::NRXCThinkTurn(NRXCGame& game, int side_, const std::atomic<uint8_t>* stopFlag_)
     : side(side_), stopFlag(stopFlag_), game_(game) {
   level = side_ >= 0 && side_ < kSideCount ? game.GetSide(side_)->thinkLevel : kCivilianLevel;

@@ -12,6 +12,11 @@ class NRXCGame;
 // The debug edit mode's switch: the ghost-troop check reports only then.
 std::atomic<uint8_t>& ThinkDebugEditMode();
 
+// The phase thread's entry for a computer side's (or the civilians') action
+// phase: refreshes the area map for the side, then runs its turn; the game's
+// stop request is the stop flag. Returns the turn's result code.
+int RunThinkTurn(NRXCGame& game, int side);
+
 class NRXCThinkTurn {
  public:
   // Result codes of a turn.

@@ -7,6 +7,7 @@
 #include "game/rules/move_range.h"
 #include "game/state/game.h"
 #include "game/state/query_fixture.h"
+#include "game/think/think_area_map.h"
 #include "../rules/known_pool.h"
 
 using namespace nrxc;
@@ -235,6 +236,51 @@ TEST_F(HexScanTest, MergePartnerNeedsAnActedWeakTroop) {
   EXPECT_EQ(s.Item(0).value2, (1 << 16) + 0);
 }
 
+TEST_F(HexScanTest, GuardHexesAroundABuildingLeanTowardTheCapital) {
+  Tank(0, 0, 6, 5);
+  q.AddBuilding(town, 0, 8, 5);
+  NRXCBuildingGuardHexScan s(*q, 0, 0, 0, 8, 5, -1, nullptr);
+  s.RunAroundBuilding();
+  ASSERT_GT(s.Count(), 1);
+  for (int i = 0; i < s.Count(); ++i) {
+    const auto& e = s.Item(i);
+    EXPECT_FALSE(e.col == 8 && e.row == 5);
+    EXPECT_LE(HexDistance({e.col, e.row}, {8, 5}), 3);  // unowned: radius 3
+    EXPECT_EQ(e.value, 10000 - q->GetCapitalDistance(0, 3, e.col, e.row));
+    if (i > 0) {
+      EXPECT_LE(e.value, s.Item(i - 1).value);
+    }
+  }
+  // Keeping only improvements leaves a rising list.
+  NRXCBuildingGuardHexScan best(*q, 0, 0, 0, 8, 5, -1, nullptr);
+  best.keepBest = 1;
+  best.RunAroundBuilding();
+  EXPECT_EQ(best.Item(0).value, s.Item(0).value);
+}
+
+TEST_F(HexScanTest, DeployBuildingsAcceptingTheWeaponsLayer) {
+  Tank(0, 0, 5, 5);
+  NRXCLandType& base = q.AddLand(kTerrainBase, "基地");
+  base.productionClasses = 0xFF;
+  base.storage = 2;
+  const int baseTerrain = q.LastLand();
+  for (auto [c, r] : {std::pair{7, 5}, std::pair{4, 5}}) {
+    q.AddBuilding(baseTerrain, 1, c, r);
+    q->MapCell(c, r)->terrain = static_cast<uint8_t>(baseTerrain);
+  }
+  q.AddBuilding(town, 1, 5, 7);  // a town takes no troops here
+  q->SetRuleOption(kRuleCapitalDistance, 1);  // no capital needed nearby
+  NRXCDeployBuildingScan all(*q, 0, 0, 0, 0, nullptr);
+  all.RunFromTroop();
+  NRXCDeployBuildingScan nearest(*q, 0, 0, 0, 0, nullptr);
+  nearest.keepBest = 1;
+  nearest.RunFromTroop();
+  ASSERT_EQ(nearest.Count(), 1);
+  EXPECT_EQ(nearest.Item(0).col, 4);
+  EXPECT_EQ(nearest.Item(0).value2, 2);
+  for (const auto& e : all.Items()) EXPECT_NE(e.value2, 3);
+}
+
 TEST_F(HexScanTest, MineTargetsCountKnownLandMinesAround) {
   q.AddLand(kTerrainBasic, "野");
   for (int r = 0; r < 12; ++r)
@@ -255,6 +301,207 @@ TEST_F(HexScanTest, MineTargetsCountKnownLandMinesAround) {
   around.Run(5, 5, 4);
   ASSERT_GT(around.Count(), 0);
   for (const auto& e : around.Items()) EXPECT_EQ(e.value, 2);
+}
+
+}  // namespace
+
+namespace {
+
+class BridgeSiteTest : public ::testing::Test {
+ protected:
+  BridgeSiteTest() : q(8, 5) {
+    q.AddWeapon(kTankId).packs[0].movePoints = 4;
+    NRXCLandType& land = q.AddLand(kTerrainBasic, "草原");  // index 1: terrain set B
+    (void)land;
+    // The river must be outside terrain set B: index 5.
+    while (q->landTypes.size() < 5) q.AddLand(kTerrainBasic, "野");
+    NRXCLandType& river = q.AddLand(kTerrainRiver, "川");
+    river.flags = kTerrainFlagBridging;
+    for (auto& c : river.moveCost) c = 0;
+    const int riverTerrain = q.LastLand();
+    for (int r = 0; r < 5; ++r)
+      for (int c = 0; c < 8; ++c) q->MapCell(c, r)->terrain = static_cast<uint8_t>(c == 3 ? riverTerrain : 1);
+    q.PlaySide(0);
+    NRXCTroop& t = q.AddTroop(0, 0, kTankId, 1, 2);
+    t.fuel = 50;
+    q->RebuildOccupancy(true);
+    area.Update(*q, 0);
+  }
+  qtest::QueryGame q;
+  NRXCThinkAreaMap area;
+};
+
+TEST_F(BridgeSiteTest, StartHexesFaceALandingInAnotherRegion) {
+  ASSERT_EQ(area.Regions().RegionCount(), 2);
+  NRXCMoveRange a(*q, 0, 0), b(*q, 0, 0);
+  a.movePoints = b.movePoints = 20;
+  a.Compute();
+  b.Compute();
+  NRXCBridgeSiteScan s(*q, &a, &b, area.Regions().RegionAt(1, 2), 0, 0);
+  s.area = &area;
+  s.RunFromTroop();
+  ASSERT_GT(s.Count(), 0);
+  for (const auto& e : s.Items()) {
+    EXPECT_EQ(e.col, 2);  // the bank next to the river
+    const int first = e.value & 0xFFFF, landing = (e.value >> 16) & 0xFFFF;
+    EXPECT_EQ(first & 0xFF, 3);
+    EXPECT_EQ(landing & 0xFF, 4);
+    EXPECT_EQ(area.Regions().RegionAt(landing & 0xFF, landing >> 8), 2);
+    EXPECT_EQ(e.value2, 0);
+  }
+  // The best start costs one step from the troop; a ring without any
+  // reachable hex ends the walk early.
+  EXPECT_LE(s.best, 1);
+}
+
+TEST_F(BridgeSiteTest, MineFieldsKnownToTheSide) {
+  NRXCMapCell& cell = *q->MapCell(5, 2);
+  cell.mineKind = 1;
+  cell.mineCount = 2;
+  cell.minesKnown = 1;
+  NRXCMapCell& unknown = *q->MapCell(6, 1);
+  unknown.mineKind = 1;
+  unknown.mineCount = 2;
+  NRXCMoveRange r(*q, 0, 0);
+  r.movePoints = 20;
+  r.safe = 1;
+  r.Compute();
+  // Across the river nothing is reachable: put the troop's range on the far bank.
+  NRXCMoveRange far(*q, 0, 5, 4, 3, kLayerGround);
+  far.movePoints = 20;
+  far.safe = 1;
+  far.Compute();
+  NRXCMineFieldScan land(*q, 0, 0, &far, 10, 1, 0);
+  land.Run(5, 4, 4);
+  ASSERT_EQ(land.Count(), 1);
+  EXPECT_EQ(land.Item(0).col, 5);
+  EXPECT_EQ(land.Item(0).row, 2);
+  EXPECT_EQ(land.Item(0).value, 1);  // (5, 3) or (6, 3) is one step from (5, 4)
+  NRXCMineFieldScan sea(*q, 0, 0, &far, 10, 0, 1);
+  sea.Run(5, 4, 4);
+  EXPECT_EQ(sea.Count(), 0);
+  NRXCMineFieldScan unreachable(*q, 0, 0, &r, 10, 1, 0);
+  unreachable.Run(1, 2, 6);
+  EXPECT_EQ(unreachable.Count(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HexScanTest, TargetsSafeHexesAndEnterableHexes) {
+  Tank(0, 0, 5, 5);
+  q.AddBuilding(town, 0, 7, 5);
+  q.AddBuilding(town, 2, 3, 5);
+  q.AddBuilding(town, 1, 5, 7);
+  struct Case {
+    int mode;
+    int col;
+  } cases[] = {{0, 7}, {1, 3}};
+  for (const Case& c : cases) {
+    rtest::SetKnownDraws(*q, {1});  // no swap
+    NRXCBuildingTargetScan s(*q, 0, 0, c.mode, nullptr);
+    s.RunFromTroop();
+    ASSERT_EQ(s.Count(), 1) << c.mode;
+    EXPECT_EQ(s.Item(0).col, c.col);
+    EXPECT_EQ(s.Item(0).value, 2);
+  }
+  // Safe destinations: the first is the ring-1 west hex; later ones only
+  // when cheaper, or as cheap and nearer the capital (0, 5).
+  NRXCSafeDestinationScan safe(*q, 0, 0, nullptr);
+  safe.range->safe = 1;
+  safe.range->Compute();
+  safe.range->MarkDestinations(false);
+  safe.RunFromTroop();
+  ASSERT_GE(safe.Count(), 1);
+  EXPECT_EQ(safe.Item(0).col, 4);
+  EXPECT_EQ(safe.Item(0).value, 1);
+  EXPECT_EQ(safe.Item(0).value2, 4);
+  for (int i = 1; i < safe.Count(); ++i) EXPECT_LT(safe.Item(i).value2, 4);
+  // Enterable hexes from another hex: every reachable hex for a tank.
+  NRXCEnterableHexScan enter(*q, 0, 0, 0, 0, 1, q->WeaponById(kTankId));
+  enter.Run(0, 0, 2);
+  EXPECT_EQ(enter.Count(), 3);
+  EXPECT_EQ(enter.Item(0).value, 0);
+}
+
+TEST_F(HexScanTest, NearCapitalAndFollowChooseOneHex) {
+  Tank(0, 0, 5, 5);
+  Tank(0, 1, 8, 5);
+  // Every candidate draws 0: the hex nearest the capital wins.
+  std::initializer_list<uint32_t> zeros = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  rtest::SetKnownDraws(*q, zeros);
+  NRXCNearCapitalHexScan near(*q, 0, 0, -1, 1, nullptr);
+  near.Run(5, 5, 1);
+  EXPECT_EQ(near.resultCol, 4);
+  EXPECT_EQ(near.resultRow, 5);
+  EXPECT_EQ(rtest::DrawsTaken(*q), 6);  // one draw per ring-1 hex
+  // The follower's best hex: lowest own cost among the leader's destinations.
+  NRXCMoveRange a(*q, 0, 0), b(*q, 0, 1);
+  a.movePoints = b.movePoints = 4;
+  a.Compute();
+  b.useMarks = 1;
+  b.Compute();
+  b.MarkDestinations(false);
+  NRXCFollowHexScan follow(*q, 0, 0, &a, &b);
+  follow.Run(8, 5, 4);
+  // Occupied hexes are no destinations of the leader: the follower's best
+  // costs it one step.
+  EXPECT_EQ(follow.bestCostA, 1);
+  EXPECT_EQ(HexDistance({follow.resultCol, follow.resultRow}, {5, 5}), 1);
+}
+
+TEST_F(HexScanTest, RepairsBridgesFromANeighbourAndScoresOwnersAndDistance) {
+  Tank(0, 0, 5, 5);
+  q->landTypes[town].destructionDurability = 10;
+  q.AddBuilding(town, 1, 6, 5).durability = 5;  // own, damaged
+  q.AddBuilding(town, 0, 4, 5).durability = 5;  // unowned, damaged: + 200
+  q.AddBuilding(town, 1, 5, 6).durability = 10;  // whole
+  NRXCFriendlyBuildingScan s(*q, 0, 0, 0, nullptr);
+  s.RunFromTroop();
+  ASSERT_EQ(s.Count(), 2);
+  EXPECT_EQ(s.Item(0).col, 6);
+  EXPECT_EQ(s.Item(0).value, 1);
+  EXPECT_EQ(s.Item(1).value, 201);
+  // Mode 1 takes the unowned one only in own territory.
+  NRXCFriendlyBuildingScan own(*q, 0, 0, 1, nullptr);
+  own.RunFromTroop();
+  EXPECT_EQ(own.Count(), 1);
+  // A damaged bridge is approached from its cheapest neighbour.
+  NRXCBuilding& br = q.AddBuilding(bridge, 1, 5, 3);
+  br.durability = 0;
+  q->landTypes[bridge].destructionDurability = 10;
+  NRXCFriendlyBuildingScan withBridge(*q, 0, 0, 0, nullptr);
+  withBridge.RunFromTroop();
+  bool found = false;
+  for (const auto& e : withBridge.Items())
+    if (e.col == 5 && e.row == 3) {
+      found = true;
+      EXPECT_NE(e.value2, 0);
+      const int approach = e.value2 - 1;
+      EXPECT_EQ(HexDistance({approach & 0xFF, approach >> 8}, {5, 3}), 1);
+    }
+  EXPECT_TRUE(found);
+}
+
+TEST_F(HexScanTest, WeakBridgePiecesUnderAValuableEnemy) {
+  Tank(0, 0, 5, 5);
+  q.AddLand(kTerrainTemporaryBridge, "仮橋");
+  while (q->landTypes.size() < 54) q.AddLand(kTerrainBasic, "野");
+  q->MapCell(7, 5)->terrain = 53;
+  q->Kind10Hexes().push_back({7, 5, 3, {}});
+  NRXCTroop& enemy = q.AddTroop(1, 0, kTankId, 7, 5);
+  enemy.fuel = 1;
+  q->RebuildOccupancy(true);
+  q->GetSide(0)->allianceMask = 0;
+  NRXCBridgeTargetScan weak(*q, 0, 0, 5, 0, nullptr);
+  weak.Run(5, 5, 4);
+  ASSERT_EQ(weak.Count(), 1);
+  EXPECT_EQ(weak.Item(0).value, 10 * 100);
+  EXPECT_EQ(weak.Item(0).value2, (0 << 16) + 1);
+  NRXCBridgeTargetScan sturdy(*q, 0, 0, 2, 0, nullptr);
+  sturdy.Run(5, 5, 4);
+  EXPECT_EQ(sturdy.Count(), 0);
 }
 
 }  // namespace

@@ -206,3 +206,97 @@ TEST_F(ActionBaseTest, OrderCountersSkipAbsentTroopsAndTheActingOne) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ActionBaseTest, MakeWayMovesAnOwnBlockerThatHasNotActed) {
+  NRXCTroop& blocker = q.AddTroop(0, 1, kTankId, 2, 1);
+  blocker.fuel = 50;
+  q->RebuildOccupancy(true);
+  NRXCThinkProcAction a(*q, 0, 0, 1);
+  a.area = &area;
+  blocker.flags |= kTroopActed;
+  EXPECT_FALSE(a.MakeWay(1));  // a troop that acted stays
+  blocker.flags = 0;
+  EXPECT_TRUE(a.MakeWay(1));
+  EXPECT_FALSE(blocker.col == 2 && blocker.row == 1);
+  EXPECT_TRUE(blocker.flags & kTroopActed);
+  NRXCHexTroopRef ref;
+  EXPECT_FALSE(q->GetHexTroop(2, 1, kLayerGround, &ref));
+}
+
+}  // namespace
+
+namespace {
+
+struct MoveTo : NRXCThinkProcAction {
+  MoveTo(NRXCGame& game, int col, int row, int mode) : NRXCThinkProcAction(game, 0, 0, 1), col(col), row(row), mode(mode) {}
+  bool ContinueOrder() override { return true; }
+  void Execute() override { MoveAndAct(col, row, mode, 0, 0); }
+  int col, row, mode;
+};
+
+TEST_F(ActionBaseTest, MoveAndActStepsThisTurnsPartOrOnlyMarksActed) {
+  NRXCMoveRange plain(*q, 0, 0);
+  plain.movePoints = 50;
+  plain.Compute();
+  // Staying on the own hex without a command: only marked acted.
+  MoveTo stay(*q, 1, 1, 0);
+  stay.area = &area;
+  stay.knownRange = range.get();
+  stay.plainRange = &plain;
+  EXPECT_TRUE(stay.Run());
+  const NRXCTroop& t = *q->GetTroop(0, 0);
+  EXPECT_EQ(t.col, 1);
+  EXPECT_TRUE(t.flags & kTroopActed);
+
+  // A far target: this turn's three points of the way, no deferral (the
+  // known range reaches it, beyond the move points).
+  q->GetTroop(0, 0)->flags = 0;
+  ThinkDeferredList().clear();
+  MoveTo go(*q, 10, 1, 0);
+  go.area = &area;
+  go.knownRange = range.get();
+  go.plainRange = &plain;
+  EXPECT_TRUE(go.Run());
+  EXPECT_TRUE(ThinkDeferredList().empty());
+  EXPECT_EQ(t.col, 4);
+  EXPECT_EQ(t.row, 1);
+  NRXCHexTroopRef ref;
+  EXPECT_TRUE(q->GetHexTroop(4, 1, kLayerGround, &ref));
+  EXPECT_EQ(ref.index, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ActionBaseTest, AircraftKeepFuelToReachABase) {
+  constexpr int kFighterId = 7;
+  NRXCWeapon& fighter = q.AddWeapon(kFighterId, 1, 1);
+  fighter.packs[0].movePoints = 6;
+  fighter.packs[0].fuel = 20;
+  NRXCTroop& plane = q.AddTroop(0, 1, kFighterId, 1, 2);
+  plane.fuel = 20;
+  NRXCLandType& airfield = q.AddLand(kTerrainAirport, "空港");
+  airfield.fuelClasses = 1;
+  q.AddBuilding(q.LastLand(), 1, 0, 2);
+  q->RebuildOccupancy(true);
+  NRXCMoveRange plain(*q, 0, 1);
+  plain.movePoints = 20;
+  plain.Compute();
+  ComputeAirLandingState(*q, 0, 1, &plain);
+  EXPECT_EQ(AirLandingState(), 1);
+  NRXCThinkProcAction a(*q, 0, 1, 1);
+  struct Case {
+    int col, fuelLeft;
+    bool expected;
+  } cases[] = {{6, 6, true}, {6, 5, false}, {9, 9, true}, {9, 8, false}};
+  for (const Case& c : cases) EXPECT_EQ(a.CanReachFuelAfter(c.col, 2, c.fuelLeft), c.expected) << c.col << "," << c.fuelLeft;
+  // Ground troops have no constraint.
+  ComputeAirLandingState(*q, 0, 0, &plain);
+  EXPECT_EQ(AirLandingState(), 0);
+  EXPECT_TRUE(a.CanReachFuelAfter(11, 2, 0));
+}
+
+}  // namespace

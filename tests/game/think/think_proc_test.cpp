@@ -10,6 +10,7 @@
 #include "game/think/think_constants.h"
 #include "game/think/think_order.h"
 #include "game/think/think_proc_action.h"
+#include "../rules/known_pool.h"
 
 using namespace nrxc;
 
@@ -209,6 +210,29 @@ TEST_F(ThinkProcTest, UnknownCodesMakeNothingAndTheHomeGuardIsAlwaysMade) {
   SetThinkActionFactory(nullptr);
   std::unique_ptr<NRXCThinkProcAction> guard{CreateThinkAction(*q, 49, 0, 0, 1)};
   EXPECT_NE(guard, nullptr);  // the home guard is always there
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ThinkProcTest, BuildingMissilesNeedAReadyLoadedSiteAndAOneInThreeChance) {
+  NRXCBuilding& site = q.AddBuilding(0, 1, 5, 5);
+  NRXCThinkProc proc(*q, 0, 1, &stop);
+  rtest::SetKnownDraws(*q, {0, 0, 0});
+  EXPECT_FALSE(proc.BuildingMissileStep(0));  // no weapon, no missiles
+  EXPECT_EQ(rtest::DrawsTaken(*q), 0);
+  q.AddWeapon(4000, 33);
+  site.weaponRef = 4000 + 1;
+  site.missiles = 2;
+  site.reload = 1;
+  EXPECT_FALSE(proc.BuildingMissileStep(0));  // still reloading
+  EXPECT_EQ(rtest::DrawsTaken(*q), 0);
+  site.reload = 0;
+  rtest::SetKnownDraws(*q, {1});
+  EXPECT_FALSE(proc.BuildingMissileStep(0));  // the chance failed
+  EXPECT_EQ(rtest::DrawsTaken(*q), 1);
+  EXPECT_EQ(site.missiles, 2);
 }
 
 }  // namespace
