@@ -5,6 +5,7 @@
 #include "game/think/think_garrison.h"
 #include "game/think/think_group.h"
 #include "game/think/think_proc.h"
+#include "game/think/think_proc_action.h"
 
 namespace {
 
@@ -13,6 +14,10 @@ constexpr int kCodeAttack = 11;
 constexpr int kCodeCapture = 25;
 
 void RunGroupStep(NRXCGame& game, int side, int level) { NRXCThinkGroup(game, side, level).Run(); }
+
+void MoveFollowers(NRXCGame& game, int side, int troop, int, int targetCol, int targetRow, int endCol, int endRow) {
+  NRXCThinkFollowerMove(game, side, troop, targetCol, targetRow, endCol, endRow).Run();
+}
 
 }  // namespace
 
@@ -28,4 +33,5 @@ NRXCThinkProcAction* CreateFamilyAction(NRXCGame& game, int code, int side, int 
 void RegisterThinkActionClasses() {
   SetThinkActionFactory(&CreateFamilyAction);
   SetThinkGroupStep(&RunGroupStep);
+  SetThinkFollowerHook(&MoveFollowers);
 }

@@ -7,5 +7,6 @@ class NRXCThinkProcAction;
 
 // Null for a code whose class this family does not make.
 NRXCThinkProcAction* CreateFamilyAction(NRXCGame& game, int code, int side, int troop, int level);
-// Plugs CreateFamilyAction and the group step into the think procedure.
+// Plugs CreateFamilyAction, the group step and the follower move into the
+// think procedure.
 void RegisterThinkActionClasses();
