@@ -13,6 +13,9 @@
 #include "game/rules/game_view.h"
 #include "game/state/environment.h"
 #include "game/state/game.h"
+#include "game/think/think_actions.h"
+#include "game/think/think_product.h"
+#include "game/think/think_turn.h"
 #include "game/state/master/weapon.h"
 #include "game/state/result_evaluation.h"
 
@@ -39,9 +42,17 @@ bool PostToMain(UINT message, WPARAM w = 0, LPARAM l = 0) {
 
 }  // namespace
 
-int RunComputerTurn(NRXCGame& game, int) { return game.IsStopped() ? 1 : 0; }
+int RunComputerTurn(NRXCGame& game, int side) {
+  if (game.IsStopped()) return 1;
+  RegisterThinkActionClasses();
+  return NRXCThinkTurn(game, side, nullptr).Run();
+}
 
-int RunComputerProduction(NRXCGame& game, int) { return game.IsStopped() ? 1 : 0; }
+int RunComputerProduction(NRXCGame& game, int side) {
+  if (game.IsStopped()) return 1;
+  NRXCThinkProduct(game, side).Run();
+  return game.IsStopped() ? 1 : 0;
+}
 
 NRXCPhaseThread::NRXCPhaseThread(NRXCGame& game) : game_(game) {}
 
