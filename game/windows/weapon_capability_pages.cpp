@@ -399,3 +399,35 @@ void CentreOnOwner(HWND window, HWND owner, int w, int h) {
 }
 
 }  // namespace info_page
+
+namespace info_page {
+
+HBITMAP LoadPicturePart(const char* name, const RECT& part) {
+  HDC screen = GetDC(nullptr);
+  HBITMAP picture = CreateCompatibleBitmap(screen, part.right - part.left, part.bottom - part.top);
+  ReleaseDC(nullptr, screen);
+  if (!picture) return nullptr;
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, picture);
+  FilePicture p(BitmapPath(name));
+  const bool ok = p.ok && p.w >= part.right && p.h >= part.bottom;
+  if (ok) ktCDC(dc).DrawBitmap(0, 0, p.bitmap.Handle(), &part);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  if (!ok) {
+    DeleteObject(picture);
+    return nullptr;
+  }
+  return picture;
+}
+
+void DrawPicture(HDC dc, HBITMAP picture, int x, int y, const RECT& part) {
+  if (!picture) return;
+  HDC source = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(source, picture);
+  BitBlt(dc, x, y, part.right - part.left, part.bottom - part.top, source, part.left, part.top, SRCCOPY);
+  SelectObject(source, old);
+  DeleteDC(source);
+}
+
+}  // namespace info_page

@@ -84,3 +84,11 @@ int GameMessageBox(NRXCGame* game, HWND owner, const char* text, const char* cap
 // area in screen coordinates (truncating division).
 void CentreOnOwner(HWND window, HWND owner, int w, int h);
 }  // namespace info_page
+
+namespace info_page {
+// A new picture holding the part of a bitmap-folder file; null when it
+// cannot be loaded. The caller deletes it.
+HBITMAP LoadPicturePart(const char* name, const RECT& part);
+// Copies the part of a picture to (x, y) of the context.
+void DrawPicture(HDC dc, HBITMAP picture, int x, int y, const RECT& part);
+}  // namespace info_page
