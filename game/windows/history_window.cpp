@@ -268,11 +268,8 @@ int NRXCHistoryListView::OnMessage(ktCMessage* msg) {
 void NRXCHistoryListView::OnDrawItem(DRAWITEMSTRUCT* item) {
   if (!game_) return;
   NRXCHistoryRecord r;
-  {
-    const NRXCHistoryRecord* stored = game_->GetHistoryRecord(static_cast<uint32_t>(item->itemData));
-    if (!stored) return;  // the history was replaced
-    r = *stored;
-  }
+  // The phase thread may be appending: read a copy under the log's lock.
+  if (!game_->History().CopyRecord(static_cast<uint32_t>(item->itemData), &r)) return;  // the history was replaced
   if (!row_.Handle()) row_.CreateCompatible(item->hDC, 2048, NRXCHistoryWindow::kRowHeight);
   HDC dc = CreateCompatibleDC(item->hDC);
   HGDIOBJ oldBitmap = SelectObject(dc, row_.Handle());
@@ -309,9 +306,9 @@ void NRXCHistoryListView::OnDrawItem(DRAWITEMSTRUCT* item) {
   const int count = static_cast<int>(SendMessageA(handle, LVM_GETITEMCOUNT, 0, 0));
   bool sameTurn = true;
   if (static_cast<int>(item->itemID) + 1 < count) {
-    const NRXCHistoryRecord* next =
-        game_->GetHistoryRecord(static_cast<uint32_t>(GetItemParam(static_cast<int>(item->itemID) + 1)));
-    sameTurn = !next || next->turn == r.turn;
+    NRXCHistoryRecord next;
+    sameTurn = !game_->History().CopyRecord(static_cast<uint32_t>(GetItemParam(static_cast<int>(item->itemID) + 1)), &next) ||
+               next.turn == r.turn;
   }
   out.DrawLine(0, 17, width - 1, 17, sameTurn ? kGrey : kBlack, nullptr);
   BitBlt(item->hDC, left0, item->rcItem.top, width, NRXCHistoryWindow::kRowHeight, dc, 0, 0, SRCCOPY);
@@ -528,12 +525,11 @@ void NRXCHistoryWindow::Refresh() {
   }
   kindFilter_ = option;
   const int low = page_ == 0 ? 1 : 10 * page_, high = std::min(10 * page_ + 9, turn);
-  const uint32_t count = game_->GetHistoryCount();
+  const uint32_t count = game_->History().LockedCount();
   NRXCHistoryRowPainter measure(*game_, nullptr);
   for (uint32_t i = scanned_; i < count; ++i) {
-    const NRXCHistoryRecord* stored = game_->GetHistoryRecord(i);
-    if (!stored) break;
-    const NRXCHistoryRecord r = *stored;
+    NRXCHistoryRecord r;
+    if (!game_->History().CopyRecord(i, &r)) break;
     if (r.turn < low || r.turn > high || !(r.sideMask & bit) || r.kind > 31 || !(kindFilter_ & (1u << r.kind))) continue;
     // The cells hold texts as wide as the drawing, for the header's fit.
     list->SetCell(0, 0, "000", LPARAM(i));
@@ -561,11 +557,10 @@ void NRXCHistoryWindow::UpdateExportButton() {
 std::string NRXCHistoryWindow::ExportText() const {
   std::string out;
   if (!game_) return out;
-  const uint32_t count = game_->GetHistoryCount();
+  const uint32_t count = game_->History().LockedCount();
   for (uint32_t i = 0; i < count; ++i) {
-    const NRXCHistoryRecord* stored = game_->GetHistoryRecord(i);
-    if (!stored) break;
-    const NRXCHistoryRecord r = *stored;
+    NRXCHistoryRecord r;
+    if (!game_->History().CopyRecord(i, &r)) break;
     if (!(r.sideMask & sideFilter_) || r.kind > 31 || !(kindFilter_ & (1u << r.kind))) continue;
     out += FormatHistoryLine(*game_, r);
     out += "\r\n";

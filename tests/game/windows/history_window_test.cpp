@@ -1,6 +1,8 @@
 #include "game/windows/history_window.h"
 
+#include <atomic>
 #include <fstream>
+#include <thread>
 #include <iterator>
 
 #include "game/state/environment.h"
@@ -154,6 +156,25 @@ TEST_F(HistoryWindowTest, TheExportWritesEveryTurnOldestFirst) {
   EXPECT_FALSE(w->ExportHistoryText());
   ASSERT_EQ(plat::testing::MessageBoxCalls().size(), 1u);
   EXPECT_EQ(plat::testing::MessageBoxCalls()[0].caption, "確認");
+  DestroyWindow(w->handle);
+}
+
+TEST_F(HistoryWindowTest, StaysSafeToReadWhileAnotherThreadAppends) {
+  NRXCHistoryWindow* w = Open();
+  const NRXCHistoryRecord r = Record(0, 12);
+  std::atomic<bool> done{false};
+  // Past several growth steps of the log, so that its storage moves.
+  std::thread phase([&] {
+    for (int i = 0; i < 5000; ++i) game_->History().Append(r);
+    done = true;
+  });
+  while (!done) {
+    w->Refresh();
+    UpdateWindow(w->list->handle);
+  }
+  phase.join();
+  w->Refresh();
+  EXPECT_EQ(w->Rows().size(), 5000u);
   DestroyWindow(w->handle);
 }
 
