@@ -165,6 +165,60 @@ void SmallPictures(const PictureRecipes& r, const PictureTargets& out) {
   sb.SaveIndexedBmp(out.bitmapFolder + "weapon_btn.bmp");
 }
 
+// The side table's background: a label column and four side columns in two
+// blocks; rows of 21 pixels under the colour row.
+void SideTable(PictureCanvas& s, int secondBlock, int rows, bool anthemRow) {
+  static const Rgb kSides[8] = {MakeRgb(0, 80, 240),  MakeRgb(224, 0, 0),   MakeRgb(0, 160, 80),
+                                MakeRgb(200, 160, 0), MakeRgb(160, 0, 200), MakeRgb(0, 200, 240),
+                                MakeRgb(240, 144, 0), MakeRgb(240, 48, 160)};
+  const Rgb labelFace = MakeRgb(214, 208, 196);
+  for (int block = 0; block < 2; ++block) {
+    const int top = block * secondBlock;
+    const int bottom = top + 27 + 21 * rows + 2;
+    s.Fill(2, top + 2, 106, bottom, labelFace);
+    for (int c = 0; c < 4; ++c) {
+      const int x = 107 + 124 * c;
+      s.Fill(x, top + 2, x + 122, top + 22, kSides[block * 4 + c]);
+      Frame(s, x, top + 24, x + 122, bottom, kBox, kRim);
+      for (int r = 1; r < rows; ++r) s.Fill(x + 4, top + 24 + 21 * r - 1, x + 118, top + 24 + 21 * r, MakeRgb(40, 52, 76));
+      if (anthemRow) s.Fill(x + 1, top + 190, x + 121, top + 212, MakeRgb(30, 40, 64));
+    }
+    for (int r = 0; r <= rows; ++r) s.Fill(4, top + 24 + 21 * r - 1, 104, top + 24 + 21 * r, MakeRgb(160, 152, 140));
+  }
+}
+
+void SidePictures(const PictureTargets& out) {
+  PictureCanvas normal(603, 513, MakeRgb(192, 192, 192));
+  SideTable(normal, 257, 11, true);
+  normal.SaveIndexedBmp(out.bitmapFolder + "jinei.bmp");
+  PictureCanvas simple(603, 471, MakeRgb(192, 192, 192));
+  SideTable(simple, 236, 10, true);
+  simple.SaveIndexedBmp(out.bitmapFolder + "jineis.bmp");
+  PictureCanvas change(603, 169, MakeRgb(192, 192, 192));
+  for (int block = 0; block < 2; ++block) {
+    static const Rgb kSides[8] = {MakeRgb(0, 80, 240),  MakeRgb(224, 0, 0),   MakeRgb(0, 160, 80),
+                                  MakeRgb(200, 160, 0), MakeRgb(160, 0, 200), MakeRgb(0, 200, 240),
+                                  MakeRgb(240, 144, 0), MakeRgb(240, 48, 160)};
+    const int top = 69 * block;
+    change.Fill(2, top + 2, 106, top + 67, MakeRgb(214, 208, 196));
+    for (int c = 0; c < 4; ++c) {
+      const int x = 107 + 124 * c;
+      change.Fill(x, top + 2, x + 122, top + 22, kSides[block * 4 + c]);
+      Frame(change, x, top + 24, x + 122, top + 44, kBox, kRim);
+    }
+  }
+  change.SaveIndexedBmp(out.bitmapFolder + "changeplayer.bmp");
+  // Side marks for the alliance and treaty rows: cell k = side k.
+  static const Rgb kMarks[9] = {MakeRgb(0, 80, 240),  MakeRgb(224, 0, 0),   MakeRgb(0, 160, 80),
+                                MakeRgb(200, 160, 0), MakeRgb(160, 0, 200), MakeRgb(0, 200, 240),
+                                MakeRgb(240, 144, 0), MakeRgb(240, 48, 160), MakeRgb(198, 198, 198)};
+  PictureCanvas marks(18 * 9, 14);
+  for (int k = 0; k < 9; ++k) {
+    Frame(marks, 18 * k + 1, 1, 18 * k + 17, 13, kMarks[k], MakeRgb(250, 250, 250));
+  }
+  marks.SaveIndexedBmp(out.bitmapFolder + "cmark18_14.bmp");
+}
+
 }  // namespace
 
 void PaintInfoLabels(PictureCanvas& info) {
@@ -266,4 +320,5 @@ void GenerateInfoPagePictures(const PictureRecipes& recipes, const PictureTarget
   TroopPage(out);
   WeaponPage(out);
   SmallPictures(recipes, out);
+  SidePictures(out);
 }
