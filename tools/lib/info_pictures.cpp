@@ -219,6 +219,35 @@ void SidePictures(const PictureTargets& out) {
   marks.SaveIndexedBmp(out.bitmapFolder + "cmark18_14.bmp");
 }
 
+// Header buttons of the list windows: strips of cells w wide, the normal
+// face at y 0 and the pushed one at y 20 (and a disabled row at 40 when
+// asked), with the column words of the cells that have one.
+void HeaderStrip(const PictureTargets& out, const char* name, int w, int cells, bool disabledRow,
+                 const std::vector<std::pair<int, const char*>>& words) {
+  const int h = disabledRow ? 60 : 40;
+  PictureCanvas s(w * cells, h, MakeRgb(214, 208, 196));
+  for (int n = 0; n < cells; ++n)
+    for (int row = 0; row < h / 20; ++row) {
+      const int x = w * n, y = 20 * row;
+      const bool pushed = row == 1;
+      const Rgb face = pushed ? MakeRgb(184, 196, 220) : MakeRgb(214, 208, 196);
+      s.Fill(x, y, x + w, y + 20, face);
+      for (int i = 0; i < w; ++i) s.Set(x + i, y, pushed ? MakeRgb(48, 44, 40) : MakeRgb(250, 248, 242)), s.Set(x + i, y + 19, MakeRgb(48, 44, 40));
+      for (int j = 0; j < 20; ++j) s.Set(x, y + j, pushed ? MakeRgb(48, 44, 40) : MakeRgb(250, 248, 242)), s.Set(x + w - 1, y + j, MakeRgb(48, 44, 40));
+      for (const auto& word : words)
+        if (word.first == n)
+          s.Text(RECT{x + 1, y + 3, x + w - 1, y + 18}, word.second, 11, row == 2 ? MakeRgb(140, 140, 140) : kInk);
+    }
+  s.SaveIndexedBmp(out.bitmapFolder + name);
+}
+
+void HeaderButtons(const PictureTargets& out) {
+  HeaderStrip(out, "btn24x20.bmp", 24, 4, false, {{0, "No"}, {1, "層"}, {2, "順"}, {3, "数"}});
+  HeaderStrip(out, "btn48x20.bmp", 48, 8, true,
+              {{0, "種別"}, {1, "移動"}, {2, "燃料"}, {3, "弾薬"}, {4, "価格"}, {5, "座標"}, {6, "耐久"}, {7, "生産"}});
+  HeaderStrip(out, "btn228x20.bmp", 228, 2, false, {{0, "兵器名"}, {1, "部隊名"}});
+}
+
 }  // namespace
 
 void PaintInfoLabels(PictureCanvas& info) {
@@ -321,4 +350,5 @@ void GenerateInfoPagePictures(const PictureRecipes& recipes, const PictureTarget
   WeaponPage(out);
   SmallPictures(recipes, out);
   SidePictures(out);
+  HeaderButtons(out);
 }
