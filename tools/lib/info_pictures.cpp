@@ -241,7 +241,29 @@ void HeaderStrip(const PictureTargets& out, const char* name, int w, int cells, 
   s.SaveIndexedBmp(out.bitmapFolder + name);
 }
 
+// The weapon list's sheet: column buttons (normal at y 0, pushed at 24) and
+// the background of one row at y 48-66.
+void WeaponListSheet(const PictureTargets& out) {
+  PictureCanvas s(472, 66, MakeRgb(236, 240, 246));
+  static const int kW[] = {120, 200, 40, 48, 64}, kX[] = {0, 120, 320, 360, 408};
+  static const char* const kWords[] = {"種別", "兵器名", "機数", "価格", ""};
+  for (int n = 0; n < 5; ++n)
+    for (int row = 0; row < 2; ++row) {
+      const int x = kX[n], y = 24 * row, w = kW[n];
+      const bool pushed = row == 1;
+      s.Fill(x, y, x + w, y + 24, pushed ? MakeRgb(184, 196, 220) : MakeRgb(214, 208, 196));
+      for (int i = 0; i < w; ++i) s.Set(x + i, y, pushed ? MakeRgb(48, 44, 40) : MakeRgb(250, 248, 242)), s.Set(x + i, y + 23, MakeRgb(48, 44, 40));
+      for (int j = 0; j < 24; ++j) s.Set(x, y + j, pushed ? MakeRgb(48, 44, 40) : MakeRgb(250, 248, 242)), s.Set(x + w - 1, y + j, MakeRgb(48, 44, 40));
+      s.Text(RECT{x + 1, y + 5, x + w - 1, y + 21}, kWords[n], 12, kInk);
+    }
+  s.Fill(0, 48, 472, 66, MakeRgb(236, 240, 246));
+  for (int x = 0; x < 472; ++x) s.Set(x, 65, MakeRgb(200, 206, 218));
+  for (int x : {119, 319, 359, 407}) s.Fill(x, 48, x + 1, 66, MakeRgb(200, 206, 218));
+  s.SaveIndexedBmp(out.bitmapFolder + "list_weap.bmp");
+}
+
 void HeaderButtons(const PictureTargets& out) {
+  WeaponListSheet(out);
   HeaderStrip(out, "btn24x20.bmp", 24, 4, false, {{0, "No"}, {1, "層"}, {2, "順"}, {3, "数"}});
   HeaderStrip(out, "btn48x20.bmp", 48, 8, true,
               {{0, "種別"}, {1, "移動"}, {2, "燃料"}, {3, "弾薬"}, {4, "価格"}, {5, "座標"}, {6, "耐久"}, {7, "生産"}});
