@@ -262,7 +262,34 @@ void WeaponListSheet(const PictureTargets& out) {
   s.SaveIndexedBmp(out.bitmapFolder + "list_weap.bmp");
 }
 
+// The terrain list's sheet: the name part, the sixteen column pieces and a
+// closing pixel column; titles in rows 0-20, a row background in 20-38.
+void LandListSheet(const PictureTargets& out) {
+  static const int kWidths[16] = {44, 76, 64, 64, 32, 32, 32, 52, 52, 32, 32, 52, 52, 32, 44, 32};
+  static const char* const kTitles[16] = {"収入", "視界", "占領耐久度", "破壊耐久度", "収納", "補充", "修理", "弾薬補給",
+                                          "燃料補給", "隠蔽", "空挺", "ヘリ着陸", "VTOL着陸", "架橋", "トーチカ", "道路施設"};
+  PictureCanvas s(820, 38, MakeRgb(236, 240, 246));
+  const Rgb header = MakeRgb(214, 208, 196), line = MakeRgb(120, 114, 104);
+  auto piece = [&](int x, int w, const char* title) {
+    s.Fill(x, 0, x + w, 20, header);
+    for (int i = x; i < x + w; ++i) s.Set(i, 0, MakeRgb(250, 248, 242)), s.Set(i, 19, line);
+    s.Fill(x + w - 1, 0, x + w, 38, line);
+    s.Text(RECT{x, 3, x + w - 1, 18}, title, w < 40 ? 9 : 11, kInk);
+    s.Fill(x, 20, x + w - 1, 37, MakeRgb(236, 240, 246));
+    s.Fill(x, 37, x + w, 38, MakeRgb(200, 206, 218));
+  };
+  piece(0, 95, "地形");
+  int x = 95;
+  for (int i = 0; i < 16; ++i) {
+    piece(x, kWidths[i], kTitles[i]);
+    x += kWidths[i];
+  }
+  s.Fill(819, 0, 820, 38, line);
+  s.SaveIndexedBmp(out.bitmapFolder + "list_land.bmp");
+}
+
 void HeaderButtons(const PictureTargets& out) {
+  LandListSheet(out);
   WeaponListSheet(out);
   HeaderStrip(out, "btn24x20.bmp", 24, 4, false, {{0, "No"}, {1, "層"}, {2, "順"}, {3, "数"}});
   HeaderStrip(out, "btn48x20.bmp", 48, 8, true,
