@@ -288,7 +288,28 @@ void LandListSheet(const PictureTargets& out) {
   s.SaveIndexedBmp(out.bitmapFolder + "list_land.bmp");
 }
 
+// The sideways terrain tables: corner, row label, column top and cell.
+void TerrainTableSheet(const PictureTargets& out, const char* name, Rgb tint) {
+  PictureCanvas s(84, 116, MakeRgb(236, 240, 246));
+  const Rgb line = MakeRgb(150, 156, 170);
+  s.Fill(0, 0, 64, 96, MakeRgb(214, 208, 196));
+  s.Fill(0, 95, 64, 96, line);
+  s.Fill(63, 0, 64, 116, line);
+  s.Fill(0, 96, 64, 116, Mix(MakeRgb(214, 208, 196), tint, 0.15));
+  s.Fill(0, 115, 64, 116, line);
+  s.Fill(64, 0, 84, 96, Mix(MakeRgb(236, 240, 246), tint, 0.1));
+  s.Fill(64, 74, 84, 94, MakeRgb(250, 250, 252));
+  s.Fill(83, 0, 84, 116, line);
+  s.Fill(64, 95, 84, 96, line);
+  s.Fill(64, 96, 84, 116, MakeRgb(252, 252, 255));
+  s.Fill(64, 115, 84, 116, MakeRgb(210, 214, 224));
+  s.SaveIndexedBmp(out.bitmapFolder + name);
+}
+
 void HeaderButtons(const PictureTargets& out) {
+  TerrainTableSheet(out, "list_move.bmp", MakeRgb(60, 120, 200));
+  TerrainTableSheet(out, "list_avoid.bmp", MakeRgb(60, 170, 90));
+  TerrainTableSheet(out, "list_carry.bmp", MakeRgb(200, 140, 40));
   LandListSheet(out);
   WeaponListSheet(out);
   HeaderStrip(out, "btn24x20.bmp", 24, 4, false, {{0, "No"}, {1, "層"}, {2, "順"}, {3, "数"}});
