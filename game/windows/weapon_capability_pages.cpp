@@ -158,7 +158,10 @@ void DrawWeaponPicture(HDC dc, const NRXCGame&, const NRXCWeapon& weapon) {
 }
 
 void DrawWeaponSummary(HDC dc, const NRXCGame& game, const NRXCWeapon& w, int side, int highlight) {
-  info_page::CategoryIcon(dc, game, 16, 10, w.IconIndex(game, 1), side == -1 || side == 8 ? 0 : side + 1);
+  // Sides outside 0-7 (none, the civilians, the my-troop list) take the
+  // neutral row.
+  const bool sided = side >= 0 && side < 8;
+  info_page::CategoryIcon(dc, game, 16, 10, w.IconIndex(game, 1), sided ? side + 1 : 0);
   const std::string name(w.name, strnlen(w.name, sizeof w.name));
   Text(dc, RECT{36, 12, 260, 26}, name.c_str(), highlight == 1 ? kPageCyan : kPageWhite);
   Text(dc, RECT{72, 34, 184, 48}, WeaponTypeName(w.weaponType), kPageWhite);
@@ -178,7 +181,7 @@ void DrawWeaponSummary(HDC dc, const NRXCGame& game, const NRXCWeapon& w, int si
   Text(dc, RECT{384, 188, 440, 202}, production.c_str(), kPageWhite, true);
   Text(dc, RECT{384, 156, 440, 170}, Format("%d", w.price * w.unitsPerTroop).c_str(), kPageWhite, true);
   DrawWeaponPicture(dc, game, w);
-  game.DrawUnitIcon(dc, 391, 79, side < 0 ? 8 : side, w.id, 0);
+  game.DrawUnitIcon(dc, 391, 79, sided ? side : 8, w.id, 0);
   Text(dc, RECT{398, 124, 412, 138}, Format("%d", w.unitsPerTroop).c_str(), kPageWhite, true);
   if (const int b = HighBitIndex(w.carryClass); b >= 0)
     info_page::GamePictureCell(dc, game, NRXCGame::kPictureInfoButtons, 252, 30, RECT{240 + 56 * b, 0, 296 + 56 * b, 18});

@@ -73,7 +73,9 @@ TEST_F(SideInfoWindowTest, ShowsTheSidesAndChoosesAnthemsOnlyForSidesInPlay) {
   EXPECT_EQ(w->AnthemCellAt(cx, cy), inPlay);
   EXPECT_EQ(w->AnthemCellAt(cx, cy + 20), -1);        // below the cell
   EXPECT_EQ(w->AnthemCellAt(SideColumnX(0) + 123, cy), -1);  // the gap between columns
-  if (outOfPlay >= 0) EXPECT_EQ(w->AnthemCellAt(SideColumnX(outOfPlay) + 10, 193 + 257 * (outOfPlay / 4) + 5), -1);
+  if (outOfPlay >= 0) {
+    EXPECT_EQ(w->AnthemCellAt(SideColumnX(outOfPlay) + 10, 193 + 257 * (outOfPlay / 4) + 5), -1);
+  }
   // A choice: the same anthem changes nothing; another restarts the
   // current side's music.
   std::vector<int> tracks;

@@ -70,15 +70,18 @@ TEST_F(TerrainListTest, CellsByTerrainKind) {
   for (int c : {0, 1, 2, 4}) EXPECT_EQ(LandListCell(*game_, *plain, c), "-") << c;
   const NRXCLandType* capital = Kind(12, 255);
   ASSERT_NE(capital, nullptr);
-  if (capital->fuelClasses) EXPECT_EQ(LandListCell(*game_, *capital, 8), "味");
+  if (capital->fuelClasses) {
+    EXPECT_EQ(LandListCell(*game_, *capital, 8), "味");
+  }
   if (capital->ammoClasses) {
     game_->SetRuleOption(42, 1);
     EXPECT_EQ(LandListCell(*game_, *capital, 7), "味");
     game_->SetRuleOption(42, 0);
     EXPECT_EQ(LandListCell(*game_, *capital, 7), "自");
   }
-  if (const NRXCLandType* generic = Kind(11, 11); generic && generic->ammoClasses)
+  if (const NRXCLandType* generic = Kind(11, 11); generic && generic->ammoClasses) {
     EXPECT_EQ(LandListCell(*game_, *generic, 7), "○");
+  }
 }
 
 }  // namespace

@@ -42,7 +42,9 @@ TEST_F(VictoryConditionsTest, AReadOnlyWindowShowsTheConditionsWithEveryControlD
   EXPECT_TRUE(Checked(w, NRXCWinInfoWindow::kBuildingsAny));
   EXPECT_TRUE(Checked(w, NRXCWinInfoWindow::kWin));
   for (int id = 1003; id <= 1020; ++id)
-    if (id != 1017) EXPECT_FALSE(Enabled(w, id)) << id;
+    if (id != 1017) {
+      EXPECT_FALSE(Enabled(w, id)) << id;
+    }
   plat::testing::SaveWindowPng(w->handle, PngPath("victory_conditions"));
   DestroyWindow(w->handle);
 }
@@ -112,7 +114,9 @@ TEST_F(VictoryConditionsTest, OkWritesEverySideAndCancelNothing) {
   SendMessageA(w->handle, WM_COMMAND, NRXCWinInfoWindow::kOk, 0);
   EXPECT_EQ(c[5 * s + 4], 0);
   for (int t = 0; t < 8; ++t)
-    if (t != s) EXPECT_EQ(c[5 * t + 4], 2) << t;
+    if (t != s) {
+      EXPECT_EQ(c[5 * t + 4], 2) << t;
+    }
   DestroyWindow(w->handle);
 }
 
