@@ -234,15 +234,9 @@ void NRXCTroopInfoWindow::DrawTroopBlock(HDC dc, const NRXCTroopInfoRecord& r, c
   info_page::GamePictureCell(dc, *game_, NRXCGame::kPictureInfoButtons, 490, 66,
                              RECT{320 - 16 * level, 54, 336 - 16 * level, 70});
   const bool rule = game_->RuleOption(kRuleExperience) != 0;
-  std::string points = "---/---";
-  if (rule && level < 5) {
-    int done = 0, span = 0;
-    ExperienceProgressParts(r.experience, &done, &span);
-    points = Format("%3d/%3d", done, span);
-  }
-  Text(dc, RECT{572, 68, 621, 82}, points.c_str(), kPageWhite, true);
+  Text(dc, RECT{572, 68, 621, 82}, ExperienceText(r.experience, rule).c_str(), kPageWhite, true);
   if (rule) {
-    const int f = std::clamp(ExperienceProgress(r.experience) * 80 / 100, 0, 80);
+    const int f = ExperienceBar(r.experience);
     if (f > 0) info_page::GamePictureCell(dc, *game_, NRXCGame::kPictureInfoButtons, 624, 70, RECT{344, 86, 344 + f, 96});
     if (f < 80)
       info_page::GamePictureCell(dc, *game_, NRXCGame::kPictureInfoButtons, 624 + f, 70, RECT{344 + f, 96, 424, 106});
@@ -272,6 +266,15 @@ void NRXCTroopInfoWindow::DrawTroopBlock(HDC dc, const NRXCTroopInfoRecord& r, c
   if (!myTroop_ && r.hasTransportGoal)
     Text(dc, RECT{524, 178, 601, 192}, Format("X:%03d,Y:%03d", r.transportCol, r.transportRow).c_str(), kPageWhite);
 }
+
+std::string NRXCTroopInfoWindow::ExperienceText(int points, bool rule) {
+  if (!rule || ExperienceLevel(points) >= 5) return "---/---";
+  int done = 0, span = 0;
+  ExperienceProgressParts(points, &done, &span);
+  return Format("%3d/%3d", done, span);
+}
+
+int NRXCTroopInfoWindow::ExperienceBar(int points) { return std::clamp(ExperienceProgress(points) * 80 / 100, 0, 80); }
 
 void NRXCTroopInfoWindow::DrawCargoPage(HDC dc, const NRXCTroopInfoRecord& r, const NRXCWeapon& w) {
   if (myTroop_) return;

@@ -4,6 +4,7 @@
 // play; it changes nothing in the game.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "classlib/dialog.h"
@@ -66,6 +67,10 @@ class NRXCTroopInfoWindow : public NRXCDialog {
   int ShownWeapon() const { return weapon_; }
   int FirstPage() const { return firstPage_; }
   int SecondPage() const { return secondPage_; }
+
+  // The experience points text and the filled part (0-80) of the bar.
+  static std::string ExperienceText(int points, bool rule);
+  static int ExperienceBar(int points);
 
   // The opener's list order (kept by the opener).
   const std::vector<int>* list = nullptr;

@@ -20,6 +20,20 @@ class TroopDetailWindowTest : public InfoWindowTest {
   bool Visible(NRXCTroopInfoWindow* w, int id) { return IsWindowVisible(GetDlgItem(w->handle, id)) != 0; }
 };
 
+TEST(TroopDetailExperience, TheTopLevelAndTheRuleOffShowNoPoints) {
+  EXPECT_EQ(NRXCTroopInfoWindow::ExperienceText(2500, true), "---/---");
+  EXPECT_EQ(NRXCTroopInfoWindow::ExperienceBar(2500), 80);
+  EXPECT_EQ(NRXCTroopInfoWindow::ExperienceText(2550, true), "---/---");
+  EXPECT_EQ(NRXCTroopInfoWindow::ExperienceText(100, false), "---/---");
+  EXPECT_EQ(NRXCTroopInfoWindow::ExperienceText(0, true), "  0/ 20");
+  EXPECT_EQ(NRXCTroopInfoWindow::ExperienceBar(0), 0);
+  int done = 0, span = 0;
+  ExperienceProgressParts(150, &done, &span);
+  char expected[16];
+  std::snprintf(expected, sizeof expected, "%3d/%3d", done, span);
+  EXPECT_EQ(NRXCTroopInfoWindow::ExperienceText(150, true), expected);
+}
+
 TEST_F(TroopDetailWindowTest, ShowsATroopOfAShippedScenario) {
   Load();
   const int t = PresentTroop(0);

@@ -93,8 +93,13 @@ TEST_F(WeaponDetailWindowTest, ShowsAWeaponWithItsDescription) {
 }
 
 TEST_F(WeaponDetailWindowTest, AWeaponWithoutTextHidesTheScrollBar) {
-  const int id = WeaponWithText(false);
-  if (id < 0) GTEST_SKIP() << "every weapon of the data set has a description";
+  // A weapon whose description file is missing.
+  const int id = WeaponWithText(true);
+  ASSERT_GT(id, 0);
+  game_->WeaponById(id)->textId = 4999;
+  std::string text;
+  game_->WeaponById(id)->LoadText(&text);
+  ASSERT_TRUE(text.empty());
   NRXCWeaponInfoWindow* w = Open(id);
   EXPECT_EQ(w->LineCount(), 0);
   EXPECT_FALSE(IsWindowVisible(w->ScrollBar()->handle));
