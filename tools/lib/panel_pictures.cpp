@@ -129,9 +129,9 @@ void GeneratePanelPictures(const PictureRecipes& r, const PictureTargets& out) {
   panel.SaveIndexedBmp(out.bitmapFolder + "panel_btn.bmp");
 
   // Detail page buttons and the experience badges (x 320 - 16·level, y 54).
-  PictureCanvas info(488, 460, kFace);
+  PictureCanvas info(720, 460, kFace);
   ButtonRow(info, 0, 80, 6, 80, 24, 364, 412, 436, 388);
-  ButtonRow(info, 344, 48, 3, 48, 16, 54, 70, 54);
+  ButtonRow(info, 344, 48, 4, 48, 16, 54, 70, 54);
   ButtonRow(info, 0, 0, 1, 56, 24, 72, 96, 120);
   ButtonRow(info, 56, 72, 5, 72, 24, 72, 96, 96);
   for (int level = 0; level <= 10; ++level) {
@@ -146,6 +146,7 @@ void GeneratePanelPictures(const PictureRecipes& r, const PictureTargets& out) {
       info.Text(RECT{x, 54, x + 16, 70}, text, 9, kInk, true);
     }
   }
+  PaintInfoLabels(info);
   info.SaveIndexedBmp(out.bitmapFolder + "info_btn.bmp");
 
   // The map's hover panels: a dark plate with a light rim, rounded

@@ -66,6 +66,9 @@ void SaveWithVariants(const PictureCanvas& canvas, const std::string& folder, co
 void GenerateMapPictures(const PictureRecipes& recipes, const PictureTargets& out);
 void GenerateUnitPictures(const PictureRecipes& recipes, const PictureTargets& out);
 void GeneratePanelPictures(const PictureRecipes& recipes, const PictureTargets& out);
+// The detail pages and the labels, badges and bars of "info_btn.bmp".
+void GenerateInfoPagePictures(const PictureRecipes& recipes, const PictureTargets& out);
+void PaintInfoLabels(PictureCanvas& info);
 
 // Terrain tile painter shared with the contact sheet: tile `recipe` into
 // the c × c square at (x, y) of `canvas`, framed or not.

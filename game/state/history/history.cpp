@@ -25,13 +25,46 @@ void NRXCHistoryRecord::FromBytes(const uint8_t* in, size_t n) {
 
 // ---- Storage ----
 
+NRXCHistory::NRXCHistory(NRXCHistory&& other) noexcept : game_(other.game_) {
+  std::lock_guard<std::mutex> guard(other.lock_);
+  records_ = std::move(other.records_);
+  count_ = other.count_;
+  other.count_ = 0;
+}
+
+NRXCHistory& NRXCHistory::operator=(NRXCHistory&& other) noexcept {
+  if (this == &other) return *this;
+  std::scoped_lock guard(lock_, other.lock_);
+  game_ = other.game_;
+  records_ = std::move(other.records_);
+  count_ = other.count_;
+  other.count_ = 0;
+  return *this;
+}
+
+bool NRXCHistory::CopyRecord(uint32_t i, NRXCHistoryRecord* out) const {
+  std::lock_guard<std::mutex> guard(lock_);
+  if (i >= count_) return false;
+  *out = records_[i];
+  return true;
+}
+
+uint32_t NRXCHistory::LockedCount() const {
+  std::lock_guard<std::mutex> guard(lock_);
+  return count_;
+}
+
 uint32_t NRXCHistory::Append(const NRXCHistoryRecord& record) {
-  if (count_ >= records_.size()) Grow();
+  std::lock_guard<std::mutex> guard(lock_);
+  if (count_ >= records_.size()) records_.resize(records_.size() + kHistoryGrowStep);
   records_[count_] = record;
   return ++count_;
 }
 
-void NRXCHistory::Grow() { records_.resize(records_.size() + kHistoryGrowStep); }
+void NRXCHistory::Grow() {
+  std::lock_guard<std::mutex> guard(lock_);
+  records_.resize(records_.size() + kHistoryGrowStep);
+}
 
 // ---- Companion file ----
 
@@ -84,6 +117,7 @@ void NRXCHistory::ReadBytes(const uint8_t* data, size_t size) {
   if (size < 8) Refuse();
   uint32_t count = 0;
   std::vector<NRXCHistoryRecord> records = ParseRecords(data, data + 8, size - 8, &count);
+  std::lock_guard<std::mutex> guard(lock_);
   records_.swap(records);
   count_ = count;
 }
@@ -103,6 +137,7 @@ void NRXCHistory::Read(ktCFile& file) {
   if (!body.empty() && file.Read(body.data(), static_cast<DWORD>(body.size())) != body.size()) Refuse();
   uint32_t n = 0;
   std::vector<NRXCHistoryRecord> records = ParseRecords(header, body.data(), body.size(), &n);
+  std::lock_guard<std::mutex> guard(lock_);
   records_.swap(records);
   count_ = n;
 }

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,14 @@ class NRXCHistory {
  public:
   // Recorders read the troops, sides and sight of this game.
   explicit NRXCHistory(NRXCGame* game = nullptr) : game_(game) {}
+  // Moves the records; each object keeps its own lock.
+  NRXCHistory(NRXCHistory&& other) noexcept;
+  NRXCHistory& operator=(NRXCHistory&& other) noexcept;
+  // A copy of record i taken under the log's lock, for readers on another
+  // thread than the one that appends (the history window during a computer
+  // turn); false when i is not below the count.
+  bool CopyRecord(uint32_t i, NRXCHistoryRecord* out) const;
+  uint32_t LockedCount() const;
 
   void SetGame(NRXCGame* game) { game_ = game; }
 
@@ -44,7 +53,10 @@ class NRXCHistory {
   // capacity + 1000 zero-filled slots, the records kept.
   void Grow();
   // Count 0; the storage is kept.
-  void Clear() { count_ = 0; }
+  void Clear() {
+    std::lock_guard<std::mutex> guard(lock_);
+    count_ = 0;
+  }
 
   // u32 record size, u32 count, then the records. File errors throw
   // ktCFileError*.
@@ -118,6 +130,8 @@ class NRXCHistory {
   NRXCGame* game_;
   std::vector<NRXCHistoryRecord> records_;
   uint32_t count_ = 0;
+  // Guards records_ and count_ where they change size.
+  mutable std::mutex lock_;
 };
 
 // The text line of one record as the history export writes it, from the

@@ -1,0 +1,426 @@
+#include "game/windows/weapon_detail_window.h"
+
+#include <algorithm>
+
+#include "classlib/app.h"
+#include "classlib/control_messages.h"
+#include "classlib/dc.h"
+#include "classlib/error.h"
+#include "game/state/master/data_path.h"
+#include "game/mainwin/image_button.h"
+#include "game/state/game.h"
+#include "game/state/master/weapon.h"
+#include "game/windows/weapon_capability_pages.h"
+
+namespace {
+
+constexpr const char* kPlacementName = "WeaponInfo";
+constexpr COLORREF kKey = RGB(255, 0, 255);
+constexpr RECT kTextArea{440, 32, 720, 240};
+
+struct PageDC {
+  HDC dc;
+  HGDIOBJ old;
+  explicit PageDC(HBITMAP page) : dc(CreateCompatibleDC(nullptr)), old(SelectObject(dc, page)) {}
+  ~PageDC() {
+    SelectObject(dc, old);
+    DeleteDC(dc);
+  }
+};
+
+bool IsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+
+}  // namespace
+
+// ---- Scroll bar and thumb ----
+
+NRXCInfoScrollThumb::NRXCInfoScrollThumb(ktCScrollControl* control, int width, int height)
+    : ktCScrollThumb(control, 1, 20, width, height, 0) {
+  std::string path;
+  try {
+    BuildDataPath(path, "weapon_btn.bmp", kDataFolderBitmap);
+    picture_.LoadFilePart(path.c_str(), RECT{41, 0, 59, 24}, 0);
+    loaded_ = picture_.Handle() != nullptr;
+  } catch (ktCError* e) {
+    ktCError::Take(e);
+  }
+}
+
+NRXCInfoScrollThumb::~NRXCInfoScrollThumb() { picture_.Delete(); }
+
+void NRXCInfoScrollThumb::Paint(ktCDC& dc) {
+  RECT r;
+  GetClientRect(handle, &r);
+  if (!loaded_) {
+    ktCScrollThumb::Paint(dc);
+    return;
+  }
+  const int width = r.right, height = r.bottom;
+  if (height > 24) {
+    const RECT top{0, 0, 18, 8}, middle{0, 8, 18, 16}, bottom{0, 16, 18, 24};
+    dc.DrawBitmap(0, 0, picture_.Handle(), &top);
+    const RECT stretched{0, 8, width, height - 8};
+    dc.StretchBitmap(&stretched, picture_.Handle(), &middle);
+    dc.DrawBitmap(0, height - 8, picture_.Handle(), &bottom);
+  } else {
+    const int a = height / 2;
+    const RECT upper{0, 0, 18, a + 1}, lower{0, 24 - (height - a), 18, 24};
+    dc.DrawBitmap(0, 0, picture_.Handle(), &upper);
+    dc.DrawBitmap(0, a, picture_.Handle(), &lower);
+  }
+}
+
+NRXCInfoScrollBar::NRXCInfoScrollBar(ktCWindow* parentWindow, int id, int x, int y, int width, int height)
+    : ktCScrollControl(parentWindow, id, x, y, width, height, 0) {}
+
+NRXCInfoScrollBar::~NRXCInfoScrollBar() { track_.Delete(); }
+
+void NRXCInfoScrollBar::BuildTrack(HBITMAP page, int x, int y, int width, int height) {
+  HDC screen = GetDC(nullptr);
+  track_.CreateCompatible(screen, width, height);
+  ReleaseDC(nullptr, screen);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, track_.Handle());
+  info_page::DrawPicture(dc, page, 0, 0, RECT{x, y, x + width, y + height});
+  info_page::BitmapFilePart(dc, "weapon_btn.bmp", 0, 0, RECT{0, 0, 20, 20}, true);
+  info_page::BitmapFilePart(dc, "weapon_btn.bmp", 0, height - 20, RECT{20, 0, 40, 20}, true);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  background = &track_;
+  track = RECT{1, 20, 19, height - 20};
+}
+
+// ---- The window ----
+
+NRXCWeaponInfoWindow::NRXCWeaponInfoWindow(ktCWindow* parentWindow, int weaponId, int number, int opener)
+    : NRXCDialog(kTemplate, parentWindow, 1),
+      game_(dynamic_cast<NRXCGame*>(theApp.dataObject)),
+      number_(number),
+      weapon_(weaponId),
+      listWeapon_(weaponId),
+      opener_(opener) {
+  page_ = info_page::LoadPicturePart("info_heiki.bmp", RECT{0, 0, kPageWidth, kPageHeight});
+  noText_ = info_page::LoadPicturePart("info_no.bmp", RECT{0, 0, 280, 208});
+  cleanText_ = info_page::LoadPicturePart("info_heiki.bmp", kTextArea);
+}
+
+NRXCWeaponInfoWindow::~NRXCWeaponInfoWindow() {
+  for (HBITMAP b : {page_, noText_, cleanText_})
+    if (b) DeleteObject(b);
+}
+
+int NRXCWeaponInfoWindow::CountLines(const std::string& text) {
+  int lines = 0, inLine = 0;
+  for (size_t i = 0; i < text.size() && text[i] != '\0'; ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (IsLeadByte(c) && i + 1 < text.size()) {
+      ++i;
+      ++inLine;
+    } else if (c == '\n') {
+      ++lines;
+      inLine = 0;
+    } else {
+      ++inLine;
+    }
+  }
+  return lines + (inLine > 0 ? 1 : 0);
+}
+
+std::string NRXCWeaponInfoWindow::Line(const std::string& text, int n) {
+  std::string out;
+  int line = 0;
+  for (size_t i = 0; i < text.size() && text[i] != '\0' && line <= n; ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (IsLeadByte(c) && i + 1 < text.size()) {
+      if (line == n) out.append(text, i, 2);
+      ++i;
+    } else if (c == '\n') {
+      ++line;
+    } else if (c != '\r' && line == n) {
+      out.push_back(static_cast<char>(c));
+    }
+  }
+  return out;
+}
+
+int NRXCWeaponInfoWindow::OnInitDialog() {
+  HWND owner = parent ? parent->GetHandle() : nullptr;
+  info_page::CentreOnOwner(handle, owner, kPageWidth, kPageHeight);
+  const NRXCWeapon* w = game_ ? game_->WeaponById(weapon_) : nullptr;
+  pack_ = w ? std::clamp<int>(w->defaultPack, 0, kWeaponPackCount - 1) : 0;
+  DrawPage();
+  struct Def {
+    int id, kind, cell, x, y;
+  };
+  static const Def kButtons[] = {
+      {kPrevious, 80, 2, 456, 8},   {kNext, 80, 3, 544, 8},         {kClose, 80, 4, 632, 8},
+      {kOtherForm, 56, 0, 377, 52}, {kBadgesPage, 72, 0, 152, 322}, {kMovePage, 72, 1, 224, 322},
+  };
+  for (const Def& d : kButtons) {
+    NRXCImageButton* b = nullptr;
+    if (d.kind == 80) b = new NRXCInfoButton80(this, d.cell, d.id, d.x, d.y);
+    if (d.kind == 56) b = new NRXCInfoButton56(this, d.cell, d.id, d.x, d.y);
+    if (d.kind == 72) b = new NRXCInfoButton72(this, d.cell, d.id, d.x, d.y);
+    buttons_[d.id - 1000] = b;
+  }
+  for (int i = 0; i < 4; ++i) buttons_[kPack0 + i - 1000] = new NRXCInfoButton48(this, i, kPack0 + i, 460 + 64 * i, 432);
+  Hold(kBadgesPage, kMovePage);
+  scroll_ = new NRXCInfoScrollBar(this, kScrollBar, 686, 50, 20, 172);
+  scroll_->SetThumb(new NRXCInfoScrollThumb(scroll_, 18, 24));
+  scroll_->BuildTrack(page_, 686, 50, 20, 172);
+  UpdateNavigation();
+  LoadDescription();
+  RECT frame{};
+  GetWindowRect(handle, &frame);
+  MoveInWorkArea(frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top, 1, 1);
+  RestorePlacement(kPlacementName, 0, 1);
+  return 1;
+}
+
+void NRXCWeaponInfoWindow::DrawPage() {
+  if (!page_ || !game_) return;
+  const NRXCWeapon* w = game_->WeaponById(weapon_);
+  PageDC pdc(page_);
+  info_page::BitmapFilePart(pdc.dc, "info_heiki.bmp", 0, 0, RECT{0, 0, kPageWidth, kPageHeight}, false);
+  HGDIOBJ oldFont = SelectObject(pdc.dc, game_->GetFont(kPageFont14));
+  SetTextColor(pdc.dc, kPageWhite);
+  SetBkMode(pdc.dc, TRANSPARENT);
+  if (w) {
+    DrawWeaponSummary(pdc.dc, *game_, *w, -1, 0);
+    if (firstPage_ == 1)
+      DrawWeaponMoveCosts(pdc.dc, *game_, pack_, *w);
+    else
+      DrawWeaponAbilityBadges(pdc.dc, *game_, *w);
+    DrawWeaponPackPanel(pdc.dc, *game_, pack_, *w, nullptr);
+    DrawWeaponArmamentTable(pdc.dc, *game_, pack_, *w);
+    ++packDraws;
+  }
+  SelectObject(pdc.dc, oldFont);
+}
+
+void NRXCWeaponInfoWindow::SelectPack(int pack) {
+  if (pack == pack_ || pack < 0 || pack >= kWeaponPackCount) return;
+  pack_ = pack;
+  const NRXCWeapon* w = game_ ? game_->WeaponById(weapon_) : nullptr;
+  if (page_ && w) {
+    PageDC pdc(page_);
+    info_page::BitmapFilePart(pdc.dc, "info_heiki.bmp", 456, 264, RECT{456, 264, 698, 430}, false);
+    info_page::BitmapFilePart(pdc.dc, "info_heiki.bmp", 8, 497, RECT{8, 497, 712, 600}, false);
+    HGDIOBJ oldFont = SelectObject(pdc.dc, game_->GetFont(kPageFont14));
+    if (firstPage_ == 1) DrawWeaponMoveCosts(pdc.dc, *game_, pack_, *w);
+    DrawWeaponPackPanel(pdc.dc, *game_, pack_, *w, nullptr);
+    DrawWeaponArmamentTable(pdc.dc, *game_, pack_, *w);
+    ++packDraws;
+    SelectObject(pdc.dc, oldFont);
+  }
+  if (handle) {
+    for (const RECT& r : {RECT{12, 348, 436, 452}, RECT{456, 264, 698, 430}, RECT{8, 497, 712, 600}})
+      InvalidateRect(handle, &r, FALSE);
+    UpdateWindow(handle);
+  }
+}
+
+void NRXCWeaponInfoWindow::LoadDescription() {
+  text_.clear();
+  if (const NRXCWeapon* w = game_ ? game_->WeaponById(weapon_) : nullptr) w->LoadText(&text_);
+  lines_ = CountLines(text_);
+  if (scroll_ && scroll_->handle) {
+    if (lines_ > 0) {
+      scroll_->SetRange(0, lines_ - 1, kVisibleLines);
+      scroll_->SetPos(0, false);
+      ShowWindow(scroll_->handle, SW_SHOW);
+    } else {
+      ShowWindow(scroll_->handle, SW_HIDE);
+    }
+  }
+  DrawDescription();
+}
+
+void NRXCWeaponInfoWindow::DrawDescription() {
+  if (!page_ || !game_) return;
+  {
+    PageDC pdc(page_);
+    if (lines_ == 0) {
+      info_page::DrawPicture(pdc.dc, noText_, kTextArea.left, kTextArea.top, RECT{0, 0, 280, 208});
+    } else {
+      const int top = scroll_ ? std::max(0, scroll_->position) : 0;
+      info_page::DrawPicture(pdc.dc, cleanText_, kTextArea.left, kTextArea.top,
+                             RECT{0, 0, kTextArea.right - kTextArea.left, kTextArea.bottom - kTextArea.top});
+      HGDIOBJ oldFont = SelectObject(pdc.dc, game_->GetFont(kPageFont14));
+      for (int line = top; line < std::min(lines_, top + kVisibleLines); ++line) {
+        const int y = 56 + 16 * (line - top);
+        info_page::Text(pdc.dc, RECT{458, y, 682, y + 14}, Line(text_, line).c_str(), kPageWhite);
+      }
+      SelectObject(pdc.dc, oldFont);
+    }
+  }
+  if (handle) {
+    const RECT r{440, 32, 686, 240};
+    InvalidateRect(handle, &r, FALSE);
+  }
+}
+
+void NRXCWeaponInfoWindow::FindNeighbours(int* p, int* n) const {
+  *p = *n = -1;
+  if (!game_) return;
+  const std::vector<uint16_t>& list = game_->ProductionList();
+  const NRXCWeapon* w = game_->WeaponById(listWeapon_);
+  const int other = w ? w->baseWeapon : 0;
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (list[i] == listWeapon_ || (other != 0 && list[i] + 1 == other)) {
+      if (i > 0) *p = list[i - 1];
+      if (i + 1 < list.size()) *n = list[i + 1];
+      return;
+    }
+  }
+}
+
+void NRXCWeaponInfoWindow::Hold(int pressed, int released) {
+  for (int id : {pressed, released}) {
+    NRXCImageButton* b = buttons_[id - 1000];
+    if (!b) continue;
+    b->latched = id == pressed ? 1 : 0;
+    if (b->GetHandle()) InvalidateRect(b->GetHandle(), nullptr, FALSE), UpdateWindow(b->GetHandle());
+  }
+}
+
+void NRXCWeaponInfoWindow::UpdateNavigation() {
+  int p = -1, n = -1;
+  FindNeighbours(&p, &n);
+  const NRXCWeapon* w = game_ ? game_->WeaponById(weapon_) : nullptr;
+  auto show = [&](int id, bool on) {
+    if (NRXCImageButton* b = buttons_[id - 1000]; b && b->GetHandle()) ShowWindow(b->GetHandle(), on ? SW_SHOW : SW_HIDE);
+  };
+  show(kPrevious, p != -1);
+  show(kNext, n != -1);
+  show(kOtherForm, w && w->baseWeapon != 0);
+  for (int i = 0; i < 4; ++i) {
+    NRXCImageButton* b = buttons_[kPack0 + i - 1000];
+    if (!b || !b->GetHandle()) continue;
+    b->latched = i == pack_ ? 1 : 0;
+    InvalidateRect(b->GetHandle(), nullptr, FALSE);
+    show(kPack0 + i, w && w->HasPack(i));
+  }
+}
+
+void NRXCWeaponInfoWindow::PostClose() {
+  if (parent && parent->handle) PostMessageA(parent->handle, kMsgClose, WPARAM(number_), 0);
+}
+
+int NRXCWeaponInfoWindow::OnCommand(ktCMessage*, int id, int) {
+  auto repaint = [&]() {
+    InvalidateRect(handle, nullptr, FALSE);
+    UpdateWindow(handle);
+  };
+  switch (id) {
+    case kPack0:
+    case kPack0 + 1:
+    case kPack0 + 2:
+    case kPack0 + 3:
+      for (int i = 0; i < 4; ++i)
+        if (NRXCImageButton* b = buttons_[kPack0 + i - 1000]) {
+          b->latched = kPack0 + i == id ? 1 : 0;
+          if (b->GetHandle()) InvalidateRect(b->GetHandle(), nullptr, FALSE), UpdateWindow(b->GetHandle());
+        }
+      SelectPack(id - kPack0);
+      return 1;
+    case kClose:
+    case IDCANCEL:
+      PostClose();
+      return 1;
+    case kOtherForm: {
+      const NRXCWeapon* w = game_ ? game_->WeaponById(weapon_) : nullptr;
+      if (!w) return 1;
+      if (w->baseWeapon) weapon_ = w->baseWeapon - 1;
+      DrawPage();
+      LoadDescription();
+      repaint();
+      return 1;
+    }
+    case kPrevious:
+    case kNext: {
+      int p = -1, n = -1;
+      FindNeighbours(&p, &n);
+      const int to = id == kPrevious ? p : n;
+      if (to == -1) return 1;
+      weapon_ = listWeapon_ = to;
+      const NRXCWeapon* w = game_->WeaponById(to);
+      pack_ = w ? std::clamp<int>(w->defaultPack, 0, kWeaponPackCount - 1) : 0;
+      DrawPage();
+      UpdateNavigation();
+      LoadDescription();
+      repaint();
+      // Tells the main window which weapon this window now shows.
+      if (onWeaponChanged) onWeaponChanged(number_, to);
+      return 1;
+    }
+    case kBadgesPage:
+    case kMovePage:
+      Hold(id, id == kBadgesPage ? kMovePage : kBadgesPage);
+      firstPage_ = id == kBadgesPage ? 0 : 1;
+      DrawPage();
+      DrawDescription();
+      repaint();
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+int NRXCWeaponInfoWindow::OnMessage(ktCMessage* msg) {
+  switch (msg->message) {
+    case WM_DESTROY:
+      SavePlacement(kPlacementName);
+      for (NRXCImageButton*& b : buttons_) {
+        if (b && b->GetHandle()) DestroyWindow(b->GetHandle());
+        b = nullptr;
+      }
+      if (scroll_ && scroll_->handle) DestroyWindow(scroll_->handle);
+      scroll_ = nullptr;
+      return 0;
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(handle, &ps);
+      info_page::DrawPicture(dc, page_, 0, 0, RECT{0, 0, kPageWidth, kPageHeight});
+      EndPaint(handle, &ps);
+      return 1;
+    }
+    case WM_ERASEBKGND: {
+      if (!page_) return 0;
+      RECT r;
+      GetClipBox(reinterpret_cast<HDC>(msg->wParam), &r);
+      info_page::DrawPicture(reinterpret_cast<HDC>(msg->wParam), page_, r.left, r.top, r);
+      msg->result = 1;
+      return 1;
+    }
+    case WM_CLOSE:
+    case WM_RBUTTONDOWN:
+      PostClose();
+      return 1;
+    case WM_CTLCOLORBTN:
+      msg->result = reinterpret_cast<LRESULT>(GetStockObject(NULL_BRUSH));
+      return 1;
+    case WM_MOVING:
+      info_page::ClampToWorkArea(reinterpret_cast<RECT*>(msg->lParam));
+      msg->result = 1;
+      return 1;
+    case kMsgScrollPosition:
+      if (msg->wParam != kScrollBar) return 0;
+      DrawDescription();
+      UpdateWindow(handle);
+      return 1;
+    case kMsgGameStarted:
+    case kMsgGameEnded:
+      if (weapon_ >= kWeaponSavedIdBase && weapon_ < kWeaponUserIdBase) {
+        PostClose();
+      } else {
+        DrawPage();
+        DrawDescription();
+        InvalidateRect(handle, nullptr, FALSE);
+        UpdateWindow(handle);
+      }
+      return 1;
+    default:
+      return 0;
+  }
+}
