@@ -28,6 +28,77 @@ inline constexpr UINT kMsgPhaseDescription = WM_USER + 202;          // wParam e
 inline constexpr UINT kMsgStartScenarioEntry = WM_USER + 203;        // from the title window
 inline constexpr UINT kMsgShowTitle = WM_USER + 205;                 // no reply
 
+// The rest of the main window's requests, by sender: the battle film, the
+// tool window, the info panel, the list and information windows closing,
+// the computer's turn and the title window.
+inline constexpr UINT kMsgBattleShowDone = WM_USER + 3;              // from the battle film
+inline constexpr UINT kMsgPlayBgm = WM_USER + 106;                   // wParam track, lParam loop
+inline constexpr UINT kMsgCloseLandList = WM_USER + 108;
+inline constexpr UINT kMsgCloseLandMoveList = WM_USER + 110;
+inline constexpr UINT kMsgCloseWeaponList = WM_USER + 112;
+inline constexpr UINT kMsgCloseRuleInfo = WM_USER + 115;
+inline constexpr UINT kMsgCloseTool = WM_USER + 118;
+inline constexpr UINT kMsgOpenThinkProgress = WM_USER + 119;         // wParam kind
+inline constexpr UINT kMsgCloseThinkProgress = WM_USER + 120;        // wParam event or 0
+inline constexpr UINT kMsgToggleTroopList = WM_USER + 122;
+inline constexpr UINT kMsgToggleCountryInfo = WM_USER + 123;
+inline constexpr UINT kMsgToggleConditionInfo = WM_USER + 124;
+inline constexpr UINT kMsgToggleRuleInfo = WM_USER + 125;
+inline constexpr UINT kMsgSetZoom = WM_USER + 126;                   // wParam cell size 16, 32, 48
+inline constexpr UINT kMsgToggleHexFrame = WM_USER + 127;
+inline constexpr UINT kMsgToggleVisualMap = WM_USER + 128;
+inline constexpr UINT kMsgToggleAllLabels = WM_USER + 129;
+inline constexpr UINT kMsgToggleWeaponList = WM_USER + 131;
+inline constexpr UINT kMsgToggleLandList = WM_USER + 132;
+inline constexpr UINT kMsgEndActionPhase = WM_USER + 133;
+inline constexpr UINT kMsgEndTurn = WM_USER + 134;
+inline constexpr UINT kMsgSelectNextTroop = WM_USER + 135;
+inline constexpr UINT kMsgSelectNextBuilding = WM_USER + 136;
+inline constexpr UINT kMsgCloseTroopList = WM_USER + 138;
+inline constexpr UINT kMsgCloseCountryInfo = WM_USER + 140;
+inline constexpr UINT kMsgCloseConditionInfo = WM_USER + 145;
+inline constexpr UINT kMsgCloseSenkaInfo = WM_USER + 147;
+inline constexpr UINT kMsgOpenWeaponInfo = WM_USER + 151;            // wParam weapon key
+inline constexpr UINT kMsgCloseWeaponInfo = WM_USER + 152;           // wParam window number
+inline constexpr UINT kMsgToggleSearchLayer = WM_USER + 153;         // wParam layer 0-5
+inline constexpr UINT kMsgToggleTroopLayer = WM_USER + 154;          // wParam layer 0-5
+inline constexpr UINT kMsgResumeThinking = WM_USER + 156;
+inline constexpr UINT kMsgToggleEcmBit = WM_USER + 158;              // wParam bit 0-2
+inline constexpr UINT kMsgToggleInterceptionBit = WM_USER + 159;     // wParam bit 0-2
+inline constexpr UINT kMsgCloseLandTransportList = WM_USER + 162;
+inline constexpr UINT kMsgEndDelegation = WM_USER + 163;
+inline constexpr UINT kMsgCloseLandAvoidList = WM_USER + 165;
+inline constexpr UINT kMsgCloseDestroyTroopList = WM_USER + 169;
+inline constexpr UINT kMsgBeginAutoMoveSelection = WM_USER + 178;
+inline constexpr UINT kMsgStartMultiSelection = WM_USER + 179;
+inline constexpr UINT kMsgApplyAutoMove = WM_USER + 180;             // wParam flag, lParam two 16-bit values
+inline constexpr UINT kMsgCancelSelection = WM_USER + 181;
+inline constexpr UINT kMsgCampaignDeployDone = WM_USER + 183;        // wParam answer
+inline constexpr UINT kMsgCloseHistory = WM_USER + 185;
+inline constexpr UINT kMsgToggleHistoryOption = WM_USER + 186;
+inline constexpr UINT kMsgToggleTroopListOption = WM_USER + 187;
+inline constexpr UINT kMsgToggleLandListOption = WM_USER + 188;
+inline constexpr UINT kMsgFanfareStart = WM_USER + 189;
+inline constexpr UINT kMsgFanfareEnd = WM_USER + 190;
+inline constexpr UINT kMsgCloseAutoMoveSet = WM_USER + 191;
+inline constexpr UINT kMsgRunAllAutoMoves = WM_USER + 193;
+inline constexpr UINT kMsgCloseWinInfo = WM_USER + 197;
+inline constexpr UINT kMsgToggleBorder = WM_USER + 198;
+inline constexpr UINT kMsgToggleSupplyLine = WM_USER + 199;
+inline constexpr UINT kMsgResumeScenarioEntry = WM_USER + 204;       // from the title window
+
+// To the battle film's two windows: close.
+inline constexpr UINT kMsgBattleWindowClose = WM_USER + 1;
+
+// To the think-progress window.
+inline constexpr UINT kMsgThinkResume = WM_USER + 106;
+inline constexpr UINT kMsgThinkPauseLook = WM_USER + 107;
+
+// Main window timers: the deferred end-of-game screens and the hand-back
+// of the map lock after menu handling.
+inline constexpr UINT_PTR kTimerGameResult = 1;
+inline constexpr UINT_PTR kTimerMenuUnlock = 4;
+
 // To the map window.
 inline constexpr UINT kMsgMapStartGameView = WM_USER + 105;    // sets the map-ready event once
 inline constexpr UINT kMsgMapRedraw = WM_USER + 106;           // wParam event or 0
@@ -53,5 +124,30 @@ inline constexpr UINT kMsgToolThinkPause = WM_USER + 125;
 // Answers of the production question (IDYES, IDNO).
 inline constexpr int kAnswerYes = 6;
 inline constexpr int kAnswerNo = 7;
+
+}  // namespace nrxc
+
+namespace nrxc {
+
+// The info panel's layout after the main window changed size, and the end
+// of a game's view.
+inline constexpr UINT kMsgPanelLayout = WM_USER + 106;
+inline constexpr UINT kMsgPanelGameEnded = WM_USER + 112;
+
+// To the tool window: a list or information window it has a button for has
+// closed, so the button comes back up.
+inline constexpr UINT kMsgToolWeaponListClosed = WM_USER + 107;
+inline constexpr UINT kMsgToolLandListClosed = WM_USER + 108;
+inline constexpr UINT kMsgToolCountryInfoClosed = WM_USER + 109;
+inline constexpr UINT kMsgToolTroopListClosed = WM_USER + 110;
+inline constexpr UINT kMsgToolConditionInfoClosed = WM_USER + 111;
+inline constexpr UINT kMsgToolRuleInfoClosed = WM_USER + 112;
+
+// To the weapon list: the game's production list changed.
+inline constexpr UINT kMsgWeaponListRebuild = WM_USER + 108;
+
+// To a list or information window: refresh (105) and the new game's data (106).
+inline constexpr UINT kMsgWindowRefresh = WM_USER + 105;
+inline constexpr UINT kMsgWindowReload = WM_USER + 106;
 
 }  // namespace nrxc

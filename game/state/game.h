@@ -1150,4 +1150,16 @@ class NRXCGame : public ktCDataObject {
  private:
   std::shared_ptr<NRXCCommandState> commands_ = MakeCommandState();
   static std::shared_ptr<NRXCCommandState> MakeCommandState();
+
+ public:
+  // ---- The main window's stop of a game and the battle show ----
+
+  // Stops the phase thread (every wait released), joins and deletes it;
+  // afterwards no game runs and the view masks are back at their start.
+  void EndGame();
+  // Set by the attack resolution while the phase thread shows a battle;
+  // the close request sets the stop and quit requests meanwhile.
+  std::atomic<uint8_t> battleShowing{0};
+  std::atomic<uint8_t> battleStopRequest{0};
+  std::atomic<uint8_t> battleQuitRequest{0};
 };

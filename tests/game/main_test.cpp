@@ -15,7 +15,8 @@ struct ProgramRun {
 };
 
 ProgramRun RunProgram(const std::filesystem::path& dir) {
-  const std::string command = "cd '" + dir.string() + "' && WG_HEADLESS=1 ./wargame 2>&1";
+  const std::string command = "cd '" + dir.string() + "' && XDG_RUNTIME_DIR='" + dir.string() +
+                              "' WG_HEADLESS=1 ./wargame 2>&1";
   ProgramRun run;
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return run;
@@ -82,7 +83,8 @@ std::filesystem::path ProgramFolderWith(const std::filesystem::path& program, co
 TEST(WargameProgram, MainWindowHasItsMenuBarAndTheAcceleratorsAreLoaded) {
   const std::filesystem::path dir = ProgramFolderWith(WG_PROBE_PROGRAM, "wg_probe_");
   const std::string command = "cd '" + dir.string() +
-                              "' && WG_HEADLESS=1 WG_PROBE_MAIN_CLASS=VH2005QP_MAINWINDOW_CNAME ./wargame 2>&1";
+                              "' && XDG_RUNTIME_DIR='" + dir.string() +
+                              "' WG_HEADLESS=1 WG_PROBE_MAIN_CLASS=VH2005QP_MAINWINDOW_CNAME ./wargame 2>&1";
   ProgramRun run;
   FILE* pipe = popen(command.c_str(), "r");
   ASSERT_NE(pipe, nullptr);

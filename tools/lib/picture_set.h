@@ -66,6 +66,10 @@ void SaveWithVariants(const PictureCanvas& canvas, const std::string& folder, co
 void GenerateMapPictures(const PictureRecipes& recipes, const PictureTargets& out);
 void GenerateUnitPictures(const PictureRecipes& recipes, const PictureTargets& out);
 void GeneratePanelPictures(const PictureRecipes& recipes, const PictureTargets& out);
+// The info panel's small pictures drawn into "panel_btn.bmp" (before its
+// buttons, which keep their cells), and the panel and tool-window pictures.
+void DrawInfoPanelParts(PictureCanvas& panel);
+void GenerateInfoPanelPictures(const PictureTargets& out);
 
 // Terrain tile painter shared with the contact sheet: tile `recipe` into
 // the c × c square at (x, y) of `canvas`, framed or not.

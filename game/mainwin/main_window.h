@@ -1,0 +1,225 @@
+// The game program's frame window: owner of the info panel, the map window,
+// the title window, the tool windows and the sound players; the place where
+// the phase thread's requests are answered on the user-interface thread.
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "classlib/window.h"
+#include "game/mainwin/main_window_resources.h"
+#include "windows.h"
+
+class ktCEvent;
+class ktCMCI;
+class ktCSoundManager;
+class NRXCGame;
+class NRXCInfoPanelWindow;
+class NRXCMainMenuWindow;
+class NRXCMapWindow;
+class NRXCMusicPlayer;
+class NRXCThinkProgressWindow;
+
+class NRXCMainWindow : public ktCFrameWindow {
+ public:
+  // Also the name of the single-instance mutex.
+  static constexpr const char* kClassName = "VH2005QP_MAINWINDOW_CNAME";
+  static constexpr const char* kTitle = "Varnholt2005";
+  static constexpr int kNormalMenu = nrxc::kMenuNormalMode;
+  static constexpr int kSimpleMenu = nrxc::kMenuSimpleMode;
+  static constexpr int kIcon = 127;
+  static constexpr int kMinTrackWidth = 400;
+  static constexpr int kMinTrackHeight = 300;
+
+  // The tool-window slots in object order; the companions follow their lists.
+  enum ToolSlot {
+    kLandList,
+    kLandMoveList,
+    kLandAvoidList,
+    kWeaponList,
+    kRuleInfo,
+    kTool,
+    kThinkProgress,
+    kTroopList,
+    kDestroyTroopList,
+    kCountryInfo,
+    kConditionInfo,
+    kLandTransportList,
+    kAutoMoveSet,
+    kCampaignDeploy,
+    kSenkaInfo,
+    kHistory,
+    kHistoryOption,
+    kTroopListOption,
+    kLandListOption,
+    kWinInfo,
+    kToolSlotCount
+  };
+
+  // Screen saver off while the game runs; restored by the destructor.
+  NRXCMainWindow();
+  ~NRXCMainWindow() override;
+
+  // Hidden, centred, zero-sized window with its menu; then the sound
+  // players and the children. A library error is shown and the window
+  // stays as far as it was built.
+  bool Create() override;
+  int OnMessage(ktCMessage* msg) override;
+  int OnCommand(ktCMessage* msg, int id, int code) override;
+
+  // Work-area sized, resizable frame with the info panel, the map window
+  // and the title window; shown; the battle film started; title music.
+  void CreateChildWindows();
+  void ShowTitleWindow();
+  void ShowGameWindows();
+  // The close request: never waits for the phase thread; re-posts itself
+  // (WM_USER+105) until the thread has finished, then ends the game and
+  // destroys the window.
+  void Quit();
+  // Command 40111: asks, then restarts the program in the other mode.
+  void SwitchMode();
+
+  // ---- Requests (WM_USER+n) ----
+  // Handles request `message`; false for a number that is no request of
+  // the main window.
+  bool HandleRequest(UINT message, WPARAM wParam, LPARAM lParam);
+  // WM_USER+3 and minimising during a show: the phase thread's flag reads 1.
+  void MarkBattleShowDone();
+  void StartBattleShow(WPARAM descriptors, bool sound);
+  void AskProduction(ktCEvent* event);
+  void ShowIncomeNotice();
+  void ShowPhaseDialog(ktCEvent* event);
+  void ShowGameResult();
+  void EndGameAfterResult();
+  void RunFillWindow(WPARAM order, ktCEvent* event);
+  void RunSupplyWindow(WPARAM order, ktCEvent* event);
+
+  // ---- Tool windows ----
+  ktCWindow* ToolWindow(ToolSlot slot) const { return toolWindows_[slot]; }
+  void OpenToolWindow(ToolSlot slot);
+  void CloseToolWindow(ToolSlot slot);
+  void ToggleToolWindow(ToolSlot slot);
+  void ToggleCompanionShown(ToolSlot companion);
+  void OpenThinkProgress(int kind);
+  void CloseThinkProgress(ktCEvent* event);
+  void SetThinkProgress(int percentage, int withEvent);
+  NRXCThinkProgressWindow* ThinkProgressWindow() const;
+  void RestoreToolWindows();
+  void CloseGameWindows(int restartMusic, int keepWeaponList);
+  void OpenWeaponInfo(int key);
+  void CloseWeaponInfo(int number);
+  void OpenCampaignDeploy();
+  void CloseCampaignDeploy(int answer);
+  void NotifyGameStarted();
+  void NotifyGameEnded();
+  void UpdateTitle();
+
+  // ---- View switches of the tool window and the info panel ----
+  void SetZoom(int cellSize);
+  void ToggleHexFrame();
+  void ToggleVisualMap();
+  void ToggleAllLabels();
+  void ToggleBorder();
+  void ToggleSupplyLine();
+  void ToggleSearchLayer(int layer);
+  void ToggleTroopLayer(int layer);
+  void ToggleEcmDisplayBit(int bit);
+  void ToggleInterceptionDisplayBit(int bit);
+  void EndActionPhase();
+  void EndTurn();
+  void SelectNextTroop();
+  void SelectNextBuilding();
+  void ResumeThinking(int code);
+  void EndDelegation();
+  void BeginAutoMoveSelection();
+  void StartMultiSelection();
+  void ApplyAutoMove(int flag, LPARAM values);
+  void CancelSelection();
+  void RunAllAutoMoves();
+  void StartScenario(int root, int node);
+  void ResumeScenario(int root, int node);
+
+  // ---- Sound ----
+  void InitSound();
+  // Music is started only through this posted request (any thread).
+  void RequestBgm(int track, int loop);
+  void PlayBgm(int track, int loop);
+  void StopAllSound();
+  void PlayFanfare();
+  void EndFanfare();
+  int CurrentBgmTrack() const { return bgmTrack; }
+  // Effects from any thread (slots 2-20 never change after InitSound);
+  // slots 0 and 1 (music, fanfare) change on this thread only.
+  void LoadSoundEffects();
+  void ResumeBgm();
+  void PlaySoundEffect(int slot);
+  void StopSoundEffect(int slot);
+  bool IsSoundPlaying(int slot);
+  void UnloadSound(int slot);
+  void PlayChime() { PlaySoundEffect(16); }
+  void StopChime() { StopSoundEffect(16); }
+  void SetBgmVolume(int volume);
+  void SetSoundEffectVolume(int volume);
+  // Lowers the music in steps of 100 every 50 ms; blocks the caller.
+  void FadeOutBgm();
+  void ReleaseSound();
+
+  // ---- Children ----
+  NRXCInfoPanelWindow* InfoPanel() const { return infoPanel; }
+  NRXCMapWindow* MapWindow() const { return mapWindow; }
+  NRXCMainMenuWindow* TitleWindow() const { return mainMenuWindow; }
+  // The lock the menu handling holds on the map window, and its release.
+  void TakeMapLockForMenu();
+  bool MapLockHeld() const { return mapLockHeld != 0; }
+
+  // Fields in object order.
+  int32_t savedScreenSaverActive = 0;
+  NRXCMusicPlayer* musicPlayer = nullptr;
+  ktCSoundManager* waveBank = nullptr;
+  ktCMCI* midiPlayer = nullptr;
+  uint8_t bgmRequested = 0;
+  std::string bgmPath;
+  uint8_t bgmLoop = 0;
+  uint8_t fanfarePlaying = 0;
+  int32_t bgmTrack = 0;
+  uint8_t menuUnlockArmed = 0;
+  struct WeaponInfoEntry {
+    ktCWindow* window;
+    int32_t number;
+    int32_t key;
+  };
+  std::vector<WeaponInfoEntry> weaponInfoWindows;
+  NRXCInfoPanelWindow* infoPanel = nullptr;
+  NRXCMapWindow* mapWindow = nullptr;
+  NRXCMainMenuWindow* mainMenuWindow = nullptr;
+  // Set by the phase thread (any thread), cleared here.
+  std::atomic<int*> battleDoneFlag{nullptr};
+  HMENU searchLayerPopup = nullptr;
+  HMENU troopLayerPopup = nullptr;
+  HMENU analysisMapPopup = nullptr;
+  UINT wheelMessage = 0;
+  uint8_t mapLockHeld = 0;
+  std::string titleScenarioFile;
+
+ private:
+  static NRXCGame* Game();
+  // A new, not yet created window object for a slot; null when the slot's
+  // window is not part of the program.
+  ktCWindow* NewToolWindow(ToolSlot slot);
+  ktCWindow* NewCompanionWindow(ToolSlot companion, ktCWindow* list);
+  void SetCloseEnabled(bool enabled);
+  void DestroyRunTimePopups();
+  void ReleaseMenuLock();
+  void CreateMapWindow();
+  // Flashes the hex of a troop of table (0-8) before asking about it.
+  void FlashTroopHex(int table, int index);
+  void RedrawMap();
+  void ResizeMapWindow(int width, int height);
+  void MoveMapScreen();
+  void RecreateMapSurfaces(int width, int height);
+  void LockMapWindow();
+  void UnlockMapWindow();
+
+  ktCWindow* toolWindows_[kToolSlotCount] = {};
+};

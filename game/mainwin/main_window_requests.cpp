@@ -1,0 +1,676 @@
+// The main window's requests (WM_USER+n): what the phase thread, the
+// computer player, the battle film and the game's other windows ask of the
+// user-interface thread, and the operations that answer them.
+#include <atomic>
+#include <cstdio>
+#include <string>
+
+#include "classlib/app.h"
+#include "classlib/event.h"
+#include "classlib/profile.h"
+#include "game/liveclash/live_clash.h"
+#include "game/mainwin/info_panel_window.h"
+#include "game/mainwin/main_window.h"
+#include "game/mainwin/tool_window.h"
+#include "game/mainwin/main_window_messages.h"
+#include "game/mainwin/map_window.h"
+#include "game/mainwin/map_window_constants.h"
+#include "game/mainwin/phase_info_dialog.h"
+#include "game/mainwin/ui_requests.h"
+#include "game/setup/main_menu_window.h"
+#include "game/state/game.h"
+#include "game/state/think_progress.h"
+#include "game/state/troops/supply_order.h"
+#include "game/windows/income_dialog.h"
+#include "game/windows/supply_troop_window.h"
+#include "game/windows/think_progress_window.h"
+#include "game/editors/rule_info_window.h"
+#include "game/editors/simple_rule_info_window.h"
+#include "game/windows/auto_move_set_window.h"
+#include "game/windows/campaign_troop_deploy_window.h"
+#include "game/windows/condition_info_window.h"
+#include "game/windows/senka_info_window.h"
+#include "game/windows/troop_list_option_window.h"
+#include "game/windows/troop_list_window.h"
+
+using namespace nrxc;
+
+namespace {
+
+constexpr int kPhaseAction = 5;
+constexpr int kRuleProductionPhase = 33;
+
+ktCEvent* EventIn(uintptr_t value) { return reinterpret_cast<ktCEvent*>(value); }
+
+// The phase thread's waits for a person's action and production phases: the
+// answer (flag == 1) goes into the waiting event.
+void SignalPhaseWait(const std::atomic<ktCEvent*>& slot, int flag) {
+  if (ktCEvent* event = slot.load()) event->Signal(flag == 1 ? 1 : 0);
+}
+
+// The [Environment] key each slot writes when it opens (1) and closes (0).
+const char* SlotKey(NRXCMainWindow::ToolSlot slot) {
+  switch (slot) {
+    case NRXCMainWindow::kRuleInfo: return "ShowRuleInfo";
+    case NRXCMainWindow::kTool: return "ShowTool";
+    case NRXCMainWindow::kTroopList: return "ShowTroopList";
+    case NRXCMainWindow::kDestroyTroopList: return "ShowDestroyTroopList";
+    case NRXCMainWindow::kCountryInfo: return "ShowCountryInfo";
+    case NRXCMainWindow::kConditionInfo: return "ShowConditionInfo";
+    case NRXCMainWindow::kSenkaInfo: return "ShowSenkaInfo";
+    case NRXCMainWindow::kHistory: return "ShowActionHistory";
+    case NRXCMainWindow::kWinInfo: return "ShowWinInfo";
+    default: return nullptr;
+  }
+}
+
+NRXCMainWindow::ToolSlot CompanionOf(NRXCMainWindow::ToolSlot slot) {
+  switch (slot) {
+    case NRXCMainWindow::kHistory: return NRXCMainWindow::kHistoryOption;
+    case NRXCMainWindow::kTroopList: return NRXCMainWindow::kTroopListOption;
+    case NRXCMainWindow::kLandList: return NRXCMainWindow::kLandListOption;
+    default: return NRXCMainWindow::kToolSlotCount;
+  }
+}
+
+void PostTo(ktCWindow* window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
+  if (window && window->GetHandle()) PostMessageA(window->GetHandle(), message, wParam, lParam);
+}
+
+}  // namespace
+
+bool NRXCMainWindow::HandleRequest(UINT message, WPARAM wParam, LPARAM lParam) {
+  ktCWindow* tool = toolWindows_[kTool];
+  switch (message) {
+    case kMsgBattleShowDone: MarkBattleShowDone(); break;
+    case kMsgQuitAfterBattle: Quit(); break;
+    case kMsgPlayBgm: PlayBgm(static_cast<int>(wParam), lParam != 0 ? 1 : 0); break;
+    case kMsgCloseLandList:
+      CloseToolWindow(kLandList);
+      PostTo(tool, kMsgToolLandListClosed);
+      break;
+    case kMsgCloseLandMoveList: CloseToolWindow(kLandMoveList); break;
+    case kMsgCloseWeaponList:
+      CloseToolWindow(kWeaponList);
+      PostTo(tool, kMsgToolWeaponListClosed);
+      break;
+    case kMsgShowIncome: ShowIncomeNotice(); break;
+    case kMsgCloseRuleInfo:
+      CloseToolWindow(kRuleInfo);
+      PostTo(tool, kMsgToolRuleInfoClosed);
+      break;
+    case kMsgRestoreToolWindows: RestoreToolWindows(); break;
+    case kMsgCloseTool: CloseToolWindow(kTool); break;
+    case kMsgOpenThinkProgress: OpenThinkProgress(static_cast<int>(wParam)); break;
+    case kMsgCloseThinkProgress: CloseThinkProgress(EventIn(wParam)); break;
+    case kMsgThinkProgress: SetThinkProgress(static_cast<int>(wParam), lParam > 0 ? 1 : 0); break;
+    case kMsgToggleTroopList: ToggleToolWindow(kTroopList); break;
+    case kMsgToggleCountryInfo: ToggleToolWindow(kCountryInfo); break;
+    case kMsgToggleConditionInfo: ToggleToolWindow(kConditionInfo); break;
+    case kMsgToggleRuleInfo: ToggleToolWindow(kRuleInfo); break;
+    case kMsgSetZoom: SetZoom(static_cast<int>(wParam)); break;
+    case kMsgToggleHexFrame: ToggleHexFrame(); break;
+    case kMsgToggleVisualMap: ToggleVisualMap(); break;
+    case kMsgToggleAllLabels: ToggleAllLabels(); break;
+    case kMsgToggleWeaponList: ToggleToolWindow(kWeaponList); break;
+    case kMsgToggleLandList: ToggleToolWindow(kLandList); break;
+    case kMsgEndActionPhase: EndActionPhase(); break;
+    case kMsgEndTurn: EndTurn(); break;
+    case kMsgSelectNextTroop: SelectNextTroop(); break;
+    case kMsgSelectNextBuilding: SelectNextBuilding(); break;
+    case kMsgCloseTroopList:
+      CloseToolWindow(kTroopList);
+      PostTo(tool, kMsgToolTroopListClosed);
+      break;
+    case kMsgCloseCountryInfo:
+      CloseToolWindow(kCountryInfo);
+      PostTo(tool, kMsgToolCountryInfoClosed);
+      break;
+    case kMsgFillTroop: RunFillWindow(wParam, EventIn(static_cast<uintptr_t>(lParam))); break;
+    case kMsgSupplyTroop: RunSupplyWindow(wParam, EventIn(static_cast<uintptr_t>(lParam))); break;
+    case kMsgCloseConditionInfo:
+      CloseToolWindow(kConditionInfo);
+      PostTo(tool, kMsgToolConditionInfoClosed);
+      break;
+    case kMsgCloseSenkaInfo: CloseToolWindow(kSenkaInfo); break;
+    case kMsgGameEnd: ShowGameResult(); break;
+    case kMsgGameEndClosed: EndGameAfterResult(); break;
+    case kMsgOpenWeaponInfo: OpenWeaponInfo(static_cast<int>(wParam)); break;
+    case kMsgCloseWeaponInfo: CloseWeaponInfo(static_cast<int>(wParam)); break;
+    case kMsgToggleSearchLayer: ToggleSearchLayer(static_cast<int>(wParam)); break;
+    case kMsgToggleTroopLayer: ToggleTroopLayer(static_cast<int>(wParam)); break;
+    case kMsgResumeThinking: ResumeThinking(0); break;
+    case kMsgToggleEcmBit: ToggleEcmDisplayBit(static_cast<int>(wParam)); break;
+    case kMsgToggleInterceptionBit: ToggleInterceptionDisplayBit(static_cast<int>(wParam)); break;
+    case kMsgCloseLandTransportList: CloseToolWindow(kLandTransportList); break;
+    case kMsgEndDelegation: EndDelegation(); break;
+    case kMsgCloseLandAvoidList: CloseToolWindow(kLandAvoidList); break;
+    case kMsgBattleAnimation: StartBattleShow(wParam, lParam != 0); break;
+    case kMsgCloseDestroyTroopList: CloseToolWindow(kDestroyTroopList); break;
+    case kMsgBeginAutoMoveSelection: BeginAutoMoveSelection(); break;
+    case kMsgStartMultiSelection: StartMultiSelection(); break;
+    case kMsgApplyAutoMove: ApplyAutoMove(static_cast<int>(wParam), lParam); break;
+    case kMsgCancelSelection: CancelSelection(); break;
+    case kMsgCarryOverDeployment: OpenCampaignDeploy(); break;
+    case kMsgCampaignDeployDone: CloseCampaignDeploy(static_cast<int>(wParam)); break;
+    case kMsgCloseHistory: CloseToolWindow(kHistory); break;
+    case kMsgToggleHistoryOption: ToggleCompanionShown(kHistoryOption); break;
+    case kMsgToggleTroopListOption: ToggleCompanionShown(kTroopListOption); break;
+    case kMsgToggleLandListOption: ToggleCompanionShown(kLandListOption); break;
+    case kMsgFanfareStart: PlayFanfare(); break;
+    case kMsgFanfareEnd: EndFanfare(); break;
+    case kMsgCloseAutoMoveSet: ToggleToolWindow(kAutoMoveSet); break;
+    case kMsgAskProduction: AskProduction(EventIn(wParam)); break;
+    case kMsgRunAllAutoMoves: RunAllAutoMoves(); break;
+    case kMsgPhaseLoopEnded: EndGameAfterResult(); break;
+    case kMsgCloseWinInfo: CloseToolWindow(kWinInfo); break;
+    case kMsgToggleBorder: ToggleBorder(); break;
+    case kMsgToggleSupplyLine: ToggleSupplyLine(); break;
+    case kMsgRefreshAll: NotifyGameStarted(); break;
+    case kMsgRedrawAll: NotifyGameEnded(); break;
+    case kMsgPhaseDescription: ShowPhaseDialog(EventIn(wParam)); break;
+    case kMsgStartScenarioEntry: StartScenario(static_cast<int>(wParam), static_cast<int>(lParam)); break;
+    case kMsgResumeScenarioEntry: ResumeScenario(static_cast<int>(wParam), static_cast<int>(lParam)); break;
+    case kMsgShowTitle: ShowTitleWindow(); break;
+    default: return false;
+  }
+  return true;
+}
+
+// ---- Battle show ----
+
+void NRXCMainWindow::MarkBattleShowDone() {
+  if (int* flag = battleDoneFlag.exchange(nullptr)) std::atomic_ref<int>(*flag).store(1);
+  SetCloseEnabled(true);
+}
+
+void NRXCMainWindow::StartBattleShow(WPARAM descriptors, bool sound) {
+  SetCloseEnabled(false);
+  // Without the film the show is over before it began.
+  if (!LiveClashStart(reinterpret_cast<const void*>(descriptors), sound ? 1 : 0)) MarkBattleShowDone();
+}
+
+// ---- Questions and notices the phase thread waits for ----
+
+void NRXCMainWindow::AskProduction(ktCEvent* event) {
+  const int answer = MessageBoxA(handle, "部隊の生産指示を行いますか？", "確認", MB_YESNO);
+  if (event) event->Signal(answer == IDYES ? IDYES : IDNO);
+}
+
+void NRXCMainWindow::ShowIncomeNotice() {
+  NRXCIncomeDialog dialog(this);
+  dialog.DoModal();
+  SignalUiReplyEvent(0);
+}
+
+void NRXCMainWindow::ShowPhaseDialog(ktCEvent* event) {
+  NRXCGame* game = Game();
+  NRXCPhaseInfoDialog dialog(this, game ? game->Progress().phase : -1);
+  dialog.DoModal();
+  if (event) event->Signal(1);
+}
+
+void NRXCMainWindow::ShowGameResult() {
+  if (IsIconic(handle)) {
+    SetTimer(handle, kTimerGameResult, 500, nullptr);
+    return;
+  }
+  NRXCGame* game = Game();
+  if (game) {
+    const char* text = game->AnyUserSideWon() ? "勝利しました。" : "ゲームが終了しました。";
+    MessageBoxA(handle, text, "報告", MB_OK);
+  }
+  CloseGameWindows(1, 1);
+  if (!game || game->nextMapRequest.index == -1) PostMessageA(handle, kMsgGameEndClosed, 0, 0);
+}
+
+void NRXCMainWindow::EndGameAfterResult() {
+  NRXCGame* game = Game();
+  if (!game) return;
+  if (!game->AbortPhaseThread()) {
+    PostMessageA(handle, kMsgGameEndClosed, 0, 0);
+    return;
+  }
+  game->EndGame();
+  if (ktCWindow* list = toolWindows_[kWeaponList]) {
+    PostTo(list, kMsgWeaponListRebuild);
+  } else {
+    game->BuildProductionList(game->ProductionListType());
+    game->SortProductionList(game->ProductionListOrder(), 0);
+  }
+  if (bgmTrack != 0) RequestBgm(0, 1);
+  UpdateTitle();
+}
+
+void NRXCMainWindow::RunFillWindow(WPARAM order, ktCEvent* event) {
+  // The record begins with the side and the troop index.
+  if (const auto* reference = reinterpret_cast<const int32_t*>(order)) FlashTroopHex(reference[0], reference[1]);
+  // The fill window answers in the request record; without it the offer
+  // stands as the phase made it.
+  if (event) event->Signal(0);
+}
+
+void NRXCMainWindow::RunSupplyWindow(WPARAM order, ktCEvent* event) {
+  if (auto* record = reinterpret_cast<NRXCSupplyOrder*>(order)) {
+    FlashTroopHex(record->side, record->troop);
+    NRXCSupplyTroopWindow window(this, record);
+    window.DoModal();
+  }
+  if (event) event->Signal(0);
+}
+
+// ---- Tool windows ----
+
+NRXCThinkProgressWindow* NRXCMainWindow::ThinkProgressWindow() const {
+  return static_cast<NRXCThinkProgressWindow*>(toolWindows_[kThinkProgress]);
+}
+
+void NRXCMainWindow::OpenToolWindow(ToolSlot slot) {
+  if (slot == kThinkProgress) {
+    OpenThinkProgress(1);
+    return;
+  }
+  if (ktCWindow* open = toolWindows_[slot]) {
+    SetForegroundWindow(open->GetHandle());
+    return;
+  }
+  if (const char* key = SlotKey(slot)) ktCProfile("Environment", key).WriteInt(1);
+  ktCWindow* window = NewToolWindow(slot);
+  if (!window) return;
+  if (!window->Create()) {
+    if (!window->GetHandle()) delete window;
+    return;
+  }
+  toolWindows_[slot] = window;
+  const ToolSlot companion = CompanionOf(slot);
+  if (companion == kToolSlotCount) return;
+  // The companion waits hidden until its list's ">>" asks for it.
+  ktCWindow* second = NewCompanionWindow(companion, window);
+  if (second && second->Create()) {
+    toolWindows_[companion] = second;
+    ShowWindow(second->GetHandle(), SW_HIDE);
+  } else if (second && !second->GetHandle()) {
+    delete second;
+  }
+}
+
+ktCWindow* NRXCMainWindow::NewToolWindow(ToolSlot slot) {
+  NRXCGame* game = Game();
+  switch (slot) {
+    case kRuleInfo:
+      if (game && game->simpleMode == 1) return new NRXCSimpleRuleInfoWindow(this);
+      return new NRXCRuleInfoWindow(this);
+    case kTroopList: return new NRXCTroopListWindow(this);
+    case kConditionInfo: return new NRXCConditionInfoWindow(this);
+    case kTool: return new NRXCToolWindow(this);
+    case kSenkaInfo: return new NRXCSenkaInfoWindow(this);
+    case kAutoMoveSet: return new NRXCAutoMoveSetWindow(this);
+    // The terrain and weapon lists, the tool window, the destroyed-troop
+    // list, the side information, the history and the victory conditions
+    // come with their own windows' classes.
+    default: return nullptr;
+  }
+}
+
+ktCWindow* NRXCMainWindow::NewCompanionWindow(ToolSlot companion, ktCWindow* list) {
+  if (companion == kTroopListOption) return new NRXCTroopListOptionWindow(this, list);
+  return nullptr;
+}
+
+void NRXCMainWindow::CloseToolWindow(ToolSlot slot) {
+  ktCWindow* window = toolWindows_[slot];
+  if (!window) return;
+  if (const char* key = SlotKey(slot)) ktCProfile("Environment", key).WriteInt(0);
+  toolWindows_[slot] = nullptr;
+  window->Destroy();
+  const ToolSlot companion = CompanionOf(slot);
+  if (companion != kToolSlotCount) CloseToolWindow(companion);
+}
+
+void NRXCMainWindow::ToggleToolWindow(ToolSlot slot) {
+  if (toolWindows_[slot])
+    CloseToolWindow(slot);
+  else
+    OpenToolWindow(slot);
+}
+
+void NRXCMainWindow::ToggleCompanionShown(ToolSlot companion) {
+  ktCWindow* window = toolWindows_[companion];
+  if (!window || !window->GetHandle()) return;
+  ShowWindow(window->GetHandle(), IsWindowVisible(window->GetHandle()) ? SW_HIDE : SW_SHOW);
+  UpdateWindow(window->GetHandle());
+}
+
+void NRXCMainWindow::OpenThinkProgress(int kind) {
+  if (toolWindows_[kThinkProgress]) return;
+  auto* window = new NRXCThinkProgressWindow(this, kind);
+  if (!window->Create()) {
+    delete window;
+    return;
+  }
+  toolWindows_[kThinkProgress] = window;
+}
+
+void NRXCMainWindow::CloseThinkProgress(ktCEvent* event) {
+  if (ktCWindow* window = toolWindows_[kThinkProgress]) {
+    toolWindows_[kThinkProgress] = nullptr;
+    window->Destroy();
+  }
+  if (event) event->Signal(0);
+}
+
+void NRXCMainWindow::SetThinkProgress(int percentage, int withEvent) {
+  if (NRXCThinkProgressWindow* window = ThinkProgressWindow())
+    window->SetProgress(percentage, withEvent);
+  else if (withEvent)
+    ReleaseThinkProgressWait();
+}
+
+void NRXCMainWindow::RestoreToolWindows() {
+  struct Restore {
+    ToolSlot slot;
+    const char* key;
+    int defaultValue;
+    UINT refresh;  // 0: only opened when closed
+  };
+  static constexpr Restore kOrder[] = {
+      {kTroopList, "ShowTroopList", 0, kMsgWindowReload},     {kCountryInfo, "ShowCountryInfo", 0, kMsgWindowReload},
+      {kConditionInfo, "ShowConditionInfo", 0, kMsgWindowReload}, {kSenkaInfo, "ShowSenkaInfo", 0, kMsgWindowReload},
+      {kRuleInfo, "ShowRuleInfo", 0, kMsgWindowRefresh},      {kTool, "ShowTool", 1, 0},
+      {kHistory, "ShowActionHistory", 0, 0},                  {kWinInfo, "ShowWinInfo", 0, 0},
+  };
+  for (const Restore& r : kOrder) {
+    if (ktCProfile("Environment", r.key).ReadInt(r.defaultValue) != 1) continue;
+    if (toolWindows_[r.slot]) {
+      if (r.refresh) PostTo(toolWindows_[r.slot], r.refresh);
+    } else {
+      OpenToolWindow(r.slot);
+    }
+  }
+  if (ktCWindow* list = toolWindows_[kWeaponList]) {
+    PostTo(list, kMsgToolWeaponListClosed);
+  } else if (NRXCGame* game = Game()) {
+    game->BuildProductionList(game->ProductionListType());
+    game->SortProductionList(game->ProductionListOrder(), 0);
+  }
+}
+
+void NRXCMainWindow::CloseGameWindows(int restartMusic, int keepWeaponList) {
+  PostTo(mapWindow, kMapEndGameView);
+  PostTo(infoPanel, kMsgPanelGameEnded);
+  if (!keepWeaponList) {
+    if (ktCWindow* list = toolWindows_[kWeaponList]) {
+      PostTo(list, kMsgWeaponListRebuild);
+    } else if (NRXCGame* game = Game()) {
+      game->BuildProductionList(game->ProductionListType());
+      game->SortProductionList(game->ProductionListOrder(), 0);
+    }
+  }
+  // Closed without touching their keys: the next game reopens the same set.
+  for (ToolSlot slot : {kTroopList, kTroopListOption, kDestroyTroopList, kCountryInfo, kTool, kAutoMoveSet,
+                        kConditionInfo, kSenkaInfo, kRuleInfo, kWinInfo, kHistory, kHistoryOption}) {
+    if (ktCWindow* window = toolWindows_[slot]) {
+      toolWindows_[slot] = nullptr;
+      window->Destroy();
+    }
+  }
+  SignalUiReplyEvent(0);
+  if (restartMusic) {
+    StopAllSound();
+    PlayBgm(0, 1);
+  }
+  UpdateTitle();
+}
+
+void NRXCMainWindow::OpenWeaponInfo(int key) {
+  for (const WeaponInfoEntry& entry : weaponInfoWindows)
+    if (entry.key == key) {
+      if (entry.window) SetForegroundWindow(entry.window->GetHandle());
+      return;
+    }
+  if (weaponInfoWindows.size() >= 2) {
+    MessageBoxA(handle, "これ以上兵器詳細ウィンドウを開くことはできません。", "注意", MB_OK);
+    return;
+  }
+  // The weapon detail window comes with its own class.
+}
+
+void NRXCMainWindow::CloseWeaponInfo(int number) {
+  for (auto it = weaponInfoWindows.begin(); it != weaponInfoWindows.end(); ++it) {
+    if (it->number != number) continue;
+    ktCWindow* window = it->window;
+    weaponInfoWindows.erase(it);
+    if (window) window->Destroy();
+    return;
+  }
+}
+
+void NRXCMainWindow::OpenCampaignDeploy() {
+  if (!toolWindows_[kCampaignDeploy]) {
+    auto* window = new NRXCCampaignTroopDeployWindow(this);
+    if (window->Create())
+      toolWindows_[kCampaignDeploy] = window;
+    else if (!window->GetHandle())
+      delete window;
+  }
+  NRXCGame* game = Game();
+  if (game && mapWindow && game->GetMapCellBits()) {
+    game->GetMapCellBits()->SetAll();
+    RedrawMap();
+  }
+}
+
+void NRXCMainWindow::CloseCampaignDeploy(int answer) {
+  if (NRXCGame* game = Game())
+    if (ktCEvent* event = game->answerEvent.load()) event->Signal(answer);
+  if (ktCWindow* window = toolWindows_[kCampaignDeploy]) {
+    toolWindows_[kCampaignDeploy] = nullptr;
+    window->Destroy();
+  }
+}
+
+void NRXCMainWindow::NotifyGameStarted() {
+  PostTo(toolWindows_[kLandList], kMsgWindowRefresh);
+  for (const WeaponInfoEntry& entry : weaponInfoWindows) PostTo(entry.window, kMsgWindowRefresh);
+}
+
+void NRXCMainWindow::NotifyGameEnded() {
+  PostTo(toolWindows_[kLandList], kMsgWindowReload);
+  for (const WeaponInfoEntry& entry : weaponInfoWindows) PostTo(entry.window, kMsgWindowReload);
+}
+
+void NRXCMainWindow::UpdateTitle() {
+  std::string text = kTitle;
+  NRXCGame* game = Game();
+  if (game && game->gameRunning && !game->currentSavePath.empty()) {
+    const size_t cut = game->currentSavePath.find_last_of("\\/");
+    text += " - " + game->currentSavePath.substr(cut == std::string::npos ? 0 : cut + 1);
+  }
+  SetWindowTextA(handle, text.c_str());
+}
+
+// ---- View switches ----
+
+namespace {
+
+void MarkAllHexes(NRXCGame* game) {
+  if (game && game->GetMapCellBits()) game->GetMapCellBits()->SetAll();
+}
+
+}  // namespace
+
+void NRXCMainWindow::RedrawMap() {
+  if (mapWindow) mapWindow->RequestRedraw(nullptr);
+}
+
+void NRXCMainWindow::SetZoom(int cellSize) {
+  NRXCGame* game = Game();
+  if (!game) return;
+  const int index = cellSize == 48 ? 2 : cellSize == 32 ? 1 : cellSize == 16 ? 0 : -1;
+  if (index < 0 || index == game->zoomLevel) return;
+  game->zoomLevel = index;
+  MarkAllHexes(game);
+  PostTo(mapWindow, kMapReloadAll);
+  if (mapWindow && game->mapDisplaySwitches[0]) mapWindow->RedrawBackgroundLocked();
+  RedrawMap();
+  PostTo(toolWindows_[kTool], kMsgWindowRefresh);
+}
+
+void NRXCMainWindow::ToggleVisualMap() {
+  if (NRXCGame* game = Game()) {
+    game->mapDisplaySwitches[0] ^= 1;
+    MarkAllHexes(game);
+    if (mapWindow && game->mapDisplaySwitches[0]) mapWindow->RedrawBackgroundLocked();
+    RedrawMap();
+  }
+}
+
+void NRXCMainWindow::ToggleHexFrame() {
+  if (NRXCGame* game = Game()) {
+    game->mapDisplaySwitches[1] ^= 1;
+    MarkAllHexes(game);
+    RedrawMap();
+  }
+}
+
+void NRXCMainWindow::ToggleSupplyLine() {
+  if (NRXCGame* game = Game()) {
+    game->mapDisplaySwitches[2] ^= 1;
+    MarkAllHexes(game);
+    RedrawMap();
+  }
+}
+
+void NRXCMainWindow::ToggleBorder() {
+  if (NRXCGame* game = Game()) {
+    game->mapDisplaySwitches[3] ^= 1;
+    MarkAllHexes(game);
+    RedrawMap();
+  }
+}
+
+void NRXCMainWindow::ToggleAllLabels() {
+  NRXCGame* game = Game();
+  if (!game) return;
+  const uint8_t on = (game->environment.mapOnLabel == 0 && game->environment.mapOnWinLabel == 0) ? 1 : 0;
+  game->environment.mapOnLabel = on;
+  game->environment.mapOnWinLabel = on;
+  MarkAllHexes(game);
+  RedrawMap();
+}
+
+void NRXCMainWindow::ToggleSearchLayer(int layer) {
+  NRXCGame* game = Game();
+  if (!game || layer < 0 || layer > 5) return;
+  game->searchLayerMask ^= static_cast<uint8_t>(1u << layer);
+  MarkAllHexes(game);
+  RedrawMap();
+  PostTo(infoPanel, WM_USER + 113);
+}
+
+void NRXCMainWindow::ToggleTroopLayer(int layer) {
+  NRXCGame* game = Game();
+  if (!game || layer < 0 || layer > 5) return;
+  game->troopLayerMask ^= static_cast<uint8_t>(1u << layer);
+  MarkAllHexes(game);
+  RedrawMap();
+  PostTo(infoPanel, WM_USER + 114);
+}
+
+void NRXCMainWindow::ToggleEcmDisplayBit(int bit) {
+  NRXCGame* game = Game();
+  if (!game || bit < 0 || bit > 2) return;
+  game->ecmDisplayBits ^= static_cast<uint8_t>(1u << bit);
+  MarkAllHexes(game);
+  RedrawMap();
+  PostTo(infoPanel, WM_USER + 116);
+}
+
+void NRXCMainWindow::ToggleInterceptionDisplayBit(int bit) {
+  NRXCGame* game = Game();
+  if (!game || bit < 0 || bit > 2) return;
+  game->interceptDisplayBits ^= static_cast<uint8_t>(1u << bit);
+  MarkAllHexes(game);
+  RedrawMap();
+  PostTo(infoPanel, WM_USER + 117);
+}
+
+// ---- Phase ends and the computer's turn ----
+
+void NRXCMainWindow::EndActionPhase() {
+  NRXCGame* game = Game();
+  if (!game) return;
+  const bool phaseRule = game->RuleOption(kRuleProductionPhase) != 0;
+  bool go = true;
+  if (!phaseRule && game->environment.showTurnEnd)
+    go = MessageBoxA(handle, "ターンを終了します。よろしいですか？", "確認", MB_YESNO) == IDYES;
+  if (go) {
+    SignalPhaseWait(game->actionPhaseEvent, 1);
+  } else {
+    PostTo(toolWindows_[kTool], phaseRule ? WM_USER + 117 : WM_USER + 122);
+  }
+}
+
+void NRXCMainWindow::EndTurn() {
+  NRXCGame* game = Game();
+  if (!game || !game->humanWaiting) return;
+  if (!game->environment.showTurnEnd ||
+      MessageBoxA(handle, "ターンを終了します。よろしいですか？", "確認", MB_YESNO) == IDYES)
+    SignalPhaseWait(game->productionPhaseEvent, 1);
+  else
+    PostTo(toolWindows_[kTool], WM_USER + 122);
+}
+
+void NRXCMainWindow::SelectNextTroop() {}
+
+void NRXCMainWindow::SelectNextBuilding() {}
+
+void NRXCMainWindow::ResumeThinking(int flag) {
+  NRXCGame* game = Game();
+  if (!game) return;
+  int code = 0;
+  const int side = game->Progress().currentSide;
+  if (game->IsHumanSide(side)) {
+    MarkAllHexes(game);
+    RedrawMap();
+    code = 4;
+  }
+  if (game->thinkPauseRequest) {
+    game->thinkPauseRequest = 0;
+    if (ktCEvent* event = game->thinkPauseEvent.load()) event->Signal(code);
+    if (flag == 1) PostTo(toolWindows_[kThinkProgress], kMsgThinkResume);
+  }
+}
+
+void NRXCMainWindow::EndDelegation() {
+  if (NRXCGame* game = Game()) game->autoPlay = 0;
+  CloseThinkProgress(nullptr);
+}
+
+void NRXCMainWindow::BeginAutoMoveSelection() {
+  PostTo(toolWindows_[kAutoMoveSet], kMsgWindowRefresh);
+}
+
+void NRXCMainWindow::StartMultiSelection() {
+  NRXCGame* game = Game();
+  if (!game || !game->humanWaiting || game->actionBusy) return;
+  PostTo(mapWindow, kMapStartMultiSelection);
+  PostTo(toolWindows_[kAutoMoveSet], kMsgWindowRefresh);
+}
+
+void NRXCMainWindow::ApplyAutoMove(int flag, LPARAM values) {
+  PostTo(mapWindow, kMapApplyAutoMove, static_cast<WPARAM>(flag), values);
+  PostTo(toolWindows_[kAutoMoveSet], kMsgWindowRefresh);
+}
+
+void NRXCMainWindow::CancelSelection() {
+  PostTo(mapWindow, kMapCancelSelection);
+}
+
+void NRXCMainWindow::RunAllAutoMoves() { PostTo(toolWindows_[kAutoMoveSet], kMsgWindowRefresh); }
+
+// Starting from the title screen's catalogue comes with the game-file
+// commands; the title screen stays until a game has started.
+void NRXCMainWindow::StartScenario(int, int) {}
+
+void NRXCMainWindow::ResumeScenario(int, int) {}

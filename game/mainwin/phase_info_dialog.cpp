@@ -1,0 +1,115 @@
+#include "game/mainwin/phase_info_dialog.h"
+
+#include <algorithm>
+
+#include "classlib/app.h"
+#include "classlib/profile.h"
+#include "game/state/environment.h"
+#include "game/state/game.h"
+
+namespace {
+
+constexpr const char* kPhaseKeys[] = {"FaseStart", "FaseMissile", "FaseIncome", "FaseSupply",
+                                      "FaseFill",  "FaseAction",  "FaseProduct"};
+constexpr int kInterfaceFont = 6;  // 12 pixels
+
+HWND MakeControl(HWND dialog, const char* cls, const char* text, DWORD style, int x, int y, int w, int h, int id,
+                 HFONT font) {
+  HWND control = CreateWindowExA(0, cls, text, WS_CHILD | WS_VISIBLE | style, x, y, w, h, dialog,
+                                 reinterpret_cast<HMENU>(static_cast<intptr_t>(id)), theApp.instance, nullptr);
+  if (control && font) SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), 0);
+  return control;
+}
+
+}  // namespace
+
+NRXCPhaseInfoDialog::NRXCPhaseInfoDialog(ktCWindow* owner, int phase)
+    : ktCModalDialog(kTemplate, owner, nullptr), phase_(phase) {}
+
+const char* NRXCPhaseInfoDialog::Caption(int phase) {
+  switch (phase) {
+    case 2: return "収入フェイズ";
+    case 3: return "補給フェイズ";
+    case 4: return "補充フェイズ";
+    case 5: return "行動フェイズ";
+    case 6: return "生産フェイズ";
+    default: return "";
+  }
+}
+
+const char* NRXCPhaseInfoDialog::Text(int phase) {
+  switch (phase) {
+    case 2: return "【収入フェイズ】\n自国の建物から収入を得るフェイズです。\n軍資金は、部隊の補給/補充/修理/生産に使用します。";
+    case 3: return "【補給フェイズ】\n自国の部隊に補給を行うフェイズです。\n燃料や弾薬の補給量に応じて、軍資金が消費されます。";
+    case 4: return "【補充フェイズ】\n自国の部隊を修理/補充するフェイズです。\n修理や補充の度合いに応じて、軍資金が消費されます。";
+    case 5: return "【行動フェイズ】\n自国の部隊を行動させるフェイズです。\n部隊の移動、戦闘や占領などを行う事が出来ます。";
+    case 6:
+      return "【生産フェイズ】\n自国の部隊を生産するフェイズです。\n「首都」｢空軍/陸軍/海軍」の基地で生産する事が出来ます。\n"
+             "生産する兵器に応じて、軍資金が消費されます。";
+    default: return "";
+  }
+}
+
+int NRXCPhaseInfoDialog::OnInitDialog() {
+  SetWindowTextA(handle, Caption(phase_));
+  auto* game = dynamic_cast<NRXCGame*>(theApp.dataObject);
+  HFONT font = game ? game->GetFont(kInterfaceFont) : nullptr;
+  MakeControl(handle, "Button", "OK", BS_PUSHBUTTON | WS_TABSTOP, 304, 72, 96, 24, kOkId, font);
+  MakeControl(handle, "Static", Text(phase_), SS_LEFT, 8, 8, 392, 56, kTextId, font);
+  MakeControl(handle, "Button", "以後このメッセージを表示しない", BS_AUTOCHECKBOX | WS_TABSTOP, 8, 72, 238, 14,
+              kNeverAgainId, font);
+
+  RECT frame{0, 0, kClientWidth, kClientHeight};
+  AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrA(handle, GWL_STYLE)), FALSE,
+                     static_cast<DWORD>(GetWindowLongPtrA(handle, GWL_EXSTYLE)));
+  const int w = frame.right - frame.left, h = frame.bottom - frame.top;
+  HWND owner = parent ? parent->GetHandle() : nullptr;
+  RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  if (owner && !IsIconic(owner)) {
+    GetClientRect(owner, &area);
+    MapWindowPoints(owner, nullptr, reinterpret_cast<POINT*>(&area), 2);
+  }
+  SetWindowPos(handle, nullptr, area.left + (area.right - area.left - w) / 2, area.top + (area.bottom - area.top - h) / 2,
+               w, h, SWP_NOZORDER);
+  return 1;
+}
+
+int NRXCPhaseInfoDialog::OnMessage(ktCMessage* msg) {
+  switch (msg->message) {
+    case WM_CLOSE:
+      result = 1;
+      Destroy();
+      return 1;
+    case WM_MOVING: {
+      // Kept inside the work area.
+      auto* r = reinterpret_cast<RECT*>(msg->lParam);
+      RECT area{};
+      SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
+      const int w = r->right - r->left, h = r->bottom - r->top;
+      const int left = std::clamp<int>(r->left, area.left, std::max<int>(area.left, area.right - w));
+      const int top = std::clamp<int>(r->top, area.top, std::max<int>(area.top, area.bottom - h));
+      *r = RECT{left, top, left + w, top + h};
+      msg->result = 1;
+      return 1;
+    }
+    default:
+      return 0;
+  }
+}
+
+int NRXCPhaseInfoDialog::OnCommand(ktCMessage*, int id, int) {
+  switch (id) {
+    case IDOK:
+    case IDCANCEL:
+    case kOkId:
+      result = 1;
+      Destroy();
+      return 1;
+    case kNeverAgainId:
+      if (phase_ >= 0 && phase_ < 7)
+        ktCProfile("Environment", kPhaseKeys[phase_]).WriteInt(IsDlgButtonChecked(handle, kNeverAgainId) == BST_CHECKED ? 0 : 1);
+      return 1;
+    default:
+      return 0;
+  }
+}

@@ -1,0 +1,7 @@
+#include "game/windows/campaign_troop_deploy_window.h"
+
+// Closing it is the answer "done" (0): the troops not placed stay behind.
+NRXCCampaignTroopDeployWindow::NRXCCampaignTroopDeployWindow(ktCWindow* parent)
+    : NRXCToolPopupWindow(kClassName, parent, "部隊配置", WM_USER + 183, 320, 360) {}
+
+NRXCCampaignTroopDeployWindow::~NRXCCampaignTroopDeployWindow() = default;

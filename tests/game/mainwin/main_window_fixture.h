@@ -1,0 +1,69 @@
+// The game's main window on a game object with the built program folder's
+// data, in a private program folder; helpers to post requests from another
+// thread and to pump the test thread until something holds.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include "classlib/app.h"
+#include "game/mainwin/main_window.h"
+#include "game/state/game.h"
+#include "game/support/settings_sandbox.h"
+#include "testing.h"
+
+class MainWindowFixture : public ::testing::Test {
+ public:
+  void SetUp() override {
+    sandbox_ = std::make_unique<ProgramSandbox>(WG_PROGRAM_DIR);
+    theApp.instance = plat::testing::ResourceModule("wargame");
+    ASSERT_NE(theApp.instance, nullptr);
+    game_ = new NRXCGame;
+    theApp.SetDataObject(game_);
+    game_->Init();
+  }
+
+  void TearDown() override {
+    if (theApp.mainWindow && IsWindow(theApp.mainWindow->GetHandle())) DestroyWindow(theApp.mainWindow->GetHandle());
+    theApp.mainWindow = nullptr;
+    PumpFor(0);
+    theApp.SetDataObject(nullptr);
+    game_ = nullptr;
+    sandbox_.reset();
+  }
+
+  NRXCMainWindow* MakeMainWindow() {
+    auto* main = new NRXCMainWindow;
+    theApp.mainWindow = main;
+    EXPECT_TRUE(main->Create());
+    main_ = main->GetHandle();
+    return main;
+  }
+
+  // Dispatches the test thread's messages until done() holds (real time).
+  static bool PumpUntil(const std::function<bool()>& done, int milliseconds = 5000) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    for (;;) {
+      MSG m;
+      // Bounded: a request that re-posts itself keeps the queue full.
+      for (int n = 0; n < 64 && PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE); ++n) {
+        if (m.message == WM_QUIT) continue;
+        TranslateMessage(&m);
+        DispatchMessageA(&m);
+      }
+      if (done()) return true;
+      if (std::chrono::steady_clock::now() >= deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+  static void PumpFor(int milliseconds) {
+    PumpUntil([] { return false; }, milliseconds);
+  }
+
+  std::unique_ptr<ProgramSandbox> sandbox_;
+  NRXCGame* game_ = nullptr;
+  HWND main_ = nullptr;
+};

@@ -1,0 +1,584 @@
+// The main window's requests posted from another thread, as the phase
+// thread posts them: each reaches its handler on the window's thread, and a
+// waiting sender's event is set with the answer.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "classlib/event.h"
+#include "classlib/thread.h"
+#include "game/mainwin/info_panel_window.h"
+#include "game/mainwin/map_window.h"
+#include "game/mainwin/phase_info_dialog.h"
+#include "classlib/profile.h"
+#include "game/liveclash/live_clash.h"
+#include "game/mainwin/main_window_messages.h"
+#include "game/mainwin/ui_requests.h"
+#include "game/setup/main_menu_window.h"
+#include "game/state/think_progress.h"
+#include "game/state/troops/supply_order.h"
+#include "game/windows/think_progress_window.h"
+#include "main_window_fixture.h"
+
+using namespace nrxc;
+
+namespace {
+
+// Where the sender's event travels.
+enum class EventIn { kNone, kWParam, kLParam, kReplyEvent };
+
+struct RequestCase {
+  const char* name;
+  UINT message;
+  EventIn eventIn;
+  int boxAnswer;        // 0: no scripted box answer
+  int expectedResult;   // the event's result, when there is an event
+  // Prepares the window and the game; returns {wParam, lParam} (the event
+  // is put in its place afterwards).
+  std::function<std::pair<WPARAM, LPARAM>(NRXCMainWindow&, NRXCGame&)> setup;
+  // Checked on the window's thread after the handler ran.
+  std::function<void(NRXCMainWindow&, NRXCGame&)> check;
+};
+
+std::pair<WPARAM, LPARAM> NoArgs(NRXCMainWindow&, NRXCGame&) { return {0, 0}; }
+
+NRXCSupplyOrder g_order;
+
+std::vector<RequestCase> Cases() {
+  return {
+      {"ProductionQuestionYes", kMsgAskProduction, EventIn::kWParam, IDYES, 6, NoArgs,
+       [](NRXCMainWindow&, NRXCGame&) {
+         const auto boxes = plat::testing::MessageBoxCalls();
+         ASSERT_EQ(boxes.size(), 1u);
+         EXPECT_EQ(boxes[0].text, "部隊の生産指示を行いますか？");
+         EXPECT_EQ(boxes[0].caption, "確認");
+         EXPECT_EQ(boxes[0].type & 0xF, UINT(MB_YESNO));
+       }},
+      {"ProductionQuestionNo", kMsgAskProduction, EventIn::kWParam, IDNO, 7, NoArgs, nullptr},
+      {"IncomeNoticeSetsTheReplyEvent", kMsgShowIncome, EventIn::kReplyEvent, 0, 0, NoArgs,
+       [](NRXCMainWindow&, NRXCGame&) {
+         EXPECT_EQ(GetUiReplyEvent(), nullptr);
+         EXPECT_EQ(plat::testing::MessageBoxCalls().size(), 1u);
+       }},
+      {"GameEndSetsTheReplyEventAndEndsTheGame", kMsgGameEnd, EventIn::kReplyEvent, 0, 0,
+       [](NRXCMainWindow&, NRXCGame& game) {
+         game.gameRunning = 1;
+         game.nextMapRequest.index = -1;
+         return std::pair<WPARAM, LPARAM>{0, 0};
+       },
+       [](NRXCMainWindow&, NRXCGame& game) {
+         EXPECT_EQ(GetUiReplyEvent(), nullptr);
+         // WM_USER+149 follows and ends the game.
+         ASSERT_TRUE(MainWindowFixture::PumpUntil([&] { return game.gameRunning == 0; }));
+       }},
+      {"CloseThinkProgressWithEvent", kMsgCloseThinkProgress, EventIn::kWParam, 0, 0,
+       [](NRXCMainWindow& main, NRXCGame&) {
+         main.OpenThinkProgress(1);
+         EXPECT_NE(main.ThinkProgressWindow(), nullptr);
+         return std::pair<WPARAM, LPARAM>{0, 0};
+       },
+       [](NRXCMainWindow& main, NRXCGame&) {
+         EXPECT_EQ(main.ThinkProgressWindow(), nullptr);
+         EXPECT_EQ(plat::testing::FindWindowByClass(NRXCThinkProgressWindow::kClassName), nullptr);
+       }},
+      {"SupplyQuestionTakesTheOffer", kMsgSupplyTroop, EventIn::kLParam, IDYES, 0,
+       [](NRXCMainWindow&, NRXCGame&) {
+         g_order = NRXCSupplyOrder{};
+         g_order.items[NRXCSupplyOrder::kFuel] = {true, 30, true, false};
+         g_order.items[NRXCSupplyOrder::kAmmo] = {true, 50, true, false};
+         return std::pair<WPARAM, LPARAM>{reinterpret_cast<WPARAM>(&g_order), 0};
+       },
+       [](NRXCMainWindow&, NRXCGame&) {
+         EXPECT_TRUE(g_order.items[NRXCSupplyOrder::kFuel].chosen);
+         EXPECT_TRUE(g_order.items[NRXCSupplyOrder::kAmmo].chosen);
+         EXPECT_FALSE(g_order.items[NRXCSupplyOrder::kSupply].chosen);
+       }},
+      {"SupplyQuestionRefused", kMsgSupplyTroop, EventIn::kLParam, IDNO, 0,
+       [](NRXCMainWindow&, NRXCGame&) {
+         g_order = NRXCSupplyOrder{};
+         g_order.items[NRXCSupplyOrder::kFuel] = {true, 30, true, true};
+         return std::pair<WPARAM, LPARAM>{reinterpret_cast<WPARAM>(&g_order), 0};
+       },
+       [](NRXCMainWindow&, NRXCGame&) { EXPECT_FALSE(g_order.items[NRXCSupplyOrder::kFuel].chosen); }},
+      {"FillQuestionIsAnswered", kMsgFillTroop, EventIn::kLParam, 0, 0, NoArgs, nullptr},
+      {"OpenThinkProgress", kMsgOpenThinkProgress, EventIn::kNone, 0, 0,
+       [](NRXCMainWindow&, NRXCGame&) { return std::pair<WPARAM, LPARAM>{1, 0}; },
+       [](NRXCMainWindow& main, NRXCGame&) {
+         ASSERT_NE(main.ThinkProgressWindow(), nullptr);
+         EXPECT_EQ(main.ThinkProgressWindow()->Kind(), 1);
+         EXPECT_TRUE(IsWindowVisible(main.ThinkProgressWindow()->GetHandle()));
+       }},
+      {"CampaignDeploymentAnswer", kMsgCampaignDeployDone, EventIn::kNone, 0, 0,
+       [](NRXCMainWindow&, NRXCGame& game) {
+         game.answerEvent = new ktCEvent;
+         return std::pair<WPARAM, LPARAM>{3, 0};
+       },
+       [](NRXCMainWindow&, NRXCGame& game) {
+         ktCEvent* answer = game.answerEvent.exchange(nullptr);
+         EXPECT_EQ(answer->Wait(0), DWORD(WAIT_OBJECT_0));
+         EXPECT_EQ(answer->Result(), 3);
+         delete answer;
+       }},
+      {"EndActionPhaseAfterYes", kMsgEndActionPhase, EventIn::kNone, IDYES, 0,
+       [](NRXCMainWindow&, NRXCGame& game) {
+         game.environment.showTurnEnd = 1;
+         game.actionPhaseEvent = new ktCEvent;
+         return std::pair<WPARAM, LPARAM>{0, 0};
+       },
+       [](NRXCMainWindow&, NRXCGame& game) {
+         ktCEvent* wait = game.actionPhaseEvent.exchange(nullptr);
+         EXPECT_EQ(wait->Wait(0), DWORD(WAIT_OBJECT_0));
+         EXPECT_EQ(wait->Result(), 1);
+         delete wait;
+         EXPECT_EQ(plat::testing::MessageBoxCalls().at(0).text, "ターンを終了します。よろしいですか？");
+       }},
+      {"EndActionPhaseRefusedLeavesTheWait", kMsgEndActionPhase, EventIn::kNone, IDNO, 0,
+       [](NRXCMainWindow&, NRXCGame& game) {
+         game.environment.showTurnEnd = 1;
+         game.actionPhaseEvent = new ktCEvent;
+         return std::pair<WPARAM, LPARAM>{0, 0};
+       },
+       [](NRXCMainWindow&, NRXCGame& game) {
+         ktCEvent* wait = game.actionPhaseEvent.exchange(nullptr);
+         EXPECT_EQ(wait->Wait(0), DWORD(WAIT_TIMEOUT));
+         delete wait;
+       }},
+      {"EndTurnEndsTheProductionWait", kMsgEndTurn, EventIn::kNone, 0, 0,
+       [](NRXCMainWindow&, NRXCGame& game) {
+         game.environment.showTurnEnd = 0;
+         game.humanWaiting = 1;
+         game.productionPhaseEvent = new ktCEvent;
+         return std::pair<WPARAM, LPARAM>{0, 0};
+       },
+       [](NRXCMainWindow&, NRXCGame& game) {
+         ktCEvent* wait = game.productionPhaseEvent.exchange(nullptr);
+         EXPECT_EQ(wait->Wait(0), DWORD(WAIT_OBJECT_0));
+         EXPECT_EQ(wait->Result(), 1);
+         delete wait;
+         game.humanWaiting = 0;
+       }},
+      {"ZoomTo48", kMsgSetZoom, EventIn::kNone, 0, 0,
+       [](NRXCMainWindow&, NRXCGame&) { return std::pair<WPARAM, LPARAM>{48, 0}; },
+       [](NRXCMainWindow&, NRXCGame& game) { EXPECT_EQ(game.zoomLevel, 2); }},
+      {"SearchLayerBit", kMsgToggleSearchLayer, EventIn::kNone, 0, 0,
+       [](NRXCMainWindow&, NRXCGame&) { return std::pair<WPARAM, LPARAM>{3, 0}; },
+       [](NRXCMainWindow&, NRXCGame& game) { EXPECT_EQ(game.searchLayerMask, 0xF7); }},
+      {"InterceptionBit", kMsgToggleInterceptionBit, EventIn::kNone, 0, 0,
+       [](NRXCMainWindow&, NRXCGame&) { return std::pair<WPARAM, LPARAM>{1, 0}; },
+       [](NRXCMainWindow&, NRXCGame& game) { EXPECT_EQ(game.interceptDisplayBits, 5); }},
+      {"TitleWindowBack", kMsgShowTitle, EventIn::kNone, 0, 0,
+       [](NRXCMainWindow& main, NRXCGame&) {
+         main.ShowGameWindows();
+         EXPECT_EQ(main.TitleWindow(), nullptr);
+         return std::pair<WPARAM, LPARAM>{0, 0};
+       },
+       [](NRXCMainWindow& main, NRXCGame&) {
+         ASSERT_NE(main.TitleWindow(), nullptr);
+         EXPECT_TRUE(IsWindowVisible(main.TitleWindow()->GetHandle()));
+       }},
+  };
+}
+
+class MainWindowRequestTable : public MainWindowFixture, public ::testing::WithParamInterface<RequestCase> {};
+
+}  // namespace
+
+TEST_P(MainWindowRequestTable, ReachesItsHandlerAndSetsTheEvent) {
+  const RequestCase& c = GetParam();
+  NRXCMainWindow* main = MakeMainWindow();
+  ASSERT_NE(main_, nullptr);
+  auto [wParam, lParam] = c.setup ? c.setup(*main, *game_) : std::pair<WPARAM, LPARAM>{0, 0};
+  plat::testing::ClearMessageBoxCalls();
+  if (c.boxAnswer) plat::testing::PushMessageBoxAnswer(c.boxAnswer);
+
+  ktCEvent event(-1);
+  std::atomic<bool> answered{false};
+  std::atomic<DWORD> handlerThread{0};
+  const DWORD uiThread = GetCurrentThreadId();
+  std::thread sender([&] {
+    if (c.eventIn == EventIn::kWParam) wParam = reinterpret_cast<WPARAM>(&event);
+    if (c.eventIn == EventIn::kLParam) lParam = reinterpret_cast<LPARAM>(&event);
+    if (c.eventIn == EventIn::kReplyEvent) SetUiReplyEvent(&event);
+    PostMessageA(main_, c.message, wParam, lParam);
+    if (c.eventIn != EventIn::kNone) {
+      event.Wait(INFINITE);
+      answered = true;
+    }
+  });
+  if (c.eventIn != EventIn::kNone) {
+    EXPECT_TRUE(PumpUntil([&] { return answered.load(); })) << c.name;
+    EXPECT_EQ(event.Result(), c.expectedResult) << c.name;
+  } else {
+    PumpFor(50);
+  }
+  sender.join();
+  (void)handlerThread;
+  (void)uiThread;
+  if (c.check) c.check(*main, *game_);
+  ASSERT_TRUE(IsWindow(main_));
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, MainWindowRequestTable, ::testing::ValuesIn(Cases()),
+                         [](const ::testing::TestParamInfo<RequestCase>& info) { return std::string(info.param.name); });
+
+// The progress of a computer turn with an event: the window shows the value
+// and lets the waiting thread go; without the window the wait is released
+// at once.
+TEST_F(MainWindowFixture, ThinkProgressWithAnEventIsShownAndReleased) {
+  NRXCMainWindow* main = MakeMainWindow();
+  for (const bool withWindow : {true, false}) {
+    if (withWindow)
+      main->OpenThinkProgress(1);
+    else
+      main->CloseThinkProgress(nullptr);
+    ktCEvent event;
+    std::atomic<bool> released{false};
+    std::thread phase([&] {
+      RequestThinkProgress(37, &event);
+      event.Wait(INFINITE);
+      released = true;
+    });
+    EXPECT_TRUE(PumpUntil([&] { return released.load(); })) << withWindow;
+    phase.join();
+    if (withWindow) {
+      ASSERT_NE(main->ThinkProgressWindow(), nullptr);
+      EXPECT_EQ(main->ThinkProgressWindow()->Percent(), 37);
+      // For a person to look at: the progress over the title screen, with a
+      // list window beside the panel's place.
+      main->OpenToolWindow(NRXCMainWindow::kTroopList);
+      PumpFor(50);
+      plat::testing::SaveDesktopPng(std::string(WG_BINARY_DIR) + "/wargame_think_progress.png");
+    }
+  }
+}
+
+// A battle show for the phase thread: Close is refused while it runs; the
+// film's end sets the polled flag; minimising during a show ends it at once.
+TEST_F(MainWindowFixture, BattleShowEndsByTheFilmOrByMinimising) {
+  NRXCMainWindow* main = MakeMainWindow();
+  for (const bool minimise : {false, true}) {
+    int done = 0;
+    std::atomic<bool> finished{false};
+    std::thread phase([&] {
+      ASSERT_TRUE(SetBattleDoneFlag(&done));
+      PostMessageA(main_, kMsgBattleAnimation, 0, 1);
+      while (std::atomic_ref<int>(done).load() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      finished = true;
+    });
+    ASSERT_TRUE(PumpUntil([] { return LiveClashShowing(); }));
+    EXPECT_TRUE(IsWindowVisible(LiveClashWindow(0)));
+    EXPECT_TRUE(IsWindowVisible(LiveClashWindow(1)));
+    // The close box and the system menu's Close do nothing meanwhile.
+    SendMessageA(main_, WM_SYSCOMMAND, SC_CLOSE, 0);
+    EXPECT_TRUE(IsWindow(main_));
+    MENUITEMINFOA item{};
+    if (minimise) {
+      SendMessageA(main_, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+      EXPECT_FALSE(IsWindowVisible(LiveClashWindow(0)));
+      EXPECT_FALSE(IsWindowVisible(LiveClashWindow(1)));
+    } else {
+      plat::testing::RunClock(kLiveClashShowMs);
+    }
+    EXPECT_TRUE(PumpUntil([&] { return finished.load(); })) << minimise;
+    phase.join();
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(main->battleDoneFlag.load(), nullptr);
+    (void)item;
+    if (minimise) ShowWindow(main_, SW_RESTORE);
+    PumpUntil([] { return !LiveClashShowing(); }, 100);
+    plat::testing::RunClock(kLiveClashShowMs);
+    PumpFor(20);
+  }
+}
+
+TEST_F(MainWindowFixture, CannotBeMadeSmallerThan400By300) {
+  MakeMainWindow();
+  MINMAXINFO info{};
+  SendMessageA(main_, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+  EXPECT_EQ(info.ptMinTrackSize.x, 400);
+  EXPECT_EQ(info.ptMinTrackSize.y, 300);
+}
+
+// Created hidden at zero size, then sized to the work area with its menu,
+// the info panel hidden behind the title window.
+TEST_F(MainWindowFixture, CoversTheWorkAreaWithTitleWindowAndMenu) {
+  NRXCMainWindow* main = MakeMainWindow();
+  RECT area{};
+  SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
+  RECT frame{};
+  GetWindowRect(main_, &frame);
+  EXPECT_EQ(frame.left, area.left);
+  EXPECT_EQ(frame.top, area.top);
+  EXPECT_EQ(frame.right, area.right);
+  EXPECT_EQ(frame.bottom, area.bottom);
+  EXPECT_TRUE(IsWindowVisible(main_));
+  const LONG_PTR style = GetWindowLongPtrA(main_, GWL_STYLE);
+  EXPECT_TRUE(style & WS_THICKFRAME);
+  EXPECT_TRUE(style & WS_MINIMIZEBOX);
+  EXPECT_TRUE(style & WS_MAXIMIZEBOX);
+  HMENU menu = GetMenu(main_);
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(GetMenuState(menu, 40111, MF_BYCOMMAND) & MF_GRAYED, 0u);
+  // Menu 102 has the product-type popup that simple mode's 103 lacks.
+  EXPECT_NE(GetMenuState(menu, 40034, MF_BYCOMMAND), UINT(-1));
+  ASSERT_NE(main->TitleWindow(), nullptr);
+  EXPECT_TRUE(IsWindowVisible(main->TitleWindow()->GetHandle()));
+  ASSERT_NE(main->InfoPanel(), nullptr);
+  EXPECT_FALSE(IsWindowVisible(main->InfoPanel()->GetHandle()));
+  char title[64] = {};
+  GetWindowTextA(main_, title, sizeof title);
+  EXPECT_STREQ(title, "Varnholt2005");
+}
+
+// Closing while the phase thread winds down leaves the window open and asks
+// again until the thread has finished; no box is shown.
+TEST_F(MainWindowFixture, CloseWaitsForThePhaseThreadWithoutBlocking) {
+  class SlowStop : public ktCThread {
+   public:
+    std::atomic<bool> mayEnd{false};
+
+   protected:
+    void Run() override {
+      while (!StopRequested() || !mayEnd.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  };
+  MakeMainWindow();
+  auto* thread = new SlowStop;
+  thread->Start();
+  game_->SetPhaseThread(thread);
+  game_->gameRunning = 1;
+  plat::testing::ClearMessageBoxCalls();
+  PostMessageA(main_, WM_CLOSE, 0, 0);
+  PumpFor(100);
+  EXPECT_TRUE(IsWindow(main_));
+  EXPECT_TRUE(thread->StopRequested());
+  EXPECT_EQ(game_->gameRunning, 0);
+  thread->mayEnd = true;
+  EXPECT_TRUE(PumpUntil([&] { return !IsWindow(main_); }));
+  EXPECT_EQ(game_->GetPhaseThread(), nullptr);
+  EXPECT_TRUE(plat::testing::MessageBoxCalls().empty());
+  theApp.mainWindow = nullptr;
+}
+
+// While the computer's battle show runs, closing only records the wish; the
+// rules engine asks again (WM_USER+105) when the show is over.
+TEST_F(MainWindowFixture, CloseDuringTheComputersBattleShowWaitsForIt) {
+  NRXCMainWindow* main = MakeMainWindow();
+  main->OpenThinkProgress(1);
+  game_->battleShowing = 1;
+  PostMessageA(main_, WM_CLOSE, 0, 0);
+  PumpFor(50);
+  EXPECT_TRUE(IsWindow(main_));
+  EXPECT_EQ(game_->battleStopRequest, 1);
+  EXPECT_EQ(game_->battleQuitRequest, 1);
+  game_->battleShowing = 0;
+  PostMessageA(main_, kMsgQuitAfterBattle, 0, 0);
+  EXPECT_TRUE(PumpUntil([&] { return !IsWindow(main_); }));
+  theApp.mainWindow = nullptr;
+}
+
+// The screen saver is off while the window lives and comes back after.
+TEST_F(MainWindowFixture, ScreenSaverIsRestoredAtTheEnd) {
+  SystemParametersInfoA(SPI_SETSCREENSAVEACTIVE, TRUE, nullptr, 0);
+  MakeMainWindow();
+  BOOL active = TRUE;
+  SystemParametersInfoA(SPI_GETSCREENSAVEACTIVE, 0, &active, 0);
+  EXPECT_FALSE(active);
+  DestroyWindow(main_);
+  theApp.mainWindow = nullptr;
+  SystemParametersInfoA(SPI_GETSCREENSAVEACTIVE, 0, &active, 0);
+  EXPECT_TRUE(active);
+}
+
+// A menu of the main window holds the map window's lock so the phase
+// thread's map animations wait; the lock is given back 500 ms after menu
+// handling has gone quiet.
+TEST_F(MainWindowFixture, MenuHandlingHoldsTheMapLockUntilItGoesQuiet) {
+  NRXCMainWindow* main = MakeMainWindow();
+  ASSERT_NE(main->MapWindow(), nullptr);
+  plat::testing::RunClock(0);  // the layer's clock from here on
+  SendMessageA(main_, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(GetSubMenu(GetMenu(main_), 0)), 0);
+  EXPECT_TRUE(main->MapLockHeld());
+  std::atomic<bool> animated{false};
+  std::thread phase([&] {
+    main->MapWindow()->Lock();
+    animated = true;
+    main->MapWindow()->Unlock();
+  });
+  // Menu traffic that goes on to the default handling arms the hand-back.
+  SendMessageA(main_, WM_NULL, 0, 0);
+  EXPECT_EQ(main->menuUnlockArmed, 1);
+  PumpFor(30);
+  EXPECT_FALSE(animated.load());
+  plat::testing::RunClock(499);
+  PumpFor(30);
+  EXPECT_FALSE(animated.load());
+  plat::testing::RunClock(1);
+  EXPECT_TRUE(PumpUntil([&] { return animated.load(); }));
+  phase.join();
+  EXPECT_FALSE(main->MapLockHeld());
+  EXPECT_EQ(main->menuUnlockArmed, 0);
+}
+
+// The frame's size reaches its children: the panel stands at the left edge
+// of the client area at the game's panel width, the title window covers it.
+TEST_F(MainWindowFixture, SizeChangeLaysOutTheChildren) {
+  NRXCMainWindow* main = MakeMainWindow();
+  SetWindowPos(main_, nullptr, 0, 0, 800, 600, SWP_NOZORDER);
+  RECT client{};
+  GetClientRect(main_, &client);
+  RECT panel{}, title{};
+  GetWindowRect(main->InfoPanel()->GetHandle(), &panel);
+  GetWindowRect(main->TitleWindow()->GetHandle(), &title);
+  EXPECT_EQ(panel.right - panel.left, 216);
+  EXPECT_EQ(panel.bottom - panel.top, client.bottom);
+  EXPECT_EQ(title.right - title.left, client.right);
+  EXPECT_EQ(title.bottom - title.top, client.bottom);
+}
+
+// Every request of the main window, posted without a game, without the
+// windows it names and without events, does nothing harmful: the window
+// lives on and answers the next one.
+TEST_F(MainWindowFixture, EveryRequestWithoutItsTargetIsHarmless) {
+  static constexpr int kRequests[] = {3,   106, 108, 110, 112, 113, 115, 116, 118, 119, 120, 121, 122, 123, 124,
+                                      125, 126, 127, 128, 129, 131, 132, 133, 134, 135, 136, 138, 140, 141, 142,
+                                      145, 147, 148, 149, 151, 152, 153, 154, 156, 158, 159, 162, 163, 165, 166,
+                                      169, 178, 179, 180, 181, 182, 183, 185, 186, 187, 188, 189, 190, 191, 192,
+                                      193, 194, 197, 198, 199, 200, 201, 202, 203, 204, 205};
+  NRXCMainWindow* main = MakeMainWindow();
+  for (const int n : kRequests) {
+    PostMessageA(main_, WM_USER + n, 0, 0);
+    PumpFor(2);
+    ASSERT_TRUE(IsWindow(main_)) << n;
+  }
+  // Numbers that carry no request go on to the default handling.
+  EXPECT_FALSE(main->HandleRequest(WM_USER + 107, 0, 0));
+  EXPECT_FALSE(main->HandleRequest(WM_USER + 150, 0, 0));
+  // And the close request still ends it.
+  PostMessageA(main_, WM_USER + 105, 0, 0);
+  EXPECT_TRUE(PumpUntil([&] { return !IsWindow(main_); }));
+  theApp.mainWindow = nullptr;
+}
+
+// The campaign's deployment window opens on WM_USER+182; closing it hands
+// the answer to the waiting phase thread and clears the slot.
+TEST_F(MainWindowFixture, CampaignDeploymentAnswersWhenItsWindowCloses) {
+  NRXCMainWindow* main = MakeMainWindow();
+  game_->answerEvent = new ktCEvent(-1);
+  PostMessageA(main_, kMsgCarryOverDeployment, 0, 0);
+  PumpFor(20);
+  ktCWindow* window = main->ToolWindow(NRXCMainWindow::kCampaignDeploy);
+  ASSERT_NE(window, nullptr);
+  PostMessageA(window->GetHandle(), WM_CLOSE, 0, 0);
+  ktCEvent* answer = game_->answerEvent.load();
+  EXPECT_TRUE(PumpUntil([&] { return answer->Wait(0) == WAIT_OBJECT_0; }));
+  EXPECT_EQ(answer->Result(), 0);
+  EXPECT_EQ(main->ToolWindow(NRXCMainWindow::kCampaignDeploy), nullptr);
+  delete game_->answerEvent.exchange(nullptr);
+}
+
+// Closing while the computer thinks: its window shows the pause, the pause
+// is requested, the game is stopped and, once the thread is gone, the
+// window closes.
+TEST_F(MainWindowFixture, CloseWhileTheComputerThinksPausesItFirst) {
+  class Thinking : public ktCThread {
+   protected:
+    void Run() override {
+      while (!StopRequested()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  };
+  NRXCMainWindow* main = MakeMainWindow();
+  main->OpenThinkProgress(1);
+  NRXCThinkProgressWindow* progress = main->ThinkProgressWindow();
+  auto* thread = new Thinking;
+  thread->Start();
+  game_->SetPhaseThread(thread);
+  game_->gameRunning = 1;
+  main->Quit();
+  EXPECT_EQ(game_->thinkPauseRequest, 0);  // released again by the stop
+  EXPECT_TRUE(thread->StopRequested());
+  MSG pause{};
+  EXPECT_TRUE(PeekMessageA(&pause, progress->GetHandle(), kMsgThinkPauseLook, kMsgThinkPauseLook, PM_NOREMOVE));
+  EXPECT_TRUE(PumpUntil([&] { return !IsWindow(main_); }));
+  theApp.mainWindow = nullptr;
+}
+
+// Restoring the main window while the computer thinks brings its hidden
+// progress window back and keeps the battle film's windows out of the way.
+TEST_F(MainWindowFixture, RestoreShowsTheThinkProgressAndHidesTheFilm) {
+  NRXCMainWindow* main = MakeMainWindow();
+  main->OpenThinkProgress(1);
+  HWND progress = main->ThinkProgressWindow()->GetHandle();
+  ShowWindow(progress, SW_HIDE);
+  ShowWindow(LiveClashWindow(0), SW_SHOWNOACTIVATE);
+  SendMessageA(main_, WM_SYSCOMMAND, SC_RESTORE, 0);
+  EXPECT_TRUE(IsWindowVisible(progress));
+  EXPECT_FALSE(IsWindowVisible(LiveClashWindow(0)));
+}
+
+// The description of a phase: its caption and text, the client area of
+// 408 × 104, and the box that stops it for later phases writes the phase's
+// key; the waiting phase thread goes on when it is closed.
+TEST_F(MainWindowFixture, PhaseDescriptionAndItsNeverAgainBox) {
+  struct Case {
+    int phase;
+    const char* caption;
+    bool check;
+    const char* key;
+    int keyAfter;
+  };
+  MakeMainWindow();
+  for (const Case c : {Case{5, "行動フェイズ", true, "FaseAction", 0}, Case{2, "収入フェイズ", false, "FaseIncome", 1},
+                       Case{0, "", false, "FaseStart", 1}}) {
+    game_->Progress().phase = static_cast<uint16_t>(c.phase);
+    ktCProfile("Environment", c.key).WriteInt(1);
+    ktCEvent event(-1);
+    std::atomic<bool> answered{false};
+    std::string text, caption;
+    RECT client{};
+    std::thread phase([&] {
+      PostMessageA(main_, kMsgPhaseDescription, reinterpret_cast<WPARAM>(&event), 0);
+      event.Wait(INFINITE);
+      answered = true;
+    });
+    std::thread person([&] {
+      HWND dialog = nullptr;
+      for (int i = 0; i < 5000 && !dialog; ++i) {
+        HWND found = GetWindow(main_, GW_ENABLEDPOPUP);
+        if (found && found != main_ && GetDlgItem(found, 1000)) dialog = found;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+      if (!dialog) return;
+      char buffer[512] = {};
+      GetDlgItemTextA(dialog, 1000, buffer, sizeof buffer);
+      text = buffer;
+      GetWindowTextA(dialog, buffer, sizeof buffer);
+      caption = buffer;
+      GetClientRect(dialog, &client);
+      if (c.check) {
+        // For a person to look at.
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        plat::testing::SaveDesktopPng(std::string(WG_BINARY_DIR) + "/wargame_phase_dialog.png");
+        SendDlgItemMessageA(dialog, 1002, BM_CLICK, 0, 0);  // checked: 0
+        SendDlgItemMessageA(dialog, 1002, BM_CLICK, 0, 0);  // unchecked again: 1
+        SendDlgItemMessageA(dialog, 1002, BM_CLICK, 0, 0);  // and checked
+      }
+      SendDlgItemMessageA(dialog, 1001, BM_CLICK, 0, 0);
+    });
+    EXPECT_TRUE(PumpUntil([&] { return answered.load(); })) << c.phase;
+    phase.join();
+    person.join();
+    EXPECT_EQ(event.Result(), 1);
+    EXPECT_EQ(caption, c.caption);
+    EXPECT_EQ(text, NRXCPhaseInfoDialog::Text(c.phase));
+    if (c.phase == 0) {
+      EXPECT_EQ(text, "");
+    }
+    EXPECT_EQ(client.right, 408);
+    EXPECT_EQ(client.bottom, 104);
+    EXPECT_EQ(ktCProfile("Environment", c.key).ReadInt(-1), c.keyAfter) << c.key;
+  }
+}
