@@ -1,6 +1,8 @@
 #include "game/editors/rule_info_window.h"
 
+#include "game/mainwin/main_window_messages.h"
+
 NRXCRuleInfoWindow::NRXCRuleInfoWindow(ktCWindow* parent)
-    : NRXCToolPopupWindow(kClassName, parent, "ルール情報", WM_USER + 115, 360, 400) {}
+    : NRXCToolPopupWindow(kClassName, parent, "ルール情報", nrxc::kMsgCloseRuleInfo, 360, 400) {}
 
 NRXCRuleInfoWindow::~NRXCRuleInfoWindow() = default;

@@ -1,6 +1,8 @@
 #include "game/editors/simple_rule_info_window.h"
 
+#include "game/mainwin/main_window_messages.h"
+
 NRXCSimpleRuleInfoWindow::NRXCSimpleRuleInfoWindow(ktCWindow* parent)
-    : NRXCToolPopupWindow(kClassName, parent, "ルール情報", WM_USER + 115, 360, 300) {}
+    : NRXCToolPopupWindow(kClassName, parent, "ルール情報", nrxc::kMsgCloseRuleInfo, 360, 300) {}
 
 NRXCSimpleRuleInfoWindow::~NRXCSimpleRuleInfoWindow() = default;

@@ -77,6 +77,9 @@ bool IsPlayableFile(const std::string& path) {
 // The wave bank's list is shared by the two threads; the effects' calls
 // and the music's loads take turns.
 std::mutex g_waveLock;
+// The music state (slots 0 and 1, the MIDI player, the track): the phase
+// thread stops all sound at each pass while this thread plays music.
+std::recursive_mutex g_musicLock;
 
 NRXCGame* GameObject() { return dynamic_cast<NRXCGame*>(theApp.dataObject); }
 
@@ -276,6 +279,7 @@ void NRXCMainWindow::RequestBgm(int track, int loop) {
 }
 
 void NRXCMainWindow::PlayBgm(int track, int loop) {
+  std::lock_guard<std::recursive_mutex> music(g_musicLock);
   NRXCGame* game = Game();
   if (!musicPlayer && !waveBank) return;
   UnloadSound(kMusicSlot);
@@ -324,6 +328,7 @@ void NRXCMainWindow::PlayBgm(int track, int loop) {
 }
 
 void NRXCMainWindow::ResumeBgm() {
+  std::lock_guard<std::recursive_mutex> music(g_musicLock);
   NRXCGame* game = Game();
   UnloadSound(kMusicSlot);
   if (!game || !game->environment.playBgm || !IsPlayableFile(bgmPath)) return;
@@ -333,6 +338,7 @@ void NRXCMainWindow::ResumeBgm() {
 }
 
 void NRXCMainWindow::StopAllSound() {
+  std::lock_guard<std::recursive_mutex> music(g_musicLock);
   if (musicPlayer) musicPlayer->Stop(kMusicSlot);
   if (waveBank) {
     std::lock_guard<std::mutex> hold(g_waveLock);
@@ -346,6 +352,7 @@ void NRXCMainWindow::StopAllSound() {
 }
 
 void NRXCMainWindow::PlayFanfare() {
+  std::lock_guard<std::recursive_mutex> music(g_musicLock);
   NRXCGame* game = Game();
   fanfarePlaying = 1;
   StopAllSound();
@@ -367,6 +374,7 @@ void NRXCMainWindow::PlayFanfare() {
 }
 
 void NRXCMainWindow::EndFanfare() {
+  std::lock_guard<std::recursive_mutex> music(g_musicLock);
   UnloadSound(kFanfareSlot);
   ResumeBgm();
   fanfarePlaying = 0;
@@ -403,6 +411,7 @@ bool NRXCMainWindow::IsSoundPlaying(int slot) {
 }
 
 void NRXCMainWindow::UnloadSound(int slot) {
+  std::lock_guard<std::recursive_mutex> music(g_musicLock);
   if (musicPlayer) musicPlayer->Unload(slot);
   if (waveBank) {
     std::lock_guard<std::mutex> hold(g_waveLock);
@@ -442,6 +451,7 @@ void NRXCMainWindow::FadeOutBgm() {
 }
 
 void NRXCMainWindow::ReleaseSound() {
+  std::lock_guard<std::recursive_mutex> music(g_musicLock);
   if (NRXCGame* game = GameObject(); game && game->playSoundEffect == &PlayEffectOfMainWindow)
     game->playSoundEffect = nullptr;
   if (musicPlayer) {

@@ -101,6 +101,7 @@ void NRXCMainWindow::CreateChildWindows() {
                SWP_NOZORDER | SWP_FRAMECHANGED);
   infoPanel = new NRXCInfoPanelWindow(this);
   infoPanel->Create();
+  panelHandle_.store(infoPanel->GetHandle());
   CreateMapWindow();
   ShowTitleWindow();
   // The frame took its size before its children existed.
@@ -249,6 +250,9 @@ int NRXCMainWindow::OnMessage(ktCMessage* msg) {
         if (mapWindow && mapWindow->GetHandle()) SetFocus(mapWindow->GetHandle());
         break;
       case WM_DESTROY:
+        panelHandle_.store(nullptr);
+        mapHandle_.store(nullptr);
+        for (auto& slot : slotHandles_) slot.store(nullptr);
         for (int i = 0; i < 2; ++i)
           if (HWND film = LiveClashWindow(i)) PostMessageA(film, kMsgBattleWindowClose, 0, 0);
         LiveClashTerm();
@@ -371,6 +375,7 @@ void NRXCMainWindow::CreateMapWindow() {
       return;
     }
     mapWindow = map;
+    mapHandle_.store(map->GetHandle());
   } catch (ktCError* error) {
     error->Show(handle, nullptr);
     delete error;

@@ -4,6 +4,7 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,34 @@ class NRXCMainWindow : public ktCFrameWindow {
   void NotifyGameEnded();
   void UpdateTitle();
 
+  // ---- Notices to the other windows (any thread; each only posts) ----
+  void ResetMapView();
+  void RefreshInfoPanel();
+  void RelayoutInfoPanel();
+  void ShowTroopInInfoPanel(int table, int index);
+  void RefreshInfoPanelTroop();
+  void ShowCellInInfoPanel(int col, int row);
+  void RefreshInfoPanelCell();
+  void ShowTerrainEffectInInfoPanel(int flag);
+  void ShowTroopAndFlash(int table, int index);
+  void SendCommandToMap(int code);
+  void EndActionOnMap();
+  void StartDeployOnMap(int flag);
+  void NotifyPhaseChange();
+  void NotifyProductionPhase();
+  void NotifySelectionStarted();
+  void NotifySelectionEnded();
+  void NotifyThinkResumed();
+  void PauseThinkProgress();
+  void RefreshTroopList(int flag);
+  void ShowSideInTroopLists(int side);
+  void RefreshCountryInfo();
+  void RefreshConditionInfo();
+  void RefreshSenkaInfo();
+  void RefreshHistory();
+  void RefreshAutoMoveSet();
+  void RefreshCampaignDeploy(int flag);
+
   // ---- View switches of the tool window and the info panel ----
   void SetZoom(int cellSize);
   void ToggleHexFrame();
@@ -178,7 +207,7 @@ class NRXCMainWindow : public ktCFrameWindow {
   NRXCMusicPlayer* musicPlayer = nullptr;
   ktCSoundManager* waveBank = nullptr;
   ktCMCI* midiPlayer = nullptr;
-  uint8_t bgmRequested = 0;
+  std::atomic<uint8_t> bgmRequested{0};
   std::string bgmPath;
   uint8_t bgmLoop = 0;
   uint8_t fanfarePlaying = 0;
@@ -221,5 +250,19 @@ class NRXCMainWindow : public ktCFrameWindow {
   void LockMapWindow();
   void UnlockMapWindow();
 
+  // The slot and, for the phase thread's notices, the window's handle: a
+  // notice posts to the handle only, so a window closing meanwhile at most
+  // loses it.
+  void SetSlot(ToolSlot slot, ktCWindow* window);
+  void PostToSlot(ToolSlot slot, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
+  void PostToPanel(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
+  void PostToMap(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
+
+  // The music state: the phase thread stops all sound at each pass.
+  std::mutex soundMutex_;
+
   ktCWindow* toolWindows_[kToolSlotCount] = {};
+  std::atomic<HWND> slotHandles_[kToolSlotCount] = {};
+  std::atomic<HWND> panelHandle_{nullptr};
+  std::atomic<HWND> mapHandle_{nullptr};
 };

@@ -146,6 +146,32 @@ inline constexpr UINT kMsgToolRuleInfoClosed = WM_USER + 112;
 // To the weapon list: the game's production list changed.
 inline constexpr UINT kMsgWeaponListRebuild = WM_USER + 108;
 
+// To the tool window: the phase changed, the production phase began, an
+// automatic-move selection started or ended, and its end buttons come back
+// up (phase with rule 33 / turn).
+inline constexpr UINT kMsgToolPhaseChanged = WM_USER + 106;
+inline constexpr UINT kMsgToolProductionPhase = WM_USER + 116;
+inline constexpr UINT kMsgToolPhaseEndRefused = WM_USER + 117;
+inline constexpr UINT kMsgToolSelectionStarted = WM_USER + 119;
+inline constexpr UINT kMsgToolSelectionEnded = WM_USER + 120;
+inline constexpr UINT kMsgToolTurnEndRefused = WM_USER + 122;
+
+// To the automatic-move window, the history window and the troop list at a
+// phase change and at the production phase.
+inline constexpr UINT kMsgAutoMovePhaseChanged = WM_USER + 107;
+inline constexpr UINT kMsgAutoMoveProductionPhase = WM_USER + 108;
+inline constexpr UINT kMsgHistoryPhaseChanged = WM_USER + 106;
+inline constexpr UINT kMsgTroopListPhaseChanged = WM_USER + 110;
+
+// To the info panel: a display mask of the map changed (search layers,
+// troop layers, ECM, interception); the panel's range of requests.
+inline constexpr UINT kMsgPanelSearchLayers = WM_USER + 113;
+inline constexpr UINT kMsgPanelTroopLayers = WM_USER + 114;
+inline constexpr UINT kMsgPanelEcmBits = WM_USER + 116;
+inline constexpr UINT kMsgPanelInterceptionBits = WM_USER + 117;
+inline constexpr UINT kMsgPanelFirst = WM_USER + 105;
+inline constexpr UINT kMsgPanelLast = WM_USER + 118;
+
 // To a list or information window: refresh (105) and the new game's data (106).
 inline constexpr UINT kMsgWindowRefresh = WM_USER + 105;
 inline constexpr UINT kMsgWindowReload = WM_USER + 106;

@@ -281,13 +281,13 @@ void NRXCMainWindow::OpenToolWindow(ToolSlot slot) {
     if (!window->GetHandle()) delete window;
     return;
   }
-  toolWindows_[slot] = window;
+  SetSlot(slot, window);
   const ToolSlot companion = CompanionOf(slot);
   if (companion == kToolSlotCount) return;
   // The companion waits hidden until its list's ">>" asks for it.
   ktCWindow* second = NewCompanionWindow(companion, window);
   if (second && second->Create()) {
-    toolWindows_[companion] = second;
+    SetSlot(companion, second);
     ShowWindow(second->GetHandle(), SW_HIDE);
   } else if (second && !second->GetHandle()) {
     delete second;
@@ -321,7 +321,7 @@ void NRXCMainWindow::CloseToolWindow(ToolSlot slot) {
   ktCWindow* window = toolWindows_[slot];
   if (!window) return;
   if (const char* key = SlotKey(slot)) ktCProfile("Environment", key).WriteInt(0);
-  toolWindows_[slot] = nullptr;
+  SetSlot(slot, nullptr);
   window->Destroy();
   const ToolSlot companion = CompanionOf(slot);
   if (companion != kToolSlotCount) CloseToolWindow(companion);
@@ -348,12 +348,12 @@ void NRXCMainWindow::OpenThinkProgress(int kind) {
     delete window;
     return;
   }
-  toolWindows_[kThinkProgress] = window;
+  SetSlot(kThinkProgress, window);
 }
 
 void NRXCMainWindow::CloseThinkProgress(ktCEvent* event) {
   if (ktCWindow* window = toolWindows_[kThinkProgress]) {
-    toolWindows_[kThinkProgress] = nullptr;
+    SetSlot(kThinkProgress, nullptr);
     window->Destroy();
   }
   if (event) event->Signal(0);
@@ -410,7 +410,7 @@ void NRXCMainWindow::CloseGameWindows(int restartMusic, int keepWeaponList) {
   for (ToolSlot slot : {kTroopList, kTroopListOption, kDestroyTroopList, kCountryInfo, kTool, kAutoMoveSet,
                         kConditionInfo, kSenkaInfo, kRuleInfo, kWinInfo, kHistory, kHistoryOption}) {
     if (ktCWindow* window = toolWindows_[slot]) {
-      toolWindows_[slot] = nullptr;
+      SetSlot(slot, nullptr);
       window->Destroy();
     }
   }
@@ -449,7 +449,7 @@ void NRXCMainWindow::OpenCampaignDeploy() {
   if (!toolWindows_[kCampaignDeploy]) {
     auto* window = new NRXCCampaignTroopDeployWindow(this);
     if (window->Create())
-      toolWindows_[kCampaignDeploy] = window;
+      SetSlot(kCampaignDeploy, window);
     else if (!window->GetHandle())
       delete window;
   }
@@ -464,7 +464,7 @@ void NRXCMainWindow::CloseCampaignDeploy(int answer) {
   if (NRXCGame* game = Game())
     if (ktCEvent* event = game->answerEvent.load()) event->Signal(answer);
   if (ktCWindow* window = toolWindows_[kCampaignDeploy]) {
-    toolWindows_[kCampaignDeploy] = nullptr;
+    SetSlot(kCampaignDeploy, nullptr);
     window->Destroy();
   }
 }
@@ -565,7 +565,7 @@ void NRXCMainWindow::ToggleSearchLayer(int layer) {
   game->searchLayerMask ^= static_cast<uint8_t>(1u << layer);
   MarkAllHexes(game);
   RedrawMap();
-  PostTo(infoPanel, WM_USER + 113);
+  PostTo(infoPanel, kMsgPanelSearchLayers);
 }
 
 void NRXCMainWindow::ToggleTroopLayer(int layer) {
@@ -574,7 +574,7 @@ void NRXCMainWindow::ToggleTroopLayer(int layer) {
   game->troopLayerMask ^= static_cast<uint8_t>(1u << layer);
   MarkAllHexes(game);
   RedrawMap();
-  PostTo(infoPanel, WM_USER + 114);
+  PostTo(infoPanel, kMsgPanelTroopLayers);
 }
 
 void NRXCMainWindow::ToggleEcmDisplayBit(int bit) {
@@ -583,7 +583,7 @@ void NRXCMainWindow::ToggleEcmDisplayBit(int bit) {
   game->ecmDisplayBits ^= static_cast<uint8_t>(1u << bit);
   MarkAllHexes(game);
   RedrawMap();
-  PostTo(infoPanel, WM_USER + 116);
+  PostTo(infoPanel, kMsgPanelEcmBits);
 }
 
 void NRXCMainWindow::ToggleInterceptionDisplayBit(int bit) {
@@ -592,7 +592,7 @@ void NRXCMainWindow::ToggleInterceptionDisplayBit(int bit) {
   game->interceptDisplayBits ^= static_cast<uint8_t>(1u << bit);
   MarkAllHexes(game);
   RedrawMap();
-  PostTo(infoPanel, WM_USER + 117);
+  PostTo(infoPanel, kMsgPanelInterceptionBits);
 }
 
 // ---- Phase ends and the computer's turn ----
@@ -607,7 +607,7 @@ void NRXCMainWindow::EndActionPhase() {
   if (go) {
     SignalPhaseWait(game->actionPhaseEvent, 1);
   } else {
-    PostTo(toolWindows_[kTool], phaseRule ? WM_USER + 117 : WM_USER + 122);
+    PostTo(toolWindows_[kTool], phaseRule ? kMsgToolPhaseEndRefused : kMsgToolTurnEndRefused);
   }
 }
 
@@ -618,7 +618,7 @@ void NRXCMainWindow::EndTurn() {
       MessageBoxA(handle, "ターンを終了します。よろしいですか？", "確認", MB_YESNO) == IDYES)
     SignalPhaseWait(game->productionPhaseEvent, 1);
   else
-    PostTo(toolWindows_[kTool], WM_USER + 122);
+    PostTo(toolWindows_[kTool], kMsgToolTurnEndRefused);
 }
 
 void NRXCMainWindow::SelectNextTroop() {}

@@ -1,12 +1,13 @@
 #include "game/windows/tool_popup_window.h"
 
 #include "classlib/profile.h"
+#include "game/mainwin/main_window_messages.h"
 #include "game/state/state_constants.h"
 
 namespace {
 
-constexpr UINT kRefresh = WM_USER + 105;
-constexpr UINT kReload = WM_USER + 106;
+constexpr UINT kRefresh = nrxc::kMsgWindowRefresh;
+constexpr UINT kReload = nrxc::kMsgWindowReload;
 
 }  // namespace
 

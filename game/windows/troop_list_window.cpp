@@ -1,6 +1,8 @@
 #include "game/windows/troop_list_window.h"
 
+#include "game/mainwin/main_window_messages.h"
+
 NRXCTroopListWindow::NRXCTroopListWindow(ktCWindow* parent)
-    : NRXCToolPopupWindow(kClassName, parent, "部隊表", WM_USER + 138, 480, 360) {}
+    : NRXCToolPopupWindow(kClassName, parent, "部隊表", nrxc::kMsgCloseTroopList, 480, 360) {}
 
 NRXCTroopListWindow::~NRXCTroopListWindow() = default;

@@ -347,3 +347,43 @@ TEST(WargameProgramRun, SecondCopyEndsWhileTheFirstRuns) {
 }
 
 }  // namespace
+
+namespace {
+
+// Runs the built program with the watcher that reports its main window and
+// closes it; returns the exit code and what it wrote.
+int RunProbe(const ProgramSandbox& sandbox, std::string* output) {
+  std::filesystem::remove(sandbox.Dir() / "wargame");
+  std::filesystem::copy_file(WG_PROBE_PROGRAM, sandbox.Dir() / "wargame");
+  const auto out = sandbox.Dir() / "probe.txt";
+  const Spawned p = SpawnProgram(sandbox.Dir(), {"WG_PROBE_MAIN_CLASS=VH2005QP_MAINWINDOW_CNAME"}, out);
+  if (p.pid <= 0) return -3;
+  const int code = WaitForExit(p.pid, 120000);
+  *output = ReadAll(out);
+  return code;
+}
+
+std::string LineAfter(const std::string& text, const std::string& key) {
+  const size_t at = text.find(key);
+  if (at == std::string::npos) return "(missing)";
+  const size_t end = text.find('\n', at);
+  return text.substr(at + key.size(), end - at - key.size());
+}
+
+}  // namespace
+
+// The built program in simple mode ("SimpleMode" = 1) comes up with menu
+// 103; closed through its own loop it ends normally and has written its
+// settings.
+TEST(WargameProgramRun, SimpleModeMenuAndTheSettingsAtTheClose) {
+  ProgramSandbox sandbox(WG_PROGRAM_DIR);
+  sandbox.WriteIni("[Environment]\r\nSimpleMode=1\r\n");
+  std::string output;
+  EXPECT_EQ(RunProbe(sandbox, &output), 0) << output;
+  const std::string menu = LineAfter(output, "menu: ");
+  EXPECT_EQ(menu, LineAfter(output, "resource 103: ")) << output;
+  EXPECT_NE(menu, LineAfter(output, "resource 102: ")) << output;
+  const auto environment = sandbox.Section("Environment");
+  EXPECT_EQ(environment.at("SimpleMode"), "1");
+  EXPECT_GT(environment.size(), 20u);  // the whole block, not only the mode
+}

@@ -447,7 +447,8 @@ TEST_F(MainWindowFixture, EveryRequestWithoutItsTargetIsHarmless) {
                                       125, 126, 127, 128, 129, 131, 132, 133, 134, 135, 136, 138, 140, 141, 142,
                                       145, 147, 148, 149, 151, 152, 153, 154, 156, 158, 159, 162, 163, 165, 166,
                                       169, 178, 179, 180, 181, 182, 183, 185, 186, 187, 188, 189, 190, 191, 192,
-                                      193, 194, 197, 198, 199, 200, 201, 202, 203, 204, 205};
+                                      193, 194, 197, 198, 199, 200, 201, 203, 204, 205};
+  // 202 waits for a person at its dialog: PhaseDescriptionAndItsNeverAgainBox.
   NRXCMainWindow* main = MakeMainWindow();
   for (const int n : kRequests) {
     PostMessageA(main_, WM_USER + n, 0, 0);
@@ -581,4 +582,25 @@ TEST_F(MainWindowFixture, PhaseDescriptionAndItsNeverAgainBox) {
     EXPECT_EQ(client.bottom, 104);
     EXPECT_EQ(ktCProfile("Environment", c.key).ReadInt(-1), c.keyAfter) << c.key;
   }
+}
+
+// The title music starts with the window; a music request from the phase
+// thread switches it; the fanfare holds the music and gives it back.
+TEST_F(MainWindowFixture, TitleMusicRequestsAndTheFanfare) {
+  NRXCMainWindow* main = MakeMainWindow();
+  auto playing = [] { return plat::sound::testing::CurrentPlaySound(); };
+  EXPECT_TRUE(playing().playing);
+  EXPECT_TRUE(playing().looping);
+  EXPECT_NE(playing().name.find("START.wav"), std::string::npos) << playing().name;
+  std::thread phase([&] { main->RequestBgm(12, 1); });
+  phase.join();
+  EXPECT_TRUE(PumpUntil([&] { return main->CurrentBgmTrack() == 12; }));
+  EXPECT_NE(playing().name.find("OPENING.wav"), std::string::npos) << playing().name;
+  PostMessageA(main_, kMsgFanfareStart, 0, 0);
+  PumpFor(20);
+  EXPECT_FALSE(playing().looping);
+  PostMessageA(main_, kMsgFanfareEnd, 0, 0);
+  PumpFor(20);
+  EXPECT_TRUE(playing().looping);
+  EXPECT_NE(playing().name.find("OPENING.wav"), std::string::npos) << playing().name;
 }

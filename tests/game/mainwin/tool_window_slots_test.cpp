@@ -3,6 +3,8 @@
 // close at a game's end that keeps the keys.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "classlib/profile.h"
 #include "game/mainwin/main_window_messages.h"
 #include "game/windows/tool_popup_window.h"
@@ -109,4 +111,25 @@ TEST_F(MainWindowFixture, RestoreReopensAndTheGamesEndKeepsTheKeys) {
   EXPECT_EQ(main->ToolWindow(NRXCMainWindow::kSenkaInfo), nullptr);
   EXPECT_EQ(Key("ShowConditionInfo"), 1);
   EXPECT_EQ(Key("ShowSenkaInfo"), 1);
+}
+
+// The notices of play come from the phase thread: they reach the open
+// window, and after it closed they are dropped.
+TEST_F(MainWindowFixture, NoticesFromThePhaseThreadReachOpenWindowsOnly) {
+  NRXCMainWindow* main = MakeMainWindow();
+  main->OpenToolWindow(NRXCMainWindow::kConditionInfo);
+  auto* status = static_cast<NRXCToolPopupWindow*>(main->ToolWindow(NRXCMainWindow::kConditionInfo));
+  ASSERT_NE(status, nullptr);
+  std::thread phase([&] {
+    main->RefreshConditionInfo();
+    main->RefreshSenkaInfo();  // not open: nothing
+    main->NotifyPhaseChange();
+  });
+  phase.join();
+  EXPECT_TRUE(PumpUntil([&] { return status->Refreshes() == 1; }));
+  main->CloseToolWindow(NRXCMainWindow::kConditionInfo);
+  std::thread late([&] { main->RefreshConditionInfo(); });
+  late.join();
+  PumpFor(20);
+  EXPECT_EQ(main->ToolWindow(NRXCMainWindow::kConditionInfo), nullptr);
 }
