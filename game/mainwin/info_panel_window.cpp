@@ -991,7 +991,6 @@ int NRXCInfoPanelWindow::OnCommand(ktCMessage*, int id, int) {
     if (handle) UpdateWindow(handle);
     return 1;
   }
-<<<<<<< HEAD
   struct Group {
     int first, count;
     UINT request;
@@ -1007,11 +1006,6 @@ int NRXCInfoPanelWindow::OnCommand(ktCMessage*, int id, int) {
       RepaintButton(id);
     }
     if (parent && parent->GetHandle()) PostMessageA(parent->GetHandle(), g.request, WPARAM(id - g.first), 0);
-=======
-  // Every request of the panel renews what it shows.
-  if (msg->message >= kMsgPanelFirst && msg->message <= kMsgPanelLast) {
-    InvalidateRect(handle, nullptr, FALSE);
->>>>>>> U1
     return 1;
   }
   return 0;
