@@ -129,7 +129,7 @@ void DrawInfoPanelParts(PictureCanvas& panel) {
   Face(panel, 372, 0, 48, 16, false, false, "通常");
   Face(panel, 420, 0, 48, 16, true, false, "妨害");
   panel.Fill(372, 16, 400, 31, kWell);
-  panel.Text(RECT{372, 16, 400, 31}, "燃", 11, kLabel);
+  panel.Text(RECT{372, 16, 400, 31}, "通常", 10, kLabel);
   panel.Fill(400, 16, 428, 31, kWell);
   panel.Text(RECT{400, 16, 428, 31}, "高速", 10, kLabel);
   // Side marks (0-7, 8 the civilians).
