@@ -121,6 +121,7 @@ void NRXCMusicPlayer::AddAudioPath(int id) {
 void NRXCMusicPlayer::SetVolume(int pathId, long volume) {
   if (pathId < 0 || pathId >= kPathCount || !paths_[size_t(pathId)]) return;
   std::lock_guard<std::mutex> hold(lock_);
+  if (volumeLog) volumeLog->push_back(volume);
   paths_[size_t(pathId)]->SetVolume(volume, 0);
 }
 

@@ -6,6 +6,7 @@
 #include <array>
 #include <atomic>
 #include <mutex>
+#include <vector>
 
 #include "dmusic.h"
 
@@ -35,6 +36,10 @@ class NRXCMusicPlayer {
   bool IsPlaying(int slot);
   bool HasSegment(int slot) const;
   void Release();
+
+  // Every volume set on a path, in order, while a list is given (the
+  // fade-out's steps are checked against it).
+  std::vector<long>* volumeLog = nullptr;
 
  private:
   void Play(int pathId, int slot, DWORD repeats);
