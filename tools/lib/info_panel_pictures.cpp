@@ -220,6 +220,17 @@ void GenerateInfoPanelPictures(const PictureTargets& out) {
     for (int x = (y / 2) % 2; x < 216; x += 4) under.Set(x, y, Shade(kBody, 1.12));
   under.SaveIndexedBmp(out.bitmapFolder + "panel_under.bmp");
 
+  // Side marks 18 × 14 by side (8: no owner), marked row at y 0 and the
+  // plain row at y 14 (the mark buttons and the building table).
+  PictureCanvas marks(162, 28, kFace);
+  for (int i = 0; i < 9; ++i)
+    for (int row = 0; row < 2; ++row) {
+      const int x = 18 * i, y = 14 * row;
+      marks.Fill(x + 1, y + 1, x + 17, y + 13, row == 0 ? kSides[i] : Shade(kSides[i], 0.75));
+      Frame(marks, x + 1, y + 1, x + 17, y + 13, row == 0 ? kInk : kShadow);
+    }
+  marks.SaveIndexedBmp(out.bitmapFolder + "cmark18_14.bmp");
+
   // The tool window: a plate with its drop shadow drawn by the region.
   PictureCanvas tool(176, 228, kBody);
   Frame(tool, 0, 0, 168, 220, kRim);
