@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "classlib/profile.h"
@@ -103,6 +104,27 @@ TEST_F(GameSoundTest, SideMusicByAnthemOrMusicListNumber) {
   game_->environment.playBgm = 0;
   main->PlayBgm(12, 1);
   EXPECT_FALSE(main->IsSoundPlaying(0));
+}
+
+TEST_F(GameSoundTest, ABrokenMidiFileSkipsTheMusicWithOneNotice) {
+  ktCProfile("Environment", "CreateDirectMusic").WriteInt(1);
+  NRXCMainWindow* main = MakeMainWindow();
+  ASSERT_NE(main->waveBank, nullptr);
+  {
+    std::ofstream bad(sandbox_->Dir() / "broken.mid", std::ios::binary);
+    bad << "MThd but nothing a sequencer can play";
+  }
+  game_->bgmPaths = {"broken.mid"};
+  game_->GetSide(0)->anthem = 50;
+  plat::testing::ClearMessageBoxCalls();
+  main->PlayBgm(1, 1);
+  main->PlayBgm(1, 1);
+  EXPECT_TRUE(IsWindow(main_));
+  EXPECT_EQ(main->midiPlayer, nullptr);
+  EXPECT_LE(plat::testing::MessageBoxCalls().size(), 1u);
+  // The next music plays as ever.
+  main->PlayBgm(12, 1);
+  EXPECT_TRUE(main->IsSoundPlaying(0));
 }
 
 TEST_F(GameSoundTest, FadeOutStepsOnTheLayersClock) {
