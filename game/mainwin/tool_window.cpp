@@ -26,6 +26,18 @@ constexpr int kActionPhase = 5;
 
 NRXCGame* Game() { return dynamic_cast<NRXCGame*>(theApp.dataObject); }
 
+// The next-troop and next-building buttons act once per push that was drawn:
+// a click the button never showed pushed selects nothing.
+class NextButton : public NRXCToolButton80 {
+ public:
+  using NRXCToolButton80::NRXCToolButton80;
+  void OnDrawItem(DRAWITEMSTRUCT* item) override {
+    if (item && (item->itemState & ODS_SELECTED)) pressedDrawn = true;
+    NRXCToolButton80::OnDrawItem(item);
+  }
+  bool pressedDrawn = false;
+};
+
 }  // namespace
 
 void ClampMovingRect(RECT* r, const RECT& area) {
@@ -96,8 +108,8 @@ void NRXCToolWindow::MakeButtons() {
     for (int i = 0; i < 18; ++i)
       if (!buttons_[i] && b->GetHandle() && GetDlgCtrlID(b->GetHandle()) == kFirst + i) buttons_[i] = b;
   };
-  put(new NRXCToolButton80(this, 0, kNextTroop, 4, 4));
-  put(new NRXCToolButton80(this, 1, kNextBuilding, 84, 4));
+  put(new NextButton(this, 0, kNextTroop, 4, 4));
+  put(new NextButton(this, 1, kNextBuilding, 84, 4));
   for (int i = 0; i < 3; ++i) put(new NRXCToolButton40(this, i, kZoom16 + i, 44 + 40 * i, 30));
   put(new NRXCToolButton160(this, 0, kVisual, 4, 52));
   put(new NRXCToolButton80(this, 2, kHexFrame, 4, 74));
@@ -333,10 +345,14 @@ int NRXCToolWindow::OnCommand(ktCMessage*, int id, int) {
   NRXCGame* game = Game();
   switch (id) {
     case kNextTroop:
-    case kNextBuilding:
+    case kNextBuilding: {
+      auto* next = static_cast<NextButton*>(b);
+      if (!next->pressedDrawn) return 1;
+      next->pressedDrawn = false;
       Click();
       Post(id == kNextTroop ? kMsgSelectNextTroop : kMsgSelectNextBuilding);
       return 1;
+    }
     case kZoom16:
     case kZoom16 + 1:
     case kZoom48:

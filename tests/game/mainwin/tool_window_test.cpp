@@ -142,6 +142,28 @@ TEST_F(ToolWindowTest, SwitchButtonsPostAndFlipAndTheSupplyLinesNeedTheirRule) {
   EXPECT_EQ(main->ToolWindow(NRXCMainWindow::kTool), nullptr);
 }
 
+TEST_F(ToolWindowTest, NextTroopActsOnlyForAPushThatWasDrawn) {
+  game_->humanWaiting = 1;
+  NRXCToolWindow* tool = OpenTool();
+  ASSERT_NE(tool, nullptr);
+  PumpFor(20);
+  TakePosted(kMsgSelectNextTroop);
+  // A command the button never showed pushed selects nothing.
+  Press(tool, 1000);
+  EXPECT_EQ(TakePosted(kMsgSelectNextTroop), 0);
+  // Pressed with the mouse, it is drawn pushed; the command then acts once.
+  RECT r{};
+  GetWindowRect(tool->Button(1000)->GetHandle(), &r);
+  plat::testing::MouseDown((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  PumpFor(50);
+  Press(tool, 1000);
+  EXPECT_EQ(TakePosted(kMsgSelectNextTroop), 1);
+  Press(tool, 1000);
+  EXPECT_EQ(TakePosted(kMsgSelectNextTroop), 0);
+  plat::testing::MouseUp(r.right + 100, r.bottom + 100);
+  PumpFor(20);
+}
+
 TEST_F(ToolWindowTest, Picture) {
   game_->humanWaiting = 1;
   game_->SetRuleOption(38, 1);
