@@ -56,7 +56,7 @@ NRXCMainWindow::~NRXCMainWindow() {
   }
   delete waveBank;
   waveBank = nullptr;
-  musicPlayer = nullptr;
+  ReleaseSound();
   SystemParametersInfoA(SPI_SETSCREENSAVEACTIVE, static_cast<UINT>(savedScreenSaverActive), nullptr,
                         SPIF_UPDATEINIFILE);
   if (theApp.mainWindow == this) theApp.mainWindow = nullptr;
@@ -190,7 +190,7 @@ void NRXCMainWindow::Quit() {
   }
   if (!game || game->IsPhaseThreadFinished()) {
     if (game) game->EndGame();
-    musicPlayer = nullptr;
+    ReleaseSound();
     Destroy();
     return;
   }

@@ -180,6 +180,21 @@ class NRXCMainWindow : public ktCFrameWindow {
   void PlayFanfare();
   void EndFanfare();
   int CurrentBgmTrack() const { return bgmTrack; }
+  // Effects from any thread (slots 2-20 never change after InitSound);
+  // slots 0 and 1 (music, fanfare) change on this thread only.
+  void LoadSoundEffects();
+  void ResumeBgm();
+  void PlaySoundEffect(int slot);
+  void StopSoundEffect(int slot);
+  bool IsSoundPlaying(int slot);
+  void UnloadSound(int slot);
+  void PlayChime() { PlaySoundEffect(16); }
+  void StopChime() { StopSoundEffect(16); }
+  void SetBgmVolume(int volume);
+  void SetSoundEffectVolume(int volume);
+  // Lowers the music in steps of 100 every 50 ms; blocks the caller.
+  void FadeOutBgm();
+  void ReleaseSound();
 
   // ---- Menus and commands ----
   // Rebuilds the menu being opened for the game's state.

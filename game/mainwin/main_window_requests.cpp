@@ -12,6 +12,7 @@
 #include "game/liveclash/live_clash.h"
 #include "game/mainwin/info_panel_window.h"
 #include "game/mainwin/main_window.h"
+#include "game/mainwin/tool_window.h"
 #include "game/mainwin/main_window_messages.h"
 #include "game/mainwin/map_window.h"
 #include "game/mainwin/map_window_constants.h"
@@ -305,6 +306,7 @@ ktCWindow* NRXCMainWindow::NewToolWindow(ToolSlot slot) {
       return new NRXCRuleInfoWindow(this);
     case kTroopList: return new NRXCTroopListWindow(this);
     case kConditionInfo: return new NRXCConditionInfoWindow(this);
+    case kTool: return new NRXCToolWindow(this);
     case kSenkaInfo: return new NRXCSenkaInfoWindow(this);
     case kAutoMoveSet: return new NRXCAutoMoveSetWindow(this);
     // The terrain and weapon lists, the tool window, the destroyed-troop

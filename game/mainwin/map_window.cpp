@@ -220,6 +220,12 @@ void NRXCMapWindow::InvalidateMap(bool locked) {
   if (!locked) Lock();
   tiles_.Suspend();
   try {
+    if (hover.quickPanelShown) {
+      if (HDC back = surfaces_->GetScreenDC(0)) {
+        hover.DrawOver(back);
+        surfaces_->ReleaseScreenDC(0, back);
+      }
+    }
     RECT r = clientRect;
     surfaces_->PresentRect(0, &r);
   } catch (ktCError* e) {

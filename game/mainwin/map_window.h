@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "classlib/window.h"
+#include "game/mainwin/hover_panel.h"
 #include "game/mainwin/map_tile_cache.h"
 #include "game/mainwin/map_viewport.h"
 #include "game/mainwin/weapon_slot_menu.h"
@@ -85,7 +86,11 @@ class NRXCMapWindow : public ktCWindow {
   void InvalidateMap(bool locked);
   void TileBackground();
   void RedrawBackgroundLocked();
-  void HideQuickPanel() {}
+  // The quick panel over a resting mouse (its state and pictures: hover).
+  void HideQuickPanel();
+  void OnMouseMove(int x, int y);
+  void ShowQuickPanelNow();
+  NRXCHoverPanel hover;
 
   // ---- View, scrolling, zoom, day and night ----
   void StartGameView();

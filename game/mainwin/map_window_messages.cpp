@@ -334,7 +334,13 @@ int NRXCMapWindow::OnMessage(ktCMessage* msg) {
           DragTo(int16_t(LOWORD(msg->lParam)), int16_t(HIWORD(msg->lParam)));
         else
           EndDrag();
+      } else {
+        OnMouseMove(int16_t(LOWORD(msg->lParam)), int16_t(HIWORD(msg->lParam)));
       }
+      return 1;
+    case WM_TIMER:
+      if (wParam != 2) return 0;
+      ShowQuickPanelNow();
       return 1;
     case WM_LBUTTONDOWN:
       if (inputEnabled) EndDrag();

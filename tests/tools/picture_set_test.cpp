@@ -125,7 +125,7 @@ TEST(GeneratedPictures, EveryPictureAtItsSheetSize) {
       {"bomb.bmp", 384, 176},            {"megabomb_48.bmp", 384, 48},     {"Lvicon_32.bmp", 64, 32},
       {"ecmint32_4.bmp", 896, 32},       {"land48_mark.bmp", 1056, 192},   {"markhex_16.bmp", 96, 16},
       {"maplayer.bmp", 30, 9},           {"seisan.bmp", 12, 12},           {"bridgemask.bmp", 48, 48},
-      {"stparrow.bmp", 16, 16},          {"panel_btn.bmp", 688, 136},      {"info_btn.bmp", 720, 460},
+      {"stparrow.bmp", 16, 16},          {"panel_btn.bmp", 720, 160},      {"info_btn.bmp", 720, 460},
       {"quicktroopland.bmp", 280, 190},  {"quicklabel.bmp", 280, 208},     {"bg.bmp", 64, 64},
       // Detail pages, list sheets and side tables.
       {"info_butai.bmp", 720, 608},      {"info_heiki.bmp", 720, 608},     {"info_carry.bmp", 272, 256},

@@ -116,16 +116,10 @@ void GeneratePanelPictures(const PictureRecipes& r, const PictureTargets& out) {
   }
 
   // Info panel and attack selection buttons.
-  PictureCanvas panel(688, 136, kFace);
-  ButtonRow(panel, 0, 64, 3, 64, 20, 0, 20, 0);
-  ButtonRow(panel, 192, 30, 4, 30, 20, 0, 20, 0);
+  PictureCanvas panel(720, 160, kFace);
+  DrawInfoPanelParts(panel);
   ButtonRow(panel, 320, 80, 2, 80, 24, 72, 96, 120);
   ButtonRow(panel, 480, 20, 4, 20, 20, 72, 112, 92);
-  for (int n = 0; n < 6; ++n) {
-    const int y = 16 + 20 * (n / 2);
-    Button(panel, 560 + 32 * (n % 2), y, 32, 20, kNormal);
-    Button(panel, 624 + 32 * (n % 2), y, 32, 20, kPushed);
-  }
   panel.SaveIndexedBmp(out.bitmapFolder + "panel_btn.bmp");
 
   // Detail page buttons and the experience badges (x 320 - 16·level, y 54).

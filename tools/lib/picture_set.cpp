@@ -230,6 +230,7 @@ void GeneratePictures(const std::string& dataFolder, const std::string& programF
   GenerateUnitPictures(recipes, out);
   GeneratePanelPictures(recipes, out);
   GenerateInfoPagePictures(recipes, out);
+  GenerateInfoPanelPictures(out);
   if (contactSheet.empty()) return;
 
   // The terrain tiles in use, the buildings (no owner, side 0, destroyed)

@@ -69,6 +69,10 @@ void GeneratePanelPictures(const PictureRecipes& recipes, const PictureTargets& 
 // The detail pages and the labels, badges and bars of "info_btn.bmp".
 void GenerateInfoPagePictures(const PictureRecipes& recipes, const PictureTargets& out);
 void PaintInfoLabels(PictureCanvas& info);
+// The info panel's small pictures drawn into "panel_btn.bmp" (before its
+// buttons, which keep their cells), and the panel and tool-window pictures.
+void DrawInfoPanelParts(PictureCanvas& panel);
+void GenerateInfoPanelPictures(const PictureTargets& out);
 
 // Terrain tile painter shared with the contact sheet: tile `recipe` into
 // the c × c square at (x, y) of `canvas`, framed or not.

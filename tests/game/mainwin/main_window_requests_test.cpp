@@ -550,19 +550,25 @@ TEST_F(MainWindowFixture, PhaseDescriptionAndItsNeverAgainBox) {
 // thread switches it; the fanfare holds the music and gives it back.
 TEST_F(MainWindowFixture, TitleMusicRequestsAndTheFanfare) {
   NRXCMainWindow* main = MakeMainWindow();
-  auto playing = [] { return plat::sound::testing::CurrentPlaySound(); };
-  EXPECT_TRUE(playing().playing);
-  EXPECT_TRUE(playing().looping);
-  EXPECT_NE(playing().name.find("START.wav"), std::string::npos) << playing().name;
+  // The title music loops in the music slot.
+  EXPECT_NE(main->bgmPath.find("START.wav"), std::string::npos) << main->bgmPath;
+  EXPECT_EQ(main->bgmLoop, 1);
+  EXPECT_TRUE(main->IsSoundPlaying(0));
   std::thread phase([&] { main->RequestBgm(12, 1); });
   phase.join();
   EXPECT_TRUE(PumpUntil([&] { return main->CurrentBgmTrack() == 12; }));
-  EXPECT_NE(playing().name.find("OPENING.wav"), std::string::npos) << playing().name;
+  EXPECT_NE(main->bgmPath.find("OPENING.wav"), std::string::npos) << main->bgmPath;
+  EXPECT_TRUE(main->IsSoundPlaying(0));
+  // The fanfare holds the music and plays once in its own slot.
   PostMessageA(main_, kMsgFanfareStart, 0, 0);
   PumpFor(20);
-  EXPECT_FALSE(playing().looping);
+  EXPECT_EQ(main->fanfarePlaying, 1);
+  EXPECT_FALSE(main->IsSoundPlaying(0));
+  EXPECT_TRUE(main->IsSoundPlaying(1));
   PostMessageA(main_, kMsgFanfareEnd, 0, 0);
   PumpFor(20);
-  EXPECT_TRUE(playing().looping);
-  EXPECT_NE(playing().name.find("OPENING.wav"), std::string::npos) << playing().name;
+  EXPECT_EQ(main->fanfarePlaying, 0);
+  EXPECT_FALSE(main->IsSoundPlaying(1));
+  EXPECT_TRUE(main->IsSoundPlaying(0));
+  EXPECT_NE(main->bgmPath.find("OPENING.wav"), std::string::npos) << main->bgmPath;
 }

@@ -1,0 +1,49 @@
+// The floating palette of picture buttons over the main window: next troop
+// and building, zoom, map display switches, the most used information
+// windows and the end of the phase or turn. Each button clicks and posts
+// its request to the main window; the main window keeps the buttons' looks
+// in step through the window's own requests (WM_USER+105 to +125).
+#pragma once
+#include <windows.h>
+
+#include "classlib/window.h"
+
+class ktCBitmap;
+class NRXCImageButton;
+
+// Keeps a window being dragged reachable: its top at most 20 pixels above
+// the work area's bottom, its bottom at least 20, its left at most 20 left
+// of the right edge, its right at least 30; the size is kept.
+void ClampMovingRect(RECT* rect, const RECT& workArea);
+
+class NRXCToolWindow : public ktCWindow {
+ public:
+  static constexpr const char* kClassName = "NRXC_TOOLWINDOW_CNAME";
+  static constexpr int kClientWidth = 176;
+  static constexpr int kClientHeight = 228;
+
+  explicit NRXCToolWindow(ktCWindow* mainWindow);
+  ~NRXCToolWindow() override;
+
+  bool Create() override;
+  int OnMessage(ktCMessage* msg) override;
+  int OnCommand(ktCMessage* msg, int id, int code) override;
+
+  void RefreshEndButtons();
+  void RefreshWindowButtons();
+  void RefreshZoomButtons();
+
+  NRXCImageButton* Button(int id) const;
+  ktCBitmap* background = nullptr;
+
+ private:
+  void MakeButtons();
+  void ApplyShape();
+  void Latch(int id, bool on);
+  void Enable(int id, bool on);
+  void Show(int id, bool on);
+  void Click();
+  void Post(UINT request, WPARAM wParam = 0);
+
+  NRXCImageButton* buttons_[18] = {};
+};
