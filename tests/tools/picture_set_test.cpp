@@ -131,7 +131,7 @@ TEST(GeneratedPictures, EveryPictureAtItsSheetSize) {
       {"info_butai.bmp", 720, 608},      {"info_heiki.bmp", 720, 608},     {"info_carry.bmp", 272, 256},
       {"info_move.bmp", 432, 104},       {"info_no.bmp", 280, 208},        {"weapon_btn.bmp", 60, 24},
       {"jinei.bmp", 603, 513},           {"jineis.bmp", 603, 471},         {"changeplayer.bmp", 603, 169},
-      {"cmark18_14.bmp", 162, 14},       {"list_weap.bmp", 472, 66},       {"list_land.bmp", 820, 38},
+      {"cmark18_14.bmp", 162, 28},       {"list_weap.bmp", 472, 66},       {"list_land.bmp", 820, 38},
       {"list_move.bmp", 84, 116},        {"list_avoid.bmp", 84, 116},      {"list_carry.bmp", 84, 116},
       {"btn24x20.bmp", 96, 40},          {"btn48x20.bmp", 384, 60},        {"btn228x20.bmp", 456, 40},
   };

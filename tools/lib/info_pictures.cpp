@@ -208,15 +208,8 @@ void SidePictures(const PictureTargets& out) {
     }
   }
   change.SaveIndexedBmp(out.bitmapFolder + "changeplayer.bmp");
-  // Side marks for the alliance and treaty rows: cell k = side k.
-  static const Rgb kMarks[9] = {MakeRgb(0, 80, 240),  MakeRgb(224, 0, 0),   MakeRgb(0, 160, 80),
-                                MakeRgb(200, 160, 0), MakeRgb(160, 0, 200), MakeRgb(0, 200, 240),
-                                MakeRgb(240, 144, 0), MakeRgb(240, 48, 160), MakeRgb(198, 198, 198)};
-  PictureCanvas marks(18 * 9, 14);
-  for (int k = 0; k < 9; ++k) {
-    Frame(marks, 18 * k + 1, 1, 18 * k + 17, 13, kMarks[k], MakeRgb(250, 250, 250));
-  }
-  marks.SaveIndexedBmp(out.bitmapFolder + "cmark18_14.bmp");
+  // The side marks of the alliance and treaty rows (cell k = side k) are
+  // the first row of the info panel's "cmark18_14.bmp".
 }
 
 // Header buttons of the list windows: strips of cells w wide, the normal
