@@ -457,6 +457,7 @@ int NRXCTroopListWindow::OnMessage(ktCMessage* msg) {
       return NRXCToolPopupWindow::OnMessage(msg);
     case WM_LBUTTONDOWN: SetWindowPos(handle, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); return 1;
     case WM_RBUTTONDOWN: RequestClose(); return 1;
+    case WM_RBUTTONUP: return 1;
     case WM_PARENTNOTIFY:
       if (LOWORD(msg->wParam) == WM_RBUTTONDOWN) RequestClose();
       if (LOWORD(msg->wParam) == WM_LBUTTONDOWN) SetWindowPos(handle, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
