@@ -115,7 +115,7 @@ bool NRXCTroopListWindow::Create() {
     SendMessageA(count_, WM_SETFONT, reinterpret_cast<WPARAM>(game->GetFont(6)), 0);
   }
 
-  LayoutHeaders();
+  LayoutHeaders(false);
   LayoutControls();
 
   int side = -1;
@@ -134,7 +134,7 @@ bool NRXCTroopListWindow::Create() {
   GetWindowRect(handle, &frame);
   const int top = frame.top;
   const int bottom = saved.ReadInt(top + cy + ncHeight_);
-  SetWindowPos(handle, nullptr, 0, 0, kDefaultClientWidth + ncWidth_, std::max(bottom - top, ncHeight_),
+  SetWindowPos(handle, nullptr, 0, 0, TableWidth() + 18 + ncWidth_, std::max(bottom - top, ncHeight_),
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 
   SortBy(lastColumn_, true);
@@ -148,7 +148,7 @@ bool NRXCTroopListWindow::Create() {
   return true;
 }
 
-void NRXCTroopListWindow::LayoutHeaders() {
+void NRXCTroopListWindow::LayoutHeaders(bool keepRight) {
   const NRXCGame* game = TheGame();
   const int mask = game ? ShownColumns(*game) : NRXCTroopListBox::kAllColumns;
   if (list_) list_->SetColumnMask(mask);
@@ -163,11 +163,11 @@ void NRXCTroopListWindow::LayoutHeaders() {
       ShowWindow(headers_[c], SW_HIDE);
     }
   }
-  // The right edge stays where it is.
+  // A change of columns keeps the right edge; a new window keeps its place.
   RECT frame{};
   GetWindowRect(handle, &frame);
   const int width = TableWidth() + 18 + ncWidth_;
-  SetWindowPos(handle, nullptr, frame.right - width, frame.top, width, frame.bottom - frame.top,
+  SetWindowPos(handle, nullptr, keepRight ? frame.right - width : frame.left, frame.top, width, frame.bottom - frame.top,
                SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
@@ -443,7 +443,7 @@ int NRXCTroopListWindow::OnMessage(ktCMessage* msg) {
     }
     case kShowSideRequest: ShowSide(static_cast<int>(msg->wParam)); return 1;
     case kColumnsChanged:
-      LayoutHeaders();
+      LayoutHeaders(true);
       if (list_ && list_->GetHandle()) InvalidateRect(list_->GetHandle(), nullptr, FALSE);
       return 1;
     case kChooserClosed: CloseNumberChooser(true); return 1;

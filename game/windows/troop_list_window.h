@@ -54,7 +54,7 @@ class NRXCTroopListWindow : public NRXCToolPopupWindow {
 
  private:
   void LayoutControls();
-  void LayoutHeaders();
+  void LayoutHeaders(bool keepRight);
   void UpdateCountText();
   int TableWidth() const;
   void Rename();
