@@ -6,6 +6,9 @@
 #include <filesystem>
 
 #include "../mainwin/main_window_fixture.h"
+#include "classlib/event.h"
+#include "game/mainwin/main_window_messages.h"
+#include "game/windows/campaign_troop_deploy_window.h"
 #include "game/windows/troop_list_box.h"
 #include "game/windows/troop_list_comparator.h"
 
@@ -108,4 +111,30 @@ TEST_F(CarryOverOrder, DeploymentRowsWaitPlacedOrEmpty) {
   EXPECT_TRUE(plat::testing::SaveBitmapPng(bitmap, (std::filesystem::temp_directory_path() / "wg_tl_deploy_rows.png").string()));
   DeleteObject(bitmap);
   DeleteDC(dc);
+}
+
+TEST_F(CarryOverOrder, DeploymentWindowListsSortsCountsAndStarts) {
+  NRXCMainWindow* main = MakeMainWindow();
+  game_->answerEvent = new ktCEvent(-1);
+  PostMessageA(main_, nrxc::kMsgCarryOverDeployment, 0, 0);
+  PumpFor(30);
+  auto* window = dynamic_cast<NRXCCampaignTroopDeployWindow*>(main->ToolWindow(NRXCMainWindow::kCampaignDeploy));
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(static_cast<int>(window->Order().size()), count_);
+  EXPECT_EQ(SendMessageA(window->ListBox()->GetHandle(), LB_GETCOUNT, 0, 0), count_);
+  char text[96] = {};
+  GetDlgItemTextA(window->GetHandle(), NRXCCampaignTroopDeployWindow::kCountId, text, sizeof text);
+  EXPECT_EQ(std::string(text).rfind("保有部隊数", 0), 0u) << text;
+  SendMessageA(window->GetHandle(), WM_COMMAND, NRXCCampaignTroopDeployWindow::kHeaderId + 0, 0);
+  EXPECT_TRUE(window->Descending());
+  SendMessageA(window->ListBox()->GetHandle(), LB_SETCURSEL, 1, 0);
+  PumpFor(30);
+  EXPECT_TRUE(plat::testing::SaveWindowPng(window->GetHandle(),
+                                           (std::filesystem::temp_directory_path() / "wg_tl_deploy.png").string()));
+  ktCEvent* answer = game_->answerEvent.load();
+  SendMessageA(window->GetHandle(), WM_COMMAND, NRXCCampaignTroopDeployWindow::kStartId, 0);
+  EXPECT_TRUE(PumpUntil([&] { return answer->Wait(0) == WAIT_OBJECT_0; }));
+  EXPECT_EQ(answer->Result(), 1);
+  EXPECT_EQ(main->ToolWindow(NRXCMainWindow::kCampaignDeploy), nullptr);
+  delete game_->answerEvent.exchange(nullptr);
 }
