@@ -209,3 +209,21 @@ TEST_F(TroopListWindowTest, PictureOfTheList) {
   PumpFor(30);
   EXPECT_TRUE(plat::testing::SaveWindowPng(list_->GetHandle(), (std::filesystem::temp_directory_path() / "wg_tl_troop_list.png").string()));
 }
+
+TEST_F(TroopListWindowTest, ColumnWindowBoxesChangeTheSettingAndTheList) {
+  ktCWindow* option = main_window_->ToolWindow(NRXCMainWindow::kTroopListOption);
+  ASSERT_NE(option, nullptr);
+  ktCProfile("Environment", "TroopListOption").WriteInt(NRXCTroopListBox::kAllColumns);
+  HWND box = GetDlgItem(option->GetHandle(), 1023 + 5);
+  ASSERT_NE(box, nullptr);
+  SendMessageA(box, BM_SETCHECK, BST_UNCHECKED, 0);
+  SendMessageA(option->GetHandle(), WM_COMMAND, MAKEWPARAM(1023 + 5, BN_CLICKED), reinterpret_cast<LPARAM>(box));
+  EXPECT_EQ(ktCProfile("Environment", "TroopListOption").ReadInt(0), NRXCTroopListBox::kAllColumns & ~(1 << 5));
+  PumpFor(30);
+  EXPECT_FALSE(IsWindowVisible(GetDlgItem(list_->GetHandle(), NRXCTroopListWindow::kHeaderId + 5)));
+  EXPECT_EQ(list_->ListBox()->ColumnMask() & (1 << 5), 0);
+  ShowWindow(option->GetHandle(), SW_SHOWNA);
+  PumpFor(20);
+  EXPECT_TRUE(plat::testing::SaveWindowPng(option->GetHandle(),
+                                           (std::filesystem::temp_directory_path() / "wg_tl_columns.png").string()));
+}
