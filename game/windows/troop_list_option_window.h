@@ -1,10 +1,20 @@
-// The column chooser beside the troop list.
+// The column chooser "表示項目" beside the troop list: one check box per
+// column of the troop table; closed with its list, never on its own.
 #pragma once
 #include "game/windows/tool_popup_window.h"
 
 class NRXCTroopListOptionWindow : public NRXCToolPopupWindow {
  public:
   static constexpr const char* kClassName = "NRXCTroopListOptionWindow";
+  static constexpr int kBoxId = 1023;  // + column
+
   NRXCTroopListOptionWindow(ktCWindow* parent, ktCWindow* list);
   ~NRXCTroopListOptionWindow() override;
+
+  bool Create() override;
+  int OnMessage(ktCMessage* msg) override;
+  int OnCommand(ktCMessage* msg, int id, int code) override;
+
+ private:
+  ktCWindow* list_;
 };
