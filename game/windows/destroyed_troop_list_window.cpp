@@ -199,11 +199,7 @@ int NRXCDestroyTroopListWindow::OnMessage(ktCMessage* msg) {
       const int base = ncHeight_ + 2 * BorderHeight() + 20;
       const int n = std::max(0, (int(r->bottom - r->top) - base) / kRowHeight);
       const int h = base + kRowHeight * n;
-      const int edge = int(msg->wParam);
-      if (edge == WMSZ_TOP || edge == WMSZ_TOPLEFT || edge == WMSZ_TOPRIGHT)
-        r->top = r->bottom - h;
-      else
-        r->bottom = r->top + h;
+      info_page::SizeToHeight(r, static_cast<int>(msg->wParam), h);
       msg->result = 1;
       return 1;
     }

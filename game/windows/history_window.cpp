@@ -642,11 +642,7 @@ int NRXCHistoryWindow::OnMessage(ktCMessage* msg) {
     case WM_SIZING: {
       auto* r = reinterpret_cast<RECT*>(msg->lParam);
       const int h = SnapHeight(r->bottom - r->top, frameHeight_);
-      const int edge = static_cast<int>(msg->wParam);
-      if (edge == WMSZ_TOP || edge == WMSZ_TOPLEFT || edge == WMSZ_TOPRIGHT)
-        r->top = r->bottom - h;
-      else
-        r->bottom = r->top + h;
+      info_page::SizeToHeight(r, static_cast<int>(msg->wParam), h);
       msg->result = 1;
       return 1;
     }

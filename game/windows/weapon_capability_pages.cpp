@@ -379,6 +379,13 @@ void ClampToWorkArea(RECT* r) {
   *r = RECT{left, top, left + w, top + h};
 }
 
+void SizeToHeight(RECT* r, int edge, int height) {
+  if (edge == WMSZ_TOP || edge == WMSZ_TOPLEFT || edge == WMSZ_TOPRIGHT)
+    r->top = r->bottom - height;
+  else
+    r->bottom = r->top + height;
+}
+
 int GameMessageBox(NRXCGame* game, HWND owner, const char* text, const char* caption, UINT type) {
   const uint8_t saved = game ? game->mapInputFlag : 0;
   if (game) game->mapInputFlag = 0;

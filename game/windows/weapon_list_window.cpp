@@ -219,11 +219,7 @@ int NRXCWeaponListWindow::OnMessage(ktCMessage* msg) {
     case WM_SIZING: {
       auto* r = reinterpret_cast<RECT*>(msg->lParam);
       const int h = ncHeight_ + 48 + kRowHeight * std::max(0, (int(r->bottom - r->top) - ncHeight_ - 48) / kRowHeight);
-      const int edge = int(msg->wParam);
-      if (edge == WMSZ_TOP || edge == WMSZ_TOPLEFT || edge == WMSZ_TOPRIGHT)
-        r->top = r->bottom - h;
-      else
-        r->bottom = r->top + h;
+      info_page::SizeToHeight(r, static_cast<int>(msg->wParam), h);
       msg->result = 1;
       return 1;
     }
