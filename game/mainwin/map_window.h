@@ -21,6 +21,7 @@
 class ktCDirectDraw;
 class ktCEvent;
 class NRXCGame;
+class NRXCMapInput;
 
 // The level-change record a request carries.
 struct NRXCLevelChange {
@@ -142,6 +143,10 @@ class NRXCMapWindow : public ktCWindow {
   // The three armament menus of the map input while one is open (fire,
   // use, second use); freed when the menu loop ends.
   std::unique_ptr<NRXCWeaponSlotMenu> weaponMenus[3];
+  bool AnyWeaponMenuOpen() const { return AnyWeaponMenu(); }
+
+  // The mouse play on the map (map_input.h).
+  NRXCMapInput& Input() { return *input_; }
 
   // ---- Fields of the drawing side ----
   RECT clientRect{};
@@ -209,6 +214,7 @@ class NRXCMapWindow : public ktCWindow {
   struct LoadBatch;
 
   NRXCGame* game_;
+  std::unique_ptr<NRXCMapInput> input_;
   std::unique_ptr<ktCDirectDraw> surfaces_;
   std::unique_ptr<NRXCMapViewport> viewport_;
   NRXCMapTileCache tiles_;
