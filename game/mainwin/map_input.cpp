@@ -34,7 +34,7 @@ constexpr int kCommandWindowWidth = 152;
 }  // namespace
 
 NRXCMapInput::NRXCMapInput(NRXCMapWindow* map) : map_(map) {}
-NRXCMapInput::~NRXCMapInput() = default;
+NRXCMapInput::~NRXCMapInput() { CloseCommandWindow(); }
 
 NRXCGame& NRXCMapInput::Game() const { return *map_->Game(); }
 int NRXCMapInput::ActingSide() const { return Game().Action().actingSide; }
@@ -618,16 +618,14 @@ void NRXCMapInput::OpenCommandWindow(int col, int row, bool moved, bool fixedHex
   CloseCommandWindow();
   int x, y;
   PlaceNearHex(col, row, &x, &y);
-  commandWindow = std::make_unique<NRXCTroopCommandWindow>(map_, x, y, ActingSide(), ActingTroop(), col, row,
-                                                           moved, fixedHex);
+  commandWindow = new NRXCTroopCommandWindow(map_, x, y, ActingSide(), ActingTroop(), col, row, moved, fixedHex);
 }
 
 void NRXCMapInput::CloseCommandWindow() {
   KillTimer(map_->handle, 1);
-  if (commandWindow) {
-    if (commandWindow->handle) DestroyWindow(commandWindow->handle);
-    commandWindow.reset();
-  }
+  NRXCTroopCommandWindow* window = commandWindow;
+  commandWindow = nullptr;
+  if (window && window->handle) DestroyWindow(window->handle);
 }
 
 void NRXCMapInput::ShowCommandWindow(bool show) {

@@ -183,7 +183,8 @@ class NRXCMapInput {
   int deployTroop = 0;
   uint16_t confirmedBorders = 0;
   POINT debugMenuPoint{0, 0};
-  std::unique_ptr<NRXCTroopCommandWindow> commandWindow;
+  // Owned through its window: closing destroys it.
+  NRXCTroopCommandWindow* commandWindow = nullptr;
   std::unique_ptr<NRXCDebugEditMenu> debugMenu;
   // A selection popup is open (no second one, no drag, no hover).
   bool popupOpen = false;

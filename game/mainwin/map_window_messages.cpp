@@ -297,6 +297,7 @@ int NRXCMapWindow::OnMessage(ktCMessage* msg) {
   }
   switch (message) {
     case WM_DESTROY:
+      input_->Reset();
       if (keyboardHook_) UnhookWindowsHookEx(keyboardHook_), keyboardHook_ = nullptr;
       KillTimer(handle, 2);
       return 0;

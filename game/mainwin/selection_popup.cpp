@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "classlib/error.h"
 #include "game/mainwin/map_input.h"
 #include "game/mainwin/map_window.h"
 #include "game/rules/action_state.h"
@@ -259,7 +260,8 @@ void NRXCSelectPopup::DrawRow(HDC dc, int i, const RECT& r) {
   } else if (const NRXCTroop* t = g.GetTroop(code, value)) {
     try {
       g.DrawUnitIcon(dc, r.left, r.top + 1, code == kCivilianSide ? 8 : code, t->weaponId, 1);
-    } catch (...) {
+    } catch (ktCError* e) {
+      delete e;
     }
     COLORREF color = RGB(0, 0, 0);
     if (t->distinction > 0) color = RGB(0, 0, 255);

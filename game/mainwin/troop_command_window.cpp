@@ -3,6 +3,7 @@
 #include <string>
 
 #include "classlib/bitmap.h"
+#include "classlib/error.h"
 #include "classlib/profile.h"
 #include "game/mainwin/image_button.h"
 #include "game/mainwin/map_input.h"
@@ -55,14 +56,14 @@ NRXCTroopCommandWindow::NRXCTroopCommandWindow(NRXCMapWindow* map, int x, int y,
     auto picture = std::make_unique<ktCBitmap>();
     picture->LoadFile(path.c_str(), 0);
     background_ = std::move(picture);
-  } catch (...) {
+  } catch (ktCError* e) {
     // A missing picture leaves the window without background.
+    delete e;
   }
   Create();
 }
 
 NRXCTroopCommandWindow::~NRXCTroopCommandWindow() {
-  buttons_.clear();
   if (background_) background_->Delete();
 }
 
@@ -154,22 +155,22 @@ bool NRXCTroopCommandWindow::Create() {
   NRXCCommandButton24* fireButton = nullptr;
   for (const Spec& s : specs) {
     if (!s.shown) continue;
-    auto button = std::make_unique<NRXCCommandButton24>(this, s.n, s.id, s.x, s.y);
+    auto* button = new NRXCCommandButton24(this, s.n, s.id, s.x, s.y);
     EnableWindow(button->handle, (mask_ >> s.bit) & 1 ? TRUE : FALSE);
     addTip(button->handle, kTips[s.n]);
-    if (s.id == 1001) fireButton = button.get();
+    if (s.id == 1001) fireButton = button;
     placed_.emplace_back(s.id, s.x);
-    buttons_.push_back(std::move(button));
+    buttons_.push_back(button);
   }
-  auto end = std::make_unique<NRXCCommandButton72>(this, 0, kEndActionId, 8, 196);
+  auto* end = new NRXCCommandButton72(this, 0, kEndActionId, 8, 196);
   EnableWindow(end->handle, (mask_ >> 25) & 1 ? TRUE : FALSE);
   addTip(end->handle, "行動終了");
   placed_.emplace_back(kEndActionId, 8);
-  buttons_.push_back(std::move(end));
-  auto cancel = std::make_unique<NRXCCommandButton72>(this, 1, kCancelId, 88, 196);
+  buttons_.push_back(end);
+  auto* cancel = new NRXCCommandButton72(this, 1, kCancelId, 88, 196);
   addTip(cancel->handle, "ｷｬﾝｾﾙ");
   placed_.emplace_back(kCancelId, 88);
-  buttons_.push_back(std::move(cancel));
+  buttons_.push_back(cancel);
 
   // The fire button counts the turns until a loaded slot is ready again.
   if (const NRXCTroop* t = g.GetTroop(side, troop); t && fireButton) {
@@ -239,7 +240,15 @@ int NRXCTroopCommandWindow::OnMessage(ktCMessage* msg) {
     case WM_PARENTNOTIFY:
       if (LOWORD(msg->wParam) == WM_RBUTTONDOWN) PostMessageA(map_->handle, kMapUnitCommand, kCommandCancel, 0);
       return 0;
-    case WM_DESTROY: SavePlacement(kClassName); return 0;
+    case WM_DESTROY:
+      SavePlacement(kClassName);
+      if (map_->Input().commandWindow == this) map_->Input().commandWindow = nullptr;
+      // The buttons go first: they still look at this window as it goes.
+      for (NRXCImageButton* button : buttons_)
+        if (button->handle) DestroyWindow(button->handle);
+      buttons_.clear();
+      if (tooltip_) DestroyWindow(tooltip_), tooltip_ = nullptr;
+      return 0;
     default: return 0;
   }
 }

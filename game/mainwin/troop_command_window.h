@@ -17,7 +17,8 @@ class NRXCTroopCommandWindow : public ktCWindow {
   static constexpr int kEndActionId = 1025;
   static constexpr int kCancelId = 1017;
 
-  // (x, y) in the map window's client coordinates; created at once.
+  // (x, y) in the map window's client coordinates; created at once. Made
+  // with new: destroying the window deletes the object.
   NRXCTroopCommandWindow(NRXCMapWindow* map, int x, int y, int side, int troop, int col, int row, bool moved,
                          bool fixedHexMode);
   ~NRXCTroopCommandWindow() override;
@@ -42,7 +43,8 @@ class NRXCTroopCommandWindow : public ktCWindow {
  private:
   NRXCMapWindow* map_;
   std::unique_ptr<ktCBitmap> background_;
-  std::vector<std::unique_ptr<NRXCImageButton>> buttons_;
+  // Children: each button's window deletes it.
+  std::vector<NRXCImageButton*> buttons_;
   std::vector<std::pair<int, int>> placed_;  // id, x
   HWND tooltip_ = nullptr;
   uint32_t mask_ = 0;
