@@ -233,7 +233,7 @@ void NRXCSelectPopup::DrawRow(HDC dc, int i, const RECT& r) {
   const int code = ItemCode(items_[i]), value = ItemValue(items_[i]);
   const bool enabled = IsRowEnabled(i);
   const int mover = g.Progress().currentSide;
-  HGDIOBJ oldFont = SelectObject(dc, g.GetFont(0));
+  HGDIOBJ oldFont = SelectObject(dc, g.GetFont(6));
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, RGB(0, 0, 0));
   RECT row{r.left, r.top, r.left + kRowWidth, r.bottom};

@@ -198,4 +198,34 @@ void GeneratePanelPictures(const PictureRecipes& r, const PictureTargets& out) {
   const POINT tip[7] = {{2, 5}, {8, 5}, {8, 1}, {14, 8}, {8, 15}, {8, 11}, {2, 11}};
   arrow.Polygon(tip, 7, MakeRgb(250, 200, 40), kInk, 1);
   arrow.SaveIndexedBmp(out.bitmapFolder + "stparrow.bmp");
+
+  // The troop-command window: 24 square command buttons (normal, pushed,
+  // disabled rows) with the two wide buttons after them, and its panel.
+  {
+    const char* const marks[24] = {"攻", "射", "破", "爆", "換", "占", "修", "補", "収", "変", "ト", "橋",
+                                   "道", "給", "妨", "地", "機", "搭", "空", "収", "解", "合", "分", "散"};
+    PictureCanvas strip(576 + 144, 72);
+    for (int n = 0; n < 24; ++n) {
+      Button(strip, 24 * n, 0, 24, 24, kNormal, marks[n]);
+      Button(strip, 24 * n, 24, 24, 24, kPushed, marks[n]);
+      Button(strip, 24 * n, 48, 24, 24, kDisabled, marks[n]);
+    }
+    const char* const wide[2] = {"行動終了", "ｷｬﾝｾﾙ"};
+    for (int n = 0; n < 2; ++n) {
+      Button(strip, 576 + 72 * n, 0, 72, 24, kNormal, wide[n]);
+      Button(strip, 576 + 72 * n, 24, 72, 24, kPushed, wide[n]);
+      Button(strip, 576 + 72 * n, 48, 72, 24, kDisabled, wide[n]);
+    }
+    strip.SaveIndexedBmp(out.bitmapFolder + "com_btn.bmp");
+
+    PictureCanvas panel(176, 236);
+    panel.Fill(0, 0, 176, 236, kKeyRgb);
+    panel.Fill(8, 8, 176, 236, kDark);
+    panel.Fill(0, 0, 168, 228, kFace);
+    for (int i = 0; i < 168; ++i) panel.Set(i, 0, kLight), panel.Set(i, 227, kShadow);
+    for (int j = 0; j < 228; ++j) panel.Set(0, j, kLight), panel.Set(167, j, kShadow);
+    const int bands[4] = {40, 76, 154, 188};
+    for (int y : bands) panel.Fill(8, y, 160, y + 1, kShadow);
+    panel.SaveIndexedBmp(out.bitmapFolder + "com_bg.bmp");
+  }
 }

@@ -10,6 +10,7 @@
 #include "game/mainwin/troop_command_window.h"
 #include "game/rules/action_state.h"
 #include "game/rules/rules_constants.h"
+#include "game/state/query_fixture.h"
 #include "map_play_view.h"
 
 using namespace nrxc;
@@ -177,6 +178,250 @@ TEST_F(MapInputTest, NoToTheCaptureQuestionStepsBack) {
   EXPECT_FALSE(In().commandWindow);
   EXPECT_EQ(game_->GetTroop(0, 2)->col, 26);
   EXPECT_TRUE(game_->GetSide(0)->treatyMask & 2);
+}
+
+}  // namespace
+
+namespace {
+
+// A troop carrying another: the click on its hex counts two candidates and
+// opens the popup; choosing the carrier's row picks it.
+class SelectionPopupTest : public MapInputTest {
+ protected:
+  void Load() {
+    OpenHeiya();
+    NRXCTroop* carrier = game_->GetTroop(0, 2);
+    NRXCTroop* cargo = game_->GetTroop(0, 8);
+    const int layer = game_->WeaponById(cargo->weaponId)->Layer();
+    game_->SetHexTroop(cargo->col, cargo->row, layer, 0, 0);
+    cargo->col = carrier->col;
+    cargo->row = carrier->row;
+    cargo->flags |= kTroopCarried;
+    carrier->SetCarried(0, 8);
+    carrier->flags |= kTroopCarriesCargo;
+  }
+  POINT RowCentre(NRXCSelectPopup* popup, int i) {
+    POINT p{NRXCSelectPopup::kRowWidth / 2, i * NRXCSelectPopup::kRowHeight + NRXCSelectPopup::kRowHeight / 2};
+    ClientToScreen(popup->handle, &p);
+    return p;
+  }
+};
+
+TEST_F(SelectionPopupTest, ACarrierAndItsCargoOpenThePopupAndARowPicks) {
+  Load();
+  int rows = -1;
+  NRXCSelectPopup::onShown = [&](NRXCSelectPopup* popup) {
+    rows = popup->RowCount();
+    EXPECT_TRUE(popup->IsRowEnabled(0));
+    EXPECT_TRUE(popup->IsSideEnabled(0));
+    plat::testing::PumpMessages();
+    SavePicture("selection_popup");
+    const POINT p = RowCentre(popup, 0);
+    plat::testing::Click(p.x, p.y);
+  };
+  ClickHex(5, 11);
+  EXPECT_EQ(rows, 1);
+  EXPECT_TRUE(In().actorSelected);
+  EXPECT_EQ(game_->Action().actingTroop, 2);
+  EXPECT_EQ(game_->mapInputFlag, 1);
+}
+
+TEST_F(SelectionPopupTest, ARightClickAnywhereClosesWithoutAChoice) {
+  Load();
+  bool shown = false;
+  NRXCSelectPopup::onShown = [&](NRXCSelectPopup*) {
+    shown = true;
+    EXPECT_EQ(game_->mapInputFlag, 0);
+    plat::testing::Click(700, 500, 1);
+  };
+  ClickHex(5, 11);
+  EXPECT_TRUE(shown);
+  EXPECT_FALSE(In().actorSelected);
+  EXPECT_EQ(game_->mapInputFlag, 1);
+}
+
+TEST_F(SelectionPopupTest, TheArrowOfACarrierOpensItsCargoAndTheCargoCanBeChosen) {
+  Load();
+  int depth = 0;
+  std::vector<int> rowsSeen;
+  NRXCSelectPopup::onShown = [&](NRXCSelectPopup* popup) {
+    rowsSeen.push_back(popup->RowCount());
+    if (depth++ == 0) {
+      // Two moves over the arrow: the first only sets the point.
+      POINT p{NRXCSelectPopup::kRowWidth + 10, 9};
+      ClientToScreen(popup->handle, &p);
+      plat::testing::MouseMove(p.x, p.y);
+      plat::testing::PumpMessages();
+      plat::testing::MouseMove(p.x + 1, p.y);
+    } else {
+      EXPECT_EQ(ItemCode(popup->RowItem(0)), 0);
+      EXPECT_EQ(ItemValue(popup->RowItem(0)), 8);
+      const POINT p = RowCentre(popup, 0);
+      plat::testing::Click(p.x, p.y);
+    }
+  };
+  ClickHex(5, 11);
+  ASSERT_EQ(rowsSeen.size(), 2u);
+  // The cargo cannot act on its own here (it has not the move): at least it
+  // is shown or picked, never the carrier.
+  EXPECT_NE(game_->Action().actingTroop, 2);
+}
+
+TEST(SelectionPopupWidth, SideButtonFollowsRuleOption45) {
+  qtest::QueryGame q(4, 4);
+  EXPECT_EQ(NRXCSelectPopup::SideButtonWidth(*q), 25);
+  q->SetRuleOption(kRuleProductionCount, 1);
+  EXPECT_EQ(NRXCSelectPopup::SideButtonWidth(*q), 67);
+}
+
+}  // namespace
+
+namespace {
+
+// Right clicks step back one stage; each row starts from a pick of troop 0/2
+// at (5, 11) and the clicks given.
+struct BackRow {
+  const char* name;
+  std::vector<NRXCHexPoint> clicks;  // left clicks after the pick
+  int unitCommand;                   // 0: none
+  int stateBefore;
+  int stateAfter;
+  bool selectedAfter;
+  size_t legsAfter;
+};
+
+class RightClickTable : public MapInputTest, public ::testing::WithParamInterface<BackRow> {};
+
+TEST_P(RightClickTable, StepsBackOneStage) {
+  const BackRow& row = GetParam();
+  OpenHeiya();
+  MoveTroop(1, 1, 9, 11);
+  ClickHex(5, 11);
+  for (const NRXCHexPoint& p : row.clicks) ClickHex(p.col, p.row);
+  if (row.unitCommand) {
+    SendMessageA(map_->handle, kMapUnitCommand, WPARAM(row.unitCommand), 0);
+    plat::testing::PumpMessages();
+  }
+  ASSERT_EQ(In().inputState, row.stateBefore);
+  ClickHex(12, 4, 1);
+  EXPECT_EQ(In().inputState, row.stateAfter);
+  EXPECT_EQ(In().actorSelected, row.selectedAfter);
+  EXPECT_EQ(game_->routeLegs.size(), row.legsAfter);
+  EXPECT_FALSE(In().commandWindow);
+  if (row.selectedAfter) {
+    EXPECT_EQ(In().targetCol, row.legsAfter ? game_->routeLegs.back().col : 5);
+    EXPECT_FALSE(game_->HasDisplayFlags1C04(9, 11));
+  } else {
+    EXPECT_FALSE(game_->selectedRange);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, RightClickTable,
+    ::testing::Values(BackRow{"RouteWithoutWayPointsEndsTheAction", {}, 0, kInputRoute, kInputIdle, false, 0},
+                      BackRow{"RouteEndAtHomeBackToRoute", {{5, 11}}, 0, kInputRouteEnd, kInputRoute, true, 0},
+                      BackRow{"RouteEndWithTwoLegsDropsTheLast", {{6, 11}, {7, 11}, {7, 11}}, 0, kInputRouteEnd,
+                              kInputRoute, true, 1},
+                      BackRow{"RouteWithOneLegDropsIt", {{7, 11}}, 0, kInputRoute, kInputRoute, true, 0},
+                      BackRow{"AttackTargetsBackToRoute", {{8, 11}, {8, 11}}, 1, kInputAttack, kInputRoute, true, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The crossing into a treaty partner's territory is asked once per side for
+// one picked troop; "No" changes nothing.
+TEST_F(MapInputTest, BorderQuestionIsAskedOncePerPickedTroop) {
+  OpenHeiya();
+  game_->GetSide(0)->treatyMask |= 2;
+  game_->GetSide(1)->treatyMask |= 1;
+  ASSERT_EQ(game_->MapCell(15, 11)->territory, 1);
+  ASSERT_EQ(game_->MapCell(16, 11)->territory, 2);
+  int into = -1;
+  for (int d = 0; d < 6; ++d) {
+    NRXCHexPoint n;
+    game_->HexNeighbor(&n, 15, 11, d);
+    if (n.col == 16 && n.row == 11) into = d;
+  }
+  ASSERT_GE(into, 0);
+  game_->MapCell(16, 11)->SetDirectionValue(into, 2);
+  MoveTroop(0, 2, 14, 11);
+  map_->CentreOn(14, 11, false);
+  ClickHex(14, 11);
+  ASSERT_TRUE(game_->HasDisplayFlags0B(16, 11));
+  plat::testing::PushMessageBoxAnswer(IDNO);
+  ClickHex(16, 11);
+  auto calls = plat::testing::MessageBoxCalls();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].caption, "確認");
+  EXPECT_NE(calls[0].text.find("との国境を越えます。"), std::string::npos);
+  EXPECT_TRUE(game_->routeLegs.empty());
+  EXPECT_EQ(In().confirmedBorders, 0);
+  plat::testing::PushMessageBoxAnswer(IDYES);
+  ClickHex(16, 11);
+  EXPECT_EQ(plat::testing::MessageBoxCalls().size(), 2u);
+  ASSERT_EQ(game_->routeLegs.size(), 1u);
+  ClickHex(12, 4, 1);
+  ASSERT_TRUE(game_->routeLegs.empty());
+  ClickHex(16, 11);
+  EXPECT_EQ(plat::testing::MessageBoxCalls().size(), 2u) << "asked again for the same troop";
+  // A new pick asks again.
+  ClickHex(12, 4, 1);
+  ClickHex(12, 4, 1);
+  ASSERT_FALSE(In().actorSelected);
+  ClickHex(14, 11);
+  plat::testing::PushMessageBoxAnswer(IDYES);
+  ClickHex(16, 11);
+  EXPECT_EQ(plat::testing::MessageBoxCalls().size(), 3u);
+}
+
+// An attack on a treaty partner's troop asks "攻撃確認"; "No" opens no
+// weapon window and attacks nothing.
+TEST_F(MapInputTest, AttackOnATreatyPartnerIsConfirmed) {
+  OpenHeiya();
+  game_->GetSide(0)->treatyMask |= 2;
+  game_->GetSide(1)->treatyMask |= 1;
+  MoveTroop(1, 1, 6, 11);
+  ClickHex(5, 11);
+  ClickHex(5, 11);
+  ASSERT_EQ(In().inputState, kInputRouteEnd);
+  ClickButton(1000);
+  ASSERT_EQ(In().inputState, kInputAttack);
+  EXPECT_TRUE(game_->HexFlags(6, 11) & kHexAllyTarget);
+  plat::testing::PushMessageBoxAnswer(IDNO);
+  ClickHex(6, 11);
+  auto calls = plat::testing::MessageBoxCalls();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].caption, "攻撃確認");
+  EXPECT_EQ(record_.attackWindows, 0);
+  EXPECT_EQ(In().inputState, kInputAttack);
+  plat::testing::PushMessageBoxAnswer(IDYES);
+  ClickHex(6, 11);
+  EXPECT_EQ(record_.attackWindows, 1);
+  EXPECT_FALSE(In().actorSelected);
+}
+
+// In the automatic-move group picking the route takes at most eight way
+// points; the ninth is refused with the notice.
+TEST_F(MapInputTest, AutomaticMoveRouteStopsAtEightWayPoints) {
+  OpenHeiya();
+  game_->BeginGroupSelection();
+  game_->AddSelectedTroop(0, 2);
+  game_->CompleteGroupSelection();
+  SendMessageA(map_->handle, kMapStartMultiSelection, 0, 0);
+  ASSERT_TRUE(In().actorSelected);
+  ASSERT_EQ(game_->Action().actingTroop, 2);
+  // Way points back and forth along the row.
+  int col = 5;
+  for (int i = 0; i < 9; ++i) {
+    col = col == 6 ? 7 : 6;
+    if (i % 2 == 1) col = 5 + (i % 4 == 1 ? 2 : 1);
+    ClickHex(i % 2 ? 6 : 7, 11);
+  }
+  EXPECT_EQ(game_->routeLegs.size(), 9u);
+  plat::testing::ClearMessageBoxCalls();
+  ClickHex(8, 11);
+  auto calls = plat::testing::MessageBoxCalls();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].caption, "注意");
+  EXPECT_EQ(game_->routeLegs.size(), 9u);
 }
 
 }  // namespace
