@@ -42,6 +42,8 @@ class NRXCMapWindow : public ktCWindow {
 
   bool Create() override;
   int OnMessage(ktCMessage* msg) override;
+  // The map input's menus: weapon-menu items and the hidden edit popup.
+  int OnCommand(ktCMessage* msg, int id, int code) override;
 
   // The window the keyboard hook and the game's requests reach; null when
   // none exists.

@@ -288,6 +288,8 @@ void NRXCMapWindow::ApplyPanelLayout() {
 
 // ---- Messages ----
 
+int NRXCMapWindow::OnCommand(ktCMessage*, int id, int) { return game_ && input_->OnCommand(UINT(id)) ? 1 : 0; }
+
 int NRXCMapWindow::OnMessage(ktCMessage* msg) {
   UINT message = msg->message;
   WPARAM wParam = msg->wParam;
@@ -357,8 +359,6 @@ int NRXCMapWindow::OnMessage(ktCMessage* msg) {
         return 1;
       if (inputEnabled && !dragging) StartDrag(int16_t(LOWORD(msg->lParam)), int16_t(HIWORD(msg->lParam)));
       return 1;
-    case WM_COMMAND:
-      return game_ && input_->OnCommand(LOWORD(wParam)) ? 1 : 0;
     case WM_TIMER:
       if (wParam == 1 && game_) {
         input_->OnCommandWindowTimer();
