@@ -105,8 +105,12 @@ struct NRXCMapPlayWindows {
   std::function<bool(NRXCMapWindow*, int side, int troop, int* pack)> armChange;
   // The debug placement window: OK when it placed something.
   std::function<bool(NRXCMapWindow*, int col, int row, int side)> placement;
-  // Deployment: 1 place, 0 store (the choice dialog by default).
+  // Deployment where the troop may both stand and be stored: 1 place, 0
+  // store.
   std::function<int(NRXCMapWindow*)> deployChoice;
+  // The campaign's placement of carry-over troop `troop` of side `side`
+  // (store: into the building of the hex); true when placed.
+  std::function<bool(int side, int troop, int col, int row, int store)> placeCarryOver;
 };
 
 class NRXCMapInput {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "game/mainwin/deploy_choice_dialog.h"
 #include "game/mainwin/map_input.h"
 #include "game/mainwin/map_window.h"
 #include "game/mainwin/map_window_constants.h"
@@ -40,15 +41,45 @@ void NRXCMapInput::OnProductionClick(int col, int row) {
 }
 
 void NRXCMapInput::BeginDeployMode(int troop) {
+  NRXCGame& g = Game();
   deployMode = true;
   deployTroop = troop;
+  const int side = g.Progress().currentSide;
+  for (int row = 0; row < g.MapHeight(); ++row)
+    for (int col = 0; col < g.MapWidth(); ++col)
+      if (g.GetDeployCapability(col, row, side, 1, 0) != 0) g.SetHexFlag(col, row, kHexReach);
   Redraw();
 }
 
 void NRXCMapInput::DeployAt(int col, int row) {
-  if (!(Game().HexFlags(col, row) & kHexReach)) return;
-  // No carry-over placement is available on this map: nothing placed.
-  EndDeployMode(0);
+  NRXCGame& g = Game();
+  if (!(g.HexFlags(col, row) & kHexReach)) return;
+  const int side = g.Progress().currentSide;
+  const NRXCTroop* t = deployTroop >= 0 && deployTroop < g.GetCarryOverCount() ? g.GetCarryOverTroop(deployTroop) : nullptr;
+  const NRXCWeapon* w = t ? g.WeaponById(t->weaponId) : nullptr;
+  bool canStand = false, canStore = false;
+  if (w) {
+    canStand = g.MoveCost(col, row, w->moveType) >= 1 && !g.IsHexLayerOccupied(col, row, w->Layer());
+    const NRXCBuilding* b = g.BuildingAt(col, row);
+    canStore = b && b->owner == side + 1 && b->CanGarrison(g, side, WeaponPlatformClass(*w));
+  }
+  if (canStand && canStore) {
+    int place = 1;
+    if (windows.deployChoice) {
+      place = windows.deployChoice(map_);
+    } else {
+      NRXCDeployChoiceDialog dialog(map_);
+      dialog.DoModal();
+      place = dialog.choice;
+    }
+    canStand = place == 1;
+    canStore = place != 1;
+  }
+  // Where the troop can neither stand nor be stored nothing is placed.
+  bool placed = false;
+  if ((canStand || canStore) && windows.placeCarryOver)
+    placed = windows.placeCarryOver(side, deployTroop, col, row, canStand ? 0 : 1);
+  EndDeployMode(placed ? 1 : 0);
 }
 
 void NRXCMapInput::EndDeployMode(int placed) {

@@ -17,6 +17,24 @@ using namespace nrxc;
 
 namespace {
 
+// A window that records the placed flags of the deployment window's request.
+class RecordingTarget : public ktCWindow {
+ public:
+  RecordingTarget() : ktCWindow("NRXC_DEPLOY_TEST_TARGET", nullptr, 0) {
+    style = WS_POPUP;
+    Create();
+  }
+  ~RecordingTarget() override {
+    if (handle) DestroyWindow(handle);
+  }
+  int OnMessage(ktCMessage* msg) override {
+    if (msg->message != kDeployWindowDone) return 0;
+    received.push_back(int(msg->wParam));
+    return 1;
+  }
+  std::vector<int> received;
+};
+
 // The shipped plain with side 0 played by a person in its action phase.
 class MapInputTest : public MapWindowTest {
  protected:
@@ -422,6 +440,90 @@ TEST_F(MapInputTest, AutomaticMoveRouteStopsAtEightWayPoints) {
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].caption, "注意");
   EXPECT_EQ(game_->routeLegs.size(), 9u);
+}
+
+}  // namespace
+
+namespace {
+
+// Production phase: a click where the side may produce opens the production
+// window for that hex; elsewhere nothing happens.
+TEST_F(MapInputTest, ProductionClickOpensTheWindowOnlyWhereTheSideMayProduce) {
+  OpenHeiya();
+  game_->Progress().phase = 6;
+  std::vector<std::pair<int, int>> opened;
+  In().windows.production = [&](NRXCMapWindow*, int col, int row) {
+    opened.emplace_back(col, row);
+    return false;
+  };
+  // The side's buildings are linked to its supply network.
+  for (int b = 0; b < game_->GetBuildingCount(); ++b)
+    if (game_->GetBuilding(b)->owner == 1) game_->GetBuilding(b)->linkFlags |= 1;
+  int producible = -1;
+  for (int b = 0; b < game_->GetBuildingCount() && producible < 0; ++b) {
+    const NRXCBuilding* building = game_->GetBuilding(b);
+    if (building->owner == 1 && game_->GetDeployCapability(building->col, building->row, 0, 1, 0) != 0 &&
+        map_->IsHexInView(building->col, building->row))
+      producible = b;
+  }
+  ASSERT_GE(producible, 0);
+  ClickHex(12, 4);
+  EXPECT_TRUE(opened.empty());
+  const NRXCBuilding* building = game_->GetBuilding(producible);
+  ClickHex(building->col, building->row);
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0], std::make_pair(int(building->col), int(building->row)));
+  EXPECT_FALSE(In().actorSelected);
+}
+
+// A right click in deployment mode ends it and tells the deployment window
+// that nothing was placed.
+TEST_F(MapInputTest, RightClickEndsDeploymentWithNothingPlaced) {
+  OpenHeiya();
+  RecordingTarget target;
+  In().deployWindow = target.handle;
+  SendMessageA(map_->handle, kMapBeginDeployMode, 0, 0);
+  ASSERT_TRUE(In().deployMode);
+  ClickHex(12, 4, 1);
+  plat::testing::PumpMessages();
+  EXPECT_FALSE(In().deployMode);
+  ASSERT_EQ(target.received.size(), 1u);
+  EXPECT_EQ(target.received[0], 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A deployment click on a marked hex where the troop can neither stand nor
+// be stored places nothing and ends the mode as not placed.
+TEST_F(MapInputTest, DeployingWhereNothingIsPossibleEndsAsNotPlaced) {
+  OpenHeiya();
+  RecordingTarget target;
+  In().deployWindow = target.handle;
+  bool asked = false;
+  In().windows.placeCarryOver = [&](int, int, int, int, int) {
+    asked = true;
+    return true;
+  };
+  for (int b = 0; b < game_->GetBuildingCount(); ++b)
+    if (game_->GetBuilding(b)->owner == 1) game_->GetBuilding(b)->linkFlags |= 1;
+  SendMessageA(map_->handle, kMapBeginDeployMode, WPARAM(game_->GetCarryOverCount()), 0);
+  int col = -1, row = -1;
+  for (int r = 0; r < game_->MapHeight() && col < 0; ++r)
+    for (int c = 0; c < game_->MapWidth() && col < 0; ++c)
+      if ((game_->HexFlags(c, r) & kHexReach) && map_->IsHexInView(c, r)) col = c, row = r;
+  ASSERT_GE(col, 0);
+  ASSERT_FALSE(game_->HexFlags(12, 4) & kHexReach);
+  ClickHex(12, 4);  // not marked: the mode stays
+  EXPECT_TRUE(In().deployMode);
+  ClickHex(col, row);
+  plat::testing::PumpMessages();
+  EXPECT_FALSE(asked);
+  EXPECT_FALSE(In().deployMode);
+  EXPECT_FALSE(game_->HexFlags(col, row) & kHexReach);
+  ASSERT_EQ(target.received.size(), 1u);
+  EXPECT_EQ(target.received[0], 0);
 }
 
 }  // namespace
