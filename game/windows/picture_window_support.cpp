@@ -6,6 +6,7 @@
 #include "classlib/bitmap.h"
 #include "classlib/error.h"
 #include "classlib/window.h"
+#include "game/state/game.h"
 #include "game/state/master/data_path.h"
 
 std::unique_ptr<ktCBitmap> LoadPlayPicture(const char* name) {
@@ -105,4 +106,20 @@ bool EraseWithPicturePiece(HWND window, HDC dc, HBITMAP picture, int sx, int sy)
   DrawPicturePiece(dc, update.left, update.top, picture, sx + update.left, sy + update.top,
                    update.right - update.left, update.bottom - update.top);
   return true;
+}
+
+void DrawUnitIconOver(const NRXCGame& game, HDC dc, int x, int y, int side, int weaponId) {
+  try {
+    game.DrawUnitIcon(dc, x, y, side, weaponId, 1);
+  } catch (ktCError* e) {
+    ktCError::Take(e);
+  }
+}
+
+void DrawTerrainTileOver(const NRXCGame& game, HDC dc, int x, int y, int col, int row) {
+  try {
+    game.DrawTerrainTile32(dc, x, y, col, row);
+  } catch (ktCError* e) {
+    ktCError::Take(e);
+  }
 }

@@ -8,6 +8,7 @@
 
 class ktCBitmap;
 class ktCWindow;
+class NRXCGame;
 
 // The picture of the bitmap folder, or null when it cannot be loaded.
 std::unique_ptr<ktCBitmap> LoadPlayPicture(const char* name);
@@ -53,3 +54,8 @@ void DrawPlayText(HDC dc, const RECT& box, const char* text, COLORREF color, HFO
 // its client origin; false when there is no picture (default handling).
 bool PaintPicturePiece(HWND window, HBITMAP picture, int sx, int sy);
 bool EraseWithPicturePiece(HWND window, HDC dc, HBITMAP picture, int sx, int sy);
+
+// The game's unit icon and terrain tile over a picture; a unit or terrain
+// picture that cannot be read leaves the place as it was.
+void DrawUnitIconOver(const NRXCGame& game, HDC dc, int x, int y, int side, int weaponId);
+void DrawTerrainTileOver(const NRXCGame& game, HDC dc, int x, int y, int col, int row);

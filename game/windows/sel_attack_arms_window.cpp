@@ -190,7 +190,7 @@ void NRXCSelAttackArmsWindow::DrawHalf(HDC dc, int e) {
   const int x0 = kHalfWidth * e;
   if (!pair_.IsTroop(e)) {
     if (en.col < 0 || en.row < 0 || en.col >= game->MapWidth() || en.row >= game->MapHeight()) return;
-    game->DrawTerrainTile32(dc, x0 + 12, 12, en.col, en.row);
+    DrawTerrainTileOver(*game, dc, x0 + 12, 12, en.col, en.row);
     if (const NRXCLandType* land = game->EffectiveLandType(en.col, en.row))
       DrawPlayText(dc, Box(e, 96, 12, 288, 24), NameOf(land->name).c_str(), kWhite, font, DT_LEFT);
     return;
@@ -198,7 +198,7 @@ void NRXCSelAttackArmsWindow::DrawHalf(HDC dc, int e) {
   const NRXCTroop* t = game->GetTroop(en.table, en.index);
   const NRXCWeapon* w = t ? game->WeaponById(t->weaponId) : nullptr;
   if (!w) return;
-  game->DrawUnitIcon(dc, x0 + 12, 12, en.side, t->weaponId, 0);
+  DrawUnitIconOver(*game, dc, x0 + 12, 12, en.side, t->weaponId);
   DrawPlayText(dc, Box(e, 96, 12, 288, 24), NameOf(t->name).c_str(), kWhite, font, DT_LEFT);
   DrawPlayText(dc, Box(e, 96, 30, 288, 42), NameOf(w->name).c_str(), kWhite, font, DT_LEFT);
   if (w->weaponType < kWeaponTypeCount)

@@ -37,7 +37,16 @@ class PlayWindowTest : public LoadedGameTest {
     plat::testing::PumpMessages();
   }
   void TearDown() override {
-    if (phase_.joinable()) phase_.join();
+    // A window a failed test left open is closed, so that its thread ends.
+    if (phase_.joinable()) {
+      PumpUntil([&] {
+        if (done_.load()) return true;
+        if (HWND w = host_ ? GetWindow(host_->handle, GW_ENABLEDPOPUP) : nullptr)
+          if (w != host_->handle) PostMessageA(w, WM_CLOSE, 0, 0);
+        return false;
+      });
+      phase_.join();
+    }
     if (host_ && host_->handle) DestroyWindow(host_->handle);
     host_ = nullptr;
     game_.reset();
@@ -60,6 +69,13 @@ class PlayWindowTest : public LoadedGameTest {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return condition();
+  }
+  // Lets both threads handle what is queued now.
+  static void Settle() {
+    for (int i = 0; i < 30; ++i) {
+      plat::testing::PumpMessages();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
   }
   // The enabled pop-up the host owns (the open window of play), waited for.
   HWND WaitForPopup() {

@@ -73,7 +73,7 @@ TEST_F(SelAttackArmsTest, OpenedOnThePhaseThreadTheChoiceIsWrittenIntoThePair) {
   GetDlgItemTextA(dialog_, NRXCSelAttackArmsWindow::kPromptId, prompt, sizeof prompt);
   EXPECT_STREQ(prompt, "");
   EXPECT_EQ(UsableButtons() >= 1, true);
-  PumpUntil([] { return false; });
+  Settle();
   plat::testing::SaveDesktopPng(PngPath("wargame_sel_attack_arms.png"));
   // Another usable slot, when there is one, moves the disabled button.
   int other = -1;
@@ -185,7 +185,7 @@ TEST_F(SelAttackArmsTest, AHexTargetShowsOnlyItsTerrainAndNoAnswersNo) {
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->UnitsLost(1), 0);
   EXPECT_FALSE(w->IsSlotUsable(1, 0));
-  PumpUntil([] { return false; });
+  Settle();
   plat::testing::SaveDesktopPng(PngPath("wargame_sel_attack_arms_hex.png"));
   ClickAt(dialog_, 504 + 40, 370 + 12);  // no
   ASSERT_TRUE(Finished());
@@ -203,7 +203,7 @@ TEST_F(SelAttackArmsTest, TheGameStoppingUnderItEndsItWithNo) {
   Face();
   game_->gameRunning = 1;
   OpenWindow(0, 1);
-  PumpUntil([] { return false; });
+  Settle();
   EXPECT_FALSE(done_.load());
   game_->gameRunning = 0;
   ASSERT_TRUE(Finished());
