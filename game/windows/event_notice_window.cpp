@@ -175,6 +175,9 @@ int NRXCEventNoticeWindow::OnMessage(ktCMessage* msg) {
       [[fallthrough]];
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
+    // A quick second click arrives as a double click.
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDBLCLK:
       if (IsLastPage())
         Close(1);
       else

@@ -23,6 +23,12 @@ class PlayHost : public ktCWindow {
     style = WS_POPUP | WS_VISIBLE;
     Create();
   }
+  // What the windows of play post to the main window.
+  int OnMessage(ktCMessage* msg) override {
+    if (msg->message >= WM_USER && msg->message < WM_USER + 256) ++posted[msg->message - WM_USER];
+    return ktCWindow::OnMessage(msg);
+  }
+  std::atomic<int> posted[256] = {};
 };
 
 class PlayWindowTest : public LoadedGameTest {
