@@ -116,16 +116,42 @@ void GeneratePanelPictures(const PictureRecipes& r, const PictureTargets& out) {
   }
 
   // Info panel and attack selection buttons.
-  PictureCanvas panel(688, 136, kFace);
+  PictureCanvas panel(688, 504, kFace);
   ButtonRow(panel, 0, 64, 3, 64, 20, 0, 20, 0);
   ButtonRow(panel, 192, 30, 4, 30, 20, 0, 20, 0);
   ButtonRow(panel, 320, 80, 2, 80, 24, 72, 96, 120);
+  // The yes and no of the attack weapon panel.
+  static const char* const kAnswers[2] = {"はい", "いいえ"};
+  for (int n = 0; n < 2; ++n) {
+    Button(panel, 320 + 80 * n, 72, 80, 24, kNormal, kAnswers[n]);
+    Button(panel, 320 + 80 * n, 96, 80, 24, kPushed, kAnswers[n]);
+    Button(panel, 320 + 80 * n, 120, 80, 24, kDisabled, kAnswers[n]);
+  }
   ButtonRow(panel, 480, 20, 4, 20, 20, 72, 112, 92);
   for (int n = 0; n < 6; ++n) {
     const int y = 16 + 20 * (n / 2);
     Button(panel, 560 + 32 * (n % 2), y, 32, 20, kNormal);
     Button(panel, 624 + 32 * (n % 2), y, 32, 20, kPushed);
   }
+  // Attack weapon panel: experience badges (x 544 - 16·level, y 16), the
+  // destroyed mark (428, 56) and the highlight strips of the armament rows
+  // (x 0 attacker, 284 defender, from y 392 one every 22).
+  for (int level = 0; level <= 5; ++level) {
+    const int x = 544 - 16 * level;
+    panel.Fill(x, 16, x + 16, 32, MakeRgb(40, 40, 48));
+    panel.Text(RECT{x, 16, x + 16, 32}, level == 5 ? "★" : std::string(1, char('E' - level)).c_str(), 12,
+               level == 5 ? MakeRgb(250, 220, 40) : MakeRgb(255, 255, 255), true);
+  }
+  panel.Fill(428, 56, 444, 72, kKeyRgb);
+  panel.Line(429, 57, 442, 70, MakeRgb(255, 40, 30), 3);
+  panel.Line(442, 57, 429, 70, MakeRgb(255, 40, 30), 3);
+  for (int e = 0; e < 2; ++e)
+    for (int row = 0; row < 5; ++row) {
+      const int x = 284 * e, y = 392 + 22 * row;
+      for (int j = 0; j < 22; ++j)
+        panel.Fill(x, y + j, x + 284, y + j + 1,
+                   Mix(e ? MakeRgb(90, 30, 30) : MakeRgb(30, 60, 110), MakeRgb(14, 22, 34), j / 30.0));
+    }
   panel.SaveIndexedBmp(out.bitmapFolder + "panel_btn.bmp");
 
   // Detail page buttons and the experience badges (x 320 - 16·level, y 54).

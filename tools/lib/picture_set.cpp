@@ -229,6 +229,7 @@ void GeneratePictures(const std::string& dataFolder, const std::string& programF
   GenerateMapPictures(recipes, out);
   GenerateUnitPictures(recipes, out);
   GeneratePanelPictures(recipes, out);
+  GeneratePlayWindowPictures(recipes, out);
   if (contactSheet.empty()) return;
 
   // The terrain tiles in use, the buildings (no owner, side 0, destroyed)

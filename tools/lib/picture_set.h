@@ -66,6 +66,7 @@ void SaveWithVariants(const PictureCanvas& canvas, const std::string& folder, co
 void GenerateMapPictures(const PictureRecipes& recipes, const PictureTargets& out);
 void GenerateUnitPictures(const PictureRecipes& recipes, const PictureTargets& out);
 void GeneratePanelPictures(const PictureRecipes& recipes, const PictureTargets& out);
+void GeneratePlayWindowPictures(const PictureRecipes& recipes, const PictureTargets& out);
 
 // Terrain tile painter shared with the contact sheet: tile `recipe` into
 // the c × c square at (x, y) of `canvas`, framed or not.
