@@ -18,6 +18,7 @@
 #include "game/mainwin/troop_command_window.h"
 #include "windows.h"
 
+class NRXCCombatPair;
 class NRXCGame;
 class NRXCMapWindow;
 class NRXCTroopCommandWindow;
@@ -94,6 +95,9 @@ inline constexpr UINT kPopupChoiceLastId = 40298;
 // this table, so that the real windows plug in at one place; an entry left
 // empty answers "cancelled".
 struct NRXCMapPlayWindows {
+  // The attack weapon window on the pair: non-zero when confirmed (the real
+  // window when left empty).
+  std::function<int(NRXCMapWindow*, NRXCCombatPair& pair, int moved)> attackArms;
   // Production for a hex: true when a troop was produced.
   std::function<bool(NRXCMapWindow*, int col, int row)> production;
   // Merge: OK and the units chosen.

@@ -8,6 +8,7 @@
 #include "game/mainwin/map_window_constants.h"
 #include "game/mainwin/troop_command_window.h"
 #include "game/mainwin/weapon_slot_menu.h"
+#include "game/windows/sel_attack_arms_window.h"
 #include "game/rules/action_state.h"
 #include "game/rules/command_state.h"
 #include "game/mainwin/map_input_view.h"
@@ -389,11 +390,9 @@ void NRXCMapInput::ConfirmAttack(int code, int value) {
     pair.SetDefender(code, value);
   pair.ChooseArmaments();
   pair.Forecast();
-  // The attack weapon window of the windows of play, through the game view.
-  if (!map_input_view::SelectAttackArms(g, pair, moved)) {
-    ShowCommandWindow(false);
-    return;
-  }
+  const int confirmed = windows.attackArms ? windows.attackArms(map_, pair, moved)
+                                            : NRXCSelAttackArmsWindow::Run(map_, pair, moved, 0);
+  if (!confirmed) return;
   g.CombatPair() = pair;
   ExecuteCommand(kCommandAttack, static_cast<int32_t>(MakeItem(code, value)), pair.entry[0].slot);
 }

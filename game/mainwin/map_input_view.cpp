@@ -9,9 +9,6 @@ void ShowTroop(NRXCGame& game, int table, int index) { game.View().ShowTroopInIn
 void ShowTerrainEffect(NRXCGame& game, int flag) { game.View().ShowTerrainEffectInInfoPanel(flag); }
 void EnableTroopList(NRXCGame& game, int enable) { game.View().EnableTroopList(enable); }
 void RefreshSelection(NRXCGame& game) { game.View().RefreshSelection(); }
-int SelectAttackArms(NRXCGame& game, NRXCCombatPair& pair, int moved) {
-  return game.View().SelectAttackArms(pair, moved, 0);
-}
 void RefreshAfterProduction(NRXCGame& game, int side) {
   NRXCGameView& view = game.View();
   view.RefreshInfoPanel();

@@ -3,15 +3,12 @@
 #pragma once
 
 class NRXCGame;
-class NRXCCombatPair;
 
 namespace map_input_view {
 void ShowTroop(NRXCGame& game, int table, int index);
 void ShowTerrainEffect(NRXCGame& game, int flag);
 void EnableTroopList(NRXCGame& game, int enable);
 void RefreshSelection(NRXCGame& game);
-// The attack weapon window of the windows of play: non-zero when confirmed.
-int SelectAttackArms(NRXCGame& game, NRXCCombatPair& pair, int moved);
 void RefreshAfterProduction(NRXCGame& game, int side);
 void RefreshInfoPanel(NRXCGame& game);
 }  // namespace map_input_view

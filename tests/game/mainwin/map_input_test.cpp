@@ -46,6 +46,12 @@ class MapInputTest : public MapWindowTest {
     game_->humanWaiting = 1;
     game_->gameRunning = 1;
     AttachMapPlayView(*game_, &record_);
+    map_->Input().windows.attackArms = [this](NRXCMapWindow*, NRXCCombatPair& pair, int moved) {
+      ++record_.attackWindows;
+      record_.attackMoved = moved;
+      record_.attackDefenderTable = pair.entry[1].table;
+      return record_.attackAnswer;
+    };
     plat::testing::ClearMessageBoxCalls();
     plat::testing::ClearMessageBoxAnswers();
   }

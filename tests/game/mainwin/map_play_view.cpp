@@ -16,12 +16,6 @@ class PlayView : public NRXCGameView {
   void EnableTroopList(int on) override {
     if (!on) ++r_->troopListDisabled;
   }
-  int SelectAttackArms(NRXCCombatPair& pair, int moved, int) override {
-    ++r_->attackWindows;
-    r_->attackMoved = moved;
-    r_->attackDefenderTable = pair.entry[1].table;
-    return r_->attackAnswer;
-  }
 
  private:
   MapPlayRecord* r_;
