@@ -178,5 +178,18 @@ void GeneratePlayWindowPictures(const PictureRecipes&, const PictureTargets& out
   end.SaveIndexedBmp(out.bitmapFolder + "end_s.bmp");
 
   TroopQuestion(out, "filltroop.bmp", 264, "修理", "補充", true);
+
+  // The income report, 264 × 168, with its OK button at x 264 (normal y 0,
+  // pushed y 32).
+  PictureCanvas income(376, 168, kPanelDeep);
+  income.Fill(0, 0, 264, 168, kPanel);
+  Frame(income, 0, 0, 264, 168, kFrame);
+  Label(income, 12, 12, 120, 24, "今回の収入");
+  Label(income, 12, 36, 120, 48, "軍資金");
+  Label(income, 12, 60, 120, 72, "相場");
+  for (int y : {28, 52, 76}) income.Line(12, y, 252, y, Shade(kFrame, 0.6));
+  Face(income, 264, 0, 112, 32, "OK", 0);
+  Face(income, 264, 32, 112, 32, "OK", 1);
+  income.SaveIndexedBmp(out.bitmapFolder + "income.bmp");
   TroopQuestion(out, "supplytroop.bmp", 160, "燃料", "弾薬", false);
 }
