@@ -125,8 +125,12 @@ TEST(GeneratedPictures, EveryPictureAtItsSheetSize) {
       {"bomb.bmp", 384, 176},            {"megabomb_48.bmp", 384, 48},     {"Lvicon_32.bmp", 64, 32},
       {"ecmint32_4.bmp", 896, 32},       {"land48_mark.bmp", 1056, 192},   {"markhex_16.bmp", 96, 16},
       {"maplayer.bmp", 30, 9},           {"seisan.bmp", 12, 12},           {"bridgemask.bmp", 48, 48},
-      {"stparrow.bmp", 16, 16},          {"panel_btn.bmp", 688, 136},      {"info_btn.bmp", 488, 460},
+      {"stparrow.bmp", 16, 16},          {"panel_btn.bmp", 688, 504},      {"info_btn.bmp", 488, 460},
       {"quicktroopland.bmp", 280, 190},  {"quicklabel.bmp", 280, 208},     {"bg.bmp", 64, 64},
+      // The windows of play.
+      {"panel_fig1.bmp", 600, 400},      {"event_s.bmp", 284, 56},         {"occu_back.bmp", 1120, 252},
+      {"occupation.bmp", 264, 3360},     {"end_s.bmp", 336, 1340},         {"filltroop.bmp", 496, 264},
+      {"supplytroop.bmp", 496, 232},     {"income.bmp", 376, 168},
   };
   // The night and darkened forms of the terrain sheets.
   for (const char* n : {"land16_base", "land32_build", "bridge48", "beach32", "hex_mask"})

@@ -2,6 +2,7 @@
 // notice, the pop-ups of capture and building durability with their place
 // pictures, and the game-end announcement. Captions are part of the
 // pictures; the windows draw the figures.
+#include <algorithm>
 #include <string>
 
 #include "tools/lib/picture_set.h"
@@ -78,6 +79,43 @@ void PlacePicture(PictureCanvas& s, int y0, int n) {
   Frame(s, 0, y0, 264, y0 + 160, MakeRgb(40, 40, 40));
 }
 
+// A picture button face with its label.
+void Face(PictureCanvas& s, int x, int y, int w, int h, const char* label, int state) {
+  const Rgb face = state == 1 ? MakeRgb(60, 90, 140) : state == 2 ? MakeRgb(70, 74, 80) : MakeRgb(40, 60, 100);
+  s.Fill(x, y, x + w, y + h, face);
+  Frame(s, x, y, x + w, y + h, state == 1 ? kTitle : kFrame);
+  s.Text(RECT{x, y, x + w, y + h}, label, 12, state == 2 ? MakeRgb(130, 130, 130) : MakeRgb(255, 255, 255), true);
+}
+
+// The fill and supply windows: the panel at (0, 0) and the button cells
+// right of it (104 × 28 at y 0/28/56, 72 × 24 at y 84/108/132, 96 × 24 at
+// y 156/180/204).
+void TroopQuestion(const PictureTargets& out, const char* file, int height, const char* first, const char* second,
+                   bool fill) {
+  PictureCanvas s(496, std::max(height, 232), kPanelDeep);
+  s.Fill(0, 0, 288, height, kPanel);
+  Frame(s, 0, 0, 288, height, kFrame);
+  Frame(s, 10, fill ? 12 : 18, 46, fill ? 48 : 54, kFrame);
+  if (fill) {
+    Label(s, 8, 56, 38, 68, "現在");
+    Label(s, 8, 120, 38, 132, "結果");
+    s.Line(8, 108, 280, 108, kFrame);
+    Label(s, 8, 168, 38, 180, "費用");
+    Label(s, 140, 168, 180, 180, "残金");
+  } else {
+    Label(s, 8, 64, 38, 76, "費用");
+    Label(s, 140, 64, 180, 76, "残金");
+  }
+  static const char* const kEnds[2] = {"OK", "キャンセル"};
+  for (int state = 0; state < 3; ++state) {
+    for (int n = 0; n < 2; ++n) Face(s, 288 + 104 * n, 28 * state, 104, 28, kEnds[n], state);
+    Face(s, 288, 84 + 24 * state, 72, 24, first, state);
+    Face(s, 360, 84 + 24 * state, 72, 24, second, state);
+    Face(s, 288, 156 + 24 * state, 96, 24, "両方", state);
+  }
+  s.SaveIndexedBmp(out.bitmapFolder + file);
+}
+
 }  // namespace
 
 void GeneratePlayWindowPictures(const PictureRecipes&, const PictureTargets& out) {
@@ -138,4 +176,20 @@ void GeneratePlayWindowPictures(const PictureRecipes&, const PictureTargets& out
     Frame(end, 0, y0, 336, y0 + 268, kFrame);
   }
   end.SaveIndexedBmp(out.bitmapFolder + "end_s.bmp");
+
+  TroopQuestion(out, "filltroop.bmp", 264, "修理", "補充", true);
+
+  // The income report, 264 × 168, with its OK button at x 264 (normal y 0,
+  // pushed y 32).
+  PictureCanvas income(376, 168, kPanelDeep);
+  income.Fill(0, 0, 264, 168, kPanel);
+  Frame(income, 0, 0, 264, 168, kFrame);
+  Label(income, 12, 12, 120, 24, "今回の収入");
+  Label(income, 12, 36, 120, 48, "軍資金");
+  Label(income, 12, 60, 120, 72, "相場");
+  for (int y : {28, 52, 76}) income.Line(12, y, 252, y, Shade(kFrame, 0.6));
+  Face(income, 264, 0, 112, 32, "OK", 0);
+  Face(income, 264, 32, 112, 32, "OK", 1);
+  income.SaveIndexedBmp(out.bitmapFolder + "income.bmp");
+  TroopQuestion(out, "supplytroop.bmp", 160, "燃料", "弾薬", false);
 }
