@@ -533,3 +533,98 @@ TEST_F(MapInputTest, DeployingWhereNothingIsPossibleEndsAsNotPlaced) {
 }
 
 }  // namespace
+
+namespace {
+
+// A missile building of the side refuses to fire while it reloads or while
+// an enemy stands on it; the reason is reported.
+struct BuildingFireRow {
+  const char* name;
+  int reload;
+  bool enemyOnIt;
+  const char* text;
+};
+
+class BuildingFireTable : public MapInputTest, public ::testing::WithParamInterface<BuildingFireRow> {};
+
+TEST_P(BuildingFireTable, RefusalsAreReported) {
+  const BuildingFireRow& r = GetParam();
+  OpenHeiya();
+  NRXCBuilding* b = game_->GetBuilding(1);
+  ASSERT_EQ(b->owner, 1);
+  b->weaponRef = 4755;  // a missile weapon reference
+  b->missiles = 1;
+  b->reload = uint8_t(r.reload);
+  if (r.enemyOnIt) {
+    MoveTroop(1, 1, b->col, b->row);
+    // The building and the enemy share the hex: the building is chosen in
+    // the popup.
+    NRXCSelectPopup::onShown = [](NRXCSelectPopup* popup) {
+      EXPECT_EQ(ItemCode(popup->RowItem(0)), kItemBuilding);
+      POINT p{20, NRXCSelectPopup::kRowHeight / 2};
+      ClientToScreen(popup->handle, &p);
+      plat::testing::Click(p.x, p.y);
+    };
+  }
+  plat::testing::PushMessageBoxAnswer(IDOK);
+  ClickHex(b->col, b->row);
+  const auto calls = plat::testing::MessageBoxCalls();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].caption, "報告");
+  EXPECT_EQ(calls[0].text, r.text);
+  EXPECT_FALSE(In().actorSelected);
+  EXPECT_EQ(In().inputState, kInputIdle);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, BuildingFireTable,
+    ::testing::Values(BuildingFireRow{"Reloading", 2, false, "射撃可能まで、後 2 ターン必要です。"},
+                      BuildingFireRow{"EnemyOnTheBuilding", 0, true, "敵部隊が存在しているため、射撃不可能です。"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The disband question names why it is asked; "No" shows the command window
+// again and disbands nothing.
+struct DisbandRow {
+  const char* name;
+  bool onlyTroop;
+  bool goal;
+  const char* text;
+};
+
+class DisbandTable : public MapInputTest, public ::testing::WithParamInterface<DisbandRow> {};
+
+TEST_P(DisbandTable, TheQuestionFitsTheTroop) {
+  const DisbandRow& r = GetParam();
+  OpenHeiya();
+  if (r.onlyTroop)
+    for (int i = 0; i < game_->GetTroopCount(0); ++i)
+      if (i != 2) game_->RemoveTroop(0, i);
+  if (r.goal) game_->GetTroop(0, 2)->goalMarks |= 0x01;
+  ClickHex(5, 11);
+  ClickHex(5, 11);
+  ASSERT_EQ(In().inputState, kInputRouteEnd);
+  plat::testing::ClearMessageBoxCalls();
+  plat::testing::PushMessageBoxAnswer(IDNO);
+  SendMessageA(map_->handle, kMapUnitCommand, WPARAM(kCommandDisband), 0);
+  const auto calls = plat::testing::MessageBoxCalls();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].caption, "解散確認");
+  EXPECT_EQ(calls[0].text, r.text);
+  ASSERT_TRUE(In().commandWindow);
+  EXPECT_TRUE(IsWindowVisible(In().commandWindow->handle));
+  EXPECT_TRUE(game_->GetTroop(0, 2)->IsUsed());
+  plat::testing::PushMessageBoxAnswer(IDYES);
+  SendMessageA(map_->handle, kMapUnitCommand, WPARAM(kCommandDisband), 0);
+  EXPECT_FALSE(game_->GetTroop(0, 2)->IsOnMap());
+  EXPECT_FALSE(In().actorSelected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Questions, DisbandTable,
+    ::testing::Values(DisbandRow{"Plain", false, false, "部隊を解散します。\nよろしいですか？"},
+                      DisbandRow{"LastTroop", true, false, "部隊を解散します。\n最後の部隊ですがよろしいですか？"},
+                      DisbandRow{"GoalTroop", false, true,
+                                 "部隊を解散します。\n勝敗条件が設定されていますがよろしいですか？"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
