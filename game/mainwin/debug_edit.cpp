@@ -43,8 +43,7 @@ NRXCDebugEditMenu::~NRXCDebugEditMenu() {
 
 void OpenDebugEditMenu(NRXCMapInput* input, int x, int y) {
   input->debugMenu = std::make_unique<NRXCDebugEditMenu>();
-  NRXCMapWindow* map = NRXCMapWindow::Instance();
-  if (!map) return;
+  NRXCMapWindow* map = input->Map();
   POINT p{x, y};
   ClientToScreen(map->handle, &p);
   TrackPopupMenu(input->debugMenu->Handle(), TPM_LEFTALIGN | TPM_RIGHTBUTTON, p.x, p.y, 0, map->handle, nullptr);

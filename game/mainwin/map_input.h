@@ -215,6 +215,8 @@ class NRXCMapInput {
   int AddPopupChoice(int code, int value);
   bool GetPopupChoice(int index, int* code, int* value) const;
 
+  NRXCMapWindow* Map() const { return map_; }
+
   // Message box owned by the map window while map input is off.
   int Ask(const std::string& text, const char* caption, UINT type);
 
