@@ -26,6 +26,9 @@
 #include "game/state/mbcs_text.h"
 #include "game/state/think_progress.h"
 #include "game/state/troops/supply_order.h"
+#include "game/rules/course_state.h"
+#include "game/rules/fill_requests.h"
+#include "game/windows/fill_troop_window.h"
 #include "game/windows/income_dialog.h"
 #include "game/windows/supply_troop_window.h"
 #include "game/windows/think_progress_window.h"
@@ -201,8 +204,10 @@ void NRXCMainWindow::AskProduction(ktCEvent* event) {
 }
 
 void NRXCMainWindow::ShowIncomeNotice() {
-  NRXCIncomeDialog dialog(this);
-  dialog.DoModal();
+  if (NRXCGame* g = Game()) {
+    NRXCIncomeDialog dialog(this, *g, static_cast<int>(g->Course().incomeForNotice));
+    dialog.DoModal();
+  }
   SignalUiReplyEvent(0);
   if (NRXCGame* g = Game()) g->SignalUiReply(0);
 }
@@ -247,17 +252,20 @@ void NRXCMainWindow::EndGameAfterResult() {
 }
 
 void NRXCMainWindow::RunFillWindow(WPARAM order, ktCEvent* event) {
-  // The record begins with the side and the troop index.
-  if (const auto* reference = reinterpret_cast<const int32_t*>(order)) FlashTroopHex(reference[0], reference[1]);
-  // The fill window answers in the request record; without it the offer
-  // stands as the phase made it.
+  NRXCGame* g = Game();
+  if (auto* record = reinterpret_cast<NRXCFillOrder*>(order); record && g) {
+    FlashTroopHex(record->side, record->troop);
+    NRXCFillTroopWindow window(this, *g, record);
+    window.DoModal();
+  }
   if (event) event->Signal(0);
 }
 
 void NRXCMainWindow::RunSupplyWindow(WPARAM order, ktCEvent* event) {
-  if (auto* record = reinterpret_cast<NRXCSupplyOrder*>(order)) {
+  NRXCGame* g = Game();
+  if (auto* record = reinterpret_cast<NRXCSupplyOrder*>(order); record && g) {
     FlashTroopHex(record->side, record->troop);
-    NRXCSupplyTroopWindow window(this, record);
+    NRXCSupplyTroopWindow window(this, *g, record);
     window.DoModal();
   }
   if (event) event->Signal(0);

@@ -7,6 +7,7 @@
 #include "classlib/direct_draw.h"
 #include "classlib/error.h"
 #include "classlib/event.h"
+#include "game/mainwin/map_input.h"
 #include "game/mainwin/map_window_constants.h"
 #include "game/state/game.h"
 #include "game/state/master/data_path.h"
@@ -32,13 +33,14 @@ LRESULT CALLBACK MapKeyboardHook(int code, WPARAM key, LPARAM info) {
 NRXCMapWindow* NRXCMapWindow::Instance() { return g_mapWindow.load(); }
 
 NRXCMapWindow::NRXCMapWindow(ktCWindow* parentWindow, NRXCGame* game)
-    : ktCWindow("NRXC_MAPWINDOW_CNAME", parentWindow, 0), game_(game) {
+    : ktCWindow("NRXC_MAPWINDOW_CNAME", parentWindow, 0), game_(game), input_(std::make_unique<NRXCMapInput>(this)) {
   InitializeCriticalSection(&lock_);
   Create();
 }
 
 NRXCMapWindow::~NRXCMapWindow() {
   if (g_mapWindow.load() == this) g_mapWindow.store(nullptr);
+  input_.reset();
   tiles_.Clear();
   if (keyboardHook_) UnhookWindowsHookEx(keyboardHook_);
   viewport_.reset();

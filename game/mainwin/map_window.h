@@ -23,6 +23,7 @@
 class ktCDirectDraw;
 class ktCEvent;
 class NRXCGame;
+class NRXCMapInput;
 
 class NRXCMapWindow : public ktCWindow {
  public:
@@ -34,6 +35,8 @@ class NRXCMapWindow : public ktCWindow {
 
   bool Create() override;
   int OnMessage(ktCMessage* msg) override;
+  // The map input's menus: weapon-menu items and the hidden edit popup.
+  int OnCommand(ktCMessage* msg, int id, int code) override;
 
   // The window the keyboard hook and the game's requests reach; null when
   // none exists.
@@ -139,6 +142,10 @@ class NRXCMapWindow : public ktCWindow {
   // The three armament menus of the map input while one is open (fire,
   // use, second use); freed when the menu loop ends.
   std::unique_ptr<NRXCWeaponSlotMenu> weaponMenus[3];
+  bool AnyWeaponMenuOpen() const { return AnyWeaponMenu(); }
+
+  // The mouse play on the map (map_input.h).
+  NRXCMapInput& Input() { return *input_; }
 
   // ---- Fields of the drawing side ----
   RECT clientRect{};
@@ -206,6 +213,7 @@ class NRXCMapWindow : public ktCWindow {
   struct LoadBatch;
 
   NRXCGame* game_;
+  std::unique_ptr<NRXCMapInput> input_;
   std::unique_ptr<ktCDirectDraw> surfaces_;
   std::unique_ptr<NRXCMapViewport> viewport_;
   NRXCMapTileCache tiles_;

@@ -5,6 +5,7 @@
 
 #include "classlib/direct_draw.h"
 #include "classlib/event.h"
+#include "game/mainwin/map_input.h"
 #include "game/mainwin/map_window.h"
 #include "game/mainwin/map_window_constants.h"
 #include "game/state/game.h"
@@ -193,6 +194,7 @@ void NRXCMapWindow::EndDrag() {
 
 void NRXCMapWindow::StartGameView() {
   dragging = 0;
+  input_->Reset();
   Lock();
   ReloadTerrainForNight(0);
   LoadUnitBitmaps();
@@ -285,6 +287,8 @@ void NRXCMapWindow::ApplyPanelLayout() {
 
 // ---- Messages ----
 
+int NRXCMapWindow::OnCommand(ktCMessage*, int id, int) { return game_ && input_->OnCommand(UINT(id)) ? 1 : 0; }
+
 int NRXCMapWindow::OnMessage(ktCMessage* msg) {
   UINT message = msg->message;
   WPARAM wParam = msg->wParam;
@@ -294,6 +298,7 @@ int NRXCMapWindow::OnMessage(ktCMessage* msg) {
   }
   switch (message) {
     case WM_DESTROY:
+      input_->Reset();
       if (keyboardHook_) UnhookWindowsHookEx(keyboardHook_), keyboardHook_ = nullptr;
       KillTimer(handle, 2);
       return 0;
@@ -339,20 +344,56 @@ int NRXCMapWindow::OnMessage(ktCMessage* msg) {
       }
       return 1;
     case WM_TIMER:
-      if (wParam != 2) return 0;
-      ShowQuickPanelNow();
-      return 1;
+      if (wParam == 2) {
+        ShowQuickPanelNow();
+        return 1;
+      }
+      if (wParam == 1 && game_) {
+        input_->OnCommandWindowTimer();
+        return 1;
+      }
+      return 0;
     case WM_LBUTTONDOWN:
-      if (inputEnabled) EndDrag();
+      if (inputEnabled) {
+        EndDrag();
+        if (game_) input_->OnLeftButtonDown(int16_t(LOWORD(msg->lParam)), int16_t(HIWORD(msg->lParam)));
+      }
       return 1;
     case WM_RBUTTONDOWN:
+      if (game_ && input_->deployMode) {
+        input_->EndDeployMode(0);
+        return 1;
+      }
+      if (inputEnabled && !dragging && game_ &&
+          input_->OnRightButtonDown(int16_t(LOWORD(msg->lParam)), int16_t(HIWORD(msg->lParam)),
+                                    (GetKeyState(VK_SHIFT) & 0x8000) != 0))
+        return 1;
       if (inputEnabled && !dragging) StartDrag(int16_t(LOWORD(msg->lParam)), int16_t(HIWORD(msg->lParam)));
+      return 1;
+    case kMapUnitCommand:
+      if (game_) input_->OnUnitCommand(int(wParam));
+      return 1;
+    case kMapEndAction:
+      if (game_) input_->EndAction();
+      return 1;
+    case kMapStartMultiSelection:
+      if (game_) input_->StartMultiSelection();
+      return 1;
+    case kMapApplyAutoMove:
+      if (game_) input_->ApplyAutoMove(int(wParam), int(msg->lParam & 0xFFFF), int((msg->lParam >> 16) & 0xFFFF));
+      return 1;
+    case kMapCancelSelection:
+      if (game_) input_->CancelSelection();
+      return 1;
+    case kMapBeginDeployMode:
+      if (game_) input_->BeginDeployMode(int(wParam));
       return 1;
     case WM_RBUTTONUP:
       if (inputEnabled && dragging) EndDrag();
       return 1;
     case WM_EXITMENULOOP:
       for (auto& menu : weaponMenus) menu.reset();
+      input_->debugMenu.reset();
       InvalidateMap(false);
       return 1;
     case WM_MEASUREITEM: {

@@ -125,7 +125,7 @@ TEST(GeneratedPictures, EveryPictureAtItsSheetSize) {
       {"bomb.bmp", 384, 176},            {"megabomb_48.bmp", 384, 48},     {"Lvicon_32.bmp", 64, 32},
       {"ecmint32_4.bmp", 896, 32},       {"land48_mark.bmp", 1056, 192},   {"markhex_16.bmp", 96, 16},
       {"maplayer.bmp", 30, 9},           {"seisan.bmp", 12, 12},           {"bridgemask.bmp", 48, 48},
-      {"stparrow.bmp", 16, 16},          {"panel_btn.bmp", 720, 160},      {"info_btn.bmp", 720, 460},
+      {"stparrow.bmp", 16, 16},          {"panel_btn.bmp", 720, 504},      {"info_btn.bmp", 720, 460},
       {"quicktroopland.bmp", 280, 190},  {"quicklabel.bmp", 280, 208},     {"bg.bmp", 64, 64},
       // Detail pages, list sheets and side tables.
       {"info_butai.bmp", 720, 608},      {"info_heiki.bmp", 720, 608},     {"info_carry.bmp", 272, 256},
@@ -134,6 +134,10 @@ TEST(GeneratedPictures, EveryPictureAtItsSheetSize) {
       {"cmark18_14.bmp", 162, 28},       {"list_weap.bmp", 472, 66},       {"list_land.bmp", 820, 38},
       {"list_move.bmp", 84, 116},        {"list_avoid.bmp", 84, 116},      {"list_carry.bmp", 84, 116},
       {"btn24x20.bmp", 96, 40},          {"btn48x20.bmp", 384, 60},        {"btn228x20.bmp", 456, 40},
+      // The windows of play.
+      {"panel_fig1.bmp", 600, 400},      {"event_s.bmp", 284, 56},         {"occu_back.bmp", 1120, 252},
+      {"occupation.bmp", 264, 3360},     {"end_s.bmp", 336, 1340},         {"filltroop.bmp", 496, 264},
+      {"supplytroop.bmp", 496, 232},     {"income.bmp", 376, 168},
   };
   // The night and darkened forms of the terrain sheets.
   for (const char* n : {"land16_base", "land32_build", "bridge48", "beach32", "hex_mask"})

@@ -116,10 +116,35 @@ void GeneratePanelPictures(const PictureRecipes& r, const PictureTargets& out) {
   }
 
   // Info panel and attack selection buttons.
-  PictureCanvas panel(720, 160, kFace);
+  PictureCanvas panel(720, 504, kFace);
   DrawInfoPanelParts(panel);
   ButtonRow(panel, 320, 80, 2, 80, 24, 72, 96, 120);
+  // The yes and no of the attack weapon panel.
+  static const char* const kAnswers[2] = {"はい", "いいえ"};
+  for (int n = 0; n < 2; ++n) {
+    Button(panel, 320 + 80 * n, 72, 80, 24, kNormal, kAnswers[n]);
+    Button(panel, 320 + 80 * n, 96, 80, 24, kPushed, kAnswers[n]);
+    Button(panel, 320 + 80 * n, 120, 80, 24, kDisabled, kAnswers[n]);
+  }
   ButtonRow(panel, 480, 20, 4, 20, 20, 72, 112, 92);
+  for (int n = 0; n < 6; ++n) {
+    const int y = 16 + 20 * (n / 2);
+    Button(panel, 560 + 32 * (n % 2), y, 32, 20, kNormal);
+    Button(panel, 624 + 32 * (n % 2), y, 32, 20, kPushed);
+  }
+  // Attack weapon panel: the destroyed mark (428, 56) and the highlight
+  // strips of the armament rows (x 0 attacker, 284 defender, from y 392 one
+  // every 22). Its experience badges are the info panel's.
+  panel.Fill(428, 56, 444, 72, kKeyRgb);
+  panel.Line(429, 57, 442, 70, MakeRgb(255, 40, 30), 3);
+  panel.Line(442, 57, 429, 70, MakeRgb(255, 40, 30), 3);
+  for (int e = 0; e < 2; ++e)
+    for (int row = 0; row < 5; ++row) {
+      const int x = 284 * e, y = 392 + 22 * row;
+      for (int j = 0; j < 22; ++j)
+        panel.Fill(x, y + j, x + 284, y + j + 1,
+                   Mix(e ? MakeRgb(90, 30, 30) : MakeRgb(30, 60, 110), MakeRgb(14, 22, 34), j / 30.0));
+    }
   panel.SaveIndexedBmp(out.bitmapFolder + "panel_btn.bmp");
 
   // Detail page buttons and the experience badges (x 320 - 16·level, y 54).
@@ -193,4 +218,34 @@ void GeneratePanelPictures(const PictureRecipes& r, const PictureTargets& out) {
   const POINT tip[7] = {{2, 5}, {8, 5}, {8, 1}, {14, 8}, {8, 15}, {8, 11}, {2, 11}};
   arrow.Polygon(tip, 7, MakeRgb(250, 200, 40), kInk, 1);
   arrow.SaveIndexedBmp(out.bitmapFolder + "stparrow.bmp");
+
+  // The troop-command window: 24 square command buttons (normal, pushed,
+  // disabled rows) with the two wide buttons after them, and its panel.
+  {
+    const char* const marks[24] = {"攻", "射", "破", "爆", "換", "占", "修", "補", "収", "変", "ト", "橋",
+                                   "道", "給", "妨", "地", "機", "搭", "空", "収", "解", "合", "分", "散"};
+    PictureCanvas strip(576 + 144, 72);
+    for (int n = 0; n < 24; ++n) {
+      Button(strip, 24 * n, 0, 24, 24, kNormal, marks[n]);
+      Button(strip, 24 * n, 24, 24, 24, kPushed, marks[n]);
+      Button(strip, 24 * n, 48, 24, 24, kDisabled, marks[n]);
+    }
+    const char* const wide[2] = {"行動終了", "ｷｬﾝｾﾙ"};
+    for (int n = 0; n < 2; ++n) {
+      Button(strip, 576 + 72 * n, 0, 72, 24, kNormal, wide[n]);
+      Button(strip, 576 + 72 * n, 24, 72, 24, kPushed, wide[n]);
+      Button(strip, 576 + 72 * n, 48, 72, 24, kDisabled, wide[n]);
+    }
+    strip.SaveIndexedBmp(out.bitmapFolder + "com_btn.bmp");
+
+    PictureCanvas panel(176, 236);
+    panel.Fill(0, 0, 176, 236, kKeyRgb);
+    panel.Fill(8, 8, 176, 236, kDark);
+    panel.Fill(0, 0, 168, 228, kFace);
+    for (int i = 0; i < 168; ++i) panel.Set(i, 0, kLight), panel.Set(i, 227, kShadow);
+    for (int j = 0; j < 228; ++j) panel.Set(0, j, kLight), panel.Set(167, j, kShadow);
+    const int bands[4] = {40, 76, 154, 188};
+    for (int y : bands) panel.Fill(8, y, 160, y + 1, kShadow);
+    panel.SaveIndexedBmp(out.bitmapFolder + "com_bg.bmp");
+  }
 }

@@ -231,6 +231,7 @@ void GeneratePictures(const std::string& dataFolder, const std::string& programF
   GeneratePanelPictures(recipes, out);
   GenerateInfoPagePictures(recipes, out);
   GenerateInfoPanelPictures(out);
+  GeneratePlayWindowPictures(recipes, out);
   if (contactSheet.empty()) return;
 
   // The terrain tiles in use, the buildings (no owner, side 0, destroyed)

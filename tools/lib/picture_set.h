@@ -73,6 +73,7 @@ void PaintInfoLabels(PictureCanvas& info);
 // buttons, which keep their cells), and the panel and tool-window pictures.
 void DrawInfoPanelParts(PictureCanvas& panel);
 void GenerateInfoPanelPictures(const PictureTargets& out);
+void GeneratePlayWindowPictures(const PictureRecipes& recipes, const PictureTargets& out);
 
 // Terrain tile painter shared with the contact sheet: tile `recipe` into
 // the c × c square at (x, y) of `canvas`, framed or not.

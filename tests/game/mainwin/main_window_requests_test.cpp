@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <memory>
 #include <functional>
 #include <string>
 #include <thread>
@@ -20,6 +22,7 @@
 #include "game/setup/main_menu_window.h"
 #include "game/state/think_progress.h"
 #include "game/state/troops/supply_order.h"
+#include "game/windows/supply_troop_window.h"
 #include "game/windows/think_progress_window.h"
 #include "main_window_fixture.h"
 
@@ -41,6 +44,39 @@ struct RequestCase {
   std::function<std::pair<WPARAM, LPARAM>(NRXCMainWindow&, NRXCGame&)> setup;
   // Checked on the window's thread after the handler ran.
   std::function<void(NRXCMainWindow&, NRXCGame&)> check;
+  // The command a person gives the window the request opens (0: none opens).
+  UINT windowCommand = 0;
+};
+
+// Gives the command `command` to each dialog that pops up enabled over
+// `owner`, from another thread, as a person's click would, until destroyed.
+// Tool windows that float over it are left alone.
+class PopupAnswerer {
+ public:
+  PopupAnswerer(HWND owner, UINT command)
+      : thread_([this, owner, command] {
+          while (!stop_) {
+            HWND w = GetWindow(owner, GW_ENABLEDPOPUP);
+            char name[64] = {};
+            if (w && w != owner && IsWindowVisible(w) && GetClassNameA(w, name, sizeof name) &&
+                std::string(name) == "#32770") {
+              PostMessageA(w, command == WM_CLOSE ? WM_CLOSE : WM_COMMAND, command == WM_CLOSE ? 0 : command, 0);
+              ++answered_;
+              while (!stop_ && IsWindow(w)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+          }
+        }) {}
+  ~PopupAnswerer() {
+    stop_ = true;
+    thread_.join();
+  }
+  int Answered() const { return answered_; }
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::atomic<int> answered_{0};
+  std::thread thread_;
 };
 
 std::pair<WPARAM, LPARAM> NoArgs(NRXCMainWindow&, NRXCGame&) { return {0, 0}; }
@@ -61,8 +97,9 @@ std::vector<RequestCase> Cases() {
       {"IncomeNoticeSetsTheReplyEvent", kMsgShowIncome, EventIn::kReplyEvent, 0, 0, NoArgs,
        [](NRXCMainWindow&, NRXCGame&) {
          EXPECT_EQ(GetUiReplyEvent(), nullptr);
-         EXPECT_EQ(plat::testing::MessageBoxCalls().size(), 1u);
-       }},
+         EXPECT_TRUE(plat::testing::MessageBoxCalls().empty());
+       },
+       IDOK},
       {"GameEndSetsTheReplyEventAndEndsTheGame", kMsgGameEnd, EventIn::kReplyEvent, 0, 0,
        [](NRXCMainWindow&, NRXCGame& game) {
          game.gameRunning = 1;
@@ -84,8 +121,9 @@ std::vector<RequestCase> Cases() {
          EXPECT_EQ(main.ThinkProgressWindow(), nullptr);
          EXPECT_EQ(plat::testing::FindWindowByClass(NRXCThinkProgressWindow::kClassName), nullptr);
        }},
-      {"SupplyQuestionTakesTheOffer", kMsgSupplyTroop, EventIn::kLParam, IDYES, 0,
-       [](NRXCMainWindow&, NRXCGame&) {
+      {"SupplyQuestionTakesTheOffer", kMsgSupplyTroop, EventIn::kLParam, 0, 0,
+       [](NRXCMainWindow&, NRXCGame& game) {
+         game.GetSide(0)->funds = 100000;
          g_order = NRXCSupplyOrder{};
          g_order.items[NRXCSupplyOrder::kFuel] = {true, 30, true, false};
          g_order.items[NRXCSupplyOrder::kAmmo] = {true, 50, true, false};
@@ -95,14 +133,16 @@ std::vector<RequestCase> Cases() {
          EXPECT_TRUE(g_order.items[NRXCSupplyOrder::kFuel].chosen);
          EXPECT_TRUE(g_order.items[NRXCSupplyOrder::kAmmo].chosen);
          EXPECT_FALSE(g_order.items[NRXCSupplyOrder::kSupply].chosen);
-       }},
-      {"SupplyQuestionRefused", kMsgSupplyTroop, EventIn::kLParam, IDNO, 0,
+       },
+       NRXCSupplyTroopWindow::kOkId},
+      {"SupplyQuestionRefused", kMsgSupplyTroop, EventIn::kLParam, 0, 0,
        [](NRXCMainWindow&, NRXCGame&) {
          g_order = NRXCSupplyOrder{};
          g_order.items[NRXCSupplyOrder::kFuel] = {true, 30, true, true};
          return std::pair<WPARAM, LPARAM>{reinterpret_cast<WPARAM>(&g_order), 0};
        },
-       [](NRXCMainWindow&, NRXCGame&) { EXPECT_FALSE(g_order.items[NRXCSupplyOrder::kFuel].chosen); }},
+       [](NRXCMainWindow&, NRXCGame&) { EXPECT_FALSE(g_order.items[NRXCSupplyOrder::kFuel].chosen); },
+       NRXCSupplyTroopWindow::kCancelId},
       {"FillQuestionIsAnswered", kMsgFillTroop, EventIn::kLParam, 0, 0, NoArgs, nullptr},
       {"OpenThinkProgress", kMsgOpenThinkProgress, EventIn::kNone, 0, 0,
        [](NRXCMainWindow&, NRXCGame&) { return std::pair<WPARAM, LPARAM>{1, 0}; },
@@ -156,6 +196,8 @@ TEST_P(MainWindowRequestTable, ReachesItsHandlerAndSetsTheEvent) {
   plat::testing::ClearMessageBoxCalls();
   if (c.boxAnswer) plat::testing::PushMessageBoxAnswer(c.boxAnswer);
 
+  std::unique_ptr<PopupAnswerer> person;
+  if (c.windowCommand) person = std::make_unique<PopupAnswerer>(main_, c.windowCommand);
   ktCEvent event(-1);
   std::atomic<bool> answered{false};
   std::atomic<DWORD> handlerThread{0};
@@ -177,6 +219,7 @@ TEST_P(MainWindowRequestTable, ReachesItsHandlerAndSetsTheEvent) {
     PumpFor(50);
   }
   sender.join();
+  if (person) EXPECT_EQ(person->Answered(), 1) << c.name;
   (void)handlerThread;
   (void)uiThread;
   if (c.check) c.check(*main, *game_);
@@ -412,6 +455,8 @@ TEST_F(MainWindowFixture, EveryRequestWithoutItsTargetIsHarmless) {
                                       193, 194, 197, 198, 199, 200, 201, 203, 204, 205};
   // 202 waits for a person at its dialog: PhaseDescriptionAndItsNeverAgainBox.
   NRXCMainWindow* main = MakeMainWindow();
+  // The income report opens over the window; a person closes it.
+  PopupAnswerer person(main_, WM_CLOSE);
   for (const int n : kRequests) {
     PostMessageA(main_, WM_USER + n, 0, 0);
     PumpFor(2);

@@ -1,0 +1,65 @@
+#include "game/mainwin/debug_edit.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "game/mainwin/map_input.h"
+#include "game/mainwin/map_window.h"
+#include "game/mainwin/map_input_view.h"
+#include "game/state/game.h"
+
+using namespace nrxc;
+
+namespace {
+
+const char* const kSideItems[8] = {"青国部隊", "赤国部隊", "緑国部隊", "黄国部隊",
+                                   "紫国部隊", "水国部隊", "橙国部隊", "桃国部隊"};
+
+}  // namespace
+
+NRXCDebugEditMenu::NRXCDebugEditMenu() {
+  popup_ = CreatePopupMenu();
+  HMENU place = CreatePopupMenu(), units = CreatePopupMenu(), fuel = CreatePopupMenu();
+  for (int s = 0; s < 8; ++s) AppendMenuA(place, MF_STRING, kPlaceFirst + s, kSideItems[s]);
+  for (int n = 1; n <= 10; ++n) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%d機", n);
+    AppendMenuA(units, MF_STRING, kUnitsFirst + n - 1, text);
+  }
+  for (int n = 0; n <= 10; ++n) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%d%%", n * 10);
+    AppendMenuA(fuel, MF_STRING, kFuelFirst + n, text);
+  }
+  AppendMenuA(popup_, MF_POPUP, reinterpret_cast<UINT_PTR>(place), "部隊配置");
+  AppendMenuA(popup_, MF_POPUP, reinterpret_cast<UINT_PTR>(units), "部隊機数");
+  AppendMenuA(popup_, MF_POPUP, reinterpret_cast<UINT_PTR>(fuel), "部隊燃料");
+  AppendMenuA(popup_, MF_STRING, kDestroyBuilding, "建物破壊");
+}
+
+NRXCDebugEditMenu::~NRXCDebugEditMenu() {
+  if (popup_) DestroyMenu(popup_);
+}
+
+void OpenDebugEditMenu(NRXCMapInput* input, int x, int y) {
+  input->debugMenu = std::make_unique<NRXCDebugEditMenu>();
+  NRXCMapWindow* map = input->Map();
+  POINT p{x, y};
+  ClientToScreen(map->handle, &p);
+  TrackPopupMenu(input->debugMenu->Handle(), TPM_LEFTALIGN | TPM_RIGHTBUTTON, p.x, p.y, 0, map->handle, nullptr);
+}
+
+bool DebugEditCommand(NRXCMapInput* input, UINT id) {
+  if (id >= NRXCDebugEditMenu::kPlaceFirst && id < NRXCDebugEditMenu::kPlaceFirst + 8) {
+    input->DebugPlaceTroop(static_cast<int>(id - NRXCDebugEditMenu::kPlaceFirst));
+  } else if (id == NRXCDebugEditMenu::kDestroyBuilding) {
+    input->DebugDestroyBuilding();
+  } else if (id >= NRXCDebugEditMenu::kUnitsFirst && id <= NRXCDebugEditMenu::kUnitsLast) {
+    input->DebugSetUnits(static_cast<int>(id - 40110));
+  } else if (id >= NRXCDebugEditMenu::kFuelFirst && id <= NRXCDebugEditMenu::kFuelLast) {
+    input->DebugSetFuel(static_cast<int>(id - NRXCDebugEditMenu::kFuelFirst));
+  } else {
+    return false;
+  }
+  return true;
+}

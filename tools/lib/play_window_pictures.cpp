@@ -1,0 +1,195 @@
+// Pictures of the windows of play: the attack weapon panel, the event
+// notice, the pop-ups of capture and building durability with their place
+// pictures, and the game-end announcement. Captions are part of the
+// pictures; the windows draw the figures.
+#include <algorithm>
+#include <string>
+
+#include "tools/lib/picture_set.h"
+
+namespace {
+
+constexpr Rgb kPanel = MakeRgb(24, 36, 52);
+constexpr Rgb kPanelDeep = MakeRgb(14, 22, 34);
+constexpr Rgb kFrame = MakeRgb(120, 150, 190);
+constexpr Rgb kCaption = MakeRgb(200, 214, 232);
+constexpr Rgb kTitle = MakeRgb(255, 220, 120);
+
+void Frame(PictureCanvas& s, int left, int top, int right, int bottom, Rgb c) {
+  s.Line(left, top, right - 1, top, c);
+  s.Line(left, bottom - 1, right - 1, bottom - 1, c);
+  s.Line(left, top, left, bottom - 1, c);
+  s.Line(right - 1, top, right - 1, bottom - 1, c);
+}
+
+void Label(PictureCanvas& s, int left, int top, int right, int bottom, const char* text, Rgb c = kCaption) {
+  s.Text(RECT{left, top, right, bottom}, text, 12, c);
+}
+
+// One half of the attack weapon panel at x offset x0.
+void AttackHalf(PictureCanvas& s, int x0, const char* title) {
+  s.Fill(x0 + 4, 4, x0 + 296, 362, kPanelDeep);
+  Frame(s, x0 + 4, 4, x0 + 296, 362, kFrame);
+  Frame(s, x0 + 10, 10, x0 + 46, 46, kFrame);
+  Label(s, x0 + 48, 12, x0 + 94, 24, title, kTitle);
+  Label(s, x0 + 48, 30, x0 + 94, 42, "兵器");
+  Label(s, x0 + 12, 52, x0 + 64, 64, "種別");
+  Label(s, x0 + 166, 52, x0 + 188, 64, "練");
+  Label(s, x0 + 12, 72, x0 + 64, 88, "部隊");
+  Frame(s, x0 + 64, 68, x0 + 280, 116, kFrame);
+  // Armament list.
+  Label(s, x0 + 36, 128, x0 + 228, 142, "兵装");
+  Label(s, x0 + 232, 128, x0 + 252, 142, "攻");
+  Label(s, x0 + 252, 128, x0 + 272, 142, "威");
+  Label(s, x0 + 272, 128, x0 + 292, 142, "弾");
+  s.Line(x0 + 8, 144, x0 + 292, 144, kFrame);
+  Frame(s, x0 + 8, 144, x0 + 292, 262, kFrame);
+  // Forecast rows.
+  Label(s, x0 + 8, 276, x0 + 50, 288, "威力");
+  Label(s, x0 + 74, 276, x0 + 142, 288, "攻撃回数");
+  Label(s, x0 + 166, 276, x0 + 210, 288, "夜間");
+  Label(s, x0 + 52, 294, x0 + 96, 306, "命中率");
+  Label(s, x0 + 100, 294, x0 + 130, 306, "攻撃");
+  Label(s, x0 + 144, 294, x0 + 176, 306, "対抗");
+  Label(s, x0 + 192, 294, x0 + 222, 306, "妨害");
+  Label(s, x0 + 240, 294, x0 + 270, 306, "経験");
+  Label(s, x0 + 8, 310, x0 + 50, 322, "攻撃");
+  Label(s, x0 + 52, 328, x0 + 96, 340, "回避率");
+  Label(s, x0 + 100, 328, x0 + 130, 340, "防御");
+  Label(s, x0 + 144, 328, x0 + 176, 340, "地形");
+  Label(s, x0 + 192, 328, x0 + 222, 340, "包囲");
+  Label(s, x0 + 240, 328, x0 + 270, 340, "経験");
+  Label(s, x0 + 8, 344, x0 + 50, 356, "防御");
+  s.Line(x0 + 8, 270, x0 + 292, 270, kFrame);
+}
+
+// A place picture: a skyline of the building kind n on a sky.
+void PlacePicture(PictureCanvas& s, int y0, int n) {
+  const Rgb sky = Mix(MakeRgb(90, 140, 200), MakeRgb(230, 200, 150), (n % 7) / 7.0);
+  for (int y = 0; y < 160; ++y) s.Fill(0, y0 + y, 264, y0 + y + 1, Mix(sky, MakeRgb(250, 250, 250), y / 320.0));
+  s.Fill(0, y0 + 120, 264, y0 + 160, MakeRgb(90 + 5 * (n % 5), 110, 70));
+  for (int b = 0; b < 6 + n % 5; ++b) {
+    const int w = 18 + (b * 7 + n * 3) % 20, h = 30 + (b * 13 + n * 11) % 60;
+    const int x = 12 + b * 36 + (n * 5) % 12;
+    const Rgb wall = Shade(MakeRgb(150, 140, 130), 0.7 + 0.05 * (b % 5));
+    s.Fill(x, y0 + 124 - h, x + w, y0 + 124, wall);
+    for (int wy = y0 + 130 - h; wy < y0 + 118; wy += 10)
+      for (int wx = x + 3; wx < x + w - 4; wx += 7) s.Fill(wx, wy, wx + 3, wy + 4, MakeRgb(250, 230, 150));
+  }
+  Frame(s, 0, y0, 264, y0 + 160, MakeRgb(40, 40, 40));
+}
+
+// A picture button face with its label.
+void Face(PictureCanvas& s, int x, int y, int w, int h, const char* label, int state) {
+  const Rgb face = state == 1 ? MakeRgb(60, 90, 140) : state == 2 ? MakeRgb(70, 74, 80) : MakeRgb(40, 60, 100);
+  s.Fill(x, y, x + w, y + h, face);
+  Frame(s, x, y, x + w, y + h, state == 1 ? kTitle : kFrame);
+  s.Text(RECT{x, y, x + w, y + h}, label, 12, state == 2 ? MakeRgb(130, 130, 130) : MakeRgb(255, 255, 255), true);
+}
+
+// The fill and supply windows: the panel at (0, 0) and the button cells
+// right of it (104 × 28 at y 0/28/56, 72 × 24 at y 84/108/132, 96 × 24 at
+// y 156/180/204).
+void TroopQuestion(const PictureTargets& out, const char* file, int height, const char* first, const char* second,
+                   bool fill) {
+  PictureCanvas s(496, std::max(height, 232), kPanelDeep);
+  s.Fill(0, 0, 288, height, kPanel);
+  Frame(s, 0, 0, 288, height, kFrame);
+  Frame(s, 10, fill ? 12 : 18, 46, fill ? 48 : 54, kFrame);
+  if (fill) {
+    Label(s, 8, 56, 38, 68, "現在");
+    Label(s, 8, 120, 38, 132, "結果");
+    s.Line(8, 108, 280, 108, kFrame);
+    Label(s, 8, 168, 38, 180, "費用");
+    Label(s, 140, 168, 180, 180, "残金");
+  } else {
+    Label(s, 8, 64, 38, 76, "費用");
+    Label(s, 140, 64, 180, 76, "残金");
+  }
+  static const char* const kEnds[2] = {"OK", "キャンセル"};
+  for (int state = 0; state < 3; ++state) {
+    for (int n = 0; n < 2; ++n) Face(s, 288 + 104 * n, 28 * state, 104, 28, kEnds[n], state);
+    Face(s, 288, 84 + 24 * state, 72, 24, first, state);
+    Face(s, 360, 84 + 24 * state, 72, 24, second, state);
+    Face(s, 288, 156 + 24 * state, 96, 24, "両方", state);
+  }
+  s.SaveIndexedBmp(out.bitmapFolder + file);
+}
+
+}  // namespace
+
+void GeneratePlayWindowPictures(const PictureRecipes&, const PictureTargets& out) {
+  // The attack weapon panel, 600 × 400: attacker left, defender right.
+  PictureCanvas attack(600, 400, kPanel);
+  AttackHalf(attack, 0, "攻撃側");
+  AttackHalf(attack, 300, "防御側");
+  attack.Fill(0, 366, 600, 400, kPanelDeep);
+  attack.Line(0, 366, 600, 366, kFrame);
+  attack.SaveIndexedBmp(out.bitmapFolder + "panel_fig1.bmp");
+
+  // The event notice, 284 × 56.
+  PictureCanvas notice(284, 56, kPanel);
+  for (int y = 0; y < 56; ++y) notice.Fill(0, y, 284, y + 1, Mix(MakeRgb(40, 60, 90), kPanelDeep, y / 56.0));
+  Frame(notice, 0, 0, 284, 56, kFrame);
+  Frame(notice, 2, 2, 282, 54, Shade(kFrame, 0.6));
+  notice.SaveIndexedBmp(out.bitmapFolder + "event_s.bmp");
+
+  // The pop-ups' shared picture: four 280 × 236 panels (capture, damage,
+  // repair, reinforce), the capture and durability bars at (0, 236) and
+  // (100, 236), empty bars at (172, 210) and (452, 210).
+  PictureCanvas pop(1120, 252, kPanel);
+  static const char* const kTitles[4] = {"占領", "破壊", "修理", "補強"};
+  static const Rgb kTints[4] = {MakeRgb(60, 40, 30), MakeRgb(70, 24, 24), MakeRgb(24, 56, 40), MakeRgb(28, 40, 72)};
+  for (int p = 0; p < 4; ++p) {
+    const int x0 = 280 * p;
+    pop.Fill(x0, 0, x0 + 280, 236, kTints[p]);
+    Frame(pop, x0, 0, x0 + 280, 236, kFrame);
+    Frame(pop, x0 + 7, 39, x0 + 273, 201, kFrame);
+    pop.Text(RECT{x0 + 8, 206, x0 + 92, 230}, p == 0 ? "占領耐久度" : "耐久度", 12, kCaption);
+    pop.Text(RECT{x0 + 96, 206, x0 + 168, 230}, kTitles[p], 14, kTitle, true);
+    pop.Fill(x0 + 172, 210, x0 + 272, 226, MakeRgb(30, 30, 30));
+    Frame(pop, x0 + 171, 209, x0 + 273, 227, kFrame);
+  }
+  for (int x = 0; x < 100; ++x) {
+    pop.Fill(x, 236, x + 1, 252, Mix(MakeRgb(240, 200, 40), MakeRgb(240, 90, 20), x / 100.0));
+    pop.Fill(100 + x, 236, 101 + x, 252, Mix(MakeRgb(220, 40, 30), MakeRgb(60, 220, 80), x / 100.0));
+  }
+  pop.SaveIndexedBmp(out.bitmapFolder + "occu_back.bmp");
+
+  // Place pictures, 264 × 160 frames stacked downward (0-20).
+  PictureCanvas places(264, 160 * 21, kPanel);
+  for (int n = 0; n < 21; ++n) PlacePicture(places, 160 * n, n);
+  places.SaveIndexedBmp(out.bitmapFolder + "occupation.bmp");
+
+  // The game-end announcement: 336 × 268 pictures for reasons 0-3 and one
+  // shared by reasons 4-7.
+  PictureCanvas end(336, 268 * 5, kPanelDeep);
+  static const char* const kHeads[5] = {"首都陥落", "部隊全滅", "勝利", "降伏", "敗北"};
+  for (int r = 0; r < 5; ++r) {
+    const int y0 = 268 * r;
+    for (int y = 0; y < 210; ++y)
+      end.Fill(0, y0 + y, 336, y0 + y + 1, Mix(r == 2 ? MakeRgb(200, 160, 40) : MakeRgb(120, 30, 30), kPanelDeep,
+                                               y / 210.0));
+    end.Text(RECT{0, y0 + 70, 336, y0 + 130}, kHeads[r], 40, kTitle, true, MakeRgb(20, 20, 20));
+    end.Fill(4, y0 + 212, 332, y0 + 264, kPanel);
+    Frame(end, 4, y0 + 212, 332, y0 + 264, kFrame);
+    Frame(end, 0, y0, 336, y0 + 268, kFrame);
+  }
+  end.SaveIndexedBmp(out.bitmapFolder + "end_s.bmp");
+
+  TroopQuestion(out, "filltroop.bmp", 264, "修理", "補充", true);
+
+  // The income report, 264 × 168, with its OK button at x 264 (normal y 0,
+  // pushed y 32).
+  PictureCanvas income(376, 168, kPanelDeep);
+  income.Fill(0, 0, 264, 168, kPanel);
+  Frame(income, 0, 0, 264, 168, kFrame);
+  Label(income, 12, 12, 120, 24, "今回の収入");
+  Label(income, 12, 36, 120, 48, "軍資金");
+  Label(income, 12, 60, 120, 72, "相場");
+  for (int y : {28, 52, 76}) income.Line(12, y, 252, y, Shade(kFrame, 0.6));
+  Face(income, 264, 0, 112, 32, "OK", 0);
+  Face(income, 264, 32, 112, 32, "OK", 1);
+  income.SaveIndexedBmp(out.bitmapFolder + "income.bmp");
+  TroopQuestion(out, "supplytroop.bmp", 160, "燃料", "弾薬", false);
+}
