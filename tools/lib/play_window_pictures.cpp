@@ -3,6 +3,7 @@
 // pictures, and the game-end announcement. Captions are part of the
 // pictures; the windows draw the figures.
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
 #include "tools/lib/picture_set.h"
@@ -191,5 +192,44 @@ void GeneratePlayWindowPictures(const PictureRecipes&, const PictureTargets& out
   Face(income, 264, 0, 112, 32, "OK", 0);
   Face(income, 264, 32, 112, 32, "OK", 1);
   income.SaveIndexedBmp(out.bitmapFolder + "income.bmp");
+
+  // The armament change window, 632 × 464: four pack panels and the
+  // armament table's titles; its cells: the pack panels (264 × 152, normal
+  // at y 0, chosen at y 152), the row bands (616 × 20 from y 304) and the
+  // buttons (72 × 24 at x 616 + 72n: packs 1-4, OK, cancel).
+  PictureCanvas change(632, 464, kPanelDeep);
+  Frame(change, 0, 0, 632, 464, kFrame);
+  static const char* const kColumns[] = {"兵装", "威", "射", "超", "航", "ヘ", "硬", "軟", "艦", "潜", "弾", "巡",
+                                         "用", "Ｅ", "直", "間", "移", "範", "爆", "ミ", "費用"};
+  static const int kColumnX[] = {16, 140, 172, 204, 224, 244, 264, 284, 304, 324, 344, 364,
+                                 396, 410, 432, 446, 468, 508, 536, 564, 588};
+  static const int kColumnW[] = {112, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 28};
+  for (size_t i = 0; i < sizeof kColumnX / sizeof kColumnX[0]; ++i)
+    Label(change, kColumnX[i], 340, kColumnX[i] + kColumnW[i], 354, kColumns[i]);
+  Frame(change, 6, 336, 626, 459, kFrame);
+  change.SaveIndexedBmp(out.bitmapFolder + "change_bg.bmp");
+  PictureCanvas changeCells(1056, 400, kPanelDeep);
+  for (int p = 0; p < 4; ++p)
+    for (int chosen = 0; chosen < 2; ++chosen) {
+      const int x = 264 * p, y = 152 * chosen;
+      changeCells.Fill(x, y, x + 264, y + 152, chosen ? MakeRgb(40, 64, 100) : kPanel);
+      Frame(changeCells, x, y, x + 264, y + 152, chosen ? kTitle : kFrame);
+      char title[24];
+      std::snprintf(title, sizeof title, "Pack %d", p + 1);
+      changeCells.Text(RECT{x + 8, y + 8, x + 120, y + 26}, title, 14, chosen ? kTitle : kCaption, true);
+      // Captions beside the figures the window draws at y + 22 + 24k.
+      static const char* const kFigures[5] = {"戦力", "燃料", "移動力", "高速移動", "対抗"};
+      for (int k = 0; k < 5; ++k) Label(changeCells, x + 156, y + 22 + 24 * k, x + 226, y + 36 + 24 * k, kFigures[k]);
+      changeCells.Line(x + 8, y + 40, x + 150, y + 40, Shade(kFrame, 0.6));
+    }
+  for (int q = 0; q < 5; ++q)
+    for (int j = 0; j < 20; ++j)
+      changeCells.Fill(0, 304 + 20 * q + j, 616, 305 + 20 * q + j, Mix(MakeRgb(40, 80, 140), kPanelDeep, j / 26.0));
+  static const char* const kChangeLabels[6] = {"Pack 1", "Pack 2", "Pack 3", "Pack 4", "決定", "取消"};
+  for (int n = 0; n < 6; ++n)
+    for (int state = 0; state < 4; ++state)
+      // Rows: normal, focus, pushed, disabled.
+      Face(changeCells, 616 + 72 * n, 304 + 24 * state, 72, 24, kChangeLabels[n], state == 1 ? 0 : state - (state > 1));
+  changeCells.SaveIndexedBmp(out.bitmapFolder + "change_btn.bmp");
   TroopQuestion(out, "supplytroop.bmp", 160, "燃料", "弾薬", false);
 }
