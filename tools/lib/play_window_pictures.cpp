@@ -231,5 +231,27 @@ void GeneratePlayWindowPictures(const PictureRecipes&, const PictureTargets& out
       // Rows: normal, focus, pushed, disabled.
       Face(changeCells, 616 + 72 * n, 304 + 24 * state, 72, 24, kChangeLabels[n], state == 1 ? 0 : state - (state > 1));
   changeCells.SaveIndexedBmp(out.bitmapFolder + "change_btn.bmp");
+
+  // The merge and split window, 438 × 127, and its buttons: the two arrows
+  // (20 × 20 at x 0 and 20) and OK and cancel (88 × 24 at x 40 and 128),
+  // pushed one button height lower.
+  PictureCanvas merge(438, 127, kPanel);
+  Frame(merge, 4, 4, 434, 92, kFrame);
+  for (int x0 : {72, 286}) {
+    Label(merge, x0, 27, x0 + 22, 39, "", kCaption);
+    merge.Fill(x0 + 24, 9, x0 + 105, 21, kPanelDeep);
+    Label(merge, x0 + 24, 27, x0 + 56, 39, "燃料");
+    Label(merge, x0 + 80, 27, x0 + 112, 39, "疲労");
+  }
+  merge.Line(219, 10, 219, 66, Shade(kFrame, 0.6));
+  merge.SaveIndexedBmp(out.bitmapFolder + "merge.bmp");
+  PictureCanvas mergeButtons(216, 48, kPanelDeep);
+  for (int state = 0; state < 2; ++state) {
+    Face(mergeButtons, 0, 20 * state, 20, 20, "←", state);
+    Face(mergeButtons, 20, 20 * state, 20, 20, "→", state);
+    Face(mergeButtons, 40, 24 * state, 88, 24, "OK", state);
+    Face(mergeButtons, 128, 24 * state, 88, 24, "キャンセル", state);
+  }
+  mergeButtons.SaveIndexedBmp(out.bitmapFolder + "btn_merge.bmp");
   TroopQuestion(out, "supplytroop.bmp", 160, "燃料", "弾薬", false);
 }
