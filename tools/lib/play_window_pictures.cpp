@@ -3,6 +3,7 @@
 // pictures, and the game-end announcement. Captions are part of the
 // pictures; the windows draw the figures.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -253,5 +254,40 @@ void GeneratePlayWindowPictures(const PictureRecipes&, const PictureTargets& out
     Face(mergeButtons, 128, 24 * state, 88, 24, "キャンセル", state);
   }
   mergeButtons.SaveIndexedBmp(out.bitmapFolder + "btn_merge.bmp");
+
+  // The think progress panel: the normal panel (296 × 88) at (0, 0), the
+  // delegated-play panel at (296, 160), six animation frames (80 × 68 from
+  // (200, 88)), the sides' full bars (200 × 16 from (0, 88)) and the stop
+  // buttons (48 × 24 at (200/248, 160/184), delegated (200/248, 208)).
+  PictureCanvas think(680, 248, kPanelDeep);
+  for (int panel = 0; panel < 2; ++panel) {
+    const int x0 = panel ? 296 : 0, y0 = panel ? 160 : 0;
+    think.Fill(x0, y0, x0 + 296, y0 + 88, panel ? MakeRgb(50, 40, 24) : kPanel);
+    Frame(think, x0, y0, x0 + 296, y0 + 88, kFrame);
+    think.Text(RECT{x0 + 84, y0 + 14, x0 + 226, y0 + 36}, panel ? "代理思考中" : "思考中", 14, kTitle, true);
+    think.Fill(x0 + 80, y0 + 42, x0 + 280, y0 + 58, MakeRgb(20, 20, 20));
+    Frame(think, x0 + 79, y0 + 41, x0 + 281, y0 + 59, kFrame);
+  }
+  static const Rgb kBars[8] = {MakeRgb(0, 80, 240),  MakeRgb(224, 0, 0),   MakeRgb(0, 160, 80),  MakeRgb(200, 160, 0),
+                               MakeRgb(160, 0, 200), MakeRgb(0, 200, 240), MakeRgb(240, 144, 0), MakeRgb(240, 48, 160)};
+  for (int side = 0; side < 8; ++side)
+    for (int j = 0; j < 16; ++j)
+      think.Fill(0, 88 + 16 * side + j, 200, 89 + 16 * side + j, Shade(kBars[side], 1.2 - j / 30.0));
+  for (int f = 0; f < 6; ++f) {
+    const int x = 200 + 80 * f, y = 88;
+    think.Fill(x, y, x + 80, y + 68, kPanel);
+    const int cx = x + 36, cy = y + 34;
+    think.Ellipse(cx - 24, cy - 24, cx + 24, cy + 24, MakeRgb(30, 50, 80), kFrame, 2);
+    const double a = f * 3.14159265 / 3;
+    think.Line(cx, cy, cx + int(20 * std::cos(a)), cy + int(20 * std::sin(a)), kTitle, 3);
+    think.Ellipse(cx - 3, cy - 3, cx + 3, cy + 3, kTitle, kTitle, 1);
+  }
+  Face(think, 200, 160, 48, 24, "停止", 0);
+  Face(think, 248, 160, 48, 24, "再開", 0);
+  Face(think, 200, 184, 48, 24, "停止", 1);
+  Face(think, 248, 184, 48, 24, "再開", 1);
+  Face(think, 200, 208, 48, 24, "中断", 0);
+  Face(think, 248, 208, 48, 24, "中断", 1);
+  think.SaveIndexedBmp(out.bitmapFolder + "think.bmp");
   TroopQuestion(out, "supplytroop.bmp", 160, "燃料", "弾薬", false);
 }
