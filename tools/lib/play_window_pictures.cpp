@@ -289,5 +289,20 @@ void GeneratePlayWindowPictures(const PictureRecipes&, const PictureTargets& out
   Face(think, 200, 208, 48, 24, "中断", 0);
   Face(think, 248, 208, 48, 24, "中断", 1);
   think.SaveIndexedBmp(out.bitmapFolder + "think.bmp");
+
+  // The auto-move panel, 296 × 100, and its buttons (64 × 24 at x 0, 64,
+  // 128; 88 × 24 at x 192 and 280; lit one button height lower).
+  PictureCanvas autoMove(296, 100, kPanel);
+  Label(autoMove, 88, 2, 200, 14, "先頭部隊");
+  Label(autoMove, 180, 38, 236, 50, "選択部隊数");
+  Label(autoMove, 258, 38, 282, 50, "隊");
+  autoMove.SaveIndexedBmp(out.bitmapFolder + "automove.bmp");
+  PictureCanvas autoMoveButtons(368, 48, kPanelDeep);
+  static const char* const kAutoLabels[5] = {"経路", "目的地", "設定", "全て実行", "終了"};
+  for (int state = 0; state < 2; ++state) {
+    for (int n = 0; n < 3; ++n) Face(autoMoveButtons, 64 * n, 24 * state, 64, 24, kAutoLabels[n], state);
+    for (int n = 3; n < 5; ++n) Face(autoMoveButtons, 88 * n - 72, 24 * state, 88, 24, kAutoLabels[n], state);
+  }
+  autoMoveButtons.SaveIndexedBmp(out.bitmapFolder + "automove_sub.bmp");
   TroopQuestion(out, "supplytroop.bmp", 160, "燃料", "弾薬", false);
 }
