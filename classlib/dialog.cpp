@@ -86,7 +86,8 @@ INT_PTR CALLBACK ktCDialog::DialogProc(HWND window, UINT message, WPARAM wParam,
   if (!object) return 0;
   ktCMessage msg{message, wParam, lParam, 0};
   switch (message) {
-    case WM_DESTROY: {
+    case WM_NCDESTROY: {
+      // After the children's WM_DESTROY, as for other windows.
       const int r = object->Dispatch(&msg);
       if (object->heapOwned)
         delete object;

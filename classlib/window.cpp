@@ -167,7 +167,9 @@ LRESULT CALLBACK ktCWindow::WindowProc(HWND window, UINT message, WPARAM wParam,
   if (!object) return DefWindowProcA(window, message, wParam, lParam);
   ktCMessage msg{message, wParam, lParam, 0};
   switch (message) {
-    case WM_DESTROY: {
+    case WM_NCDESTROY: {
+      // The last message, after every child has had its WM_DESTROY: children
+      // may still read their parent object until then.
       const LRESULT result = object->HandleMessage(&msg);
       if (object->heapOwned)
         delete object;

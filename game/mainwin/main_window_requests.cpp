@@ -289,7 +289,8 @@ void NRXCMainWindow::OpenToolWindow(ToolSlot slot) {
   if (const char* key = SlotKey(slot)) ktCProfile("Environment", key).WriteInt(1);
   ktCWindow* window = NewToolWindow(slot);
   if (!window) return;
-  if (!window->Create()) {
+  // Most windows of play create themselves in their constructors.
+  if (!window->GetHandle() && !window->Create()) {
     if (!window->GetHandle()) delete window;
     return;
   }
@@ -298,7 +299,7 @@ void NRXCMainWindow::OpenToolWindow(ToolSlot slot) {
   if (companion == kToolSlotCount) return;
   // The companion waits hidden until its list's ">>" asks for it.
   ktCWindow* second = NewCompanionWindow(companion, window);
-  if (second && second->Create()) {
+  if (second && (second->GetHandle() || second->Create())) {
     SetSlot(companion, second);
     ShowWindow(second->GetHandle(), SW_HIDE);
   } else if (second && !second->GetHandle()) {

@@ -137,7 +137,9 @@ TEST(GeneratedPictures, EveryPictureAtItsSheetSize) {
       // The windows of play.
       {"panel_fig1.bmp", 600, 400},      {"event_s.bmp", 284, 56},         {"occu_back.bmp", 1120, 252},
       {"occupation.bmp", 264, 3360},     {"end_s.bmp", 336, 1340},         {"filltroop.bmp", 496, 264},
-      {"supplytroop.bmp", 496, 232},     {"income.bmp", 376, 168},
+      {"supplytroop.bmp", 496, 232},     {"income.bmp", 376, 168},         {"change_bg.bmp", 632, 464},
+      {"change_btn.bmp", 1056, 400},     {"merge.bmp", 438, 127},          {"btn_merge.bmp", 216, 48},
+      {"think.bmp", 680, 248},          {"automove.bmp", 296, 100},       {"automove_sub.bmp", 368, 48},
   };
   // The night and darkened forms of the terrain sheets.
   for (const char* n : {"land16_base", "land32_build", "bridge48", "beach32", "hex_mask"})

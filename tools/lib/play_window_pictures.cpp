@@ -3,6 +3,8 @@
 // pictures, and the game-end announcement. Captions are part of the
 // pictures; the windows draw the figures.
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "tools/lib/picture_set.h"
@@ -191,5 +193,116 @@ void GeneratePlayWindowPictures(const PictureRecipes&, const PictureTargets& out
   Face(income, 264, 0, 112, 32, "OK", 0);
   Face(income, 264, 32, 112, 32, "OK", 1);
   income.SaveIndexedBmp(out.bitmapFolder + "income.bmp");
+
+  // The armament change window, 632 × 464: four pack panels and the
+  // armament table's titles; its cells: the pack panels (264 × 152, normal
+  // at y 0, chosen at y 152), the row bands (616 × 20 from y 304) and the
+  // buttons (72 × 24 at x 616 + 72n: packs 1-4, OK, cancel).
+  PictureCanvas change(632, 464, kPanelDeep);
+  Frame(change, 0, 0, 632, 464, kFrame);
+  static const char* const kColumns[] = {"兵装", "威", "射", "超", "航", "ヘ", "硬", "軟", "艦", "潜", "弾", "巡",
+                                         "用", "Ｅ", "直", "間", "移", "範", "爆", "ミ", "費用"};
+  static const int kColumnX[] = {16, 140, 172, 204, 224, 244, 264, 284, 304, 324, 344, 364,
+                                 396, 410, 432, 446, 468, 508, 536, 564, 588};
+  static const int kColumnW[] = {112, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 28};
+  for (size_t i = 0; i < sizeof kColumnX / sizeof kColumnX[0]; ++i)
+    Label(change, kColumnX[i], 340, kColumnX[i] + kColumnW[i], 354, kColumns[i]);
+  Frame(change, 6, 336, 626, 459, kFrame);
+  change.SaveIndexedBmp(out.bitmapFolder + "change_bg.bmp");
+  PictureCanvas changeCells(1056, 400, kPanelDeep);
+  for (int p = 0; p < 4; ++p)
+    for (int chosen = 0; chosen < 2; ++chosen) {
+      const int x = 264 * p, y = 152 * chosen;
+      changeCells.Fill(x, y, x + 264, y + 152, chosen ? MakeRgb(40, 64, 100) : kPanel);
+      Frame(changeCells, x, y, x + 264, y + 152, chosen ? kTitle : kFrame);
+      char title[24];
+      std::snprintf(title, sizeof title, "Pack %d", p + 1);
+      changeCells.Text(RECT{x + 8, y + 8, x + 120, y + 26}, title, 14, chosen ? kTitle : kCaption, true);
+      // Captions beside the figures the window draws at y + 22 + 24k.
+      static const char* const kFigures[5] = {"戦力", "燃料", "移動力", "高速移動", "対抗"};
+      for (int k = 0; k < 5; ++k) Label(changeCells, x + 156, y + 22 + 24 * k, x + 226, y + 36 + 24 * k, kFigures[k]);
+      changeCells.Line(x + 8, y + 40, x + 150, y + 40, Shade(kFrame, 0.6));
+    }
+  for (int q = 0; q < 5; ++q)
+    for (int j = 0; j < 20; ++j)
+      changeCells.Fill(0, 304 + 20 * q + j, 616, 305 + 20 * q + j, Mix(MakeRgb(40, 80, 140), kPanelDeep, j / 26.0));
+  static const char* const kChangeLabels[6] = {"Pack 1", "Pack 2", "Pack 3", "Pack 4", "決定", "取消"};
+  for (int n = 0; n < 6; ++n)
+    for (int state = 0; state < 4; ++state)
+      // Rows: normal, focus, pushed, disabled.
+      Face(changeCells, 616 + 72 * n, 304 + 24 * state, 72, 24, kChangeLabels[n], state == 1 ? 0 : state - (state > 1));
+  changeCells.SaveIndexedBmp(out.bitmapFolder + "change_btn.bmp");
+
+  // The merge and split window, 438 × 127, and its buttons: the two arrows
+  // (20 × 20 at x 0 and 20) and OK and cancel (88 × 24 at x 40 and 128),
+  // pushed one button height lower.
+  PictureCanvas merge(438, 127, kPanel);
+  Frame(merge, 4, 4, 434, 92, kFrame);
+  for (int x0 : {72, 286}) {
+    Label(merge, x0, 27, x0 + 22, 39, "", kCaption);
+    merge.Fill(x0 + 24, 9, x0 + 105, 21, kPanelDeep);
+    Label(merge, x0 + 24, 27, x0 + 56, 39, "燃料");
+    Label(merge, x0 + 80, 27, x0 + 112, 39, "疲労");
+  }
+  merge.Line(219, 10, 219, 66, Shade(kFrame, 0.6));
+  merge.SaveIndexedBmp(out.bitmapFolder + "merge.bmp");
+  PictureCanvas mergeButtons(216, 48, kPanelDeep);
+  for (int state = 0; state < 2; ++state) {
+    Face(mergeButtons, 0, 20 * state, 20, 20, "←", state);
+    Face(mergeButtons, 20, 20 * state, 20, 20, "→", state);
+    Face(mergeButtons, 40, 24 * state, 88, 24, "OK", state);
+    Face(mergeButtons, 128, 24 * state, 88, 24, "キャンセル", state);
+  }
+  mergeButtons.SaveIndexedBmp(out.bitmapFolder + "btn_merge.bmp");
+
+  // The think progress panel: the normal panel (296 × 88) at (0, 0), the
+  // delegated-play panel at (296, 160), six animation frames (80 × 68 from
+  // (200, 88)), the sides' full bars (200 × 16 from (0, 88)) and the stop
+  // buttons (48 × 24 at (200/248, 160/184), delegated (200/248, 208)).
+  PictureCanvas think(680, 248, kPanelDeep);
+  for (int panel = 0; panel < 2; ++panel) {
+    const int x0 = panel ? 296 : 0, y0 = panel ? 160 : 0;
+    think.Fill(x0, y0, x0 + 296, y0 + 88, panel ? MakeRgb(50, 40, 24) : kPanel);
+    Frame(think, x0, y0, x0 + 296, y0 + 88, kFrame);
+    think.Text(RECT{x0 + 84, y0 + 14, x0 + 226, y0 + 36}, panel ? "代理思考中" : "思考中", 14, kTitle, true);
+    think.Fill(x0 + 80, y0 + 42, x0 + 280, y0 + 58, MakeRgb(20, 20, 20));
+    Frame(think, x0 + 79, y0 + 41, x0 + 281, y0 + 59, kFrame);
+  }
+  static const Rgb kBars[8] = {MakeRgb(0, 80, 240),  MakeRgb(224, 0, 0),   MakeRgb(0, 160, 80),  MakeRgb(200, 160, 0),
+                               MakeRgb(160, 0, 200), MakeRgb(0, 200, 240), MakeRgb(240, 144, 0), MakeRgb(240, 48, 160)};
+  for (int side = 0; side < 8; ++side)
+    for (int j = 0; j < 16; ++j)
+      think.Fill(0, 88 + 16 * side + j, 200, 89 + 16 * side + j, Shade(kBars[side], 1.2 - j / 30.0));
+  for (int f = 0; f < 6; ++f) {
+    const int x = 200 + 80 * f, y = 88;
+    think.Fill(x, y, x + 80, y + 68, kPanel);
+    const int cx = x + 36, cy = y + 34;
+    think.Ellipse(cx - 24, cy - 24, cx + 24, cy + 24, MakeRgb(30, 50, 80), kFrame, 2);
+    const double a = f * 3.14159265 / 3;
+    think.Line(cx, cy, cx + int(20 * std::cos(a)), cy + int(20 * std::sin(a)), kTitle, 3);
+    think.Ellipse(cx - 3, cy - 3, cx + 3, cy + 3, kTitle, kTitle, 1);
+  }
+  Face(think, 200, 160, 48, 24, "停止", 0);
+  Face(think, 248, 160, 48, 24, "再開", 0);
+  Face(think, 200, 184, 48, 24, "停止", 1);
+  Face(think, 248, 184, 48, 24, "再開", 1);
+  Face(think, 200, 208, 48, 24, "中断", 0);
+  Face(think, 248, 208, 48, 24, "中断", 1);
+  think.SaveIndexedBmp(out.bitmapFolder + "think.bmp");
+
+  // The auto-move panel, 296 × 100, and its buttons (64 × 24 at x 0, 64,
+  // 128; 88 × 24 at x 192 and 280; lit one button height lower).
+  PictureCanvas autoMove(296, 100, kPanel);
+  Label(autoMove, 88, 2, 200, 14, "先頭部隊");
+  Label(autoMove, 180, 38, 236, 50, "選択部隊数");
+  Label(autoMove, 258, 38, 282, 50, "隊");
+  autoMove.SaveIndexedBmp(out.bitmapFolder + "automove.bmp");
+  PictureCanvas autoMoveButtons(368, 48, kPanelDeep);
+  static const char* const kAutoLabels[5] = {"経路", "目的地", "設定", "全て実行", "終了"};
+  for (int state = 0; state < 2; ++state) {
+    for (int n = 0; n < 3; ++n) Face(autoMoveButtons, 64 * n, 24 * state, 64, 24, kAutoLabels[n], state);
+    for (int n = 3; n < 5; ++n) Face(autoMoveButtons, 88 * n - 72, 24 * state, 88, 24, kAutoLabels[n], state);
+  }
+  autoMoveButtons.SaveIndexedBmp(out.bitmapFolder + "automove_sub.bmp");
   TroopQuestion(out, "supplytroop.bmp", 160, "燃料", "弾薬", false);
 }

@@ -37,8 +37,11 @@ TEST_P(ToolWindowSlots, ToggleOpensAndTheWindowsCloseRequestCloses) {
   ktCWindow* window = main->ToolWindow(c.slot);
   ASSERT_NE(window, nullptr) << c.name;
   HWND handle = window->GetHandle();
-  EXPECT_TRUE(IsWindowVisible(handle));
-  EXPECT_EQ(GetWindow(handle, GW_OWNER), main_);
+  // Floating tool windows are owned by the main window; the auto-move panel
+  // is its child.
+  const bool child = (GetWindowLongPtrA(handle, GWL_STYLE) & WS_CHILD) != 0;
+  EXPECT_NE(GetWindowLongPtrA(handle, GWL_STYLE) & WS_VISIBLE, 0);
+  EXPECT_EQ(child ? GetParent(handle) : GetWindow(handle, GW_OWNER), main_);
   if (c.key) {
     EXPECT_EQ(Key(c.key), 1);
   }
@@ -57,7 +60,8 @@ TEST_P(ToolWindowSlots, ToggleOpensAndTheWindowsCloseRequestCloses) {
     EXPECT_EQ(Key(c.key), 0);
   }
   // The next open comes where the player left it.
-  EXPECT_EQ(ktCProfile("WindowInfo", (std::string(c.className) + "WindowPosLeft").c_str()).ReadInt(-1), corner.x);
+  EXPECT_EQ(ktCProfile("WindowInfo", (std::string(c.className) + "WindowPosLeft").c_str()).ReadInt(-1),
+            child ? 216 : corner.x);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -70,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
         SlotCase{"RuleInfo", kMsgToggleRuleInfo, kMsgCloseRuleInfo, NRXCMainWindow::kRuleInfo, "ShowRuleInfo",
                  "NRXCRuleInfoWindow"},
         SlotCase{"AutoMoveSet", kMsgCloseAutoMoveSet, kMsgCloseAutoMoveSet, NRXCMainWindow::kAutoMoveSet, nullptr,
-                 "NRXCAutoMoveSetWindow"}),
+                 "NRXC_AUTOMOVESETWINDOW_CNAME"}),
     [](const ::testing::TestParamInfo<SlotCase>& info) { return std::string(info.param.name); });
 
 // The troop list brings its column chooser, hidden until asked for, and

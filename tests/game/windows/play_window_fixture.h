@@ -20,7 +20,7 @@ class PlayHost : public ktCWindow {
  public:
   PlayHost(int w, int h) : ktCWindow("NRXC_PLAY_TEST_HOST", nullptr, 0) {
     x = 100, y = 80, width = w, height = h;
-    style = WS_POPUP | WS_VISIBLE;
+    style = WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN;
     Create();
   }
   // What the windows of play post to the main window.
