@@ -1105,9 +1105,9 @@ class NRXCGame : public ktCDataObject {
   bool HasTransportCargo(int table, int index) const;
 
  private:
-  std::shared_ptr<NRXCActionState> action_ = MakeActionState();
+  std::shared_ptr<NRXCActionState> action_ = MakeActionState(this);
   NRXCGameView* gameView_ = nullptr;
-  static std::shared_ptr<NRXCActionState> MakeActionState();
+  static std::shared_ptr<NRXCActionState> MakeActionState(NRXCGame* game);
 
  public:
   // ---- Troop commands: execution, automatic moves, missiles, upkeep ----
