@@ -1,11 +1,17 @@
 #include "game/think/think_actions.h"
 
 #include "game/think/think_attack.h"
+#include "game/think/think_board_transport.h"
 #include "game/think/think_capture_building.h"
 #include "game/think/think_garrison.h"
 #include "game/think/think_group.h"
+#include "game/think/think_pick_up_infantry.h"
 #include "game/think/think_proc.h"
 #include "game/think/think_proc_action.h"
+#include "game/think/think_region_pick_up.h"
+#include "game/think/think_transport_deliver.h"
+#include "game/think/think_transport_ferry.h"
+#include "game/think/think_transport_return.h"
 
 namespace {
 
@@ -26,6 +32,15 @@ NRXCThinkProcAction* CreateFamilyAction(NRXCGame& game, int code, int side, int 
     case kCodeGarrison: return new NRXCThinkGarrison(game, side, troop, level);
     case kCodeAttack: return new NRXCThinkAttack(game, side, troop, level);
     case kCodeCapture: return new NRXCThinkCaptureBuilding(game, side, troop, level);
+    case 4: return new NRXCThinkPickUpInfantry(game, side, troop, level);
+    case 5: return new NRXCThinkPickUpInfantryOrder(game, side, troop, level);
+    case 27: return new NRXCThinkTransportDeliver(game, side, troop, level);
+    case 28: return new NRXCThinkBoardTransport(game, side, troop, level);
+    case 29: return new NRXCThinkTransportFerry(game, side, troop, level);
+    case 30: return new NRXCThinkTransportReturn(game, side, troop, level);
+    case 51: return new NRXCThinkRegionPickUp(game, side, troop, level, 0x04);
+    case 52: return new NRXCThinkRegionPickUp(game, side, troop, level, 0x08);
+    case 53: return new NRXCThinkRegionPickUp(game, side, troop, level, 0x10);
     default: return nullptr;
   }
 }
