@@ -5,10 +5,16 @@
 #include "game/think/think_capture_building.h"
 #include "game/think/think_garrison.h"
 #include "game/think/think_group.h"
+#include "game/think/think_merge.h"
 #include "game/think/think_pick_up_infantry.h"
 #include "game/think/think_proc.h"
 #include "game/think/think_proc_action.h"
+#include "game/think/think_refit_at_building.h"
 #include "game/think/think_region_pick_up.h"
+#include "game/think/think_resupply.h"
+#include "game/think/think_supply_neighbours.h"
+#include "game/think/think_transform.h"
+#include "game/think/think_transform_at_post.h"
 #include "game/think/think_transport_deliver.h"
 #include "game/think/think_transport_ferry.h"
 #include "game/think/think_transport_return.h"
@@ -38,6 +44,13 @@ NRXCThinkProcAction* CreateFamilyAction(NRXCGame& game, int code, int side, int 
     case 28: return new NRXCThinkBoardTransport(game, side, troop, level);
     case 29: return new NRXCThinkTransportFerry(game, side, troop, level);
     case 30: return new NRXCThinkTransportReturn(game, side, troop, level);
+    case 8: return new NRXCThinkResupply(game, side, troop, level);
+    case 22: return new NRXCThinkRefitAtBuilding(game, side, troop, level);
+    case 23: return new NRXCThinkTransformAtPost(game, side, troop, level);
+    case 24: return new NRXCThinkTransform(game, side, troop, level);
+    case 32: return new NRXCThinkSupplyNeighbours(game, side, troop, level);
+    case 37: return new NRXCThinkMergeFar(game, side, troop, level);
+    case 38: return new NRXCThinkMergeNear(game, side, troop, level);
     case 51: return new NRXCThinkRegionPickUp(game, side, troop, level, 0x04);
     case 52: return new NRXCThinkRegionPickUp(game, side, troop, level, 0x08);
     case 53: return new NRXCThinkRegionPickUp(game, side, troop, level, 0x10);
