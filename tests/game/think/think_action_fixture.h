@@ -74,6 +74,7 @@ class ThinkActionTest : public ::testing::Test {
   NRXCTroop& Troop(int index, int weapon, int col, int row, int side = 0) {
     NRXCTroop& t = q.AddTroop(side, index, weapon, col, row);
     t.fuel = q->WeaponById(weapon)->packs[0].fuel;
+    t.maxUnits = 10;
     return t;
   }
   void Load(int carrier, int cargo) {
