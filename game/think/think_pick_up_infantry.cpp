@@ -32,6 +32,21 @@ bool IsCaptureInfantry(const NRXCGame& game, const NRXCTroop& t) {
 
 }  // namespace
 
+bool NRXCThinkPickUpInfantry::AnotherCarrierComes(int infantry) const {
+  const NRXCTroop& inf = *game_.GetTroop(side, infantry);
+  const NRXCWeapon* iw = game_.WeaponById(inf.weaponId);
+  for (int j = 0; j < game_.GetTroopCount(side); ++j) {
+    if (j == troop || !ThinkTroopAlive(game_, side, j)) continue;
+    const NRXCTroop& c = *game_.GetTroop(side, j);
+    const NRXCThinkOrder o = NRXCThinkOrder::Read(c);
+    if (o.orderCode != kOrderPickUpInfantry || o.orderArg1 != infantry) continue;
+    if (c.HoldsInCargo(game_, side, infantry, side, 0) ||
+        (iw && c.HasRoomFor(game_, iw->carryClass, inf.LivingUnits(), side)))
+      return true;
+  }
+  return false;
+}
+
 bool NRXCThinkPickUpInfantry::ContinueOrder() {
   const NRXCThinkOrder o = NRXCThinkOrder::Read(*game_.GetTroop(side, troop));
   if (o.orderCode != kOrderPickUpInfantry || !ThinkTroopAlive(game_, side, o.orderArg1)) return false;
@@ -49,7 +64,8 @@ bool NRXCThinkPickUpInfantry::FindTarget() {
       const NRXCTroop& q = *game_.GetTroop(side, i);
       const NRXCWeapon* qw = game_.WeaponById(q.weaponId);
       if (!qw || qw->weaponType != kInfantryType || !qw->HasAttribute(kWeaponCaptures)) continue;
-      if (t.HoldsInCargo(game_, side, i, side, 0) || FindPickUpCarrierFor(game_, side, i) != 0) continue;
+      if (t.HoldsInCargo(game_, side, i, side, 0)) continue;
+      if (AnotherCarrierComes(i)) continue;
       const int c = knownRange->GetReachCost(q.col, q.row, -1);
       if (c >= 0 && c < best) {
         best = c;

@@ -15,6 +15,9 @@ class NRXCThinkPickUpInfantry : public NRXCThinkProcAction {
   // carrier keeps fuel enough; gives the infantry order 4 toward it and the
   // meeting hex. False when none qualifies.
   bool ChooseDropBuilding(int infantry, int* col, int* row);
+  // Another own carrier holds order 5 for the infantry and already carries
+  // it or has room for it (this carrier's own order does not count).
+  bool AnotherCarrierComes(int infantry) const;
 };
 
 class NRXCThinkPickUpInfantryOrder : public NRXCThinkPickUpInfantry {

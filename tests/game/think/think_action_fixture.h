@@ -37,6 +37,8 @@ class ThinkActionTest : public ::testing::Test {
       for (int r = 0; r < 5; ++r) q->MapCell(c, r)->terrain = static_cast<uint8_t>(land);
     q.AddLand(kTerrainMiddleCity, "町").fuelClasses = 1u << 3;
     town = q.LastLand();
+    q.AddLand(kTerrainBasic, "飛行場").flags = kTerrainFlagAircraftBase;
+    airfield = q.LastLand();
     q->landTypes[town].storage = 2;
 
     NRXCWeapon& truck = q.AddWeapon(kTruck, 40);
@@ -119,7 +121,7 @@ class ThinkActionTest : public ::testing::Test {
   qtest::QueryGame q;
   NRXCThinkAreaMap area;
   std::unique_ptr<NRXCMoveRange> known, plain;
-  int land = 0, town = 0;
+  int land = 0, town = 0, airfield = 0;
 };
 
 }  // namespace thinktest

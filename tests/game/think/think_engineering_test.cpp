@@ -28,9 +28,9 @@ constexpr int kRiverCol = 6;
 // A river (terrain 0: bridgeable, no ground troop crosses it) runs down
 // column 6 and parts the land into two regions; side 0's engineer carries
 // road and bridge material.
-class EngineeringTest : public thinktest::ThinkActionTest {
+class ThinkEngineeringTest : public thinktest::ThinkActionTest {
  protected:
-  EngineeringTest() {
+  ThinkEngineeringTest() {
     NRXCLandType& river = q->landTypes[0];
     river.flags |= kTerrainFlagBridging;
     river.moveCost[thinktest::kMoveType] = 0;
@@ -50,7 +50,7 @@ class EngineeringTest : public thinktest::ThinkActionTest {
   }
 };
 
-TEST_F(EngineeringTest, BridgeWorthCases) {
+TEST_F(ThinkEngineeringTest, BridgeWorthCases) {
   struct Case {
     const char* what;
     int level;
@@ -75,7 +75,7 @@ TEST_F(EngineeringTest, BridgeWorthCases) {
   }
 }
 
-TEST_F(EngineeringTest, ABridgeStopsWhenTheFarBankIsNearOverland) {
+TEST_F(ThinkEngineeringTest, ABridgeStopsWhenTheFarBankIsNearOverland) {
   Engineer(4, 2);
   NRXCThinkOrder::Write(*q->GetTroop(0, 0), kOrderBuildBridge, 5, 2, NRXCThinkOrder::PackHex(kRiverCol, 2),
                         NRXCThinkOrder::PackHex(7, 2), 0);
@@ -89,12 +89,12 @@ TEST_F(EngineeringTest, ABridgeStopsWhenTheFarBankIsNearOverland) {
   EXPECT_FALSE(b->ContinueOrder());
 }
 
-TEST_F(EngineeringTest, ABridgeNeedsMaterial) {
+TEST_F(ThinkEngineeringTest, ABridgeNeedsMaterial) {
   Engineer(4, 2, 2);
   EXPECT_FALSE(Make<NRXCThinkBuildBridge>(0)->FindTarget());
 }
 
-TEST_F(EngineeringTest, ARoadBuilderWithoutMaterialDropsItsOrder) {
+TEST_F(ThinkEngineeringTest, ARoadBuilderWithoutMaterialDropsItsOrder) {
   Building(1, 2, 1).linkFlags = 0;
   Engineer(4, 2);
   NRXCThinkOrder::Write(*q->GetTroop(0, 0), kOrderBuildRoad, 3, 3, 1, 0, 0);
@@ -109,7 +109,7 @@ TEST_F(EngineeringTest, ARoadBuilderWithoutMaterialDropsItsOrder) {
   EXPECT_FALSE(Make<NRXCThinkBuildRoad>(0)->ContinueOrder());
 }
 
-TEST_F(EngineeringTest, AnEngineerRepairsADamagedOwnBuilding) {
+TEST_F(ThinkEngineeringTest, AnEngineerRepairsADamagedOwnBuilding) {
   q->SetRuleOption(kRuleBombing, 1);
   q->landTypes[town].destructionDurability = 100;
   NRXCBuilding& b = Building(1, 3, 2);
@@ -131,7 +131,7 @@ TEST_F(EngineeringTest, AnEngineerRepairsADamagedOwnBuilding) {
   EXPECT_FALSE(Make<NRXCThinkRepairBuilding>(0)->FindTarget());
 }
 
-TEST_F(EngineeringTest, DestroyTargetCases) {
+TEST_F(ThinkEngineeringTest, DestroyTargetCases) {
   struct Case {
     const char* what;
     bool bombing;
@@ -161,7 +161,7 @@ TEST_F(EngineeringTest, DestroyTargetCases) {
   }
 }
 
-TEST_F(EngineeringTest, TheFactoryMakesTheEngineeringClasses) {
+TEST_F(ThinkEngineeringTest, TheFactoryMakesTheEngineeringClasses) {
   struct Case {
     int code;
     bool (*is)(NRXCThinkProcAction*);

@@ -24,12 +24,12 @@ using namespace nrxc;
 
 namespace {
 
-using TransportTest = thinktest::ThinkActionTest;
+using ThinkTransportTest = thinktest::ThinkActionTest;
 using namespace thinktest;
 
 // ---- Ferry: the waiting count across turns ----
 
-TEST_F(TransportTest, AFerryWithRoomWaitsThreeChecksAndSailsOnTheFourthTurn) {
+TEST_F(ThinkTransportTest, AFerryWithRoomWaitsThreeChecksAndSailsOnTheFourthTurn) {
   Troop(0, kTruck, 1, 2);
   Troop(1, kTank, 1, 2);
   Load(0, 1);
@@ -61,7 +61,7 @@ TEST_F(TransportTest, AFerryWithRoomWaitsThreeChecksAndSailsOnTheFourthTurn) {
   EXPECT_EQ(Order(0).orderCode, kOrderDeliverCargo);
 }
 
-TEST_F(TransportTest, AFerrySailsAtOnceWithInfantryAboardAndMarksTheDeliveryDone) {
+TEST_F(ThinkTransportTest, AFerrySailsAtOnceWithInfantryAboardAndMarksTheDeliveryDone) {
   Troop(0, kTruck, 8, 2);
   Troop(1, kInfantry, 8, 2);
   Load(0, 1);
@@ -75,7 +75,7 @@ TEST_F(TransportTest, AFerrySailsAtOnceWithInfantryAboardAndMarksTheDeliveryDone
   EXPECT_EQ(Order(0).orderArg1, 0);
 }
 
-TEST_F(TransportTest, AFerryBookedByTwoSailsOnlyWhenBothAreAboard) {
+TEST_F(ThinkTransportTest, AFerryBookedByTwoSailsOnlyWhenBothAreAboard) {
   Troop(0, kTruck, 8, 2);
   Troop(1, kInfantry, 8, 2);
   Troop(2, kInfantry, 7, 2);
@@ -96,7 +96,7 @@ TEST_F(TransportTest, AFerryBookedByTwoSailsOnlyWhenBothAreAboard) {
   EXPECT_EQ(q->GetTroop(0, 0)->col, 10);
 }
 
-TEST_F(TransportTest, AFerryDropsADeliveryIntoAQuietRegionOrItsOwnHex) {
+TEST_F(ThinkTransportTest, AFerryDropsADeliveryIntoAQuietRegionOrItsOwnHex) {
   Troop(0, kTruck, 8, 2);
   Troop(1, kTank, 8, 2);
   Load(0, 1);
@@ -115,7 +115,7 @@ TEST_F(TransportTest, AFerryDropsADeliveryIntoAQuietRegionOrItsOwnHex) {
 
 // ---- Board a transport ----
 
-TEST_F(TransportTest, BookingCases) {
+TEST_F(ThinkTransportTest, BookingCases) {
   struct Case {
     const char* what;
     int transport;   // weapon of troop 1
@@ -139,6 +139,8 @@ TEST_F(TransportTest, BookingCases) {
       NRXCThinkOrder::Write(*q->GetTroop(0, 2), kOrderBoardTransport, 0, 0, 1, NRXCThinkOrder::PackHex(4, 2), 0);
     }
     ThinkFarBases().air = c.farAir ? 1 : 0;
+    // An aircraft waits on an airfield.
+    q->MapCell(4, 2)->terrain = static_cast<uint8_t>(c.transport == kPlane ? airfield : land);
     auto b = Make<NRXCThinkBoardTransport>(0);
     EXPECT_EQ(b->FindTarget(), c.books) << c.what;
     if (!c.books) continue;
@@ -149,7 +151,7 @@ TEST_F(TransportTest, BookingCases) {
   }
 }
 
-TEST_F(TransportTest, APassengerBoardsRidesAndLeavesTheOrderAtTheDeliveryHex) {
+TEST_F(ThinkTransportTest, APassengerBoardsRidesAndLeavesTheOrderAtTheDeliveryHex) {
   Troop(0, kTank, 3, 2);
   Troop(1, kTruck, 4, 2);
   auto b = Make<NRXCThinkBoardTransport>(0);
@@ -171,7 +173,7 @@ TEST_F(TransportTest, APassengerBoardsRidesAndLeavesTheOrderAtTheDeliveryHex) {
   EXPECT_EQ(Order(0).orderCode, 0);
 }
 
-TEST_F(TransportTest, ABookingLapsesWhenTheTransportMoved) {
+TEST_F(ThinkTransportTest, ABookingLapsesWhenTheTransportMoved) {
   Troop(0, kTank, 3, 2);
   Troop(1, kTruck, 4, 2);
   NRXCThinkOrder::Write(*q->GetTroop(0, 0), kOrderBoardTransport, 0, 0, 1, NRXCThinkOrder::PackHex(4, 2), 0);
@@ -187,7 +189,7 @@ TEST_F(TransportTest, ABookingLapsesWhenTheTransportMoved) {
 
 // ---- Return after the delivery ----
 
-TEST_F(TransportTest, AnEmptiedTransportReturnsToAFriendlyBuilding) {
+TEST_F(ThinkTransportTest, AnEmptiedTransportReturnsToAFriendlyBuilding) {
   Troop(0, kTruck, 6, 2);
   NRXCThinkOrder::Write(*q->GetTroop(0, 0), kOrderCargoDelivered, 0, 0, 0, 0, 0);
   Building(1, 1, 1);
@@ -207,7 +209,7 @@ TEST_F(TransportTest, AnEmptiedTransportReturnsToAFriendlyBuilding) {
 
 // ---- Delivery choice ----
 
-TEST_F(TransportTest, ACargoWithADestinationInReachIsDeliveredThere) {
+TEST_F(ThinkTransportTest, ACargoWithADestinationInReachIsDeliveredThere) {
   Troop(0, kTruck, 2, 2);
   Troop(1, kTank, 2, 2);
   Load(0, 1);
@@ -232,7 +234,7 @@ TEST_F(TransportTest, ACargoWithADestinationInReachIsDeliveredThere) {
 
 // ---- Infantry pick-up ----
 
-TEST_F(TransportTest, ACarrierTakesTheNearestInfantryNobodyFetches) {
+TEST_F(ThinkTransportTest, ACarrierTakesTheNearestInfantryNobodyFetches) {
   Troop(0, kTruck, 6, 2);
   Troop(1, kInfantry, 1, 2);
   Troop(2, kInfantry, 8, 2);
@@ -254,7 +256,7 @@ TEST_F(TransportTest, ACarrierTakesTheNearestInfantryNobodyFetches) {
   EXPECT_EQ(q->GetTroop(0, 0)->col, 6);
 }
 
-TEST_F(TransportTest, DropBuildingCases) {
+TEST_F(ThinkTransportTest, DropBuildingCases) {
   struct Case {
     const char* what;
     int owner;       // owner + 1 of the building at (11, 2)
@@ -298,7 +300,7 @@ TEST_F(TransportTest, DropBuildingCases) {
 
 // ---- Region pick-up ----
 
-TEST_F(TransportTest, ARegionPickUpGoesForAnIdleTroopInAQuietRegion) {
+TEST_F(ThinkTransportTest, ARegionPickUpGoesForAnIdleTroopInAQuietRegion) {
   // A hovercraft-like transport works in regions whose buildings let move
   // type 22 in; the fixture's terrain lets every type in.
   Troop(0, kTruck, 2, 2);
@@ -319,7 +321,7 @@ TEST_F(TransportTest, ARegionPickUpGoesForAnIdleTroopInAQuietRegion) {
   EXPECT_FALSE(r->FindTarget());
 }
 
-TEST_F(TransportTest, TheFactoryMakesTheTransportClasses) {
+TEST_F(ThinkTransportTest, TheFactoryMakesTheTransportClasses) {
   struct Case {
     int code;
     bool (*is)(NRXCThinkProcAction*);

@@ -17,7 +17,7 @@ using namespace nrxc;
 
 namespace {
 
-using UpkeepTest = thinktest::ThinkActionTest;
+using ThinkUpkeepTest = thinktest::ThinkActionTest;
 using thinktest::kTank;
 using thinktest::kTruck;
 
@@ -26,7 +26,7 @@ constexpr int kSupplyArmament = 1;
 
 // ---- Merge ----
 
-TEST_F(UpkeepTest, MergeCases) {
+TEST_F(ThinkUpkeepTest, MergeCases) {
   struct Case {
     const char* what;
     int units;
@@ -69,7 +69,7 @@ TEST_F(UpkeepTest, MergeCases) {
   }
 }
 
-TEST_F(UpkeepTest, AMergeBringsTheUnitsTogether) {
+TEST_F(ThinkUpkeepTest, AMergeBringsTheUnitsTogether) {
   q->SetRuleOption(kRuleMerge, 1);
   NRXCTroop& t = Troop(0, kTank, 1, 2);
   for (int u = 5; u < 10; ++u) t.units[u] = 0;
@@ -87,7 +87,7 @@ TEST_F(UpkeepTest, AMergeBringsTheUnitsTogether) {
 
 // ---- Refit ----
 
-TEST_F(UpkeepTest, RefitNeedCases) {
+TEST_F(ThinkUpkeepTest, RefitNeedCases) {
   struct Case {
     const char* what;
     bool replenish;
@@ -114,7 +114,7 @@ TEST_F(UpkeepTest, RefitNeedCases) {
   }
 }
 
-TEST_F(UpkeepTest, ARefitGoesToTheNearestBuildingThatTakesTheTroop) {
+TEST_F(ThinkUpkeepTest, ARefitGoesToTheNearestBuildingThatTakesTheTroop) {
   q->SetRuleOption(kRuleReplenish, 1);
   q->GetSide(0)->priceRate = 100;
   q->GetSide(0)->funds = 5000;
@@ -140,7 +140,7 @@ TEST_F(UpkeepTest, ARefitGoesToTheNearestBuildingThatTakesTheTroop) {
 
 // ---- Resupply ----
 
-TEST_F(UpkeepTest, AThirstyTroopHeadsForASupplyingBuildingOnlyWhenFuelRunsShort) {
+TEST_F(ThinkUpkeepTest, AThirstyTroopHeadsForASupplyingBuildingOnlyWhenFuelRunsShort) {
   Building(1, 5, 2);
   Troop(0, kTank, 1, 2).fuel = 30;
   auto r = Make<NRXCThinkResupply>(0);
@@ -151,16 +151,17 @@ TEST_F(UpkeepTest, AThirstyTroopHeadsForASupplyingBuildingOnlyWhenFuelRunsShort)
   const NRXCThinkOrder o = NRXCThinkOrder::Read(*q->GetTroop(0, 0));
   EXPECT_EQ(o.orderCode, kOrderResupplyAtBuilding);
   EXPECT_EQ(o.orderArg1, 0) << "a 0-based building index";
-  EXPECT_TRUE(Make<NRXCThinkResupply>(0)->ContinueOrder());
+  r = Make<NRXCThinkResupply>(0);
+  EXPECT_TRUE(r->ContinueOrder());
   r->Execute();
   EXPECT_EQ(q->GetTroop(0, 0)->col, 3);
 }
 
 // ---- Supply troop ----
 
-class SupplyTest : public UpkeepTest {
+class ThinkSupplyTest : public ThinkUpkeepTest {
  protected:
-  SupplyTest() {
+  ThinkSupplyTest() {
     q.AddArmament(kSupplyArmament, kArmamentSupply);
     NRXCWeapon& s = q.AddWeapon(kSupplyTruck, kWeaponTypeSupplyTruck);
     s.packs[0].movePoints = 3;
@@ -176,7 +177,7 @@ class SupplyTest : public UpkeepTest {
   }
 };
 
-TEST_F(SupplyTest, ASupplierNextToANeedyTroopWaitingForSupplyStays) {
+TEST_F(ThinkSupplyTest, ASupplierNextToANeedyTroopWaitingForSupplyStays) {
   Supplier(0, 5, 2);
   Troop(1, kTank, 6, 2).fuel = 10;
   NRXCThinkOrder::Write(*q->GetTroop(0, 1), kOrderResupplyAtBuilding, 0, 0, 0, 0, 0);
@@ -187,7 +188,7 @@ TEST_F(SupplyTest, ASupplierNextToANeedyTroopWaitingForSupplyStays) {
   EXPECT_EQ(q->GetTroop(0, 0)->col, 5);
 }
 
-TEST_F(SupplyTest, ASupplierDrivesToTheTroopLowestOnFuelNobodyServes) {
+TEST_F(ThinkSupplyTest, ASupplierDrivesToTheTroopLowestOnFuelNobodyServes) {
   Supplier(0, 5, 2);
   Troop(1, kTank, 9, 2).fuel = 10;
   Troop(2, kTank, 11, 3).fuel = 5;
@@ -204,10 +205,10 @@ TEST_F(SupplyTest, ASupplierDrivesToTheTroopLowestOnFuelNobodyServes) {
 
 // ---- Two forms ----
 
-class FormTest : public UpkeepTest {
+class ThinkFormTest : public ThinkUpkeepTest {
  protected:
   static constexpr int kSlow = 30, kFast = 31;
-  FormTest() {
+  ThinkFormTest() {
     NRXCWeapon& slow = q.AddWeapon(kSlow, 32);
     slow.packs[0].movePoints = 1;
     slow.packs[0].fuel = 40;
@@ -221,7 +222,7 @@ class FormTest : public UpkeepTest {
   }
 };
 
-TEST_F(FormTest, ATroopTravelsInItsFasterFormOnlyWhenItIsFaster) {
+TEST_F(ThinkFormTest, ATroopTravelsInItsFasterFormOnlyWhenItIsFaster) {
   Troop(0, kSlow, 1, 2);
   auto t = Make<NRXCThinkTransform>(0);
   EXPECT_TRUE(t->ContinueOrder());
@@ -238,7 +239,7 @@ TEST_F(FormTest, ATroopTravelsInItsFasterFormOnlyWhenItIsFaster) {
   EXPECT_EQ(NRXCThinkOrder::Read(*q->GetTroop(0, 0)).orderCode, 0);
 }
 
-TEST_F(FormTest, AnAntiShipVehiclePostsItselfOnlyNearTheSea) {
+TEST_F(ThinkFormTest, AnAntiShipVehiclePostsItselfOnlyNearTheSea) {
   Building(1, 9, 2);
   Troop(0, kFast, 1, 2);
   EXPECT_FALSE(Make<NRXCThinkTransform>(0)->FindTarget()) << "no sea within four hexes";
@@ -256,7 +257,7 @@ TEST_F(FormTest, AnAntiShipVehiclePostsItselfOnlyNearTheSea) {
   EXPECT_FALSE(Make<NRXCThinkTransform>(0)->FindTarget());
 }
 
-TEST_F(UpkeepTest, TheFactoryMakesTheUpkeepClasses) {
+TEST_F(ThinkUpkeepTest, TheFactoryMakesTheUpkeepClasses) {
   const int codes[] = {8, 22, 23, 24, 32, 37, 38};
   for (int code : codes) {
     std::unique_ptr<NRXCThinkProcAction> a(CreateFamilyAction(*q, code, 0, 0, 2));
