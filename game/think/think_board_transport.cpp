@@ -20,8 +20,12 @@ constexpr int kLastAirLayer = 2;
 constexpr int kHeavyCarryBits = 0x1E;
 constexpr int kInfantrySeats = 2;
 
+// The ride is over: the transport stands on its delivery hex, or it has
+// already marked the delivery done (the ferry does so the moment it
+// arrives, so a passenger would otherwise never see the delivery hex).
 bool OnDeliveryHex(const NRXCTroop& transport) {
   const NRXCThinkOrder o = NRXCThinkOrder::Read(transport);
+  if (o.orderCode == kOrderCargoDelivered) return true;
   if (o.orderCode != kOrderDeliverCargo && o.orderCode != kOrderAirDrop) return false;
   return transport.col == NRXCThinkOrder::PackedCol(o.orderArg1) &&
          transport.row == NRXCThinkOrder::PackedRow(o.orderArg1);

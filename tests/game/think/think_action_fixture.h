@@ -14,6 +14,7 @@
 #include "game/state/query_fixture.h"
 #include "game/think/think_area_map.h"
 #include "game/think/think_order.h"
+#include "game/think/think_proc_action.h"
 #include "game/think/think_transport_common.h"
 
 namespace thinktest {
@@ -97,24 +98,28 @@ class ThinkActionTest : public ::testing::Test {
   // and a fresh area map of side 0 where every hex is known.
   template <class Action, class... Extra>
   std::unique_ptr<Action> Make(int troop, Extra... extra) {
+    auto a = std::make_unique<Action>(*q, 0, troop, 2, extra...);
+    Wire(*a);
+    return a;
+  }
+  // Fresh ranges and area map for an action made elsewhere (the factory).
+  void Wire(NRXCThinkProcAction& a) {
     q->RebuildOccupancy(true);
     area.Update(*q, 0);
     area.MarkAllKnown();
-    const NRXCTroop& t = *q->GetTroop(0, troop);
-    known = std::make_unique<NRXCMoveRange>(*q, 0, troop);
+    const NRXCTroop& t = *q->GetTroop(0, a.troop);
+    known = std::make_unique<NRXCMoveRange>(*q, 0, a.troop);
     known->movePoints = t.fuel;
     known->useMarks = 1;
     known->Compute();
     known->MarkDestinations(false);
-    plain = std::make_unique<NRXCMoveRange>(*q, 0, troop);
+    plain = std::make_unique<NRXCMoveRange>(*q, 0, a.troop);
     plain->movePoints = t.fuel;
     plain->Compute();
-    auto a = std::make_unique<Action>(*q, 0, troop, 2, extra...);
-    a->area = &area;
-    a->knownRange = known.get();
-    a->openRange = known.get();
-    a->plainRange = plain.get();
-    return a;
+    a.area = &area;
+    a.knownRange = known.get();
+    a.openRange = known.get();
+    a.plainRange = plain.get();
   }
   NRXCThinkOrder Order(int troop) { return NRXCThinkOrder::Read(*q->GetTroop(0, troop)); }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "game/rules/move_range.h"
 #include "game/state/game.h"
@@ -111,6 +112,75 @@ TEST_F(ThinkTransportTest, AFerryDropsADeliveryIntoAQuietRegionOrItsOwnHex) {
   q->GetTroop(0, 0)->UnloadTroop(0, 1);
   q->GetTroop(0, 1)->flags = 0;
   EXPECT_FALSE(Make<NRXCThinkTransportFerry>(0)->ContinueOrder());
+}
+
+// ---- The whole protocol, turn after turn ----
+
+// A hovercraft (region kind 0x20) and a tank. Each turn every troop tries
+// its codes in table order, as the think procedure does, until it has
+// acted: the tank code 28, the transport 27, 29, 30.
+TEST_F(ThinkTransportTest, BookingBoardingWaitingAndDeliveryAcrossTurns) {
+  constexpr int kHover = 9;
+  NRXCWeapon& hover = q.AddWeapon(kHover, 51);
+  hover.moveType = 22;
+  hover.packs[0].movePoints = 6;
+  hover.packs[0].fuel = 99;
+  hover.carryAccept[0] = kCarryVehicle | kCarryInfantry;
+  hover.carryCapacity[0] = 10;
+  hover.carryAccept[1] = kCarryInfantry;
+  hover.carryCapacity[1] = 10;
+  q->GetSide(0)->thinkOpponent = 0xFFFF;
+  Building(2, 12, 3);  // side 1's town keeps the region active
+  Troop(0, kTank, 0, 2);
+  Troop(1, kHover, 1, 2);
+  const struct {
+    int troop;
+    std::vector<int> codes;
+  } plan[] = {{0, {28}}, {1, {27, 29, 30}}};
+  int lastCol = 1, lastRow = 2, arrival = -1;
+  std::vector<int> moves;
+  for (int turn = 5; turn <= 30 && arrival < 0; ++turn) {
+    q->Progress().turn = static_cast<uint16_t>(turn);
+    for (int i = 0; i < 2; ++i)
+      q->GetTroop(0, i)->flags &= static_cast<uint16_t>(~(kTroopActed | kTroopThinkMark));
+    for (const auto& p : plan)
+      for (int code : p.codes) {
+        if (q->GetTroop(0, p.troop)->flags & kTroopActed) break;
+        std::unique_ptr<NRXCThinkProcAction> a(CreateFamilyAction(*q, code, 0, p.troop, 2));
+        ASSERT_NE(a, nullptr);
+        Wire(*a);
+        a->Run();
+      }
+    const NRXCTroop& h = *q->GetTroop(0, 1);
+    if (h.col != lastCol || h.row != lastRow) moves.push_back(turn);
+    lastCol = h.col;
+    lastRow = h.row;
+    if (turn == 5) {
+      EXPECT_TRUE(h.HoldsInCargo(*q, 0, 0, 0, 1)) << "booked and boarded in the first turn";
+      EXPECT_EQ(Order(0).orderCode, kOrderBoardTransport);
+      EXPECT_EQ(Order(1).orderCode, kOrderDeliverCargo);
+      EXPECT_EQ(Order(1).orderArg2, 3) << "room for more: it waits";
+    }
+    if (Order(1).orderCode == kOrderCargoDelivered) arrival = turn;
+  }
+  ASSERT_GT(arrival, 0) << "the delivery never ended";
+  ASSERT_FALSE(moves.empty());
+  for (int turn : moves) EXPECT_EQ((turn - 5) % 4, 3) << "moved in turn " << turn << ": only every fourth turn";
+  EXPECT_EQ(moves.back(), arrival);
+  EXPECT_GE(HexDistance({1, 2}, {lastCol, lastRow}), 10) << "a far hex of its own region";
+  // At the delivery hex the passenger's booking ends; it is still aboard
+  // for its own codes to unload it, and the transport waits in the active
+  // region.
+  q->Progress().turn = static_cast<uint16_t>(arrival + 1);
+  for (int i = 0; i < 2; ++i) q->GetTroop(0, i)->flags &= static_cast<uint16_t>(~kTroopActed);
+  auto b = Make<NRXCThinkBoardTransport>(0);
+  EXPECT_TRUE(b->ContinueOrder());
+  EXPECT_EQ(Order(0).orderCode, 0);
+  EXPECT_FALSE(q->GetTroop(0, 0)->flags & kTroopActed);
+  auto r = Make<NRXCThinkTransportReturn>(1);
+  EXPECT_TRUE(r->ContinueOrder());
+  EXPECT_TRUE(q->GetTroop(0, 1)->flags & kTroopActed);
+  EXPECT_EQ(q->GetTroop(0, 1)->col, lastCol);
 }
 
 // ---- Board a transport ----
