@@ -111,6 +111,7 @@ class ThinkActionTest : public ::testing::Test {
     known = std::make_unique<NRXCMoveRange>(*q, 0, a.troop);
     known->movePoints = t.fuel;
     known->useMarks = 1;
+    known->safe = safeRanges ? 1 : 0;
     known->Compute();
     known->MarkDestinations(false);
     plain = std::make_unique<NRXCMoveRange>(*q, 0, a.troop);
@@ -127,6 +128,8 @@ class ThinkActionTest : public ::testing::Test {
   NRXCThinkAreaMap area;
   std::unique_ptr<NRXCMoveRange> known, plain;
   int land = 0, town = 0, airfield = 0;
+  // The known range also computes its safe map, as the think procedure's.
+  bool safeRanges = false;
 };
 
 }  // namespace thinktest

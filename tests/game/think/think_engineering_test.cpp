@@ -161,6 +161,109 @@ TEST_F(ThinkEngineeringTest, DestroyTargetCases) {
   }
 }
 
+// ---- Mines ----
+
+class ThinkMineTest : public ThinkEngineeringTest {
+ protected:
+  ThinkMineTest() {
+    q->WeaponById(kEngineer)->attributes |= kWeaponClearsLandMines;
+    safeRanges = true;
+    for (int r = 0; r < 5; ++r) q->MapCell(kRiverCol, r)->terrain = static_cast<uint8_t>(land);
+  }
+  void Mine(int col, int row) {
+    NRXCMapCell& c = *q->MapCell(col, row);
+    c.mineKind = 1;
+    c.mineCount = 3;
+    c.minesKnown = 1;  // side 0 knows them
+  }
+};
+
+TEST_F(ThinkMineTest, AClearerClearsTheKnownMinesNextToIt) {
+  Engineer(3, 2);
+  auto m = Make<NRXCThinkClearMinesHere>(0);
+  EXPECT_FALSE(m->FindTarget()) << "no mines";
+  Mine(4, 2);
+  m = Make<NRXCThinkClearMinesHere>(0);
+  ASSERT_TRUE(m->FindTarget());
+  m->Execute();
+  EXPECT_EQ(q->MapCell(4, 2)->mineCount, 0);
+  EXPECT_EQ(q->GetTroop(0, 0)->col, 3) << "cleared from where it stands";
+}
+
+TEST_F(ThinkMineTest, AMineFieldIsSweptFromANeighbourFreeOfMines) {
+  Engineer(1, 2);
+  Mine(5, 2);
+  Mine(4, 2);  // the direct neighbour on the way is mined itself
+  auto m = Make<NRXCThinkSweepMineField>(0);
+  ASSERT_TRUE(m->FindTarget());
+  NRXCThinkOrder o = NRXCThinkOrder::Read(*q->GetTroop(0, 0));
+  ASSERT_EQ(o.orderCode, kOrderSweepMineField);
+  const int col = o.orderCol, row = o.orderRow;
+  EXPECT_TRUE((col == 4 || col == 5) && row == 2);
+  EXPECT_TRUE(m->ContinueOrder());
+  m->Execute();
+  const NRXCTroop& t = *q->GetTroop(0, 0);
+  EXPECT_EQ(HexDistance({t.col, t.row}, {col, row}), 1);
+  EXPECT_EQ(q->MapCell(t.col, t.row)->mineKind, 0) << "never onto a known mine";
+  EXPECT_EQ(q->MapCell(col, row)->mineCount, 0);
+  EXPECT_FALSE(Make<NRXCThinkSweepMineField>(0)->ContinueOrder()) << "the field is gone";
+}
+
+// ---- Bombing a bridge ----
+
+class ThinkBridgeStrikeTest : public ThinkEngineeringTest {
+ protected:
+  static constexpr int kAttacker = 41, kBomb = 3, kPiece = 53;
+  ThinkBridgeStrikeTest() {
+    for (int r = 0; r < 5; ++r) q->MapCell(kRiverCol, r)->terrain = static_cast<uint8_t>(land);
+    while (q.LastLand() < kPiece) q.AddLand(kTerrainBasic, "橋");
+    q->MapCell(8, 2)->terrain = kPiece;
+    NRXCHexRecord piece;
+    piece.col = 8;
+    piece.row = 2;
+    piece.durability = 10;
+    q->Kind10Hexes().push_back(piece);
+    NRXCArmament& bomb = q.AddArmament(kBomb);
+    bomb.buildingDamage = 20;
+    NRXCWeapon& a = q.AddWeapon(kAttacker, 6, 1);
+    a.packs[0].movePoints = 8;
+    a.packs[0].fuel = 80;
+    a.packs[0].ammo[0] = 4;
+    a.slots[0].armamentId = kBomb;
+    a.slots[0].shots = 1;
+    q->SetRuleOption(kRuleBombing, 1);
+    safeRanges = true;
+  }
+};
+
+TEST_F(ThinkBridgeStrikeTest, BombingCases) {
+  struct Case {
+    const char* what;
+    bool supplyCosts;
+    int price;
+    bool enemyOnBridge;
+    bool strikes;
+  } cases[] = {
+      {"a hostile troop on a bridge piece", false, 20, true, true},
+      {"an empty bridge piece", false, 20, false, false},
+      {"with supply costs, an armament dearer than 10", true, 20, true, false},
+      {"with supply costs, a cheap armament", true, 5, true, true},
+  };
+  for (const Case& c : cases) {
+    q->GetTroop(1, 0)->Clear();
+    q->SetRuleOption(kRuleSupplyCosts, c.supplyCosts ? 1 : 0);
+    q->armaments.back().ammoPrice = static_cast<uint16_t>(c.price);
+    if (c.enemyOnBridge) Troop(0, kTank, 8, 2, 1);
+    NRXCTroop& t = Troop(0, kAttacker, 7, 2);
+    t.ammo[0] = 4;
+    auto b = Make<NRXCThinkBombBridge>(0);
+    EXPECT_EQ(b->FindTarget(), c.strikes) << c.what;
+    if (!c.strikes) continue;
+    EXPECT_EQ(b->targetCol, 8) << c.what;
+    EXPECT_EQ(HexDistance({b->approachCol, b->approachRow}, {8, 2}), 1) << c.what;
+  }
+}
+
 TEST_F(ThinkEngineeringTest, TheFactoryMakesTheEngineeringClasses) {
   struct Case {
     int code;
