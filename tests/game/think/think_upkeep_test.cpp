@@ -257,6 +257,47 @@ TEST_F(ThinkFormTest, AnAntiShipVehiclePostsItselfOnlyNearTheSea) {
   EXPECT_FALSE(Make<NRXCThinkTransform>(0)->FindTarget());
 }
 
+TEST_F(ThinkUpkeepTest, ASensorPostsItselfInItsSharperFormAndHoldsWhileItSeesAircraft) {
+  constexpr int kRadarMoving = 32, kRadarPosted = 33, kRadarType = 35, kFighter = 34;
+  NRXCWeapon& moving = q.AddWeapon(kRadarMoving, kRadarType);
+  moving.packs[0].movePoints = 3;
+  moving.packs[0].fuel = 40;
+  moving.sight[1] = 2;
+  moving.baseWeapon = kRadarPosted + 1;
+  NRXCWeapon& posted = q.AddWeapon(kRadarPosted, kRadarType);
+  posted.packs[0].movePoints = 1;
+  posted.packs[0].fuel = 40;
+  posted.sight[1] = 6;
+  posted.baseWeapon = kRadarMoving + 1;
+  q.AddWeapon(kFighter, 1, 1);
+  Building(1, 9, 2);
+  Troop(0, kRadarMoving, 1, 2);
+  auto a = Make<NRXCThinkTransformAtPost>(0);
+  ASSERT_TRUE(a->FindTarget());
+  const NRXCThinkOrder o = NRXCThinkOrder::Read(*q->GetTroop(0, 0));
+  EXPECT_EQ(o.orderCode, kOrderSensorPost);
+  EXPECT_EQ(o.orderArg1, 1);
+  EXPECT_EQ(o.orderArg2, 0);
+  EXPECT_EQ(o.orderArg3, kRadarPosted);
+  EXPECT_LE(HexDistance({o.orderCol, o.orderRow}, {9, 2}), 4);
+  // Posted in its sharper form at turn 5: the stamp starts.
+  NRXCTroop& t = *q->GetTroop(0, 0);
+  t.weaponId = kRadarPosted;
+  t.col = static_cast<uint8_t>(o.orderCol);
+  t.row = static_cast<uint8_t>(o.orderRow);
+  EXPECT_TRUE(Make<NRXCThinkTransformAtPost>(0)->ContinueOrder());
+  EXPECT_EQ(NRXCThinkOrder::Read(t).orderArg2, 5);
+  // Six quiet turns it holds, the seventh it gives up.
+  q->Progress().turn = 11;
+  EXPECT_TRUE(Make<NRXCThinkTransformAtPost>(0)->ContinueOrder());
+  q->Progress().turn = 12;
+  EXPECT_FALSE(Make<NRXCThinkTransformAtPost>(0)->ContinueOrder());
+  // An enemy aircraft in sight renews the stamp.
+  Troop(0, kFighter, o.orderCol, (o.orderRow + 1) % 5, 1);
+  EXPECT_TRUE(Make<NRXCThinkTransformAtPost>(0)->ContinueOrder());
+  EXPECT_EQ(NRXCThinkOrder::Read(t).orderArg2, 12);
+}
+
 TEST_F(ThinkUpkeepTest, TheFactoryMakesTheUpkeepClasses) {
   const int codes[] = {8, 22, 23, 24, 32, 37, 38};
   for (int code : codes) {
