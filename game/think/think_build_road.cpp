@@ -74,6 +74,7 @@ void NRXCThinkBuildRoad::Execute() {
       return;
     }
     NRXCThinkOrder::SetArg2(t, kLaying);
+    return;
   }
   const NRXCBuilding& b = *game_.GetBuilding(o.orderArg1 - 1);
   NRXCHexSearch search(game_, side);

@@ -20,6 +20,7 @@ using namespace nrxc;
 namespace {
 
 using thinktest::kTank;
+using ThinkRoadPhase = NRXCThinkBuildRoad;
 
 constexpr int kEngineer = 40;
 constexpr int kMaterialArmament = 2;
@@ -107,6 +108,24 @@ TEST_F(ThinkEngineeringTest, ARoadBuilderWithoutMaterialDropsItsOrder) {
   q->GetBuilding(0)->linkFlags = 1;
   NRXCThinkOrder::Write(*q->GetTroop(0, 0), kOrderBuildRoad, 3, 3, 1, 0, 0);
   EXPECT_FALSE(Make<NRXCThinkBuildRoad>(0)->ContinueOrder());
+}
+
+TEST_F(ThinkEngineeringTest, ARoadBuilderFirstGoesToTheNetworkThenLays) {
+  Building(1, 2, 1).linkFlags = 0;
+  Engineer(4, 2);
+  NRXCThinkOrder::Write(*q->GetTroop(0, 0), kOrderBuildRoad, 1, 3, 1, ThinkRoadPhase::kGoing, 0);
+  auto r = Make<NRXCThinkBuildRoad>(0);
+  ASSERT_TRUE(r->ContinueOrder());
+  r->Execute();
+  const NRXCTroop& t = *q->GetTroop(0, 0);
+  EXPECT_LT(HexDistance({t.col, t.row}, {1, 3}), HexDistance({4, 2}, {1, 3})) << "on its way to the start hex";
+  EXPECT_EQ(NRXCThinkOrder::Read(t).orderArg2, ThinkRoadPhase::kGoing);
+  // On the start hex the phase turns to laying.
+  q->GetTroop(0, 0)->flags = 0;
+  NRXCThinkOrder::SetTarget(*q->GetTroop(0, 0), t.col, t.row);
+  r = Make<NRXCThinkBuildRoad>(0);
+  r->Execute();
+  EXPECT_EQ(NRXCThinkOrder::Read(t).orderArg2, ThinkRoadPhase::kLaying);
 }
 
 TEST_F(ThinkEngineeringTest, AnEngineerRepairsADamagedOwnBuilding) {
