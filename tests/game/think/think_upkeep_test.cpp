@@ -203,6 +203,31 @@ TEST_F(ThinkSupplyTest, ASupplierDrivesToTheTroopLowestOnFuelNobodyServes) {
   EXPECT_EQ(q->GetTroop(0, 0)->col, 8);
 }
 
+TEST_F(ThinkSupplyTest, ATroopLowOnFuelReturnsToTheCarrierItLeftAndBoardsIt) {
+  NRXCWeapon& s = *q->WeaponById(kSupplyTruck);
+  s.carryAccept[0] = kCarryVehicle;
+  s.carryCapacity[0] = 10;
+  Supplier(0, 4, 2);
+  NRXCTroop& t = Troop(1, kTank, 2, 2);
+  t.SetLeftCarrier(0);
+  t.fuel = 30;
+  EXPECT_FALSE(Make<NRXCThinkResupply>(1)->FindTarget()) << "fuel enough to come back later";
+  t.fuel = 6;
+  auto r = Make<NRXCThinkResupply>(1);
+  ASSERT_TRUE(r->FindTarget());
+  const NRXCThinkOrder o = NRXCThinkOrder::Read(t);
+  EXPECT_EQ(o.orderCode, kOrderResupplyFromTroop);
+  EXPECT_EQ(o.orderArg1, 0) << "the supplier's table";
+  EXPECT_EQ(o.orderArg2, 0) << "the supplier's index";
+  EXPECT_EQ(o.orderArg3, 2) << "boarding it";
+  EXPECT_TRUE(r->ContinueOrder());
+  r->Execute();
+  EXPECT_TRUE(q->GetTroop(0, 0)->HoldsInCargo(*q, 0, 1, 0, 1));
+  // A supplier out of stock is no use.
+  q->GetTroop(0, 0)->ammo[0] = 0;
+  EXPECT_FALSE(Make<NRXCThinkResupply>(1)->ContinueOrder());
+}
+
 // ---- Two forms ----
 
 class ThinkFormTest : public ThinkUpkeepTest {
