@@ -69,7 +69,9 @@ TEST_F(ThinkTransportTest, AFerrySailsAtOnceWithInfantryAboardAndMarksTheDeliver
   Troop(0, kTank, 12, 2, 1);
   NRXCThinkOrder::Write(*q->GetTroop(0, 0), kOrderDeliverCargo, 0, 0, NRXCThinkOrder::PackHex(10, 2), 0, 0);
   auto f = Make<NRXCThinkTransportFerry>(0);
-  ASSERT_TRUE(f->ContinueOrder());
+  const bool ok = f->ContinueOrder();
+  fprintf(stderr, "DBG code=%d a1=%x a2=%d col=%d row=%d reg=%d/%d\n", Order(0).orderCode, Order(0).orderArg1, Order(0).orderArg2, Order(0).orderCol, Order(0).orderRow, area.Regions().RegionAt(12,2), area.Regions().RegionAt(2,2));
+  ASSERT_TRUE(ok);
   f->Execute();
   EXPECT_EQ(q->GetTroop(0, 0)->col, 10);
   EXPECT_EQ(Order(0).orderCode, kOrderCargoDelivered);
@@ -86,7 +88,9 @@ TEST_F(ThinkTransportTest, AFerryBookedByTwoSailsOnlyWhenBothAreAboard) {
   for (int p : {1, 2})
     NRXCThinkOrder::Write(*q->GetTroop(0, p), kOrderBoardTransport, 0, 0, 0, NRXCThinkOrder::PackHex(8, 2), 0);
   auto f = Make<NRXCThinkTransportFerry>(0);
-  ASSERT_TRUE(f->ContinueOrder());
+  const bool ok = f->ContinueOrder();
+  fprintf(stderr, "DBG code=%d a1=%x a2=%d col=%d row=%d reg=%d/%d\n", Order(0).orderCode, Order(0).orderArg1, Order(0).orderArg2, Order(0).orderCol, Order(0).orderRow, area.Regions().RegionAt(12,2), area.Regions().RegionAt(2,2));
+  ASSERT_TRUE(ok);
   f->Execute();
   EXPECT_EQ(f->done, 1);
   EXPECT_EQ(q->GetTroop(0, 0)->col, 8) << "the second passenger is not aboard yet";
@@ -181,6 +185,30 @@ TEST_F(ThinkTransportTest, BookingBoardingWaitingAndDeliveryAcrossTurns) {
   EXPECT_TRUE(r->ContinueOrder());
   EXPECT_TRUE(q->GetTroop(0, 1)->flags & kTroopActed);
   EXPECT_EQ(q->GetTroop(0, 1)->col, lastCol);
+}
+
+TEST_F(ThinkTransportTest, AnAircraftWithAirborneTroopsAboardTurnsToAnAirDrop) {
+  q->WeaponById(kInfantry)->attributes |= kWeaponAirborne;
+  Troop(0, kPlane, 2, 2);
+  q->MapCell(2, 2)->terrain = static_cast<uint8_t>(airfield);
+  Troop(1, kInfantry, 2, 2);
+  Load(0, 1);
+  NRXCThinkOrder::Write(*q->GetTroop(0, 0), kOrderCargoDelivered, 0, 0, 0, 0, 0);
+  // The order turns into an air drop and the jumper books its seat; with no
+  // landing ground anywhere the drop hex falls back on the transport's own
+  // hex, which is no drop hex.
+  EXPECT_FALSE(Make<NRXCThinkTransportFerry>(0)->ContinueOrder());
+  const NRXCThinkOrder o = Order(0);
+  EXPECT_EQ(o.orderCode, kOrderAirDrop);
+  EXPECT_NE(o.orderArg2, 0) << "the drop hex was chosen";
+  EXPECT_EQ(o.orderArg1, NRXCThinkOrder::PackHex(2, 2));
+  EXPECT_EQ(Order(1).orderCode, kOrderBoardTransport);
+  EXPECT_EQ(Order(1).orderArg1, 0);
+  // Troops that cannot jump leave the order as it is.
+  q->WeaponById(kInfantry)->attributes &= static_cast<uint16_t>(~kWeaponAirborne);
+  NRXCThinkOrder::Write(*q->GetTroop(0, 0), kOrderCargoDelivered, 0, 0, 0, 0, 0);
+  EXPECT_FALSE(Make<NRXCThinkTransportFerry>(0)->ContinueOrder());
+  EXPECT_EQ(Order(0).orderCode, kOrderCargoDelivered);
 }
 
 // ---- Board a transport ----
