@@ -99,6 +99,35 @@ class ProductionWindowTest : public PlayWindowTest {
     plat::testing::Click(r.left + 10, r.bottom + 1 + (n - 1) * h + h / 2);
     Settle();
   }
+  // A building of side 0 (storage at least minStorage) and a producible
+  // weapon with several packs of a layer it takes; the side's product type
+  // is made to offer it.
+  bool FindPacked(const NRXCBuilding** building, int* weapon, int minStorage = 0) {
+    for (int i = 0; i < game_->GetBuildingCount(); ++i) {
+      const NRXCBuilding* b = game_->GetBuilding(i);
+      const NRXCLandType* land = game_->EffectiveLandType(b->col, b->row);
+      const uint16_t layers = b->owner == 1 ? game_->GetDeployCapability(b->col, b->row, 0, 1, 0) : 0;
+      if (!land || land->storage < minStorage) continue;
+      for (int id = 0; id < 10000 && layers; ++id)
+        if (const NRXCWeapon* w = game_->WeaponById(id))
+          if (w->HasSeveralPacks() && w->inProduct == 1 && w->HasAttribute(kWeaponProducible) &&
+              (layers & (1u << w->layer))) {
+            *building = b;
+            *weapon = id;
+            game_->GetSideProductType(0)->SetWeapon(id);
+            return true;
+          }
+    }
+    return false;
+  }
+  // Selects the weapon row of `id` with the keyboard from the first row.
+  void SelectWeapon(int id) {
+    const int row = RowOf(id);
+    ASSERT_LT(row, int(Window().Weapons().size()));
+    SelectWeaponRow(0);
+    for (int i = 0; i < row; ++i) plat::testing::KeyPress(VK_DOWN);
+    Settle();
+  }
   std::string Text(int id) {
     char text[128] = {};
     GetWindowTextA(GetDlgItem(dialog_, id), text, sizeof text);
@@ -570,6 +599,174 @@ TEST_F(ProductionWindowTest, DetailAsksTheMainWindowForTheSelectedWeapon) {
   EXPECT_EQ(host_->posted[151].load(), 1);
   ClickAt(dialog_, 200, 280, 1);
   ASSERT_TRUE(Finished());
+}
+
+// An order's pack is chosen before OK through the armament window; the
+// stored troop takes it. Double clicks produce and cancel.
+TEST_F(ProductionWindowTest, AnOrdersPackIsChosenBeforeConfirmingAndDoubleClicksProduceAndCancel) {
+  Rules(true, true);
+  game_->GetSide(0)->funds = 1000000;
+  const NRXCBuilding* b = nullptr;
+  int packed = -1;
+  ASSERT_TRUE(FindPacked(&b, &packed, 2));
+  const NRXCWeapon* w = game_->WeaponById(packed);
+  int other = -1;
+  for (int p = 0; p < 4 && other < 0; ++p)
+    if (p != w->defaultPack && w->HasPack(p)) other = p;
+  ASSERT_GE(other, 0);
+  RunAt(b);
+  const int stored = StockRows();
+  ASSERT_LE(stored + 2, Window().StorageCapacity());
+  SelectWeapon(packed);
+  // A double click on the row orders it, twice.
+  HWND list = GetDlgItem(dialog_, W::kListId);
+  const int top = int(SendMessageA(list, LB_GETTOPINDEX, 0, 0));
+  const int y = (RowOf(packed) - top) * NRXCProductionListBox::kRowHeight + 8;
+  ClickAt(list, 40, y);
+  ClickAt(list, 40, y);
+  Settle();
+  ClickAt(list, 40, y);
+  ClickAt(list, 40, y);
+  Settle();
+  ASSERT_EQ(StockRows(), stored + 2);
+  EXPECT_EQ(Window().PackChoice(stored), w->defaultPack);
+  // A double click on the second order cancels it.
+  HWND stock = GetDlgItem(dialog_, W::kStockListId);
+  const int orderY = (stored + 1) * NRXCProductionStockListBox::kRowHeight + 10;
+  ClickAt(stock, 60, orderY);
+  ClickAt(stock, 60, orderY);
+  Settle();
+  ASSERT_EQ(StockRows(), stored + 1);
+  ClickRow(W::kStockListId, stored, NRXCProductionStockListBox::kRowHeight);
+  EXPECT_TRUE(Enabled(W::kCancelOrderId));
+  ASSERT_TRUE(Enabled(W::kPackId));
+  Press(W::kPackId);
+  HWND arms = nullptr;
+  PumpUntil([&] {
+    HWND p = GetWindow(dialog_, GW_ENABLEDPOPUP);
+    if (p && p != dialog_ && IsWindowVisible(p)) arms = p;
+    return arms != nullptr;
+  });
+  ASSERT_NE(arms, nullptr);
+  Settle();
+  Press(NRXCArmChangeWindow::kFirstPackId + other, arms);
+  Press(NRXCArmChangeWindow::kConfirmId, arms);
+  EXPECT_EQ(Window().PackChoice(stored), other);
+  const int troops = game_->CountTroops(0);
+  Press(W::kOkId);
+  ASSERT_TRUE(Finished());
+  EXPECT_EQ(answer_, 1);
+  EXPECT_EQ(game_->CountTroops(0), troops + 1);
+  int found = 0;
+  for (const NRXCGarrisonSlot& slot : game_->BuildingAt(col_, row_)->garrison)
+    if (slot.side == 1 && game_->GetTroop(0, slot.index)->weaponId == packed) {
+      EXPECT_EQ(game_->GetTroop(0, slot.index)->pack, other);
+      ++found;
+    }
+  EXPECT_EQ(found, 1);
+}
+
+// Where stacking keeps one troop per layer, a weapon whose layer is taken
+// (an other form listed with its base form) is shown but produces nothing.
+TEST_F(ProductionWindowTest, AWeaponOfATakenLayerIsListedButProducesNothing) {
+  Rules(false, true);
+  const NRXCBuilding* b = Producible();
+  ASSERT_NE(b, nullptr);
+  game_->GetSide(0)->funds = 1000000;
+  RunAt(b);
+  const int base = Window().Weapons().front();
+  Press(W::kCancelId);
+  ASSERT_TRUE(Finished());
+  // An other form of the first listed weapon in another layer, placed there.
+  NRXCWeapon* a = const_cast<NRXCWeapon*>(game_->WeaponById(base));
+  int form = -1;
+  for (int id = 0; id < 10000 && form < 0; ++id)
+    if (const NRXCWeapon* w = game_->WeaponById(id))
+      if (w->layer != a->layer && w->HasAttribute(kWeaponProducible) && game_->MoveCost(b->col, b->row, w->moveType) > 0)
+        form = id;
+  ASSERT_GE(form, 0);
+  NRXCWeapon* o = const_cast<NRXCWeapon*>(game_->WeaponById(form));
+  a->baseWeapon = uint16_t(form + 1);
+  o->packs[0].movePoints = a->packs[0].movePoints;
+  ASSERT_TRUE(game_->PlaceWeapon(b->col, b->row, 0, form));
+  const int troops = game_->CountTroops(0);
+  answer_ = -1;
+  RunAt(b);
+  EXPECT_FALSE(Window().LayerMask() & (1u << o->layer));
+  EXPECT_TRUE(Window().LayerMask() & (1u << a->layer));
+  ASSERT_LT(RowOf(form), int(Window().Weapons().size()));
+  plat::testing::SaveDesktopPng(PngPath("wargame_production_taken_layer.png"));
+  SelectWeapon(form);
+  plat::testing::ClearMessageBoxCalls();
+  Press(W::kProduceId);
+  EXPECT_TRUE(Boxes().empty());
+  EXPECT_EQ(answer_, -1);
+  EXPECT_EQ(game_->CountTroops(0), troops);
+  plat::testing::KeyPress(VK_ESCAPE);
+  ASSERT_TRUE(Finished());
+  EXPECT_EQ(answer_, 0);
+}
+
+// The layer marks of an airport or a port follow the building's allowed
+// layers, a mask of 0 allowing all.
+TEST_F(ProductionWindowTest, AirportAndPortMarksFollowTheBuildingsLayers) {
+  NRXCBuilding* b = nullptr;
+  for (int i = 0; i < game_->GetBuildingCount() && !b; ++i) {
+    const NRXCBuilding* c = game_->GetBuilding(i);
+    const NRXCLandType* land = game_->EffectiveLandType(c->col, c->row);
+    if (land && (land->kind == 16 || land->kind == 17)) b = game_->GetBuilding(i);
+  }
+  ASSERT_NE(b, nullptr);
+  const bool airport = game_->EffectiveLandType(b->col, b->row)->kind == 16;
+  struct Case {
+    uint8_t mask;
+    const char* upper;
+    const char* lower;
+  };
+  const Case airports[] = {{0, "高空:○", "低空:○"}, {0x02, "高空:○", "低空:×"}, {0x04, "高空:×", "低空:○"},
+                           {0x08, "高空:×", "低空:×"}};
+  const Case ports[] = {{0, "海上:○", "海中:○"}, {0x10, "海上:○", "海中:×"}, {0x20, "海上:×", "海中:○"},
+                        {0x02, "海上:×", "海中:×"}};
+  for (const Case& c : airport ? airports : ports) {
+    SCOPED_TRACE(int(c.mask));
+    b->layerMask = c.mask;
+    answer_ = -1;
+    RunAt(b);
+    EXPECT_EQ(Text(W::kUpperMarkId), c.upper);
+    EXPECT_EQ(Text(W::kLowerMarkId), c.lower);
+    Press(W::kCancelId);
+    ASSERT_TRUE(Finished());
+  }
+}
+
+// Ids that name no weapon (an other form, a stored troop's weapon) give no
+// row and draw nothing.
+TEST_F(ProductionWindowTest, UnknownWeaponIdsGiveNoRowAndDrawNothing) {
+  Rules(true, true);
+  const NRXCBuilding* b = Producible(1);
+  ASSERT_NE(b, nullptr);
+  RunAt(b);
+  const int first = Window().Weapons().front();
+  const size_t count = Window().Weapons().size();
+  Press(W::kCancelId);
+  ASSERT_TRUE(Finished());
+  int unknown = 4999;
+  while (game_->WeaponById(unknown)) --unknown;
+  const_cast<NRXCWeapon*>(game_->WeaponById(first))->baseWeapon = uint16_t(unknown + 1);
+  const int stored = game_->ProduceTroop(b->col, b->row, 0, first, 1, 1, -1);
+  ASSERT_GE(stored, 0);
+  game_->GetTroop(0, stored)->weaponId = uint16_t(unknown);
+  answer_ = -1;
+  RunAt(b);
+  EXPECT_EQ(Window().Weapons().size(), count);
+  for (int id : Window().Weapons()) EXPECT_NE(game_->WeaponById(id), nullptr) << id;
+  EXPECT_EQ(StockRows(), 1);
+  ClickRow(W::kStockListId, 0, NRXCProductionStockListBox::kRowHeight);
+  EXPECT_FALSE(Enabled(W::kPackId));
+  plat::testing::SaveDesktopPng(PngPath("wargame_production_unknown.png"));
+  Press(W::kCancelId);
+  ASSERT_TRUE(Finished());
+  EXPECT_EQ(answer_, 0);
 }
 
 // The hidden edit mode's placement: any weapon, free of cost; refusals are
