@@ -77,6 +77,8 @@ class NRXCProductionStockListBox : public ktCControl {
 class NRXCProductionWindow : public ktCModalDialog {
  public:
   static constexpr int kTemplate = 109;
+  // The template's caption, by which a test or tool finds the open window.
+  static constexpr const char* kCaption = "生 産";
   static constexpr int kStorageWidth = 836;
   static constexpr int kDirectWidth = 588;
   static constexpr int kHeight = 322;

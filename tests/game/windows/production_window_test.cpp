@@ -769,6 +769,41 @@ TEST_F(ProductionWindowTest, UnknownWeaponIdsGiveNoRowAndDrawNothing) {
   EXPECT_EQ(answer_, 0);
 }
 
+// With the production limit rule the window counts the orders against the
+// side's limit and shows the count; without it the count is not shown.
+TEST_F(ProductionWindowTest, TheProductionCountIsShownAndCountedOnlyUnderItsRule) {
+  const NRXCBuilding* b = Producible(2);
+  ASSERT_NE(b, nullptr);
+  NRXCSide* side = game_->GetSide(0);
+  side->funds = 1000000;
+  for (bool limit : {false, true}) {
+    SCOPED_TRACE(limit);
+    Rules(true, true, limit);
+    side->productionLimit = 4;
+    side->troopsProduced = 3;
+    answer_ = -1;
+    RunAt(b);
+    EXPECT_EQ(GetDlgItem(dialog_, W::kProducedId) != nullptr, limit);
+    const int row = FirstSinglePackRow();
+    ASSERT_GE(row, 0);
+    SelectWeapon(Window().Weapons()[size_t(row)]);
+    plat::testing::ClearMessageBoxCalls();
+    Press(W::kProduceId);
+    Press(W::kProduceId);
+    if (limit) {
+      EXPECT_EQ(Text(W::kProducedId), "4/4  ");
+      EXPECT_EQ(StockRows(), 1);
+      ASSERT_EQ(Boxes().size(), 1u);
+      EXPECT_EQ(Boxes()[0], "これ以上部隊を生産できません。");
+    } else {
+      EXPECT_EQ(StockRows(), 2);
+      EXPECT_TRUE(Boxes().empty());
+    }
+    Press(W::kCancelId);
+    ASSERT_TRUE(Finished());
+  }
+}
+
 // The hidden edit mode's placement: any weapon, free of cost; refusals are
 // told and keep the window open.
 TEST_F(ProductionWindowTest, PlacementPutsAFullTroopOnTheHexFreeOfCost) {
