@@ -190,6 +190,7 @@ class NRXCProductionWindow : public ktCModalDialog {
 class NRXCPlacementWindow : public ktCModalDialog {
  public:
   static constexpr int kTemplate = 109;
+  static constexpr const char* kCaption = "生 産";
   static constexpr int kWidth = 556;
   static constexpr int kHeight = 300;
   enum : int { kListId = 1000, kTileId = 1001, kLandNameId = 1002, kOkId = 1009, kCancelId = 1010 };

@@ -559,6 +559,42 @@ TEST_F(MapInputTest, ProductionClickRunsTheRealWindowAndTheTroopStandsOnTheHex) 
   plat::testing::SaveDesktopPng(std::string(WG_BINARY_DIR) + "/wargame_production_map_after.png");
 }
 
+// The hidden edit mode's "部隊配置" runs the real placement window for the
+// hex under the menu; the chosen weapon stands there afterwards.
+TEST_F(MapInputTest, DebugPlacementRunsTheRealWindowForTheHexUnderTheMenu) {
+  OpenHeiya();
+  const int col = 12, row = 4;
+  ASSERT_TRUE(map_->IsHexInView(col, row));
+  int x, y;
+  map_->HexToClient(col, row, &x, &y);
+  In().debugMenuPoint = POINT{x + map_->CellSize() / 2, y + map_->CellSize() / 2};
+  std::vector<NRXCHexTroopRef> before;
+  game_->ListHexTroops(col, row, &before);
+  const int troops = game_->GetTroopCount(1);
+  const uint32_t funds = game_->GetSide(1)->funds;
+  std::thread person([] {
+    HWND dialog = nullptr;
+    for (int i = 0; i < 5000 && !dialog; ++i) {
+      dialog = plat::testing::FindWindowByTitle(NRXCPlacementWindow::kCaption);
+      if (!dialog || !IsWindowVisible(dialog)) dialog = nullptr, std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (!dialog) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    RECT r{};
+    GetWindowRect(GetDlgItem(dialog, NRXCPlacementWindow::kListId), &r);
+    // The first weapon, twice: a double click places it.
+    plat::testing::Click(r.left + 40, r.top + 10);
+    plat::testing::Click(r.left + 40, r.top + 10);
+  });
+  In().DebugPlaceTroop(1);
+  person.join();
+  ASSERT_EQ(game_->GetTroopCount(1), troops + 1);
+  std::vector<NRXCHexTroopRef> after;
+  game_->ListHexTroops(col, row, &after);
+  EXPECT_EQ(after.size(), before.size() + 1);
+  EXPECT_EQ(game_->GetSide(1)->funds, funds);
+}
+
 // A right click in deployment mode ends it and tells the deployment window
 // that nothing was placed.
 TEST_F(MapInputTest, RightClickEndsDeploymentWithNothingPlaced) {

@@ -73,6 +73,14 @@ class ProductionWindowTest : public PlayWindowTest {
     Settle();
   }
   void RunAt(const NRXCBuilding* b) { Run(b->col, b->row); }
+  // The window runs on another thread: a longer settling than the shared
+  // one, so that a loaded machine has handled each click before the checks.
+  static void Settle() {
+    for (int i = 0; i < 100; ++i) {
+      plat::testing::PumpMessages();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
   void Press(int id, HWND in = nullptr) {
     RECT r{};
     ASSERT_TRUE(GetWindowRect(GetDlgItem(in ? in : dialog_, id), &r)) << id;
@@ -650,7 +658,10 @@ TEST_F(ProductionWindowTest, AnOrdersPackIsChosenBeforeConfirmingAndDoubleClicks
   ASSERT_NE(arms, nullptr);
   Settle();
   Press(NRXCArmChangeWindow::kFirstPackId + other, arms);
+  plat::testing::SaveDesktopPng(PngPath("wargame_production_pack_choice.png"));
   Press(NRXCArmChangeWindow::kConfirmId, arms);
+  EXPECT_TRUE(PumpUntil([&] { return !IsWindow(arms); }));
+  Settle();
   EXPECT_EQ(Window().PackChoice(stored), other);
   const int troops = game_->CountTroops(0);
   Press(W::kOkId);
