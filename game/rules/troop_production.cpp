@@ -232,36 +232,6 @@ int NRXCGame::ProduceTroop(int col, int row, int side, int weaponId, int units, 
   return index;
 }
 
-bool NRXCGame::PlaceWeapon(int col, int row, int side, int weaponId) {
-  if (side < 0 || side >= kSideCount || !IsOnMap(col, row)) return false;
-  const NRXCWeapon* w = WeaponById(weaponId);
-  if (!w) return false;
-  if (CountTroops(side) >= GetSide(side)->troopLimit) return false;
-  if (MoveCost(col, row, w->moveType) == 0) return false;
-  // A troop already standing in that layer keeps its place.
-  if (IsHexLayerOccupied(col, row, w->layer)) return false;
-  const int index = GetTroopCount(side) < kTroopSlots ? GetTroopCount(side) : FindFreeTroopSlot(side);
-  NRXCTroop* dest = index >= 0 ? GetTroop(side, index) : nullptr;
-  if (!dest) return false;
-  NRXCTroop t;
-  t.SetAppearance(kAppearOnMap);
-  std::copy(std::begin(w->name), std::end(w->name), std::begin(t.name));
-  t.weaponId = static_cast<uint16_t>(weaponId);
-  const int units = std::clamp<int>(w->unitsPerTroop, 1, 10);
-  for (int u = 0; u < units; ++u) t.units[u] = w->strengthPerUnit;
-  t.maxUnits = static_cast<uint8_t>(units);
-  t.col = static_cast<uint8_t>(col);
-  t.row = static_cast<uint8_t>(row);
-  const int number = FindFreeTroopNumber(side);
-  t.troopNumber = static_cast<uint16_t>(number < 0 ? 0 : number);
-  *dest = t;
-  dest->SelectPack(*this, w->defaultPack < kWeaponPackCount ? w->defaultPack : 0);
-  dest->SetExperience(0, 1);
-  if (index >= GetTroopCount(side)) SetTroopCount(side, index + 1);
-  SetHexTroop(col, row, w->layer, side + 1, index);
-  return true;
-}
-
 int NRXCGame::FindFreeTroopNumberInList(const NRXCTroop* troops, int count) const {
   std::vector<uint8_t> used(1000, 0);
   for (int i = 0; i < count; ++i)

@@ -1207,7 +1207,7 @@ class NRXCGame : public ktCDataObject {
   // The hidden edit mode's placement: a full troop of the weapon with its
   // default pack, free of cost, on the hex; false at the side's troop limit,
   // where the terrain does not take the weapon or its layer is taken.
-  bool PlaceWeapon(int col, int row, int side, int weaponId);
+  bool DebugPlaceWeaponTroop(int col, int row, int side, int weaponId);
   int FindFreeTroopNumberInList(const NRXCTroop* troops, int count) const;
   void ListFreeTroopNumbers(int side, std::vector<int>& out) const;
   void ArriveReinforcements(int side);

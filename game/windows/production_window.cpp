@@ -735,7 +735,7 @@ void NRXCPlacementWindow::Place() {
     MessageBoxA(handle, "配置する兵器を選択してください。", kWarning, MB_OK);
     return;
   }
-  if (game_.PlaceWeapon(col_, row_, side_, weapons_[size_t(k)])) {
+  if (game_.DebugPlaceWeaponTroop(col_, row_, side_, weapons_[size_t(k)])) {
     End(1);
     return;
   }

@@ -196,17 +196,17 @@ TEST_F(ProductionTest, AProducedTroopStartsWithTheDefaultPack) {
 // troop limit and a taken layer refuse.
 TEST_F(ProductionTest, PlacementIsFreeAndRefusesWhereTheTroopCannotStand) {
   const uint32_t funds = q->GetSide(0)->funds;
-  ASSERT_TRUE(q->PlaceWeapon(4, 1, 0, kTankId));
+  ASSERT_TRUE(q->DebugPlaceWeaponTroop(4, 1, 0, kTankId));
   ASSERT_EQ(q->GetTroopCount(0), 1);
   const NRXCTroop* t = q->GetTroop(0, 0);
   EXPECT_EQ(t->LivingUnits(), q->WeaponById(kTankId)->unitsPerTroop);
   EXPECT_TRUE(t->IsOnMap());
   EXPECT_EQ(q->GetSide(0)->funds, funds);
   EXPECT_TRUE(q->IsHexLayerOccupied(4, 1, kLayerGround));
-  EXPECT_FALSE(q->PlaceWeapon(4, 1, 0, kTankId));  // the layer is taken
+  EXPECT_FALSE(q->DebugPlaceWeaponTroop(4, 1, 0, kTankId));  // the layer is taken
   q->GetSide(0)->troopLimit = 1;
-  EXPECT_FALSE(q->PlaceWeapon(5, 1, 0, kTankId));  // the troop limit
+  EXPECT_FALSE(q->DebugPlaceWeaponTroop(5, 1, 0, kTankId));  // the troop limit
   q->GetSide(0)->troopLimit = 50;
-  EXPECT_FALSE(q->PlaceWeapon(4, 1, 0, 999));  // no such weapon
+  EXPECT_FALSE(q->DebugPlaceWeaponTroop(4, 1, 0, 999));  // no such weapon
   EXPECT_EQ(q->GetTroopCount(0), 1);
 }

@@ -699,7 +699,7 @@ TEST_F(ProductionWindowTest, AWeaponOfATakenLayerIsListedButProducesNothing) {
   NRXCWeapon* o = const_cast<NRXCWeapon*>(game_->WeaponById(form));
   a->baseWeapon = uint16_t(form + 1);
   o->packs[0].movePoints = a->packs[0].movePoints;
-  ASSERT_TRUE(game_->PlaceWeapon(b->col, b->row, 0, form));
+  ASSERT_TRUE(game_->DebugPlaceWeaponTroop(b->col, b->row, 0, form));
   const int troops = game_->CountTroops(0);
   answer_ = -1;
   RunAt(b);
@@ -868,7 +868,7 @@ TEST_F(ProductionWindowTest, PlacementPutsAFullTroopOnTheHexFreeOfCost) {
   EXPECT_TRUE(game_->IsHexLayerOccupied(col, row, w->layer));
   EXPECT_EQ(side->funds, funds);
   // The same layer again is refused: the troop there keeps its place.
-  EXPECT_FALSE(game_->PlaceWeapon(col, row, 0, w->id));
+  EXPECT_FALSE(game_->DebugPlaceWeaponTroop(col, row, 0, w->id));
   EXPECT_EQ(game_->GetTroopCount(0), troops + 1);
 }
 
