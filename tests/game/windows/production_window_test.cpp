@@ -369,6 +369,9 @@ TEST_F(ProductionWindowTest, RefusalsAreToldInOrderAndLeaveTheGameUnchanged) {
 // created in the building only on OK.
 TEST_F(ProductionWindowTest, StorageOrdersWorkOnCopiesUntilConfirmed) {
   Rules(true, true);
+  // Production takes turns: the rows show them, the troops are made in
+  // production.
+  game_->SetRuleOption(nrxc::kRuleProductionCount, 1);
   const NRXCBuilding* b = Producible(3);
   ASSERT_NE(b, nullptr);
   NRXCSide* side = game_->GetSide(0);
@@ -445,6 +448,7 @@ TEST_F(ProductionWindowTest, StorageOrdersWorkOnCopiesUntilConfirmed) {
     if (slot.side == 1 && game_->GetTroop(0, slot.index)->weaponId == id) {
       const NRXCTroop* t = game_->GetTroop(0, slot.index);
       EXPECT_TRUE(t->flags & nrxc::kTroopInBuilding);
+      EXPECT_TRUE(t->flags & nrxc::kTroopInProduction);
       EXPECT_EQ(t->LivingUnits(), std::min<int>(2, w->unitsPerTroop));
       ++stored;
     }
