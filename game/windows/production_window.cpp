@@ -79,15 +79,11 @@ void SetText(HWND control, const char* text) {
   if (control) SetWindowTextA(control, text);
 }
 
-// The land type that decides the storage and the marks: the overlay's when
-// the hex has one, else the base terrain's.
-const NRXCLandType* HexLandType(const NRXCGame& game, int col, int row) { return game.EffectiveLandType(col, row); }
-
 // The hex's terrain tile and land-type name, shared by both windows.
 void MakeHexControls(ktCWindow* window, NRXCGame& game, int col, int row, int tileX, int nameX, int nameY,
                      int nameWidth, int tileId, int nameId, HFONT font) {
   (new NRXCTerrainTilePanel(window, tileId, tileX, 8, col, row))->heapOwned = 1;
-  const NRXCLandType* land = HexLandType(game, col, row);
+  const NRXCLandType* land = game.EffectiveLandType(col, row);
   MakeControl(window->GetHandle(), "Static", land ? Name(land->name, sizeof land->name).c_str() : "",
               SS_LEFT | SS_NOPREFIX, nameX, nameY, nameWidth, 14, nameId, font);
 }
@@ -342,7 +338,7 @@ int NRXCProductionWindow::OnInitDialog() {
   SortList(kTypeHeaderId);
 
   MakeHexControls(this, game_, col_, row_, 510, 464, 44, 124, kTileId, kLandNameId, font);
-  const NRXCLandType* land = HexLandType(game_, col_, row_);
+  const NRXCLandType* land = game_.EffectiveLandType(col_, row_);
   capacity_ = land ? std::min<int>(land->storage, kStorageSlots) : 0;
 
   const NRXCBuilding* building = game_.BuildingAt(col_, row_);

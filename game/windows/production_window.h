@@ -149,7 +149,6 @@ class NRXCProductionWindow : public ktCModalDialog {
   static bool PriceBefore(const NRXCGame& game, int a, int b, int sortUnits);
 
  private:
-  int Side() const { return side_; }
   void FillWeapons();
   void SortList(int header);
   void RefillList();
