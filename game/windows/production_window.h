@@ -6,9 +6,11 @@
 // funds and counts.
 //
 // Finding the window (tests and tools): it is the enabled pop-up the opener
-// owns while it runs, caption "生 産", dialog template kTemplate; its
-// controls carry the ids below (GetDlgItem). A double click on a weapon row
-// produces, a double click on an order row cancels it.
+// owns while it runs, caption kCaption ("生 産"), dialog template kTemplate;
+// its controls carry the ids below (GetDlgItem). ktCWindow::FromHandle of
+// its handle gives the window object, whose Weapons() are the weapon ids of
+// the rows in display order. A double click on a weapon row produces, a
+// double click on an order row cancels it.
 //
 // The weapon placement window of the hidden edit mode shares the template
 // and the list control.

@@ -183,7 +183,9 @@ TEST_F(ProductionWindowTest, DirectModeProducesTheChosenUnitsOnTheHexAndPaysForT
   EXPECT_EQ(game_->mapInputFlag, 0);
   char caption[32] = {};
   GetWindowTextA(dialog_, caption, sizeof caption);
-  EXPECT_STREQ(caption, "生 産");
+  EXPECT_STREQ(caption, W::kCaption);
+  EXPECT_EQ(plat::testing::FindWindowByTitle(W::kCaption), dialog_);
+  EXPECT_EQ(dynamic_cast<W*>(ktCWindow::FromHandle(dialog_)), window_.load());
   RECT client{};
   GetClientRect(dialog_, &client);
   EXPECT_EQ(client.right, W::kDirectWidth);
