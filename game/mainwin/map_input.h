@@ -160,6 +160,10 @@ class NRXCMapInput {
   void BeginDestroy(int slot);
   void ChooseSelfDestructWeapon(int table, int index);
   void RunArmsExchange(int code, int value);
+  // The real merge and split windows: true on OK with the second troop's
+  // number of units.
+  bool RunMergeWindow(int partner, int* units);
+  bool RunSplitWindow(int col, int row, int* units);
   void BeginBridge();
   void BeginDropHexChoice();
   bool BeginBuildingFire(int building);

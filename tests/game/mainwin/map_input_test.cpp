@@ -17,6 +17,7 @@
 #include "game/rules/rules_constants.h"
 #include "game/state/query_fixture.h"
 #include "game/windows/arm_change_window.h"
+#include "game/windows/merge_window.h"
 #include "game/windows/production_window.h"
 #include "map_play_view.h"
 
@@ -458,6 +459,94 @@ TEST_F(MapInputTest, AutomaticMoveRouteStopsAtEightWayPoints) {
 }  // namespace
 
 namespace {
+
+// A person at a modal window of the map: waits for the window with the
+// caption, presses the buttons in turn, and reports whether it was seen.
+std::thread PressInWindow(const char* caption, std::vector<int> ids, std::atomic<bool>* seen) {
+  return std::thread([caption, ids, seen] {
+    HWND dialog = nullptr;
+    for (int i = 0; i < 5000 && !dialog; ++i) {
+      dialog = plat::testing::FindWindowByTitle(caption);
+      if (!dialog || !IsWindowVisible(dialog)) dialog = nullptr, std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (!dialog) return;
+    *seen = true;
+    for (int id : ids) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+      RECT r{};
+      GetWindowRect(GetDlgItem(dialog, id), &r);
+      plat::testing::Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    }
+  });
+}
+
+// Without stand-ins, merge and split from the map run their real windows,
+// and the units chosen there pass with the command.
+TEST_F(MapInputTest, MergeAndSplitFromTheMapRunTheRealWindows) {
+  OpenHeiya();
+  game_->SetRuleOption(kRuleMerge, 1);
+  game_->SetRuleOption(kRuleDispersion, 1);
+  NRXCTroop* a = game_->GetTroop(0, 2);
+  ASSERT_NE(a, nullptr);
+  // A troop of the same layer becomes a partner of the same weapon.
+  const int layer = game_->WeaponById(a->weaponId)->Layer();
+  int partner = -1;
+  for (int i = 0; i < game_->GetTroopCount(0) && partner < 0; ++i) {
+    const NRXCTroop* t = game_->GetTroop(0, i);
+    if (i != 2 && t && t->IsOnMap() && !(t->flags & kTroopCarriesCargo) && game_->WeaponById(t->weaponId)->Layer() == layer)
+      partner = i;
+  }
+  ASSERT_GE(partner, 0);
+  game_->GetTroop(0, partner)->weaponId = a->weaponId;
+  game_->GetTroop(0, partner)->pack = a->pack;
+  MoveTroop(0, partner, 6, 11);
+  NRXCTroop* b = game_->GetTroop(0, partner);
+  for (int u = 3; u < 10; ++u) b->units[u] = 0;
+  const int unitsA = a->LivingUnits(), unitsB = b->LivingUnits();
+  ASSERT_GE(unitsA, 2);
+  ASSERT_EQ(unitsB, 3);
+
+  // Merge: the acting troop stays where it is and gives one unit.
+  ClickHex(5, 11);
+  ASSERT_TRUE(In().actorSelected);
+  ClickHex(5, 11);
+  ASSERT_EQ(In().inputState, kInputRouteEnd);
+  ClickButton(1007);
+  ASSERT_EQ(In().inputState, kInputMerge);
+  std::atomic<bool> seen{false};
+  std::thread person = PressInWindow("合流", {NRXCMergeBaseWindow::kToSecondId, NRXCMergeBaseWindow::kOkId}, &seen);
+  ClickHex(6, 11);
+  person.join();
+  EXPECT_TRUE(seen.load());
+  EXPECT_EQ(game_->GetTroop(0, partner)->LivingUnits(), unitsB + 1);
+  EXPECT_EQ(game_->GetTroop(0, 2)->LivingUnits(), unitsA - 1);
+  EXPECT_EQ(game_->mapInputFlag, 1);
+
+  // Split: the partner, now of four units, splits half of them onto the
+  // next hex; cancel first leaves everything as it was.
+  game_->GetTroop(0, partner)->flags &= uint16_t(~kTroopActed);
+  const int troops = game_->CountTroops(0);
+  for (const char* step : {"cancel", "ok"}) {
+    ClickHex(6, 11);
+    ASSERT_TRUE(In().actorSelected) << step;
+    ClickHex(6, 11);
+    ASSERT_EQ(In().inputState, kInputRouteEnd) << step;
+    ClickButton(1008);
+    ASSERT_EQ(In().inputState, kInputSplit) << step;
+    std::vector<NRXCHexPoint> hexes;
+    game_->CollectSplitHexes(&hexes, 0, partner, 6, 11);
+    ASSERT_FALSE(hexes.empty());
+    seen = false;
+    const bool ok = std::string(step) == "ok";
+    person = PressInWindow("分散", {ok ? NRXCMergeBaseWindow::kOkId : NRXCMergeBaseWindow::kCancelId}, &seen);
+    ClickHex(hexes[0].col, hexes[0].row);
+    person.join();
+    EXPECT_TRUE(seen.load()) << step;
+    EXPECT_EQ(game_->CountTroops(0), ok ? troops + 1 : troops) << step;
+    EXPECT_EQ(game_->GetTroop(0, partner)->LivingUnits(), ok ? 2 : 4) << step;
+    In().Reset();
+  }
+}
 
 // Production phase: a click where the side may produce opens the production
 // window for that hex; elsewhere nothing happens.
