@@ -19,6 +19,7 @@
 #include "game/editors/rule_slot_list_dialog.h"
 #include "game/editors/think_slot_list_dialog.h"
 #include "game/setup/brief_dialog.h"
+#include "game/setup/save_game_dialog.h"
 #include "game/think/think_area_map.h"
 #include "game/windows/change_player_dialog.h"
 #include "game/windows/troop_detail_window.h"
@@ -891,25 +892,14 @@ bool NRXCMainWindow::SaveGameAs() {
   std::string folder;
   BuildDataPath(folder, "save\\", kDataFolderProgram);
   folder = SettingOr("SaveGamePath", folder);
-  char file[MAX_PATH] = {};
-  const std::string proposed = FileNamePart(game->currentSavePath);
-  snprintf(file, sizeof file, "%s", proposed.c_str());
-  OPENFILENAMEA save{};
-  save.lStructSize = sizeof save;
-  save.hwndOwner = handle;
-  save.lpstrFilter = "ｾｰﾌﾞﾃﾞｰﾀ\0*.*\0";
-  save.lpstrFile = file;
-  save.nMaxFile = sizeof file;
-  save.lpstrInitialDir = folder.c_str();
-  save.lpstrTitle = "名前を付けてｹﾞｰﾑ保存";
-  save.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
-  const uint8_t input = game->mapInputFlag;
-  game->mapInputFlag = 0;
-  const bool chosen = GetSaveFileNameA(&save) != 0;
-  game->mapInputFlag = input;
-  if (!chosen) return false;
-  const std::string path = file;
-  ktCProfile("Environment", "SaveGamePath").WriteString(FolderOf(path).c_str());
+  std::string path;
+  {
+    NRXCSaveGameDialog dialog(this);
+    const bool chosen = dialog.Run(folder, 0, FileNamePart(game->currentSavePath));
+    path = dialog.Path();
+    if (chosen) ktCProfile("Environment", "SaveGamePath").WriteString(dialog.Folder().c_str());
+    if (!chosen) return false;
+  }
   // A failed save keeps the game's previous name: a later overwrite-save
   // must not go to the path that failed.
   const std::string previous = game->currentSavePath;

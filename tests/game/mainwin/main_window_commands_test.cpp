@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -17,6 +18,7 @@
 #include "game/mainwin/map_window.h"
 #include "game/mainwin/version_dialog.h"
 #include "game/rules/action_state.h"
+#include "game/state/sides/side.h"
 #include "main_window_fixture.h"
 
 namespace {
@@ -513,6 +515,45 @@ TEST_F(GameFileFixture, NewGameFromAScenarioThenSaveAsAndOverwrite) {
   EXPECT_EQ(Title(), "Varnholt2005");
 }
 
+// The save dialog offers the game's own kind of file and asks before it
+// writes over one; No leaves the file and the game's name as they were.
+TEST_F(GameFileFixture, SaveAsOffersTheGamesKindAndAsksBeforeOverwriting) {
+  MakeMainWindow();
+  plat::testing::ClearFileDialogScript();
+  plat::testing::PushFileDialogAnswer((sandbox_->Dir() / "qpVmap" / "Kitamisaki.n5s").string());
+  Command(main_, 40007);
+  ASSERT_TRUE(UntilPlayable());
+  const std::filesystem::path taken = sandbox_->Dir() / "taken.k5s";
+  { std::ofstream(taken) << "keep"; }
+  plat::testing::ClearMessageBoxCalls();
+  plat::testing::ClearMessageBoxAnswers();
+  plat::testing::PushMessageBoxAnswer(IDNO);
+  plat::testing::PushFileDialogAnswer(taken.string());
+  Command(main_, 40014);
+  const std::vector<plat::testing::FileDialogCall> calls = plat::testing::FileDialogCalls();
+  ASSERT_FALSE(calls.empty());
+  const plat::testing::FileDialogCall& save = calls.back();
+  EXPECT_TRUE(save.save);
+  EXPECT_EQ(save.title, "名前を付けてｹﾞｰﾑを保存");
+  EXPECT_EQ(save.defaultExtension, "k5s");
+  ASSERT_EQ(save.filter.size(), 1u);
+  EXPECT_EQ(save.filter[0].first, "Varnholt2005(*.k5s)");
+  EXPECT_EQ(save.filter[0].second, "*.k5s");
+  ASSERT_EQ(plat::testing::MessageBoxCalls().size(), 1u);
+  EXPECT_EQ(plat::testing::MessageBoxCalls()[0].text, "同じ名前のファイルが存在しています。\n上書きしますか？");
+  EXPECT_TRUE(game_->currentSavePath.empty());
+  EXPECT_EQ(std::filesystem::file_size(taken), 4u);
+  // Yes writes the game there.
+  plat::testing::PushMessageBoxAnswer(IDYES);
+  plat::testing::PushFileDialogAnswer(taken.string());
+  Command(main_, 40014);
+  EXPECT_EQ(game_->currentSavePath, taken.string());
+  EXPECT_GT(std::filesystem::file_size(taken), 4u);
+  char folder[MAX_PATH] = {};
+  ktCProfile("Environment", "SaveGamePath").ReadString("", folder, sizeof folder);
+  EXPECT_EQ(std::filesystem::path(folder), taken.parent_path() / "");
+}
+
 TEST_F(GameFileFixture, OpenGameResumesASavedGame) {
   MakeMainWindow();
   const std::filesystem::path scenario = sandbox_->Dir() / "qpVmap" / "Heigen.n5s";
@@ -778,6 +819,38 @@ TEST_F(MenuFixture, CancelledEnvironmentTakesTheVolumesBack) {
   EXPECT_EQ(game_->environment.seVolume, -700);
   EXPECT_EQ(ktCProfile("Environment", "WaveVolume").ReadInt(0), -1500);
   EXPECT_EQ(ktCProfile("Environment", "SeVolume").ReadInt(0), -700);
+}
+
+}  // namespace
+
+namespace {
+
+// "再開" releases the computer's turn waiting at its pause; a side a person
+// took over meanwhile comes back with resume code 4 and in view.
+TEST_F(MenuFixture, ResumeReleasesThePausedComputerTurn) {
+  MakeMainWindow();
+  Running(5, false);
+  struct Case {
+    uint8_t controller;
+    int code;
+  };
+  for (const Case c : {Case{2, 0}, Case{1, 4}}) {
+    const int side = game_->Progress().currentSide;
+    game_->GetSide(side)->controller = c.controller;
+    game_->Progress().viewSide = static_cast<uint8_t>((side + 1) % 8);
+    game_->RequestThinkPause();
+    std::atomic<int> result{-1};
+    std::thread computer([&] { result = game_->WaitThinkResume(); });
+    PumpFor(200);
+    EXPECT_EQ(result.load(), -1);
+    SendMessageA(main_, WM_COMMAND, 40042, 0);
+    EXPECT_TRUE(PumpUntil([&] { return result.load() != -1; }, 3000));
+    computer.join();
+    EXPECT_EQ(result.load(), c.code);
+    EXPECT_FALSE(game_->IsThinkPauseRequested());
+    EXPECT_EQ(game_->Progress().viewSide, c.code == 4 ? side : (side + 1) % 8);
+  }
+  Stop();
 }
 
 }  // namespace

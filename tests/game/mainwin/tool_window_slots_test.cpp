@@ -371,7 +371,9 @@ TEST_F(ToolWindowsInPlay, BriefingShowsTheScenariosText) {
   // The briefing's own title, read from its field.
   const std::vector<uint8_t> block = game_->GetBriefing();
   const std::string title(reinterpret_cast<const char*>(block.data()), strnlen(reinterpret_cast<const char*>(block.data()), 24));
-  if (!title.empty()) EXPECT_EQ(firstLine, title);
+  if (!title.empty()) {
+    EXPECT_EQ(firstLine, title);
+  }
   EXPECT_FALSE(firstLine.empty());
 }
 
