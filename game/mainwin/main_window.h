@@ -104,6 +104,9 @@ class NRXCMainWindow : public ktCFrameWindow {
   void CloseToolWindow(ToolSlot slot);
   void ToggleToolWindow(ToolSlot slot);
   void ToggleCompanionShown(ToolSlot companion);
+  // 40104 and the window's close request: closing first ends a selection of
+  // troops for an automatic move.
+  void ToggleAutoMoveSet();
   void OpenThinkProgress(int kind);
   void CloseThinkProgress(ktCEvent* event);
   void SetThinkProgress(int percentage, int withEvent);

@@ -391,7 +391,7 @@ int NRXCMainWindow::OnCommand(ktCMessage* msg, int id, int) {
     case 40101: toggle(kSenkaInfo, 0); break;
     case 40102: toggle(kHistory, 0); break;
     case 40109: toggle(kWinInfo, 0); break;
-    case 40104: toggle(kAutoMoveSet, 0); break;
+    case 40104: ToggleAutoMoveSet(); break;
     case 40021:
       if (tool)
         CloseToolWindow(kTool);

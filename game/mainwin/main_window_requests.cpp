@@ -26,6 +26,7 @@
 #include "game/state/mbcs_text.h"
 #include "game/state/think_progress.h"
 #include "game/state/troops/supply_order.h"
+#include "game/rules/action_state.h"
 #include "game/rules/course_state.h"
 #include "game/rules/fill_requests.h"
 #include "game/windows/fill_troop_window.h"
@@ -173,7 +174,7 @@ bool NRXCMainWindow::HandleRequest(UINT message, WPARAM wParam, LPARAM lParam) {
     case kMsgToggleLandListOption: ToggleCompanionShown(kLandListOption); break;
     case kMsgFanfareStart: PlayFanfare(); break;
     case kMsgFanfareEnd: EndFanfare(); break;
-    case kMsgCloseAutoMoveSet: ToggleToolWindow(kAutoMoveSet); break;
+    case kMsgCloseAutoMoveSet: ToggleAutoMoveSet(); break;
     case kMsgAskProduction: AskProduction(EventIn(wParam)); break;
     case kMsgRunAllAutoMoves: RunAllAutoMoves(); break;
     case kMsgPhaseLoopEnded: EndGameAfterResult(); break;
@@ -393,6 +394,13 @@ void NRXCMainWindow::ToggleToolWindow(ToolSlot slot) {
     CloseToolWindow(slot);
   else
     OpenToolWindow(slot);
+}
+
+void NRXCMainWindow::ToggleAutoMoveSet() {
+  // A selection of troops for an automatic move ends with its window.
+  if (toolWindows_[kAutoMoveSet])
+    if (NRXCGame* game = Game(); game && game->Action().groupSelecting) CancelSelection();
+  ToggleToolWindow(kAutoMoveSet);
 }
 
 void NRXCMainWindow::ToggleCompanionShown(ToolSlot companion) {

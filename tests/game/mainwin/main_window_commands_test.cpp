@@ -697,6 +697,15 @@ TEST_F(MenuFixture, AutoMoveSelectionBeginsOnlyInThePersonsTurnAndIsCancelled) {
   EXPECT_EQ(game_->Action().groupSelecting, 1);
   SendMessageA(main_, nrxc::kMsgCancelSelection, 0, 0);
   EXPECT_EQ(game_->Action().groupSelecting, 0);
+  // Closing the automatic-move window ends a selection under way.
+  NRXCMainWindow* main = static_cast<NRXCMainWindow*>(theApp.mainWindow);
+  Command(main_, 40104);
+  ASSERT_NE(main->ToolWindow(NRXCMainWindow::kAutoMoveSet), nullptr);
+  SendMessageA(main_, nrxc::kMsgBeginAutoMoveSelection, 0, 0);
+  EXPECT_EQ(game_->Action().groupSelecting, 1);
+  SendMessageA(main_, nrxc::kMsgCloseAutoMoveSet, 0, 0);
+  EXPECT_EQ(main->ToolWindow(NRXCMainWindow::kAutoMoveSet), nullptr);
+  EXPECT_EQ(game_->Action().groupSelecting, 0);
   Stop();
 }
 
