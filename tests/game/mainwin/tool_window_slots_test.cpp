@@ -472,6 +472,12 @@ TEST_F(ToolWindowsInPlay, ChangePlayerHandsAPausedTurnToAPerson) {
   EXPECT_EQ(game_->GetSide(side)->controller, 1);
   EXPECT_EQ(game_->thinkPauseRequest.load(), 0);
   EXPECT_EQ(game_->Progress().viewSide, side);
+  // The person's own side handed to the computer: the person's phase ends
+  // and the computer plays it.
+  ASSERT_TRUE(game_->CanUserOperate());
+  run(1, "");
+  EXPECT_EQ(game_->GetSide(side)->controller, 2);
+  EXPECT_TRUE(PumpUntil([&] { return !game_->humanWaiting; }, 5000));
 }
 
 }  // namespace
