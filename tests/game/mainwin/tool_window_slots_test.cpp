@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "classlib/profile.h"
@@ -332,6 +333,18 @@ TEST_F(ToolWindowsInPlay, EveryInformationWindowOpensOverTheMap) {
     PumpFor(30);
     EXPECT_EQ(main->ToolWindow(s.slot), nullptr) << s.name;
   }
+
+  // The terrain list and the history with their choosers shown beside them.
+  for (const auto& [command, toggle, name] : {std::tuple{40003u, kMsgToggleLandListOption, "terrain_list_options"},
+                                              std::tuple{40102u, kMsgToggleHistoryOption, "history_options"}}) {
+    SendMessageA(main_, WM_COMMAND, command, 0);
+    SendMessageA(main_, toggle, 0, 0);
+    PumpFor(150);
+    plat::testing::SaveDesktopPng(Png(name));
+    SendMessageA(main_, WM_COMMAND, command, 0);
+  }
+  EXPECT_EQ(main->ToolWindow(NRXCMainWindow::kLandListOption), nullptr);
+  EXPECT_EQ(main->ToolWindow(NRXCMainWindow::kHistoryOption), nullptr);
 
   // A weapon from the weapon list's double click: its detail window.
   SendMessageA(main_, WM_COMMAND, 40002, 0);
