@@ -15,6 +15,7 @@
 #include "game/mainwin/tool_window.h"
 #include "game/mainwin/main_window_messages.h"
 #include "game/mainwin/map_window.h"
+#include "game/mainwin/map_input.h"
 #include "game/mainwin/map_window_constants.h"
 #include "game/mainwin/phase_info_dialog.h"
 #include "game/mainwin/ui_requests.h"
@@ -467,6 +468,9 @@ void NRXCMainWindow::OpenCampaignDeploy() {
     else if (!window->GetHandle())
       delete window;
   }
+  // The map input tells the window when a placement on the map ends.
+  if (mapWindow && toolWindows_[kCampaignDeploy])
+    mapWindow->Input().deployWindow = toolWindows_[kCampaignDeploy]->GetHandle();
   NRXCGame* game = Game();
   if (game && mapWindow) {
     MarkAllHexes(game);
@@ -479,8 +483,8 @@ void NRXCMainWindow::OpenCampaignDeploy() {
 }
 
 void NRXCMainWindow::CloseCampaignDeploy(int answer) {
-  if (NRXCGame* game = Game())
-    if (ktCEvent* event = game->answerEvent.load()) event->Signal(answer);
+  if (NRXCGame* game = Game()) game->SignalAnswer(answer);
+  if (mapWindow) mapWindow->Input().deployWindow = nullptr;
   if (ktCWindow* window = toolWindows_[kCampaignDeploy]) {
     SetSlot(kCampaignDeploy, nullptr);
     window->Destroy();

@@ -7,7 +7,9 @@
 
 #include "classlib/profile.h"
 #include "game/mainwin/main_window_messages.h"
+#include "game/windows/condition_info_window.h"
 #include "game/windows/tool_popup_window.h"
+#include "game/windows/troop_list_window.h"
 #include "main_window_fixture.h"
 
 using namespace nrxc;
@@ -68,9 +70,9 @@ INSTANTIATE_TEST_SUITE_P(
     Slots, ToolWindowSlots,
     ::testing::Values(
         SlotCase{"TroopList", kMsgToggleTroopList, kMsgCloseTroopList, NRXCMainWindow::kTroopList, "ShowTroopList",
-                 "NRXCTroopListWindow"},
+                 NRXCTroopListWindow::kClassName},
         SlotCase{"ConditionInfo", kMsgToggleConditionInfo, kMsgCloseConditionInfo, NRXCMainWindow::kConditionInfo,
-                 "ShowConditionInfo", "NRXCConditionInfoWindow"},
+                 "ShowConditionInfo", NRXCConditionInfoWindow::kClassName},
         SlotCase{"RuleInfo", kMsgToggleRuleInfo, kMsgCloseRuleInfo, NRXCMainWindow::kRuleInfo, "ShowRuleInfo",
                  "NRXCRuleInfoWindow"},
         SlotCase{"AutoMoveSet", kMsgCloseAutoMoveSet, kMsgCloseAutoMoveSet, NRXCMainWindow::kAutoMoveSet, nullptr,
