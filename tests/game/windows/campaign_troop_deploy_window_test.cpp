@@ -36,6 +36,7 @@ class CampaignDeployWindowTest : public MainWindowFixture {
     main = MakeMainWindow();
     // A game runs: the title window is out of the way, the map shows the map.
     if (main->TitleWindow()) ShowWindow(main->TitleWindow()->GetHandle(), SW_HIDE);
+    ShowWindow(main->MapWindow()->handle, SW_SHOW);
     main->ResetMapView();
     PumpFor(50);
     // The phase thread's preparation, then its request.

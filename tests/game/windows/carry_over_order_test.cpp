@@ -141,7 +141,7 @@ TEST_F(CarryOverOrder, DeploymentRowsWaitPlacedOrEmpty) {
   DeleteObject(rowBitmap);
   DeleteDC(row);
   SelectObject(dc, old);
-  EXPECT_TRUE(plat::testing::SaveBitmapPng(bitmap, (std::filesystem::temp_directory_path() / "wg_tl_deploy_rows.png").string()));
+  EXPECT_TRUE(plat::testing::SaveBitmapPng(bitmap, (std::filesystem::path(WG_BINARY_DIR) / "wg_tl_deploy_rows.png").string()));
   DeleteObject(bitmap);
   DeleteDC(dc);
 }
@@ -163,7 +163,7 @@ TEST_F(CarryOverOrder, DeploymentWindowListsSortsCountsAndStarts) {
   SendMessageA(window->ListBox()->GetHandle(), LB_SETCURSEL, 1, 0);
   PumpFor(30);
   EXPECT_TRUE(plat::testing::SaveWindowPng(window->GetHandle(),
-                                           (std::filesystem::temp_directory_path() / "wg_tl_deploy.png").string()));
+                                           (std::filesystem::path(WG_BINARY_DIR) / "wg_tl_deploy.png").string()));
   ktCEvent* answer = game_->answerEvent.load();
   SendMessageA(window->GetHandle(), WM_COMMAND, NRXCCampaignTroopDeployWindow::kStartId, 0);
   EXPECT_TRUE(PumpUntil([&] { return answer->Wait(0) == WAIT_OBJECT_0; }));

@@ -207,7 +207,7 @@ TEST_F(TroopListWindowTest, PictureOfTheList) {
   game_->GetTroop(TroopRefTable(order[3]), TroopRefIndex(order[3]))->fuel = 1;
   InvalidateRect(box, nullptr, TRUE);
   PumpFor(30);
-  EXPECT_TRUE(plat::testing::SaveWindowPng(list_->GetHandle(), (std::filesystem::temp_directory_path() / "wg_tl_troop_list.png").string()));
+  EXPECT_TRUE(plat::testing::SaveWindowPng(list_->GetHandle(), (std::filesystem::path(WG_BINARY_DIR) / "wg_tl_troop_list.png").string()));
 }
 
 TEST_F(TroopListWindowTest, ColumnWindowBoxesChangeTheSettingAndTheList) {
@@ -225,5 +225,5 @@ TEST_F(TroopListWindowTest, ColumnWindowBoxesChangeTheSettingAndTheList) {
   ShowWindow(option->GetHandle(), SW_SHOWNA);
   PumpFor(20);
   EXPECT_TRUE(plat::testing::SaveWindowPng(option->GetHandle(),
-                                           (std::filesystem::temp_directory_path() / "wg_tl_columns.png").string()));
+                                           (std::filesystem::path(WG_BINARY_DIR) / "wg_tl_columns.png").string()));
 }
