@@ -166,6 +166,19 @@ TEST_F(CampaignDeployWindowTest, PlaceByHandTakeBackPlaceAllAndStart) {
   PumpFor(50);
   plat::testing::SaveDesktopPng(Png("wargame_campaign_deploy_auto.png"));
   EXPECT_TRUE(plat::testing::SaveWindowPng(window->GetHandle(), Png("wargame_campaign_deploy_window.png")));
+  // The other tables of the campaign's side over the placed troops.
+  main->OpenToolWindow(NRXCMainWindow::kTroopList);
+  main->OpenToolWindow(NRXCMainWindow::kConditionInfo);
+  main->OpenToolWindow(NRXCMainWindow::kSenkaInfo);
+  PumpFor(50);
+  for (auto [slot, name] : {std::pair{NRXCMainWindow::kTroopList, "wargame_campaign_troop_list.png"},
+                            std::pair{NRXCMainWindow::kConditionInfo, "wargame_campaign_status.png"},
+                            std::pair{NRXCMainWindow::kSenkaInfo, "wargame_campaign_senka.png"}}) {
+    ASSERT_NE(main->ToolWindow(slot), nullptr) << name;
+    EXPECT_TRUE(plat::testing::SaveWindowPng(main->ToolWindow(slot)->GetHandle(), Png(name)));
+  }
+  // Every placed troop is a row of the side's troop list.
+  EXPECT_EQ(game_->CountTroopsOnMap(0), game_->CountTroops(0));
   Press(W::kUnplaceAllId);
   EXPECT_EQ(Placed(), 0);
   EXPECT_EQ(game_->carryOverDeploy.room, room);
