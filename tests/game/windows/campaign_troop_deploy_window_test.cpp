@@ -231,3 +231,55 @@ TEST_F(CampaignDeployWindowTest, HeightSnapsToRowsWithinItsLimits) {
 }
 
 }  // namespace
+
+namespace {
+
+// "変形" is offered only for a placed troop whose weapon has another form,
+// and switches the troop and its record to it.
+TEST_F(CampaignDeployWindowTest, OtherFormOnlyForAPlacedTroopThatHasOne) {
+  int form = -1;
+  for (int id = 0; id < 5000 && form < 0; ++id) {
+    const NRXCWeapon* w = game_->WeaponById(id);
+    const NRXCWeapon* o = w && w->baseWeapon ? game_->WeaponById(w->baseWeapon - 1) : nullptr;
+    if (o && w->Layer() == nrxc::kLayerGround && o->Layer() == nrxc::kLayerGround) form = id;
+  }
+  ASSERT_GE(form, 0);
+  std::vector<NRXCHexPoint> area;
+  game_->CollectMarkedHexes(area);
+  // Two plain records: one takes the weapon with another form.
+  std::vector<int> plain;
+  for (int i = 0; i < game_->GetCarryOverCount() && plain.size() < 2; ++i)
+    if (!(game_->GetCarryOverTroop(i)->flags & (nrxc::kTroopCarried | nrxc::kTroopCarriesCargo))) plain.push_back(i);
+  ASSERT_EQ(plain.size(), 2u);
+  game_->GetCarryOverTroop(plain[0])->weaponId = static_cast<uint16_t>(form);
+  for (int p : plain) {
+    const NRXCWeapon* w = game_->WeaponById(game_->GetCarryOverTroop(p)->weaponId);
+    bool placed = false;
+    for (const NRXCHexPoint& h : area)
+      if (!placed && !game_->BuildingAt(h.col, h.row) && game_->CanDeployCarriedTroop(p, h.col, h.row))
+        placed = game_->PlaceCarryOverTroop(0, p, h.col, h.row, 0);
+    ASSERT_TRUE(placed) << p;
+    ASSERT_TRUE(w);
+  }
+  PostMessageA(window->GetHandle(), WM_USER + 105, 1, 0);
+  PumpFor(30);
+  SelectRecord(plain[0]);
+  EXPECT_TRUE(Enabled(W::kTransformId));
+  const int other = game_->WeaponById(form)->baseWeapon - 1;
+  const int slot = game_->CarryOverPlacedSlot(plain[0]);
+  Press(W::kTransformId);
+  EXPECT_EQ(game_->GetCarryOverTroop(plain[0])->weaponId, other);
+  EXPECT_EQ(game_->GetTroop(0, slot)->weaponId, other);
+  // A weapon without another form, and a waiting troop: no "変形".
+  game_->GetCarryOverTroop(plain[1])->weaponId = game_->GetTroop(0, game_->CarryOverPlacedSlot(plain[1]))->weaponId;
+  if (game_->WeaponById(game_->GetCarryOverTroop(plain[1])->weaponId)->baseWeapon == 0) {
+    SelectRecord(plain[1]);
+    EXPECT_FALSE(Enabled(W::kTransformId));
+  }
+  Press(W::kUnplaceAllId);
+  SelectRecord(plain[0]);
+  EXPECT_FALSE(Enabled(W::kTransformId));
+  EXPECT_TRUE(Enabled(W::kManualId));
+}
+
+}  // namespace
