@@ -86,18 +86,16 @@ bool NRXCCampaignTroopDeployWindow::Create() {
   ncHeight_ = (frame.bottom - frame.top) - client.bottom;
 
   // At the top left of the screen unless the player left it elsewhere; each
-  // saved edge replaces its default on its own.
+  // saved edge replaces its default on its own. The width is fixed.
   const int border = GetSystemMetrics(SM_CYBORDER);
   auto key = [&](const char* suffix, int fallback) {
     return ktCProfile("WindowInfo", (std::string(kClassName) + suffix).c_str()).ReadInt(fallback);
   };
   const int left = key("WindowPosLeft", 0), top = key("WindowPosTop", 0);
-  const int right = key("WindowPosRight", left + kClientWidth + ncWidth_);
   const int bottom = key("WindowPosBottom", top + kClientHeight + 2 * border + ncHeight_);
   const int count = game ? game->GetCarryOverCount() : 0;
   const int listHeight = std::max(
       0, std::min(bottom - top - ncHeight_ - kBelowList, NRXCTroopListBox::kRowHeight * count + 2 * border));
-  (void)right;  // the width is fixed
   MoveInWorkArea(left, top, kClientWidth + ncWidth_, listHeight + kBelowList + ncHeight_, 0, 1);
 
   list_ = new NRXCTroopListBox(this, kListId, &order_, true);

@@ -64,6 +64,7 @@ TEST_P(RenameTable, OkWritesAtMostTheNameField) {
   std::memset(t->name, 'x', sizeof t->name);
   const uint8_t after = t->reserved35;
   Run(c.typed);
+  if (std::string(c.name) == "Plain") plat::testing::SaveDesktopPng(PngPath("wargame_troop_rename_named.png"));
   Press(NRXCTroopRenameDialog::kOkId);
   ASSERT_TRUE(Finished());
   EXPECT_EQ(result_, 1);
