@@ -421,8 +421,11 @@ void NRXCMainWindow::CloseGameWindows(int restartMusic, int keepWeaponList) {
     }
   }
   // Closed without touching their keys: the next game reopens the same set.
+  // A deployment cut short by the end of the game goes with it; the stop
+  // releases the phase thread's wait for its answer.
+  if (mapWindow) mapWindow->Input().deployWindow = nullptr;
   for (ToolSlot slot : {kTroopList, kTroopListOption, kDestroyTroopList, kCountryInfo, kTool, kAutoMoveSet,
-                        kConditionInfo, kSenkaInfo, kRuleInfo, kWinInfo, kHistory, kHistoryOption}) {
+                        kConditionInfo, kSenkaInfo, kRuleInfo, kWinInfo, kHistory, kHistoryOption, kCampaignDeploy}) {
     if (ktCWindow* window = toolWindows_[slot]) {
       SetSlot(slot, nullptr);
       window->Destroy();

@@ -283,3 +283,19 @@ TEST_F(CampaignDeployWindowTest, OtherFormOnlyForAPlacedTroopThatHasOne) {
 }
 
 }  // namespace
+
+namespace {
+
+// The end of the game takes the deployment window with it, unanswered: the
+// stop is what releases the phase thread.
+TEST_F(CampaignDeployWindowTest, TheEndOfTheGameClosesItWithoutAnAnswer) {
+  HWND handle = window->GetHandle();
+  main->CloseGameWindows(0, 1);
+  PumpFor(30);
+  EXPECT_EQ(main->ToolWindow(NRXCMainWindow::kCampaignDeploy), nullptr);
+  EXPECT_FALSE(IsWindow(handle));
+  EXPECT_FALSE(main->MapWindow()->Input().deployWindow);
+  EXPECT_NE(answer->Wait(0), DWORD(WAIT_OBJECT_0));
+}
+
+}  // namespace
