@@ -211,7 +211,7 @@ void NRXCCampaignTroopDeployWindow::AfterPlacementChange() {
   if (game && game->GetMapCellBits()) game->GetMapCellBits()->SetAll();
   if (auto* main = dynamic_cast<NRXCMainWindow*>(parent)) {
     if (NRXCMapWindow* map = main->MapWindow()) map->RequestRedraw(nullptr);
-    main->RefreshTroopList(0);
+    main->RefreshTroopList(1);  // sorted again: placed troops take their rows
   }
   if (list_ && list_->GetHandle()) InvalidateRect(list_->GetHandle(), nullptr, FALSE);
   UpdateButtonsAndCounts();
@@ -293,7 +293,7 @@ int NRXCCampaignTroopDeployWindow::OnMessage(ktCMessage* msg) {
       if (msg->wParam == 1) {
         if (list_ && list_->GetHandle()) InvalidateRect(list_->GetHandle(), nullptr, FALSE);
         UpdateButtonsAndCounts();
-        if (auto* main = dynamic_cast<NRXCMainWindow*>(parent)) main->RefreshTroopList(0);
+        if (auto* main = dynamic_cast<NRXCMainWindow*>(parent)) main->RefreshTroopList(1);
       }
       ShowWindow(handle, SW_SHOWNA);
       NRXCToolPopupWindow::OnMessage(msg);

@@ -19,6 +19,7 @@
 #include "game/setup/main_menu_window.h"
 #include "game/windows/campaign_troop_deploy_window.h"
 #include "game/windows/troop_list_box.h"
+#include "game/windows/troop_list_window.h"
 
 namespace {
 
@@ -157,9 +158,25 @@ TEST_F(CampaignDeployWindowTest, PlaceByHandTakeBackPlaceAllAndStart) {
   EXPECT_EQ(Counts(), CountsOf(count, 0, room));
   EXPECT_FALSE(Enabled(W::kUnplaceAllId));
 
-  // All at once, then all back.
+  // All at once, then all back. The open troop list shows the placed
+  // troops among the side's troops, before its empty rows.
+  main->OpenToolWindow(NRXCMainWindow::kTroopList);
+  PumpFor(30);
   Press(W::kAutoId);
+  PumpFor(30);
   const int placed = Placed();
+  {
+    auto* list = dynamic_cast<NRXCTroopListWindow*>(main->ToolWindow(NRXCMainWindow::kTroopList));
+    ASSERT_NE(list, nullptr);
+    const int rows = static_cast<int>(list->ListBox()->Order()->size());
+    int troopRows = 0, lastTroopRow = -1;
+    for (int r = 0; r < rows; ++r) {
+      const NRXCTroop* t = nullptr;
+      if (list->ListBox()->ClassifyRow(*game_, r, &t) == NRXCTroopListBox::RowKind::kTroop) ++troopRows, lastTroopRow = r;
+    }
+    EXPECT_EQ(troopRows, game_->CountTroopsOnMap(0));
+    EXPECT_EQ(lastTroopRow, troopRows - 1);
+  }
   ASSERT_GT(placed, 0);
   EXPECT_EQ(Counts(), CountsOf(count, placed, room));
   EXPECT_TRUE(Enabled(W::kUnplaceAllId));
@@ -167,7 +184,6 @@ TEST_F(CampaignDeployWindowTest, PlaceByHandTakeBackPlaceAllAndStart) {
   plat::testing::SaveDesktopPng(Png("wargame_campaign_deploy_auto.png"));
   EXPECT_TRUE(plat::testing::SaveWindowPng(window->GetHandle(), Png("wargame_campaign_deploy_window.png")));
   // The other tables of the campaign's side over the placed troops.
-  main->OpenToolWindow(NRXCMainWindow::kTroopList);
   main->OpenToolWindow(NRXCMainWindow::kConditionInfo);
   main->OpenToolWindow(NRXCMainWindow::kSenkaInfo);
   PumpFor(50);
