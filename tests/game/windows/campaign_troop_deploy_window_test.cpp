@@ -8,7 +8,9 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <atomic>
 #include <string>
+#include <thread>
 
 #include "../mainwin/main_window_fixture.h"
 #include "classlib/event.h"
@@ -312,6 +314,36 @@ TEST_F(CampaignDeployWindowTest, TheEndOfTheGameClosesItWithoutAnAnswer) {
   EXPECT_FALSE(IsWindow(handle));
   EXPECT_FALSE(main->MapWindow()->Input().deployWindow);
   EXPECT_NE(answer->Wait(0), DWORD(WAIT_OBJECT_0));
+}
+
+}  // namespace
+
+namespace {
+
+// "詳細表示" shows the selected carried-over troop in the detail window,
+// with the main window disabled while it is open.
+TEST_F(CampaignDeployWindowTest, DetailShowsTheCarriedOverTroopModally) {
+  SelectRecord(0);
+  ASSERT_TRUE(Enabled(W::kDetailId));
+  std::atomic<bool> seen{false}, mainDisabled{false};
+  HWND deploy = window->GetHandle();
+  std::thread closer([&] {
+    for (int i = 0; i < 5000 && !seen; ++i) {
+      HWND popup = GetWindow(deploy, GW_ENABLEDPOPUP);
+      if (popup && popup != deploy && IsWindowVisible(popup)) {
+        seen = true;
+        mainDisabled = !IsWindowEnabled(main_);
+        plat::testing::SaveDesktopPng(Png("wargame_campaign_deploy_detail.png"));
+        PostMessageA(popup, WM_CLOSE, 0, 0);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  });
+  Press(W::kDetailId);
+  closer.join();
+  EXPECT_TRUE(seen);
+  EXPECT_TRUE(mainDisabled);
+  EXPECT_TRUE(IsWindowEnabled(main_));
 }
 
 }  // namespace
