@@ -14,6 +14,7 @@
 
 #include "../mainwin/main_window_fixture.h"
 #include "classlib/event.h"
+#include "classlib/profile.h"
 #include "game/mainwin/main_window_messages.h"
 #include "game/mainwin/map_input.h"
 #include "game/mainwin/map_window.h"
@@ -344,6 +345,31 @@ TEST_F(CampaignDeployWindowTest, DetailShowsTheCarriedOverTroopModally) {
   EXPECT_TRUE(seen);
   EXPECT_TRUE(mainDisabled);
   EXPECT_TRUE(IsWindowEnabled(main_));
+}
+
+}  // namespace
+
+namespace {
+
+// The window comes back where the player left it, under its class name.
+TEST_F(CampaignDeployWindowTest, ComesBackWhereItWasLeft) {
+  RECT before{};
+  GetWindowRect(window->GetHandle(), &before);
+  EXPECT_EQ(before.left, 0);
+  EXPECT_EQ(before.top, 0);
+  SetWindowPos(window->GetHandle(), nullptr, 120, 90, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  main->CloseCampaignDeploy(0);
+  PumpFor(20);
+  EXPECT_EQ(ktCProfile("WindowInfo", (std::string(W::kClassName) + "WindowPosLeft").c_str()).ReadInt(-1), 120);
+  PostMessageA(main_, nrxc::kMsgCarryOverDeployment, 0, 0);
+  PumpFor(50);
+  window = dynamic_cast<W*>(main->ToolWindow(NRXCMainWindow::kCampaignDeploy));
+  ASSERT_NE(window, nullptr);
+  RECT after{};
+  GetWindowRect(window->GetHandle(), &after);
+  EXPECT_EQ(after.left, 120);
+  EXPECT_EQ(after.top, 90);
+  EXPECT_EQ(after.right - after.left, before.right - before.left);
 }
 
 }  // namespace
