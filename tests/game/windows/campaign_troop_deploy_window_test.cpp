@@ -373,3 +373,28 @@ TEST_F(CampaignDeployWindowTest, ComesBackWhereItWasLeft) {
 }
 
 }  // namespace
+
+namespace {
+
+// A right click on the map gives up the placement: the window comes back
+// and the troop still waits.
+TEST_F(CampaignDeployWindowTest, ARightClickOnTheMapGivesUpThePlacement) {
+  int p = -1;
+  for (int i = 0; i < game_->GetCarryOverCount() && p < 0; ++i)
+    if (game_->IsCarryOverTroopFree(i)) p = i;
+  ASSERT_GE(p, 0);
+  SelectRecord(p);
+  Press(W::kManualId);
+  NRXCMapWindow* map = main->MapWindow();
+  ASSERT_TRUE(map->Input().deployMode);
+  ASSERT_FALSE(IsWindowVisible(window->GetHandle()));
+  RECT r{};
+  GetWindowRect(map->handle, &r);
+  plat::testing::Click((r.left + r.right) / 2, (r.top + r.bottom) / 2, 1);
+  EXPECT_TRUE(PumpUntil([&] { return IsWindowVisible(window->GetHandle()) != FALSE; }));
+  EXPECT_FALSE(map->Input().deployMode);
+  EXPECT_EQ(game_->GetCarryOverTroop(p)->Appearance(), nrxc::kAppearCarryOver);
+  EXPECT_EQ(game_->carryOverDeploy.room, game_->carryOverDeploy.roomAtStart);
+}
+
+}  // namespace
