@@ -15,6 +15,7 @@
 #include "game/mainwin/tool_window.h"
 #include "game/mainwin/main_window_messages.h"
 #include "game/mainwin/map_window.h"
+#include "game/mainwin/map_input.h"
 #include "game/mainwin/map_window_constants.h"
 #include "game/mainwin/phase_info_dialog.h"
 #include "game/mainwin/ui_requests.h"
@@ -476,8 +477,11 @@ void NRXCMainWindow::CloseGameWindows(int restartMusic, int keepWeaponList) {
     }
   }
   // Closed without touching their keys: the next game reopens the same set.
+  // A deployment cut short by the end of the game goes with it; the stop
+  // releases the phase thread's wait for its answer.
+  if (mapWindow) mapWindow->Input().deployWindow = nullptr;
   for (ToolSlot slot : {kTroopList, kTroopListOption, kDestroyTroopList, kCountryInfo, kTool, kAutoMoveSet,
-                        kConditionInfo, kSenkaInfo, kRuleInfo, kWinInfo, kHistory, kHistoryOption}) {
+                        kConditionInfo, kSenkaInfo, kRuleInfo, kWinInfo, kHistory, kHistoryOption, kCampaignDeploy}) {
     if (ktCWindow* window = toolWindows_[slot]) {
       SetSlot(slot, nullptr);
       window->Destroy();
@@ -545,6 +549,9 @@ void NRXCMainWindow::OpenCampaignDeploy() {
     else if (!window->GetHandle())
       delete window;
   }
+  // The map input tells the window when a placement on the map ends.
+  if (mapWindow && toolWindows_[kCampaignDeploy])
+    mapWindow->Input().deployWindow = toolWindows_[kCampaignDeploy]->GetHandle();
   NRXCGame* game = Game();
   if (game && mapWindow) {
     MarkAllHexes(game);
@@ -557,8 +564,8 @@ void NRXCMainWindow::OpenCampaignDeploy() {
 }
 
 void NRXCMainWindow::CloseCampaignDeploy(int answer) {
-  if (NRXCGame* game = Game())
-    if (ktCEvent* event = game->answerEvent.load()) event->Signal(answer);
+  if (NRXCGame* game = Game()) game->SignalAnswer(answer);
+  if (mapWindow) mapWindow->Input().deployWindow = nullptr;
   if (ktCWindow* window = toolWindows_[kCampaignDeploy]) {
     SetSlot(kCampaignDeploy, nullptr);
     window->Destroy();

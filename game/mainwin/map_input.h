@@ -114,9 +114,6 @@ struct NRXCMapPlayWindows {
   // Deployment where the troop may both stand and be stored: 1 place, 0
   // store.
   std::function<int(NRXCMapWindow*)> deployChoice;
-  // The campaign's placement of carry-over troop `troop` of side `side`
-  // (store: into the building of the hex); true when placed.
-  std::function<bool(int side, int troop, int col, int row, int store)> placeCarryOver;
 };
 
 class NRXCMapInput {

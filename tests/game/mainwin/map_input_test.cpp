@@ -703,36 +703,76 @@ TEST_F(MapInputTest, RightClickEndsDeploymentWithNothingPlaced) {
 
 namespace {
 
-// A deployment click on a marked hex where the troop can neither stand nor
-// be stored places nothing and ends the mode as not placed.
-TEST_F(MapInputTest, DeployingWhereNothingIsPossibleEndsAsNotPlaced) {
+// Deployment clicks of a carried-over ground troop on the plain: a free hex
+// of the deploy area takes it; a marked hex that was taken meanwhile places
+// nothing and tells the deployment window so; an unmarked hex keeps the mode.
+struct DeployClickCase {
+  const char* name;
+  bool occupiedMeanwhile;
+  int expectedPlaced;
+};
+
+class DeployClickTable : public MapInputTest, public ::testing::WithParamInterface<DeployClickCase> {};
+
+TEST_P(DeployClickTable, PlacesWhereTheTroopMayStand) {
+  const DeployClickCase& c = GetParam();
   OpenHeiya();
+  game_->StoreCampaignSurvivors();
+  game_->PrepareCarryOverDeployment();
+  // A ground troop of the carried-over list.
+  int p = -1;
+  for (int i = 0; i < game_->GetCarryOverCount() && p < 0; ++i) {
+    const NRXCWeapon* w = game_->WeaponById(game_->GetCarryOverTroop(i)->weaponId);
+    if (w && w->Layer() == kLayerGround && !(game_->GetCarryOverTroop(i)->flags & kTroopCarried)) p = i;
+  }
+  ASSERT_GE(p, 0);
+  // The deploy area: two free plain hexes in view without a building.
+  std::vector<std::pair<int, int>> area;
+  for (int r = 2; r < game_->MapHeight() && area.size() < 2; ++r)
+    for (int col = 2; col < game_->MapWidth() && area.size() < 2; ++col)
+      if (map_->IsHexInView(col, r) && !game_->BuildingAt(col, r) && game_->CanDeployCarriedTroop(p, col, r) &&
+          !game_->IsHexLayerOccupied(col, r, kLayerGround) && (area.empty() || area[0].second != r))
+        area.emplace_back(col, r);
+  ASSERT_EQ(area.size(), 2u);
+  for (const auto& h : area) game_->MapCell(h.first, h.second)->layerMarks1 |= 1;
+  const int room = game_->carryOverDeploy.room;
+  ASSERT_GT(room, 0);
   RecordingTarget target;
   In().deployWindow = target.handle;
-  bool asked = false;
-  In().windows.placeCarryOver = [&](int, int, int, int, int) {
-    asked = true;
-    return true;
-  };
-  for (int b = 0; b < game_->GetBuildingCount(); ++b)
-    if (game_->GetBuilding(b)->owner == 1) game_->GetBuilding(b)->linkFlags |= 1;
-  SendMessageA(map_->handle, kMapBeginDeployMode, WPARAM(game_->GetCarryOverCount()), 0);
-  int col = -1, row = -1;
-  for (int r = 0; r < game_->MapHeight() && col < 0; ++r)
-    for (int c = 0; c < game_->MapWidth() && col < 0; ++c)
-      if ((game_->HexFlags(c, r) & kHexReach) && map_->IsHexInView(c, r)) col = c, row = r;
-  ASSERT_GE(col, 0);
+  SendMessageA(map_->handle, kMapBeginDeployMode, WPARAM(p), 0);
+  ASSERT_TRUE(In().deployMode);
+  const auto [col, row] = area[0];
+  EXPECT_TRUE(game_->HexFlags(col, row) & kHexReach);
+  EXPECT_TRUE(game_->HexFlags(area[1].first, area[1].second) & kHexReach);
   ASSERT_FALSE(game_->HexFlags(12, 4) & kHexReach);
   ClickHex(12, 4);  // not marked: the mode stays
   EXPECT_TRUE(In().deployMode);
+  if (c.occupiedMeanwhile) MoveTroop(1, 1, col, row);
   ClickHex(col, row);
   plat::testing::PumpMessages();
-  EXPECT_FALSE(asked);
   EXPECT_FALSE(In().deployMode);
-  EXPECT_FALSE(game_->HexFlags(col, row) & kHexReach);
+  EXPECT_FALSE(game_->HexFlags(area[1].first, area[1].second) & kHexReach);
   ASSERT_EQ(target.received.size(), 1u);
-  EXPECT_EQ(target.received[0], 0);
+  EXPECT_EQ(target.received[0], c.expectedPlaced);
+  const NRXCTroop* record = game_->GetCarryOverTroop(p);
+  if (c.expectedPlaced) {
+    EXPECT_EQ(record->Appearance(), kAppearOnMap);
+    const int slot = game_->CarryOverPlacedSlot(p);
+    ASSERT_GE(slot, 0);
+    EXPECT_TRUE(game_->IsHexLayerTroop(col, row, kLayerGround, 0, slot));
+    EXPECT_EQ(game_->carryOverDeploy.room, room - 1);
+  } else {
+    EXPECT_EQ(record->Appearance(), kAppearCarryOver);
+    EXPECT_EQ(game_->carryOverDeploy.room, room);
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(Deploy, DeployClickTable,
+                         ::testing::Values(DeployClickCase{"FreeHex", false, 1},
+                                           DeployClickCase{"TakenMeanwhile", true, 0}),
+                         [](const ::testing::TestParamInfo<DeployClickCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace
 

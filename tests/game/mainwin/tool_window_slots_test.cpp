@@ -19,7 +19,9 @@
 #include "game/windows/change_player_dialog.h"
 #include "game/windows/weapon_list_window.h"
 #include "game/mainwin/main_window_messages.h"
+#include "game/windows/condition_info_window.h"
 #include "game/windows/tool_popup_window.h"
+#include "game/windows/troop_list_window.h"
 #include "main_window_fixture.h"
 
 using namespace nrxc;
@@ -81,9 +83,9 @@ INSTANTIATE_TEST_SUITE_P(
     Slots, ToolWindowSlots,
     ::testing::Values(
         SlotCase{"TroopList", kMsgToggleTroopList, 0, kMsgCloseTroopList, NRXCMainWindow::kTroopList, "ShowTroopList",
-                 "NRXCTroopListWindow"},
+                 NRXCTroopListWindow::kClassName},
         SlotCase{"ConditionInfo", kMsgToggleConditionInfo, 0, kMsgCloseConditionInfo, NRXCMainWindow::kConditionInfo,
-                 "ShowConditionInfo", "NRXCConditionInfoWindow"},
+                 "ShowConditionInfo", NRXCConditionInfoWindow::kClassName},
         SlotCase{"RuleInfo", kMsgToggleRuleInfo, 0, kMsgCloseRuleInfo, NRXCMainWindow::kRuleInfo, "ShowRuleInfo",
                  "NRXCRuleInfoWindow"},
         SlotCase{"AutoMoveSet", kMsgCloseAutoMoveSet, 0, kMsgCloseAutoMoveSet, NRXCMainWindow::kAutoMoveSet, nullptr,

@@ -113,6 +113,9 @@ class CourseScript {
   std::function<void(NRXCGame&)> atProductionWait;
   int productionAnswer = nrxc::kAnswerYes;
   int endAtWait = -1;
+  // The campaign's deployment of carried-over troops: places what it likes
+  // and gives the answer (1 plays the map).
+  std::function<int(NRXCGame&)> atDeployment = [](NRXCGame&) { return 1; };
 
   // Answers until the phase thread has finished or the game was ended;
   // false when the real-time limit passed first (a hang).
@@ -194,6 +197,10 @@ class CourseScript {
       case kMsgMapLevelChange:
         if (Meet("level-change")) return true;
         event(static_cast<uintptr_t>(r.lParam))->Signal(0);
+        return true;
+      case kMsgCarryOverDeployment:
+        if (Meet("deployment")) return true;
+        game_.SignalAnswer(atDeployment(game_));
         return true;
       case kMsgMapCentre:
       case kMsgMapReinforcements:
