@@ -25,8 +25,6 @@ constexpr int kLastAirLayer = 2;
 
 bool IsWatcherType(int type) { return (type >= 7 && type <= 9) || (type >= 16 && type <= 18) || type == 22; }
 
-}  // namespace
-
 // Hexes an armed troop may advance to this turn: reached within its move
 // points, its layer free and no other camp's interception covering it;
 // nearest to the target side's capital first.
@@ -54,6 +52,8 @@ class NRXCArmedAdvanceHexVisitor : public NRXCHexVisitor {
   const NRXCMoveRange& range;
   int side, layer, moveType, movePoints, capitalSide;
 };
+
+}  // namespace
 
 bool NRXCThinkAdvance::TowardCapital(int advanceMode) {
   const NRXCTroop* t = game_.GetTroop(side, troop);

@@ -9,6 +9,7 @@
 
 #include "game/rules/move_range.h"
 #include "game/state/game.h"
+#include "game/state/map/layer_mask_grid.h"
 #include "game/state/master/weapon.h"
 #include "game/state/query_fixture.h"
 #include "game/think/think_area_map.h"
@@ -46,11 +47,19 @@ class ActionFixture : public ::testing::Test {
 
   // Occupancy and the area map after the troops and buildings are placed.
   void Settle(int side = 0) {
+    q->ClearHexTroops();
     q->RebuildOccupancy(true);
     area.Update(*q, side);
     area.ClearKnown();
     for (int c = 0; c < q->MapWidth(); ++c)
       for (int r = 0; r < q->MapHeight(); ++r) area.SetHexKnown(c, r, true);
+  }
+
+  // The side sees every hex in every layer.
+  void SeeAll(int side) {
+    for (int c = 0; c < q->MapWidth(); ++c)
+      for (int r = 0; r < q->MapHeight(); ++r)
+        for (int layer = 0; layer < 6; ++layer) q->GetSightGrid()->Mark(side, c, r, layer);
   }
 
   std::unique_ptr<NRXCMoveRange> MakeRange(int side, int troop, bool marks) {
@@ -65,6 +74,7 @@ class ActionFixture : public ::testing::Test {
   // The action for (side, troop) wired like the think procedure does.
   template <class Action>
   std::unique_ptr<Action> Make(int side, int troop, int level = 1) {
+    q->ClearHexTroops();
     q->RebuildOccupancy(true);
     known = MakeRange(side, troop, true);
     open = MakeRange(side, troop, true);

@@ -176,7 +176,7 @@ TEST_F(EscortActionsTest, FollowersByLeaderKind) {
     for (int i = 0; i < 5; ++i) q->GetTroop(0, i)->Clear();
     Troop(0, 0, c.leader, 8, 3);
     for (int k = 0; k < c.existingFollowers; ++k)
-      NRXCThinkOrder::Write(Troop(0, 1 + k, c.follower, 8, 5 + k), kOrderFollowLeader, 0, 0, 0, 0, 0);
+      NRXCThinkOrder::Write(Troop(0, 1 + k, kInfantry, 8, 5 + k), kOrderFollowLeader, 0, 0, 0, 0, 0);
     NRXCTroop& f = Troop(0, 4, c.follower, 2, 3);
     if (c.carried) f.flags |= kTroopCarried;
     Settle();

@@ -55,10 +55,15 @@ TEST_F(MovementActionsTest, OrderedHexIsTakenOnlyWithinThisTurnsMove) {
     t.transportCol = static_cast<uint8_t>(c.destCol);
     t.transportRow = 1;
     Settle();
+    SeeAll(0);
     auto a = Make<NRXCThinkGoToOrderedHex>(0, 0);
     EXPECT_EQ(a->ContinueOrder(), c.takes) << c.destCol;
     EXPECT_EQ(a->Run(), c.takes) << c.destCol;
-    EXPECT_EQ(t.col, c.takes ? c.destCol : 1) << c.destCol;
+    // Arriving at its destination delivers the troop (its record is freed).
+    if (c.takes)
+      EXPECT_TRUE(!t.IsUsed() || t.col == c.destCol) << c.destCol;
+    else
+      EXPECT_EQ(t.col, 1) << c.destCol;
   }
 }
 
@@ -239,7 +244,7 @@ TEST_F(MovementActionsTest, CiviliansNeverWanderIntoAZoneOfControl) {
   // Enemies all round: the civilians stay.
   NRXCHexPoint n;
   int k = 1;
-  for (int d = 0; d < 6; d += 2) {
+  for (int d = 0; d < 6; ++d) {
     q->HexNeighbor(&n, 7, 4, d);
     NRXCHexPoint m;
     q->HexNeighbor(&m, n.col, n.row, d);

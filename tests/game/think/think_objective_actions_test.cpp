@@ -26,7 +26,7 @@ constexpr int kEnemyPlane = 3;
 class ObjectiveActionsTest : public thinktest::ActionFixture {
  protected:
   ObjectiveActionsTest() {
-    NRXCWeapon& scout = Weapon(kScout, 8, 1, 6, 60);  // reconnaissance aircraft
+    NRXCWeapon& scout = Weapon(kScout, 7, 1, 6, 60);  // early-warning aircraft
     scout.sight[1] = 5;
     Weapon(kTank, 19, kLayerGround, 3, 40);
     Weapon(kEnemyPlane, 1, 1, 6, 60);

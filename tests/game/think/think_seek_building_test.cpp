@@ -74,8 +74,8 @@ TEST_F(SeekBuildingTest, BuildingIsGivenUpToAnOwnTroopArrivingFirst) {
   } cases[] = {
       {"alone", -1, 0, false, true},
       {"a rival farther away", 0, 0, false, true},
-      {"a rival nearer", 9, 0, false, false},
-      {"a rival as near: it wins the tie", 5, 0, false, false},
+      {"a rival nearer", 8, 0, false, false},
+      {"a rival as near: it wins the tie", 9, 0, false, false},
       {"taken by the own side", -1, 1, false, false},
       {"someone's post", -1, 0, true, false},
       {"held by the enemy", -1, 2, false, true},
