@@ -8,6 +8,7 @@
 #include "game/state/master/land_type.h"
 #include "game/think/think_action_fixture.h"
 #include "game/think/think_actions.h"
+#include "game/think/think_arrival_estimate.h"
 #include "game/think/think_capture_building.h"
 #include "game/think/think_garrison.h"
 
@@ -131,6 +132,41 @@ TEST_F(SeekBuildingTest, GarrisonGoesStraightToAPostInReach) {
   ASSERT_TRUE(a->Run());
   EXPECT_EQ(t.col, 4);  // two move points of the way
   EXPECT_EQ(Order(0, 0).orderCode, kOrderGarrison);
+}
+
+TEST_F(SeekBuildingTest, AFasterCarrierComingForTheTroopIsBoarded) {
+  NRXCWeapon& apc = Weapon(3, 21, kLayerGround, 8, 80);
+  apc.carryAccept[0] = kCarryInfantry;
+  apc.carryCapacity[0] = 10;
+  q->WeaponById(kInfantry)->carryClass = kCarryInfantry;
+  Building(lands[0], 0, 11, 3);
+  NRXCTroop& inf = Troop(0, 0, kInfantry, 2, 3);
+  Troop(0, 1, 3, 3, 3);
+  Settle();
+  // Without a carrier coming: it walks.
+  ASSERT_TRUE(Make<NRXCThinkSeekBuilding>(0, 0)->FindTarget());
+  EXPECT_EQ(Order(0, 0).orderCode, kOrderGarrison);
+  // The carrier is coming for it and gets there in one turn, not five.
+  NRXCThinkOrder::Write(*q->GetTroop(0, 1), kOrderPickUpInfantry, 0, 0, 0, 0, 0);
+  auto a = Make<NRXCThinkSeekBuilding>(0, 0);
+  ASSERT_EQ(FindPickUpCarrierFor(*q, 0, 0), 2);
+  ASSERT_TRUE(a->FindTarget());
+  NRXCThinkOrder o = Order(0, 0);
+  EXPECT_EQ(o.orderCode, kOrderRideCarrier);
+  EXPECT_EQ(o.orderCol, 3);
+  EXPECT_EQ(o.orderRow, 3);
+  EXPECT_EQ(o.orderArg1, 1);
+  EXPECT_EQ(o.orderArg3, 1);
+  EXPECT_TRUE(a->ContinueOrder());
+  // Carried by it, the troop keeps the order while the building is open.
+  inf.flags |= kTroopCarried;
+  inf.carrierIndex = 2;
+  inf.carrierTable = 1;
+  q->GetTroop(0, 1)->SetCarried(0, 0);
+  q->GetTroop(0, 1)->flags |= kTroopCarriesCargo;
+  EXPECT_TRUE(Make<NRXCThinkSeekBuilding>(0, 0)->ContinueOrder());
+  q->GetBuilding(0)->owner = 1;
+  EXPECT_FALSE(Make<NRXCThinkSeekBuilding>(0, 0)->ContinueOrder());
 }
 
 TEST_F(SeekBuildingTest, TheFactoryMakesTheSeekClass) {
