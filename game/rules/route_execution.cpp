@@ -440,8 +440,7 @@ void ExecuteTroopCommand(NRXCGame& game, const std::vector<NRXCHexPoint>& routeI
     if (code == kCommandLoad && (t.flags & kTroopCarried)) {
       int ot = -1, oi = -1, tt = -1, ti = -1;
       game.GetOutermostCarrier(side, index, &ot, &oi);
-      game.GetOutermostCarrier(TroopRefTable(static_cast<uint32_t>(p1)), TroopRefIndex(static_cast<uint32_t>(p1)), &tt,
-                               &ti);
+      game.GetOutermostCarrier(p1, p2, &tt, &ti);  // the carrier: table p1, index p2
       skip = ot == tt && oi == ti;
     }
     if (!skip) {
@@ -549,7 +548,7 @@ void ExecuteAutoCommand(NRXCGame& game, int col, int row, int code, int32_t p1, 
             const NRXCBuilding* b = game.BuildingAt(h.col, h.row);
             ok = b && b->HasFreeSlot(game);
           } else if (code == kCommandLoad) {
-            const int ct = TroopRefTable(static_cast<uint32_t>(p1)), ci = TroopRefIndex(static_cast<uint32_t>(p1));
+            const int ct = p1, ci = p2;  // the carrier: table p1, index p2
             const NRXCWeapon* w = game.WeaponById(t.weaponId);
             ok = ValidRef(ct, ci) && w &&
                  game.GetTroop(ct, ci)->HasRoomFor(game, w->carryClass, t.LivingUnits(), side);

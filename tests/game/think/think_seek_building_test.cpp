@@ -158,12 +158,11 @@ TEST_F(SeekBuildingTest, AFasterCarrierComingForTheTroopIsBoarded) {
   EXPECT_EQ(o.orderArg1, 1);
   EXPECT_EQ(o.orderArg3, 1);
   EXPECT_TRUE(a->ContinueOrder());
-  // Carried by it, the troop keeps the order while the building is open.
-  inf.flags |= kTroopCarried;
-  inf.carrierIndex = 2;
-  inf.carrierTable = 1;
-  q->GetTroop(0, 1)->SetCarried(0, 0);
-  q->GetTroop(0, 1)->flags |= kTroopCarriesCargo;
+  // It boards; carried by it, the troop keeps the order while the building
+  // is open.
+  a->Execute();
+  EXPECT_TRUE(inf.flags & kTroopCarried);
+  EXPECT_TRUE(q->GetTroop(0, 1)->HoldsInCargo(*q, 0, 0, 0, 1));
   EXPECT_TRUE(Make<NRXCThinkSeekBuilding>(0, 0)->ContinueOrder());
   q->GetBuilding(0)->owner = 1;
   EXPECT_FALSE(Make<NRXCThinkSeekBuilding>(0, 0)->ContinueOrder());
