@@ -659,6 +659,14 @@ class NRXCGame : public ktCDataObject {
 
   // Hex labels of the loaded map.
   NRXCHexLabelTable hexLabels;
+  // The civilian side's two evacuation points (A, B): column, row and
+  // whether the point is in use.
+  struct EvacuationPoint {
+    uint8_t col = 0;
+    uint8_t row = 0;
+    uint8_t on = 0;
+  };
+  EvacuationPoint evacuationPoints[2];
 
   // The scenario's briefing block: nine texts and three bytes.
   static constexpr size_t kBriefingSize = 16063;
