@@ -155,6 +155,7 @@ void NRXCEventNoticeWindow::NextPage() {
   InvalidateRect(handle, nullptr, FALSE);
   UpdateWindow(handle);
   SetTimer(handle, kPageTimer, kPageMs, nullptr);
+  shownPage_ = page_;
 }
 
 void NRXCEventNoticeWindow::Close(int value) {

@@ -5,6 +5,7 @@
 // itself after 3 seconds or at a click; the reinforcement notice pages
 // through the arrived troops, one every 3 seconds.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -44,7 +45,8 @@ class NRXCEventNoticeWindow : public ktCModalDialog {
   static void PageLines(const NRXCGame& game, int code, int table, int index, std::string* first,
                         std::string* second);
   bool IsLastPage() const;
-  uint32_t Page() const { return page_; }
+  // The page on screen once its timer runs.
+  uint32_t Page() const { return shownPage_.load(); }
   HBITMAP Picture() const;
 
   // Shows a notice on the calling thread and returns when it has closed.
@@ -65,4 +67,7 @@ class NRXCEventNoticeWindow : public ktCModalDialog {
   std::unique_ptr<ktCBitmap> background_;
   const std::vector<NRXCEventNoticeTroop>* troops_ = nullptr;
   uint32_t page_ = 0;
+  // The page on screen with its timer running: set last, read by other
+  // threads.
+  std::atomic<uint32_t> shownPage_{0};
 };

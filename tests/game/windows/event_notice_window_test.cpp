@@ -74,13 +74,22 @@ TEST_F(EventNoticeTest, ANoticeFromThePhaseThreadClosesByItselfAfterThreeSeconds
 TEST_F(EventNoticeTest, TheReinforcementNoticePagesEveryThreeSecondsAndClicksSkip) {
   Open();
   plat::testing::RunClock(0);
+  // The pages turn on the phase thread: the clock goes on only once the page
+  // expected is up, so that a busy machine cannot shift the timers.
+  auto waitPage = [&](uint32_t page) {
+    auto* window = static_cast<NRXCEventNoticeWindow*>(ktCWindow::FromHandle(notice_));
+    const bool reached = window && PumpUntil([&] { return window->Page() == page; });
+    if (window && !reached) std::printf("page %u, expected %u\n", window->Page(), page);
+    return reached;
+  };
   list_ = {{1, 0, 0}, {1, 1, 0}, {1, 2, 0}};
   ShowListOnPhaseThread();
   plat::testing::SaveDesktopPng(PngPath("wargame_event_notice_reinforcement.png"));
   Elapse(3000);
+  ASSERT_TRUE(waitPage(1));
   EXPECT_FALSE(done_.load());
   ClickAt(notice_, 100, 20);  // to the third page
-  Settle();
+  ASSERT_TRUE(waitPage(2));
   EXPECT_FALSE(done_.load());
   Elapse(2900);
   EXPECT_FALSE(done_.load());
@@ -91,7 +100,9 @@ TEST_F(EventNoticeTest, TheReinforcementNoticePagesEveryThreeSecondsAndClicksSki
   list_ = {{1, 0, 0}, {1, 1, 0}, {1, 2, 0}};
   ShowListOnPhaseThread();
   Elapse(3000);
+  ASSERT_TRUE(waitPage(1));
   Elapse(3000);
+  ASSERT_TRUE(waitPage(2));
   EXPECT_FALSE(done_.load());
   Elapse(2900);
   EXPECT_FALSE(done_.load());
