@@ -7,6 +7,7 @@
 
 #include "game/rules/move_range.h"
 #include "game/state/game.h"
+#include "game/state/history/history.h"
 #include "game/state/master/armament.h"
 #include "game/state/master/land_type.h"
 #include "game/state/master/weapon.h"
@@ -427,6 +428,10 @@ TEST(FireActionsTest, IndirectFireShootsAtTheHex) {
   EXPECT_EQ(t.row, 2);
   EXPECT_TRUE(t.flags & kTroopActed);
   EXPECT_LT(t.ammo[0], 10);
+  // Fired at the ground, not at a troop.
+  int groundAttacks = 0;
+  for (uint32_t i = 0; i < w.q->History().Count(); ++i) groundAttacks += w.q->History().Get(i)->kind == kHistGroundAttack;
+  EXPECT_EQ(groundAttacks, 1);
 }
 
 // ---- Code 39: missile launch ----
@@ -594,6 +599,19 @@ TEST(FireActionsTest, AJammerWhoseTargetLeftItsRangeGivesUpAndLooksAgain) {
   EXPECT_EQ(j->ecmSlot, -1);
   EXPECT_FALSE(j->ContinueOrder());
   EXPECT_FALSE(j->FindTarget());
+}
+
+// ---- Code 11: the plain attack ----
+
+TEST(FireActionsTest, ThePlainAttackFightsTheTargetItChose) {
+  World w;
+  NRXCTroop& truck = w.Troop(1, 0, kTruck, 3, 2);
+  const int before = truck.TotalStrength();
+  auto a = w.Make<NRXCThinkAttack>();
+  ASSERT_TRUE(a->FindTarget());
+  a->Execute();
+  EXPECT_LT(truck.TotalStrength(), before);
+  EXPECT_TRUE(w.q->GetTroop(0, 0)->flags & kTroopActed);
 }
 
 }  // namespace
