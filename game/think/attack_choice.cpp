@@ -170,6 +170,7 @@ bool ChooseAttack(NRXCGame& game, NRXCThinkProcAction& action, NRXCAttackChoice*
         strict.costLimit = mp;
         strict.safe = 1;
         strict.extraTest = w->layer >= 4;
+        strict.useRouteCost = game.RuleOption(kRuleInterception) ? 1 : 0;
         strict.minRadius = r > 1 ? 2 : 0;
         strict.Run(o.col, o.row, r);
         NRXCHexPoint hex = strict.best;
@@ -177,6 +178,7 @@ bool ChooseAttack(NRXCGame& game, NRXCThinkProcAction& action, NRXCAttackChoice*
         if (hex.col < 0) {
           NRXCNearestOpenDestinationVisitor relaxed(game, *action.openRange);
           relaxed.costLimit = mp;
+          relaxed.useRouteCost = game.RuleOption(kRuleInterception) ? 1 : 0;
           relaxed.minRadius = r > 1 ? 2 : 0;
           relaxed.Run(o.col, o.row, r);
           hex = relaxed.best;

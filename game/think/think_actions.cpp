@@ -6,6 +6,7 @@
 #include "game/think/think_building_objective.h"
 #include "game/think/think_defend_own_building.h"
 #include "game/think/think_strategic_target.h"
+#include "game/think/think_air_raid_building.h"
 #include "game/think/think_attack.h"
 #include "game/think/think_board_transport.h"
 #include "game/think/think_bomb_bridge.h"
@@ -27,9 +28,13 @@
 #include "game/think/think_destroy_nearby.h"
 #include "game/think/think_destroy_target.h"
 #include "game/think/think_garrison.h"
+#include "game/think/think_ground_strike.h"
 #include "game/think/think_group.h"
 #include "game/think/think_merge.h"
 #include "game/think/think_pick_up_infantry.h"
+#include "game/think/think_indirect_fire.h"
+#include "game/think/think_jamming.h"
+#include "game/think/think_launch_missile.h"
 #include "game/think/think_proc.h"
 #include "game/think/think_proc_action.h"
 #include "game/think/think_refit_at_building.h"
@@ -49,7 +54,12 @@ namespace {
 
 constexpr int kCodeGarrison = 3;
 constexpr int kCodeAttack = 11;
+constexpr int kCodeAirRaidBuilding = 12;
 constexpr int kCodeCapture = 25;
+constexpr int kCodeJamming = 31;
+constexpr int kCodeLaunchMissile = 39;
+constexpr int kCodeIndirectFire = 42;
+constexpr int kCodeGroundStrike = 45;
 
 void RunGroupStep(NRXCGame& game, int side, int level) { NRXCThinkGroup(game, side, level).Run(); }
 
@@ -63,6 +73,7 @@ NRXCThinkProcAction* CreateFamilyAction(NRXCGame& game, int code, int side, int 
   switch (code) {
     case kCodeGarrison: return new NRXCThinkGarrison(game, side, troop, level);
     case kCodeAttack: return new NRXCThinkAttack(game, side, troop, level);
+    case kCodeAirRaidBuilding: return new NRXCThinkAirRaidBuilding(game, side, troop, level);
     case kCodeCapture: return new NRXCThinkCaptureBuilding(game, side, troop, level);
     case 4: return new NRXCThinkPickUpInfantry(game, side, troop, level);
     case 5: return new NRXCThinkPickUpInfantryOrder(game, side, troop, level);
@@ -108,6 +119,10 @@ NRXCThinkProcAction* CreateFamilyAction(NRXCGame& game, int code, int side, int 
     case 48: return new NRXCThinkApproachEnemyBuilding(game, side, troop, level);
     case 50: return new NRXCThinkLeaveBuilding(game, side, troop, level);
     case 54: return new NRXCThinkGoToOrderedHex(game, side, troop, level);
+    case kCodeJamming: return new NRXCThinkJamming(game, side, troop, level);
+    case kCodeLaunchMissile: return new NRXCThinkLaunchMissile(game, side, troop, level);
+    case kCodeIndirectFire: return new NRXCThinkIndirectFire(game, side, troop, level);
+    case kCodeGroundStrike: return new NRXCThinkGroundStrike(game, side, troop, level);
     default: return nullptr;
   }
 }
