@@ -47,7 +47,6 @@ end
 label 0 0 青都 goal
 troop 0 1 0 200 name=先鋒
 troop 1 5 1 505
-troop 0 0 3 227 units=4
 briefing title 試験
 briefing text 一
 briefing text 二
@@ -104,15 +103,10 @@ TEST_F(MapCompilerTest, ADescriptionBecomesTheScenarioFileItDescribes) {
   EXPECT_EQ(s.sides[1][43], 2);
   EXPECT_EQ(s.sides[1][330], 60);
   // Troops, labels, briefing.
-  ASSERT_EQ(s.troops[0].size(), 2u);
+  ASSERT_EQ(s.troops[0].size(), 1u);
   EXPECT_STREQ(s.troops[0][0].name, "先鋒");
   EXPECT_EQ(s.troops[0][0].weaponId, 200);
   EXPECT_EQ(s.troops[0][0].Appearance(), 1);
-  // A troop is whole unless its line starts it with fewer units.
-  EXPECT_EQ(s.troops[0][0].LivingUnits(), 10);
-  EXPECT_EQ(s.troops[0][1].LivingUnits(), 4);
-  EXPECT_EQ(s.troops[0][1].units[3], 1);
-  EXPECT_EQ(s.troops[0][1].units[4], 0);
   ASSERT_EQ(s.troops[1].size(), 1u);
   EXPECT_EQ(s.troops[1][0].col, 5);
   EXPECT_EQ(s.labels.UsedCount(), 1);
@@ -137,8 +131,6 @@ TEST_F(MapCompilerTest, FaultsNameTheirLine) {
       {"turns 12", "turns 1000", 5},                              // out of range
       {"troop 1 5 1 505", "troop 1 1 0 200", 31},                 // two troops on one hex and layer
       {"ratio=10,60,30", "ratio=10,60,20", 10},                   // shares must total 100
-      {"units=4", "units=0", 32},                                 // a troop has a unit at least
-      {"units=4", "units=11", 32},                                // and ten at most
   };
   for (const Fault& f : faults) {
     std::string text = kGoodMap;

@@ -342,7 +342,6 @@ class MapBuilder {
     const MapWeapon* weapon = weapons_.Find(d_.Int(i, w[3], 1, 65535));
     if (!weapon) d_.Fail(i, "no weapon " + w[3] + " in this roster");
     std::string name = weapon->name;
-    int units = 10;
     for (size_t k = 4; k < w.size(); ++k) {
       if (w[k] == "goal") {
         t.troop.goalMarks |= 0x01;
@@ -355,17 +354,15 @@ class MapBuilder {
         t.troop.goalMarks |= 0x02;
         t.troop.transportCol = static_cast<uint8_t>(d_.Int(i, v.substr(0, comma), 0, width_ - 1));
         t.troop.transportRow = static_cast<uint8_t>(d_.Int(i, v.substr(comma + 1), 0, height_ - 1));
-      } else if (w[k].rfind("units=", 0) == 0) {
-        units = d_.Int(i, w[k].substr(6), 1, 10);
       } else {
         d_.Fail(i, "unknown troop option: " + w[k]);
       }
     }
-    AddTroop(i, t.side, col, row, *weapon, name, t.troop.goalMarks, t.troop.transportCol, t.troop.transportRow, units);
+    AddTroop(i, t.side, col, row, *weapon, name, t.troop.goalMarks, t.troop.transportCol, t.troop.transportRow);
   }
 
   void AddTroop(size_t i, int side, int col, int row, const MapWeapon& weapon, const std::string& name,
-                uint8_t goalMarks, uint8_t transportCol, uint8_t transportRow, int units = 10) {
+                uint8_t goalMarks, uint8_t transportCol, uint8_t transportRow) {
     TroopLine t;
     t.line = i;
     t.side = side;
@@ -374,9 +371,8 @@ class MapBuilder {
     t.troop.weaponId = static_cast<uint16_t>(weapon.id);
     t.troop.col = static_cast<uint8_t>(col);
     t.troop.row = static_cast<uint8_t>(row);
-    // The first `units` units present (all unless the line starts the troop
-    // under strength); the game gives them their weapon's strength.
-    for (int u = 0; u < 10; ++u) t.troop.units[u] = u < units ? 1 : 0;
+    // Every unit present; the game gives them their weapon's strength.
+    std::fill(std::begin(t.troop.units), std::end(t.troop.units), uint8_t{1});
     t.troop.goalMarks = goalMarks;
     t.troop.transportCol = transportCol;
     t.troop.transportRow = transportRow;
