@@ -309,11 +309,17 @@ void NRXCTroopListWindow::CloseNumberChooser(bool store) {
 }
 
 void NRXCTroopListWindow::ShowDetail() {
-  // The detail window belongs to the information windows; the main window
-  // shows the troop in its info panel meanwhile.
   int table = 0, index = 0;
   if (!SelectedTroop(&table, &index)) return;
-  if (auto* main = dynamic_cast<NRXCMainWindow*>(parent)) main->ShowTroopInInfoPanel(table, index);
+  auto* main = dynamic_cast<NRXCMainWindow*>(parent);
+  if (!main) return;
+  // The detail window steps through this side's troops in the list's order.
+  std::vector<int> order;
+  if (list_ && list_->Order())
+    for (uint32_t ref : *list_->Order())
+      if (TroopRefTable(ref) == table) order.push_back(TroopRefIndex(ref));
+  MainWindowDisabled off(parent);
+  main->ShowTroopDetail(table, index, &order);
 }
 
 void NRXCTroopListWindow::Rename() {

@@ -1,9 +1,14 @@
 #include "game/mainwin/map_input.h"
 
+#include "classlib/app.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "game/mainwin/map_window_fixture.h"
 #include "game/mainwin/selection_popup.h"
@@ -11,6 +16,9 @@
 #include "game/rules/action_state.h"
 #include "game/rules/rules_constants.h"
 #include "game/state/query_fixture.h"
+#include "game/windows/arm_change_window.h"
+#include "game/windows/merge_window.h"
+#include "game/windows/production_window.h"
 #include "map_play_view.h"
 
 using namespace nrxc;
@@ -452,6 +460,94 @@ TEST_F(MapInputTest, AutomaticMoveRouteStopsAtEightWayPoints) {
 
 namespace {
 
+// A person at a modal window of the map: waits for the window with the
+// caption, presses the buttons in turn, and reports whether it was seen.
+std::thread PressInWindow(const char* caption, std::vector<int> ids, std::atomic<bool>* seen) {
+  return std::thread([caption, ids, seen] {
+    HWND dialog = nullptr;
+    for (int i = 0; i < 5000 && !dialog; ++i) {
+      dialog = plat::testing::FindWindowByTitle(caption);
+      if (!dialog || !IsWindowVisible(dialog)) dialog = nullptr, std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (!dialog) return;
+    *seen = true;
+    for (int id : ids) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+      RECT r{};
+      GetWindowRect(GetDlgItem(dialog, id), &r);
+      plat::testing::Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    }
+  });
+}
+
+// Without stand-ins, merge and split from the map run their real windows,
+// and the units chosen there pass with the command.
+TEST_F(MapInputTest, MergeAndSplitFromTheMapRunTheRealWindows) {
+  OpenHeiya();
+  game_->SetRuleOption(kRuleMerge, 1);
+  game_->SetRuleOption(kRuleDispersion, 1);
+  NRXCTroop* a = game_->GetTroop(0, 2);
+  ASSERT_NE(a, nullptr);
+  // A troop of the same layer becomes a partner of the same weapon.
+  const int layer = game_->WeaponById(a->weaponId)->Layer();
+  int partner = -1;
+  for (int i = 0; i < game_->GetTroopCount(0) && partner < 0; ++i) {
+    const NRXCTroop* t = game_->GetTroop(0, i);
+    if (i != 2 && t && t->IsOnMap() && !(t->flags & kTroopCarriesCargo) && game_->WeaponById(t->weaponId)->Layer() == layer)
+      partner = i;
+  }
+  ASSERT_GE(partner, 0);
+  game_->GetTroop(0, partner)->weaponId = a->weaponId;
+  game_->GetTroop(0, partner)->pack = a->pack;
+  MoveTroop(0, partner, 6, 11);
+  NRXCTroop* b = game_->GetTroop(0, partner);
+  for (int u = 3; u < 10; ++u) b->units[u] = 0;
+  const int unitsA = a->LivingUnits(), unitsB = b->LivingUnits();
+  ASSERT_GE(unitsA, 2);
+  ASSERT_EQ(unitsB, 3);
+
+  // Merge: the acting troop stays where it is and gives one unit.
+  ClickHex(5, 11);
+  ASSERT_TRUE(In().actorSelected);
+  ClickHex(5, 11);
+  ASSERT_EQ(In().inputState, kInputRouteEnd);
+  ClickButton(1007);
+  ASSERT_EQ(In().inputState, kInputMerge);
+  std::atomic<bool> seen{false};
+  std::thread person = PressInWindow("合流", {NRXCMergeBaseWindow::kToSecondId, NRXCMergeBaseWindow::kOkId}, &seen);
+  ClickHex(6, 11);
+  person.join();
+  EXPECT_TRUE(seen.load());
+  EXPECT_EQ(game_->GetTroop(0, partner)->LivingUnits(), unitsB + 1);
+  EXPECT_EQ(game_->GetTroop(0, 2)->LivingUnits(), unitsA - 1);
+  EXPECT_EQ(game_->mapInputFlag, 1);
+
+  // Split: the partner, now of four units, splits half of them onto the
+  // next hex; cancel first leaves everything as it was.
+  game_->GetTroop(0, partner)->flags &= uint16_t(~kTroopActed);
+  const int troops = game_->CountTroops(0);
+  for (const char* step : {"cancel", "ok"}) {
+    ClickHex(6, 11);
+    ASSERT_TRUE(In().actorSelected) << step;
+    ClickHex(6, 11);
+    ASSERT_EQ(In().inputState, kInputRouteEnd) << step;
+    ClickButton(1008);
+    ASSERT_EQ(In().inputState, kInputSplit) << step;
+    std::vector<NRXCHexPoint> hexes;
+    game_->CollectSplitHexes(&hexes, 0, partner, 6, 11);
+    ASSERT_FALSE(hexes.empty());
+    seen = false;
+    const bool ok = std::string(step) == "ok";
+    person = PressInWindow("分散", {ok ? NRXCMergeBaseWindow::kOkId : NRXCMergeBaseWindow::kCancelId}, &seen);
+    ClickHex(hexes[0].col, hexes[0].row);
+    person.join();
+    EXPECT_TRUE(seen.load()) << step;
+    EXPECT_EQ(game_->CountTroops(0), ok ? troops + 1 : troops) << step;
+    EXPECT_EQ(game_->GetTroop(0, partner)->LivingUnits(), ok ? 2 : 4) << step;
+    In().Reset();
+  }
+}
+
 // Production phase: a click where the side may produce opens the production
 // window for that hex; elsewhere nothing happens.
 TEST_F(MapInputTest, ProductionClickOpensTheWindowOnlyWhereTheSideMayProduce) {
@@ -480,6 +576,112 @@ TEST_F(MapInputTest, ProductionClickOpensTheWindowOnlyWhereTheSideMayProduce) {
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_EQ(opened[0], std::make_pair(int(building->col), int(building->row)));
   EXPECT_FALSE(In().actorSelected);
+}
+
+// Without a stand-in the click opens the real production window; what it
+// produces stands on the hex when the click returns.
+TEST_F(MapInputTest, ProductionClickRunsTheRealWindowAndTheTroopStandsOnTheHex) {
+  OpenHeiya();
+  game_->Progress().phase = 6;
+  game_->SetRuleOption(kRuleStorage, 0);
+  game_->GetSide(0)->funds = 1000000;
+  for (int b = 0; b < game_->GetBuildingCount(); ++b)
+    if (game_->GetBuilding(b)->owner == 1) game_->GetBuilding(b)->linkFlags |= 1;
+  const NRXCBuilding* building = nullptr;
+  for (int b = 0; b < game_->GetBuildingCount() && !building; ++b) {
+    const NRXCBuilding* c = game_->GetBuilding(b);
+    if (c->owner == 1 && game_->GetDeployCapability(c->col, c->row, 0, 1, 0) != 0 && map_->IsHexInView(c->col, c->row))
+      building = c;
+  }
+  ASSERT_NE(building, nullptr);
+  const int col = building->col, row = building->row;
+  std::vector<NRXCHexTroopRef> before;
+  game_->ListHexTroops(col, row, &before);
+  const int troops = game_->CountTroops(0);
+  const std::string picture = std::string(WG_BINARY_DIR) + "/wargame_production_map_window.png";
+  // A person at the window: the first row, then "生産" (and the pack choice
+  // as it comes).
+  std::atomic<bool> seen{false};
+  std::thread person([&] {
+    auto press = [](HWND dialog, int id) {
+      RECT r{};
+      GetWindowRect(GetDlgItem(dialog, id), &r);
+      plat::testing::Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    };
+    HWND dialog = nullptr;
+    for (int i = 0; i < 5000 && !dialog; ++i) {
+      dialog = plat::testing::FindWindowByTitle("生 産");
+      if (!dialog || !IsWindowVisible(dialog)) dialog = nullptr, std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (!dialog) return;
+    seen = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    RECT r{};
+    GetWindowRect(GetDlgItem(dialog, NRXCProductionWindow::kListId), &r);
+    plat::testing::Click(r.left + 40, r.top + 10);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    plat::testing::SaveDesktopPng(picture);
+    press(dialog, NRXCProductionWindow::kProduceId);
+    for (int i = 0; i < 2000 && IsWindow(dialog); ++i) {
+      HWND arms = GetWindow(dialog, GW_ENABLEDPOPUP);
+      if (arms && arms != dialog && IsWindowVisible(arms)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        press(arms, NRXCArmChangeWindow::kConfirmId);
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  });
+  plat::testing::SaveDesktopPng(std::string(WG_BINARY_DIR) + "/wargame_production_map_before.png");
+  theApp.dataObject = game_.get();  // the window's terrain tile draws from it
+  ClickHex(col, row);
+  person.join();
+  theApp.dataObject = nullptr;
+  std::printf("produced at %d,%d\n", col, row);
+  EXPECT_TRUE(seen.load());
+  EXPECT_EQ(game_->CountTroops(0), troops + 1);
+  std::vector<NRXCHexTroopRef> after;
+  game_->ListHexTroops(col, row, &after);
+  EXPECT_EQ(after.size(), before.size() + 1);
+  EXPECT_EQ(game_->mapInputFlag, 1);
+  plat::testing::PumpMessages();
+  plat::testing::SaveDesktopPng(std::string(WG_BINARY_DIR) + "/wargame_production_map_after.png");
+}
+
+// The hidden edit mode's "部隊配置" runs the real placement window for the
+// hex under the menu; the chosen weapon stands there afterwards.
+TEST_F(MapInputTest, DebugPlacementRunsTheRealWindowForTheHexUnderTheMenu) {
+  OpenHeiya();
+  const int col = 12, row = 4;
+  ASSERT_TRUE(map_->IsHexInView(col, row));
+  int x, y;
+  map_->HexToClient(col, row, &x, &y);
+  In().debugMenuPoint = POINT{x + map_->CellSize() / 2, y + map_->CellSize() / 2};
+  std::vector<NRXCHexTroopRef> before;
+  game_->ListHexTroops(col, row, &before);
+  const int troops = game_->GetTroopCount(1);
+  const uint32_t funds = game_->GetSide(1)->funds;
+  std::thread person([] {
+    HWND dialog = nullptr;
+    for (int i = 0; i < 5000 && !dialog; ++i) {
+      dialog = plat::testing::FindWindowByTitle(NRXCPlacementWindow::kCaption);
+      if (!dialog || !IsWindowVisible(dialog)) dialog = nullptr, std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (!dialog) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    RECT r{};
+    GetWindowRect(GetDlgItem(dialog, NRXCPlacementWindow::kListId), &r);
+    // The first weapon, twice: a double click places it.
+    plat::testing::Click(r.left + 40, r.top + 10);
+    plat::testing::Click(r.left + 40, r.top + 10);
+  });
+  In().DebugPlaceTroop(1);
+  person.join();
+  ASSERT_EQ(game_->GetTroopCount(1), troops + 1);
+  std::vector<NRXCHexTroopRef> after;
+  game_->ListHexTroops(col, row, &after);
+  EXPECT_EQ(after.size(), before.size() + 1);
+  EXPECT_EQ(game_->GetSide(1)->funds, funds);
 }
 
 // A right click in deployment mode ends it and tells the deployment window
