@@ -1,8 +1,10 @@
 // A whole game as a person plays it: the built program, started twice through
-// its own entry, played by its player thread through the mouse, the keys and
-// scripted dialogs. The first run opens the small border scenario from the
-// File menu, plays a turn, lets the computer play, saves and quits; the second
-// resumes the save from the menu and lets the computer finish the game.
+// its own entry, played by its player thread through the mouse and scripted
+// file dialogs. The first run opens the small border scenario from the File
+// menu, plays a turn (a move with a way point, an attack, a capture,
+// production), lets the computer play, answers the income, supply and fill
+// windows of the next turn, saves and quits; the second resumes the save from
+// the menu and lets the computer finish the game.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -43,13 +45,15 @@ std::string ReadFile(const fs::path& path) {
   return out.str();
 }
 
-// The person asks the supply phase to show its window (a setting of the
-// environment): the settings file says so before the program starts.
-void AskForSupplyWindows(const fs::path& ini) {
+// The person's settings: the supply phase shows its window and saved games
+// keep their history; the settings file says so before the program starts.
+void ChooseSettings(const fs::path& ini) {
   std::string text = ReadFile(ini);
-  const size_t at = text.find("AskSupply=0");
-  ASSERT_NE(at, std::string::npos);
-  text.replace(at, 11, "AskSupply=1");
+  for (const char* key : {"AskSupply=", "WriteHistory="}) {
+    const size_t at = text.find(std::string(key) + "0");
+    ASSERT_NE(at, std::string::npos) << key;
+    text[at + std::string(key).size()] = '1';
+  }
   std::ofstream(ini, std::ios::binary) << text;
 }
 
@@ -94,7 +98,7 @@ void ExpectChecks(const PlayRun& run, std::initializer_list<const char*> names) 
 
 TEST(WholeGame, APersonPlaysATurnSavesAndTheComputerFinishesTheResumedGame) {
   const fs::path dir = PlayerFolder();
-  AskForSupplyWindows(dir / "wargame.ini");
+  ChooseSettings(dir / "wargame.ini");
   const fs::path saved = dir / "border.k5s";
   const std::string files = "WG_PLAYER_OPEN='" + (dir / "qpVmap" / "Kokkyo.n5s").string() + "' WG_PLAYER_SAVE='" +
                             saved.string() + "'";
@@ -106,12 +110,15 @@ TEST(WholeGame, APersonPlaysATurnSavesAndTheComputerFinishesTheResumedGame) {
   EXPECT_NE(first.output.find("player: first done, 0 failures"), std::string::npos) << first.output;
   ExpectChecks(first, {"menu_new_game", "person_may_act", "select_troop", "route_with_way_point", "attack_window",
                        "attack_done", "moved_by_way_point", "battle_losses", "capture_done", "town_captured",
-                       "menu_end_action", "production_phase", "menu_end_turn", "next_turn", "think_progress_seen",
+                       "menu_end_action", "production_phase", "production_window",
+                       "production_done", "produced_on_the_building", "production_paid", "production_in_history",
+                       "menu_end_turn", "next_turn", "think_progress_seen",
                        "income_notice_seen", "supply_window_answered", "fill_window_answered", "fill_paid",
                        "fill_repaired", "saved", "menu_quit"});
   // The saved game: its magic, and the title names the file.
   ASSERT_TRUE(fs::exists(saved)) << first.output;
   EXPECT_EQ(ReadFile(saved).substr(0, 16), "VH2005VHE0000005");
+  EXPECT_TRUE(fs::exists(dir / "border.h5s"));  // its history
   EXPECT_NE(first.Line("saved title:").find(saved.string()), std::string::npos) << first.output;
   // The settings remember where the game was saved.
   EXPECT_NE(ReadFile(dir / "wargame.ini").find("SaveGamePath=" + dir.string()), std::string::npos);

@@ -1,14 +1,16 @@
 // Linked into a copy of the game program (its own run function, entry and
 // resources): a player thread that plays the game as a person at the machine
-// would, only through injected mouse and keys and scripted answers to the
-// file dialogs and message boxes. It reads the game's state to find where to
-// click and to check what happened, and never changes it.
+// would, only through the injected mouse and scripted answers to the file
+// dialogs; message boxes are drawn and answered with the mouse. It reads the
+// game's state to find where to click and to check what happened, and never
+// changes it.
 //
 // WG_PLAYER_SCRIPT=first: opens the scenario WG_PLAYER_OPEN from the File
 // menu, plays the person's first turn (a move with a way point, an attack
-// after the attack window, a capture, the fill window), ends it, lets the
-// computer play with its think progress window, answers the income and
-// supply windows of the next turn, saves as WG_PLAYER_SAVE and quits.
+// after the attack window, a capture, production), ends it from the Game
+// menu, lets the computer play with its think progress window, answers the
+// income, supply and fill windows of the next turn, saves as WG_PLAYER_SAVE
+// and quits.
 // WG_PLAYER_SCRIPT=resume: resumes WG_PLAYER_SAVE from the File menu, hands
 // the person's turns to the computer until the game ends, sees the result
 // and quits. WG_PLAYER_PICTURES names a folder for pictures of the steps.
@@ -35,6 +37,7 @@
 #include "game/state/game.h"
 #include "game/windows/fill_troop_window.h"
 #include "game/windows/income_dialog.h"
+#include "game/windows/production_window.h"
 #include "game/windows/sel_attack_arms_window.h"
 #include "game/windows/supply_troop_window.h"
 #include "game/windows/think_progress_window.h"
@@ -235,6 +238,9 @@ bool ChooseMenuItem(int top, UINT id) {
     if (GetMenuItemID(popup, i) == id) position = i;
   const bool enabled = position >= 0 && !(GetMenuState(popup, id, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED));
   if (!enabled || !GetMenuItemRect(nullptr, popup, position, &item)) {
+    std::string ids;
+    for (int i = 0; i < GetMenuItemCount(popup); ++i) ids += std::to_string(GetMenuItemID(popup, i)) + " ";
+    Say("menu item %u not usable; the menu holds %s", id, ids.c_str());
     // Not there or greyed: the menu is closed again as a person would.
     plat::testing::KeyPress(VK_ESCAPE);
     plat::testing::KeyPress(VK_ESCAPE);
@@ -273,9 +279,15 @@ void Deselect() {
   for (int i = 0; i < 4 && Input().actorSelected; ++i) ClickHex(0, 0, 1), Nap(100);
 }
 
+// A click on the troop's hex; once more when the map was not yet taking
+// clicks (the game hands the map over a moment after the phase starts).
 bool Selects(int col, int row) {
-  ClickHex(col, row);
-  return WaitUntil([] { return Input().actorSelected; }, 5);
+  for (int tries = 0; tries < 3; ++tries) {
+    WaitUntil([] { return Game()->mapInputFlag != 0 && Map()->inputEnabled; }, 5);
+    ClickHex(col, row);
+    if (WaitUntil([] { return Input().actorSelected; }, 3)) return true;
+  }
+  return false;
 }
 
 int Distance(int c1, int r1, int c2, int r2) {
@@ -423,6 +435,65 @@ void Capture() {
   Picture("town_captured");
 }
 
+// In the production phase: a click on a building of the person's side that
+// can produce opens the production window; a weapon row is chosen with the
+// mouse and "生産" makes the troop on the building's hex.
+void OrderProduction() {
+  NRXCGame& g = *Game();
+  Hex at;
+  for (const NRXCBuilding& b : g.Buildings())
+    if (at.col < 0 && b.owner == kPerson + 1 && g.GetDeployCapability(b.col, b.row, kPerson, 1, 0) != 0 &&
+        FindTroopAt(kPerson, b.col, b.row) < 0)
+      at = {int(b.col), int(b.row)};
+  Check("production_building", at.col >= 0);
+  if (at.col < 0) return;
+  const int troopsBefore = g.CountTroops(kPerson);
+  const uint32_t fundsBefore = g.GetSide(kPerson)->funds;
+  const uint32_t history = g.GetHistoryCount();
+  ClickHex(at.col, at.row);
+  HWND h = nullptr;
+  NRXCProductionWindow* window = nullptr;
+  const bool open = WaitUntil([&] { return (window = OpenWindow<NRXCProductionWindow>(&h)) != nullptr; }, 10);
+  Check("production_window", open);
+  if (!open) return;
+  Nap(300);
+  // A weapon with one armament pack that the funds pay for, on a row the
+  // list shows.
+  HWND list = GetDlgItem(h, NRXCProductionWindow::kListId);
+  const int top = int(SendMessageA(list, LB_GETTOPINDEX, 0, 0));
+  RECT client;
+  GetClientRect(list, &client);
+  const int shown = client.bottom / NRXCProductionListBox::kRowHeight;
+  const std::vector<int> weapons = window->Weapons();
+  int row = -1, weapon = -1;
+  for (int r = top; r < top + shown && r < int(weapons.size()) && row < 0; ++r) {
+    const NRXCWeapon* w = g.WeaponById(weapons[size_t(r)]);
+    if (w && !w->HasSeveralPacks() && NRXCProductionListBox::Price(g, *w, kPerson, 10) < int(fundsBefore) / 2)
+      row = r, weapon = weapons[size_t(r)];
+  }
+  Check("production_row", row >= 0);
+  if (row < 0) {
+    ClickButtonIfThere(h, NRXCProductionWindow::kCancelId);
+    return;
+  }
+  POINT p{40, (row - top) * NRXCProductionListBox::kRowHeight + NRXCProductionListBox::kRowHeight / 2};
+  ClientToScreen(list, &p);
+  plat::testing::Click(p.x, p.y);
+  Nap(300);
+  Picture("production_window");
+  ClickButtonIfThere(h, NRXCProductionWindow::kProduceId);
+  const bool closed = WaitUntil([&] { return !IsWindow(h); }, 10);
+  Check("production_done", closed && g.CountTroops(kPerson) == troopsBefore + 1,
+        std::to_string(troopsBefore) + "->" + std::to_string(g.CountTroops(kPerson)));
+  const int made = FindTroopAt(kPerson, at.col, at.row);
+  Check("produced_on_the_building", made >= 0 && g.GetTroop(kPerson, made)->weaponId == weapon,
+        "weapon " + std::to_string(weapon));
+  Check("production_paid", g.GetSide(kPerson)->funds < fundsBefore,
+        std::to_string(fundsBefore) + "->" + std::to_string(g.GetSide(kPerson)->funds));
+  Check("production_in_history", g.GetHistoryCount() > history);
+  Picture("produced");
+}
+
 void FirstSession() {
   NRXCGame& g = *Game();
   const char* open = std::getenv("WG_PLAYER_OPEN");
@@ -449,6 +520,7 @@ void FirstSession() {
   const int turn = g.Progress().turn;
   Check("menu_end_action", ChooseMenuItem(kGameMenu, 40018));
   Check("production_phase", WaitUntil([] { return PersonMay(kPhaseProduction); }, 60));
+  OrderProduction();
   Check("menu_end_turn", ChooseMenuItem(kGameMenu, 40019));
   // The computer's turn with its think progress window, then the person's
   // next turn: income notice and supply windows first.
