@@ -83,8 +83,9 @@ void Picture(const char* name) {
   const char* folder = std::getenv("WG_PLAYER_PICTURES");
   if (!folder) return;
   Nap(300);  // what the step drew reaches the desktop
-  char file[64];
-  std::snprintf(file, sizeof file, "%02d_%s.png", ++number, name);
+  const char* script = std::getenv("WG_PLAYER_SCRIPT");
+  char file[96];
+  std::snprintf(file, sizeof file, "%s_%02d_%s.png", script ? script : "play", ++number, name);
   plat::testing::SaveDesktopPng((std::filesystem::path(folder) / file).string());
 }
 
@@ -162,6 +163,9 @@ void AnswerWindowsOfPlay() {
   NRXCGame* game = Game();
   if ((h = OpenMessageBox())) {
     Nap(100);
+    char caption[64] = {};
+    GetWindowTextA(h, caption, sizeof caption);
+    if (std::string(caption) == "報告") Picture("game_result");
     if (!ClickButtonIfThere(h, IDYES)) ClickButtonIfThere(h, IDOK);
     Nap(100);
     return;
