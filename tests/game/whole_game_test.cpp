@@ -71,8 +71,11 @@ struct PlayRun {
 
 PlayRun Play(const fs::path& dir, const std::string& script, const std::string& extra) {
   const char* display = std::getenv("WG_WHOLE_GAME_DISPLAY");
-  // Headless unless a display is named (the same run on the SDL backend).
-  const std::string backend = display && *display ? std::string("DISPLAY='") + display + "' WG_HEADLESS=0 "
+  // Headless unless a display is named: the same run on the SDL backend.
+  // There the X and D-Bus libraries keep memory to the end that is not the
+  // game's; leaks are looked for in the headless run of the same game.
+  const std::string backend = display && *display ? std::string("DISPLAY='") + display +
+                                                        "' WG_HEADLESS=0 ASAN_OPTIONS=detect_leaks=0 "
                                                   : std::string("WG_HEADLESS=1 ");
   const std::string command = "cd '" + dir.string() + "' && XDG_RUNTIME_DIR='" + dir.string() + "' XDG_CONFIG_HOME='" +
                               dir.string() + "' " + backend + "WG_PLAYER_SCRIPT=" + script + " " + extra +
