@@ -415,16 +415,27 @@ void NRXCPhaseThread::PhaseFill() {
 void NRXCPhaseThread::PhaseAction() {
   NRXCGameProgress& p = game_.Progress();
   const int side = p.currentSide;
+  auto computerPlays = [&] {
+    game_.thinkPauseRequest = 0;
+    game_.View().NotifyPhaseChange();
+    game_.computerThinking = 1;
+    const int r = RunComputerTurn(game_, side);
+    game_.computerThinking = 0;
+    return !(r >= 1 && r <= 4);
+  };
   if (SideTakesPart(side)) {
     if (IsHuman(side)) {
-      if (!game_.WaitActionPhaseEnd()) return;
-    } else {
-      game_.thinkPauseRequest = 0;
-      game_.View().NotifyPhaseChange();
-      game_.computerThinking = 1;
-      const int r = RunComputerTurn(game_, side);
-      game_.computerThinking = 0;
-      if (r >= 1 && r <= 4) return;
+      if (!game_.WaitActionPhaseEnd()) {
+        // Released by a stop, or the person handed the rest of the phase to
+        // the computer: it plays the side to the phase's end unless the
+        // person takes the turn back (then the wait starts again). The next
+        // action phase is the person's again.
+        if (Stopping() || !game_.autoPlay.load()) return;
+        if (!computerPlays()) return;
+        game_.autoPlay = 0;
+      }
+    } else if (!computerPlays()) {
+      return;
     }
   }
   if (p.gameResult == 0) RunSideInterceptions(game_, side);

@@ -119,6 +119,8 @@ class CourseScript {
   // Called at the production wait before it is ended.
   std::function<void(NRXCGame&)> atProductionWait;
   int productionAnswer = nrxc::kAnswerYes;
+  // The person hands each action phase to the computer (the F4 command).
+  bool delegateActions = false;
   int endAtWait = -1;
   // The campaign's deployment of carried-over troops: places what it likes
   // and gives the answer (1 plays the map).
@@ -158,7 +160,12 @@ class CourseScript {
     if (view_.actionReady.exchange(0)) {
       if (Meet("action")) return;
       if (atActionWait) atActionWait(game_);
-      game_.SignalActionPhaseEnd(1);
+      if (delegateActions) {
+        game_.autoPlay = 1;
+        game_.SignalActionPhaseEnd(0);
+      } else {
+        game_.SignalActionPhaseEnd(1);
+      }
     }
     if (view_.productionReady.exchange(0)) {
       if (Meet("production")) return;

@@ -198,6 +198,28 @@ TEST_F(PhaseThreadGame, ACampaignMapBeginsWithTheDeploymentOfItsCarriedOverTroop
   }
 }
 
+// A person who hands each action phase to the computer: the computer plays
+// the side's phase to its end, the game goes on to the turn limit, and every
+// later action phase is the person's to hand over again.
+TEST_F(PhaseThreadGame, AHandedOverActionPhaseIsPlayedByTheComputerToItsEnd) {
+  auto game = Load();
+  CourseScript script(*game, window_);
+  script.delegateActions = true;
+  int delegatedAtWait = 0;
+  script.atActionWait = [&](NRXCGame& g) { delegatedAtWait += g.autoPlay.load(); };
+  game->StartGame();
+  ASSERT_TRUE(script.Run(kGameLimitMs)) << "the handed-over phase never ended";
+  EXPECT_EQ(game->Progress().turn, kTurnLimit + 1);
+  // One wait per turn: the phase was not offered to the person again.
+  EXPECT_EQ(script.Kinds().at("action"), kTurnLimit);
+  EXPECT_EQ(delegatedAtWait, 0);  // each phase starts as the person's
+  EXPECT_EQ(game->autoPlay.load(), 0);
+  // The computer's own side thinks twice a turn (action and production); the
+  // person's handed-over phase adds its own thinking every turn.
+  EXPECT_GE(window_.RequestsOf(kMsgThinkProgressOpen).size(), static_cast<size_t>(3 * kTurnLimit));
+  game->EndGame();
+}
+
 TEST_F(PhaseThreadGame, TheSamePoolAndAnswersGiveTheSameGameAlsoAcrossASaveAtTurnThree) {
   auto play = [&](NRXCGame& game, const std::string& saveAt) {
     CourseScript script(game, window_);

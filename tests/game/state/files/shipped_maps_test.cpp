@@ -16,6 +16,7 @@ struct ShippedFile {
 
 constexpr ShippedFile kShipped[] = {
     {"qpVmap/Kitamisaki.n5s", false, false, 2}, {"qpVmap/Heigen.n5s", false, false, 3},
+    {"qpVmap/Kokkyo.n5s", false, false, 2},
     {"qpVmap/Nanyo.n5s", false, false, 4},      {"qpVmap/Tairiku.n5c", false, true, 2},
     {"qpmap/Tutorial/Trial01.n5c", false, true, 2}, {"qpmap/Heiya.n5m", false, false, 2},
     {"qpmap/Kaikyo.n5m", false, false, 4},      {"qpmap/Kantan.n5x", true, false, 2},

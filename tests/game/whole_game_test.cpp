@@ -1,0 +1,139 @@
+// A whole game as a person plays it: the built program, started twice through
+// its own entry, played by its player thread through the mouse and scripted
+// file dialogs. The first run opens the small border scenario from the File
+// menu, plays a turn (a move with a way point, an attack, a capture,
+// production), lets the computer play, answers the income, supply and fill
+// windows of the next turn, saves and quits; the second resumes the save from
+// the menu and lets the computer finish the game.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A folder holding a copy of the player program and links to the rest of
+// the program folder; the settings file is copied so the run writes here.
+fs::path PlayerFolder() {
+  const fs::path dir = fs::temp_directory_path() / ("wg_whole_game_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  for (const fs::directory_entry& entry : fs::directory_iterator(WG_PROGRAM_DIR)) {
+    const std::string name = entry.path().filename().string();
+    if (name == "wargame" || name == "weaponbook") continue;
+    if (name.ends_with(".ini"))
+      fs::copy_file(entry.path(), dir / name);
+    else
+      fs::create_symlink(entry.path(), dir / name);
+  }
+  fs::copy_file(WG_PLAYER_PROGRAM, dir / "wargame");
+  return dir;
+}
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+// The person's settings: the supply phase shows its window and saved games
+// keep their history; the settings file says so before the program starts.
+void ChooseSettings(const fs::path& ini) {
+  std::string text = ReadFile(ini);
+  for (const char* key : {"AskSupply=", "WriteHistory="}) {
+    const size_t at = text.find(std::string(key) + "0");
+    ASSERT_NE(at, std::string::npos) << key;
+    text[at + std::string(key).size()] = '1';
+  }
+  std::ofstream(ini, std::ios::binary) << text;
+}
+
+struct PlayRun {
+  int exitCode = -1;
+  std::string output;
+  // The value after "key " on the line that starts with it.
+  std::string Line(const std::string& key) const {
+    const size_t at = output.find("\n" + key + " ");
+    if (at == std::string::npos) return "(missing)";
+    const size_t from = at + key.size() + 2;
+    return output.substr(from, output.find('\n', from) - from);
+  }
+};
+
+PlayRun Play(const fs::path& dir, const std::string& script, const std::string& extra) {
+  const char* display = std::getenv("WG_WHOLE_GAME_DISPLAY");
+  // Headless unless a display is named: the same run on the SDL backend.
+  // There the X and D-Bus libraries keep memory to the end that is not the
+  // game's; leaks are looked for in the headless run of the same game.
+  const std::string backend = display && *display ? std::string("DISPLAY='") + display +
+                                                        "' WG_HEADLESS=0 ASAN_OPTIONS=detect_leaks=0 "
+                                                  : std::string("WG_HEADLESS=1 ");
+  const std::string command = "cd '" + dir.string() + "' && XDG_RUNTIME_DIR='" + dir.string() + "' XDG_CONFIG_HOME='" +
+                              dir.string() + "' " + backend + "WG_PLAYER_SCRIPT=" + script + " " + extra +
+                              " ./wargame 2>&1";
+  PlayRun run;
+  run.output = "\n";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return run;
+  char buffer[512];
+  size_t n = 0;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, n);
+  const int status = pclose(pipe);
+  if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+  return run;
+}
+
+void ExpectChecks(const PlayRun& run, std::initializer_list<const char*> names) {
+  EXPECT_EQ(run.output.find(" FAIL "), std::string::npos) << run.output;
+  for (const char* name : names) EXPECT_EQ(run.Line(std::string("check ") + name).substr(0, 2), "ok") << name;
+}
+
+}  // namespace
+
+TEST(WholeGame, APersonPlaysATurnSavesAndTheComputerFinishesTheResumedGame) {
+  const fs::path dir = PlayerFolder();
+  ChooseSettings(dir / "wargame.ini");
+  const fs::path saved = dir / "border.k5s";
+  const std::string files = "WG_PLAYER_OPEN='" + (dir / "qpVmap" / "Kokkyo.n5s").string() + "' WG_PLAYER_SAVE='" +
+                            saved.string() + "'";
+  const char* pictures = std::getenv("WG_PLAYER_PICTURES");
+  const std::string extra = files + (pictures ? std::string(" WG_PLAYER_PICTURES='") + pictures + "'" : "");
+
+  const PlayRun first = Play(dir, "first", extra);
+  EXPECT_EQ(first.exitCode, 0) << first.output;
+  EXPECT_NE(first.output.find("player: first done, 0 failures"), std::string::npos) << first.output;
+  ExpectChecks(first, {"menu_new_game", "person_may_act", "select_troop", "route_with_way_point", "attack_window",
+                       "attack_done", "moved_by_way_point", "battle_losses", "capture_done", "town_captured",
+                       "menu_end_action", "production_phase", "production_window",
+                       "production_done", "produced_on_the_building", "production_paid", "production_in_history",
+                       "menu_end_turn", "next_turn", "think_progress_seen",
+                       "income_notice_seen", "supply_window_answered", "fill_window_answered", "fill_paid",
+                       "fill_repaired", "saved", "menu_quit"});
+  // The saved game: its magic, and the title names the file.
+  ASSERT_TRUE(fs::exists(saved)) << first.output;
+  EXPECT_EQ(ReadFile(saved).substr(0, 16), "VH2005VHE0000005");
+  EXPECT_TRUE(fs::exists(dir / "border.h5s"));  // its history
+  EXPECT_NE(first.Line("saved title:").find(saved.string()), std::string::npos) << first.output;
+  // The settings remember where the game was saved.
+  EXPECT_NE(ReadFile(dir / "wargame.ini").find("SaveGamePath=" + dir.string()), std::string::npos);
+
+  const PlayRun second = Play(dir, "resume", extra);
+  EXPECT_EQ(second.exitCode, 0) << second.output;
+  EXPECT_NE(second.output.find("player: resume done, 0 failures"), std::string::npos) << second.output;
+  ExpectChecks(second, {"menu_resume", "resumed", "turns_delegated", "game_over_reported", "game_ended", "menu_quit"});
+  // The resumed game is the saved one: the same troops, funds and history.
+  EXPECT_EQ(second.Line("troops resumed 0:"), first.Line("troops saved 0:")) << second.output;
+  EXPECT_EQ(second.Line("troops resumed 1:"), first.Line("troops saved 1:")) << second.output;
+  const std::string savedState = first.Line("state saved:");
+  EXPECT_EQ(second.Line("state resumed:"), savedState) << second.output;
+  fs::remove_all(dir);
+}
