@@ -8,10 +8,6 @@
 #include "classlib/error.h"
 #include "classlib/window.h"
 
-// Accelerators come with the resource part of the layer; until a program
-// links it the loop goes straight to dialog navigation and dispatch.
-HACCEL WINAPI LoadAcceleratorsA(HINSTANCE instance, LPCSTR tableName) __attribute__((weak));
-int WINAPI TranslateAcceleratorA(HWND window, HACCEL table, LPMSG msg) __attribute__((weak));
 
 ktCApp theApp;
 
@@ -65,8 +61,7 @@ void ktCApp::MessageLoop() {
     // The main window object deletes itself with its window and clears the
     // pointer then; a window being destroyed takes no accelerators.
     HWND main = MainWindowHandle();
-    if (accelerators && main && IsWindow(main) && TranslateAcceleratorA &&
-        TranslateAcceleratorA(main, accelerators, &msg))
+    if (accelerators && main && IsWindow(main) && TranslateAcceleratorA(main, accelerators, &msg))
       continue;
     if (OfferToModelessDialogs(&msg)) continue;
     TranslateMessage(&msg);
@@ -105,7 +100,7 @@ void ktCApp::SetCursor(HCURSOR c) {
 }
 
 void ktCApp::LoadAccelerators(LPCSTR tableName) {
-  accelerators = LoadAcceleratorsA ? LoadAcceleratorsA(instance, tableName) : nullptr;
+  accelerators = LoadAcceleratorsA(instance, tableName);
 }
 
 DWORD ktCApp::GetModulePath(std::string& out) const {

@@ -390,6 +390,17 @@ void MoveAndAttack() {
   const int enemyBefore = Strength(g.GetTroop(kComputer, enemy));
   const int tankBefore = Strength(g.GetTroop(kPerson, tank));
   const uint32_t history = g.GetHistoryCount();
+  // The keys of the map: F9 cycles the zoom (32, 48, 16 pixels), three
+  // presses come back to where it was.
+  const int zoom = g.zoomLevel;
+  plat::testing::KeyPress(VK_F9);
+  const bool cycled = WaitUntil([&] { return g.zoomLevel != zoom; }, 5);
+  const int next = g.zoomLevel;
+  plat::testing::KeyPress(VK_F9);
+  WaitUntil([&] { return g.zoomLevel != next; }, 5);
+  plat::testing::KeyPress(VK_F9);
+  Check("f9_cycles_zoom", cycled && WaitUntil([&] { return g.zoomLevel == zoom; }, 5),
+        std::to_string(zoom) + "->" + std::to_string(next) + "->" + std::to_string(int(g.zoomLevel)));
   Check("select_troop", Selects(5, 5) && g.Action().actingTroop == tank);
   Picture("troop_selected");
   Check("route_with_way_point", RouteWithWayPoint({5, 5}, {8, 5}));
