@@ -592,7 +592,11 @@ void NRXCInfoPanelWindow::DrawTurnArea() {
     const int viewer = progress.viewSide;
     const bool visible = game->RuleOption(kRuleOpenInfo) != 0 || viewer == side;
     char text[64];
-    std::snprintf(text, sizeof text, "%03d/%03d", int(progress.turn), game->mapHeader.TurnLimit());
+    // A game that ran to its limit has counted one turn past it: the panel
+    // shows the last turn played.
+    const int limit = game->mapHeader.TurnLimit();
+    const int turn = limit > 0 ? std::min(int(progress.turn), limit) : int(progress.turn);
+    std::snprintf(text, sizeof text, "%03d/%03d", turn, limit);
     dc.Text(52, 206 + c, 94, 218 + c, text, kWhite, DT_RIGHT);
     if (game->mapHeader.DayNightPeriod() != 1000 || game->mapHeader.NightFirst()) {
       const RECT part = game->IsNightTurn() ? RECT{542, 32, 560, 50} : RECT{524, 32, 542, 50};
