@@ -22,6 +22,7 @@
 #include "game/rules/game_view.h"
 #include "game/state/game.h"
 #include "game/support/recording_main_window.h"
+#include "platform/core/clock.h"
 
 struct CourseStep {
   int turn = 0;
@@ -42,6 +43,7 @@ class CourseView : public NRXCGameView {
   bool HasMapWindow() const override { return true; }
   // Runs on the phase thread: reads the game as it announces a phase.
   void NotifyPhaseChange() override {
+    if (onPhaseChange) onPhaseChange();
     const NRXCGameProgress& p = game_.Progress();
     CourseStep s;
     s.turn = p.turn;
@@ -81,6 +83,9 @@ class CourseView : public NRXCGameView {
 
   std::atomic<int> actionReady{0};
   std::atomic<int> productionReady{0};
+  // Runs on the phase thread as it announces a phase, before anything of
+  // that phase has changed the game (e.g. to save it there).
+  std::function<void()> onPhaseChange;
 
  private:
   static bool Post(UINT message, WPARAM w, LPARAM l) {
@@ -113,6 +118,14 @@ class CourseScript {
   std::function<void(NRXCGame&)> atProductionWait;
   int productionAnswer = nrxc::kAnswerYes;
   int endAtWait = -1;
+  // Asked on the script's thread while it answers; true ends the game
+  // there (e.g. when a turn has done more work than any turn should).
+  std::function<bool()> giveUp;
+  // On virtual time, the clock moves on by this much at every poll that
+  // finds a thread waiting on it, so the game's pacing sleeps and
+  // animations pass at once and the virtual time a turn takes follows the
+  // sleeps it asked for rather than the machine's speed.
+  uint32_t clockStepMs = 0;
 
   // Answers until the phase thread has finished or the game was ended;
   // false when the real-time limit passed first (a hang).
@@ -120,6 +133,13 @@ class CourseScript {
     return RecordingMainWindow::PumpUntil(
         [&] {
           PollSlots();
+          if (clockStepMs && plat::clock::IsVirtual() && plat::clock::VirtualWaiters() > 0)
+            plat::clock::Advance(clockStepMs);
+          if (!ended_ && giveUp && !game_.IsPhaseThreadFinished() && giveUp()) {
+            endedAt_ = "given-up";
+            game_.EndGame();
+            ended_ = true;
+          }
           return ended_ || game_.IsPhaseThreadFinished();
         },
         limitMs);
