@@ -98,12 +98,9 @@ class ComputerGameTest : public LoadedGameTest {
   Outcome Play(NRXCGame& game, int saveAtTurn = 0, const std::string& savePath = {}) {
     Outcome out;
     const auto started = std::chrono::steady_clock::now();
-    // The pacing sleeps and animations pass on virtual time as the script
-    // answers.
-    plat::clock::SetVirtual(true, 0);
+    VirtualTimeMover clock(kClockStepMs);
     CourseScript script(game, window_);
     script.productionAnswer = kAnswerNo;
-    script.clockStepMs = kClockStepMs;
     bool saved = false;
     std::atomic<uint64_t> troops{0};
     script.View().onPhaseChange = [&] {
@@ -149,7 +146,6 @@ class ComputerGameTest : public LoadedGameTest {
     }
     out.summary = "turn " + std::to_string(out.turn) + ", " + ResultText(game);
     game.EndGame();
-    plat::clock::SetVirtual(false);
     window_.ClearRequests();
     out.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     return out;

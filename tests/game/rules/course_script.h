@@ -13,6 +13,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "classlib/app.h"
@@ -97,6 +98,36 @@ class CourseView : public NRXCGameView {
   std::vector<CourseStep> steps_;
 };
 
+// Virtual time for scripted games: while it lives, a thread moves the clock
+// on by `stepMs` every real millisecond in which some thread waits on it, so
+// the game's pacing sleeps and animations pass at once, also while the
+// script's own thread is blocked (ending a game), and the virtual time a
+// turn takes follows the sleeps it asked for rather than the machine's
+// speed.
+class VirtualTimeMover {
+ public:
+  explicit VirtualTimeMover(uint32_t stepMs) {
+    plat::clock::SetVirtual(true, 0);
+    thread_ = std::thread([this, stepMs] {
+      while (!stop_.load()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (plat::clock::VirtualWaiters() > 0) plat::clock::Advance(stepMs);
+      }
+    });
+  }
+  ~VirtualTimeMover() {
+    stop_ = true;
+    thread_.join();
+    plat::clock::SetVirtual(false);
+  }
+  VirtualTimeMover(const VirtualTimeMover&) = delete;
+  VirtualTimeMover& operator=(const VirtualTimeMover&) = delete;
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
 // Answers the requests of one game; `endAtWait` (-1: never) ends the game
 // at that wait instead of answering it.
 class CourseScript {
@@ -121,11 +152,6 @@ class CourseScript {
   // Asked on the script's thread while it answers; true ends the game
   // there (e.g. when a turn has done more work than any turn should).
   std::function<bool()> giveUp;
-  // On virtual time, the clock moves on by this much at every poll that
-  // finds a thread waiting on it, so the game's pacing sleeps and
-  // animations pass at once and the virtual time a turn takes follows the
-  // sleeps it asked for rather than the machine's speed.
-  uint32_t clockStepMs = 0;
 
   // Answers until the phase thread has finished or the game was ended;
   // false when the real-time limit passed first (a hang).
@@ -133,8 +159,6 @@ class CourseScript {
     return RecordingMainWindow::PumpUntil(
         [&] {
           PollSlots();
-          if (clockStepMs && plat::clock::IsVirtual() && plat::clock::VirtualWaiters() > 0)
-            plat::clock::Advance(clockStepMs);
           if (!ended_ && giveUp && !game_.IsPhaseThreadFinished() && giveUp()) {
             endedAt_ = "given-up";
             game_.EndGame();

@@ -113,17 +113,16 @@ TEST_F(GameEndStress, TwoHundredGamesEndedAtSeededMomentsAllComeBack) {
     CourseScript script(*game, window_);
     script.productionAnswer = seed() % 2 ? kAnswerYes : kAnswerNo;
     script.endAtWait = static_cast<int>(seed() % 80);
-    // The computer's pacing sleeps and the animations pass on virtual time:
-    // the ends are met at the same waits without waiting out the sleeps.
-    plat::clock::SetVirtual(true, 0);
-    script.clockStepMs = kClockStepMs;
     {
+      // The computer's pacing sleeps and the animations pass on virtual
+      // time: the ends are met at the same waits without waiting out the
+      // sleeps.
+      VirtualTimeMover clock(kClockStepMs);
       Watchdog dog;
       game->StartGame();
       ASSERT_TRUE(script.Run(kGameLimitMs)) << "game " << n;
       if (!script.Ended()) game->EndGame();  // ran to its end first
     }
-    plat::clock::SetVirtual(false);
     EXPECT_EQ(game->GetPhaseThread(), nullptr);
     EXPECT_EQ(game->gameRunning, 0);
     endedAt[script.Ended() ? script.EndedAt() : "finished"]++;
