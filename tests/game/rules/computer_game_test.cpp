@@ -93,8 +93,8 @@ class ComputerGameTest : public LoadedGameTest {
   }
 
   // Plays the loaded game to its end. `saveAtTurn` > 0 saves it to
-  // `savePath` on the phase thread as the first side's action phase of that
-  // turn begins (a phase boundary: nothing of the phase has run yet).
+  // `savePath` on the phase thread as the first computer action phase of
+  // that turn begins (a phase boundary: nothing of the phase has run yet).
   Outcome Play(NRXCGame& game, int saveAtTurn = 0, const std::string& savePath = {}) {
     Outcome out;
     const auto started = std::chrono::steady_clock::now();
@@ -145,7 +145,7 @@ class ComputerGameTest : public LoadedGameTest {
       out.history = game.History().ToBytes();
     }
     out.summary = "turn " + std::to_string(out.turn) + ", " + ResultText(game);
-    game.EndGame();
+    if (!script.Ended()) game.EndGame();
     window_.ClearRequests();
     out.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     return out;
@@ -244,6 +244,20 @@ TEST_F(ComputerGameTest, NoShippedScenarioIsWonAtItsStart) {
     game->CheckVictory(0);
     EXPECT_EQ(game->Progress().gameResult, 0) << sc.name << ": " << ResultText(*game);
   }
+}
+
+// The harness itself: a computer turn that never ends (its pacing pause
+// after every action lasts 1000 s) is caught by the work bound, reported at
+// its turn and side, and the game is ended there.
+TEST_F(ComputerGameTest, ATurnThatNeverEndsIsReportedStuck) {
+  auto game = Load(kSmall[0]);
+  ASSERT_TRUE(game);
+  AllComputer(*game);
+  box_.WriteIni("[Environment]\r\nSimpleMode=0\r\nSleepInterval=1\r\nSleepTime=1000000\r\n");
+  const Outcome out = Play(*game);
+  EXPECT_TRUE(out.stuck);
+  EXPECT_FALSE(out.finished);
+  EXPECT_EQ(out.stuckAt.rfind("turn 1 side ", 0), 0u) << out.stuckAt;
 }
 
 // A computer side against a side whose person only ends each phase (and
