@@ -1,12 +1,15 @@
 #include "game/mainwin/debug_edit.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <vector>
 
 #include "game/mainwin/map_input.h"
 #include "game/mainwin/map_window.h"
 #include "game/mainwin/map_input_view.h"
 #include "game/state/game.h"
+#include "game/state/master/weapon.h"
 
 using namespace nrxc;
 
@@ -61,5 +64,37 @@ bool DebugEditCommand(NRXCMapInput* input, UINT id) {
   } else {
     return false;
   }
+  return true;
+}
+
+// The placement window's operation: a full troop of the weapon with its
+// default pack, free of cost, appended to the side's table and put on the hex.
+bool NRXCGame::DebugPlaceWeaponTroop(int col, int row, int side, int weaponId) {
+  if (side < 0 || side >= kSideCount || !IsOnMap(col, row)) return false;
+  const NRXCWeapon* w = WeaponById(weaponId);
+  if (!w) return false;
+  if (CountTroops(side) >= GetSide(side)->troopLimit) return false;
+  if (MoveCost(col, row, w->moveType) == 0) return false;
+  // A troop already standing in that layer keeps its place.
+  if (IsHexLayerOccupied(col, row, w->layer)) return false;
+  const int index = GetTroopCount(side) < kTroopSlots ? GetTroopCount(side) : FindFreeTroopSlot(side);
+  NRXCTroop* dest = index >= 0 ? GetTroop(side, index) : nullptr;
+  if (!dest) return false;
+  NRXCTroop t;
+  t.SetAppearance(kAppearOnMap);
+  std::copy(std::begin(w->name), std::end(w->name), std::begin(t.name));
+  t.weaponId = static_cast<uint16_t>(weaponId);
+  const int units = std::clamp<int>(w->unitsPerTroop, 1, 10);
+  for (int u = 0; u < units; ++u) t.units[u] = w->strengthPerUnit;
+  t.maxUnits = static_cast<uint8_t>(units);
+  t.col = static_cast<uint8_t>(col);
+  t.row = static_cast<uint8_t>(row);
+  const int number = FindFreeTroopNumber(side);
+  t.troopNumber = static_cast<uint16_t>(number < 0 ? 0 : number);
+  *dest = t;
+  dest->SelectPack(*this, w->defaultPack < kWeaponPackCount ? w->defaultPack : 0);
+  dest->SetExperience(0, 1);
+  if (index >= GetTroopCount(side)) SetTroopCount(side, index + 1);
+  SetHexTroop(col, row, w->layer, side + 1, index);
   return true;
 }

@@ -98,7 +98,8 @@ struct NRXCMapPlayWindows {
   // The attack weapon window on the pair: non-zero when confirmed (the real
   // window when left empty).
   std::function<int(NRXCMapWindow*, NRXCCombatPair& pair, int moved)> attackArms;
-  // Production for a hex: true when a troop was produced.
+  // Production for a hex: true when a troop was produced (the real window
+  // when left empty).
   std::function<bool(NRXCMapWindow*, int col, int row)> production;
   // Merge: OK and the units chosen.
   std::function<bool(NRXCMapWindow*, int side, int troop, int partner, int col, int row, int* units)> merge;
@@ -107,7 +108,8 @@ struct NRXCMapPlayWindows {
       split;
   // Arms exchange: OK and the chosen pack.
   std::function<bool(NRXCMapWindow*, int side, int troop, int* pack)> armChange;
-  // The debug placement window: OK when it placed something.
+  // The debug placement window: OK when it placed something (the real
+  // window when left empty).
   std::function<bool(NRXCMapWindow*, int col, int row, int side)> placement;
   // Deployment where the troop may both stand and be stored: 1 place, 0
   // store.

@@ -11,6 +11,7 @@
 #include "game/rules/action_state.h"
 #include "game/mainwin/map_input_view.h"
 #include "game/state/game.h"
+#include "game/windows/production_window.h"
 
 using namespace nrxc;
 
@@ -18,8 +19,8 @@ void NRXCMapInput::OnProductionClick(int col, int row) {
   NRXCGame& g = Game();
   const int side = g.Progress().currentSide;
   if (g.GetDeployCapability(col, row, side, 1, 0) == 0) return;
-  // The production window of the windows of play.
-  const bool produced = windows.production && windows.production(map_, col, row);
+  const bool produced = windows.production ? windows.production(map_, col, row)
+                                           : NRXCProductionWindow::Run(map_, g, col, row);
   if (!produced || !g.gameRunning) return;
   if (g.RuleOption(kRuleStorage)) {
     if (NRXCMapCellBits* bits = g.GetMapCellBits()) bits->Set(col, row);
@@ -97,7 +98,9 @@ void NRXCMapInput::DebugPlaceTroop(int side) {
   int col, row;
   map_->ClientToHex(debugMenuPoint.x, debugMenuPoint.y, &col, &row);
   if (!g.IsOnMap(col, row)) return;
-  if (!windows.placement || !windows.placement(map_, col, row, side)) return;
+  const bool placed = windows.placement ? windows.placement(map_, col, row, side)
+                                        : NRXCPlacementWindow::Run(map_, g, col, row, side);
+  if (!placed) return;
   if (NRXCMapCellBits* bits = g.GetMapCellBits()) bits->Set(col, row);
   map_input_view::RefreshInfoPanel(g);
   map_->RedrawAll(false);

@@ -52,7 +52,13 @@ void NRXCEventPool::Give(ktCEvent* event) {
 NRXCActionState::NRXCActionState() = default;
 NRXCActionState::~NRXCActionState() = default;
 
-std::shared_ptr<NRXCActionState> NRXCGame::MakeActionState() { return std::make_shared<NRXCActionState>(); }
+std::shared_ptr<NRXCActionState> NRXCGame::MakeActionState(NRXCGame* game) {
+  auto state = std::make_shared<NRXCActionState>();
+  // The pair knows its game from the start, so that reading it from any
+  // thread never writes.
+  state->pair.SetGame(game);
+  return state;
+}
 
 NRXCGameView& NRXCGame::View() const { return gameView_ ? *gameView_ : g_noView; }
 

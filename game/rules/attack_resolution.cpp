@@ -109,10 +109,7 @@ void PostToMainWindow(UINT message, WPARAM w, LPARAM l) {
 
 }  // namespace
 
-NRXCCombatPair& NRXCGame::CombatPair() {
-  action_->pair.SetGame(this);
-  return action_->pair;
-}
+NRXCCombatPair& NRXCGame::CombatPair() { return action_->pair; }
 
 void NRXCGame::ResolveAttack() {
   NRXCCombatPair& pair = CombatPair();

@@ -549,7 +549,9 @@ void ExecuteAutoCommand(NRXCGame& game, int col, int row, int code, int32_t p1, 
             const NRXCBuilding* b = game.BuildingAt(h.col, h.row);
             ok = b && b->HasFreeSlot(game);
           } else if (code == kCommandLoad) {
-            const int ct = TroopRefTable(static_cast<uint32_t>(p1)), ci = TroopRefIndex(static_cast<uint32_t>(p1));
+            // A load names its carrier as (table, index) in p1 and p2, as
+            // the load itself reads them.
+            const int ct = p1, ci = p2;
             const NRXCWeapon* w = game.WeaponById(t.weaponId);
             ok = ValidRef(ct, ci) && w &&
                  game.GetTroop(ct, ci)->HasRoomFor(game, w->carryClass, t.LivingUnits(), side);

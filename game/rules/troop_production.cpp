@@ -209,7 +209,7 @@ int NRXCGame::ProduceTroop(int col, int row, int side, int weaponId, int units, 
   NRXCTroop* dest = GetTroop(side, index);
   if (!dest) return -1;
   *dest = t;
-  dest->SelectPack(*this, 0);
+  dest->SelectPack(*this, w->defaultPack < kWeaponPackCount ? w->defaultPack : 0);
   if (index >= GetTroopCount(side)) SetTroopCount(side, index + 1);
   if (!counted) History().LogProduced(side, index);
 

@@ -1105,9 +1105,9 @@ class NRXCGame : public ktCDataObject {
   bool HasTransportCargo(int table, int index) const;
 
  private:
-  std::shared_ptr<NRXCActionState> action_ = MakeActionState();
+  std::shared_ptr<NRXCActionState> action_ = MakeActionState(this);
   NRXCGameView* gameView_ = nullptr;
-  static std::shared_ptr<NRXCActionState> MakeActionState();
+  static std::shared_ptr<NRXCActionState> MakeActionState(NRXCGame* game);
 
  public:
   // ---- Troop commands: execution, automatic moves, missiles, upkeep ----
@@ -1204,6 +1204,10 @@ class NRXCGame : public ktCDataObject {
   // The layers a hex lets a side produce or deploy into (bits 1 << layer).
   uint16_t GetDeployCapability(int col, int row, int side, int adjacentCheck, int skipOccupancy) const;
   int ProduceTroop(int col, int row, int side, int weaponId, int units, int intoBuilding, int slot);
+  // The hidden edit mode's placement: a full troop of the weapon with its
+  // default pack, free of cost, on the hex; false at the side's troop limit,
+  // where the terrain does not take the weapon or its layer is taken.
+  bool DebugPlaceWeaponTroop(int col, int row, int side, int weaponId);
   int FindFreeTroopNumberInList(const NRXCTroop* troops, int count) const;
   void ListFreeTroopNumbers(int side, std::vector<int>& out) const;
   void ArriveReinforcements(int side);

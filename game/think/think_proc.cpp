@@ -17,6 +17,7 @@
 #include "game/think/think_home_guard.h"
 #include "game/think/think_order.h"
 #include "game/think/think_proc_action.h"
+#include "game/think/think_transport_common.h"
 #include "windows.h"
 
 using namespace nrxc;
@@ -217,6 +218,7 @@ NRXCThinkProc::NRXCThinkProc(NRXCGame& game, int side_, int level_, const std::a
     farSeaBase = ComputeFarBase(kSeaBaseClass) ? 1 : 0;
     farAirBase = ComputeFarBase(kAirBaseClass) ? 1 : 0;
   }
+  ThinkFarBases() = {farSeaBase, farAirBase};
 }
 
 bool NRXCThinkProc::ComputeFarBase(int baseClass) {

@@ -309,6 +309,10 @@ void HeaderButtons(const PictureTargets& out) {
   HeaderStrip(out, "btn48x20.bmp", 48, 8, true,
               {{0, "種別"}, {1, "移動"}, {2, "燃料"}, {3, "弾薬"}, {4, "価格"}, {5, "座標"}, {6, "耐久"}, {7, "生産"}});
   HeaderStrip(out, "btn228x20.bmp", 228, 2, false, {{0, "兵器名"}, {1, "部隊名"}});
+  // The production window's column buttons.
+  HeaderStrip(out, "btn96x20.bmp", 96, 1, false, {{0, "種別"}});
+  HeaderStrip(out, "btn272x20.bmp", 272, 1, false, {{0, "兵器名"}});
+  HeaderStrip(out, "btn68x20.bmp", 68, 1, false, {{0, "価格"}});
 }
 
 }  // namespace

@@ -1,9 +1,14 @@
 #include "game/mainwin/map_input.h"
 
+#include "classlib/app.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "game/mainwin/map_window_fixture.h"
 #include "game/mainwin/selection_popup.h"
@@ -11,6 +16,8 @@
 #include "game/rules/action_state.h"
 #include "game/rules/rules_constants.h"
 #include "game/state/query_fixture.h"
+#include "game/windows/arm_change_window.h"
+#include "game/windows/production_window.h"
 #include "map_play_view.h"
 
 using namespace nrxc;
@@ -480,6 +487,112 @@ TEST_F(MapInputTest, ProductionClickOpensTheWindowOnlyWhereTheSideMayProduce) {
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_EQ(opened[0], std::make_pair(int(building->col), int(building->row)));
   EXPECT_FALSE(In().actorSelected);
+}
+
+// Without a stand-in the click opens the real production window; what it
+// produces stands on the hex when the click returns.
+TEST_F(MapInputTest, ProductionClickRunsTheRealWindowAndTheTroopStandsOnTheHex) {
+  OpenHeiya();
+  game_->Progress().phase = 6;
+  game_->SetRuleOption(kRuleStorage, 0);
+  game_->GetSide(0)->funds = 1000000;
+  for (int b = 0; b < game_->GetBuildingCount(); ++b)
+    if (game_->GetBuilding(b)->owner == 1) game_->GetBuilding(b)->linkFlags |= 1;
+  const NRXCBuilding* building = nullptr;
+  for (int b = 0; b < game_->GetBuildingCount() && !building; ++b) {
+    const NRXCBuilding* c = game_->GetBuilding(b);
+    if (c->owner == 1 && game_->GetDeployCapability(c->col, c->row, 0, 1, 0) != 0 && map_->IsHexInView(c->col, c->row))
+      building = c;
+  }
+  ASSERT_NE(building, nullptr);
+  const int col = building->col, row = building->row;
+  std::vector<NRXCHexTroopRef> before;
+  game_->ListHexTroops(col, row, &before);
+  const int troops = game_->CountTroops(0);
+  const std::string picture = std::string(WG_BINARY_DIR) + "/wargame_production_map_window.png";
+  // A person at the window: the first row, then "生産" (and the pack choice
+  // as it comes).
+  std::atomic<bool> seen{false};
+  std::thread person([&] {
+    auto press = [](HWND dialog, int id) {
+      RECT r{};
+      GetWindowRect(GetDlgItem(dialog, id), &r);
+      plat::testing::Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    };
+    HWND dialog = nullptr;
+    for (int i = 0; i < 5000 && !dialog; ++i) {
+      dialog = plat::testing::FindWindowByTitle("生 産");
+      if (!dialog || !IsWindowVisible(dialog)) dialog = nullptr, std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (!dialog) return;
+    seen = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    RECT r{};
+    GetWindowRect(GetDlgItem(dialog, NRXCProductionWindow::kListId), &r);
+    plat::testing::Click(r.left + 40, r.top + 10);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    plat::testing::SaveDesktopPng(picture);
+    press(dialog, NRXCProductionWindow::kProduceId);
+    for (int i = 0; i < 2000 && IsWindow(dialog); ++i) {
+      HWND arms = GetWindow(dialog, GW_ENABLEDPOPUP);
+      if (arms && arms != dialog && IsWindowVisible(arms)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        press(arms, NRXCArmChangeWindow::kConfirmId);
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  });
+  plat::testing::SaveDesktopPng(std::string(WG_BINARY_DIR) + "/wargame_production_map_before.png");
+  theApp.dataObject = game_.get();  // the window's terrain tile draws from it
+  ClickHex(col, row);
+  person.join();
+  theApp.dataObject = nullptr;
+  std::printf("produced at %d,%d\n", col, row);
+  EXPECT_TRUE(seen.load());
+  EXPECT_EQ(game_->CountTroops(0), troops + 1);
+  std::vector<NRXCHexTroopRef> after;
+  game_->ListHexTroops(col, row, &after);
+  EXPECT_EQ(after.size(), before.size() + 1);
+  EXPECT_EQ(game_->mapInputFlag, 1);
+  plat::testing::PumpMessages();
+  plat::testing::SaveDesktopPng(std::string(WG_BINARY_DIR) + "/wargame_production_map_after.png");
+}
+
+// The hidden edit mode's "部隊配置" runs the real placement window for the
+// hex under the menu; the chosen weapon stands there afterwards.
+TEST_F(MapInputTest, DebugPlacementRunsTheRealWindowForTheHexUnderTheMenu) {
+  OpenHeiya();
+  const int col = 12, row = 4;
+  ASSERT_TRUE(map_->IsHexInView(col, row));
+  int x, y;
+  map_->HexToClient(col, row, &x, &y);
+  In().debugMenuPoint = POINT{x + map_->CellSize() / 2, y + map_->CellSize() / 2};
+  std::vector<NRXCHexTroopRef> before;
+  game_->ListHexTroops(col, row, &before);
+  const int troops = game_->GetTroopCount(1);
+  const uint32_t funds = game_->GetSide(1)->funds;
+  std::thread person([] {
+    HWND dialog = nullptr;
+    for (int i = 0; i < 5000 && !dialog; ++i) {
+      dialog = plat::testing::FindWindowByTitle(NRXCPlacementWindow::kCaption);
+      if (!dialog || !IsWindowVisible(dialog)) dialog = nullptr, std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (!dialog) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    RECT r{};
+    GetWindowRect(GetDlgItem(dialog, NRXCPlacementWindow::kListId), &r);
+    // The first weapon, twice: a double click places it.
+    plat::testing::Click(r.left + 40, r.top + 10);
+    plat::testing::Click(r.left + 40, r.top + 10);
+  });
+  In().DebugPlaceTroop(1);
+  person.join();
+  ASSERT_EQ(game_->GetTroopCount(1), troops + 1);
+  std::vector<NRXCHexTroopRef> after;
+  game_->ListHexTroops(col, row, &after);
+  EXPECT_EQ(after.size(), before.size() + 1);
+  EXPECT_EQ(game_->GetSide(1)->funds, funds);
 }
 
 // A right click in deployment mode ends it and tells the deployment window

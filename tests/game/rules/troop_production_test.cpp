@@ -179,3 +179,34 @@ TEST_F(ProductionTest, TheCapitalPositionNeedsTheCapitalBuildingInTheSidesHands)
   q->GetCapitalPosition(8, &col, &row);
   EXPECT_EQ(col, -1);
 }
+
+// A produced troop starts with its weapon's default pack, loaded from it.
+TEST_F(ProductionTest, AProducedTroopStartsWithTheDefaultPack) {
+  NRXCWeapon* w = const_cast<NRXCWeapon*>(q->WeaponById(kTankId));
+  w->defaultPack = 2;
+  w->packs[2].fuel = 77;
+  w->packs[0].fuel = 11;
+  const int t = q->ProduceTroop(4, 1, 0, kTankId, 3, 0, -1);
+  ASSERT_GE(t, 0);
+  EXPECT_EQ(q->GetTroop(0, t)->pack, 2);
+  EXPECT_EQ(q->GetTroop(0, t)->fuel, 77);
+}
+
+// The edit mode's placement: a full troop free of cost; the terrain, the
+// troop limit and a taken layer refuse.
+TEST_F(ProductionTest, PlacementIsFreeAndRefusesWhereTheTroopCannotStand) {
+  const uint32_t funds = q->GetSide(0)->funds;
+  ASSERT_TRUE(q->DebugPlaceWeaponTroop(4, 1, 0, kTankId));
+  ASSERT_EQ(q->GetTroopCount(0), 1);
+  const NRXCTroop* t = q->GetTroop(0, 0);
+  EXPECT_EQ(t->LivingUnits(), q->WeaponById(kTankId)->unitsPerTroop);
+  EXPECT_TRUE(t->IsOnMap());
+  EXPECT_EQ(q->GetSide(0)->funds, funds);
+  EXPECT_TRUE(q->IsHexLayerOccupied(4, 1, kLayerGround));
+  EXPECT_FALSE(q->DebugPlaceWeaponTroop(4, 1, 0, kTankId));  // the layer is taken
+  q->GetSide(0)->troopLimit = 1;
+  EXPECT_FALSE(q->DebugPlaceWeaponTroop(5, 1, 0, kTankId));  // the troop limit
+  q->GetSide(0)->troopLimit = 50;
+  EXPECT_FALSE(q->DebugPlaceWeaponTroop(4, 1, 0, 999));  // no such weapon
+  EXPECT_EQ(q->GetTroopCount(0), 1);
+}

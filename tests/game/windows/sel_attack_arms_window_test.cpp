@@ -81,7 +81,10 @@ TEST_F(SelAttackArmsTest, OpenedOnThePhaseThreadTheChoiceIsWrittenIntoThePair) {
     if (s != before && GetDlgItem(dialog_, NRXCSelAttackArmsWindow::kFirstSlotId + s)) other = s;
   if (other >= 0) {
     ClickAt(dialog_, 12 + 10, 148 + 22 * other + 10);
-    PumpUntil([&] { return game_->CombatPair().entry[0].slot == other; });
+    // Waited for through the button, which the window greys after it has
+    // written the pair: the pair itself is the phase thread's to write.
+    HWND chosen = GetDlgItem(dialog_, NRXCSelAttackArmsWindow::kFirstSlotId + other);
+    PumpUntil([&] { return !IsWindowEnabled(chosen); });
     EXPECT_EQ(game_->CombatPair().entry[0].slot, other);
     EXPECT_TRUE(IsWindowEnabled(current));
     EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog_, NRXCSelAttackArmsWindow::kFirstSlotId + other)));
