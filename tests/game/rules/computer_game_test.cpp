@@ -46,12 +46,16 @@ struct Scenario {
 
 void PrintTo(const Scenario& sc, std::ostream* os) { *os << sc.name; }
 
+// The game's result and, per side, its result, troops and buildings held.
 std::string ResultText(const NRXCGame& game) {
   std::string out = "result " + std::to_string(game.Progress().gameResult) + " sides";
   for (int s = 0; s < 8; ++s) {
     const NRXCSide* side = game.GetSide(s);
     if (side->controller == kControllerNone) continue;
-    out += " " + std::to_string(s) + ":" + std::to_string(side->result);
+    int held = 0;
+    for (const NRXCBuilding& b : game.Buildings()) held += b.owner == s + 1 ? 1 : 0;
+    out += " " + std::to_string(s) + ":" + std::to_string(side->result) + "/" + std::to_string(game.CountTroops(s)) +
+           "t/" + std::to_string(held) + "b";
   }
   return out;
 }
