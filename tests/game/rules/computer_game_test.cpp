@@ -27,6 +27,7 @@ namespace {
 
 // Only a hang reaches this; a turn that loops is caught by its work bound.
 constexpr DWORD kGameLimitMs = 3000000;
+constexpr int kTurns = 3;
 constexpr int kTurnCap = 100;
 constexpr int kPhaseAction = 5;
 // The work of a side's turn is measured in the virtual time its sleeps
@@ -155,6 +156,29 @@ class ComputerGameTest : public LoadedGameTest {
     return out;
   }
 
+  // Troop tables, funds and building owners at the end of the game.
+  std::string PlayOnce(const NRXCRandomPool* pool, NRXCRandomPool* poolOut) {
+    auto game = NewGame();
+    EXPECT_TRUE(game->LoadMap(Shipped("qpVmap/Kitamisaki.n5s").c_str()));
+    if (pool) game->randomPool = *pool;
+    if (poolOut) *poolOut = game->randomPool;
+    for (int s = 0; s < 2; ++s) game->GetSide(s)->controller = kControllerComputer;
+    game->SetRuleOption(kRuleProduction, 1);
+    game->mapHeader.SetTurnLimit(kTurns);
+    CourseScript script(*game, window_);
+    game->StartGame();
+    EXPECT_TRUE(script.Run(kGameLimitMs)) << "the game hangs";
+    std::string digest;
+    digest += std::to_string(game->Progress().turn) + ":";
+    for (int s = 0; s < 2; ++s) {
+      digest += std::to_string(game->GetSide(s)->funds) + "/" + std::to_string(game->CountTroops(s)) + ";";
+    }
+    for (const NRXCBuilding& b : game->Buildings()) digest += static_cast<char>('a' + b.owner);
+    if (!script.Ended()) game->EndGame();
+    window_.ClearRequests();
+    return digest;
+  }
+
   static void ExpectSameBytes(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, const char* what) {
     if (a == b) return;
     size_t at = 0;
@@ -173,6 +197,14 @@ class ComputerGameTest : public LoadedGameTest {
 
   RecordingMainWindow window_;
 };
+
+TEST_F(ComputerGameTest, KitamisakiRunsToItsEndAndReplaysTheSame) {
+  NRXCRandomPool pool;
+  const std::string first = PlayOnce(nullptr, &pool);
+  const std::string second = PlayOnce(&pool, nullptr);
+  EXPECT_EQ(first, second);
+  std::printf("end state: %s\n", first.c_str());
+}
 
 class ComputerAgainstComputer : public ComputerGameTest, public ::testing::WithParamInterface<Scenario> {};
 
