@@ -88,11 +88,13 @@ bool WaitFor(std::unique_lock<std::mutex>& lock, std::condition_variable& cv, ui
     return cv.wait_for(lock, std::chrono::milliseconds(timeoutMs), ready);
   }
   const uint64_t deadline = NowMs() + timeoutMs;
-  if (timeoutMs != kInfinite && !ready() && JumpTo(deadline)) return ready();
   WaiterRegistration registration(&cv);
   for (;;) {
+    // `ready` may take what it waits for (an auto-reset event): it is asked
+    // once per round and its true is returned at once.
     if (ready()) return true;
     if (timeoutMs != kInfinite && NowMs() >= deadline) return false;
+    if (timeoutMs != kInfinite && JumpTo(deadline)) continue;
     cv.wait_for(lock, kVirtualPoll);
   }
 }

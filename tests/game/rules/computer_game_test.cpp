@@ -105,7 +105,9 @@ class ComputerGameTest : public LoadedGameTest {
     const auto started = std::chrono::steady_clock::now();
     VirtualTimeMover clock(kClockStepMs);
     CourseScript script(game, window_);
-    script.productionAnswer = kAnswerNo;
+    // A person opens the production phase and ends it at once (answering
+    // no would hand it to the computer's planner).
+    script.productionAnswer = kAnswerYes;
     bool saved = false;
     std::atomic<uint64_t> troops{0};
     script.View().onPhaseChange = [&] {
