@@ -225,8 +225,6 @@ COLORREF LowValueColor(int value, int maximum) {
 
 // ---- The window ----
 
-void (*NRXCInfoPanelWindow::troopDetailOpener)(ktCWindow* owner, int table, int index) = nullptr;
-
 NRXCInfoPanelWindow::NRXCInfoPanelWindow(ktCWindow* owner) : ktCWindow(kClassName, owner, 0) {
   if (NRXCGame* game = Game()) panelWidth = game->GetInfoPanelWidth();
 }
@@ -574,7 +572,7 @@ void NRXCInfoPanelWindow::OnMouse(UINT message, int px, int py) {
   if (shownTable > 8 || shownIndex < 0 || shownIndex >= game->GetTroopCount(shownTable)) return;
   const NRXCTroop* troop = game->GetTroop(shownTable, shownIndex);
   if (!troop || !troop->IsOnMap()) return;
-  if (troopDetailOpener) troopDetailOpener(this, shownTable, shownIndex);
+  if (auto* main = dynamic_cast<NRXCMainWindow*>(parent)) main->ShowTroopDetail(shownTable, shownIndex, nullptr);
 }
 
 // ---- Turn area ----

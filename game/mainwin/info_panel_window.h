@@ -69,10 +69,6 @@ class NRXCInfoPanelWindow : public ktCWindow {
   void RefreshDisplaySetAButtons();
   void RefreshDisplaySetBButtons();
 
-  // Opens the troop detail window modally over the panel; set by that
-  // window's module (null: a click on the unit picture does nothing).
-  static void (*troopDetailOpener)(ktCWindow* owner, int table, int index);
-
   NRXCImageButton* Button(int id) const;
   const NRXCMiniMapGeometry& MiniMap() const { return mini_; }
 

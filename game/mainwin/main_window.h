@@ -104,6 +104,9 @@ class NRXCMainWindow : public ktCFrameWindow {
   void CloseToolWindow(ToolSlot slot);
   void ToggleToolWindow(ToolSlot slot);
   void ToggleCompanionShown(ToolSlot companion);
+  // 40104 and the window's close request: closing first ends a selection of
+  // troops for an automatic move.
+  void ToggleAutoMoveSet();
   void OpenThinkProgress(int kind);
   void CloseThinkProgress(ktCEvent* event);
   void SetThinkProgress(int percentage, int withEvent);
@@ -112,10 +115,15 @@ class NRXCMainWindow : public ktCFrameWindow {
   void CloseGameWindows(int restartMusic, int keepWeaponList);
   void OpenWeaponInfo(int key);
   void CloseWeaponInfo(int number);
+  // A detail window now shows another weapon.
+  void SetWeaponInfoKey(int number, int key);
   void OpenCampaignDeploy();
   void CloseCampaignDeploy(int answer);
   void NotifyGameStarted();
   void NotifyGameEnded();
+  // The terrain list's column chooser made anew for the rules now in
+  // force, shown when the old one was.
+  void RebuildLandListOptions();
   void UpdateTitle();
 
   // ---- Notices to the other windows (any thread; each only posts) ----
@@ -216,6 +224,22 @@ class NRXCMainWindow : public ktCFrameWindow {
   void StopThinking();
   void Surrender();
   void EndGameByCommand();
+  // 40043: the change-player dialog, then the turn goes on with whoever
+  // now plays the side to move.
+  void ChangePlayer();
+  // The troop detail window, modal, for a troop of a side table (0-8);
+  // `order` the opener's list of indexes to step through, or null.
+  void ShowTroopDetail(int table, int index, const std::vector<int>* order);
+  // F8: the detail of the troop the info panel shows, when it is on the
+  // map and not aboard a carrier, in a person's turn with nothing busy.
+  void ShowPanelTroopDetail();
+  // 40061: the scenario's briefing again, for review.
+  void ShowBriefingAgain();
+  // 40034-40036: the product-type list in mode 0 edit, 1 import, 2 export,
+  // refused while the map editor has it open.
+  void EditProductTypes(int mode);
+  // 40015: the environment window, then what its changes need redrawn.
+  void EditEnvironment();
   // A page of the help folder in the program's folder, by the desktop's
   // default opener.
   void OpenHelpPage(const char* page);
@@ -286,6 +310,7 @@ class NRXCMainWindow : public ktCFrameWindow {
   // Flashes the hex of a troop of table (0-8) before asking about it.
   void FlashTroopHex(int table, int index);
   void RedrawMap();
+  void RefreshAfterPlayerChange(int viewSide);
   void ResizeMapWindow(int width, int height);
   void MoveMapScreen();
   void RecreateMapSurfaces(int width, int height);
@@ -309,6 +334,8 @@ class NRXCMainWindow : public ktCFrameWindow {
   void DetachGameView();
 
   ktCWindow* toolWindows_[kToolSlotCount] = {};
+  // The victory conditions' view-mode window works on this copy.
+  uint8_t winInfoConditions_[40] = {};
   std::atomic<HWND> slotHandles_[kToolSlotCount] = {};
   std::atomic<HWND> panelHandle_{nullptr};
   std::atomic<HWND> mapHandle_{nullptr};

@@ -3,6 +3,7 @@
 // commands and the shared message-box and window-drag helpers.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "classlib/app.h"
 #include "classlib/profile.h"
@@ -10,7 +11,18 @@
 #include "game/mainwin/main_window_messages.h"
 #include "game/mainwin/map_window.h"
 #include "game/mainwin/map_window_constants.h"
+#include "game/mainwin/info_panel_window.h"
 #include "game/mainwin/version_dialog.h"
+#include "game/editors/environment_window.h"
+#include "game/editors/my_troop_window.h"
+#include "game/editors/product_type_list_dialog.h"
+#include "game/editors/rule_slot_list_dialog.h"
+#include "game/editors/think_slot_list_dialog.h"
+#include "game/setup/brief_dialog.h"
+#include "game/setup/save_game_dialog.h"
+#include "game/think/think_area_map.h"
+#include "game/windows/change_player_dialog.h"
+#include "game/windows/troop_detail_window.h"
 #include "game/rules/fill_requests.h"
 #include "game/state/environment.h"
 #include "game/state/game.h"
@@ -45,6 +57,10 @@ constexpr UINT kToolVisualMap = WM_USER + 115;
 constexpr UINT kToolPhaseEnd = WM_USER + 118;
 constexpr UINT kToolTurnEnd = WM_USER + 121;
 constexpr UINT kToolBorder = WM_USER + 123;
+constexpr UINT kToolSupplyLine = WM_USER + 124;
+
+// Held while the product types are edited, here or in the map editor.
+constexpr const char* kProductTypeMutex = "RA2005_ZORUVAD_AROZ";
 
 constexpr const char* kMenuLayerNames[6] = {"超高空(&V)", "高空(&H)", "低空(&L)", "地上(&A)", "海上(&S)", "海中(&U)"};
 constexpr const char* kPlainLayerNames[6] = {"超高空", "高空", "低空", "地上", "海上", "海中"};
@@ -375,7 +391,7 @@ int NRXCMainWindow::OnCommand(ktCMessage* msg, int id, int) {
     case 40101: toggle(kSenkaInfo, 0); break;
     case 40102: toggle(kHistory, 0); break;
     case 40109: toggle(kWinInfo, 0); break;
-    case 40104: toggle(kAutoMoveSet, 0); break;
+    case 40104: ToggleAutoMoveSet(); break;
     case 40021:
       if (tool)
         CloseToolWindow(kTool);
@@ -441,6 +457,28 @@ int NRXCMainWindow::OnCommand(ktCMessage* msg, int id, int) {
       if (!game || !game->battleShowing) EndDelegation();
       break;
     case 40074: RunAllAutoMoves(); break;
+    case 40043: ChangePlayer(); break;
+    case 40015: EditEnvironment(); break;
+    case 40034: EditProductTypes(0); break;
+    case 40035: EditProductTypes(1); break;
+    case 40036: EditProductTypes(2); break;
+    case 40048: {
+      NRXCRuleSlotListDialog dialog(this);
+      dialog.DoModal();
+      break;
+    }
+    case 40112: {
+      NRXCThinkSlotListDialog dialog(this);
+      dialog.DoModal();
+      break;
+    }
+    case 40113: {
+      NRXCMyTroopWindow window(this);
+      window.DoModal();
+      break;
+    }
+    case 40061: ShowBriefingAgain(); break;
+    case 40108: ShowPanelTroopDetail(); break;
     default:
       return 0;
   }
@@ -564,6 +602,181 @@ void NRXCMainWindow::Surrender() {
     game->SignalProductPhaseEnd(1);
 }
 
+void NRXCMainWindow::ShowTroopDetail(int table, int index, const std::vector<int>* order) {
+  NRXCGame* game = Game();
+  if (!game || table < 0 || table > 8 || index < 0 || index >= game->GetTroopCount(table)) return;
+  NRXCTroopInfoWindow window(this, table, index, 0);
+  window.list = order;
+  window.DoModal();
+}
+
+void NRXCMainWindow::ShowPanelTroopDetail() {
+  NRXCGame* game = Game();
+  if (!game || !game->gameRunning || !game->humanWaiting || game->actionBusy || game->attackBusy) return;
+  if (!infoPanel) return;
+  const int table = infoPanel->shownTable, index = infoPanel->shownIndex;
+  if (table < 0 || table > 7 || index < 0 || index >= game->GetTroopCount(table)) return;
+  const NRXCTroop* troop = game->GetTroop(table, index);
+  // A troop aboard a carrier is looked at through its carrier.
+  if (!troop || !troop->IsOnMap() || troop->carrierIndex != 0) return;
+  ShowTroopDetail(table, index, nullptr);
+}
+
+namespace {
+
+// The first side from `from` on (itself included when `self`) played by a
+// person and still in play; `from` when there is none.
+int NextPersonSide(const NRXCGame& game, int from, bool self) {
+  for (int k = self ? 0 : 1; k <= kSideCount; ++k) {
+    const int side = (from + k) % kSideCount;
+    const NRXCSide* s = game.GetSide(side);
+    if (s->controller == 1 && s->inPlay == 1) return side;
+  }
+  return from;
+}
+
+}  // namespace
+
+void NRXCMainWindow::RefreshAfterPlayerChange(int viewSide) {
+  NRXCGame* game = Game();
+  if (!game) return;
+  if (game->GetMapCellBits()) game->GetMapCellBits()->SetAll();
+  RedrawMap();
+  ShowSideInTroopLists(viewSide);
+  RefreshSenkaInfo();
+  RefreshCountryInfo();
+  RefreshInfoPanel();
+  RefreshHistory();
+}
+
+void NRXCMainWindow::ChangePlayer() {
+  NRXCGame* game = Game();
+  if (!game || !game->gameRunning) return;
+  const uint8_t input = game->mapInputFlag;
+  game->mapInputFlag = 0;
+  {
+    NRXCChangePlayerDialog dialog(this);
+    dialog.DoModal();
+  }
+  game->mapInputFlag = input;
+  NRXCGameProgress& progress = game->Progress();
+  const int side = progress.currentSide;
+  if (side >= kSideCount) return;
+  const bool person = game->GetSide(side)->controller == 1;
+  if (game->IsThinkPauseRequested()) {
+    if (person) {
+      game->ClearHexTurnMarks();
+      if (NRXCThinkAreaMap* area = game->GetAreaMap()) area->Update(*game, side);
+      progress.viewSide = static_cast<uint8_t>(side);
+      RefreshAfterPlayerChange(side);
+      game->ResumeThink(4);
+    } else {
+      const int view = progress.viewSide < kSideCount ? progress.viewSide : side;
+      progress.viewSide = static_cast<uint8_t>(NextPersonSide(*game, view, true));
+      RefreshAfterPlayerChange(progress.viewSide);
+    }
+    return;
+  }
+  if (person) return;
+  // The computer takes over the side whose turn it is.
+  if (NRXCThinkAreaMap* area = game->GetAreaMap()) area->Update(*game, side);
+  if (progress.viewSide < kSideCount && game->GetSide(progress.viewSide)->controller != 1)
+    progress.viewSide = static_cast<uint8_t>(NextPersonSide(*game, progress.viewSide, false));
+  if (progress.phase == kPhaseAct)
+    game->SignalActionPhaseEnd(0);
+  else
+    game->SignalProductPhaseEnd(0);
+  RefreshAfterPlayerChange(progress.viewSide);
+}
+
+void NRXCMainWindow::ShowBriefingAgain() {
+  NRXCBriefDialog dialog(this, 1);
+  dialog.DoModal();
+}
+
+void NRXCMainWindow::EditProductTypes(int mode) {
+  // The map editor program edits the same file; only one may at a time.
+  if (HANDLE other = OpenMutexA(MUTEX_ALL_ACCESS, FALSE, kProductTypeMutex)) {
+    CloseHandle(other);
+    MessageBoxA(nullptr, "生産タイプ編集は、ゲーム、マップエディタで同時に行うことは出来ません。", "注意", MB_OK);
+    return;
+  }
+  HANDLE mine = CreateMutexA(nullptr, FALSE, kProductTypeMutex);
+  {
+    NRXCProductTypeListDialog dialog(this, mode);
+    dialog.DoModal();
+  }
+  if (mine) CloseHandle(mine);
+  PostToSlot(kWeaponList, kMsgWeaponListTypesChanged);
+}
+
+void NRXCMainWindow::EditEnvironment() {
+  NRXCGame* game = Game();
+  if (!game) return;
+  const NRXCEnvironment before = game->environment;
+  const uint8_t supplyBefore = game->mapDisplaySwitches[2];
+  int answer = 0;
+  bool colours = false;
+  {
+    NRXCEnvironmentWindow window(this);
+    window.DoModal();
+    answer = window.result;
+    colours = window.ColorsChanged();
+  }
+  NRXCEnvironment& now = game->environment;
+  if (now.fixedInfoPanel != before.fixedInfoPanel || now.leftInfoPanel != before.leftInfoPanel) {
+    PostToMap(kMapPanelLayout);
+    PostToPanel(kMsgPanelPlacement);
+  }
+  if (colours) {
+    game->BuildSideUnitBitmaps();
+    PostToMap(kMapReloadEffects);
+    PostToMap(kMapReloadUnits);
+  }
+  if (answer != 1) {
+    // The volume controls acted at once; a cancel takes them back.
+    now.waveVolume = before.waveVolume;
+    now.seVolume = before.seVolume;
+    ktCProfile("Environment", "WaveVolume").WriteInt(before.waveVolume);
+    ktCProfile("Environment", "SeVolume").WriteInt(before.seVolume);
+    SetBgmVolume(before.waveVolume);
+    SetSoundEffectVolume(before.seVolume);
+    return;
+  }
+  const bool icons = now.showUnitIcon != before.showUnitIcon;
+  if (icons && !colours) PostToMap(kMapReloadUnits);
+  if (game->gameRunning) {
+    const bool panel = colours || icons;
+    if (panel) {
+      PostToPanel(kMsgPanelRefreshTroop);
+      PostToPanel(kMsgPanelRefreshCell);
+      PostToPanel(kMsgPanelTerrainEffect);
+    }
+    const bool supply = game->mapDisplaySwitches[2] != supplyBefore;
+    bool redraw = panel || supply || now.mapOnTroopNum != before.mapOnTroopNum ||
+                  now.mapOnLabelSize != before.mapOnLabelSize || now.mapOnLabel != before.mapOnLabel ||
+                  now.mapOnWinLabelSize != before.mapOnWinLabelSize || now.mapOnWinLabel != before.mapOnWinLabel ||
+                  now.fixedInfoPanel != before.fixedInfoPanel || now.leftInfoPanel != before.leftInfoPanel ||
+                  now.showQuickLabelBitmap != before.showQuickLabelBitmap;
+    if (now.stageNight != before.stageNight) {
+      if (mapWindow) mapWindow->ApplyNightSetting(0);
+      redraw = true;
+    }
+    if (redraw) {
+      if (game->GetMapCellBits()) game->GetMapCellBits()->SetAll();
+      RedrawMap();
+      PostToSlot(kTool, kToolLabels);
+      if (supply) PostToSlot(kTool, kToolSupplyLine);
+    }
+  }
+  if (now.playBgm != before.playBgm) {
+    if (now.playBgm)
+      ResumeBgm();
+    else
+      StopAllSound();
+  }
+}
+
 void NRXCMainWindow::EndGameByCommand() {
   NRXCGame* game = Game();
   if (!game || !game->CanUserOperate() || !game->gameRunning) return;
@@ -679,25 +892,14 @@ bool NRXCMainWindow::SaveGameAs() {
   std::string folder;
   BuildDataPath(folder, "save\\", kDataFolderProgram);
   folder = SettingOr("SaveGamePath", folder);
-  char file[MAX_PATH] = {};
-  const std::string proposed = FileNamePart(game->currentSavePath);
-  snprintf(file, sizeof file, "%s", proposed.c_str());
-  OPENFILENAMEA save{};
-  save.lStructSize = sizeof save;
-  save.hwndOwner = handle;
-  save.lpstrFilter = "ｾｰﾌﾞﾃﾞｰﾀ\0*.*\0";
-  save.lpstrFile = file;
-  save.nMaxFile = sizeof file;
-  save.lpstrInitialDir = folder.c_str();
-  save.lpstrTitle = "名前を付けてｹﾞｰﾑ保存";
-  save.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
-  const uint8_t input = game->mapInputFlag;
-  game->mapInputFlag = 0;
-  const bool chosen = GetSaveFileNameA(&save) != 0;
-  game->mapInputFlag = input;
-  if (!chosen) return false;
-  const std::string path = file;
-  ktCProfile("Environment", "SaveGamePath").WriteString(FolderOf(path).c_str());
+  std::string path;
+  {
+    NRXCSaveGameDialog dialog(this);
+    const bool chosen = dialog.Run(folder, 0, FileNamePart(game->currentSavePath));
+    path = dialog.Path();
+    if (chosen) ktCProfile("Environment", "SaveGamePath").WriteString(dialog.Folder().c_str());
+    if (!chosen) return false;
+  }
   // A failed save keeps the game's previous name: a later overwrite-save
   // must not go to the path that failed.
   const std::string previous = game->currentSavePath;

@@ -119,6 +119,7 @@ inline constexpr UINT kMsgPanelShowCell = WM_USER + 110;       // wParam column,
 inline constexpr UINT kMsgPanelRefreshCell = WM_USER + 111;
 inline constexpr UINT kMsgPanelRefreshSides = WM_USER + 115;
 inline constexpr UINT kMsgPanelTerrainEffect = WM_USER + 118;  // wParam flag
+inline constexpr UINT kMsgPanelPlacement = WM_USER + 119;      // fixed or left-side setting changed
 
 // To the tool and list windows.
 inline constexpr UINT kMsgToolRefresh = WM_USER + 105;         // wParam flag (troop list)
@@ -149,6 +150,8 @@ inline constexpr UINT kMsgToolRuleInfoClosed = WM_USER + 112;
 
 // To the weapon list: the game's production list changed.
 inline constexpr UINT kMsgWeaponListRebuild = WM_USER + 108;
+// To the weapon list: the product types were edited.
+inline constexpr UINT kMsgWeaponListTypesChanged = WM_USER + 105;
 
 // To the tool window: the phase changed, the production phase began, an
 // automatic-move selection started or ended, and its end buttons come back

@@ -15,6 +15,7 @@
 #include "game/mainwin/tool_window.h"
 #include "game/mainwin/main_window_messages.h"
 #include "game/mainwin/map_window.h"
+#include "game/mainwin/map_input.h"
 #include "game/mainwin/map_window_constants.h"
 #include "game/mainwin/phase_info_dialog.h"
 #include "game/mainwin/ui_requests.h"
@@ -26,6 +27,7 @@
 #include "game/state/mbcs_text.h"
 #include "game/state/think_progress.h"
 #include "game/state/troops/supply_order.h"
+#include "game/rules/action_state.h"
 #include "game/rules/course_state.h"
 #include "game/rules/fill_requests.h"
 #include "game/windows/fill_troop_window.h"
@@ -37,6 +39,14 @@
 #include "game/windows/auto_move_set_window.h"
 #include "game/windows/campaign_troop_deploy_window.h"
 #include "game/windows/condition_info_window.h"
+#include "game/windows/destroyed_troop_list_window.h"
+#include "game/windows/history_window.h"
+#include "game/windows/move_cost_list_window.h"
+#include "game/windows/side_info_window.h"
+#include "game/windows/terrain_list_window.h"
+#include "game/windows/victory_conditions_window.h"
+#include "game/windows/weapon_detail_window.h"
+#include "game/windows/weapon_list_window.h"
 #include "game/windows/senka_info_window.h"
 #include "game/windows/troop_list_option_window.h"
 #include "game/windows/troop_list_window.h"
@@ -165,7 +175,7 @@ bool NRXCMainWindow::HandleRequest(UINT message, WPARAM wParam, LPARAM lParam) {
     case kMsgToggleLandListOption: ToggleCompanionShown(kLandListOption); break;
     case kMsgFanfareStart: PlayFanfare(); break;
     case kMsgFanfareEnd: EndFanfare(); break;
-    case kMsgCloseAutoMoveSet: ToggleToolWindow(kAutoMoveSet); break;
+    case kMsgCloseAutoMoveSet: ToggleAutoMoveSet(); break;
     case kMsgAskProduction: AskProduction(EventIn(wParam)); break;
     case kMsgRunAllAutoMoves: RunAllAutoMoves(); break;
     case kMsgPhaseLoopEnded: EndGameAfterResult(); break;
@@ -295,6 +305,14 @@ void NRXCMainWindow::OpenToolWindow(ToolSlot slot) {
     return;
   }
   SetSlot(slot, window);
+  // The lists and the history come up hidden at their places; the other
+  // windows show themselves.
+  if (slot == kLandList || slot == kLandMoveList || slot == kLandAvoidList || slot == kLandTransportList ||
+      slot == kWeaponList || slot == kHistory) {
+    SetWindowPos(window->GetHandle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    ShowWindow(window->GetHandle(), SW_SHOW);
+    UpdateWindow(window->GetHandle());
+  }
   const ToolSlot companion = CompanionOf(slot);
   if (companion == kToolSlotCount) return;
   // The companion waits hidden until its list's ">>" asks for it.
@@ -310,24 +328,56 @@ void NRXCMainWindow::OpenToolWindow(ToolSlot slot) {
 ktCWindow* NRXCMainWindow::NewToolWindow(ToolSlot slot) {
   NRXCGame* game = Game();
   switch (slot) {
+    case kLandList: return new NRXCLandListWindow(this);
+    case kLandMoveList: return new NRXCLandMoveListWindow(this);
+    case kLandAvoidList: return new NRXCLandAvoidListWindow(this);
+    case kLandTransportList: return new NRXCLandTransportListWindow(this);
+    case kWeaponList: return new NRXCWeaponListWindow(this);
     case kRuleInfo:
       if (game && game->simpleMode == 1) return new NRXCSimpleRuleInfoWindow(this);
       return new NRXCRuleInfoWindow(this);
     case kTroopList: return new NRXCTroopListWindow(this);
+    case kDestroyTroopList: return new NRXCDestroyTroopListWindow(this);
+    case kCountryInfo: return new NRXCCountryInfoWindow(this);
     case kConditionInfo: return new NRXCConditionInfoWindow(this);
     case kTool: return new NRXCToolWindow(this);
     case kSenkaInfo: return new NRXCSenkaInfoWindow(this);
     case kAutoMoveSet: return new NRXCAutoMoveSetWindow(this);
-    // The terrain and weapon lists, the tool window, the destroyed-troop
-    // list, the side information, the history and the victory conditions
-    // come with their own windows' classes.
+    case kHistory: {
+      auto* history = new NRXCHistoryWindow(this);
+      // Opening creates it; a failure leaves no window behind.
+      if (!history->Open() && !history->GetHandle()) {
+        delete history;
+        return nullptr;
+      }
+      return history;
+    }
+    case kWinInfo: {
+      // The window works on a copy; in view mode nothing is written back.
+      if (game) game->GetVictoryFlags(winInfoConditions_);
+      auto* window = new NRXCWinInfoWindow(this, 1, winInfoConditions_, 1);
+      return window;
+    }
     default: return nullptr;
   }
 }
 
 ktCWindow* NRXCMainWindow::NewCompanionWindow(ToolSlot companion, ktCWindow* list) {
-  if (companion == kTroopListOption) return new NRXCTroopListOptionWindow(this, list);
-  return nullptr;
+  NRXCGame* game = Game();
+  switch (companion) {
+    case kTroopListOption: return new NRXCTroopListOptionWindow(this, list);
+    case kLandListOption: {
+      auto* options = new NRXCLandListOptionWindow(this, list, game);
+      if (auto* land = dynamic_cast<NRXCLandListWindow*>(list)) land->options = options;
+      return options;
+    }
+    case kHistoryOption: {
+      auto* options = new NRXCHistoryOptionWindow(this, list, game);
+      if (auto* history = dynamic_cast<NRXCHistoryWindow*>(list)) history->options = options;
+      return options;
+    }
+    default: return nullptr;
+  }
 }
 
 void NRXCMainWindow::CloseToolWindow(ToolSlot slot) {
@@ -345,6 +395,13 @@ void NRXCMainWindow::ToggleToolWindow(ToolSlot slot) {
     CloseToolWindow(slot);
   else
     OpenToolWindow(slot);
+}
+
+void NRXCMainWindow::ToggleAutoMoveSet() {
+  // A selection of troops for an automatic move ends with its window.
+  if (toolWindows_[kAutoMoveSet])
+    if (NRXCGame* game = Game(); game && game->Action().groupSelecting) CancelSelection();
+  ToggleToolWindow(kAutoMoveSet);
 }
 
 void NRXCMainWindow::ToggleCompanionShown(ToolSlot companion) {
@@ -420,8 +477,11 @@ void NRXCMainWindow::CloseGameWindows(int restartMusic, int keepWeaponList) {
     }
   }
   // Closed without touching their keys: the next game reopens the same set.
+  // A deployment cut short by the end of the game goes with it; the stop
+  // releases the phase thread's wait for its answer.
+  if (mapWindow) mapWindow->Input().deployWindow = nullptr;
   for (ToolSlot slot : {kTroopList, kTroopListOption, kDestroyTroopList, kCountryInfo, kTool, kAutoMoveSet,
-                        kConditionInfo, kSenkaInfo, kRuleInfo, kWinInfo, kHistory, kHistoryOption}) {
+                        kConditionInfo, kSenkaInfo, kRuleInfo, kWinInfo, kHistory, kHistoryOption, kCampaignDeploy}) {
     if (ktCWindow* window = toolWindows_[slot]) {
       SetSlot(slot, nullptr);
       window->Destroy();
@@ -446,7 +506,28 @@ void NRXCMainWindow::OpenWeaponInfo(int key) {
     MessageBoxA(handle, "これ以上兵器詳細ウィンドウを開くことはできません。", "注意", MB_OK);
     return;
   }
-  // The weapon detail window comes with its own class.
+  bool used[100] = {};
+  for (const WeaponInfoEntry& entry : weaponInfoWindows)
+    if (entry.number >= 0 && entry.number < 100) used[entry.number] = true;
+  int number = 0;
+  while (number < 99 && used[number]) ++number;
+  auto* window = new NRXCWeaponInfoWindow(this, key, number, 0);
+  window->onWeaponChanged = [this](int shown, int weapon) { SetWeaponInfoKey(shown, weapon); };
+  weaponInfoWindows.push_back({window, number, key});
+  if (!window->CreateModeless()) {
+    // Nothing of it is left to close later.
+    for (auto it = weaponInfoWindows.begin(); it != weaponInfoWindows.end(); ++it)
+      if (it->window == window) {
+        weaponInfoWindows.erase(it);
+        break;
+      }
+    if (!window->GetHandle()) delete window;
+  }
+}
+
+void NRXCMainWindow::SetWeaponInfoKey(int number, int key) {
+  for (WeaponInfoEntry& entry : weaponInfoWindows)
+    if (entry.number == number) entry.key = key;
 }
 
 void NRXCMainWindow::CloseWeaponInfo(int number) {
@@ -454,6 +535,7 @@ void NRXCMainWindow::CloseWeaponInfo(int number) {
     if (it->number != number) continue;
     ktCWindow* window = it->window;
     weaponInfoWindows.erase(it);
+    if (auto* dialog = dynamic_cast<ktCDialog*>(window)) dialog->result = 0;
     if (window) window->Destroy();
     return;
   }
@@ -467,6 +549,9 @@ void NRXCMainWindow::OpenCampaignDeploy() {
     else if (!window->GetHandle())
       delete window;
   }
+  // The map input tells the window when a placement on the map ends.
+  if (mapWindow && toolWindows_[kCampaignDeploy])
+    mapWindow->Input().deployWindow = toolWindows_[kCampaignDeploy]->GetHandle();
   NRXCGame* game = Game();
   if (game && mapWindow) {
     MarkAllHexes(game);
@@ -479,8 +564,8 @@ void NRXCMainWindow::OpenCampaignDeploy() {
 }
 
 void NRXCMainWindow::CloseCampaignDeploy(int answer) {
-  if (NRXCGame* game = Game())
-    if (ktCEvent* event = game->answerEvent.load()) event->Signal(answer);
+  if (NRXCGame* game = Game()) game->SignalAnswer(answer);
+  if (mapWindow) mapWindow->Input().deployWindow = nullptr;
   if (ktCWindow* window = toolWindows_[kCampaignDeploy]) {
     SetSlot(kCampaignDeploy, nullptr);
     window->Destroy();
@@ -490,11 +575,34 @@ void NRXCMainWindow::CloseCampaignDeploy(int answer) {
 void NRXCMainWindow::NotifyGameStarted() {
   PostTo(toolWindows_[kLandList], kMsgWindowRefresh);
   for (const WeaponInfoEntry& entry : weaponInfoWindows) PostTo(entry.window, kMsgWindowRefresh);
+  RebuildLandListOptions();
 }
 
 void NRXCMainWindow::NotifyGameEnded() {
   PostTo(toolWindows_[kLandList], kMsgWindowReload);
   for (const WeaponInfoEntry& entry : weaponInfoWindows) PostTo(entry.window, kMsgWindowReload);
+  RebuildLandListOptions();
+}
+
+void NRXCMainWindow::RebuildLandListOptions() {
+  // The rules of the game that starts or ends decide which boxes it offers.
+  ktCWindow* old = toolWindows_[kLandListOption];
+  ktCWindow* list = toolWindows_[kLandList];
+  if (!old || !list) return;
+  const bool shown = old->GetHandle() && IsWindowVisible(old->GetHandle());
+  if (auto* land = dynamic_cast<NRXCLandListWindow*>(list)) land->options = nullptr;
+  SetSlot(kLandListOption, nullptr);
+  old->Destroy();
+  ktCWindow* fresh = NewCompanionWindow(kLandListOption, list);
+  if (!fresh) return;
+  if (!fresh->GetHandle()) {
+    if (auto* land = dynamic_cast<NRXCLandListWindow*>(list)) land->options = nullptr;
+    delete fresh;
+    return;
+  }
+  SetSlot(kLandListOption, fresh);
+  if (auto* options = dynamic_cast<NRXCLandListOptionWindow*>(fresh)) options->Place();
+  ShowWindow(fresh->GetHandle(), shown ? SW_SHOW : SW_HIDE);
 }
 
 void NRXCMainWindow::UpdateTitle() {
@@ -677,14 +785,20 @@ void NRXCMainWindow::ResumeThinking(int flag) {
   if (!game) return;
   int code = 0;
   const int side = game->Progress().currentSide;
-  if (game->IsHumanSide(side)) {
+  if (side < kSideCount && game->IsHumanSide(side)) {
+    // A person took the side over while the computer was paused.
+    game->Progress().viewSide = static_cast<uint8_t>(side);
     MarkAllHexes(game);
     RedrawMap();
+    ShowSideInTroopLists(side);
+    RefreshSenkaInfo();
+    RefreshHistory();
+    RefreshCountryInfo();
     code = 4;
   }
-  if (game->thinkPauseRequest) {
-    game->thinkPauseRequest = 0;
-    if (ktCEvent* event = game->thinkPauseEvent.load()) event->Signal(code);
+  if (game->IsThinkPauseRequested()) {
+    // The paused computer turn waits on its resume slot.
+    game->ResumeThink(code);
     if (flag == 1) PostTo(toolWindows_[kThinkProgress], kMsgThinkResume);
   }
 }

@@ -17,6 +17,7 @@
 #include "game/rules/rules_constants.h"
 #include "game/state/environment.h"
 #include "game/state/game.h"
+#include "game/windows/merge_window.h"
 
 using namespace nrxc;
 
@@ -299,13 +300,18 @@ void NRXCMapInput::ClickInState(int col, int row) {
       NRXCHexTroopRef ref;
       if (!w || !g.GetHexTroop(col, row, w->Layer(), &ref)) return;
       int units = 0;
-      if (windows.merge && windows.merge(map_, ActingSide(), ActingTroop(), ref.index, col, row, &units))
+      const bool ok = windows.merge ? windows.merge(map_, ActingSide(), ActingTroop(), ref.index, col, row, &units)
+                                    : RunMergeWindow(ref.index, &units);
+      if (ok)
         ExecuteCommand(kCommandMerge, static_cast<int32_t>(MakeItem(ref.table, ref.index)), units);
       return;
     }
     case kInputSplit: {
       int units = 0;
-      if (windows.split && windows.split(map_, ActingSide(), ActingTroop(), targetCol, targetRow, col, row, &units))
+      const bool ok = windows.split
+                          ? windows.split(map_, ActingSide(), ActingTroop(), targetCol, targetRow, col, row, &units)
+                          : RunSplitWindow(col, row, &units);
+      if (ok)
         ExecuteCommand(kCommandSplit, hex, units);
       return;
     }
@@ -703,4 +709,32 @@ bool NRXCMapInput::OnRightButtonDown(int x, int y, bool shiftHeld) {
     return true;
   }
   return false;
+}
+
+// The merge and split windows change nothing in the game: they work on
+// copies of the troops, and the chosen count is the second troop's living
+// units. The map takes no input while one is open; the flag it had is put
+// back afterwards.
+bool NRXCMapInput::RunMergeWindow(int partner, int* units) {
+  NRXCGame& g = Game();
+  const uint8_t input = g.mapInputFlag;
+  g.mapInputFlag = 0;
+  NRXCMergeWindow window(map_, g, ActingSide(), ActingTroop(), partner, targetCol, targetRow);
+  window.DoModal();
+  g.mapInputFlag = input;
+  if (window.result != 1) return false;
+  *units = window.Second().LivingUnits();
+  return true;
+}
+
+bool NRXCMapInput::RunSplitWindow(int col, int row, int* units) {
+  NRXCGame& g = Game();
+  const uint8_t input = g.mapInputFlag;
+  g.mapInputFlag = 0;
+  NRXCSplitWindow window(map_, g, ActingSide(), ActingTroop(), targetCol, targetRow, col, row);
+  window.DoModal();
+  g.mapInputFlag = input;
+  if (window.result != 1) return false;
+  *units = window.Second().LivingUnits();
+  return true;
 }

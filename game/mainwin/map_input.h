@@ -114,9 +114,6 @@ struct NRXCMapPlayWindows {
   // Deployment where the troop may both stand and be stored: 1 place, 0
   // store.
   std::function<int(NRXCMapWindow*)> deployChoice;
-  // The campaign's placement of carry-over troop `troop` of side `side`
-  // (store: into the building of the hex); true when placed.
-  std::function<bool(int side, int troop, int col, int row, int store)> placeCarryOver;
 };
 
 class NRXCMapInput {
@@ -160,6 +157,10 @@ class NRXCMapInput {
   void BeginDestroy(int slot);
   void ChooseSelfDestructWeapon(int table, int index);
   void RunArmsExchange(int code, int value);
+  // The real merge and split windows: true on OK with the second troop's
+  // number of units.
+  bool RunMergeWindow(int partner, int* units);
+  bool RunSplitWindow(int col, int row, int* units);
   void BeginBridge();
   void BeginDropHexChoice();
   bool BeginBuildingFire(int building);

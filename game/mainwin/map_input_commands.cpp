@@ -8,6 +8,7 @@
 #include "game/mainwin/map_window_constants.h"
 #include "game/mainwin/troop_command_window.h"
 #include "game/mainwin/weapon_slot_menu.h"
+#include "game/windows/arm_change_window.h"
 #include "game/windows/sel_attack_arms_window.h"
 #include "game/rules/action_state.h"
 #include "game/rules/command_state.h"
@@ -558,7 +559,17 @@ void NRXCMapInput::RunArmsExchange(int code, int value) {
   const int side = ActingSide(), troop = ActingTroop();
   map_input_view::EnableTroopList(g, 0);
   int pack = 0;
-  const bool ok = windows.armChange && windows.armChange(map_, side, troop, &pack);
+  bool ok = false;
+  if (windows.armChange) {
+    ok = windows.armChange(map_, side, troop, &pack);
+  } else {
+    // The window keeps the map's input off while it is open and puts back
+    // what it found.
+    NRXCArmChangeWindow arms(map_, g, side, troop, -1);
+    arms.DoModal();
+    ok = arms.result == 1;
+    pack = arms.SelectedPack();
+  }
   map_input_view::EnableTroopList(g, 1);
   const NRXCTroop* t = g.GetTroop(side, troop);
   if (ok && g.gameRunning && t && pack != t->pack) {

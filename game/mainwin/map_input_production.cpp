@@ -45,17 +45,18 @@ void NRXCMapInput::BeginDeployMode(int troop) {
   NRXCGame& g = Game();
   deployMode = true;
   deployTroop = troop;
-  const int side = g.Progress().currentSide;
-  for (int row = 0; row < g.MapHeight(); ++row)
-    for (int col = 0; col < g.MapWidth(); ++col)
-      if (g.GetDeployCapability(col, row, side, 1, 0) != 0) g.SetHexFlag(col, row, kHexReach);
+  // The deploy area's hexes where this troop may stand or be stored.
+  std::vector<NRXCHexPoint> area;
+  g.CollectMarkedHexes(area);
+  for (const NRXCHexPoint& p : area)
+    if (g.CanDeployCarriedTroop(troop, p.col, p.row)) g.SetHexFlag(p.col, p.row, kHexReach);
   Redraw();
 }
 
 void NRXCMapInput::DeployAt(int col, int row) {
   NRXCGame& g = Game();
   if (!(g.HexFlags(col, row) & kHexReach)) return;
-  const int side = g.Progress().currentSide;
+  const int side = g.CampaignSide() % kSideCount;
   const NRXCTroop* t = deployTroop >= 0 && deployTroop < g.GetCarryOverCount() ? g.GetCarryOverTroop(deployTroop) : nullptr;
   const NRXCWeapon* w = t ? g.WeaponById(t->weaponId) : nullptr;
   bool canStand = false, canStore = false;
@@ -76,10 +77,14 @@ void NRXCMapInput::DeployAt(int col, int row) {
     canStand = place == 1;
     canStore = place != 1;
   }
-  // Where the troop can neither stand nor be stored nothing is placed.
+  // Where the troop can neither stand nor be stored nothing is placed, and
+  // the deployment window hears that nothing was.
   bool placed = false;
-  if ((canStand || canStore) && windows.placeCarryOver)
-    placed = windows.placeCarryOver(side, deployTroop, col, row, canStand ? 0 : 1);
+  if (canStand || canStore) placed = g.PlaceCarryOverTroop(side, deployTroop, col, row, canStand ? 0 : 1);
+  if (placed) {
+    if (NRXCMapCellBits* bits = g.GetMapCellBits()) bits->SetAll();
+    map_->RedrawAll(false);
+  }
   EndDeployMode(placed ? 1 : 0);
 }
 

@@ -75,6 +75,7 @@ bool NRXCGame::IsGameEnding() const { return course_->stopBytes[0].load() == 0xF
 
 bool NRXCGame::BeginCarryOverDeployment() {
   course_->carryOverDeploying = 1;
+  PrepareCarryOverDeployment();
   const HWND main = theApp.mainWindow ? theApp.mainWindow->GetHandle() : nullptr;
   bool placed = false;
   if (main) {

@@ -440,8 +440,7 @@ void ExecuteTroopCommand(NRXCGame& game, const std::vector<NRXCHexPoint>& routeI
     if (code == kCommandLoad && (t.flags & kTroopCarried)) {
       int ot = -1, oi = -1, tt = -1, ti = -1;
       game.GetOutermostCarrier(side, index, &ot, &oi);
-      game.GetOutermostCarrier(TroopRefTable(static_cast<uint32_t>(p1)), TroopRefIndex(static_cast<uint32_t>(p1)), &tt,
-                               &ti);
+      game.GetOutermostCarrier(p1, p2, &tt, &ti);  // the carrier: table p1, index p2
       skip = ot == tt && oi == ti;
     }
     if (!skip) {

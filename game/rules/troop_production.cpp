@@ -263,7 +263,7 @@ struct Arrival {
 };
 
 // Puts a carrier's cargo on its hex, recursively, each counted and logged.
-void PlaceCargo(NRXCGame& game, int side, int troop, std::vector<Arrival>& arrivals, int depth) {
+void PlaceArrivingCargo(NRXCGame& game, int side, int troop, std::vector<Arrival>& arrivals, int depth) {
   const NRXCTroop* carrier = game.GetTroop(side, troop);
   if (!carrier || !(carrier->flags & kTroopCarriesCargo) || depth > 8) return;
   for (uint16_t ref : carrier->cargo) {
@@ -278,7 +278,7 @@ void PlaceCargo(NRXCGame& game, int side, int troop, std::vector<Arrival>& arriv
     if (cs < kSideCount) game.GetSide(cs)->unitsAtStart += static_cast<uint32_t>(c->LivingUnits());
     arrivals.push_back(Arrival{cs, ci});
     game.History().LogReinforcement(cs, ci);
-    PlaceCargo(game, cs, ci, arrivals, depth + 1);
+    PlaceArrivingCargo(game, cs, ci, arrivals, depth + 1);
   }
 }
 
@@ -324,7 +324,7 @@ void NRXCGame::ArriveReinforcements(int side) {
     History().LogReinforcement(side, i);
     const bool onMap = !(t->flags & kTroopOffMapMask);
     if (onMap) AddTroopSight(t->col, t->row, side, i, 1);
-    PlaceCargo(*this, side, i, arrivals, 0);
+    PlaceArrivingCargo(*this, side, i, arrivals, 0);
     if (hidden || !onMap) continue;
     if (w && (w->CanAttackSomeClass(*this) || w->HasCoverageRadius())) {
       AddTroopCoverage(side, i);

@@ -659,6 +659,14 @@ class NRXCGame : public ktCDataObject {
 
   // Hex labels of the loaded map.
   NRXCHexLabelTable hexLabels;
+  // The civilian side's two evacuation points (A, B): column, row and
+  // whether the point is in use.
+  struct EvacuationPoint {
+    uint8_t col = 0;
+    uint8_t row = 0;
+    uint8_t on = 0;
+  };
+  EvacuationPoint evacuationPoints[2];
 
   // The scenario's briefing block: nine texts and three bytes.
   static constexpr size_t kBriefingSize = 16063;
@@ -780,6 +788,39 @@ class NRXCGame : public ktCDataObject {
   const NRXCTroop* GetCarryOverTroop(int i) const { return &carryOverTroops_[i]; }
   // Lowest troop number (from 1) that no record of the carry-over table uses.
   int FindFreeCarryOverNumber() const;
+
+  // ---- The player's placement of the carried-over troops before the first
+  //      turn of a campaign map (carry_over_placement.cpp) ----
+  // The layers the deployment admits (bit n: layer n), the number of troops
+  // that may still be placed and that number when the deployment began. A
+  // placed record's byte 106 holds only the low byte of its troop's slot:
+  // the whole slot is kept here, -1 while the record waits.
+  struct CarryOverDeployment {
+    uint8_t layerMask = 0;
+    int room = 0;
+    int roomAtStart = 0;
+    std::vector<int> placedSlot;
+  };
+  CarryOverDeployment carryOverDeploy;
+  // Steps of BeginCarryOverDeployment before its request: the layers, the
+  // room, the view side and the deploy area, seen by the player side.
+  void PrepareCarryOverDeployment();
+  // Each returns whether something changed.
+  bool PlaceCarryOverTroop(int side, int position, int col, int row, int intoBuilding);
+  void PlaceCargo(int side, int slot);
+  bool UnplaceCarryOverTroop(int position);
+  void UnplaceCargo(int position);
+  void UnplaceAllCarryOverTroops();
+  bool TransformCarryOverTroop(int position);
+  bool IsCarryOverLayerAllowed(int position) const;
+  bool IsCarryOverTroopFree(int position) const;
+  void CarryOverTroops();
+  bool AutoPlaceOne(const std::vector<NRXCHexPoint>& candidates, int side, int position);
+  // Slot of the player side's table that holds placed record `position`;
+  // -1 when it is not placed.
+  int CarryOverPlacedSlot(int position) const;
+  // The deployment's answer (user-interface thread): 1 starts the map.
+  void SignalAnswer(int yes);
 
   // ---- Pictures, colours and text utilities ----
 

@@ -1,10 +1,27 @@
 #include "game/think/think_actions.h"
 
+#include "game/think/think_advance.h"
+#include "game/think/think_approach_enemy_building.h"
+#include "game/think/think_attack_area.h"
+#include "game/think/think_building_objective.h"
+#include "game/think/think_defend_own_building.h"
+#include "game/think/think_strategic_target.h"
 #include "game/think/think_attack.h"
 #include "game/think/think_board_transport.h"
 #include "game/think/think_bomb_bridge.h"
 #include "game/think/think_build_bridge.h"
 #include "game/think/think_build_road.h"
+#include "game/think/think_auto_move.h"
+#include "game/think/think_civilian_evacuate.h"
+#include "game/think/think_civilian_wander.h"
+#include "game/think/think_escort_loaded_aircraft.h"
+#include "game/think/think_follow_leader.h"
+#include "game/think/think_guard_carrier.h"
+#include "game/think/think_join_infantry.h"
+#include "game/think/think_go_to_friendly_building.h"
+#include "game/think/think_go_to_ordered_hex.h"
+#include "game/think/think_leave_building.h"
+#include "game/think/think_move_to_hex.h"
 #include "game/think/think_capture_building.h"
 #include "game/think/think_clear_mines_here.h"
 #include "game/think/think_destroy_nearby.h"
@@ -26,6 +43,7 @@
 #include "game/think/think_transport_deliver.h"
 #include "game/think/think_transport_ferry.h"
 #include "game/think/think_transport_return.h"
+#include "game/think/think_seek_building.h"
 
 namespace {
 
@@ -70,6 +88,26 @@ NRXCThinkProcAction* CreateFamilyAction(NRXCGame& game, int code, int side, int 
     case 51: return new NRXCThinkRegionPickUp(game, side, troop, level, 0x04);
     case 52: return new NRXCThinkRegionPickUp(game, side, troop, level, 0x08);
     case 53: return new NRXCThinkRegionPickUp(game, side, troop, level, 0x10);
+    case 1: return new NRXCThinkStrategicTarget(game, side, troop, level);
+    case 2: return new NRXCThinkSeekBuilding(game, side, troop, level);
+    case 6: return new NRXCThinkJoinInfantry(game, side, troop, level);
+    case 7: return new NRXCThinkAttackArea(game, side, troop, level);
+    case 9: return new NRXCThinkAutoMove(game, side, troop, level);
+    case 10: return new NRXCThinkDefendOwnBuilding(game, side, troop, level);
+    case 13: return new NRXCThinkBuildingObjective(game, side, troop, level);
+    case 14: return new NRXCThinkAdvance(game, side, troop, level);
+    case 15: return new NRXCThinkMoveToHex(game, side, troop, level);
+    case 16: return new NRXCThinkGuardCarrier(game, side, troop, level);
+    case 17: return new NRXCThinkEscortLoadedAircraft(game, side, troop, level);
+    case 18: return new NRXCThinkFollowFighter(game, side, troop, level);
+    case 19: return new NRXCThinkFollowTank(game, side, troop, level);
+    case 20: return new NRXCThinkFollowWarship(game, side, troop, level);
+    case 21: return new NRXCThinkGoToFriendlyBuilding(game, side, troop, level);
+    case 43: return new NRXCThinkCivilianEvacuate(game, side, troop, level);
+    case 44: return new NRXCThinkCivilianWander(game, side, troop, level);
+    case 48: return new NRXCThinkApproachEnemyBuilding(game, side, troop, level);
+    case 50: return new NRXCThinkLeaveBuilding(game, side, troop, level);
+    case 54: return new NRXCThinkGoToOrderedHex(game, side, troop, level);
     default: return nullptr;
   }
 }

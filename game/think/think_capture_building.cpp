@@ -54,7 +54,16 @@ bool NRXCThinkCaptureBuilding::FindTarget() {
 
 void NRXCThinkCaptureBuilding::Execute() {
   if (targetCol < 0 || !knownRange) return;
-  // An own troop standing in the way is not moved aside here; the capture
-  // waits for a free hex.
+  if (!knownRange->IsDestination(targetCol, targetRow)) {
+    // An own troop in the way is asked to make room first.
+    const NRXCTroop& t = *game_.GetTroop(side, troop);
+    const NRXCWeapon* w = game_.WeaponById(t.weaponId);
+    NRXCHexTroopRef occupant;
+    if (w && game_.GetHexTroop(targetCol, targetRow, w->layer, &occupant) && occupant.table == side &&
+        occupant.index != troop && MakeWay(occupant.index)) {
+      knownRange->Compute();
+      knownRange->MarkDestinations(false);
+    }
+  }
   if (knownRange->IsDestination(targetCol, targetRow)) MoveAndAct(targetCol, targetRow, kModeCapture, 0, 0);
 }

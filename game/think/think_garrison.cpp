@@ -6,6 +6,7 @@
 #include "game/think/think_arrival_estimate.h"
 #include "game/think/think_order.h"
 #include "game/think/think_rendezvous.h"
+#include "game/think/think_troop_queries.h"
 
 using namespace nrxc;
 
@@ -15,6 +16,7 @@ constexpr int kPostOrder = 3;
 constexpr int kModeMove = 0;
 constexpr int kModeCapture = 2;
 constexpr int kModeLoad = 3;
+constexpr uint8_t kGoalTransport = 0x02;
 
 }  // namespace
 
@@ -34,30 +36,56 @@ void NRXCThinkGarrison::Execute() {
   const int cost = knownRange->GetReachCost(post.col, post.row, -1);
   const int turns = cost >= 0 ? ThinkTurnsFor(game_, side, troop, cost) : -1;
   const bool carried = (t.flags & kTroopCarried) != 0;
-  int targetCol = post.col, targetRow = post.row, mode = kModeCapture, carrier = -1;
-  const int pick = (turns >= 0 && (turns <= 1 || (turns == 2 && !carried))) ? 0 : FindPickUpCarrierFor(game_, side, troop);
-  if (pick > 0) {
-    carrier = pick - 1;
-    NRXCTroop& c = *game_.GetTroop(side, carrier);
-    auto carrierRange = MakeThinkFuelRange(game_, side, carrier, c.col, c.row, true, true, true, true);
-    NRXCThinkRendezvous plan(game_, side, carrier, side, troop, building, carrierRange.get(), knownRange);
-    plan.Compute();
-    auto stepCarrier = [&](int col, int row) {
-      if (col < 0 || (c.col == col && c.row == row)) return;
-      NRXCThinkStepAction step(game_, side, carrier, level);
-      step.knownRange = carrierRange.get();
-      step.targetCol = col;
-      step.targetRow = row;
-      step.Run();
-    };
-    if (plan.pickCol < 0) {
-      stepCarrier(plan.dropCol, plan.dropRow);
-    } else {
-      stepCarrier(plan.pickCol, plan.pickRow);
-      targetCol = plan.pickCol;
-      targetRow = plan.pickRow;
-      mode = c.col == plan.pickCol && c.row == plan.pickRow ? kModeLoad : kModeMove;
+  const bool straight = turns >= 0 && (turns <= 1 || (turns == 2 && !carried));
+  const int pick = straight ? 0 : FindPickUpCarrierFor(game_, side, troop);
+  if (pick <= 0) {
+    MoveAndAct(post.col, post.row, kModeCapture, side, 0);
+    return;
+  }
+  const int carrier = pick - 1;
+  NRXCTroop& c = *game_.GetTroop(side, carrier);
+  auto carrierRange = MakeThinkFuelRange(game_, side, carrier, c.col, c.row, true, true, true, true);
+  NRXCThinkRendezvous plan(game_, side, carrier, side, troop, building, carrierRange.get(), knownRange);
+  plan.Compute();
+  auto stepCarrier = [&](int col, int row) {
+    if (col < 0 || (c.col == col && c.row == row)) return;
+    NRXCThinkStepAction step(game_, side, carrier, level);
+    step.knownRange = carrierRange.get();
+    step.targetCol = col;
+    step.targetRow = row;
+    step.Run();
+  };
+  const int oldCol = t.col, oldRow = t.row;
+  int targetCol = post.col, targetRow = post.row, mode = kModeMove;
+  if (plan.dropCol < 0) {
+    // No meeting can be planned: the troop makes its own way.
+  } else if (plan.pickCol < 0) {
+    stepCarrier(plan.dropCol, plan.dropRow);
+    if (!(c.col == plan.dropCol && c.row == plan.dropRow)) return;
+  } else {
+    stepCarrier(plan.pickCol, plan.pickRow);
+    targetCol = plan.pickCol;
+    targetRow = plan.pickRow;
+    if (c.col == plan.pickCol && c.row == plan.pickRow) mode = kModeLoad;
+  }
+  if (!t.IsUsed()) return;
+  if (t.col != oldCol || t.row != oldRow) {
+    // Carried along by the carrier's step: the ranges start from the new hex.
+    for (NRXCMoveRange* r : {knownRange, openRange, plainRange}) {
+      if (!r) continue;
+      r->col = t.col;
+      r->row = t.row;
+      r->Compute();
+      if (r != plainRange) r->MarkDestinations(false);
     }
   }
-  MoveAndAct(targetCol, targetRow, mode, mode == kModeLoad ? side : 0, mode == kModeLoad ? carrier : 0);
+  if (targetCol == post.col && targetRow == post.row) mode = kModeCapture;
+  MoveAndAct(targetCol, targetRow, mode, side, carrier);
+  if (mode != kModeLoad || !t.IsUsed() || !IsCarriedByTroop(game_, side, troop, side, carrier)) return;
+  if ((c.col == plan.dropCol && c.row == plan.dropRow) || (c.flags & kTroopActed)) return;
+  if (t.goalMarks & kGoalTransport) {
+    const int toGoal = carrierRange->GetReachCost(t.transportCol, t.transportRow, -1);
+    if (!(c.fuel / 2 < toGoal)) return;
+  }
+  stepCarrier(plan.dropCol, plan.dropRow);
 }

@@ -31,7 +31,7 @@ const NRXCGraphScale kValueScales[] = {
 // the status window.
 class ConditionInfoPage : public ktCWindow {
  public:
-  ConditionInfoPage(ktCWindow* parent, const HBITMAP* canvas) : ktCWindow("NRXCConditionInfoPageWindow", parent, 0), canvas_(canvas) {
+  ConditionInfoPage(ktCWindow* parent, const HBITMAP* canvas) : ktCWindow("NRXC_CONDITIONINFOPAGEWINDOW_CNAME", parent, 0), canvas_(canvas) {
     style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
     windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH));
   }

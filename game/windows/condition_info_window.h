@@ -18,7 +18,7 @@ struct NRXCGraphScale {
 
 class NRXCConditionInfoWindow : public NRXCToolPopupWindow {
  public:
-  static constexpr const char* kClassName = "NRXCConditionInfoWindow";
+  static constexpr const char* kClassName = "NRXC_CONDITIONINFOWINDOW_CNAME";
   static constexpr int kClientWidth = 590;
   static constexpr int kClientHeight = 470;
   static constexpr int kCanvasWidth = 582;

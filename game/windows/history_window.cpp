@@ -378,6 +378,10 @@ int NRXCHistoryOptionWindow::OnMessage(ktCMessage* msg) {
         SetWindowPos(history->handle, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
       return 1;
     case WM_DESTROY: {
+      // The two windows may go in either order: neither keeps a pointer to
+      // the one that has gone.
+      if (auto* owner = dynamic_cast<NRXCHistoryWindow*>(history); owner && owner->options == this) owner->options = nullptr;
+      history = nullptr;
       std::vector<HWND> children;
       GetChildWindows(children);
       for (HWND c : children) DestroyWindow(c);
@@ -613,6 +617,8 @@ int NRXCHistoryWindow::OnMessage(ktCMessage* msg) {
   switch (msg->message) {
     case WM_DESTROY: {
       SavePlacement(kClassName);
+      if (options && options->history == this) options->history = nullptr;
+      options = nullptr;
       if (list && list->handle)
         for (int c = 0; c < 4; ++c)
           ktCProfile("Environment", kWidthKeys[c])

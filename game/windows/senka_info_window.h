@@ -11,7 +11,7 @@ class NRXCGame;
 
 class NRXCSenkaInfoWindow : public NRXCToolPopupWindow {
  public:
-  static constexpr const char* kClassName = "NRXCSenkaInfoWindow";
+  static constexpr const char* kClassName = "NRXC_SENKAINFOWINDOW_CNAME";
   static constexpr int kClientWidth = 216;
   static constexpr int kClientHeight = 376;
   static constexpr int kFigureCount = 12;

@@ -204,6 +204,10 @@ int NRXCLandListOptionWindow::OnMessage(ktCMessage* msg) {
         SetWindowPos(list->handle, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
       return 1;
     case WM_DESTROY: {
+      // The two windows may go in either order: neither keeps a pointer to
+      // the one that has gone.
+      if (auto* owner = dynamic_cast<NRXCLandListWindow*>(list); owner && owner->options == this) owner->options = nullptr;
+      list = nullptr;
       std::vector<HWND> children;
       GetChildWindows(children);
       for (HWND c : children) DestroyWindow(c);
@@ -332,6 +336,8 @@ int NRXCLandListWindow::OnMessage(ktCMessage* msg) {
   switch (msg->message) {
     case WM_DESTROY: {
       SavePlacement(kClassName);
+      if (options && options->list == this) options->list = nullptr;
+      options = nullptr;
       std::vector<HWND> children;
       GetChildWindows(children);
       for (HWND c : children)

@@ -143,9 +143,9 @@ void NRXCTroopListBox::DrawRow(HDC dc, const NRXCGame& game, int row, int width,
     const int entry = static_cast<int>((*order_)[row]);
     if (!deployment_)
       base = kGrey;
-    else if (layerAllowed && !layerAllowed(entry))
+    else if (!game.IsCarryOverLayerAllowed(entry))
       base = kLightGrey;
-    else if (troopFree && !troopFree(entry))
+    else if (!game.IsCarryOverTroopFree(entry))
       base = kGrey;
   }
 

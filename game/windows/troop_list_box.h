@@ -41,11 +41,6 @@ class NRXCTroopListBox : public ktCListBox {
   void SetIconSide(int side) { iconSide_ = side; }
   bool IsDeployment() const { return deployment_; }
 
-  // Deployment mode: whether carry-over troop i may enter this map's layers
-  // and whether it may be placed now (unset: yes).
-  std::function<bool(int)> layerAllowed;
-  std::function<bool(int)> troopFree;
-
   // Row k's kind and record (null for an empty row).
   RowKind ClassifyRow(const NRXCGame& game, int row, const NRXCTroop** troop) const;
   // Draws row k into dc at (0, 0), width wide.

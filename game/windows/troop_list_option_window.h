@@ -5,7 +5,7 @@
 
 class NRXCTroopListOptionWindow : public NRXCToolPopupWindow {
  public:
-  static constexpr const char* kClassName = "NRXCTroopListOptionWindow";
+  static constexpr const char* kClassName = "NRXC_TROOPLISTOPTIONWINDOW_CNAME";
   static constexpr int kBoxId = 1023;  // + column
 
   NRXCTroopListOptionWindow(ktCWindow* parent, ktCWindow* list);

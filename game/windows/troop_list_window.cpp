@@ -5,10 +5,16 @@
 
 #include "classlib/app.h"
 #include "classlib/profile.h"
+#include "game/mainwin/image_button.h"
 #include "game/mainwin/main_window.h"
 #include "game/mainwin/main_window_messages.h"
+#include "game/rules/action_state.h"
+#include "game/rules/command_state.h"
 #include "game/rules/target_execution.h"
 #include "game/state/game.h"
+#include "game/windows/picture_window_support.h"
+#include "game/windows/troop_detail_window.h"
+#include "game/windows/weapon_capability_pages.h"
 #include "game/windows/troop_list_box.h"
 #include "game/windows/troop_rename_dialog.h"
 
@@ -49,14 +55,35 @@ class MainWindowDisabled {
   bool wasEnabled_ = true;
 };
 
-HWND MakeButton(HWND parent, const char* text, int id, int w, int h, const NRXCGame* game) {
-  HWND b = CreateWindowExA(0, "Button", text, WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 0, 0, w, h, parent,
-                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), theApp.instance, nullptr);
-  if (b && game) SendMessageA(b, WM_SETFONT, reinterpret_cast<WPARAM>(game->GetFont(6)), 0);
-  return b;
-}
+bool AutoMovesRunning(const NRXCGame& g) { return g.Commands().autoMovesRunning != 0; }
+bool AutoMovesBeingSet(const NRXCGame& g) { return g.Action().groupSelecting != 0; }
 
 }  // namespace
+
+NRXCImageButton* MakeTroopTableHeader(ktCWindow* parent, int column, int x) {
+  const int id = NRXCTroopListWindow::kHeaderId + column;
+  switch (column) {
+    case 0: return new NRXCButton24x20(parent, 0, id, x, 0);
+    case 1: return new NRXCButton24x20(parent, 1, id, x, 0);
+    case 2: return new NRXCButton48x20(parent, 4, id, x, 0);
+    case 3: return new NRXCButton48x20(parent, 5, id, x, 0);
+    case 4: return new NRXCButton228x20(parent, 1, id, x, 0);
+    case 5: return new NRXCButton228x20(parent, 0, id, x, 0);
+    case 6: return new NRXCButton32x20(parent, 0, id, x, 0);
+    case 7: return new NRXCButton28x20(parent, 0, id, x, 0);
+    case 8: return new NRXCButton32x20(parent, 1, id, x, 0);
+    case 9: return new NRXCButton32x20(parent, 2, id, x, 0);
+    default: return nullptr;
+  }
+}
+
+void LatchTroopTableHeader(NRXCImageButton* const (&headers)[10], int column) {
+  for (int c = 0; c < NRXCTroopListBox::kColumnCount; ++c) {
+    if (!headers[c]) continue;
+    headers[c]->latched = c == column ? 1 : 0;
+    if (headers[c]->GetHandle()) InvalidateRect(headers[c]->GetHandle(), nullptr, FALSE);
+  }
+}
 
 int NRXCTroopListWindow::lastColumn_ = 0;
 bool NRXCTroopListWindow::lastDescending_ = false;
@@ -95,15 +122,12 @@ bool NRXCTroopListWindow::Create() {
   if (game) SendMessageA(list_->GetHandle(), WM_SETFONT, reinterpret_cast<WPARAM>(game->GetFont(4)), 0);
   list_->SetRowCount(40);
 
-  // The strip pictures of the header and action buttons are not part of
-  // the data set: plain buttons with short captions stand for them.
-  static const char* const headerTexts[NRXCTroopListBox::kColumnCount] = {"No", "種", "状態", "座標", "部隊名",
-                                                                           "兵器名", "機数", "Lv", "疲労", "燃料"};
-  for (int c = 0; c < NRXCTroopListBox::kColumnCount; ++c)
-    headers_[c] = MakeButton(handle, headerTexts[c], kHeaderId + c, NRXCTroopListBox::kColumnWidths[c], 20, game);
-  static const char* const actionTexts[4] = {"解散", "詳細", "名前", "表示"};
+  for (int c = 0; c < NRXCTroopListBox::kColumnCount; ++c) headers_[c] = MakeTroopTableHeader(this, c, 0);
+  // Disband, detail, rename and show, right to left from the corner.
   static const int actionIds[4] = {kDisbandId, kDetailId, kRenameId, kShowId};
-  for (int i = 0; i < 4; ++i) actions_[i] = MakeButton(handle, actionTexts[i], actionIds[i], 48, 16, game);
+  static const int actionPictures[4] = {3, 0, 1, 2};
+  for (int i = 0; i < 4; ++i)
+    actions_[i] = (new NRXCButton48x16(this, actionPictures[i], actionIds[i], 0, 0))->GetHandle();
   HINSTANCE inst = theApp.instance;
   optionToggle_ = CreateWindowExA(0, "Button", ">>", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 0, 0, 16, 16, handle,
                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(kOptionToggleId)), inst, nullptr);
@@ -154,13 +178,14 @@ void NRXCTroopListWindow::LayoutHeaders(bool keepRight) {
   if (list_) list_->SetColumnMask(mask);
   int x = 0;
   for (int c = 0; c < NRXCTroopListBox::kColumnCount; ++c) {
-    if (!headers_[c]) continue;
+    HWND header = headers_[c] ? headers_[c]->GetHandle() : nullptr;
+    if (!header) continue;
     if (mask & (1 << c)) {
-      SetWindowPos(headers_[c], nullptr, x, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-      ShowWindow(headers_[c], SW_SHOWNA);
+      SetWindowPos(header, nullptr, x, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      ShowWindow(header, SW_SHOWNA);
       x += NRXCTroopListBox::kColumnWidths[c];
     } else {
-      ShowWindow(headers_[c], SW_HIDE);
+      ShowWindow(header, SW_HIDE);
     }
   }
   // A change of columns keeps the right edge; a new window keeps its place.
@@ -225,8 +250,7 @@ void NRXCTroopListWindow::SortBy(int column, bool restore) {
   } else {
     descending_ = restore ? lastDescending_ : false;
     latched_ = column;
-    for (int c = 0; c < NRXCTroopListBox::kColumnCount; ++c)
-      if (headers_[c]) SendMessageA(headers_[c], BM_SETSTATE, c == column ? TRUE : FALSE, 0);
+    LatchTroopTableHeader(headers_, column);
   }
   NRXCGame* game = TheGame();
   game->BuildTroopOrder(side_, column, descending_ ? 1 : 0);
@@ -309,11 +333,17 @@ void NRXCTroopListWindow::CloseNumberChooser(bool store) {
 }
 
 void NRXCTroopListWindow::ShowDetail() {
-  // The detail window belongs to the information windows; the main window
-  // shows the troop in its info panel meanwhile.
   int table = 0, index = 0;
   if (!SelectedTroop(&table, &index)) return;
-  if (auto* main = dynamic_cast<NRXCMainWindow*>(parent)) main->ShowTroopInInfoPanel(table, index);
+  auto* main = dynamic_cast<NRXCMainWindow*>(parent);
+  if (!main) return;
+  // The detail window steps through this side's troops in the list's order.
+  std::vector<int> order;
+  if (list_ && list_->Order())
+    for (uint32_t ref : *list_->Order())
+      if (TroopRefTable(ref) == table) order.push_back(TroopRefIndex(ref));
+  MainWindowDisabled off(parent);
+  main->ShowTroopDetail(table, index, &order);
 }
 
 void NRXCTroopListWindow::Rename() {
@@ -323,13 +353,22 @@ void NRXCTroopListWindow::Rename() {
     Caution(handle, "部隊行動中は、部隊名の変更を行うことはできません。");
     return;
   }
+  if (AutoMovesRunning(*game)) {
+    Caution(handle, "オート移動実行中は、部隊名の変更を行うことはできません。");
+    return;
+  }
+  if (AutoMovesBeingSet(*game)) {
+    Caution(handle, "オート移動設定中は、部隊銘の変更を行うことはできません。");
+    return;
+  }
   int table = 0, index = 0;
   if (!SelectedTroop(&table, &index)) return;
   int result = 0;
   {
     MainWindowDisabled off(parent);
     NRXCTroopRenameDialog dialog(this, table, index);
-    result = dialog.DoModal();
+    dialog.DoModal();
+    result = dialog.result;
   }
   if (result == 1) {
     InvalidateRect(list_->GetHandle(), nullptr, FALSE);
@@ -341,6 +380,14 @@ void NRXCTroopListWindow::Rename() {
 void NRXCTroopListWindow::Disband() {
   NRXCGame* game = TheGame();
   if (!game || !WaitsForOrders(*game) || side_ < 0 || game->Progress().phase != kPhaseAction) return;
+  if (AutoMovesBeingSet(*game)) {
+    Caution(handle, "オート移動設定中は、部隊表から解散を行うことはできません。");
+    return;
+  }
+  if (AutoMovesRunning(*game)) {
+    Caution(handle, "オート移動実行中は、部隊表から解散を行うことはできません。");
+    return;
+  }
   int table = 0, index = 0;
   if (!SelectedTroop(&table, &index)) return;
   const NRXCTroop* troop = game->GetTroop(table, index);
@@ -454,6 +501,7 @@ int NRXCTroopListWindow::OnMessage(ktCMessage* msg) {
       for (HWND child = GetWindow(handle, GW_CHILD); child; child = GetWindow(handle, GW_CHILD)) DestroyWindow(child);
       list_ = nullptr;
       chooser_ = nullptr;
+      for (NRXCImageButton*& header : headers_) header = nullptr;
       return NRXCToolPopupWindow::OnMessage(msg);
     case WM_LBUTTONDOWN: SetWindowPos(handle, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); return 1;
     case WM_RBUTTONDOWN: RequestClose(); return 1;
@@ -477,13 +525,14 @@ int NRXCTroopListWindow::OnMessage(ktCMessage* msg) {
       const int base = ncHeight_ + 2 * GetSystemMetrics(SM_CYBORDER) + 36;
       const int rows = std::max((r->bottom - r->top - base) / NRXCTroopListBox::kRowHeight, 0);
       const int height = base + rows * NRXCTroopListBox::kRowHeight;
-      if (msg->wParam == WMSZ_TOP || msg->wParam == WMSZ_TOPLEFT || msg->wParam == WMSZ_TOPRIGHT)
-        r->top = r->bottom - height;
-      else
-        r->bottom = r->top + height;
+      info_page::SizeToHeight(r, static_cast<int>(msg->wParam), height);
       msg->result = TRUE;
       return 1;
     }
+    case WM_MOVING:
+      ClampRectToWorkArea(reinterpret_cast<RECT*>(msg->lParam));
+      msg->result = TRUE;
+      return 1;
     case WM_CTLCOLORLISTBOX:
     case WM_CTLCOLORBTN:
       msg->result = reinterpret_cast<LRESULT>(GetStockObject(NULL_BRUSH));

@@ -9,12 +9,13 @@
 #include "game/windows/tool_popup_window.h"
 
 class NRXCGame;
+class NRXCImageButton;
 class NRXCTroopListBox;
 class ktCComboBox;
 
 class NRXCTroopListWindow : public NRXCToolPopupWindow {
  public:
-  static constexpr const char* kClassName = "NRXCTroopListWindow";
+  static constexpr const char* kClassName = "NRXC_TROOPLISTWINDOW_CNAME";
   static constexpr int kListId = 1000;
   static constexpr int kHeaderId = 1001;  // + column
   static constexpr int kDetailId = 1011;
@@ -67,7 +68,7 @@ class NRXCTroopListWindow : public NRXCToolPopupWindow {
   int side_ = -1;
   int renumbered_ = -1;
   NRXCTroopListBox* list_ = nullptr;
-  HWND headers_[10] = {};
+  NRXCImageButton* headers_[10] = {};
   HWND actions_[4] = {};
   int latched_ = -1;
   HWND optionToggle_ = nullptr;
@@ -78,3 +79,9 @@ class NRXCTroopListWindow : public NRXCToolPopupWindow {
   static int lastColumn_;
   static bool lastDescending_;
 };
+
+// The header button of troop-table column c (the troop list's and the
+// deployment window's, id 1001 + c) at (x, 0), cut from its strip picture.
+NRXCImageButton* MakeTroopTableHeader(ktCWindow* parent, int column, int x);
+// Exactly header `column` is drawn pushed.
+void LatchTroopTableHeader(NRXCImageButton* const (&headers)[10], int column);

@@ -135,6 +135,7 @@ TEST(GeneratedPictures, EveryPictureAtItsSheetSize) {
       {"list_move.bmp", 84, 116},        {"list_avoid.bmp", 84, 116},      {"list_carry.bmp", 84, 116},
       {"btn24x20.bmp", 96, 40},          {"btn48x20.bmp", 384, 60},        {"btn228x20.bmp", 456, 40},
       {"btn96x20.bmp", 96, 40},          {"btn272x20.bmp", 272, 40},       {"btn68x20.bmp", 68, 40},
+      {"btn28x20.bmp", 28, 40},          {"btn32x20.bmp", 96, 40},         {"btn48x16.bmp", 192, 48},
       // The windows of play.
       {"panel_fig1.bmp", 600, 400},      {"event_s.bmp", 284, 56},         {"occu_back.bmp", 1120, 252},
       {"occupation.bmp", 264, 3360},     {"end_s.bmp", 336, 1340},         {"filltroop.bmp", 496, 264},

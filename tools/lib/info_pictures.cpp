@@ -216,20 +216,22 @@ void SidePictures(const PictureTargets& out) {
 // face at y 0 and the pushed one at y 20 (and a disabled row at 40 when
 // asked), with the column words of the cells that have one.
 void HeaderStrip(const PictureTargets& out, const char* name, int w, int cells, bool disabledRow,
-                 const std::vector<std::pair<int, const char*>>& words) {
-  const int h = disabledRow ? 60 : 40;
+                 const std::vector<std::pair<int, const char*>>& words, int cellHeight = 20) {
+  const int rows = disabledRow ? 3 : 2;
+  const int h = cellHeight * rows;
   PictureCanvas s(w * cells, h, MakeRgb(214, 208, 196));
   for (int n = 0; n < cells; ++n)
-    for (int row = 0; row < h / 20; ++row) {
-      const int x = w * n, y = 20 * row;
+    for (int row = 0; row < rows; ++row) {
+      const int x = w * n, y = cellHeight * row;
       const bool pushed = row == 1;
       const Rgb face = pushed ? MakeRgb(184, 196, 220) : MakeRgb(214, 208, 196);
-      s.Fill(x, y, x + w, y + 20, face);
-      for (int i = 0; i < w; ++i) s.Set(x + i, y, pushed ? MakeRgb(48, 44, 40) : MakeRgb(250, 248, 242)), s.Set(x + i, y + 19, MakeRgb(48, 44, 40));
-      for (int j = 0; j < 20; ++j) s.Set(x, y + j, pushed ? MakeRgb(48, 44, 40) : MakeRgb(250, 248, 242)), s.Set(x + w - 1, y + j, MakeRgb(48, 44, 40));
+      s.Fill(x, y, x + w, y + cellHeight, face);
+      for (int i = 0; i < w; ++i) s.Set(x + i, y, pushed ? MakeRgb(48, 44, 40) : MakeRgb(250, 248, 242)), s.Set(x + i, y + cellHeight - 1, MakeRgb(48, 44, 40));
+      for (int j = 0; j < cellHeight; ++j) s.Set(x, y + j, pushed ? MakeRgb(48, 44, 40) : MakeRgb(250, 248, 242)), s.Set(x + w - 1, y + j, MakeRgb(48, 44, 40));
       for (const auto& word : words)
         if (word.first == n)
-          s.Text(RECT{x + 1, y + 3, x + w - 1, y + 18}, word.second, 11, row == 2 ? MakeRgb(140, 140, 140) : kInk);
+          s.Text(RECT{x + 1, y + (cellHeight - 14) / 2 + 1, x + w - 1, y + (cellHeight - 14) / 2 + 15}, word.second, 11,
+                 row == 2 ? MakeRgb(140, 140, 140) : kInk);
     }
   s.SaveIndexedBmp(out.bitmapFolder + name);
 }
@@ -305,14 +307,19 @@ void HeaderButtons(const PictureTargets& out) {
   TerrainTableSheet(out, "list_carry.bmp", MakeRgb(200, 140, 40));
   LandListSheet(out);
   WeaponListSheet(out);
-  HeaderStrip(out, "btn24x20.bmp", 24, 4, false, {{0, "No"}, {1, "層"}, {2, "順"}, {3, "数"}});
+  // Column headers of the troop tables (troop list, deployment, destroyed
+  // troops) and the troop list's action buttons.
+  HeaderStrip(out, "btn24x20.bmp", 24, 4, false, {{0, "No"}, {1, "種別"}, {2, "順"}, {3, "数"}});
+  HeaderStrip(out, "btn28x20.bmp", 28, 1, false, {{0, "ﾚﾍﾞﾙ"}});
+  HeaderStrip(out, "btn32x20.bmp", 32, 3, false, {{0, "機数"}, {1, "疲労"}, {2, "燃料"}});
   HeaderStrip(out, "btn48x20.bmp", 48, 8, true,
-              {{0, "種別"}, {1, "移動"}, {2, "燃料"}, {3, "弾薬"}, {4, "価格"}, {5, "座標"}, {6, "耐久"}, {7, "生産"}});
+              {{0, "種別"}, {1, "移動"}, {2, "燃料"}, {3, "弾薬"}, {4, "状態"}, {5, "座標"}, {6, "耐久"}, {7, "生産"}});
   HeaderStrip(out, "btn228x20.bmp", 228, 2, false, {{0, "兵器名"}, {1, "部隊名"}});
   // The production window's column buttons.
   HeaderStrip(out, "btn96x20.bmp", 96, 1, false, {{0, "種別"}});
   HeaderStrip(out, "btn272x20.bmp", 272, 1, false, {{0, "兵器名"}});
   HeaderStrip(out, "btn68x20.bmp", 68, 1, false, {{0, "価格"}});
+  HeaderStrip(out, "btn48x16.bmp", 48, 4, true, {{0, "詳細"}, {1, "名前変更"}, {2, "地図表示"}, {3, "解散"}}, 16);
 }
 
 }  // namespace

@@ -170,6 +170,7 @@ void NRXCGame::MarkCarryOverWaiting(int p) {
   t.col = 0;
   t.row = 0;
   t.thinkTask = 0;
+  if (static_cast<size_t>(p) < carryOverDeploy.placedSlot.size()) carryOverDeploy.placedSlot[p] = -1;
 }
 
 void NRXCGame::MarkCarryOverPlaced(int p, int slot) {
@@ -180,6 +181,8 @@ void NRXCGame::MarkCarryOverPlaced(int p, int slot) {
   t.row = placed.row;
   t.flags = placed.flags;
   t.thinkTask = static_cast<uint8_t>(slot);
+  if (carryOverDeploy.placedSlot.size() < kTroopSlots) carryOverDeploy.placedSlot.resize(kTroopSlots, -1);
+  if (p >= 0 && p < kTroopSlots) carryOverDeploy.placedSlot[p] = slot;
 }
 
 void NRXCGame::CompactCarryOver() {
@@ -219,6 +222,7 @@ void NRXCGame::CompactCarryOver() {
   std::fill(carryOverTroops_.begin(), carryOverTroops_.end(), NRXCTroop{});
   std::copy(kept.begin(), kept.end(), carryOverTroops_.begin());
   carryOverCount_ = static_cast<int>(kept.size());
+  carryOverDeploy.placedSlot.assign(carryOverDeploy.placedSlot.size(), -1);
 }
 
 bool NRXCGame::LoadCampaignMap() {

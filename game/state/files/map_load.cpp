@@ -72,6 +72,7 @@ void NRXCGame::ResetForMapLoad() {
   for (auto& p : briefingPictures) p.clear();
   randomPool.Fill();
   turnStats_.clear();
+  carryOverDeploy = CarryOverDeployment{};
   for (int t = 0; t < kTroopTableCount; ++t) {
     std::fill(troopTables_[t].begin(), troopTables_[t].end(), NRXCTroop{});
     troopCounts_[t] = 0;

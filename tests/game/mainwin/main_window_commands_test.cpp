@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -15,6 +18,7 @@
 #include "game/mainwin/map_window.h"
 #include "game/mainwin/version_dialog.h"
 #include "game/rules/action_state.h"
+#include "game/state/sides/side.h"
 #include "main_window_fixture.h"
 
 namespace {
@@ -166,6 +170,66 @@ TEST_F(MenuFixture, FileInfoSearchAndWindowMenusFollowTheGame) {
   EXPECT_FALSE(Find(0, 40008).enabled);
   EXPECT_FALSE(Find(0, 40007).enabled);
   game_->battleShowing = 0;
+  Stop();
+}
+
+// The File and Info menus item by item in the states of play: no game, a
+// person's turn with a window open, the computer thinking, and paused.
+TEST_F(MenuFixture, FileAndInfoMenuTablesForTheStatesOfPlay) {
+  NRXCMainWindow* main = MakeMainWindow();
+  auto file = [](bool running, bool operate) {
+    return V{{40007, "新規ｹﾞｰﾑ(&N)", true, false},
+             {40012, "ｹﾞｰﾑ再開(&O)", true, false},
+             {40049, "ｹﾞｰﾑ終了(&C)", running && operate, false},
+             {0, "-", true, false},
+             {40013, "上書きでｹﾞｰﾑ保存(&S)", running && operate, false},
+             {40014, "名前を付けてｹﾞｰﾑ保存(&A)", running && operate, false},
+             {0, "-", true, false},
+             {40113, "ﾏｲ部隊(&M)", !running, false},
+             {kPopup, "生産タイプ(&P)", true, false},
+             {40048, "ﾙｰﾙ作成(&R)", true, false},
+             {40112, "構成比率(&T)", true, false},
+             {0, "-", true, false},
+             {40015, "環境設定(&E)", true, false},
+             {0, "-", true, false},
+             {40111, "ｼﾝﾌﾟﾙﾓｰﾄﾞへの切り替え(&K)", !running, false},
+             {0, "-", true, false},
+             {40008, "終了(&X)", true, false}};
+  };
+  // lists: the terrain and weapon lists; play: the windows of a game;
+  // briefing: 40061; open: the slot whose item is checked.
+  auto info = [](bool lists, bool play, bool briefing, UINT open) {
+    auto item = [&](UINT id, const char* text, bool enabled) { return Item{id, text, enabled, id == open}; };
+    return V{item(40002, "兵器一覧(&W)", lists),        item(40003, "地形情報(&L)", lists),
+             item(40055, "地形移動表(&M)", lists),      item(40066, "地形回避表(&A)", lists),
+             item(40060, "輸送可能地形(&Y)", lists),    item(40001, "部隊表(&T)\tF7", play),
+             item(40075, "全滅部隊表(&D)", play),       item(40004, "陣営情報(&C)\tF3", play),
+             item(40005, "状況表(&O)", play),           item(40101, "戦果表(&P)", play),
+             item(40102, "履歴(&H)", play),             item(40020, "ﾙｰﾙ情報(&R)", play),
+             item(40109, "勝利条件(&V)", play),         {0, "-", true, false},
+             item(40061, "指令書(&B)", briefing)};
+  };
+  EXPECT_EQ(Open(0), file(false, false));
+  EXPECT_EQ(Open(1), info(true, false, false, 0));
+
+  // A person's turn of a scenario, the terrain list open.
+  Running(5, true);
+  game_->Progress().gameKind = 2;
+  main->OpenToolWindow(NRXCMainWindow::kLandList);
+  EXPECT_EQ(Open(1), info(true, true, true, 40003));
+  main->CloseToolWindow(NRXCMainWindow::kLandList);
+  // A plain map has no briefing to show again.
+  game_->Progress().gameKind = 0;
+  EXPECT_EQ(Open(1), info(true, true, false, 0));
+
+  // The computer thinking: nothing to look up until it pauses.
+  Running(5, false);
+  main->OpenThinkProgress(1);
+  EXPECT_EQ(Open(1), info(false, false, false, 0));
+  game_->RequestThinkPause();
+  EXPECT_EQ(Open(1), info(true, true, false, 0));
+  game_->ResumeThink(0);
+  main->CloseThinkProgress(nullptr);
   Stop();
 }
 
@@ -451,6 +515,45 @@ TEST_F(GameFileFixture, NewGameFromAScenarioThenSaveAsAndOverwrite) {
   EXPECT_EQ(Title(), "Varnholt2005");
 }
 
+// The save dialog offers the game's own kind of file and asks before it
+// writes over one; No leaves the file and the game's name as they were.
+TEST_F(GameFileFixture, SaveAsOffersTheGamesKindAndAsksBeforeOverwriting) {
+  MakeMainWindow();
+  plat::testing::ClearFileDialogScript();
+  plat::testing::PushFileDialogAnswer((sandbox_->Dir() / "qpVmap" / "Kitamisaki.n5s").string());
+  Command(main_, 40007);
+  ASSERT_TRUE(UntilPlayable());
+  const std::filesystem::path taken = sandbox_->Dir() / "taken.k5s";
+  { std::ofstream(taken) << "keep"; }
+  plat::testing::ClearMessageBoxCalls();
+  plat::testing::ClearMessageBoxAnswers();
+  plat::testing::PushMessageBoxAnswer(IDNO);
+  plat::testing::PushFileDialogAnswer(taken.string());
+  Command(main_, 40014);
+  const std::vector<plat::testing::FileDialogCall> calls = plat::testing::FileDialogCalls();
+  ASSERT_FALSE(calls.empty());
+  const plat::testing::FileDialogCall& save = calls.back();
+  EXPECT_TRUE(save.save);
+  EXPECT_EQ(save.title, "名前を付けてｹﾞｰﾑを保存");
+  EXPECT_EQ(save.defaultExtension, "k5s");
+  ASSERT_EQ(save.filter.size(), 1u);
+  EXPECT_EQ(save.filter[0].first, "Varnholt2005(*.k5s)");
+  EXPECT_EQ(save.filter[0].second, "*.k5s");
+  ASSERT_EQ(plat::testing::MessageBoxCalls().size(), 1u);
+  EXPECT_EQ(plat::testing::MessageBoxCalls()[0].text, "同じ名前のファイルが存在しています。\n上書きしますか？");
+  EXPECT_TRUE(game_->currentSavePath.empty());
+  EXPECT_EQ(std::filesystem::file_size(taken), 4u);
+  // Yes writes the game there.
+  plat::testing::PushMessageBoxAnswer(IDYES);
+  plat::testing::PushFileDialogAnswer(taken.string());
+  Command(main_, 40014);
+  EXPECT_EQ(game_->currentSavePath, taken.string());
+  EXPECT_GT(std::filesystem::file_size(taken), 4u);
+  char folder[MAX_PATH] = {};
+  ktCProfile("Environment", "SaveGamePath").ReadString("", folder, sizeof folder);
+  EXPECT_EQ(std::filesystem::path(folder), taken.parent_path() / "");
+}
+
 TEST_F(GameFileFixture, OpenGameResumesASavedGame) {
   MakeMainWindow();
   const std::filesystem::path scenario = sandbox_->Dir() / "qpVmap" / "Heigen.n5s";
@@ -594,6 +697,168 @@ TEST_F(MenuFixture, AutoMoveSelectionBeginsOnlyInThePersonsTurnAndIsCancelled) {
   EXPECT_EQ(game_->Action().groupSelecting, 1);
   SendMessageA(main_, nrxc::kMsgCancelSelection, 0, 0);
   EXPECT_EQ(game_->Action().groupSelecting, 0);
+  // Closing the automatic-move window ends a selection under way.
+  NRXCMainWindow* main = static_cast<NRXCMainWindow*>(theApp.mainWindow);
+  Command(main_, 40104);
+  ASSERT_NE(main->ToolWindow(NRXCMainWindow::kAutoMoveSet), nullptr);
+  SendMessageA(main_, nrxc::kMsgBeginAutoMoveSelection, 0, 0);
+  EXPECT_EQ(game_->Action().groupSelecting, 1);
+  SendMessageA(main_, nrxc::kMsgCloseAutoMoveSet, 0, 0);
+  EXPECT_EQ(main->ToolWindow(NRXCMainWindow::kAutoMoveSet), nullptr);
+  EXPECT_EQ(game_->Action().groupSelecting, 0);
+  Stop();
+}
+
+}  // namespace
+
+namespace {
+
+// Looks, from inside a modal loop, for the window `title`; saves the desktop
+// with it, lets `act` touch it and closes it by `closeId`.
+struct ModalProbe {
+  static inline std::string title, png;
+  static inline int closeId = IDCANCEL;
+  static inline int seen = 0;
+  static inline std::function<void(HWND)> act;
+  static void CALLBACK Tick(HWND window, UINT, UINT_PTR id, DWORD) {
+    HWND box = plat::testing::FindWindowByTitle(title.c_str());
+    if (!box || !IsWindowVisible(box)) return;
+    KillTimer(window, id);
+    ++seen;
+    if (act) act(box);
+    if (!png.empty()) plat::testing::SaveDesktopPng(png);
+    SendMessageA(box, WM_COMMAND, WPARAM(closeId), 0);
+  }
+  static int Run(HWND main, UINT command, const std::string& wanted, const std::string& picture, int close = IDCANCEL,
+                 std::function<void(HWND)> touch = nullptr) {
+    title = wanted, png = picture, closeId = close, seen = 0, act = std::move(touch);
+    SetTimer(main, 95, 100, Tick);
+    SendMessageA(main, WM_COMMAND, command, 0);
+    KillTimer(main, 95);
+    act = nullptr;
+    return seen;
+  }
+};
+
+// The File and Info menu items whose windows are forms: each opens its
+// window modally and comes back.
+TEST_F(MenuFixture, FormCommandsOpenTheirWindows) {
+  MakeMainWindow();
+  struct Form {
+    UINT command;
+    const char* title;
+    const char* png;
+  };
+  const Form forms[] = {
+      {40015, "環境設定", "environment"},       {40048, "ルール作成", "rule_slots"},      {40112, "構成比率", "think_slots"},
+      {40113, "マイ部隊確認", "my_troops"},     {40061, "ブリーフィング", "briefing"},
+  };
+  for (const Form& f : forms) {
+    const std::string png = *f.png ? std::string(WG_BINARY_DIR) + "/wargame_form_" + f.png + ".png" : "";
+    EXPECT_EQ(ModalProbe::Run(main_, f.command, f.title, png), 1) << f.title;
+    EXPECT_TRUE(IsWindowEnabled(main_));
+  }
+}
+
+// The product types are edited by one program at a time: the map editor's
+// mutex refuses the list; ours is gone once the list has closed.
+TEST_F(MenuFixture, ProductTypeListRefusedWhileTheMapEditorHasIt) {
+  MakeMainWindow();
+  // Named mutexes are seen by every program of the user: this test's stay
+  // in a folder of its own.
+  const std::string runtime = (sandbox_->Dir() / "run").string();
+  std::filesystem::create_directories(runtime);
+  const char* before = std::getenv("XDG_RUNTIME_DIR");
+  const std::string saved = before ? before : "";
+  setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+  struct Restore {
+    std::string value;
+    bool had;
+    ~Restore() {
+      if (had)
+        setenv("XDG_RUNTIME_DIR", value.c_str(), 1);
+      else
+        unsetenv("XDG_RUNTIME_DIR");
+    }
+  } restore{saved, before != nullptr};
+  HANDLE editor = CreateMutexA(nullptr, FALSE, "RA2005_ZORUVAD_AROZ");
+  ASSERT_NE(editor, nullptr);
+  plat::testing::ClearMessageBoxCalls();
+  plat::testing::PushMessageBoxAnswer(IDOK);
+  EXPECT_EQ(ModalProbe::Run(main_, 40034, "生産タイプ編集", ""), 0);
+  ASSERT_EQ(plat::testing::MessageBoxCalls().size(), 1u);
+  EXPECT_EQ(plat::testing::MessageBoxCalls()[0].text, "生産タイプ編集は、ゲーム、マップエディタで同時に行うことは出来ません。");
+  CloseHandle(editor);
+  // While our list is open the mutex is held.
+  bool held = false;
+  EXPECT_EQ(ModalProbe::Run(main_, 40035, "生産タイプ読込", "", IDCANCEL,
+                            [&](HWND) {
+                              HANDLE m = OpenMutexA(MUTEX_ALL_ACCESS, FALSE, "RA2005_ZORUVAD_AROZ");
+                              held = m != nullptr;
+                              if (m) CloseHandle(m);
+                            }),
+            1);
+  EXPECT_TRUE(held);
+  for (UINT command : {40034u, 40036u})
+    EXPECT_EQ(ModalProbe::Run(main_, command, command == 40034 ? "生産タイプ編集" : "生産タイプ書出", command == 40034
+                  ? std::string(WG_BINARY_DIR) + "/wargame_form_product_types.png" : std::string()), 1);
+  HANDLE after = OpenMutexA(MUTEX_ALL_ACCESS, FALSE, "RA2005_ZORUVAD_AROZ");
+  EXPECT_EQ(after, nullptr);
+  if (after) CloseHandle(after);
+}
+
+// A cancelled environment window takes back the volumes its controls set
+// at once; the map hover is off while it is open and back after.
+TEST_F(MenuFixture, CancelledEnvironmentTakesTheVolumesBack) {
+  MakeMainWindow();
+  game_->environment.waveVolume = -1500;
+  game_->environment.seVolume = -700;
+  game_->mapInputFlag = 1;
+  int hoverInside = -1;
+  EXPECT_EQ(ModalProbe::Run(main_, 40015, "環境設定", "", IDCANCEL,
+                            [&](HWND) {
+                              hoverInside = game_->mapInputFlag;
+                              game_->environment.waveVolume = -300;
+                              game_->environment.seVolume = -200;
+                            }),
+            1);
+  EXPECT_EQ(hoverInside, 0);
+  EXPECT_EQ(game_->mapInputFlag, 1);
+  EXPECT_EQ(game_->environment.waveVolume, -1500);
+  EXPECT_EQ(game_->environment.seVolume, -700);
+  EXPECT_EQ(ktCProfile("Environment", "WaveVolume").ReadInt(0), -1500);
+  EXPECT_EQ(ktCProfile("Environment", "SeVolume").ReadInt(0), -700);
+}
+
+}  // namespace
+
+namespace {
+
+// "再開" releases the computer's turn waiting at its pause; a side a person
+// took over meanwhile comes back with resume code 4 and in view.
+TEST_F(MenuFixture, ResumeReleasesThePausedComputerTurn) {
+  MakeMainWindow();
+  Running(5, false);
+  struct Case {
+    uint8_t controller;
+    int code;
+  };
+  for (const Case c : {Case{2, 0}, Case{1, 4}}) {
+    const int side = game_->Progress().currentSide;
+    game_->GetSide(side)->controller = c.controller;
+    game_->Progress().viewSide = static_cast<uint8_t>((side + 1) % 8);
+    game_->RequestThinkPause();
+    std::atomic<int> result{-1};
+    std::thread computer([&] { result = game_->WaitThinkResume(); });
+    PumpFor(200);
+    EXPECT_EQ(result.load(), -1);
+    SendMessageA(main_, WM_COMMAND, 40042, 0);
+    EXPECT_TRUE(PumpUntil([&] { return result.load() != -1; }, 3000));
+    computer.join();
+    EXPECT_EQ(result.load(), c.code);
+    EXPECT_FALSE(game_->IsThinkPauseRequested());
+    EXPECT_EQ(game_->Progress().viewSide, c.code == 4 ? side : (side + 1) % 8);
+  }
   Stop();
 }
 

@@ -81,6 +81,7 @@ class PopupAnswerer {
 
 std::pair<WPARAM, LPARAM> NoArgs(NRXCMainWindow&, NRXCGame&) { return {0, 0}; }
 
+ktCEvent* g_answer = nullptr;
 NRXCSupplyOrder g_order;
 
 std::vector<RequestCase> Cases() {
@@ -153,14 +154,16 @@ std::vector<RequestCase> Cases() {
        }},
       {"CampaignDeploymentAnswer", kMsgCampaignDeployDone, EventIn::kNone, 0, 0,
        [](NRXCMainWindow&, NRXCGame& game) {
-         game.answerEvent = new ktCEvent;
-         return std::pair<WPARAM, LPARAM>{3, 0};
+         g_answer = new ktCEvent;
+         game.answerEvent = g_answer;
+         return std::pair<WPARAM, LPARAM>{1, 0};
        },
        [](NRXCMainWindow&, NRXCGame& game) {
-         ktCEvent* answer = game.answerEvent.exchange(nullptr);
-         EXPECT_EQ(answer->Wait(0), DWORD(WAIT_OBJECT_0));
-         EXPECT_EQ(answer->Result(), 3);
-         delete answer;
+         // Answered once: the slot is cleared as the event is set.
+         EXPECT_EQ(game.answerEvent.load(), nullptr);
+         EXPECT_EQ(g_answer->Wait(0), DWORD(WAIT_OBJECT_0));
+         EXPECT_EQ(g_answer->Result(), 1);
+         delete g_answer;
        }},
       {"ZoomTo48", kMsgSetZoom, EventIn::kNone, 0, 0,
        [](NRXCMainWindow&, NRXCGame&) { return std::pair<WPARAM, LPARAM>{48, 0}; },
@@ -471,8 +474,9 @@ TEST_F(MainWindowFixture, EveryRequestWithoutItsTargetIsHarmless) {
   theApp.mainWindow = nullptr;
 }
 
-// The campaign's deployment window opens on WM_USER+182; closing it hands
-// the answer to the waiting phase thread and clears the slot.
+// The campaign's deployment window opens on WM_USER+182. The player cannot
+// close it; its answer (WM_USER+183) reaches the waiting phase thread and
+// clears the slot.
 TEST_F(MainWindowFixture, CampaignDeploymentAnswersWhenItsWindowCloses) {
   NRXCMainWindow* main = MakeMainWindow();
   game_->answerEvent = new ktCEvent(-1);
@@ -480,12 +484,18 @@ TEST_F(MainWindowFixture, CampaignDeploymentAnswersWhenItsWindowCloses) {
   PumpFor(20);
   ktCWindow* window = main->ToolWindow(NRXCMainWindow::kCampaignDeploy);
   ASSERT_NE(window, nullptr);
-  PostMessageA(window->GetHandle(), WM_CLOSE, 0, 0);
   ktCEvent* answer = game_->answerEvent.load();
+  for (UINT m : {UINT(WM_CLOSE), UINT(WM_RBUTTONDOWN), UINT(WM_RBUTTONUP)}) PostMessageA(window->GetHandle(), m, 0, 0);
+  PumpFor(20);
+  EXPECT_EQ(main->ToolWindow(NRXCMainWindow::kCampaignDeploy), window);
+  EXPECT_TRUE(IsWindowVisible(window->GetHandle()));
+  EXPECT_NE(answer->Wait(0), WAIT_OBJECT_0);
+  PostMessageA(main_, kMsgCampaignDeployDone, 0, 0);
   EXPECT_TRUE(PumpUntil([&] { return answer->Wait(0) == WAIT_OBJECT_0; }));
   EXPECT_EQ(answer->Result(), 0);
   EXPECT_EQ(main->ToolWindow(NRXCMainWindow::kCampaignDeploy), nullptr);
-  delete game_->answerEvent.exchange(nullptr);
+  EXPECT_EQ(game_->answerEvent.load(), nullptr);
+  delete answer;
 }
 
 // Closing while the computer thinks: its window shows the pause, the pause

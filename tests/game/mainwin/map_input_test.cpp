@@ -17,6 +17,7 @@
 #include "game/rules/rules_constants.h"
 #include "game/state/query_fixture.h"
 #include "game/windows/arm_change_window.h"
+#include "game/windows/merge_window.h"
 #include "game/windows/production_window.h"
 #include "map_play_view.h"
 
@@ -459,6 +460,94 @@ TEST_F(MapInputTest, AutomaticMoveRouteStopsAtEightWayPoints) {
 
 namespace {
 
+// A person at a modal window of the map: waits for the window with the
+// caption, presses the buttons in turn, and reports whether it was seen.
+std::thread PressInWindow(const char* caption, std::vector<int> ids, std::atomic<bool>* seen) {
+  return std::thread([caption, ids, seen] {
+    HWND dialog = nullptr;
+    for (int i = 0; i < 5000 && !dialog; ++i) {
+      dialog = plat::testing::FindWindowByTitle(caption);
+      if (!dialog || !IsWindowVisible(dialog)) dialog = nullptr, std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (!dialog) return;
+    *seen = true;
+    for (int id : ids) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+      RECT r{};
+      GetWindowRect(GetDlgItem(dialog, id), &r);
+      plat::testing::Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    }
+  });
+}
+
+// Without stand-ins, merge and split from the map run their real windows,
+// and the units chosen there pass with the command.
+TEST_F(MapInputTest, MergeAndSplitFromTheMapRunTheRealWindows) {
+  OpenHeiya();
+  game_->SetRuleOption(kRuleMerge, 1);
+  game_->SetRuleOption(kRuleDispersion, 1);
+  NRXCTroop* a = game_->GetTroop(0, 2);
+  ASSERT_NE(a, nullptr);
+  // A troop of the same layer becomes a partner of the same weapon.
+  const int layer = game_->WeaponById(a->weaponId)->Layer();
+  int partner = -1;
+  for (int i = 0; i < game_->GetTroopCount(0) && partner < 0; ++i) {
+    const NRXCTroop* t = game_->GetTroop(0, i);
+    if (i != 2 && t && t->IsOnMap() && !(t->flags & kTroopCarriesCargo) && game_->WeaponById(t->weaponId)->Layer() == layer)
+      partner = i;
+  }
+  ASSERT_GE(partner, 0);
+  game_->GetTroop(0, partner)->weaponId = a->weaponId;
+  game_->GetTroop(0, partner)->pack = a->pack;
+  MoveTroop(0, partner, 6, 11);
+  NRXCTroop* b = game_->GetTroop(0, partner);
+  for (int u = 3; u < 10; ++u) b->units[u] = 0;
+  const int unitsA = a->LivingUnits(), unitsB = b->LivingUnits();
+  ASSERT_GE(unitsA, 2);
+  ASSERT_EQ(unitsB, 3);
+
+  // Merge: the acting troop stays where it is and gives one unit.
+  ClickHex(5, 11);
+  ASSERT_TRUE(In().actorSelected);
+  ClickHex(5, 11);
+  ASSERT_EQ(In().inputState, kInputRouteEnd);
+  ClickButton(1007);
+  ASSERT_EQ(In().inputState, kInputMerge);
+  std::atomic<bool> seen{false};
+  std::thread person = PressInWindow("合流", {NRXCMergeBaseWindow::kToSecondId, NRXCMergeBaseWindow::kOkId}, &seen);
+  ClickHex(6, 11);
+  person.join();
+  EXPECT_TRUE(seen.load());
+  EXPECT_EQ(game_->GetTroop(0, partner)->LivingUnits(), unitsB + 1);
+  EXPECT_EQ(game_->GetTroop(0, 2)->LivingUnits(), unitsA - 1);
+  EXPECT_EQ(game_->mapInputFlag, 1);
+
+  // Split: the partner, now of four units, splits half of them onto the
+  // next hex; cancel first leaves everything as it was.
+  game_->GetTroop(0, partner)->flags &= uint16_t(~kTroopActed);
+  const int troops = game_->CountTroops(0);
+  for (const char* step : {"cancel", "ok"}) {
+    ClickHex(6, 11);
+    ASSERT_TRUE(In().actorSelected) << step;
+    ClickHex(6, 11);
+    ASSERT_EQ(In().inputState, kInputRouteEnd) << step;
+    ClickButton(1008);
+    ASSERT_EQ(In().inputState, kInputSplit) << step;
+    std::vector<NRXCHexPoint> hexes;
+    game_->CollectSplitHexes(&hexes, 0, partner, 6, 11);
+    ASSERT_FALSE(hexes.empty());
+    seen = false;
+    const bool ok = std::string(step) == "ok";
+    person = PressInWindow("分散", {ok ? NRXCMergeBaseWindow::kOkId : NRXCMergeBaseWindow::kCancelId}, &seen);
+    ClickHex(hexes[0].col, hexes[0].row);
+    person.join();
+    EXPECT_TRUE(seen.load()) << step;
+    EXPECT_EQ(game_->CountTroops(0), ok ? troops + 1 : troops) << step;
+    EXPECT_EQ(game_->GetTroop(0, partner)->LivingUnits(), ok ? 2 : 4) << step;
+    In().Reset();
+  }
+}
+
 // Production phase: a click where the side may produce opens the production
 // window for that hex; elsewhere nothing happens.
 TEST_F(MapInputTest, ProductionClickOpensTheWindowOnlyWhereTheSideMayProduce) {
@@ -614,36 +703,76 @@ TEST_F(MapInputTest, RightClickEndsDeploymentWithNothingPlaced) {
 
 namespace {
 
-// A deployment click on a marked hex where the troop can neither stand nor
-// be stored places nothing and ends the mode as not placed.
-TEST_F(MapInputTest, DeployingWhereNothingIsPossibleEndsAsNotPlaced) {
+// Deployment clicks of a carried-over ground troop on the plain: a free hex
+// of the deploy area takes it; a marked hex that was taken meanwhile places
+// nothing and tells the deployment window so; an unmarked hex keeps the mode.
+struct DeployClickCase {
+  const char* name;
+  bool occupiedMeanwhile;
+  int expectedPlaced;
+};
+
+class DeployClickTable : public MapInputTest, public ::testing::WithParamInterface<DeployClickCase> {};
+
+TEST_P(DeployClickTable, PlacesWhereTheTroopMayStand) {
+  const DeployClickCase& c = GetParam();
   OpenHeiya();
+  game_->StoreCampaignSurvivors();
+  game_->PrepareCarryOverDeployment();
+  // A ground troop of the carried-over list.
+  int p = -1;
+  for (int i = 0; i < game_->GetCarryOverCount() && p < 0; ++i) {
+    const NRXCWeapon* w = game_->WeaponById(game_->GetCarryOverTroop(i)->weaponId);
+    if (w && w->Layer() == kLayerGround && !(game_->GetCarryOverTroop(i)->flags & kTroopCarried)) p = i;
+  }
+  ASSERT_GE(p, 0);
+  // The deploy area: two free plain hexes in view without a building.
+  std::vector<std::pair<int, int>> area;
+  for (int r = 2; r < game_->MapHeight() && area.size() < 2; ++r)
+    for (int col = 2; col < game_->MapWidth() && area.size() < 2; ++col)
+      if (map_->IsHexInView(col, r) && !game_->BuildingAt(col, r) && game_->CanDeployCarriedTroop(p, col, r) &&
+          !game_->IsHexLayerOccupied(col, r, kLayerGround) && (area.empty() || area[0].second != r))
+        area.emplace_back(col, r);
+  ASSERT_EQ(area.size(), 2u);
+  for (const auto& h : area) game_->MapCell(h.first, h.second)->layerMarks1 |= 1;
+  const int room = game_->carryOverDeploy.room;
+  ASSERT_GT(room, 0);
   RecordingTarget target;
   In().deployWindow = target.handle;
-  bool asked = false;
-  In().windows.placeCarryOver = [&](int, int, int, int, int) {
-    asked = true;
-    return true;
-  };
-  for (int b = 0; b < game_->GetBuildingCount(); ++b)
-    if (game_->GetBuilding(b)->owner == 1) game_->GetBuilding(b)->linkFlags |= 1;
-  SendMessageA(map_->handle, kMapBeginDeployMode, WPARAM(game_->GetCarryOverCount()), 0);
-  int col = -1, row = -1;
-  for (int r = 0; r < game_->MapHeight() && col < 0; ++r)
-    for (int c = 0; c < game_->MapWidth() && col < 0; ++c)
-      if ((game_->HexFlags(c, r) & kHexReach) && map_->IsHexInView(c, r)) col = c, row = r;
-  ASSERT_GE(col, 0);
+  SendMessageA(map_->handle, kMapBeginDeployMode, WPARAM(p), 0);
+  ASSERT_TRUE(In().deployMode);
+  const auto [col, row] = area[0];
+  EXPECT_TRUE(game_->HexFlags(col, row) & kHexReach);
+  EXPECT_TRUE(game_->HexFlags(area[1].first, area[1].second) & kHexReach);
   ASSERT_FALSE(game_->HexFlags(12, 4) & kHexReach);
   ClickHex(12, 4);  // not marked: the mode stays
   EXPECT_TRUE(In().deployMode);
+  if (c.occupiedMeanwhile) MoveTroop(1, 1, col, row);
   ClickHex(col, row);
   plat::testing::PumpMessages();
-  EXPECT_FALSE(asked);
   EXPECT_FALSE(In().deployMode);
-  EXPECT_FALSE(game_->HexFlags(col, row) & kHexReach);
+  EXPECT_FALSE(game_->HexFlags(area[1].first, area[1].second) & kHexReach);
   ASSERT_EQ(target.received.size(), 1u);
-  EXPECT_EQ(target.received[0], 0);
+  EXPECT_EQ(target.received[0], c.expectedPlaced);
+  const NRXCTroop* record = game_->GetCarryOverTroop(p);
+  if (c.expectedPlaced) {
+    EXPECT_EQ(record->Appearance(), kAppearOnMap);
+    const int slot = game_->CarryOverPlacedSlot(p);
+    ASSERT_GE(slot, 0);
+    EXPECT_TRUE(game_->IsHexLayerTroop(col, row, kLayerGround, 0, slot));
+    EXPECT_EQ(game_->carryOverDeploy.room, room - 1);
+  } else {
+    EXPECT_EQ(record->Appearance(), kAppearCarryOver);
+    EXPECT_EQ(game_->carryOverDeploy.room, room);
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(Deploy, DeployClickTable,
+                         ::testing::Values(DeployClickCase{"FreeHex", false, 1},
+                                           DeployClickCase{"TakenMeanwhile", true, 0}),
+                         [](const ::testing::TestParamInfo<DeployClickCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace
 

@@ -152,6 +152,9 @@ class CourseScript {
   // Asked on the script's thread while it answers; true ends the game
   // there (e.g. when a turn has done more work than any turn should).
   std::function<bool()> giveUp;
+  // The campaign's deployment of carried-over troops: places what it likes
+  // and gives the answer (1 plays the map).
+  std::function<int(NRXCGame&)> atDeployment = [](NRXCGame&) { return 1; };
 
   // Answers until the phase thread has finished or the game was ended;
   // false when the real-time limit passed first (a hang).
@@ -238,6 +241,10 @@ class CourseScript {
       case kMsgMapLevelChange:
         if (Meet("level-change")) return true;
         event(static_cast<uintptr_t>(r.lParam))->Signal(0);
+        return true;
+      case kMsgCarryOverDeployment:
+        if (Meet("deployment")) return true;
+        game_.SignalAnswer(atDeployment(game_));
         return true;
       case kMsgMapCentre:
       case kMsgMapReinforcements:

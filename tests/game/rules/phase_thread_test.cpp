@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <thread>
 
@@ -140,6 +141,61 @@ TEST_F(PhaseThreadGame, AWholeGameRunsSidesPhasesAndTurnsInOrderToTheTurnLimit) 
   EXPECT_EQ(game->GetPhaseThread(), nullptr);
   EXPECT_EQ(game->CountTroops(kCivilianSide), 0);
   EXPECT_EQ(game->GetTroopCount(0), 0);
+}
+
+// The second map of the shipped campaign begins with the deployment of the
+// troops carried over: with the answer 1 the placed ones play and the rest
+// stay in the carry-over table; with 0 the map is not played.
+TEST_F(PhaseThreadGame, ACampaignMapBeginsWithTheDeploymentOfItsCarriedOverTroops) {
+  for (int answer : {1, 0}) {
+    auto game = NewGame();
+    const std::string copy = Temp("Tairiku" + std::to_string(answer) + ".n5c");
+    std::filesystem::copy_file(Shipped("qpVmap/Tairiku.n5c"), copy);
+    ASSERT_TRUE(game->OpenCampaign(copy.c_str()));
+    game->GetSide(0)->result = 1;
+    ASSERT_EQ(game->EndCampaignMap(), 3);
+    ASSERT_TRUE(game->LoadCampaignMap());
+    const int carried = game->GetCarryOverCount();
+    ASSERT_GT(carried, 1);
+    const int before = game->CountTroops(0);
+    CourseScript script(*game, window_);
+    int placed = 0;
+    script.atDeployment = [&](NRXCGame& g) {
+      // Prepared by the phase thread before it asked.
+      EXPECT_EQ(g.carryOverDeploy.roomAtStart, g.SideTroopLimit(0) - before);
+      // One troop stays behind.
+      g.carryOverDeploy.room = carried - 1;
+      g.CarryOverTroops();
+      for (int i = 0; i < g.GetCarryOverCount(); ++i) placed += g.GetCarryOverTroop(i)->Appearance() == kAppearOnMap;
+      return answer;
+    };
+    // At the person's first action wait the deployment is over; the game
+    // ends at the wait after it.
+    int troops = -1, left = -1, waitingLeft = 0, turn = -1;
+    script.atActionWait = [&](NRXCGame& g) {
+      if (troops >= 0) return;
+      troops = g.CountTroops(0);
+      left = g.GetCarryOverCount();
+      for (int i = 0; i < left; ++i) waitingLeft += g.GetCarryOverTroop(i)->Appearance() == kAppearCarryOver;
+      turn = g.Progress().turn;
+      script.endAtWait = script.Waits();
+    };
+    game->StartGame();
+    ASSERT_TRUE(script.Run(kGameLimitMs)) << answer;
+    EXPECT_EQ(script.Kinds().count("deployment"), 1u) << answer;
+    ASSERT_GT(placed, 0);
+    if (answer == 1) {
+      EXPECT_EQ(troops, before + placed);
+      EXPECT_EQ(left, carried - placed);
+      EXPECT_EQ(waitingLeft, left);
+      EXPECT_EQ(turn, 1);
+    } else {
+      EXPECT_TRUE(game->IsPhaseThreadFinished());
+      EXPECT_EQ(troops, -1);  // no action phase
+      EXPECT_EQ(game->Progress().turn, 0);
+    }
+    game->EndGame();
+  }
 }
 
 TEST_F(PhaseThreadGame, TheSamePoolAndAnswersGiveTheSameGameAlsoAcrossASaveAtTurnThree) {

@@ -113,7 +113,7 @@ TEST_F(CaptureBuildingTest, AGarrisonTroopHoldsTheOrderOnItsPost) {
 TEST_F(CaptureBuildingTest, TheFactoryMakesTheFamilysClasses) {
   std::unique_ptr<NRXCThinkProcAction> a(CreateFamilyAction(*q, 25, 0, 0, 2));
   EXPECT_NE(dynamic_cast<NRXCThinkCaptureBuilding*>(a.get()), nullptr);
-  std::unique_ptr<NRXCThinkProcAction> none(CreateFamilyAction(*q, 44, 0, 0, 2));
+  std::unique_ptr<NRXCThinkProcAction> none(CreateFamilyAction(*q, 36, 0, 0, 2));
   EXPECT_EQ(none, nullptr);
 }
 

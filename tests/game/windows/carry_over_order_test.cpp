@@ -21,7 +21,7 @@ class CarryOverOrder : public MainWindowFixture {
     ASSERT_TRUE(game_->LoadMap((sandbox_->Dir() / "qpVmap/Kitamisaki.n5s").string().c_str()));
     game_->StoreCampaignSurvivors();
     count_ = game_->GetCarryOverCount();
-    ASSERT_GE(count_, 4);
+    ASSERT_GE(count_, 5);
   }
   NRXCTroop* C(int i) { return game_->GetCarryOverTroop(i); }
   int count_ = 0;
@@ -84,10 +84,28 @@ TEST_F(CarryOverOrder, DeploymentRowsWaitPlacedOrEmpty) {
   EXPECT_EQ(box.ClassifyRow(*game_, static_cast<int>(order.size()) - 1, &t), NRXCTroopListBox::RowKind::kEmpty);
   EXPECT_EQ(box.ColumnMask(), NRXCTroopListBox::kAllColumns);
 
-  // A picture of the rows: waiting ones black, grey when not free, light
-  // grey when their layer is not allowed.
-  box.troopFree = [](int i) { return i % 3 != 1; };
-  box.layerAllowed = [](int i) { return i % 3 != 2; };
+  // Waiting rows: black when the troop may be placed, grey when it rides in
+  // another one, light grey when this map admits none of its layer.
+  // A layer no carried-over troop uses is closed; record 3 is moved into it.
+  int usedLayers = 0;
+  for (int i = 0; i < count_; ++i) usedLayers |= 1 << game_->WeaponById(C(i)->weaponId)->Layer();
+  int closed = 0;
+  while (closed < 6 && (usedLayers & (1 << closed))) ++closed;
+  ASSERT_LT(closed, 6);
+  game_->carryOverDeploy.layerMask = static_cast<uint8_t>(0x3F & ~(1 << closed));
+  NRXCTroop* rider = C(order[2]);
+  rider->flags |= nrxc::kTroopCarried;
+  rider->carrierIndex = static_cast<uint16_t>(order[0] + 1);
+  int otherLayerWeapon = -1;
+  for (int id = 0; id < 5000 && otherLayerWeapon < 0; ++id)
+    if (const NRXCWeapon* w = game_->WeaponById(id); w && w->Layer() == closed) otherLayerWeapon = id;
+  ASSERT_GE(otherLayerWeapon, 0);
+  C(order[3])->weaponId = static_cast<uint16_t>(otherLayerWeapon);
+  EXPECT_TRUE(game_->IsCarryOverTroopFree(static_cast<int>(order[0])));
+  EXPECT_TRUE(game_->IsCarryOverLayerAllowed(static_cast<int>(order[2])));
+  EXPECT_FALSE(game_->IsCarryOverTroopFree(static_cast<int>(order[2])));
+  EXPECT_FALSE(game_->IsCarryOverLayerAllowed(static_cast<int>(order[3])));
+
   HDC screen = GetDC(nullptr);
   HDC dc = CreateCompatibleDC(screen);
   const int rows = static_cast<int>(order.size());
@@ -101,6 +119,21 @@ TEST_F(CarryOverOrder, DeploymentRowsWaitPlacedOrEmpty) {
     box.DrawRow(row, *game_, r, 724, r == 0);
     BitBlt(dc, 0, 18 * r, 724, 18, row, 0, 0, SRCCOPY);
   }
+  // The darkest ink of the name column of a row.
+  auto ink = [&](int r) {
+    COLORREF darkest = RGB(255, 255, 255);
+    int best = 255 * 3;
+    for (int y = 18 * r + 2; y < 18 * r + 16; ++y)
+      for (int x = 146; x < 368; ++x) {
+        const COLORREF c = GetPixel(dc, x, y);
+        const int sum = GetRValue(c) + GetGValue(c) + GetBValue(c);
+        if (sum < best) best = sum, darkest = c;
+      }
+    return darkest;
+  };
+  EXPECT_EQ(ink(2), RGB(128, 128, 128));
+  EXPECT_EQ(ink(3), RGB(200, 200, 200));
+  EXPECT_EQ(ink(4), RGB(0, 0, 0));
   // The selected waiting row is inverted in deployment mode.
   EXPECT_EQ(GetPixel(dc, 1, 1), RGB(0, 0, 0));
   EXPECT_EQ(GetPixel(dc, 1, 18 + 1), RGB(255, 255, 255));
@@ -108,7 +141,7 @@ TEST_F(CarryOverOrder, DeploymentRowsWaitPlacedOrEmpty) {
   DeleteObject(rowBitmap);
   DeleteDC(row);
   SelectObject(dc, old);
-  EXPECT_TRUE(plat::testing::SaveBitmapPng(bitmap, (std::filesystem::temp_directory_path() / "wg_tl_deploy_rows.png").string()));
+  EXPECT_TRUE(plat::testing::SaveBitmapPng(bitmap, (std::filesystem::path(WG_BINARY_DIR) / "wg_tl_deploy_rows.png").string()));
   DeleteObject(bitmap);
   DeleteDC(dc);
 }
@@ -130,11 +163,12 @@ TEST_F(CarryOverOrder, DeploymentWindowListsSortsCountsAndStarts) {
   SendMessageA(window->ListBox()->GetHandle(), LB_SETCURSEL, 1, 0);
   PumpFor(30);
   EXPECT_TRUE(plat::testing::SaveWindowPng(window->GetHandle(),
-                                           (std::filesystem::temp_directory_path() / "wg_tl_deploy.png").string()));
+                                           (std::filesystem::path(WG_BINARY_DIR) / "wg_tl_deploy.png").string()));
   ktCEvent* answer = game_->answerEvent.load();
   SendMessageA(window->GetHandle(), WM_COMMAND, NRXCCampaignTroopDeployWindow::kStartId, 0);
   EXPECT_TRUE(PumpUntil([&] { return answer->Wait(0) == WAIT_OBJECT_0; }));
   EXPECT_EQ(answer->Result(), 1);
   EXPECT_EQ(main->ToolWindow(NRXCMainWindow::kCampaignDeploy), nullptr);
-  delete game_->answerEvent.exchange(nullptr);
+  EXPECT_EQ(game_->answerEvent.load(), nullptr);
+  delete answer;
 }

@@ -93,7 +93,7 @@ TEST_P(ConditionInfoGraph, LinesStayInsideThePlot) {
   if (turns > 1) {
     EXPECT_GT(inside, 0);
   }
-  const auto path = std::filesystem::temp_directory_path() / ("wg_tl_status_" + std::to_string(turns) + ".png");
+  const auto path = std::filesystem::path(WG_BINARY_DIR) / ("wg_tl_status_" + std::to_string(turns) + ".png");
   EXPECT_TRUE(plat::testing::SaveWindowPng(window->GetHandle(), path.string()));
 
   // Switching a side off removes its line at once.

@@ -53,5 +53,5 @@ TEST_F(MainWindowFixture, SenkaInfoShowsTheViewSidesFigures) {
   EXPECT_EQ(client.bottom, 376);
   PumpFor(30);
   EXPECT_TRUE(plat::testing::SaveWindowPng(window->GetHandle(),
-                                           (std::filesystem::temp_directory_path() / "wg_tl_senka.png").string()));
+                                           (std::filesystem::path(WG_BINARY_DIR) / "wg_tl_senka.png").string()));
 }

@@ -8,6 +8,8 @@
 #include "../mainwin/main_window_fixture.h"
 #include "classlib/profile.h"
 #include "game/mainwin/main_window_messages.h"
+#include "game/rules/action_state.h"
+#include "game/rules/command_state.h"
 #include "game/windows/troop_list_box.h"
 #include "game/windows/troop_list_window.h"
 #include "game/windows/troop_rename_dialog.h"
@@ -207,7 +209,7 @@ TEST_F(TroopListWindowTest, PictureOfTheList) {
   game_->GetTroop(TroopRefTable(order[3]), TroopRefIndex(order[3]))->fuel = 1;
   InvalidateRect(box, nullptr, TRUE);
   PumpFor(30);
-  EXPECT_TRUE(plat::testing::SaveWindowPng(list_->GetHandle(), (std::filesystem::temp_directory_path() / "wg_tl_troop_list.png").string()));
+  EXPECT_TRUE(plat::testing::SaveWindowPng(list_->GetHandle(), (std::filesystem::path(WG_BINARY_DIR) / "wg_tl_troop_list.png").string()));
 }
 
 TEST_F(TroopListWindowTest, ColumnWindowBoxesChangeTheSettingAndTheList) {
@@ -225,5 +227,67 @@ TEST_F(TroopListWindowTest, ColumnWindowBoxesChangeTheSettingAndTheList) {
   ShowWindow(option->GetHandle(), SW_SHOWNA);
   PumpFor(20);
   EXPECT_TRUE(plat::testing::SaveWindowPng(option->GetHandle(),
-                                           (std::filesystem::temp_directory_path() / "wg_tl_columns.png").string()));
+                                           (std::filesystem::path(WG_BINARY_DIR) / "wg_tl_columns.png").string()));
 }
+
+namespace {
+
+// Renaming and disbanding from the list are refused, with their notices,
+// while a troop command, the automatic moves or their setting is under way.
+struct RefusalCase {
+  const char* name;
+  int command;
+  bool busy, autoMovesRunning, settingAutoMoves;
+  const char* text;
+};
+
+class TroopListRefusals : public TroopListWindowTest, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(TroopListRefusals, ShowTheirNoticeAndChangeNothing) {
+  const RefusalCase& c = GetParam();
+  game_->gameRunning = 1;
+  game_->humanWaiting = 1;
+  game_->Progress().phase = 5;
+  game_->Progress().currentSide = 0;
+  SendMessageA(list_->ListBox()->GetHandle(), LB_SETCURSEL, 0, 0);
+  int table = 0, index = 0;
+  ASSERT_TRUE(list_->SelectedTroop(&table, &index));
+  const NRXCTroop before = *game_->GetTroop(table, index);
+  ASSERT_TRUE(game_->CanDisband(table, index, 0));
+  game_->actionBusy = c.busy ? 1 : 0;
+  game_->Commands().autoMovesRunning = c.autoMovesRunning ? 1 : 0;
+  game_->Action().groupSelecting = c.settingAutoMoves ? 1 : 0;
+  plat::testing::ClearMessageBoxCalls();
+  SendMessageA(list_->GetHandle(), WM_COMMAND, MAKEWPARAM(c.command, BN_CLICKED), 0);
+  ASSERT_EQ(plat::testing::MessageBoxCalls().size(), 1u);
+  EXPECT_EQ(plat::testing::MessageBoxCalls()[0].text, c.text);
+  EXPECT_EQ(plat::testing::MessageBoxCalls()[0].caption, "注意");
+  const NRXCTroop* after = game_->GetTroop(table, index);
+  EXPECT_TRUE(after->IsOnMap());
+  EXPECT_STREQ(after->name, before.name);
+  game_->actionBusy = 0;
+  game_->Commands().autoMovesRunning = 0;
+  game_->Action().groupSelecting = 0;
+  game_->gameRunning = 0;
+}
+
+constexpr int kRename = NRXCTroopListWindow::kRenameId;
+constexpr int kDisband = NRXCTroopListWindow::kDisbandId;
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, TroopListRefusals,
+    ::testing::Values(
+        RefusalCase{"RenameWhileActing", kRename, true, true, true, "部隊行動中は、部隊名の変更を行うことはできません。"},
+        RefusalCase{"RenameWhileAutoMoving", kRename, false, true, true,
+                    "オート移動実行中は、部隊名の変更を行うことはできません。"},
+        RefusalCase{"RenameWhileSettingAutoMoves", kRename, false, false, true,
+                    "オート移動設定中は、部隊銘の変更を行うことはできません。"},
+        RefusalCase{"DisbandWhileSettingAutoMoves", kDisband, true, true, true,
+                    "オート移動設定中は、部隊表から解散を行うことはできません。"},
+        RefusalCase{"DisbandWhileAutoMoving", kDisband, true, true, false,
+                    "オート移動実行中は、部隊表から解散を行うことはできません。"},
+        RefusalCase{"DisbandWhileActing", kDisband, true, false, false,
+                    "部隊行動中は、部隊表から解散を行うことはできません。"}),
+    [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,20 @@
+#include "game/think/think_auto_move.h"
+
+#include "game/rules/auto_moves.h"
+#include "game/state/game.h"
+
+using namespace nrxc;
+
+bool NRXCThinkAutoMove::ContinueOrder() {
+  const NRXCTroop* t = game_.GetTroop(side, troop);
+  return t && t->autoMoveSet == 1;
+}
+
+void NRXCThinkAutoMove::Execute() {
+  if (!game_.CanTroopAct(side, troop, 0)) return;
+  game_.SetCurrentTroop(side, troop);
+  ExecuteAutoMove(game_, 1);
+  game_.EndTroopAction();
+  const NRXCTroop* t = game_.GetTroop(side, troop);
+  if (!t || !t->IsUsed() || (t->flags & kTroopActed)) game_.StepThinkProgress();
+}
