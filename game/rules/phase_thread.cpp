@@ -45,7 +45,8 @@ bool PostToMain(UINT message, WPARAM w = 0, LPARAM l = 0) {
 int RunComputerTurn(NRXCGame& game, int side) {
   if (game.IsStopped()) return 1;
   RegisterThinkActionClasses();
-  return NRXCThinkTurn(game, side, nullptr).Run();
+  // The area map first: the side's known hexes, strengths and targets.
+  return RunThinkTurn(game, side);
 }
 
 int RunComputerProduction(NRXCGame& game, int side) {

@@ -13,12 +13,14 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "game/rules/course_script.h"
 #include "game/rules/phase_thread.h"
 #include "game/state/files/scenario_file.h"
+#include "game/state/history/history.h"
 #include "game/state/loaded_game_fixture.h"
 
 using namespace nrxc;
@@ -46,6 +48,17 @@ struct Scenario {
 };
 
 void PrintTo(const Scenario& sc, std::ostream* os) { *os << sc.name; }
+
+// What the history holds: troops produced, buildings captured, battles,
+// ground attacks and fuel-out losses.
+std::string EventText(const NRXCGame& game) {
+  int n[kHistKindCount] = {};
+  for (uint32_t i = 0; i < game.History().Count(); ++i)
+    if (const int k = game.History().Get(i)->kind; k >= 0 && k < kHistKindCount) ++n[k];
+  return "produced " + std::to_string(n[kHistProduced] + n[kHistProductionStart]) + ", captured " +
+         std::to_string(n[kHistCapture]) + ", battles " + std::to_string(n[kHistBattle]) + ", ground attacks " +
+         std::to_string(n[kHistGroundAttack]) + ", fuel-out " + std::to_string(n[kHistFuelOut] + n[kHistFuelOutCrash]);
+}
 
 // The game's result and, per side, its result, troops and buildings held.
 std::string ResultText(const NRXCGame& game) {
@@ -151,7 +164,8 @@ class ComputerGameTest : public LoadedGameTest {
       out.state = game.WriteGameState();
       out.history = game.History().ToBytes();
     }
-    out.summary = "turn " + std::to_string(out.turn) + ", " + ResultText(game);
+    out.summary = "turn " + std::to_string(out.turn) + ", " + ResultText(game) + ", " + EventText(game);
+    if (atEnd) out.summary += ", " + atEnd(game);
     if (!script.Ended()) game.EndGame();
     window_.ClearRequests();
     out.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
@@ -197,6 +211,8 @@ class ComputerGameTest : public LoadedGameTest {
     game.mapHeader.SetTurnLimit(std::min(game.mapHeader.TurnLimit(), kTurnCap));
   }
 
+  // Read at the end of each Play into its summary.
+  std::function<std::string(NRXCGame&)> atEnd;
   RecordingMainWindow window_;
 };
 
@@ -312,6 +328,18 @@ TEST_P(ComputerWins, AgainstASideThatOnlyEndsItsTurns) {
     if (s != kPerson && s != kComputer) ASSERT_EQ(game->GetSide(s)->controller, kControllerNone) << "two sides only";
   game->GetSide(kPerson)->controller = kControllerUser;
   game->GetSide(kComputer)->controller = kControllerComputer;
+  // How near the computer came to the person's capital.
+  atEnd = [&](NRXCGame& g) {
+    int col = -1, row = -1, nearest = -1;
+    g.GetCapitalPosition(kPerson, &col, &row);
+    for (int i = 0; i < g.GetTroopCount(kComputer); ++i) {
+      const NRXCTroop* t = g.GetTroop(kComputer, i);
+      if (!t->IsOnMap()) continue;
+      const int d = HexDistance({t->col, t->row}, {col, row});
+      if (nearest < 0 || d < nearest) nearest = d;
+    }
+    return "nearest computer troop " + std::to_string(nearest) + " hexes from the capital";
+  };
   const Outcome out = Play(*game);
   ASSERT_FALSE(out.stuck) << "stuck at " << out.stuckAt;
   ASSERT_TRUE(out.finished);

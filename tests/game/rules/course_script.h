@@ -77,6 +77,12 @@ class CourseView : public NRXCGameView {
     return ev && Post(nrxc::kMsgMapLevelChange, 0, reinterpret_cast<LPARAM>(ev));
   }
 
+  // The battle film of a computer's attack: the script plays it at once.
+  void SetBattleDoneFlag(int* flag) override { battleDone_.store(flag); }
+  void FinishBattle() {
+    if (int* flag = battleDone_.exchange(nullptr)) std::atomic_ref<int>(*flag).store(1);
+  }
+
   std::vector<CourseStep> Steps() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return steps_;
@@ -96,6 +102,7 @@ class CourseView : public NRXCGameView {
   NRXCGame& game_;
   mutable std::mutex mutex_;
   std::vector<CourseStep> steps_;
+  std::atomic<int*> battleDone_{nullptr};
 };
 
 // Virtual time for scripted games: while it lives, a thread moves the clock
@@ -245,6 +252,10 @@ class CourseScript {
       case kMsgCarryOverDeployment:
         if (Meet("deployment")) return true;
         game_.SignalAnswer(atDeployment(game_));
+        return true;
+      case kMsgBattleAnimation:
+        if (Meet("battle")) return true;
+        view_.FinishBattle();
         return true;
       case kMsgMapCentre:
       case kMsgMapReinforcements:
