@@ -13,6 +13,8 @@
 #include "game/think/block_scans.h"
 #include "game/think/think_area_map.h"
 #include "game/think/think_proc.h"
+#include "game/think/think_turn.h"
+#include "platform/core/clock.h"
 
 using namespace nrxc;
 
@@ -121,5 +123,91 @@ void BM_ThinkProcWalk(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ThinkProcWalk)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// One whole computer turn of side 0 as the phase thread runs it (area map,
+// target side, target list, supply, home guards, the think table, the
+// deferred moves and missiles), from the same saved state every time. The
+// game's sleeps (pacing, the progress window's pauses, path animation) pass
+// at once on the jumping virtual clock.
+class ComputerTurnMap {
+ public:
+  explicit ComputerTurnMap(const char* file) {
+    setenv("WG_HEADLESS", "1", 1);
+    SetProgramFolder(WG_PROGRAM_DIR);
+    try {
+      game.Init();
+      ok = game.LoadMap((std::string(WG_PROGRAM_DIR) + "/qpmap/" + file).c_str());
+    } catch (...) {
+      ok = false;
+    }
+    if (!ok) return;
+    for (int s = 0; s < kSideCount; ++s) {
+      NRXCSide* side = game.GetSide(s);
+      if (side->controller == kControllerNone) continue;
+      side->controller = kControllerComputer;
+      side->thinkLevel = 2;
+    }
+    NRXCGameProgress& p = game.Progress();
+    p.turn = 1;
+    p.currentSide = 0;
+    p.phase = 5;
+    image_ = game.WriteGameState();
+  }
+
+  // The saved state back and the side's start-of-turn upkeep.
+  void Restore() {
+    game.ReadGameState(image_);
+    game.UpdateSearch();
+    game.RebuildInterceptMaps();
+    game.UpdateBuildingLinks(0);
+    game.UpdateSideCapital(0);
+  }
+
+  NRXCGame game;
+  bool ok = false;
+
+ private:
+  std::vector<uint8_t> image_;
+};
+
+void RunComputerTurnBench(benchmark::State& state, ComputerTurnMap& m) {
+  if (!m.ok) {
+    state.SkipWithError("no benchmark map");
+    return;
+  }
+  plat::clock::SetVirtual(true, 0);
+  plat::clock::SetJumping(true);
+  int troops = 0, acted = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    m.Restore();
+    troops = m.game.CountTroops(0);
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(RunThinkTurn(m.game, 0));
+    state.PauseTiming();
+    acted = 0;
+    for (int i = 0; i < m.game.GetTroopCount(0); ++i)
+      if (const NRXCTroop* t = m.game.GetTroop(0, i); t->IsUsed() && (t->flags & kTroopActed)) ++acted;
+    state.ResumeTiming();
+  }
+  plat::clock::SetJumping(false);
+  plat::clock::SetVirtual(false);
+  state.counters["troops"] = troops;
+  state.counters["acted"] = acted;
+}
+
+// About 200 troops a side on the 128 × 128 map. Goal: under 0.5 s.
+void BM_ComputerTurn128(benchmark::State& state) {
+  static ComputerTurnMap m("Bench128.n5m");
+  RunComputerTurnBench(state, m);
+}
+BENCHMARK(BM_ComputerTurn128)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// About 250 troops a side on the 255 × 255 map.
+void BM_ComputerTurn255(benchmark::State& state) {
+  static ComputerTurnMap m("Bench255.n5m");
+  RunComputerTurnBench(state, m);
+}
+BENCHMARK(BM_ComputerTurn255)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace

@@ -295,7 +295,7 @@ void NRXCMoveRange::Expand(int map) {
     const uint8_t edges = edgeMask_[At(p.col, p.row)];
     const int odd = p.row & 1;
     for (int k : kExpandOrder) {
-      if (!((edges >> k) & 1) || !CanLeaveHex(p.col, p.row, k)) continue;
+      if (!((edges >> k) & 1)) continue;
       int nc = p.col, nr = p.row;
       switch (k) {
         case 0: nc = p.col - 1; break;
@@ -305,6 +305,7 @@ void NRXCMoveRange::Expand(int map) {
         case 4: nc = p.col + odd; nr = p.row - 1; break;
         default: nc = p.col + odd; nr = p.row + 1; break;
       }
+      if (!CouldLower(nc, nr, d, cost) || !CanLeaveHex(p.col, p.row, k)) continue;
       if (TryEnter(nc, nr, d, OppositeDirection(k), cost, map == 1)) queue.Push(nc, nr);
     }
   }
@@ -331,7 +332,7 @@ void NRXCMoveRange::ExpandByCost(std::vector<int32_t>& cost, bool safeMap) {
       const uint8_t edges = edgeMask_[at];
       const int odd = pr & 1;
       for (int k : kExpandOrder) {
-        if (!((edges >> k) & 1) || !CanLeaveHex(pc, pr, k)) continue;
+        if (!((edges >> k) & 1)) continue;
         int nc = pc, nr = pr;
         switch (k) {
           case 0: nc = pc - 1; break;
@@ -341,6 +342,7 @@ void NRXCMoveRange::ExpandByCost(std::vector<int32_t>& cost, bool safeMap) {
           case 4: nc = pc + odd; nr = pr - 1; break;
           default: nc = pc + odd; nr = pr + 1; break;
         }
+        if (!CouldLower(nc, nr, d, cost) || !CanLeaveHex(pc, pr, k)) continue;
         if (!TryEnter(nc, nr, d, OppositeDirection(k), cost, safeMap)) continue;
         const int n = cost[At(nc, nr)];
         buckets[n % kBuckets].push_back(static_cast<int32_t>(At(nc, nr)));
@@ -348,6 +350,17 @@ void NRXCMoveRange::ExpandByCost(std::vector<int32_t>& cost, bool safeMap) {
       }
     }
   }
+}
+
+// The checks of TryEnter that only read, without the edge and marks: most
+// neighbours of a flood already hold a cost as low, and this turns them
+// away before the edge crossing is asked of the game.
+bool NRXCMoveRange::CouldLower(int c, int r, int d, const std::vector<int32_t>& cost) const {
+  if (!OnMap(c, r)) return false;
+  const size_t at = At(c, r);
+  if (entryCost_[at] == 0) return false;
+  const int n = d + entryCost_[at];
+  return n <= limit && (cost[at] == -1 || n < cost[at]);
 }
 
 bool NRXCMoveRange::TryEnter(int c, int r, int d, int entrySide, std::vector<int32_t>& cost, bool safeMap) {

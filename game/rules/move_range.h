@@ -133,6 +133,7 @@ class NRXCMoveRange {
   void Expand(int map);
   void ExpandByCost(std::vector<int32_t>& cost, bool safeMap);
   bool TryEnter(int c, int r, int d, int entrySide, std::vector<int32_t>& cost, bool safeMap);
+  bool CouldLower(int c, int r, int d, const std::vector<int32_t>& cost) const;
   bool MayEndOn(int c, int r, bool acceptOwn) const;
 
   NRXCGame& game_;

@@ -322,9 +322,10 @@ void NRXCThinkProc::RunRow(const NRXCThinkRow& row) {
     if (!Present(t) || (t.flags & (kTroopActed | kTroopThinkMark))) continue;
     if (!Matches(row.selector, troop)) continue;
     if (side == kCivilianSide && (t.flags & kTroopCarried)) continue;
+    // The ranges and the landing state are read only by the actions: they
+    // are made when the row first makes an action for the troop, so a row
+    // with no action for it costs no flood of the map.
     Ranges ranges;
-    BuildRanges(game_, side, troop, &ranges.known, &ranges.open, &ranges.plain);
-    ComputeAirLandingState(game_, side, troop, ranges.plain.get());
     for (int16_t code : row.codes) {
       if (code == 0) continue;
       if (TryCode(code, troop, ranges)) break;
@@ -336,6 +337,10 @@ void NRXCThinkProc::RunRow(const NRXCThinkRow& row) {
 bool NRXCThinkProc::TryCode(int code, int troop, Ranges& ranges) {
   bool finished = false;
   if (std::unique_ptr<NRXCThinkProcAction> action{CreateThinkAction(game_, code, side, troop, level)}) {
+    if (!ranges.plain) {
+      BuildRanges(game_, side, troop, &ranges.known, &ranges.open, &ranges.plain);
+      ComputeAirLandingState(game_, side, troop, ranges.plain.get());
+    }
     action->knownRange = ranges.known.get();
     action->openRange = ranges.open.get();
     action->plainRange = ranges.plain.get();

@@ -12,6 +12,7 @@ using Steady = std::chrono::steady_clock;
 const Steady::time_point g_start = Steady::now();
 std::atomic<bool> g_virtual{false};
 std::atomic<uint64_t> g_virtualNow{0};
+std::atomic<bool> g_jumping{false};
 
 // Advance wakes every virtual waiter at once; the poll only covers a wake-up
 // that slips between a waiter's check and its wait.
@@ -63,6 +64,20 @@ void Advance(uint64_t ms) {
   WakeVirtualWaiters();
 }
 
+void SetJumping(bool on) { g_jumping.store(on, std::memory_order_release); }
+
+namespace {
+// Jumping: the clock moves on to `deadline` (never back).
+bool JumpTo(uint64_t deadline) {
+  if (!g_jumping.load(std::memory_order_acquire)) return false;
+  uint64_t now = g_virtualNow.load(std::memory_order_acquire);
+  while (now < deadline && !g_virtualNow.compare_exchange_weak(now, deadline, std::memory_order_acq_rel)) {
+  }
+  WakeVirtualWaiters();
+  return true;
+}
+}  // namespace
+
 bool WaitFor(std::unique_lock<std::mutex>& lock, std::condition_variable& cv, uint32_t timeoutMs,
              const std::function<bool()>& ready) {
   if (!IsVirtual()) {
@@ -75,8 +90,11 @@ bool WaitFor(std::unique_lock<std::mutex>& lock, std::condition_variable& cv, ui
   const uint64_t deadline = NowMs() + timeoutMs;
   WaiterRegistration registration(&cv);
   for (;;) {
+    // `ready` may take what it waits for (an auto-reset event): it is asked
+    // once per round and its true is returned at once.
     if (ready()) return true;
     if (timeoutMs != kInfinite && NowMs() >= deadline) return false;
+    if (timeoutMs != kInfinite && JumpTo(deadline)) continue;
     cv.wait_for(lock, kVirtualPoll);
   }
 }
@@ -103,6 +121,7 @@ void SleepMs(uint32_t ms) {
     return;
   }
   const uint64_t deadline = NowMs() + ms;
+  if (JumpTo(deadline)) return;
   std::mutex m;
   std::condition_variable cv;
   WaiterRegistration registration(&cv);

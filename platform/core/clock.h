@@ -20,6 +20,11 @@ void SetVirtual(bool on, uint64_t startMs = 0);
 // Moves virtual time forward and wakes every waiter whose deadline passed.
 void Advance(uint64_t ms);
 
+// In virtual time, a sleep or a timed wait that is not satisfied moves the
+// clock to its deadline at once instead of waiting for someone to advance
+// it: for runs of one thread (benchmarks) that want their sleeps off.
+void SetJumping(bool on);
+
 // Waits on `cv` (whose mutex `lock` holds) until `ready` is true or the
 // time-out passes on the layer's clock. Returns `ready()` at the end.
 bool WaitFor(std::unique_lock<std::mutex>& lock, std::condition_variable& cv, uint32_t timeoutMs,

@@ -13,6 +13,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "classlib/app.h"
@@ -22,6 +23,7 @@
 #include "game/rules/game_view.h"
 #include "game/state/game.h"
 #include "game/support/recording_main_window.h"
+#include "platform/core/clock.h"
 
 struct CourseStep {
   int turn = 0;
@@ -42,6 +44,7 @@ class CourseView : public NRXCGameView {
   bool HasMapWindow() const override { return true; }
   // Runs on the phase thread: reads the game as it announces a phase.
   void NotifyPhaseChange() override {
+    if (onPhaseChange) onPhaseChange();
     const NRXCGameProgress& p = game_.Progress();
     CourseStep s;
     s.turn = p.turn;
@@ -87,6 +90,9 @@ class CourseView : public NRXCGameView {
 
   std::atomic<int> actionReady{0};
   std::atomic<int> productionReady{0};
+  // Runs on the phase thread as it announces a phase, before anything of
+  // that phase has changed the game (e.g. to save it there).
+  std::function<void()> onPhaseChange;
 
  private:
   static bool Post(UINT message, WPARAM w, LPARAM l) {
@@ -97,6 +103,36 @@ class CourseView : public NRXCGameView {
   mutable std::mutex mutex_;
   std::vector<CourseStep> steps_;
   std::atomic<int*> battleDone_{nullptr};
+};
+
+// Virtual time for scripted games: while it lives, a thread moves the clock
+// on by `stepMs` every real millisecond in which some thread waits on it, so
+// the game's pacing sleeps and animations pass at once, also while the
+// script's own thread is blocked (ending a game), and the virtual time a
+// turn takes follows the sleeps it asked for rather than the machine's
+// speed.
+class VirtualTimeMover {
+ public:
+  explicit VirtualTimeMover(uint32_t stepMs) {
+    plat::clock::SetVirtual(true, 0);
+    thread_ = std::thread([this, stepMs] {
+      while (!stop_.load()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (plat::clock::VirtualWaiters() > 0) plat::clock::Advance(stepMs);
+      }
+    });
+  }
+  ~VirtualTimeMover() {
+    stop_ = true;
+    thread_.join();
+    plat::clock::SetVirtual(false);
+  }
+  VirtualTimeMover(const VirtualTimeMover&) = delete;
+  VirtualTimeMover& operator=(const VirtualTimeMover&) = delete;
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
 };
 
 // Answers the requests of one game; `endAtWait` (-1: never) ends the game
@@ -122,6 +158,9 @@ class CourseScript {
   // The person hands each action phase to the computer (the F4 command).
   bool delegateActions = false;
   int endAtWait = -1;
+  // Asked on the script's thread while it answers; true ends the game
+  // there (e.g. when a turn has done more work than any turn should).
+  std::function<bool()> giveUp;
   // The campaign's deployment of carried-over troops: places what it likes
   // and gives the answer (1 plays the map).
   std::function<int(NRXCGame&)> atDeployment = [](NRXCGame&) { return 1; };
@@ -132,6 +171,11 @@ class CourseScript {
     return RecordingMainWindow::PumpUntil(
         [&] {
           PollSlots();
+          if (!ended_ && giveUp && !game_.IsPhaseThreadFinished() && giveUp()) {
+            endedAt_ = "given-up";
+            game_.EndGame();
+            ended_ = true;
+          }
           return ended_ || game_.IsPhaseThreadFinished();
         },
         limitMs);

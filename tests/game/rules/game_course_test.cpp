@@ -22,6 +22,7 @@ namespace {
 constexpr int kGames = 200;
 constexpr DWORD kGameLimitMs = 60000;
 constexpr auto kWatchdog = std::chrono::seconds(120);
+constexpr uint32_t kClockStepMs = 100;
 
 // Aborts the process when a game's end does not come back in time.
 class Watchdog {
@@ -113,6 +114,10 @@ TEST_F(GameEndStress, TwoHundredGamesEndedAtSeededMomentsAllComeBack) {
     script.productionAnswer = seed() % 2 ? kAnswerYes : kAnswerNo;
     script.endAtWait = static_cast<int>(seed() % 80);
     {
+      // The computer's pacing sleeps and the animations pass on virtual
+      // time: the ends are met at the same waits without waiting out the
+      // sleeps.
+      VirtualTimeMover clock(kClockStepMs);
       Watchdog dog;
       game->StartGame();
       ASSERT_TRUE(script.Run(kGameLimitMs)) << "game " << n;
