@@ -1,4 +1,5 @@
 #include "game/mainwin/phase_info_dialog.h"
+#include "game/windows/picture_window_support.h"
 
 #include <algorithm>
 
@@ -12,14 +13,6 @@ namespace {
 constexpr const char* kPhaseKeys[] = {"FaseStart", "FaseMissile", "FaseIncome", "FaseSupply",
                                       "FaseFill",  "FaseAction",  "FaseProduct"};
 constexpr int kInterfaceFont = 6;  // 12 pixels
-
-HWND MakeControl(HWND dialog, const char* cls, const char* text, DWORD style, int x, int y, int w, int h, int id,
-                 HFONT font) {
-  HWND control = CreateWindowExA(0, cls, text, WS_CHILD | WS_VISIBLE | style, x, y, w, h, dialog,
-                                 reinterpret_cast<HMENU>(static_cast<intptr_t>(id)), theApp.instance, nullptr);
-  if (control && font) SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), 0);
-  return control;
-}
 
 }  // namespace
 
@@ -54,9 +47,9 @@ int NRXCPhaseInfoDialog::OnInitDialog() {
   SetWindowTextA(handle, Caption(phase_));
   auto* game = dynamic_cast<NRXCGame*>(theApp.dataObject);
   HFONT font = game ? game->GetFont(kInterfaceFont) : nullptr;
-  MakeControl(handle, "Button", "OK", BS_PUSHBUTTON | WS_TABSTOP, 304, 72, 96, 24, kOkId, font);
-  MakeControl(handle, "Static", Text(phase_), SS_LEFT, 8, 8, 392, 56, kTextId, font);
-  MakeControl(handle, "Button", "以後このメッセージを表示しない", BS_AUTOCHECKBOX | WS_TABSTOP, 8, 72, 238, 14,
+  MakeDialogControl(handle, "Button", "OK", BS_PUSHBUTTON | WS_TABSTOP, 304, 72, 96, 24, kOkId, font);
+  MakeDialogControl(handle, "Static", Text(phase_), SS_LEFT, 8, 8, 392, 56, kTextId, font);
+  MakeDialogControl(handle, "Button", "以後このメッセージを表示しない", BS_AUTOCHECKBOX | WS_TABSTOP, 8, 72, 238, 14,
               kNeverAgainId, font);
 
   RECT frame{0, 0, kClientWidth, kClientHeight};

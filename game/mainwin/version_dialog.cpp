@@ -1,4 +1,5 @@
 #include "game/mainwin/version_dialog.h"
+#include "game/windows/picture_window_support.h"
 
 #include "classlib/app.h"
 #include "game/mainwin/main_window.h"
@@ -9,14 +10,6 @@ namespace {
 constexpr int kInterfaceFont = 6;  // 12 pixels
 constexpr int kOffsetX = 220;
 constexpr int kOffsetY = 40;
-
-HWND MakeControl(HWND dialog, const char* cls, const char* text, DWORD style, int x, int y, int w, int h, int id,
-                 HFONT font) {
-  HWND control = CreateWindowExA(0, cls, text, WS_CHILD | WS_VISIBLE | style, x, y, w, h, dialog,
-                                 reinterpret_cast<HMENU>(static_cast<intptr_t>(id)), theApp.instance, nullptr);
-  if (control && font) SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), 0);
-  return control;
-}
 
 }  // namespace
 
@@ -32,8 +25,8 @@ int NRXCVersionDialog::OnInitDialog() {
                  1);
   auto* game = dynamic_cast<NRXCGame*>(theApp.dataObject);
   HFONT font = game ? game->GetFont(kInterfaceFont) : nullptr;
-  MakeControl(handle, "Static", kVersionText, SS_LEFT, 48, 26, 308, 14, kTextId, font);
-  MakeControl(handle, "Button", "OK", BS_PUSHBUTTON | WS_TABSTOP, 204, 66, 96, 24, kOkId, font);
+  MakeDialogControl(handle, "Static", kVersionText, SS_LEFT, 48, 26, 308, 14, kTextId, font);
+  MakeDialogControl(handle, "Button", "OK", BS_PUSHBUTTON | WS_TABSTOP, 204, 66, 96, 24, kOkId, font);
   return 1;
 }
 

@@ -1,4 +1,5 @@
 #include "game/setup/form_dialog.h"
+#include "game/windows/picture_window_support.h"
 
 #include <algorithm>
 #include <cstring>
@@ -13,14 +14,6 @@ constexpr int kInterfaceFont = 6;  // 12 pixels
 constexpr int kHeadingFont = 4;    // 14 pixels
 constexpr int kMargin = 12;
 constexpr int kButtonWidth = 96, kButtonHeight = 24;
-
-HWND MakeControl(HWND dialog, const char* cls, const char* text, DWORD style, int x, int y, int w, int h, int id,
-                 HFONT font) {
-  HWND control = CreateWindowExA(0, cls, text, WS_CHILD | WS_VISIBLE | style, x, y, w, h, dialog,
-                                 reinterpret_cast<HMENU>(static_cast<intptr_t>(id)), theApp.instance, nullptr);
-  if (control && font) SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), 0);
-  return control;
-}
 
 }  // namespace
 
@@ -72,20 +65,20 @@ int NRXCFormDialog::OnInitDialog() {
   auto* game = dynamic_cast<NRXCGame*>(theApp.dataObject);
   HFONT font = game ? game->GetFont(kInterfaceFont) : nullptr;
   HFONT headingFont = game ? game->GetFont(kHeadingFont) : nullptr;
-  MakeControl(handle, "Static", heading_.c_str(), SS_LEFT, kMargin, kMargin, kClientWidth - 2 * kMargin, 20, kHeadingId,
+  MakeDialogControl(handle, "Static", heading_.c_str(), SS_LEFT, kMargin, kMargin, kClientWidth - 2 * kMargin, 20, kHeadingId,
               headingFont);
   const int shown = std::min<int>(static_cast<int>(lines.size()), kMaxLines);
   for (int i = 0; i < shown; ++i)
-    MakeControl(handle, "Static", lines[static_cast<size_t>(i)].c_str(), SS_LEFT | SS_NOPREFIX, kMargin + 8,
+    MakeDialogControl(handle, "Static", lines[static_cast<size_t>(i)].c_str(), SS_LEFT | SS_NOPREFIX, kMargin + 8,
                 kMargin + 28 + i * kLineHeight, kClientWidth - 2 * kMargin - 8, kLineHeight, kFirstLineId + i, font);
   // OK first, so that it has the focus; Cancel to its right.
   const int y = height - kMargin - kButtonHeight;
   const int right = kClientWidth - kMargin - kButtonWidth;
   const int okX = cancelText.empty() ? right : right - kButtonWidth - 8;
-  MakeControl(handle, "Button", okText.c_str(), BS_DEFPUSHBUTTON | WS_TABSTOP, okX, y, kButtonWidth, kButtonHeight, IDOK,
+  MakeDialogControl(handle, "Button", okText.c_str(), BS_DEFPUSHBUTTON | WS_TABSTOP, okX, y, kButtonWidth, kButtonHeight, IDOK,
               font);
   if (!cancelText.empty())
-    MakeControl(handle, "Button", cancelText.c_str(), BS_PUSHBUTTON | WS_TABSTOP, right, y, kButtonWidth,
+    MakeDialogControl(handle, "Button", cancelText.c_str(), BS_PUSHBUTTON | WS_TABSTOP, right, y, kButtonWidth,
                 kButtonHeight, IDCANCEL, font);
   SetFocus(GetDlgItem(handle, IDOK));
   return 1;

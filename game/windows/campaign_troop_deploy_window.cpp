@@ -49,21 +49,6 @@ NRXCGame* TheGame() { return dynamic_cast<NRXCGame*>(theApp.dataObject); }
 bool Waiting(const NRXCTroop& t) { return t.Appearance() == nrxc::kAppearCarryOver; }
 bool Placed(const NRXCTroop& t) { return t.IsUsed() && !Waiting(t); }
 
-// Disables the main window while a modal window of the deployment runs.
-class MainWindowDisabled {
- public:
-  explicit MainWindowDisabled(ktCWindow* main) : main_(main ? main->GetHandle() : nullptr) {
-    if (main_) wasEnabled_ = !EnableWindow(main_, FALSE);
-  }
-  ~MainWindowDisabled() {
-    if (main_) EnableWindow(main_, wasEnabled_ ? TRUE : FALSE);
-  }
-
- private:
-  HWND main_;
-  bool wasEnabled_ = true;
-};
-
 }  // namespace
 
 NRXCCampaignTroopDeployWindow::NRXCCampaignTroopDeployWindow(ktCWindow* parent)

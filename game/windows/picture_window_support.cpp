@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "classlib/app.h"
 #include "classlib/bitmap.h"
 #include "classlib/error.h"
 #include "classlib/window.h"
@@ -109,4 +110,20 @@ void DrawTerrainTileOver(const NRXCGame& game, HDC dc, int x, int y, int col, in
   } catch (ktCError* e) {
     ktCError::Take(e);
   }
+}
+
+HWND MakeDialogControl(HWND dialog, const char* cls, const char* text, DWORD style, int x, int y, int w, int h, int id,
+                       HFONT font) {
+  HWND control = CreateWindowExA(0, cls, text, WS_CHILD | WS_VISIBLE | style, x, y, w, h, dialog,
+                                 reinterpret_cast<HMENU>(static_cast<intptr_t>(id)), theApp.instance, nullptr);
+  if (control && font) SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), 0);
+  return control;
+}
+
+MainWindowDisabled::MainWindowDisabled(ktCWindow* main) : main_(main ? main->GetHandle() : nullptr) {
+  if (main_) wasEnabled_ = !EnableWindow(main_, FALSE);
+}
+
+MainWindowDisabled::~MainWindowDisabled() {
+  if (main_) EnableWindow(main_, wasEnabled_ ? TRUE : FALSE);
 }

@@ -27,6 +27,25 @@ void CentreOnParent(ktCWindow& window, HWND parent, int width, int height);
 // The outer size of a window whose client area is (width, height).
 SIZE OuterSizeForClient(HWND window, int width, int height);
 
+// A child control of a window laid out in code, in the given font (none:
+// the system's).
+HWND MakeDialogControl(HWND dialog, const char* cls, const char* text, DWORD style, int x, int y, int w, int h, int id,
+                       HFONT font);
+
+// Disables the main window while a modal window runs, and gives back the
+// state it had.
+class MainWindowDisabled {
+ public:
+  explicit MainWindowDisabled(ktCWindow* main);
+  ~MainWindowDisabled();
+  MainWindowDisabled(const MainWindowDisabled&) = delete;
+  MainWindowDisabled& operator=(const MainWindowDisabled&) = delete;
+
+ private:
+  HWND main_;
+  bool wasEnabled_ = true;
+};
+
 // A memory DC with a picture selected, restored and freed at the end.
 class NRXCPictureDC {
  public:

@@ -39,14 +39,6 @@ std::string Name(const char* field, size_t size) { return std::string(field, str
 
 int UnitsPerTroop(const NRXCWeapon& w) { return w.unitsPerTroop == 0 ? 1 : w.unitsPerTroop; }
 
-HWND MakeControl(HWND dialog, const char* cls, const char* text, DWORD style, int x, int y, int w, int h, int id,
-                 HFONT font) {
-  HWND control = CreateWindowExA(0, cls, text, WS_CHILD | WS_VISIBLE | style, x, y, w, h, dialog,
-                                 reinterpret_cast<HMENU>(static_cast<intptr_t>(id)), theApp.instance, nullptr);
-  if (control && font) SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), 0);
-  return control;
-}
-
 HWND MainWindowOr(ktCWindow* fallback) {
   if (theApp.mainWindow && theApp.mainWindow->GetHandle()) return theApp.mainWindow->GetHandle();
   return fallback ? fallback->GetHandle() : nullptr;
@@ -84,7 +76,7 @@ void MakeHexControls(ktCWindow* window, NRXCGame& game, int col, int row, int ti
                      int nameWidth, int tileId, int nameId, HFONT font) {
   (new NRXCTerrainTilePanel(window, tileId, tileX, 8, col, row))->heapOwned = 1;
   const NRXCLandType* land = game.EffectiveLandType(col, row);
-  MakeControl(window->GetHandle(), "Static", land ? Name(land->name, sizeof land->name).c_str() : "",
+  MakeDialogControl(window->GetHandle(), "Static", land ? Name(land->name, sizeof land->name).c_str() : "",
               SS_LEFT | SS_NOPREFIX, nameX, nameY, nameWidth, 14, nameId, font);
 }
 
@@ -350,23 +342,23 @@ int NRXCProductionWindow::OnInitDialog() {
     std::string a = airport ? "高空:" : "海上:", b = airport ? "低空:" : "海中:";
     a += upper ? "○" : "×";
     b += lower ? "○" : "×";
-    MakeControl(handle, "Static", a.c_str(), SS_LEFT | SS_NOPREFIX, 464, 62, 124, 14, kUpperMarkId, font);
-    MakeControl(handle, "Static", b.c_str(), SS_LEFT | SS_NOPREFIX, 464, 78, 124, 14, kLowerMarkId, font);
+    MakeDialogControl(handle, "Static", a.c_str(), SS_LEFT | SS_NOPREFIX, 464, 62, 124, 14, kUpperMarkId, font);
+    MakeDialogControl(handle, "Static", b.c_str(), SS_LEFT | SS_NOPREFIX, 464, 78, 124, 14, kLowerMarkId, font);
   }
 
-  MakeControl(handle, "Static", "相場", SS_LEFT, 472, 196, 42, 14, kRateLabelId, font);
-  MakeControl(handle, "Static", "", SS_RIGHT, 514, 196, 56, 14, kRateId, font);
-  MakeControl(handle, "Static", "軍資金", SS_LEFT, 472, 216, 42, 14, kFundsLabelId, font);
-  MakeControl(handle, "Static", "", SS_RIGHT, 514, 216, 56, 14, kFundsId, font);
-  MakeControl(handle, "Static", "部隊数", SS_LEFT, 472, 236, 42, 14, kTroopsLabelId, font);
-  MakeControl(handle, "Static", "", SS_RIGHT, 514, 236, 56, 14, kTroopsId, font);
+  MakeDialogControl(handle, "Static", "相場", SS_LEFT, 472, 196, 42, 14, kRateLabelId, font);
+  MakeDialogControl(handle, "Static", "", SS_RIGHT, 514, 196, 56, 14, kRateId, font);
+  MakeDialogControl(handle, "Static", "軍資金", SS_LEFT, 472, 216, 42, 14, kFundsLabelId, font);
+  MakeDialogControl(handle, "Static", "", SS_RIGHT, 514, 216, 56, 14, kFundsId, font);
+  MakeDialogControl(handle, "Static", "部隊数", SS_LEFT, 472, 236, 42, 14, kTroopsLabelId, font);
+  MakeDialogControl(handle, "Static", "", SS_RIGHT, 514, 236, 56, 14, kTroopsId, font);
   if (game_.RuleOption(kRuleProductionLimit)) {
-    MakeControl(handle, "Static", "生産数", SS_LEFT, 472, 256, 42, 14, kProducedLabelId, font);
-    MakeControl(handle, "Static", "", SS_RIGHT, 514, 256, 56, 14, kProducedId, font);
+    MakeDialogControl(handle, "Static", "生産数", SS_LEFT, 472, 256, 42, 14, kProducedLabelId, font);
+    MakeDialogControl(handle, "Static", "", SS_RIGHT, 514, 256, 56, 14, kProducedId, font);
   }
 
   if (storage_) {
-    MakeControl(handle, "Static", "収納部隊", SS_LEFT, 588, 8, 56, 14, kStockLabelId, font);
+    MakeDialogControl(handle, "Static", "収納部隊", SS_LEFT, 588, 8, 56, 14, kStockLabelId, font);
     stock_ = new NRXCProductionStockListBox(this, kStockListId, game_, side_);
     own(stock_);
     stock_->exStyle = WS_EX_CLIENTEDGE;
@@ -379,11 +371,11 @@ int NRXCProductionWindow::OnInitDialog() {
             SendMessageA(stock_->handle, LB_ADDSTRING, 0,
                          LPARAM(NRXCProductionStockListBox::StoredItem(slot.side - 1, slot.index)));
     }
-    MakeControl(handle, "Button", ">>生産>>", BS_PUSHBUTTON | WS_TABSTOP | WS_DISABLED, 478, 100, 96, 24, kProduceId,
+    MakeDialogControl(handle, "Button", ">>生産>>", BS_PUSHBUTTON | WS_TABSTOP | WS_DISABLED, 478, 100, 96, 24, kProduceId,
                 font);
   }
-  MakeControl(handle, "Static", "生産機数", SS_LEFT, 478, 128, 56, 14, kUnitsLabelId, font);
-  HWND units = MakeControl(handle, "ComboBox", "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 534, 126, 40, 224,
+  MakeDialogControl(handle, "Static", "生産機数", SS_LEFT, 478, 128, 56, 14, kUnitsLabelId, font);
+  HWND units = MakeDialogControl(handle, "ComboBox", "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 534, 126, 40, 224,
                            kUnitsId, font);
   for (int n = 1; n <= kUnitChoices; ++n) {
     char text[8];
@@ -393,18 +385,18 @@ int NRXCProductionWindow::OnInitDialog() {
   }
   SendMessageA(units, CB_SETCURSEL, WPARAM(kUnitChoices - 1), 0);
   if (storage_) {
-    MakeControl(handle, "Button", "<<取消<<", BS_PUSHBUTTON | WS_TABSTOP | WS_DISABLED, 478, 150, 96, 24,
+    MakeDialogControl(handle, "Button", "<<取消<<", BS_PUSHBUTTON | WS_TABSTOP | WS_DISABLED, 478, 150, 96, 24,
                 kCancelOrderId, font);
-    MakeControl(handle, "Static", "", SS_LEFT, 762, 236, 70, 14, kStockCountId, font);
-    MakeControl(handle, "Button", "Pack選択", BS_PUSHBUTTON | WS_TABSTOP | WS_DISABLED, 588, 236, 96, 24, kPackId,
+    MakeDialogControl(handle, "Static", "", SS_LEFT, 762, 236, 70, 14, kStockCountId, font);
+    MakeDialogControl(handle, "Button", "Pack選択", BS_PUSHBUTTON | WS_TABSTOP | WS_DISABLED, 588, 236, 96, 24, kPackId,
                 font);
   }
-  MakeControl(handle, "Button", "兵器詳細", BS_PUSHBUTTON | WS_TABSTOP, width - 328, 290, 96, 24, kDetailId, font);
+  MakeDialogControl(handle, "Button", "兵器詳細", BS_PUSHBUTTON | WS_TABSTOP, width - 328, 290, 96, 24, kDetailId, font);
   if (storage_)
-    MakeControl(handle, "Button", "OK", BS_PUSHBUTTON | WS_TABSTOP, width - 216, 290, 96, 24, kOkId, font);
+    MakeDialogControl(handle, "Button", "OK", BS_PUSHBUTTON | WS_TABSTOP, width - 216, 290, 96, 24, kOkId, font);
   else
-    MakeControl(handle, "Button", "生産", BS_PUSHBUTTON | WS_TABSTOP, width - 216, 290, 96, 24, kProduceId, font);
-  MakeControl(handle, "Button", "ｷｬﾝｾﾙ", BS_PUSHBUTTON | WS_TABSTOP, width - 104, 290, 96, 24, kCancelId, font);
+    MakeDialogControl(handle, "Button", "生産", BS_PUSHBUTTON | WS_TABSTOP, width - 216, 290, 96, 24, kProduceId, font);
+  MakeDialogControl(handle, "Button", "ｷｬﾝｾﾙ", BS_PUSHBUTTON | WS_TABSTOP, width - 104, 290, 96, 24, kCancelId, font);
   RefreshTexts();
   SetTimer(handle, kRunningTimer, 100, nullptr);
   if (list_->handle) SetFocus(list_->handle);
@@ -718,8 +710,8 @@ int NRXCPlacementWindow::OnInitDialog() {
   if (list_->handle)
     for (size_t i = 0; i < weapons_.size(); ++i) SendMessageA(list_->handle, LB_ADDSTRING, 0, LPARAM(i));
   MakeHexControls(this, game_, col_, row_, 432, 464, 17, 84, kTileId, kLandNameId, font);
-  MakeControl(handle, "Button", "OK", BS_PUSHBUTTON | WS_TABSTOP, 340, 268, 96, 24, kOkId, font);
-  MakeControl(handle, "Button", "ｷｬﾝｾﾙ", BS_PUSHBUTTON | WS_TABSTOP, 452, 268, 96, 24, kCancelId, font);
+  MakeDialogControl(handle, "Button", "OK", BS_PUSHBUTTON | WS_TABSTOP, 340, 268, 96, 24, kOkId, font);
+  MakeDialogControl(handle, "Button", "ｷｬﾝｾﾙ", BS_PUSHBUTTON | WS_TABSTOP, 452, 268, 96, 24, kCancelId, font);
   if (list_->handle) SetFocus(list_->handle);
   return 0;
 }

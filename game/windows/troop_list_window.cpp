@@ -39,22 +39,6 @@ int Caution(HWND owner, const char* text, const char* caption = "注意", UINT t
   return MessageBoxA(owner, text, caption, type);
 }
 
-// Disables the main window while a modal window of the list runs; gives
-// back its earlier state.
-class MainWindowDisabled {
- public:
-  explicit MainWindowDisabled(ktCWindow* main) : main_(main ? main->GetHandle() : nullptr) {
-    if (main_) wasEnabled_ = !EnableWindow(main_, FALSE);
-  }
-  ~MainWindowDisabled() {
-    if (main_) EnableWindow(main_, wasEnabled_ ? TRUE : FALSE);
-  }
-
- private:
-  HWND main_;
-  bool wasEnabled_ = true;
-};
-
 bool AutoMovesRunning(const NRXCGame& g) { return g.Commands().autoMovesRunning != 0; }
 bool AutoMovesBeingSet(const NRXCGame& g) { return g.Action().groupSelecting != 0; }
 
