@@ -208,13 +208,8 @@ void NRXCArmChangeWindow::End(int value) {
 }
 
 int NRXCArmChangeWindow::OnMessage(ktCMessage* msg) {
+  if (const int answered = AnswerPictureWindowMessage(handle, msg, Picture()); answered >= 0) return answered;
   switch (msg->message) {
-    case WM_PAINT:
-      return PaintPicturePiece(handle, Picture(), 0, 0) ? 1 : 0;
-    case WM_ERASEBKGND:
-      if (!EraseWithPicturePiece(handle, reinterpret_cast<HDC>(msg->wParam), Picture(), 0, 0)) return 0;
-      msg->result = 1;
-      return 1;
     case WM_CLOSE:
     case WM_RBUTTONDOWN:
       End(0);
@@ -222,10 +217,6 @@ int NRXCArmChangeWindow::OnMessage(ktCMessage* msg) {
     case WM_TIMER:
       if (msg->wParam != kRunningTimer) return 0;
       if (!game_.gameRunning.load()) End(0);
-      return 1;
-    case WM_MOVING:
-      ClampRectToWorkArea(reinterpret_cast<RECT*>(msg->lParam));
-      msg->result = 1;
       return 1;
     case WM_DESTROY:
       KillTimer(handle, kRunningTimer);

@@ -164,13 +164,8 @@ void NRXCEventNoticeWindow::Close(int value) {
 }
 
 int NRXCEventNoticeWindow::OnMessage(ktCMessage* msg) {
+  if (const int answered = AnswerPictureWindowMessage(handle, msg, Picture()); answered >= 0) return answered;
   switch (msg->message) {
-    case WM_PAINT:
-      return PaintPicturePiece(handle, Picture(), 0, 0) ? 1 : 0;
-    case WM_ERASEBKGND:
-      if (!EraseWithPicturePiece(handle, reinterpret_cast<HDC>(msg->wParam), Picture(), 0, 0)) return 0;
-      msg->result = 1;
-      return 1;
     case WM_TIMER:
       if (msg->wParam != kPageTimer) return 0;
       [[fallthrough]];
@@ -190,10 +185,6 @@ int NRXCEventNoticeWindow::OnMessage(ktCMessage* msg) {
     case WM_DESTROY:
       KillTimer(handle, kPageTimer);
       return 0;
-    case WM_MOVING:
-      ClampRectToWorkArea(reinterpret_cast<RECT*>(msg->lParam));
-      msg->result = 1;
-      return 1;
     default:
       return 0;
   }

@@ -193,13 +193,8 @@ void NRXCEventPopupWindow::Close(int value) {
 
 int NRXCEventPopupWindow::OnMessage(ktCMessage* msg) {
   const HBITMAP picture = shared_ ? shared_->Handle() : nullptr;
+  if (const int answered = AnswerPictureWindowMessage(handle, msg, picture, panelX_); answered >= 0) return answered;
   switch (msg->message) {
-    case WM_PAINT:
-      return PaintPicturePiece(handle, picture, panelX_, 0) ? 1 : 0;
-    case WM_ERASEBKGND:
-      if (!EraseWithPicturePiece(handle, reinterpret_cast<HDC>(msg->wParam), picture, panelX_, 0)) return 0;
-      msg->result = 1;
-      return 1;
     case WM_TIMER:
       if (msg->wParam == kShowTimer) {
         KillTimer(handle, kShowTimer);
@@ -221,10 +216,6 @@ int NRXCEventPopupWindow::OnMessage(ktCMessage* msg) {
       return 1;
     case WM_CLOSE:
       Close(0);
-      return 1;
-    case WM_MOVING:
-      ClampRectToWorkArea(reinterpret_cast<RECT*>(msg->lParam));
-      msg->result = 1;
       return 1;
     case WM_DESTROY:
       if (timer1_) KillTimer(handle, kShowTimer);

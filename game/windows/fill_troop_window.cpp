@@ -206,13 +206,8 @@ void NRXCFillTroopWindow::End(int value) {
 }
 
 int NRXCFillTroopWindow::OnMessage(ktCMessage* msg) {
+  if (const int answered = AnswerPictureWindowMessage(handle, msg, Picture()); answered >= 0) return answered;
   switch (msg->message) {
-    case WM_PAINT:
-      return PaintPicturePiece(handle, Picture(), 0, 0) ? 1 : 0;
-    case WM_ERASEBKGND:
-      if (!EraseWithPicturePiece(handle, reinterpret_cast<HDC>(msg->wParam), Picture(), 0, 0)) return 0;
-      msg->result = 1;
-      return 1;
     case WM_CLOSE:
     case WM_RBUTTONDOWN:
     // The whole window answers as its caption, so a right click arrives here.
@@ -225,10 +220,6 @@ int NRXCFillTroopWindow::OnMessage(ktCMessage* msg) {
       return 1;
     case WM_NCHITTEST:
       msg->result = HTCAPTION;
-      return 1;
-    case WM_MOVING:
-      ClampRectToWorkArea(reinterpret_cast<RECT*>(msg->lParam));
-      msg->result = 1;
       return 1;
     default:
       return 0;

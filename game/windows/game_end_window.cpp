@@ -76,13 +76,8 @@ void NRXCGameEndWindow::Close(int value) {
 }
 
 int NRXCGameEndWindow::OnMessage(ktCMessage* msg) {
+  if (const int answered = AnswerPictureWindowMessage(handle, msg, Picture()); answered >= 0) return answered;
   switch (msg->message) {
-    case WM_PAINT:
-      return PaintPicturePiece(handle, Picture(), 0, 0) ? 1 : 0;
-    case WM_ERASEBKGND:
-      if (!EraseWithPicturePiece(handle, reinterpret_cast<HDC>(msg->wParam), Picture(), 0, 0)) return 0;
-      msg->result = 1;
-      return 1;
     case WM_TIMER:
       if (msg->wParam == kWaitTimer) {
         KillTimer(handle, kWaitTimer);
@@ -105,10 +100,6 @@ int NRXCGameEndWindow::OnMessage(ktCMessage* msg) {
       return 1;
     case WM_CLOSE:
       Close(0);
-      return 1;
-    case WM_MOVING:
-      ClampRectToWorkArea(reinterpret_cast<RECT*>(msg->lParam));
-      msg->result = 1;
       return 1;
     case WM_DESTROY:
       if (timer1_) KillTimer(handle, kWaitTimer);

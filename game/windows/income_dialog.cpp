@@ -85,13 +85,8 @@ void NRXCIncomeDialog::End(int value) {
 }
 
 int NRXCIncomeDialog::OnMessage(ktCMessage* msg) {
+  if (const int answered = AnswerPictureWindowMessage(handle, msg, Picture()); answered >= 0) return answered;
   switch (msg->message) {
-    case WM_PAINT:
-      return PaintPicturePiece(handle, Picture(), 0, 0) ? 1 : 0;
-    case WM_ERASEBKGND:
-      if (!EraseWithPicturePiece(handle, reinterpret_cast<HDC>(msg->wParam), Picture(), 0, 0)) return 0;
-      msg->result = 1;
-      return 1;
     case WM_NCHITTEST:
       msg->result = HTCAPTION;
       return 1;
@@ -100,10 +95,6 @@ int NRXCIncomeDialog::OnMessage(ktCMessage* msg) {
     // The whole window answers as its caption, so a right click arrives here.
     case WM_NCRBUTTONDOWN:
       End(0);
-      return 1;
-    case WM_MOVING:
-      ClampRectToWorkArea(reinterpret_cast<RECT*>(msg->lParam));
-      msg->result = 1;
       return 1;
     default:
       return 0;

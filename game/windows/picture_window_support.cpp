@@ -127,3 +127,20 @@ MainWindowDisabled::MainWindowDisabled(ktCWindow* main) : main_(main ? main->Get
 MainWindowDisabled::~MainWindowDisabled() {
   if (main_) EnableWindow(main_, wasEnabled_ ? TRUE : FALSE);
 }
+
+int AnswerPictureWindowMessage(HWND window, ktCMessage* msg, HBITMAP picture, int sx) {
+  switch (msg->message) {
+    case WM_PAINT:
+      return PaintPicturePiece(window, picture, sx, 0) ? 1 : 0;
+    case WM_ERASEBKGND:
+      if (!EraseWithPicturePiece(window, reinterpret_cast<HDC>(msg->wParam), picture, sx, 0)) return 0;
+      msg->result = 1;
+      return 1;
+    case WM_MOVING:
+      ClampRectToWorkArea(reinterpret_cast<RECT*>(msg->lParam));
+      msg->result = 1;
+      return 1;
+    default:
+      return -1;
+  }
+}

@@ -8,6 +8,7 @@
 
 class ktCBitmap;
 class ktCWindow;
+struct ktCMessage;
 class NRXCGame;
 
 // The picture of the bitmap folder, or null when it cannot be loaded.
@@ -74,6 +75,11 @@ void DrawPlayText(HDC dc, const RECT& box, const char* text, COLORREF color, HFO
 // its client origin; false when there is no picture (default handling).
 bool PaintPicturePiece(HWND window, HBITMAP picture, int sx, int sy);
 bool EraseWithPicturePiece(HWND window, HDC dc, HBITMAP picture, int sx, int sy);
+
+// What every picture-backed window of play answers alike: WM_PAINT and
+// WM_ERASEBKGND from its picture (from column sx on), WM_MOVING kept inside
+// the work area. The window procedure's answer, or -1 for any other message.
+int AnswerPictureWindowMessage(HWND window, ktCMessage* msg, HBITMAP picture, int sx = 0);
 
 // The game's unit icon and terrain tile over a picture; a unit or terrain
 // picture that cannot be read leaves the place as it was.

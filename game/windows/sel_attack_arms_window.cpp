@@ -414,19 +414,10 @@ void NRXCSelAttackArmsWindow::End(int answer) {
 }
 
 int NRXCSelAttackArmsWindow::OnMessage(ktCMessage* msg) {
+  if (const int answered = AnswerPictureWindowMessage(handle, msg, Canvas()); answered >= 0) return answered;
   switch (msg->message) {
-    case WM_PAINT:
-      return PaintPicturePiece(handle, Canvas(), 0, 0) ? 1 : 0;
-    case WM_ERASEBKGND:
-      if (!EraseWithPicturePiece(handle, reinterpret_cast<HDC>(msg->wParam), Canvas(), 0, 0)) return 0;
-      msg->result = 1;
-      return 1;
     case WM_NCHITTEST:
       msg->result = HTCAPTION;
-      return 1;
-    case WM_MOVING:
-      ClampRectToWorkArea(reinterpret_cast<RECT*>(msg->lParam));
-      msg->result = 1;
       return 1;
     case WM_CTLCOLORSTATIC:
       if (GetDlgCtrlID(reinterpret_cast<HWND>(msg->lParam)) != kPromptId) return 0;

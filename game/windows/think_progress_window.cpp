@@ -188,13 +188,8 @@ void NRXCThinkProgressWindow::DrawStopButton(int state, bool pressed) {
 
 int NRXCThinkProgressWindow::OnMessage(ktCMessage* msg) {
   const HBITMAP canvas = canvas_ ? canvas_->Handle() : nullptr;
+  if (const int answered = AnswerPictureWindowMessage(handle, msg, canvas); answered >= 0) return answered;
   switch (msg->message) {
-    case WM_PAINT:
-      return PaintPicturePiece(handle, canvas, 0, 0) ? 1 : 0;
-    case WM_ERASEBKGND:
-      if (!EraseWithPicturePiece(handle, reinterpret_cast<HDC>(msg->wParam), canvas, 0, 0)) return 0;
-      msg->result = 1;
-      return 1;
     case WM_NCHITTEST: {
       POINT p{static_cast<short>(LOWORD(msg->lParam)), static_cast<short>(HIWORD(msg->lParam))};
       ScreenToClient(handle, &p);
@@ -207,10 +202,6 @@ int NRXCThinkProgressWindow::OnMessage(ktCMessage* msg) {
       return 1;
     case WM_CTLCOLORBTN:
       msg->result = reinterpret_cast<LRESULT>(GetStockObject(NULL_BRUSH));
-      return 1;
-    case WM_MOVING:
-      ClampRectToWorkArea(reinterpret_cast<RECT*>(msg->lParam));
-      msg->result = 1;
       return 1;
     case WM_DESTROY:
       // The animation thread draws onto the window: it ends first.
