@@ -19,6 +19,9 @@
 #include "game/editors/rule_slot_list_dialog.h"
 #include "game/editors/think_slot_list_dialog.h"
 #include "game/setup/brief_dialog.h"
+#include "game/setup/map_setting_dialog.h"
+#include "game/setup/map_setting_list_dialog.h"
+#include "game/setup/new_game_dialog.h"
 #include "game/setup/save_game_dialog.h"
 #include "game/think/think_area_map.h"
 #include "game/windows/change_player_dialog.h"
@@ -99,22 +102,7 @@ bool FileExists(const std::string& path) {
   return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-// 0 map, 1 scenario, 2 campaign, by the extension; -1 for anything else.
-int FileTypeOf(const std::string& path) {
-  const size_t dot = path.find_last_of('.');
-  if (dot == std::string::npos) return -1;
-  std::string ext = path.substr(dot + 1);
-  for (char& c : ext) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  if (ext == "n5m" || ext == "n5x") return 0;
-  if (ext == "n5s" || ext == "n5y") return 1;
-  if (ext == "n5c") return 2;
-  return -1;
-}
 
-std::string FolderOf(const std::string& path) {
-  const size_t cut = path.find_last_of("\\/");
-  return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
-}
 
 std::string FileNamePart(const std::string& path) {
   const size_t cut = path.find_last_of("\\/");
@@ -802,17 +790,66 @@ bool NRXCMainWindow::StartGameFromFile(const std::string& path, int type) {
   NRXCGame* game = Game();
   if (!game || type < 0 || type > 2) return false;
   NRXCGameProgress& progress = game->Progress();
+  // A refused campaign or scenario gives back its visual map.
+  auto refuse = [&] {
+    if (mapWindow && mapWindow->Viewport()) mapWindow->Viewport()->FreeBackgroundImage();
+    game->FreeBackgroundImage();
+    return false;
+  };
   if (type == 2) {
     progress.gameKind = 1;
     if (!game->OpenCampaign(path.c_str())) return false;
-  } else {
-    progress.gameKind = type == 1 ? 2 : 0;
+    progress.gameKind = 1;
+    game->currentSavePath.clear();
+    int answer = 0;
+    if (game->HasBriefing()) {
+      NRXCBriefDialog dialog(this, 0);
+      dialog.DoModal();
+      answer = dialog.result;
+    } else {
+      NRXCMapSettingListDialog dialog(this, 1, 0);
+      dialog.DoModal();
+      answer = dialog.result;
+    }
+    if (answer != 1) return refuse();
+  } else if (type == 1) {
+    progress.gameKind = 2;
     if (!game->LoadMap(path.c_str())) return false;
-    if (type == 1) game->ClearCampaignState();
     // The load starts from a fresh progress record.
-    progress.gameKind = type == 1 ? 2 : 0;
+    progress.gameKind = 2;
+    game->currentSavePath.clear();
+    game->ClearCampaignState();
+    NRXCBriefDialog dialog(this, 0);
+    dialog.DoModal();
+    if (dialog.result != 1) return refuse();
+  } else {
+    progress.gameKind = 0;
+    if (!game->LoadMap(path.c_str())) return false;
+    progress.gameKind = 0;
+    game->currentSavePath.clear();
+    int answer = 0, change = 0;
+    {
+      NRXCMapSettingListDialog summary(this, 1, 1);
+      summary.DoModal();
+      answer = summary.result;
+      change = summary.ChangeRequested();
+    }
+    if (answer == 1 && change) {
+      NRXCMapSettingDialog settings(this, 0);
+      settings.DoModal();
+      answer = settings.result;
+    }
+    if (answer != 1) return false;
   }
-  game->currentSavePath.clear();
+  // Sides playing music of the music folder carry its file name.
+  game->EnumBgmFiles();
+  for (int side = 0; side < kSideCount; ++side) {
+    const NRXCSide* s = game->GetSide(side);
+    if (s->controller == 0 || s->inPlay != 1 || s->anthem < 50) continue;
+    const size_t entry = static_cast<size_t>(s->anthem - 50);
+    if (entry < game->bgmPaths.size())
+      std::snprintf(progress.anthemNames[side], sizeof progress.anthemNames[side], "%s", game->bgmPaths[entry].c_str());
+  }
   game->StartGame();
   UpdateTitle();
   return true;
@@ -826,28 +863,19 @@ bool NRXCMainWindow::NewGame() {
     CloseGameWindows(1, 0);
   }
   game->ClearCampaignState();
-  std::string folder;
-  BuildDataPath(folder, "", kDataFolderMap);
-  folder = SettingOr("NewGamePath", folder);
-  char file[MAX_PATH] = {};
-  const char* filter = game->simpleMode == 1 ? "ﾏｯﾌﾟ/ｼﾅﾘｵ/ｷｬﾝﾍﾟｰﾝ\0*.n5x;*.n5y;*.n5c\0"
-                                             : "ﾏｯﾌﾟ/ｼﾅﾘｵ/ｷｬﾝﾍﾟｰﾝ\0*.n5m;*.n5s;*.n5c\0";
-  OPENFILENAMEA open{};
-  open.lStructSize = sizeof open;
-  open.hwndOwner = handle;
-  open.lpstrFilter = filter;
-  open.lpstrFile = file;
-  open.nMaxFile = sizeof file;
-  open.lpstrInitialDir = folder.c_str();
-  open.lpstrTitle = "新規ｹﾞｰﾑ";
-  open.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
-  if (!GetOpenFileNameA(&open) || !FileExists(file)) return false;
-  const std::string path = file;
-  ktCProfile("Environment", "NewGamePath").WriteString(FolderOf(path).c_str());
-  return StartGameFromFile(path, FileTypeOf(path));
+  std::string path;
+  {
+    NRXCNewGameDialog dialog(this, 0, 0, 0, 0);
+    dialog.DoModal();
+    if (dialog.result != 1) return false;
+    path = dialog.Path();
+  }
+  // A file that went away meanwhile ends the command without a word.
+  if (!FileExists(path)) return false;
+  return StartGameFromFile(path, NRXCNewGameDialog::FileTypeOf(path));
 }
 
-bool NRXCMainWindow::OpenGame(int kind, int, int, int) {
+bool NRXCMainWindow::OpenGame(int kind, int root, int node, int campaign) {
   NRXCGame* game = Game();
   if (!game) return false;
   if (game->gameRunning) {
@@ -855,23 +883,21 @@ bool NRXCMainWindow::OpenGame(int kind, int, int, int) {
     CloseGameWindows(1, 0);
   }
   game->ClearCampaignState();
-  std::string folder;
-  BuildDataPath(folder, "save\\", kDataFolderProgram);
-  folder = SettingOr("SaveGamePath", folder);
-  char file[MAX_PATH] = {};
-  OPENFILENAMEA open{};
-  open.lStructSize = sizeof open;
-  open.hwndOwner = handle;
-  open.lpstrFilter = "ｾｰﾌﾞﾃﾞｰﾀ\0*.*\0";
-  open.lpstrFile = file;
-  open.nMaxFile = sizeof file;
-  open.lpstrInitialDir = folder.c_str();
-  open.lpstrTitle = "ｹﾞｰﾑ再開";
-  open.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
-  if (!GetOpenFileNameA(&open) || !FileExists(file)) return false;
+  std::string path;
+  {
+    NRXCNewGameDialog dialog(this, kind, 1, 0, 1);
+    if (root != -1 && node != -1) {
+      dialog.SetFilter(root, node);
+      if (campaign == 1) dialog.SetMode(2);
+    }
+    dialog.DoModal();
+    if (dialog.result != 1) return false;
+    path = dialog.Path();
+  }
+  if (!FileExists(path)) return false;
   game->ClearCampaignState();
-  if (!game->LoadGame(file, kind != 0)) return false;
-  game->currentSavePath = file;
+  if (!game->LoadGame(path.c_str(), kind != 0)) return false;
+  game->currentSavePath = path;
   game->StartGame();
   UpdateTitle();
   return true;

@@ -9,3 +9,4 @@
 #include "platform/testing/sound_testing.h"
 #include "platform/testing/ddraw_testing.h"
 #include "platform/testing/resource_testing.h"
+#include "platform/testing/dialog_answerer.h"

@@ -20,6 +20,7 @@
 #include "game/rules/action_state.h"
 #include "game/state/sides/side.h"
 #include "main_window_fixture.h"
+#include "support/game_dialogs.h"
 
 namespace {
 
@@ -477,8 +478,7 @@ TEST_F(GameFileFixture, NewGameFromAScenarioThenSaveAsAndOverwrite) {
   const std::filesystem::path scenario = sandbox_->Dir() / "qpVmap" / "Kitamisaki.n5s";
   ASSERT_TRUE(std::filesystem::exists(scenario));
   plat::testing::ClearFileDialogScript();
-  plat::testing::PushFileDialogAnswer(scenario.string());
-  Command(main_, 40007);
+  ASSERT_EQ(Answered(wgtest::StartGameSteps(scenario.string()), [&] { Command(main_, 40007); }), "");
   ASSERT_EQ(game_->gameRunning.load(), 1);
   EXPECT_EQ(game_->Progress().gameKind, 2);
   EXPECT_EQ(static_cast<NRXCMainWindow*>(theApp.mainWindow)->TitleWindow(), nullptr);  // the map is shown
@@ -520,8 +520,9 @@ TEST_F(GameFileFixture, NewGameFromAScenarioThenSaveAsAndOverwrite) {
 TEST_F(GameFileFixture, SaveAsOffersTheGamesKindAndAsksBeforeOverwriting) {
   MakeMainWindow();
   plat::testing::ClearFileDialogScript();
-  plat::testing::PushFileDialogAnswer((sandbox_->Dir() / "qpVmap" / "Kitamisaki.n5s").string());
-  Command(main_, 40007);
+  ASSERT_EQ(Answered(wgtest::StartGameSteps((sandbox_->Dir() / "qpVmap" / "Kitamisaki.n5s").string()),
+                     [&] { Command(main_, 40007); }),
+            "");
   ASSERT_TRUE(UntilPlayable());
   const std::filesystem::path taken = sandbox_->Dir() / "taken.k5s";
   { std::ofstream(taken) << "keep"; }
@@ -558,21 +559,22 @@ TEST_F(GameFileFixture, OpenGameResumesASavedGame) {
   MakeMainWindow();
   const std::filesystem::path scenario = sandbox_->Dir() / "qpVmap" / "Heigen.n5s";
   plat::testing::ClearFileDialogScript();
-  plat::testing::PushFileDialogAnswer(scenario.string());
-  Command(main_, 40007);
+  ASSERT_EQ(Answered(wgtest::StartGameSteps(scenario.string()), [&] { Command(main_, 40007); }), "");
   ASSERT_EQ(game_->gameRunning.load(), 1);
   ASSERT_TRUE(UntilPlayable());
-  const std::filesystem::path saved = sandbox_->Dir() / "resume.n5v";
+  const std::filesystem::path saved = sandbox_->Dir() / "resume.k5s";
   plat::testing::PushFileDialogAnswer(saved.string());
   Command(main_, 40014);
   ASSERT_TRUE(std::filesystem::exists(saved));
 
-  plat::testing::PushFileDialogCancel();
-  Command(main_, 40012);  // cancelled: the running game was ended first, nothing started
+  // Cancelled: the running game was ended first, nothing started.
+  ASSERT_EQ(Answered({wgtest::Press(NRXCNewGameDialog::kResumeCaption, NRXCNewGameDialog::kCancelId)},
+                     [&] { Command(main_, 40012); }),
+            "");
   EXPECT_EQ(game_->gameRunning.load(), 0);
 
-  plat::testing::PushFileDialogAnswer(saved.string());
-  Command(main_, 40012);
+  // The save folder was remembered: the saved game is listed at once.
+  ASSERT_EQ(Answered({wgtest::PickSavedGame(saved.string(), false)}, [&] { Command(main_, 40012); }), "");
   ASSERT_EQ(game_->gameRunning.load(), 1);
   EXPECT_EQ(game_->currentSavePath, saved.string());
   EXPECT_NE(Title().find("]-" + saved.string()), std::string::npos) << Title();
@@ -639,9 +641,9 @@ struct MenuTour {
 
 TEST_F(GameFileFixture, EveryMenuOpensFromTheKeyboardDuringAGame) {
   MakeMainWindow();
-  plat::testing::ClearFileDialogScript();
-  plat::testing::PushFileDialogAnswer((sandbox_->Dir() / "qpVmap" / "Kitamisaki.n5s").string());
-  Command(main_, 40007);
+  ASSERT_EQ(Answered(wgtest::StartGameSteps((sandbox_->Dir() / "qpVmap" / "Kitamisaki.n5s").string()),
+                     [&] { Command(main_, 40007); }),
+            "");
   ASSERT_TRUE(UntilPlayable());
   PumpFor(300);
   MenuTour::step = 0;
@@ -668,7 +670,7 @@ TEST_F(GameFileFixture, TitleScreenEntryStartsItsScenarioAndIsRemembered) {
   NRXCMainWindow* main = MakeMainWindow();
   ASSERT_NE(main->TitleWindow(), nullptr);
   main->titleScenarioFile = "Kitamisaki.n5s";
-  SendMessageA(main_, nrxc::kMsgStartScenarioEntry, 3, 2);
+  ASSERT_EQ(Answered({wgtest::Briefing()}, [&] { SendMessageA(main_, nrxc::kMsgStartScenarioEntry, 3, 2); }), "");
   ASSERT_EQ(game_->gameRunning.load(), 1);
   EXPECT_EQ(game_->Progress().gameKind, 2);
   EXPECT_EQ(main->TitleWindow(), nullptr);

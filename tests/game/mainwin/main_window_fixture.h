@@ -7,7 +7,9 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "classlib/app.h"
 #include "game/mainwin/main_window.h"
@@ -58,6 +60,17 @@ class MainWindowFixture : public ::testing::Test {
       if (std::chrono::steady_clock::now() >= deadline) return false;
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+  }
+  // Runs `action` on the test thread while a person answers the dialogs of
+  // `steps` from another thread; "" when every step was done, else what
+  // went wrong.
+  static std::string Answered(std::vector<plat::testing::DialogStep> steps, const std::function<void()>& action,
+                              int timeoutMs = 20000) {
+    plat::testing::DialogAnswerer person(std::move(steps), timeoutMs);
+    action();
+    person.WaitDone(timeoutMs);
+    if (!person.Done()) return "the person was still waiting";
+    return person.Failure();
   }
   static void PumpFor(int milliseconds) {
     PumpUntil([] { return false; }, milliseconds);

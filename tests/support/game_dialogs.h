@@ -1,0 +1,98 @@
+// What a person does in the game's set-up dialogs, as steps for
+// plat::testing::DialogAnswerer: pick a file in the new-game or resume
+// dialog, read the briefing, look at the map settings. Shared by the game
+// tests and the programs they run (the probe and the player).
+#pragma once
+#include <chrono>
+#include <filesystem>
+#include <thread>
+#include <string>
+#include <vector>
+
+#include "game/setup/brief_dialog.h"
+#include "game/setup/map_setting_dialog.h"
+#include "game/setup/map_setting_list_dialog.h"
+#include "game/setup/new_game_dialog.h"
+#include "testing.h"
+
+namespace wgtest {
+
+using plat::testing::DialogStep;
+
+inline constexpr const char* kBriefingCaption = "ブリーフィング";
+
+namespace detail {
+
+inline bool Pause(int ms) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+  return true;
+}
+
+// Browses to the file's folder with "参照" (the folder chooser answered by
+// its script), then takes the file.
+inline bool BrowseTo(HWND dialog, const std::filesystem::path& file) {
+  plat::testing::PushFolderAnswer(file.parent_path().string());
+  return plat::testing::ClickControl(dialog, NRXCNewGameDialog::kBrowseId) && Pause(150);
+}
+
+}  // namespace detail
+
+// The new-game dialog: the folder of the file, the mode of its kind, its
+// plate (turning pages until it shows), then "ｹﾞｰﾑ開始". With `start`
+// false the person looks at the file and cancels.
+inline DialogStep PickNewGameFile(const std::string& path, bool start = true) {
+  return {NRXCNewGameDialog::kNewGameCaption, [path, start](HWND dialog) {
+            const std::filesystem::path file(path);
+            if (!detail::BrowseTo(dialog, file)) return false;
+            const int type = NRXCNewGameDialog::FileTypeOf(path);
+            static constexpr int kModeButton[3] = {NRXCNewGameDialog::kModeNormalId, NRXCNewGameDialog::kModeScenarioId,
+                                                   NRXCNewGameDialog::kModeCampaignId};
+            HWND mode = type >= 0 ? GetDlgItem(dialog, kModeButton[type]) : nullptr;
+            if (mode && IsWindowVisible(mode) && SendMessageA(mode, BM_GETCHECK, 0, 0) != BST_CHECKED) {
+              if (!plat::testing::ClickControl(dialog, kModeButton[type])) return false;
+              detail::Pause(150);
+            }
+            const std::string name = file.filename().string();
+            for (int page = 0; page < 50; ++page) {
+              if (plat::testing::ClickControlWithText(dialog, name, 300)) break;
+              if (!plat::testing::ClickControl(dialog, NRXCNewGameDialog::kNextPageId, 300)) return false;
+              detail::Pause(100);
+            }
+            return plat::testing::ClickControl(dialog, start ? NRXCNewGameDialog::kStartId : NRXCNewGameDialog::kCancelId);
+          }};
+}
+
+// The resume dialog: the saved game's line in the list, then "ｹﾞｰﾑ再開".
+// With `browse` the person first goes to the file's folder.
+inline DialogStep PickSavedGame(const std::string& path, bool browse = true) {
+  return {NRXCNewGameDialog::kResumeCaption, [path, browse](HWND dialog) {
+            const std::filesystem::path file(path);
+            if (browse && !detail::BrowseTo(dialog, file)) return false;
+            return plat::testing::ClickListLine(dialog, NRXCNewGameDialog::kListId, file.filename().string()) &&
+                   plat::testing::ClickControl(dialog, NRXCNewGameDialog::kStartId);
+          }};
+}
+
+// Closes a set-up dialog with one of its buttons.
+inline DialogStep Press(const std::string& caption, int id) {
+  return {caption, [id](HWND dialog) { return plat::testing::ClickControl(dialog, id); }};
+}
+
+inline DialogStep Briefing(bool start = true) { return Press(kBriefingCaption, start ? IDOK : IDCANCEL); }
+inline DialogStep MapSummary(int button = NRXCMapSettingListDialog::kOkId) {
+  return Press(NRXCMapSettingListDialog::kCaption, button);
+}
+inline DialogStep MapSettings(int button = NRXCMapSettingDialog::kOkId) {
+  return Press(NRXCMapSettingDialog::kCaption, button);
+}
+
+// A new game from the file as a person starts one from the menu: the
+// new-game dialog, then the briefing of a scenario or campaign, or the
+// settings summary of a map.
+inline std::vector<DialogStep> StartGameSteps(const std::string& path) {
+  std::vector<DialogStep> steps{PickNewGameFile(path)};
+  steps.push_back(NRXCNewGameDialog::FileTypeOf(path) == 0 ? MapSummary() : Briefing());
+  return steps;
+}
+
+}  // namespace wgtest
