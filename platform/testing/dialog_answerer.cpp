@@ -62,6 +62,10 @@ bool WaitGone(HWND window, int timeoutMs) {
   return Until([&] { return !IsWindow(window) || !IsWindowVisible(window); }, timeoutMs);
 }
 
+bool WaitEnabled(HWND dialog, int id, int timeoutMs) {
+  return Until([&] { return Usable(GetDlgItem(dialog, id)); }, timeoutMs);
+}
+
 bool ClickControl(HWND dialog, int id, int timeoutMs) {
   HWND control = nullptr;
   if (!Until([&] { return Usable(control = GetDlgItem(dialog, id)); }, timeoutMs)) return false;

@@ -20,6 +20,8 @@ HWND WaitForDialog(const std::string& caption, int timeoutMs);
 // Waits until the window is destroyed or hidden.
 bool WaitGone(HWND window, int timeoutMs);
 
+// Waits until the dialog's control is visible and enabled.
+bool WaitEnabled(HWND dialog, int id, int timeoutMs = 5000);
 // Clicks the centre of the dialog's control once it is visible and enabled.
 bool ClickControl(HWND dialog, int id, int timeoutMs = 5000);
 // Clicks the dialog's first visible, enabled control with this window text.

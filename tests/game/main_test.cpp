@@ -112,8 +112,8 @@ TEST(WargameProgram, MainWindowHasItsMenuBarAndTheAcceleratorsAreLoaded) {
   std::filesystem::remove_all(dir);
 }
 
-// The built program, headless, with a scripted open dialog: a shipped
-// scenario is loaded from the File menu and shown, saved under a new name
+// The built program, headless: a shipped scenario is picked in the new-game
+// dialog of the File menu and started from its briefing by clicks, shown, saved under a new name
 // once the person's turn has come, and the program quits cleanly.
 TEST(WargameProgram, LoadsAShippedScenarioFromTheMenuSavesItAndQuits) {
   const std::filesystem::path dir = ProgramFolderWith(WG_PROBE_PROGRAM, "wg_probe_play_");

@@ -1,17 +1,18 @@
 // Linked into a copy of the game program (its own run function, entry and
 // resources): a player thread that plays the game as a person at the machine
-// would, only through the injected mouse and scripted answers to the file
-// dialogs; message boxes are drawn and answered with the mouse. It reads the
+// would, only through the injected mouse and scripted answers to the save
+// dialog and the folder chooser; message boxes are drawn and answered with the mouse. It reads the
 // game's state to find where to click and to check what happened, and never
 // changes it.
 //
 // WG_PLAYER_SCRIPT=first: opens the scenario WG_PLAYER_OPEN from the File
-// menu, plays the person's first turn (a move with a way point, an attack
+// menu through the new-game dialog and its briefing, plays the person's first turn (a move with a way point, an attack
 // after the attack window, a capture, production), ends it from the Game
 // menu, lets the computer play with its think progress window, answers the
 // income, supply and fill windows of the next turn, saves as WG_PLAYER_SAVE
 // and quits.
-// WG_PLAYER_SCRIPT=resume: resumes WG_PLAYER_SAVE from the File menu, hands
+// WG_PLAYER_SCRIPT=resume: resumes WG_PLAYER_SAVE from the File menu in the
+// resume dialog, hands
 // the person's turns to the computer until the game ends, sees the result
 // and quits. WG_PLAYER_PICTURES names a folder for pictures of the steps.
 // Every check is written as a line "check <name> ok|FAIL <detail>".
@@ -41,6 +42,7 @@
 #include "game/windows/sel_attack_arms_window.h"
 #include "game/windows/supply_troop_window.h"
 #include "game/windows/think_progress_window.h"
+#include "support/game_dialogs.h"
 #include "testing.h"
 #include "windows.h"
 
@@ -514,8 +516,14 @@ void FirstSession() {
   const char* open = std::getenv("WG_PLAYER_OPEN");
   const char* save = std::getenv("WG_PLAYER_SAVE");
   if (!open || !save) return;
-  plat::testing::PushFileDialogAnswer(open);
+  // The new-game dialog: the scenario's folder, its plate, then its
+  // briefing, all by clicks.
+  plat::testing::DialogAnswerer person(
+      {wgtest::PickNewGameFile(open, true, [] { Picture("new_game_dialog"); }),
+       wgtest::LookAndPress(wgtest::kBriefingCaption, IDOK, [] { Picture("briefing"); })},
+      120000);
   Check("menu_new_game", ChooseMenuItem(kFileMenu, 40007));
+  Check("new_game_dialogs", person.WaitDone(120000) && person.Failure().empty(), person.Failure());
   // The fill window of the under-strength infantry in the capital comes
   // before the person may act.
   const bool started = WaitUntil([] { return PersonMay(kPhaseAction); }, 120);
@@ -569,8 +577,11 @@ void SecondSession() {
   NRXCGame& g = *Game();
   const char* save = std::getenv("WG_PLAYER_SAVE");
   if (!save) return;
-  plat::testing::PushFileDialogAnswer(save);
+  // The resume dialog lists the folder the game was saved to: its line,
+  // then "ｹﾞｰﾑ再開".
+  plat::testing::DialogAnswerer person({wgtest::PickSavedGame(save, false, [] { Picture("resume_dialog"); })}, 120000);
   Check("menu_resume", ChooseMenuItem(kFileMenu, 40012));
+  Check("resume_dialog", person.WaitDone(120000) && person.Failure().empty(), person.Failure());
   const bool resumed = WaitUntil([] { return PersonMay(kPhaseAction); }, 120);
   Check("resumed", resumed);
   if (!resumed) return;

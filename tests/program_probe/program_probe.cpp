@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "classlib/app.h"
+#include "support/game_dialogs.h"
 #include "testing.h"
 #include "windows.h"
 
@@ -53,18 +54,24 @@ std::string TitleOf(HWND main) {
   return text;
 }
 
-// With WG_PROBE_OPEN set: a new game from that file through the menu's open
-// dialog, then, with WG_PROBE_SAVE_AS, saved under that name once the
+// With WG_PROBE_OPEN set: a new game from that file through the menu's
+// new-game dialog, then, with WG_PROBE_SAVE_AS, saved under that name once the
 // person may act (the command does nothing before).
 void PlayScript(HWND main) {
   const char* open = std::getenv("WG_PROBE_OPEN");
   if (!open) return;
-  plat::testing::PushFileDialogAnswer(open);
-  PostMessageA(main, WM_COMMAND, 40007, 0);
+  // The person picks the file in the new-game dialog and starts it from
+  // its briefing or settings summary.
   bool started = false;
-  for (int tries = 0; tries < 400 && !started; ++tries) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    started = TitleOf(main).find("]-") != std::string::npos;
+  {
+    plat::testing::DialogAnswerer person(wgtest::StartGameSteps(open));
+    PostMessageA(main, WM_COMMAND, 40007, 0);
+    person.WaitDone(60000);
+    if (!person.Failure().empty()) std::printf("dialogs: %s\n", person.Failure().c_str());
+    for (int tries = 0; tries < 400 && !started; ++tries) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      started = TitleOf(main).find("]-") != std::string::npos;
+    }
   }
   std::printf("started title: %s\n", TitleOf(main).c_str());
   const char* saveAs = std::getenv("WG_PROBE_SAVE_AS");

@@ -5,6 +5,7 @@
 #pragma once
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <thread>
 #include <string>
 #include <vector>
@@ -40,8 +41,9 @@ inline bool BrowseTo(HWND dialog, const std::filesystem::path& file) {
 // The new-game dialog: the folder of the file, the mode of its kind, its
 // plate (turning pages until it shows), then "ｹﾞｰﾑ開始". With `start`
 // false the person looks at the file and cancels.
-inline DialogStep PickNewGameFile(const std::string& path, bool start = true) {
-  return {NRXCNewGameDialog::kNewGameCaption, [path, start](HWND dialog) {
+// `chosen` runs once the file is picked, before the last click.
+inline DialogStep PickNewGameFile(const std::string& path, bool start = true, std::function<void()> chosen = nullptr) {
+  return {NRXCNewGameDialog::kNewGameCaption, [path, start, chosen](HWND dialog) {
             const std::filesystem::path file(path);
             if (!detail::BrowseTo(dialog, file)) return false;
             const int type = NRXCNewGameDialog::FileTypeOf(path);
@@ -58,18 +60,28 @@ inline DialogStep PickNewGameFile(const std::string& path, bool start = true) {
               if (!plat::testing::ClickControl(dialog, NRXCNewGameDialog::kNextPageId, 300)) return false;
               detail::Pause(100);
             }
+            if (chosen && plat::testing::WaitEnabled(dialog, NRXCNewGameDialog::kStartId)) chosen();
             return plat::testing::ClickControl(dialog, start ? NRXCNewGameDialog::kStartId : NRXCNewGameDialog::kCancelId);
           }};
 }
 
 // The resume dialog: the saved game's line in the list, then "ｹﾞｰﾑ再開".
 // With `browse` the person first goes to the file's folder.
-inline DialogStep PickSavedGame(const std::string& path, bool browse = true) {
-  return {NRXCNewGameDialog::kResumeCaption, [path, browse](HWND dialog) {
+inline DialogStep PickSavedGame(const std::string& path, bool browse = true, std::function<void()> chosen = nullptr) {
+  return {NRXCNewGameDialog::kResumeCaption, [path, browse, chosen](HWND dialog) {
             const std::filesystem::path file(path);
             if (browse && !detail::BrowseTo(dialog, file)) return false;
-            return plat::testing::ClickListLine(dialog, NRXCNewGameDialog::kListId, file.filename().string()) &&
-                   plat::testing::ClickControl(dialog, NRXCNewGameDialog::kStartId);
+            if (!plat::testing::ClickListLine(dialog, NRXCNewGameDialog::kListId, file.filename().string())) return false;
+            if (chosen && plat::testing::WaitEnabled(dialog, NRXCNewGameDialog::kStartId)) chosen();
+            return plat::testing::ClickControl(dialog, NRXCNewGameDialog::kStartId);
+          }};
+}
+
+// Runs `look` when the dialog has shown, then presses the button.
+inline DialogStep LookAndPress(const std::string& caption, int id, std::function<void()> look) {
+  return {caption, [id, look](HWND dialog) {
+            if (look) look();
+            return plat::testing::ClickControl(dialog, id);
           }};
 }
 

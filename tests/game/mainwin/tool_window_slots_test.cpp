@@ -23,6 +23,7 @@
 #include "game/windows/tool_popup_window.h"
 #include "game/windows/troop_list_window.h"
 #include "main_window_fixture.h"
+#include "support/game_dialogs.h"
 
 using namespace nrxc;
 
@@ -276,8 +277,9 @@ class ToolWindowsInPlay : public MainWindowFixture {
   NRXCMainWindow* Start() {
     NRXCMainWindow* main = MakeMainWindow();
     plat::testing::ClearFileDialogScript();
-    plat::testing::PushFileDialogAnswer((sandbox_->Dir() / "qpVmap" / "Kitamisaki.n5s").string());
-    SendMessageA(main_, WM_COMMAND, 40007, 0);
+    EXPECT_EQ(Answered(wgtest::StartGameSteps((sandbox_->Dir() / "qpVmap" / "Kitamisaki.n5s").string()),
+                       [&] { SendMessageA(main_, WM_COMMAND, 40007, 0); }),
+              "");
     EXPECT_TRUE(PumpUntil([&] { return game_->CanUserOperate(); }, 5000));
     PumpFor(200);
     return main;
