@@ -176,6 +176,13 @@ int NRXCNewGameDialog::OnInitDialog() {
 
   MakeDialogControl(handle, "Static", resume_ ? "ﾏｯﾌﾟ名：" : "ﾌｧｲﾙ名：", SS_LEFT | SS_NOPREFIX, 8, 36, 276, 12,
                     kNameLabelId, text);
+  preview_ = new NRXCMapPreviewPanel(this, kPreviewId, 8, 50, BS_OWNERDRAW);
+  MakeDialogControl(handle, "Static", "表示切替：", SS_RIGHT, 156, 50, 60, 12, kShowLabelId, text);
+  MakeDialogControl(handle, "Button", "ｲﾒｰｼﾞ", BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 216, 50, 48, 12, kImageModeId,
+                    text);
+  MakeDialogControl(handle, "Button", "建物", BS_AUTORADIOBUTTON, 216, 65, 48, 12, kBuildingModeId, text);
+  CheckDlgButton(handle, kImageModeId, BST_CHECKED);
+  buildings_ = new NRXCBuildingCountPanel(this, kBuildingTableId, 8, 198, BS_OWNERDRAW);
   MakeDialogControl(handle, "Static", "難易度：", SS_RIGHT, 156, 80, 60, 12, kDifficultyLabelId, text);
   MakeDialogControl(handle, "Static", "", SS_LEFT, 216, 80, 60, 12, kDifficultyId, text);
   MakeDialogControl(handle, "Static", "ﾀｰﾝ制限：", SS_RIGHT, 156, 95, 60, 12, kTurnLabelId, text);
@@ -242,10 +249,16 @@ void NRXCNewGameDialog::FillFilePage() {
           panel->SetText(Text(record, 35).c_str());
         }
       } else {
-        const std::vector<uint8_t> header = NRXCScenarioFile::ReadSection(path.c_str(), kScenarioHeader);
-        if (header.size() >= NRXCMapPictureRecord::kSize) {
-          panel->SetStyle(header[kHeaderStyleAt], header[kHeaderStyleAt + 1]);
-          panel->SetText(Text(header.data() + kMapNameAt, 42).c_str());
+        NRXCScenarioSections sections;
+        bool read = false;
+        try {
+          read = NRXCScenarioFile::ReadFile(path.c_str(), &sections);
+        } catch (ktCError* error) {
+          delete error;
+        }
+        if (read) {
+          panel->SetStyle(sections.header.bytes[kHeaderStyleAt], sections.header.bytes[kHeaderStyleAt + 1]);
+          panel->SetText(Text(sections.header.bytes + kMapNameAt, 42).c_str());
         }
       }
     }
@@ -283,6 +296,16 @@ void NRXCNewGameDialog::ChangeMode(int mode) {
 
 void NRXCNewGameDialog::ClearFileInfo() {
   path_.clear();
+  previewCells_.clear();
+  if (preview_) {
+    preview_->drawable = false;
+    preview_->Clear();
+    InvalidateRect(preview_->GetHandle(), nullptr, FALSE);
+  }
+  if (buildings_) {
+    buildings_->Clear();
+    InvalidateRect(buildings_->GetHandle(), nullptr, FALSE);
+  }
   SetDlgItemTextA(handle, kNameLabelId, resume_ ? "ﾏｯﾌﾟ名：" : "ﾌｧｲﾙ名：");
   for (int id : {kDifficultyId, kTurnsId, kSizeId, kInfoId}) SetDlgItemTextA(handle, id, "");
   EnableWindow(GetDlgItem(handle, kStartId), FALSE);
@@ -304,6 +327,20 @@ void NRXCNewGameDialog::ShowFileInfo(const std::string& name, const std::string&
   std::snprintf(line, sizeof line, "%dx%d", width, height);
   SetDlgItemTextA(handle, kSizeId, line);
   SetDlgItemTextA(handle, kInfoId, info.c_str());
+  DrawPreview();
+}
+
+void NRXCNewGameDialog::DrawPreview() {
+  if (!preview_ || !buildings_) return;
+  preview_->mapHeader = buildings_->mapHeader = previewHeader_.bytes;
+  preview_->mapCells = buildings_->mapCells = previewCells_.data();
+  preview_->mapCellCount = buildings_->mapCellCount = previewCells_.size();
+  preview_->drawable = true;
+  preview_->secondColours = IsDlgButtonChecked(handle, kBuildingModeId) == BST_CHECKED ? 1 : 0;
+  preview_->Draw();
+  buildings_->Draw();
+  InvalidateRect(preview_->GetHandle(), nullptr, FALSE);
+  InvalidateRect(buildings_->GetHandle(), nullptr, FALSE);
 }
 
 void NRXCNewGameDialog::SelectFile(const std::string& name) {
@@ -320,6 +357,8 @@ void NRXCNewGameDialog::SelectFile(const std::string& name) {
       return;
     NRXCMapPictureRecord header;
     std::memcpy(header.bytes, preview.header.data(), NRXCMapPictureRecord::kSize);
+    previewHeader_ = header;
+    previewCells_ = preview.cells;
     // The file's last write, local time.
     std::string date, time;
     WIN32_FIND_DATAA found;
@@ -366,6 +405,8 @@ void NRXCNewGameDialog::SelectFile(const std::string& name) {
       info += WithCrLf(Text(sections.briefing.data() + kBriefingTexts[i][0], kBriefingTexts[i][1]));
     }
     const NRXCMapPictureRecord& h = sections.header;
+    previewHeader_ = h;
+    previewCells_ = sections.hexes;
     ShowFileInfo(name, h.MapName(), h.TurnLimit(), h.Difficulty(), h.Width(), h.Height(), info);
   } else {
     NRXCScenarioSections sections;
@@ -376,6 +417,8 @@ void NRXCNewGameDialog::SelectFile(const std::string& name) {
       return;
     }
     const NRXCMapPictureRecord& h = sections.header;
+    previewHeader_ = h;
+    previewCells_ = sections.hexes;
     ShowFileInfo(name, Text(h.bytes + 538, 42), h.TurnLimit(), h.Difficulty(), h.Width(), h.Height(),
                  Text(h.bytes + kDescriptionAt, kDescriptionSize));
   }
@@ -457,6 +500,10 @@ int NRXCNewGameDialog::OnCommand(ktCMessage*, int id, int code) {
       return 1;
     case kBrowseId:
       BrowseFolder();
+      return 1;
+    case kImageModeId:
+    case kBuildingModeId:
+      if (code == BN_CLICKED && !path_.empty()) DrawPreview();
       return 1;
     case kPreviousPageId:
     case kNextPageId: {

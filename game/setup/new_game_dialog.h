@@ -3,10 +3,16 @@
 // shows what it can read of the picked file and hands its full path back;
 // the folder is remembered when a file is accepted.
 #pragma once
+#include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "classlib/modal_dialog.h"
+#include "game/state/map/map_picture_record.h"
+
+class NRXCMapPreviewPanel;
+class NRXCBuildingCountPanel;
 
 class NRXCNewGameDialog : public ktCModalDialog {
  public:
@@ -18,7 +24,11 @@ class NRXCNewGameDialog : public ktCModalDialog {
     kModeScenarioId = 1003,
     kModeCampaignId = 1004,
     kNameLabelId = 1005,
+    kPreviewId = 1006,
     kShowLabelId = 1007,
+    kImageModeId = 1008,
+    kBuildingModeId = 1009,
+    kBuildingTableId = 1018,
     kTurnLabelId = 1010,
     kTurnsId = 1011,
     kDifficultyLabelId = 1012,
@@ -80,6 +90,7 @@ class NRXCNewGameDialog : public ktCModalDialog {
   void ShowFileInfo(const std::string& name, const std::string& mapName, int turns, int difficulty, int width,
                     int height, const std::string& info);
   std::string PathOf(const std::string& name) const;
+  void DrawPreview();
   int Width() const { return resume_ ? kResumeWidth : kNewGameWidth; }
 
   int kind_ = 0;
@@ -92,4 +103,9 @@ class NRXCNewGameDialog : public ktCModalDialog {
   std::string folder_;
   std::string path_;
   std::vector<std::string> pageFiles_;
+  NRXCMapPreviewPanel* preview_ = nullptr;
+  NRXCBuildingCountPanel* buildings_ = nullptr;
+  // What the preview draws: the picked file's map header and cells.
+  NRXCMapPictureRecord previewHeader_;
+  std::vector<std::array<uint8_t, 22>> previewCells_;
 };

@@ -865,3 +865,191 @@ TEST_F(MenuFixture, ResumeReleasesThePausedComputerTurn) {
 }
 
 }  // namespace
+
+namespace {
+
+using plat::testing::DialogStep;
+
+// A start refused in any of its dialogs starts nothing: the title screen
+// stays, and a scenario's visual map is given back.
+struct RefusedStart {
+  const char* name;
+  const char* file;  // under the program folder
+  std::vector<DialogStep> (*steps)(const std::string& path);
+};
+
+class RefusedStartTable : public GameFileFixture, public ::testing::WithParamInterface<RefusedStart> {};
+
+TEST_P(RefusedStartTable, StartsNothing) {
+  const RefusedStart& c = GetParam();
+  NRXCMainWindow* main = MakeMainWindow();
+  const std::string path = (sandbox_->Dir() / c.file).string();
+  // The loaded scenario's visual map is there while its briefing is read.
+  std::vector<DialogStep> steps = c.steps(path);
+  bool pictureWhileOpen = false;
+  const auto last = steps.back().act;
+  steps.back().act = [&, last](HWND dialog) {
+    pictureWhileOpen = !game_->BackgroundImage().empty();
+    return last(dialog);
+  };
+  ASSERT_EQ(Answered(steps, [&] { Command(main_, 40007); }), "") << c.name;
+  if (std::string(c.name) == "BriefingBack") EXPECT_TRUE(pictureWhileOpen);
+  EXPECT_EQ(game_->gameRunning.load(), 0) << c.name;
+  EXPECT_NE(main->TitleWindow(), nullptr) << c.name;
+  EXPECT_EQ(Title(), "Varnholt2005") << c.name;
+  EXPECT_TRUE(game_->BackgroundImage().empty()) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    GameFiles, RefusedStartTable,
+    ::testing::Values(
+        RefusedStart{"NewGameDialogCancelled", "qpVmap/Kokkyo.n5s",
+                     [](const std::string& p) { return std::vector<DialogStep>{wgtest::PickNewGameFile(p, false)}; }},
+        RefusedStart{"BriefingBack", "qpVmap/Kokkyo.n5s",
+                     [](const std::string& p) {
+                       return std::vector<DialogStep>{wgtest::PickNewGameFile(p), wgtest::Briefing(false)};
+                     }},
+        RefusedStart{"SummaryCancelled", "qpmap/Heiya.n5m",
+                     [](const std::string& p) {
+                       return std::vector<DialogStep>{wgtest::PickNewGameFile(p),
+                                                      wgtest::MapSummary(NRXCMapSettingListDialog::kCancelId)};
+                     }},
+        RefusedStart{"SettingsCancelled", "qpmap/Heiya.n5m",
+                     [](const std::string& p) {
+                       return std::vector<DialogStep>{wgtest::PickNewGameFile(p),
+                                                      wgtest::MapSummary(NRXCMapSettingListDialog::kChangeId),
+                                                      wgtest::MapSettings(NRXCMapSettingDialog::kCancelId)};
+                     }}),
+    [](const ::testing::TestParamInfo<RefusedStart>& info) { return std::string(info.param.name); });
+
+// A map starts after its settings were changed: the person types a new turn
+// limit; sides playing music of the music folder carry its file name.
+TEST_F(GameFileFixture, AMapStartsWithTheChangedSettingsAndItsSidesMusicFiles) {
+  MakeMainWindow();
+  const std::string path = (sandbox_->Dir() / "qpmap" / "Heiya.n5m").string();
+  DialogStep summary = wgtest::MapSummary(NRXCMapSettingListDialog::kChangeId);
+  const auto press = summary.act;
+  summary.act = [&, press](HWND dialog) {
+    // Music number 50: the first file of the music folder.
+    game_->GetSide(0)->anthem = 50;
+    return press(dialog);
+  };
+  DialogStep settings{NRXCMapSettingDialog::kCaption, [](HWND dialog) {
+                        if (!plat::testing::ClickControl(dialog, NRXCMapSettingDialog::kTurnLimitId)) return false;
+                        plat::testing::KeyPress(VK_END);
+                        for (int i = 0; i < 3; ++i) plat::testing::KeyPress(VK_BACK);
+                        plat::testing::TypeText("7");
+                        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                        return plat::testing::ClickControl(dialog, NRXCMapSettingDialog::kOkId);
+                      }};
+  ASSERT_EQ(Answered({wgtest::PickNewGameFile(path), summary, settings}, [&] { Command(main_, 40007); }), "");
+  ASSERT_EQ(game_->gameRunning.load(), 1);
+  EXPECT_EQ(game_->Progress().gameKind, 0);
+  EXPECT_EQ(game_->mapHeader.TurnLimit(), 7);
+  ASSERT_FALSE(game_->bgmPaths.empty());
+  EXPECT_STREQ(game_->Progress().anthemNames[0], game_->bgmPaths[0].c_str());
+  EXPECT_STREQ(game_->Progress().anthemNames[1], "");
+  char folder[MAX_PATH] = {};
+  ktCProfile("Environment", "NewGamePath").ReadString("", folder, sizeof folder);
+  EXPECT_EQ(std::filesystem::path(folder), sandbox_->Dir() / "qpmap");
+}
+
+// A file that went away between the dialog and the load starts nothing and
+// says nothing.
+TEST_F(GameFileFixture, AFileThatVanishedStartsNothingWithoutAMessage) {
+  MakeMainWindow();
+  const std::filesystem::path copy = sandbox_->Dir() / "qpVmap" / "Fleeting.n5s";
+  std::filesystem::copy_file(sandbox_->Dir() / "qpVmap" / "Kokkyo.n5s", copy);
+  plat::testing::ClearMessageBoxCalls();
+  ASSERT_EQ(Answered({wgtest::PickNewGameFile(copy.string(), true, [&] { std::filesystem::remove(copy); })},
+                     [&] { Command(main_, 40007); }),
+            "");
+  EXPECT_EQ(game_->gameRunning.load(), 0);
+  EXPECT_TRUE(plat::testing::MessageBoxCalls().empty());
+}
+
+struct TitleEntry {
+  const char* name;
+  const char* file;  // as the catalogue names it
+  const char* copyOf;  // under qpVmap, made for the case; empty: shipped
+  int root, node;
+  int gameKind;
+  int rememberedRoot, rememberedNode;
+};
+
+class TitleEntryTable : public GameFileFixture, public ::testing::WithParamInterface<TitleEntry> {};
+
+// The title screen's entries start from their briefing: the tutorial group
+// is not remembered, and only "n5c" written in small letters is a campaign.
+TEST_P(TitleEntryTable, StartsFromItsBriefing) {
+  const TitleEntry& c = GetParam();
+  NRXCMainWindow* main = MakeMainWindow();
+  if (c.copyOf[0])
+    std::filesystem::copy_file(sandbox_->Dir() / "qpVmap" / c.copyOf, sandbox_->Dir() / "qpVmap" / c.file);
+  ktCProfile("Environment", "ScenarioIdRoot").WriteInt(5);
+  ktCProfile("Environment", "ScenarioIdNode").WriteInt(5);
+  main->titleScenarioFile = c.file;
+  ASSERT_EQ(Answered({wgtest::Briefing()},
+                     [&] { SendMessageA(main_, nrxc::kMsgStartScenarioEntry, WPARAM(c.root), LPARAM(c.node)); }),
+            "")
+      << c.name;
+  ASSERT_EQ(game_->gameRunning.load(), 1) << c.name;
+  EXPECT_EQ(game_->Progress().gameKind, c.gameKind) << c.name;
+  EXPECT_EQ(ktCProfile("Environment", "ScenarioIdRoot").ReadInt(-5), c.rememberedRoot) << c.name;
+  EXPECT_EQ(ktCProfile("Environment", "ScenarioIdNode").ReadInt(-5), c.rememberedNode) << c.name;
+  EXPECT_EQ(main->TitleWindow(), nullptr) << c.name;
+  EXPECT_TRUE(UntilPlayable()) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(GameFiles, TitleEntryTable,
+                         ::testing::Values(TitleEntry{"Tutorial", "Trial01.n5c", "", 8, 1, 1, -1, -1},
+                                           TitleEntry{"CapitalN5CIsAScenario", "KITAMISAKI.N5C", "Kitamisaki.n5s", 2,
+                                                      3, 2, 2, 3}),
+                         [](const ::testing::TestParamInfo<TitleEntry>& info) { return std::string(info.param.name); });
+
+// Resuming from a title-screen entry lists only the saved games begun from
+// that entry, with the title-screen extension, and no mode buttons.
+TEST_F(GameFileFixture, ResumingATitleEntryListsOnlyItsOwnSavedGames) {
+  NRXCMainWindow* main = MakeMainWindow();
+  std::filesystem::create_directories(sandbox_->Dir() / "saves");
+  auto startAndSave = [&](const char* file, int root, int node, const char* saveName) {
+    main->titleScenarioFile = file;
+    ASSERT_EQ(Answered({wgtest::Briefing()},
+                       [&] { SendMessageA(main_, nrxc::kMsgStartScenarioEntry, WPARAM(root), LPARAM(node)); }),
+              "");
+    ASSERT_TRUE(UntilPlayable());
+    plat::testing::PushFileDialogAnswer((sandbox_->Dir() / "saves" / saveName).string());
+    Command(main_, 40014);
+    ASSERT_EQ(plat::testing::FileDialogCalls().back().defaultExtension, "v5s");
+    ASSERT_TRUE(std::filesystem::exists(sandbox_->Dir() / "saves" / saveName));
+  };
+  startAndSave("Kitamisaki.n5s", 3, 2, "entry.v5s");
+  startAndSave("Heigen.n5s", 4, 1, "other.v5s");
+  // A saved game of the ordinary kind is not listed either.
+  std::filesystem::copy_file(sandbox_->Dir() / "saves" / "entry.v5s", sandbox_->Dir() / "saves" / "plain.k5s");
+
+  std::vector<std::string> listed;
+  bool modesHidden = false;
+  DialogStep resume{NRXCNewGameDialog::kResumeCaption, [&](HWND dialog) {
+                      HWND list = GetDlgItem(dialog, NRXCNewGameDialog::kListId);
+                      for (int i = 0; i < int(SendMessageA(list, LB_GETCOUNT, 0, 0)); ++i) {
+                        char text[260] = {};
+                        SendMessageA(list, LB_GETTEXT, WPARAM(i), reinterpret_cast<LPARAM>(text));
+                        listed.push_back(text);
+                      }
+                      modesHidden = !IsWindowVisible(GetDlgItem(dialog, NRXCNewGameDialog::kModeNormalId)) &&
+                                    !IsWindowVisible(GetDlgItem(dialog, NRXCNewGameDialog::kModeScenarioId)) &&
+                                    !IsWindowVisible(GetDlgItem(dialog, NRXCNewGameDialog::kModeCampaignId));
+                      return wgtest::PickSavedGame("entry.v5s", false).act(dialog);
+                    }};
+  ASSERT_EQ(Answered({resume}, [&] { SendMessageA(main_, nrxc::kMsgResumeScenarioEntry, 3, 2); }), "");
+  EXPECT_EQ(listed, std::vector<std::string>{"entry.v5s"});
+  EXPECT_TRUE(modesHidden);
+  ASSERT_EQ(game_->gameRunning.load(), 1);
+  EXPECT_EQ(std::filesystem::path(game_->currentSavePath), sandbox_->Dir() / "saves" / "entry.v5s");
+  EXPECT_EQ(ktCProfile("Environment", "ScenarioIdRoot").ReadInt(-5), 3);
+  EXPECT_EQ(ktCProfile("Environment", "ScenarioIdNode").ReadInt(-5), 2);
+  EXPECT_EQ(main->TitleWindow(), nullptr);
+}
+
+}  // namespace
