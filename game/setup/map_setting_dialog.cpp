@@ -72,8 +72,8 @@ int NRXCMapSettingDialog::OnInitDialog() {
   SendMessageA(turns, EM_LIMITTEXT, 3, 0);
 
   const int period = map.DayNightPeriod(), nightFirst = map.NightFirst();
-  MakeDialogControl(handle, "Button", "昼のみ", BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 290, 20, 40, 12, kDayOnlyId, text);
-  MakeDialogControl(handle, "Button", "夜のみ", BS_AUTORADIOBUTTON, 290, 35, 40, 12, kNightOnlyId, text);
+  MakeDialogControl(handle, "Button", "昼のみ", BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 290, 20, 60, 12, kDayOnlyId, text);
+  MakeDialogControl(handle, "Button", "夜のみ", BS_AUTORADIOBUTTON, 290, 35, 60, 12, kNightOnlyId, text);
   MakeDialogControl(handle, "Button", "昼夜", BS_AUTORADIOBUTTON, 290, 50, 40, 12, kDayNightId, text);
   CheckDlgButton(handle,
                  period == kNoCycle && nightFirst == 0   ? kDayOnlyId

@@ -19,11 +19,18 @@ bool InShape(const Window* w, POINT screen) {
 
 Window* ChildAtPointLocked(Window* w, POINT screen) {
   for (Window* c : w->children) {
-    if (!(c->style & WS_VISIBLE) || c->mouseTransparent) continue;
+    if (!(c->style & WS_VISIBLE)) continue;
     const RECT r = WindowRectOnScreenLocked(c);
     if (!PtInRect(&r, screen) || !InShape(c, screen)) continue;
-    if (c->style & WS_DISABLED) return w;
-    return ChildAtPointLocked(c, screen);
+    if (c->style & WS_DISABLED) {
+      if (c->mouseTransparent) continue;
+      return w;
+    }
+    Window* hit = ChildAtPointLocked(c, screen);
+    // A transparent window lets the mouse through to what lies below, but
+    // not past the controls it holds (a page of controls on a tab control).
+    if (hit == c && c->mouseTransparent) continue;
+    return hit;
   }
   return w;
 }

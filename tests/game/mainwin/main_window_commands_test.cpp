@@ -471,6 +471,17 @@ class GameFileFixture : public MenuFixture {
     GetWindowTextA(main_, text, sizeof text);
     return text;
   }
+  // The sandbox's data folder `name` as a folder of its own (its files
+  // linked), so that a test may add files without touching the build's.
+  std::filesystem::path OwnFolder(const char* name) {
+    const std::filesystem::path folder = sandbox_->Dir() / name;
+    const std::filesystem::path shared = std::filesystem::read_symlink(folder);
+    std::filesystem::remove(folder);
+    std::filesystem::create_directory(folder);
+    for (const auto& entry : std::filesystem::directory_iterator(shared))
+      std::filesystem::create_symlink(entry.path(), folder / entry.path().filename());
+    return folder;
+  }
 };
 
 TEST_F(GameFileFixture, NewGameFromAScenarioThenSaveAsAndOverwrite) {
@@ -958,7 +969,7 @@ TEST_F(GameFileFixture, AMapStartsWithTheChangedSettingsAndItsSidesMusicFiles) {
 // says nothing.
 TEST_F(GameFileFixture, AFileThatVanishedStartsNothingWithoutAMessage) {
   MakeMainWindow();
-  const std::filesystem::path copy = sandbox_->Dir() / "qpVmap" / "Fleeting.n5s";
+  const std::filesystem::path copy = OwnFolder("qpVmap") / "Fleeting.n5s";
   std::filesystem::copy_file(sandbox_->Dir() / "qpVmap" / "Kokkyo.n5s", copy);
   plat::testing::ClearMessageBoxCalls();
   ASSERT_EQ(Answered({wgtest::PickNewGameFile(copy.string(), true, [&] { std::filesystem::remove(copy); })},
@@ -984,8 +995,7 @@ class TitleEntryTable : public GameFileFixture, public ::testing::WithParamInter
 TEST_P(TitleEntryTable, StartsFromItsBriefing) {
   const TitleEntry& c = GetParam();
   NRXCMainWindow* main = MakeMainWindow();
-  if (c.copyOf[0])
-    std::filesystem::copy_file(sandbox_->Dir() / "qpVmap" / c.copyOf, sandbox_->Dir() / "qpVmap" / c.file);
+  if (c.copyOf[0]) std::filesystem::copy_file(sandbox_->Dir() / "qpVmap" / c.copyOf, OwnFolder("qpVmap") / c.file);
   ktCProfile("Environment", "ScenarioIdRoot").WriteInt(5);
   ktCProfile("Environment", "ScenarioIdNode").WriteInt(5);
   main->titleScenarioFile = c.file;

@@ -134,6 +134,24 @@ TEST(Button, GroupBoxLetsClicksThroughToTheControlsInside) {
   EXPECT_EQ(SendMessageA(box, BM_GETCHECK, 0, 0), BST_CHECKED);
 }
 
+// A plain static used as a page over another control (a tab control's
+// page): the controls it holds take the click; its empty part lets the
+// click through to the control below.
+TEST(Button, ControlsOnATransparentPageTakeTheClick) {
+  Parent p;
+  MakeParent(&p);
+  HWND below = Control("Button", "below", BS_PUSHBUTTON, RECT{0, 0, 300, 200}, p.hwnd, 1);
+  HWND page = Control("Static", "", SS_LEFT, RECT{10, 30, 290, 190}, p.hwnd, 2);
+  SetWindowPos(page, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  HWND box = Control("Button", "on the page", BS_AUTOCHECKBOX, RECT{10, 10, 150, 30}, page, 3);
+  plat::testing::PumpMessages();
+  ClickAt(box, 5, 10);
+  EXPECT_EQ(SendMessageA(box, BM_GETCHECK, 0, 0), BST_CHECKED);
+  EXPECT_TRUE(p.Codes(1).empty());
+  ClickAt(page, 200, 100);
+  EXPECT_EQ(p.Codes(1), std::vector<int>{BN_CLICKED});
+}
+
 TEST(Button, FocusNotificationsNeedBsNotify) {
   Parent p;
   MakeParent(&p);
