@@ -89,7 +89,7 @@ TEST_P(NewGamePages, PlatesAndPageButtons) {
                     enabledPlates = 0;
                     for (int id = NRXCNewGameDialog::kFirstFileId; id <= NRXCNewGameDialog::kLastFileId; ++id)
                       enabledPlates += Enabled(d, id) ? 1 : 0;
-                    plat::testing::SaveDesktopPng(Png(std::string("new_game_pages_") + c.name));
+                    Nap(300), plat::testing::SaveDesktopPng(Png(std::string("new_game_pages_") + c.name));
                     // Another folder, then Cancel.
                     plat::testing::PushFolderAnswer((sandbox_->Dir() / "qpVmap").string());
                     if (!plat::testing::ClickControl(d, NRXCNewGameDialog::kBrowseId)) return false;
@@ -125,7 +125,7 @@ TEST_F(SetUpDialogs, NewGamePreviewsTheScenarioAndReturnsItsPath) {
     turns = plat::testing::ControlText(d, NRXCNewGameDialog::kTurnsId);
     size = plat::testing::ControlText(d, NRXCNewGameDialog::kSizeId);
     info = plat::testing::ControlText(d, NRXCNewGameDialog::kInfoId);
-    plat::testing::SaveDesktopPng(Png("new_game_dialog"));
+    Nap(300), plat::testing::SaveDesktopPng(Png("new_game_dialog"));
   });
   const auto act = pick.act;
   pick.act = [&, act](HWND d) {
@@ -181,7 +181,7 @@ TEST_F(SetUpDialogs, ResumeListsSavedGamesAndPreviewsThem) {
                     if (!plat::testing::WaitEnabled(d, NRXCNewGameDialog::kStartId)) return false;
                     label = plat::testing::ControlText(d, NRXCNewGameDialog::kNameLabelId);
                     info = plat::testing::ControlText(d, NRXCNewGameDialog::kInfoId);
-                    plat::testing::SaveDesktopPng(Png("resume_dialog"));
+                    Nap(300), plat::testing::SaveDesktopPng(Png("resume_dialog"));
                     return plat::testing::ClickControl(d, NRXCNewGameDialog::kCancelId);
                   }};
   EXPECT_EQ(Run(dialog, {look}), 0);
@@ -264,7 +264,7 @@ TEST_F(SetUpDialogs, SummaryShowsTheMapAndItsSides) {
                     side0Name = plat::testing::ControlText(d, NRXCMapSettingListDialog::FieldId(0, 1));
                     side2 = plat::testing::ControlText(d, NRXCMapSettingListDialog::FieldId(2, 0));
                     side2Enabled = Enabled(d, NRXCMapSettingListDialog::FieldId(2, 0));
-                    plat::testing::SaveDesktopPng(Png("map_settings_summary"));
+                    Nap(300), plat::testing::SaveDesktopPng(Png("map_settings_summary"));
                     return plat::testing::ClickControl(d, NRXCMapSettingListDialog::kChangeId);
                   }};
   EXPECT_EQ(Run(dialog, {look}), 1);
@@ -373,11 +373,11 @@ TEST_F(SetUpDialogs, VictoryConditionsAreKeptOnlyByOk) {
            // The first side's building condition, switched.
            if (!plat::testing::ClickControlWithText(d, "建物勝利条件")) return false;
            Nap(100);
-           plat::testing::SaveDesktopPng(Png("map_settings_victory"));
+           Nap(300), plat::testing::SaveDesktopPng(Png("map_settings_victory"));
            return plat::testing::ClickControl(d, NRXCWinInfoWindow::kOk);
          }},
         {NRXCMapSettingDialog::kCaption, [closeWith](HWND d) {
-           plat::testing::SaveDesktopPng(Png("map_settings_dialog"));
+           Nap(300), plat::testing::SaveDesktopPng(Png("map_settings_dialog"));
            return plat::testing::ClickControl(d, closeWith);
          }}};
     NRXCMapSettingDialog dialog(theApp.mainWindow, 0);
@@ -398,7 +398,7 @@ TEST_F(SetUpDialogs, BriefingShowsTheScenarioAndStarts) {
   ASSERT_TRUE(game_->LoadMap((sandbox_->Dir() / "qpVmap" / "Kokkyo.n5s").string().c_str()));
   NRXCBriefDialog dialog(theApp.mainWindow, 0);
   EXPECT_EQ(Run(dialog, {wgtest::LookAndPress(wgtest::kBriefingCaption, IDOK,
-                                              [] { plat::testing::SaveDesktopPng(Png("briefing")); })}),
+                                              [] { Nap(300), plat::testing::SaveDesktopPng(Png("briefing")); })}),
             1);
   ASSERT_GE(dialog.lines.size(), 2u);
   EXPECT_EQ(dialog.lines[0], "国境の町");
