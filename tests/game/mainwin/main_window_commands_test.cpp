@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "classlib/event.h"
 #include "classlib/profile.h"
 #include "game/mainwin/main_game_view.h"
 #include "game/mainwin/main_window_messages.h"
@@ -80,6 +81,7 @@ class MenuFixture : public MainWindowFixture {
 
 using V = std::vector<Item>;
 constexpr UINT kPopup = 0xFFFFFFFFu;
+void Command(HWND main, UINT id);
 
 TEST_F(MenuFixture, GameMenuForEachStateOfPlay) {
   MakeMainWindow();
@@ -231,6 +233,38 @@ TEST_F(MenuFixture, FileAndInfoMenuTablesForTheStatesOfPlay) {
   EXPECT_EQ(Open(1), info(true, true, false, 0));
   game_->ResumeThink(0);
   main->CloseThinkProgress(nullptr);
+  Stop();
+}
+
+// While the carried-over troops of a campaign are placed, the phase thread
+// waits for the deployment window: nothing that saves, ends, starts or
+// plays a turn is offered; looking things up and the view stay.
+TEST_F(MenuFixture, MenusWhileTheCampaignDeploymentRuns) {
+  NRXCMainWindow* main = MakeMainWindow();
+  Running(5, false);
+  game_->Progress().gameKind = 1;
+  game_->answerEvent = new ktCEvent(-1);
+  PostMessageA(main_, nrxc::kMsgCarryOverDeployment, 0, 0);
+  ASSERT_TRUE(PumpUntil([&] { return main->ToolWindow(NRXCMainWindow::kCampaignDeploy) != nullptr; }));
+  const std::pair<UINT, bool> file[] = {{40007, false}, {40012, false}, {40049, false}, {40013, false},
+                                        {40014, false}, {40113, false}, {40111, false}, {40015, true},
+                                        {40008, true}};
+  for (const auto& [id, enabled] : file) EXPECT_EQ(Find(0, id).enabled, enabled) << id;
+  for (UINT id : {40001u, 40002u, 40004u, 40102u, 40061u}) EXPECT_TRUE(Find(1, id).enabled) << id;
+  EXPECT_FALSE(Find(2, 40032).enabled);
+  EXPECT_FALSE(Find(2, 40033).enabled);
+  EXPECT_FALSE(Find(3, 40104).enabled);
+  EXPECT_TRUE(Find(4, 40011).enabled);
+  EXPECT_EQ(Open(5), (V{{40019, "ﾀｰﾝ終了(&E)\tF12", false, false}}));
+  // The phase-end key and the menu's commands do nothing meanwhile.
+  ktCEvent* answer = game_->answerEvent.load();
+  Command(main_, 40069);
+  Command(main_, 40063);
+  EXPECT_EQ(game_->autoPlay.load(), 0);
+  PostMessageA(main_, nrxc::kMsgCampaignDeployDone, 1, 0);
+  ASSERT_TRUE(PumpUntil([&] { return answer->Wait(0) == WAIT_OBJECT_0; }));
+  EXPECT_EQ(answer->Result(), 1);
+  delete answer;
   Stop();
 }
 
