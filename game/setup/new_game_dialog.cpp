@@ -95,9 +95,11 @@ int NRXCNewGameDialog::FileTypeOf(const std::string& path) {
   const size_t dot = path.find_last_of('.');
   if (dot == std::string::npos) return -1;
   const std::string ext = Lower(path.substr(dot + 1));
-  if (ext == "n5m" || ext == "n5x") return 0;
-  if (ext == "n5s" || ext == "n5y") return 1;
-  if (ext == "n5c") return 2;
+  // The simple mode's files are its scenarios ("n5x", offered under
+  // "シンプル" in the scenarios' place) and its campaigns ("n5y").
+  if (ext == "n5m") return 0;
+  if (ext == "n5s" || ext == "n5x") return 1;
+  if (ext == "n5c" || ext == "n5y") return 2;
   return -1;
 }
 

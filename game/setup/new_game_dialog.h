@@ -77,7 +77,8 @@ class NRXCNewGameDialog : public ktCModalDialog {
   int Resume() const { return resume_; }
   bool Filtered() const { return filterRoot_ != -1 || filterNode_ != -1; }
   // 0 map, 1 scenario, 2 campaign: what the chosen file is by its extension
-  // ("n5m"/"n5x", "n5s"/"n5y", "n5c"); -1 for anything else.
+  // ("n5m"; "n5s" and the simple mode's "n5x"; "n5c" and the simple mode's
+  // "n5y"); -1 for anything else.
   static int FileTypeOf(const std::string& path);
 
  private:

@@ -143,8 +143,31 @@ TEST_F(SetUpDialogs, NewGamePreviewsTheScenarioAndReturnsItsPath) {
   EXPECT_EQ(fs::path(Setting("NewGamePath")), scenario.parent_path());
 }
 
+// In simple mode the dialog offers the simple mode's own files under
+// "シンプル", without the mode buttons.
+TEST_F(SetUpDialogs, SimpleModeOffersItsOwnScenarios) {
+  game_->simpleMode = 1;
+  NRXCNewGameDialog dialog(theApp.mainWindow, 0, 0, 0, 0);
+  EXPECT_EQ(dialog.Mode(), 1);
+  std::vector<std::string> plates;
+  bool modesShown = true;
+  std::string modeText;
+  DialogStep look{NRXCNewGameDialog::kNewGameCaption, [&](HWND d) {
+                    for (int id = NRXCNewGameDialog::kFirstFileId; id <= NRXCNewGameDialog::kLastFileId; ++id)
+                      if (Enabled(d, id)) plates.push_back(plat::testing::ControlText(d, id));
+                    modesShown = IsWindowVisible(GetDlgItem(d, NRXCNewGameDialog::kModeScenarioId)) != 0;
+                    modeText = plat::testing::ControlText(d, NRXCNewGameDialog::kModeScenarioId);
+                    return plat::testing::ClickControl(d, NRXCNewGameDialog::kCancelId);
+                  }};
+  EXPECT_EQ(Run(dialog, {look}), 0);
+  game_->simpleMode = 0;
+  EXPECT_EQ(plates, std::vector<std::string>{"Kantan.n5x"});
+  EXPECT_FALSE(modesShown);
+  EXPECT_EQ(modeText, "シンプル");
+}
+
 TEST(NewGameFileTypes, ByExtension) {
-  const std::pair<const char*, int> cases[] = {{"a.n5m", 0}, {"a.N5M", 0}, {"a.n5x", 0}, {"b.n5s", 1}, {"b.n5y", 1},
+  const std::pair<const char*, int> cases[] = {{"a.n5m", 0}, {"a.N5M", 0}, {"b.n5x", 1}, {"b.n5s", 1}, {"c.n5y", 2},
                                                {"c.n5c", 2}, {"c.k5s", -1}, {"noext", -1}, {"dir.n5s/x", -1}};
   for (const auto& [name, type] : cases) EXPECT_EQ(NRXCNewGameDialog::FileTypeOf(name), type) << name;
 }
