@@ -56,8 +56,10 @@ inline DialogStep PickNewGameFile(const std::string& path, bool start = true, st
             }
             const std::string name = file.filename().string();
             for (int page = 0; page < 50; ++page) {
-              if (plat::testing::ClickControlWithText(dialog, name, 300)) break;
-              if (!plat::testing::ClickControl(dialog, NRXCNewGameDialog::kNextPageId, 300)) return false;
+              // The plates are refilled after a folder or mode change: give
+              // the first page time, the later ones less.
+              if (plat::testing::ClickControlWithText(dialog, name, page == 0 ? 3000 : 1000)) break;
+              if (!plat::testing::ClickControl(dialog, NRXCNewGameDialog::kNextPageId, 1000)) return false;
               detail::Pause(100);
             }
             if (chosen && plat::testing::WaitEnabled(dialog, NRXCNewGameDialog::kStartId)) chosen();
