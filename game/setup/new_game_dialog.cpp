@@ -247,7 +247,9 @@ void NRXCNewGameDialog::FillFilePage() {
       if (mode_ == 2 && !simple_) {
         uint8_t record[NRXCCampaignFile::kRecordSize] = {};
         if (NRXCCampaignFile::ReadRecord(path.c_str(), record)) {
-          panel->SetStyle(record[kCampaignStyleAt], record[kCampaignStyleAt + 1]);
+          // The record as read ends with the title style; its colour byte
+          // lies beyond it.
+          panel->SetStyle(record[kCampaignStyleAt], 0);
           panel->SetText(Text(record, 35).c_str());
         }
       } else {

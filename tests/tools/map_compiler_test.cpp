@@ -158,6 +158,7 @@ TEST_F(MapCompilerTest, ACampaignHoldsItsMapsAndFollowUps) {
   ASSERT_TRUE(NRXCCampaignFile::ImageRecord(image.data(), image.size(), record));
   EXPECT_STREQ(reinterpret_cast<const char*>(record), "試験戦役");
   EXPECT_EQ(record[34], 3);
+  EXPECT_EQ(record[35], 2);  // maps
   const uint8_t* first = record + 36;
   EXPECT_EQ(first[0], 3);
   EXPECT_EQ(first[3], 1);

@@ -753,6 +753,8 @@ std::vector<uint8_t> CompileCampaignDescription(const std::string& path, const M
     }
   }
   if (members.empty()) d.Fail(0, "a campaign needs maps");
+  // The number of maps, as the new-game window tells it.
+  record[35] = static_cast<uint8_t>(members.size());
   for (size_t k = 0; k < members.size(); ++k)
     for (int o = 0; o < 3; ++o) {
       const uint8_t* entry = record + 36 + 49 * k;

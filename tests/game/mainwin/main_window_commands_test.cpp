@@ -999,6 +999,18 @@ TEST_F(GameFileFixture, AMapStartsWithTheChangedSettingsAndItsSidesMusicFiles) {
   EXPECT_EQ(std::filesystem::path(folder), sandbox_->Dir() / "qpmap");
 }
 
+// A campaign from the menu: its first map's briefing, then the game runs
+// as a campaign without a file name.
+TEST_F(GameFileFixture, ACampaignStartsFromTheMenuThroughItsFirstBriefing) {
+  MakeMainWindow();
+  const std::string path = (sandbox_->Dir() / "qpVmap" / "Tairiku.n5c").string();
+  ASSERT_EQ(Answered(wgtest::StartGameSteps(path), [&] { Command(main_, 40007); }), "");
+  ASSERT_EQ(game_->gameRunning.load(), 1);
+  EXPECT_EQ(game_->Progress().gameKind, 1);
+  EXPECT_TRUE(game_->IsCampaign());
+  EXPECT_TRUE(game_->currentSavePath.empty());
+}
+
 // A file that went away between the dialog and the load starts nothing and
 // says nothing.
 TEST_F(GameFileFixture, AFileThatVanishedStartsNothingWithoutAMessage) {

@@ -166,6 +166,25 @@ TEST_F(SetUpDialogs, SimpleModeOffersItsOwnScenarios) {
   EXPECT_EQ(modeText, "シンプル");
 }
 
+// A campaign's plate previews its first map and tells how many maps it has.
+TEST_F(SetUpDialogs, NewGamePreviewsACampaign) {
+  const fs::path campaign = sandbox_->Dir() / "qpVmap" / "Tairiku.n5c";
+  NRXCNewGameDialog dialog(theApp.mainWindow, 0, 0, 0, 0);
+  std::string label, info, turns;
+  DialogStep pick = wgtest::PickNewGameFile(campaign.string(), true, [&] {
+    HWND d = plat::testing::FindDialogByCaption(NRXCNewGameDialog::kNewGameCaption);
+    label = plat::testing::ControlText(d, NRXCNewGameDialog::kNameLabelId);
+    info = plat::testing::ControlText(d, NRXCNewGameDialog::kInfoId);
+    turns = plat::testing::ControlText(d, NRXCNewGameDialog::kTurnsId);
+  });
+  EXPECT_EQ(Run(dialog, {pick}), 1);
+  EXPECT_EQ(dialog.Mode(), 2);
+  EXPECT_EQ(label, "キャンペーン名：大陸横断作戦");
+  EXPECT_EQ(info.rfind("キャンペーン総枚数：3枚\r\n\r\n", 0), 0u) << info;
+  EXPECT_FALSE(turns.empty());
+  EXPECT_EQ(fs::path(dialog.Path()), campaign);
+}
+
 TEST(NewGameFileTypes, ByExtension) {
   const std::pair<const char*, int> cases[] = {{"a.n5m", 0}, {"a.N5M", 0}, {"b.n5x", 1}, {"b.n5s", 1}, {"c.n5y", 2},
                                                {"c.n5c", 2}, {"c.k5s", -1}, {"noext", -1}, {"dir.n5s/x", -1}};
