@@ -3,7 +3,9 @@
 // waiting sender's event is set with the answer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <filesystem>
 #include <atomic>
 #include <mutex>
 #include <vector>
@@ -803,4 +805,30 @@ TEST_F(MainWindowFixture, CampaignMapWithAFollowUpDoesNotEndTheGame) {
   EXPECT_EQ(person.Seen(), std::vector<std::string>{"end"});
   PumpFor(300);
   EXPECT_EQ(game_->gameRunning, 1);
+}
+
+// The real phase thread at the end of the shipped campaign's first map,
+// won: the end screen, and then the thread loads the second map and plays
+// on; no WM_USER+149 ends the game.
+TEST_F(MainWindowFixture, AWonCampaignMapGoesOnToTheNextMap) {
+  NRXCMainWindow* main = MakeMainWindow();
+  const std::filesystem::path copy = sandbox_->Dir() / "TairikuCopy.n5c";
+  std::filesystem::copy_file(sandbox_->Dir() / "qpVmap" / "Tairiku.n5c", copy);
+  ASSERT_TRUE(game_->OpenCampaign(copy.string().c_str()));
+  ASSERT_EQ(game_->CampaignMapNumber(), 1);
+  game_->GetSide(0)->result = 1;
+  game_->Progress().gameResult = 1;
+  ResultScreensPerson person(main_);
+  game_->StartGame();
+  ASSERT_TRUE(PumpUntil([&] { return game_->CampaignMapNumber() == 2; }, 20000)) << person.Seen().size();
+  PumpFor(300);
+  const std::vector<std::string> seen = person.Seen();
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(seen.front(), "end");
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), "news"), 0);
+  EXPECT_EQ(game_->gameRunning, 1);
+  EXPECT_NE(game_->GetPhaseThread(), nullptr);
+  main->Quit();
+  EXPECT_TRUE(PumpUntil([&] { return !IsWindow(main_); }, 20000));
+  theApp.mainWindow = nullptr;
 }
