@@ -751,7 +751,7 @@ TEST_F(MainWindowFixture, ClosingNewsByOutcomeNewsByteAndCampaignEnding) {
       {"campaign player out at its end", true, 1, 2, 0, {3, 3, 1}, true},
       {"campaign player lost, won would end", true, 1, 1, 101, {1, 1, 2}, false},
   };
-  MakeMainWindow();
+  NRXCMainWindow* main = MakeMainWindow();
   for (const Case& c : cases) {
     EndedGame(*game_, c.campaign, c.newsByte, c.inPlay0, c.result0, c.followUp);
     EXPECT_EQ(NRXCMainWindow::IsResultNewsDue(*game_), c.news) << c.name;
@@ -759,6 +759,9 @@ TEST_F(MainWindowFixture, ClosingNewsByOutcomeNewsByteAndCampaignEnding) {
   // And as a person sees it, once each way.
   for (const bool news : {true, false}) {
     EndedGame(*game_, false, 1, 1, news ? 1 : 101);
+    // A side's music plays; the title music comes back with the title.
+    main->RequestBgm(3, 1);
+    ASSERT_TRUE(PumpUntil([&] { return main->CurrentBgmTrack() == 3; }));
     ResultScreensPerson person(main_);
     GameOverSender phase(main_);
     ASSERT_TRUE(PumpUntil([&] { return phase.released.load(); })) << news;
@@ -766,6 +769,8 @@ TEST_F(MainWindowFixture, ClosingNewsByOutcomeNewsByteAndCampaignEnding) {
     // WM_USER+149 ends the game; the title window is back.
     EXPECT_TRUE(PumpUntil([&] { return game_->gameRunning == 0; })) << news;
     EXPECT_TRUE(plat::testing::MessageBoxCalls().empty());
+    EXPECT_NE(main->bgmPath.find("START.wav"), std::string::npos) << main->bgmPath;
+    EXPECT_EQ(main->bgmLoop, 1);
   }
 }
 
