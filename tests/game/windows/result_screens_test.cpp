@@ -216,6 +216,49 @@ TEST_F(ResultScreenTest, AnOverWideHeadlineTakesTheSmallFontAndIsCentredOnItsBan
   }
 }
 
+// A packed 24-bit DIB of one colour.
+std::vector<uint8_t> SolidDib(int w, int h, uint8_t r, uint8_t g, uint8_t b) {
+  BITMAPINFOHEADER hd{};
+  hd.biSize = sizeof hd;
+  hd.biWidth = w;
+  hd.biHeight = h;
+  hd.biPlanes = 1;
+  hd.biBitCount = 24;
+  const size_t stride = (size_t(w) * 3 + 3) & ~size_t(3);
+  std::vector<uint8_t> dib(sizeof hd + stride * size_t(h), 0);
+  std::memcpy(dib.data(), &hd, sizeof hd);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      uint8_t* p = dib.data() + sizeof hd + stride * size_t(y) + size_t(x) * 3;
+      p[0] = b, p[1] = g, p[2] = r;
+    }
+  return dib;
+}
+
+// The news picture is fitted into its 216 × 160 box: a large one scaled
+// down to fill it, a small one centred at its own size.
+TEST_F(ResultScreenTest, TheNewsPictureIsFittedIntoItsBox) {
+  Open();
+  SetNews("写真", "本文");
+  struct Case {
+    int w, h;
+    POINT inside, outside;
+  };
+  for (const Case& c : {Case{432, 320, {19, 303}, {18 + 216 + 4, 380}}, Case{100, 50, {126, 382}, {20, 304}}}) {
+    game_->briefingPictures[1] = SolidDib(c.w, c.h, 255, 0, 0);
+    HWND w = Run<NRXCNewsDialog>();
+    ASSERT_NE(w, nullptr);
+    {
+      NRXCPictureDC page(News(w)->Canvas());
+      EXPECT_EQ(GetPixel(page.dc(), c.inside.x, c.inside.y), RGB(255, 0, 0)) << c.w;
+      EXPECT_NE(GetPixel(page.dc(), c.outside.x, c.outside.y), RGB(255, 0, 0)) << c.w;
+    }
+    if (c.w == 432) plat::testing::SaveDesktopPng(PngPath("wargame_news_dialog_picture.png"));
+    PostMessageA(w, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(Finished());
+  }
+}
+
 // ---- The end screen ----
 
 void SetResult(NRXCGame& game, int side, uint8_t controller, uint16_t inPlay, uint16_t result) {
