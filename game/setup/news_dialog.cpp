@@ -83,7 +83,8 @@ int NRXCNewsDialog::ReadLine(const char* text, int offset, int width, std::strin
       continue;
     }
     const int size = IsSjisLeadByte(c) && p[at + 1] != 0 ? 2 : 1;
-    if (int(line->size()) + size > width) return at;
+    // A line always takes at least one character, whatever the width.
+    if (int(line->size()) + size > width && !line->empty()) return at;
     line->append(text + at, size_t(size));
     at += size;
   }

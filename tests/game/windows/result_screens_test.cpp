@@ -41,6 +41,8 @@ TEST(NewsTextTest, LinesKeepDoubleByteCharactersWholeAndSkipEmptyLines) {
       // Line feeds end lines; empty lines are skipped; carriage returns stay.
       {"line feeds", "one\n\n\ntwo\r\nthree\n", 56, {"one", "two\r", "three"}},
       {"narrow", Kanji(24), 46, {Kanji(23), Kanji(1)}},
+      // Narrower than one character: one a line, never stuck.
+      {"one byte wide", Kanji(2), 1, {Kanji(1), Kanji(1)}},
   };
   for (const Case& c : cases) {
     std::vector<std::string> got;
