@@ -94,6 +94,10 @@ class NRXCMainWindow : public ktCFrameWindow {
   void ShowIncomeNotice();
   void ShowPhaseDialog(ktCEvent* event);
   void ShowGameResult();
+  // Whether the end of this game shows the scenario's closing news: the
+  // map's news byte, then in a campaign the follow-up table's end mark for
+  // the player's outcome, otherwise the player's victory.
+  static bool IsResultNewsDue(const NRXCGame& game);
   void EndGameAfterResult();
   void RunFillWindow(WPARAM order, ktCEvent* event);
   void RunSupplyWindow(WPARAM order, ktCEvent* event);

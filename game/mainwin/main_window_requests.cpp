@@ -19,7 +19,9 @@
 #include "game/mainwin/map_window_constants.h"
 #include "game/mainwin/phase_info_dialog.h"
 #include "game/mainwin/ui_requests.h"
+#include "game/setup/end_window.h"
 #include "game/setup/main_menu_window.h"
+#include "game/setup/news_dialog.h"
 #include "game/state/game.h"
 #include "game/state/master/data_path.h"
 #include "game/state/master/scenario_catalog.h"
@@ -229,17 +231,30 @@ void NRXCMainWindow::ShowPhaseDialog(ktCEvent* event) {
   if (event) event->Signal(1);
 }
 
+bool NRXCMainWindow::IsResultNewsDue(const NRXCGame& game) {
+  if (!game.HasEndingNews()) return false;
+  if (game.IsCampaign()) return game.IsCampaignEnding(game.CampaignOutcome());
+  return game.HasPlayerWon();
+}
+
 void NRXCMainWindow::ShowGameResult() {
+  // Nothing is shown over a minimised window: asked again every 500 ms
+  // until it is restored.
   if (IsIconic(handle)) {
     SetTimer(handle, kTimerGameResult, 500, nullptr);
     return;
   }
   NRXCGame* game = Game();
   if (game) {
-    const char* text = game->AnyUserSideWon() ? "勝利しました。" : "ゲームが終了しました。";
-    MessageBoxA(handle, text, "報告", MB_OK);
+    if (IsResultNewsDue(*game)) {
+      NRXCNewsDialog news(this);
+      news.DoModal();
+    }
+    NRXCEndWindow screen(this);
+    screen.DoModal();
   }
   CloseGameWindows(1, 1);
+  // With a follow-up map the phase thread loads it and plays on.
   if (!game || game->nextMapRequest.index == -1) PostMessageA(handle, kMsgGameEndClosed, 0, 0);
 }
 

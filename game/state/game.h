@@ -770,6 +770,11 @@ class NRXCGame : public ktCDataObject {
   // the survivors. Returns the follow-up kind (3 next, 2 again, 1 done).
   int EndCampaignMap();
   bool HasCampaignPlayerWon() const;
+  // The campaign player's outcome: 0 won, 2 out, else 1.
+  int CampaignOutcome() const { return HasCampaignPlayerWon() ? 0 : IsCampaignPlayerOut() ? 2 : 1; }
+  // Whether the follow-up table marks the current campaign map as the
+  // campaign's end for that outcome; the same mark asks for the closing news.
+  bool IsCampaignEnding(int outcome) const;
   bool IsCampaignPlayerOut() const;
   bool HasPlayerWon() const;
   bool HasPlayerLost() const;

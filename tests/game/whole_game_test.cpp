@@ -129,7 +129,8 @@ TEST(WholeGame, APersonPlaysATurnSavesAndTheComputerFinishesTheResumedGame) {
   const PlayRun second = Play(dir, "resume", extra);
   EXPECT_EQ(second.exitCode, 0) << second.output;
   EXPECT_NE(second.output.find("player: resume done, 0 failures"), std::string::npos) << second.output;
-  ExpectChecks(second, {"menu_resume", "resumed", "turns_delegated", "game_over_reported", "game_ended", "menu_quit"});
+  ExpectChecks(second, {"menu_resume", "resumed", "turns_delegated", "game_over_reported", "result_screens",
+                         "end_screen_outcome", "game_ended", "menu_quit"});
   // The resumed game is the saved one: the same troops, funds and history.
   EXPECT_EQ(second.Line("troops resumed 0:"), first.Line("troops saved 0:")) << second.output;
   EXPECT_EQ(second.Line("troops resumed 1:"), first.Line("troops saved 1:")) << second.output;

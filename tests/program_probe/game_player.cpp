@@ -35,6 +35,8 @@
 #include "game/mainwin/troop_command_window.h"
 #include "game/rules/action_state.h"
 #include "game/rules/rules_constants.h"
+#include "game/setup/end_window.h"
+#include "game/setup/news_dialog.h"
 #include "game/state/game.h"
 #include "game/windows/fill_troop_window.h"
 #include "game/windows/income_dialog.h"
@@ -157,12 +159,53 @@ HWND OpenMessageBox() {
   return nullptr;
 }
 
+// The screens at the end of a game, as the person met them.
+struct ResultSeen {
+  int news = 0, screen = 0;
+  std::string order;
+  int outcome = -1, viewSide = -1;
+  // The outcome the side table gives for the side the screen shows.
+  int expected = -1;
+  bool newsByte = false;
+} g_end;
+
+// Reads the closing news page by page and goes past the end screen.
+bool AnswerResultScreens() {
+  HWND h = nullptr;
+  if (OpenWindow<NRXCNewsDialog>(&h)) {
+    if (++g_end.news == 1) Picture("closing_news");
+    g_end.order += "news ";
+    for (int page = 0; page < NRXCNewsDialog::kMaxPages && IsWindow(h); ++page)
+      if (!ClickButtonIfThere(h, NRXCNewsDialog::kNextId)) break;
+    ClickButtonIfThere(h, NRXCNewsDialog::kCloseId);
+    Nap(100);
+    return true;
+  }
+  if (NRXCEndWindow* end = OpenWindow<NRXCEndWindow>(&h)) {
+    ++g_end.screen;
+    g_end.order += "end ";
+    g_end.outcome = end->Outcome();
+    g_end.viewSide = end->ViewSide();
+    if (NRXCGame* g = Game(); g && g_end.viewSide >= 0 && g_end.viewSide < 8) {
+      const NRXCSide* s = g->GetSide(g_end.viewSide);
+      g_end.expected = s->inPlay == 1 && s->result >= 1 && s->result <= 99 ? 0 : (s->inPlay != 1 || s->result > 100) ? 2 : 1;
+      g_end.newsByte = g->HasEndingNews();
+    }
+    Picture("end_screen");
+    ClickButtonIfThere(h, NRXCEndWindow::kNextId);
+    Nap(100);
+    return true;
+  }
+  return false;
+}
+
 // Answers what the phase thread asks the person: the questions with their
 // first button (yes or OK), everything the fill and supply windows offer
-// taken, the income notice read.
+// taken, the income notice read, the result screens passed.
 void AnswerWindowsOfPlay() {
   HWND h = nullptr;
   NRXCGame* game = Game();
+  if (AnswerResultScreens()) return;
   if ((h = OpenMessageBox())) {
     Nap(100);
     char caption[64] = {};
@@ -601,12 +644,18 @@ void SecondSession() {
       Nap(300);
     }
     AnswerWindowsOfPlay();
-    for (const auto& call : plat::testing::MessageBoxCalls())
-      if (call.caption == "報告") over = true;
+    over = g_end.screen > 0;
     Nap(50);
   }
   Check("turns_delegated", delegated >= 1, std::to_string(delegated));
   Check("game_over_reported", over);
+  // The news (when the map has one and the person's side won), then the
+  // end screen with the outcome of the person's side.
+  const bool newsDue = g_end.newsByte && g_end.outcome == NRXCEndWindow::kVictory;
+  Check("result_screens", g_end.order == (newsDue ? "news end " : "end "), g_end.order);
+  Check("end_screen_outcome", g_end.viewSide == kPerson && g_end.outcome == g_end.expected,
+        std::to_string(g_end.viewSide) + " " + std::to_string(g_end.outcome) + " " + std::to_string(g_end.expected));
+  Say("result: %s", g_end.outcome == 0 ? "victory" : g_end.outcome == 2 ? "defeat" : "undecided");
   Check("game_ended", WaitUntil([&] { return !g.gameRunning; }, 60));
   ReportState("end");
   Picture("game_over");

@@ -142,6 +142,9 @@ TEST(GeneratedPictures, EveryPictureAtItsSheetSize) {
       {"supplytroop.bmp", 496, 232},     {"income.bmp", 376, 168},         {"change_bg.bmp", 632, 464},
       {"change_btn.bmp", 1056, 400},     {"merge.bmp", 438, 127},          {"btn_merge.bmp", 216, 48},
       {"think.bmp", 680, 248},          {"automove.bmp", 296, 100},       {"automove_sub.bmp", 368, 48},
+      // The closing news and the end screen.
+      {"news.bmp", 640, 512},            {"news2.bmp", 608, 92},           {"btn_news.bmp", 672, 128},
+      {"end_btn.bmp", 264, 96},          {"ejinei.bmp", 603, 476},         {"sejinei.bmp", 603, 434},
   };
   // The night and darkened forms of the terrain sheets.
   for (const char* n : {"land16_base", "land32_build", "bridge48", "beach32", "hex_mask"})

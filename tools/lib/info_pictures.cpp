@@ -194,6 +194,13 @@ void SidePictures(const PictureTargets& out) {
   PictureCanvas simple(603, 471, MakeRgb(192, 192, 192));
   SideTable(simple, 236, 10, true);
   simple.SaveIndexedBmp(out.bitmapFolder + "jineis.bmp");
+  // The end screen's side tables: no anthem row, the second block closer.
+  PictureCanvas ending(603, 476, MakeRgb(192, 192, 192));
+  SideTable(ending, 237, 10, false);
+  ending.SaveIndexedBmp(out.bitmapFolder + "ejinei.bmp");
+  PictureCanvas endingSimple(603, 434, MakeRgb(192, 192, 192));
+  SideTable(endingSimple, 216, 9, false);
+  endingSimple.SaveIndexedBmp(out.bitmapFolder + "sejinei.bmp");
   PictureCanvas change(603, 169, MakeRgb(192, 192, 192));
   for (int block = 0; block < 2; ++block) {
     static const Rgb kSides[8] = {MakeRgb(0, 80, 240),  MakeRgb(224, 0, 0),   MakeRgb(0, 160, 80),

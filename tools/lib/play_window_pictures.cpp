@@ -118,6 +118,48 @@ void TroopQuestion(const PictureTargets& out, const char* file, int height, cons
   s.SaveIndexedBmp(out.bitmapFolder + file);
 }
 
+// The closing news page (640 × 512, newsprint), its headline band
+// (608 × 92) and its buttons (112 × 32 cells: back, next, finish, map
+// settings, -, close; rows normal, focus, pushed, disabled); the end
+// screen's buttons (88 × 32: back, next, finish; rows normal, pushed,
+// disabled).
+void ResultScreenPictures(const PictureTargets& out) {
+  const Rgb paper = MakeRgb(232, 226, 208), ink = MakeRgb(70, 62, 50);
+  PictureCanvas news(640, 512, paper);
+  for (int y = 0; y < 512; y += 3) news.Fill(0, y, 640, y + 1, Shade(paper, 0.985));
+  news.Fill(8, 8, 632, 10, ink);
+  news.Fill(8, 502, 632, 504, ink);
+  news.Fill(16, 114, 624, 116, ink);
+  // Rules between the text columns: the upper text (20-468, 128-296) with
+  // the extra's mark right of it, the picture box (18-234, 302-462) and the
+  // lower text (241-609, 296-464).
+  news.Line(474, 124, 474, 290, Shade(paper, 0.8));
+  news.Line(16, 292, 624, 292, Shade(paper, 0.8));
+  news.Line(237, 298, 237, 464, Shade(paper, 0.8));
+  Frame(news, 17, 301, 235, 463, Shade(paper, 0.7));
+  news.Text(RECT{480, 140, 624, 200}, "号外", 44, MakeRgb(160, 30, 30), true);
+  news.Line(492, 212, 612, 212, MakeRgb(160, 30, 30), 2);
+  news.SaveIndexedBmp(out.bitmapFolder + "news.bmp");
+  PictureCanvas band(608, 92, paper);
+  band.Fill(0, 0, 608, 4, ink);
+  band.Fill(0, 88, 608, 92, ink);
+  band.Fill(0, 8, 32, 84, MakeRgb(150, 30, 30));
+  band.Fill(576, 8, 608, 84, MakeRgb(150, 30, 30));
+  band.SaveIndexedBmp(out.bitmapFolder + "news2.bmp");
+  PictureCanvas newsButtons(672, 128, paper);
+  static const char* const kNewsLabels[6] = {"前へ", "次へ", "終了", "マップ設定", "", "閉じる"};
+  for (int n = 0; n < 6; ++n)
+    for (int row = 0; row < 4; ++row)
+      // Rows: normal, focus, pushed, disabled.
+      Face(newsButtons, 112 * n, 32 * row, 112, 32, kNewsLabels[n], row == 1 ? 0 : row - (row > 1));
+  newsButtons.SaveIndexedBmp(out.bitmapFolder + "btn_news.bmp");
+  PictureCanvas endButtons(264, 96, kPanelDeep);
+  static const char* const kEndLabels[3] = {"戻る", "次へ", "終了"};
+  for (int n = 0; n < 3; ++n)
+    for (int row = 0; row < 3; ++row) Face(endButtons, 88 * n, 32 * row, 88, 32, kEndLabels[n], row);
+  endButtons.SaveIndexedBmp(out.bitmapFolder + "end_btn.bmp");
+}
+
 }  // namespace
 
 void GeneratePlayWindowPictures(const PictureRecipes&, const PictureTargets& out) {
@@ -305,4 +347,5 @@ void GeneratePlayWindowPictures(const PictureRecipes&, const PictureTargets& out
   }
   autoMoveButtons.SaveIndexedBmp(out.bitmapFolder + "automove_sub.bmp");
   TroopQuestion(out, "supplytroop.bmp", 160, "燃料", "弾薬", false);
+  ResultScreenPictures(out);
 }

@@ -74,9 +74,16 @@ bool NRXCGame::AnyUserSideInPlay() const {
   return false;
 }
 
+bool NRXCGame::IsCampaignEnding(int outcome) const {
+  if (!IsCampaign() || outcome < 0 || outcome > 2) return false;
+  const int current = CampaignMapNumber() - 1;
+  if (current < 0 || current >= NRXCCampaignFile::kMemberCount) return false;
+  return campaignBlock[kFollowUpTableAt + kFollowUpEntrySize * size_t(current) + size_t(outcome)] == kFollowUpDone;
+}
+
 int NRXCGame::EndCampaignMap() {
   nextMapRequest = NextMapRequest{};
-  const int outcome = HasCampaignPlayerWon() ? 0 : IsCampaignPlayerOut() ? 2 : 1;
+  const int outcome = CampaignOutcome();
   const int current = CampaignMapNumber() - 1;
   if (current < 0 || current >= NRXCCampaignFile::kMemberCount) return 0;
   const uint8_t* entry = campaignBlock + kFollowUpTableAt + kFollowUpEntrySize * current;

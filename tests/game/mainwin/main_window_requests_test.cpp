@@ -3,7 +3,12 @@
 // waiting sender's event is set with the answer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <filesystem>
 #include <atomic>
+#include <mutex>
+#include <vector>
 #include <chrono>
 #include <memory>
 #include <functional>
@@ -19,7 +24,10 @@
 #include "game/liveclash/live_clash.h"
 #include "game/mainwin/main_window_messages.h"
 #include "game/mainwin/ui_requests.h"
+#include "game/setup/end_window.h"
 #include "game/setup/main_menu_window.h"
+#include "game/setup/news_dialog.h"
+#include "game/state/sides/side.h"
 #include "game/state/think_progress.h"
 #include "game/state/troops/supply_order.h"
 #include "game/windows/supply_troop_window.h"
@@ -111,7 +119,9 @@ std::vector<RequestCase> Cases() {
          EXPECT_EQ(GetUiReplyEvent(), nullptr);
          // WM_USER+149 follows and ends the game.
          ASSERT_TRUE(MainWindowFixture::PumpUntil([&] { return game.gameRunning == 0; }));
-       }},
+       },
+       // The person goes past the end screen's last page.
+       NRXCEndWindow::kNextId},
       {"CloseThinkProgressWithEvent", kMsgCloseThinkProgress, EventIn::kWParam, 0, 0,
        [](NRXCMainWindow& main, NRXCGame&) {
          main.OpenThinkProgress(1);
@@ -626,4 +636,204 @@ TEST_F(MainWindowFixture, TitleMusicRequestsAndTheFanfare) {
   EXPECT_FALSE(main->IsSoundPlaying(1));
   EXPECT_TRUE(main->IsSoundPlaying(0));
   EXPECT_NE(main->bgmPath.find("OPENING.wav"), std::string::npos) << main->bgmPath;
+}
+
+// ---- The end of a game: closing news, end screen, back to the title ----
+
+namespace {
+
+// A person at the result screens, on a thread of its own: notes each
+// screen that comes up over the main window and goes past it (the news by
+// its close button, the end screen by its next button).
+class ResultScreensPerson {
+ public:
+  explicit ResultScreensPerson(HWND owner)
+      : thread_([this, owner] {
+          while (!stop_) {
+            HWND w = GetWindow(owner, GW_ENABLEDPOPUP);
+            if (w && w != owner && IsWindowVisible(w)) {
+              ktCWindow* window = ktCWindow::FromHandle(w);
+              const bool news = dynamic_cast<NRXCNewsDialog*>(window) != nullptr;
+              const bool end = dynamic_cast<NRXCEndWindow*>(window) != nullptr;
+              {
+                std::lock_guard<std::mutex> lock(mutex_);
+                seen_.push_back(news ? "news" : end ? "end" : "other");
+              }
+              if (news || end)
+                PostMessageA(w, WM_COMMAND, news ? NRXCNewsDialog::kCloseId : NRXCEndWindow::kNextId, 0);
+              else
+                PostMessageA(w, WM_CLOSE, 0, 0);
+              while (!stop_ && IsWindow(w)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+          }
+        }) {}
+  ~ResultScreensPerson() {
+    stop_ = true;
+    thread_.join();
+  }
+  std::vector<std::string> Seen() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return seen_;
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<std::string> seen_;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+// A game that has ended: side 0 the person's, side 1 the computer's.
+void EndedGame(NRXCGame& game, bool campaign, uint8_t newsByte, uint16_t inPlay0, uint16_t result0,
+               std::array<uint8_t, 3> followUp = {0, 0, 0}) {
+  game.gameRunning = 1;
+  game.nextMapRequest.index = -1;
+  game.briefing[16060] = newsByte;
+  game.campaignBlock[kCampaignFlagAt] = campaign ? 1 : 0;
+  game.campaignBlock[kCampaignSideAt] = 0;
+  game.campaignBlock[kCampaignMapNumberAt] = 2;
+  for (int k = 0; k < 3; ++k) game.campaignBlock[kFollowUpTableAt + kFollowUpEntrySize + size_t(k)] = followUp[size_t(k)];
+  game.Progress().currentSide = 0;
+  NRXCSide* person = game.GetSide(0);
+  person->controller = kControllerUser;
+  person->inPlay = inPlay0;
+  person->result = result0;
+  NRXCSide* computer = game.GetSide(1);
+  computer->controller = kControllerComputer;
+  computer->inPlay = 1;
+  computer->result = 0;
+}
+
+// What the phase thread does at the end of a game: registers the reply
+// event, posts WM_USER+148 and waits until the result screens are done.
+struct GameOverSender {
+  explicit GameOverSender(HWND main)
+      : thread([this, main] {
+          SetUiReplyEvent(&event);
+          PostMessageA(main, kMsgGameEnd, 0, 0);
+          event.Wait(INFINITE);
+          released = true;
+        }) {}
+  ~GameOverSender() {
+    if (!released) event.Signal(0);
+    thread.join();
+  }
+  ktCEvent event{-1};
+  std::atomic<bool> released{false};
+  std::thread thread;
+};
+
+}  // namespace
+
+// The closing news comes before the end screen when the map's news byte is
+// 1 and: in a campaign the follow-up table marks the current map as the
+// campaign's end for the player's outcome; otherwise the player has won.
+TEST_F(MainWindowFixture, ClosingNewsByOutcomeNewsByteAndCampaignEnding) {
+  struct Case {
+    const char* name;
+    bool campaign;
+    uint8_t newsByte;
+    uint16_t inPlay0, result0;
+    std::array<uint8_t, 3> followUp;
+    bool news;
+  };
+  const Case cases[] = {
+      {"scenario won", false, 1, 1, 1, {}, true},
+      {"scenario won without news", false, 0, 1, 1, {}, false},
+      {"scenario lost", false, 1, 1, 101, {}, false},
+      {"scenario undecided", false, 1, 1, 0, {}, false},
+      {"campaign won at its end", true, 1, 1, 1, {1, 2, 2}, true},
+      {"campaign won with a next map", true, 1, 1, 1, {3, 1, 1}, false},
+      {"campaign won, end without news", true, 0, 1, 1, {1, 1, 1}, false},
+      {"campaign undecided at its end", true, 1, 1, 0, {3, 1, 3}, true},
+      {"campaign undecided, won would end", true, 1, 1, 0, {1, 2, 1}, false},
+      {"campaign player out at its end", true, 1, 2, 0, {3, 3, 1}, true},
+      {"campaign player lost, won would end", true, 1, 1, 101, {1, 1, 2}, false},
+  };
+  NRXCMainWindow* main = MakeMainWindow();
+  for (const Case& c : cases) {
+    EndedGame(*game_, c.campaign, c.newsByte, c.inPlay0, c.result0, c.followUp);
+    EXPECT_EQ(NRXCMainWindow::IsResultNewsDue(*game_), c.news) << c.name;
+  }
+  // And as a person sees it, once each way.
+  for (const bool news : {true, false}) {
+    EndedGame(*game_, false, 1, 1, news ? 1 : 101);
+    // A side's music plays; the title music comes back with the title.
+    main->RequestBgm(3, 1);
+    ASSERT_TRUE(PumpUntil([&] { return main->CurrentBgmTrack() == 3; }));
+    ResultScreensPerson person(main_);
+    GameOverSender phase(main_);
+    ASSERT_TRUE(PumpUntil([&] { return phase.released.load(); })) << news;
+    EXPECT_EQ(person.Seen(), news ? (std::vector<std::string>{"news", "end"}) : (std::vector<std::string>{"end"}));
+    // WM_USER+149 ends the game; the title window is back.
+    EXPECT_TRUE(PumpUntil([&] { return game_->gameRunning == 0; })) << news;
+    EXPECT_TRUE(plat::testing::MessageBoxCalls().empty());
+    EXPECT_NE(main->bgmPath.find("START.wav"), std::string::npos) << main->bgmPath;
+    EXPECT_EQ(main->bgmLoop, 1);
+  }
+}
+
+// A minimised main window shows nothing and keeps the phase thread
+// waiting; once restored the news, the end screen and the end follow.
+TEST_F(MainWindowFixture, GameEndWhileMinimisedWaitsUntilRestored) {
+  MakeMainWindow();
+  EndedGame(*game_, false, 1, 1, 1);
+  ResultScreensPerson person(main_);
+  SendMessageA(main_, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  ASSERT_TRUE(IsIconic(main_));
+  GameOverSender phase(main_);
+  PumpFor(50);
+  for (int i = 0; i < 6; ++i) {
+    plat::testing::RunClock(500);
+    PumpFor(20);
+  }
+  EXPECT_TRUE(person.Seen().empty());
+  EXPECT_FALSE(phase.released.load());
+  EXPECT_EQ(game_->gameRunning, 1);
+  ShowWindow(main_, SW_RESTORE);
+  plat::testing::RunClock(500);
+  ASSERT_TRUE(PumpUntil([&] { return phase.released.load(); }));
+  EXPECT_EQ(person.Seen(), (std::vector<std::string>{"news", "end"}));
+  EXPECT_TRUE(PumpUntil([&] { return game_->gameRunning == 0; }));
+}
+
+// After a campaign map with a follow-up map the game goes on: the reply
+// event lets the phase thread load it, and no WM_USER+149 ends the game.
+TEST_F(MainWindowFixture, CampaignMapWithAFollowUpDoesNotEndTheGame) {
+  MakeMainWindow();
+  EndedGame(*game_, true, 1, 1, 1, {3, 2, 2});
+  game_->nextMapRequest.index = 2;
+  ResultScreensPerson person(main_);
+  GameOverSender phase(main_);
+  ASSERT_TRUE(PumpUntil([&] { return phase.released.load(); }));
+  EXPECT_EQ(person.Seen(), std::vector<std::string>{"end"});
+  PumpFor(300);
+  EXPECT_EQ(game_->gameRunning, 1);
+}
+
+// The real phase thread at the end of the shipped campaign's first map,
+// won: the end screen, and then the thread loads the second map and plays
+// on; no WM_USER+149 ends the game.
+TEST_F(MainWindowFixture, AWonCampaignMapGoesOnToTheNextMap) {
+  NRXCMainWindow* main = MakeMainWindow();
+  const std::filesystem::path copy = sandbox_->Dir() / "TairikuCopy.n5c";
+  std::filesystem::copy_file(sandbox_->Dir() / "qpVmap" / "Tairiku.n5c", copy);
+  ASSERT_TRUE(game_->OpenCampaign(copy.string().c_str()));
+  ASSERT_EQ(game_->CampaignMapNumber(), 1);
+  game_->GetSide(0)->result = 1;
+  game_->Progress().gameResult = 1;
+  ResultScreensPerson person(main_);
+  game_->StartGame();
+  ASSERT_TRUE(PumpUntil([&] { return game_->CampaignMapNumber() == 2; }, 20000)) << person.Seen().size();
+  PumpFor(300);
+  const std::vector<std::string> seen = person.Seen();
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(seen.front(), "end");
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), "news"), 0);
+  EXPECT_EQ(game_->gameRunning, 1);
+  EXPECT_NE(game_->GetPhaseThread(), nullptr);
+  main->Quit();
+  EXPECT_TRUE(PumpUntil([&] { return !IsWindow(main_); }, 20000));
+  theApp.mainWindow = nullptr;
 }
