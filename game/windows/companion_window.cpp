@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "classlib/profile.h"
+
 NRXCCompanionWindow::NRXCCompanionWindow(const char* className, ktCWindow* parentWindow, ktCWindow* companionWindow)
     : ktCWindow(className, parentWindow, 0), companion(companionWindow) {
   style = WS_POPUP | WS_DLGFRAME | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
@@ -15,6 +17,17 @@ void NRXCCompanionWindow::SizeClient(int w, int h) {
   AdjustWindowRectEx(&frame, style, FALSE, exStyle);
   SetWindowPos(handle, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void NRXCCompanionWindow::ToggleOption(int id, uint32_t bits, int32_t& option, const char* key, UINT refresh) {
+  uint32_t value = uint32_t(option);
+  if (IsDlgButtonChecked(handle, id) == BST_CHECKED)
+    value |= bits;
+  else
+    value &= ~bits;
+  option = int32_t(value);
+  ktCProfile("Environment", key).WriteInt(option);
+  if (companion && companion->handle) PostMessageA(companion->handle, refresh, 0, 0);
 }
 
 void NRXCCompanionWindow::Place() {

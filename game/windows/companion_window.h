@@ -3,6 +3,8 @@
 // options): at the list's right edge, level with its client area, just
 // under it in the Z order, and a click in it brings the list up again.
 #pragma once
+#include <cstdint>
+
 #include "classlib/window.h"
 
 class NRXCCompanionWindow : public ktCWindow {
@@ -20,6 +22,10 @@ class NRXCCompanionWindow : public ktCWindow {
  protected:
   // Gives the window the frame size for a client area of w × h.
   void SizeClient(int w, int h);
+  // Check box `id` switched: its bits set in or cleared from `option` as it
+  // now stands, the new value written to section "Environment" under `key`,
+  // and `refresh` posted to the companion.
+  void ToggleOption(int id, uint32_t bits, int32_t& option, const char* key, UINT refresh);
   // Clears the companion's pointer to this window as it goes.
   virtual void LeaveCompanion() = 0;
 

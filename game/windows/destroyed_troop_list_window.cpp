@@ -153,6 +153,8 @@ int NRXCDestroyTroopListWindow::OnCommand(ktCMessage*, int id, int) {
 }
 
 int NRXCDestroyTroopListWindow::OnMessage(ktCMessage* msg) {
+  if (const int answered = NRXCListWindowFrame::AnswerCommonMessage(*this, msg, kMsgClose); answered >= 0)
+    return answered;
   switch (msg->message) {
     case WM_DESTROY: {
       SavePlacement(kClassName);
@@ -179,19 +181,6 @@ int NRXCDestroyTroopListWindow::OnMessage(ktCMessage* msg) {
       msg->result = 1;
       return 1;
     }
-    case WM_MOVING:
-      info_page::ClampToWorkArea(reinterpret_cast<RECT*>(msg->lParam));
-      msg->result = 1;
-      return 1;
-    case WM_CLOSE:
-    case WM_RBUTTONDOWN:
-      if (parent && parent->handle) PostMessageA(parent->handle, kMsgClose, 0, 0);
-      return 1;
-    case WM_PARENTNOTIFY:
-      if (LOWORD(msg->wParam) == WM_RBUTTONDOWN && parent && parent->handle) PostMessageA(parent->handle, kMsgClose, 0, 0);
-      if (LOWORD(msg->wParam) == WM_LBUTTONDOWN) SetWindowPos(handle, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-      return 0;
-    case WM_LBUTTONDOWN: SetWindowPos(handle, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); return 0;
     case kMsgRepaint:
       if (list_ && list_->handle) {
         InvalidateRect(list_->handle, nullptr, FALSE);

@@ -356,15 +356,8 @@ void NRXCHistoryOptionWindow::LeaveCompanion() {
 
 int NRXCHistoryOptionWindow::OnCommand(ktCMessage*, int id, int) {
   if (id < 1004 || id > 1031 || !game_) return 0;
-  const uint32_t kinds = kBoxes[id - 1004].kinds;
-  uint32_t option = uint32_t(game_->environment.historyOption);
-  if (IsDlgButtonChecked(handle, id) == BST_CHECKED)
-    option |= kinds;
-  else
-    option &= ~kinds;
-  game_->environment.historyOption = int32_t(option);
-  ktCProfile("Environment", "HistoryOption").WriteInt(int32_t(option));
-  if (companion && companion->handle) PostMessageA(companion->handle, NRXCHistoryWindow::kMsgRefresh, 0, 0);
+  ToggleOption(id, kBoxes[id - 1004].kinds, game_->environment.historyOption, "HistoryOption",
+               NRXCHistoryWindow::kMsgRefresh);
   return 1;
 }
 

@@ -41,6 +41,33 @@ void NRXCListWindowFrame::Limit(MINMAXINFO* info, int clientWidth, int fixed, in
   if (minAtFixed) info->ptMinTrackSize.y = base;
 }
 
+int NRXCListWindowFrame::AnswerCommonMessage(ktCWindow& window, ktCMessage* msg, UINT closeRequest) {
+  ktCWindow* parent = window.parent;
+  auto close = [&] {
+    if (parent && parent->handle) PostMessageA(parent->handle, closeRequest, 0, 0);
+  };
+  auto raise = [&] { SetWindowPos(window.handle, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); };
+  switch (msg->message) {
+    case WM_MOVING:
+      info_page::ClampToWorkArea(reinterpret_cast<RECT*>(msg->lParam));
+      msg->result = 1;
+      return 1;
+    case WM_CLOSE:
+    case WM_RBUTTONDOWN:
+      close();
+      return 1;
+    case WM_PARENTNOTIFY:
+      if (LOWORD(msg->wParam) == WM_RBUTTONDOWN) close();
+      if (LOWORD(msg->wParam) == WM_LBUTTONDOWN) raise();
+      return 0;
+    case WM_LBUTTONDOWN:
+      raise();
+      return 0;
+    default:
+      return -1;
+  }
+}
+
 void NRXCListWindowFrame::SnapToRows(RECT* rect, int edge, int fixed, int rowHeight) const {
   const int base = ncHeight + fixed;
   const int rows = std::max(0, (int(rect->bottom - rect->top) - base) / rowHeight);

@@ -25,6 +25,11 @@ class NRXCListWindowFrame {
   // WM_SIZING's answer: the dragged height cut down to `fixed` pixels and
   // whole rows, moving the edge being dragged.
   void SnapToRows(RECT* rect, int edge, int fixed, int rowHeight) const;
+  // The messages every list window answers alike: a move is kept reachable,
+  // the close box or a right click anywhere asks the main window (parent) to
+  // close it with `closeRequest`, a left click anywhere brings it to the
+  // top. Returns the message's answer, or -1 for any other message.
+  static int AnswerCommonMessage(ktCWindow& window, ktCMessage* msg, UINT closeRequest);
 
   int ncWidth = 0, ncHeight = 0;  // what the frame adds to the client area
 };

@@ -182,15 +182,8 @@ void NRXCLandListOptionWindow::LeaveCompanion() {
 
 int NRXCLandListOptionWindow::OnCommand(ktCMessage*, int id, int) {
   if (id < 1004 || id > 1019 || !game_) return 0;
-  uint32_t option = uint32_t(game_->environment.landListOption);
-  const uint32_t bit = 1u << (id - 1004);
-  if (IsDlgButtonChecked(handle, id) == BST_CHECKED)
-    option |= bit;
-  else
-    option &= ~bit;
-  game_->environment.landListOption = int32_t(option);
-  ktCProfile("Environment", "LandListOption").WriteInt(int32_t(option));
-  if (companion && companion->handle) PostMessageA(companion->handle, NRXCLandListWindow::kMsgColumnsChanged, 0, 0);
+  ToggleOption(id, 1u << (id - 1004), game_->environment.landListOption, "LandListOption",
+               NRXCLandListWindow::kMsgColumnsChanged);
   return 1;
 }
 
@@ -279,6 +272,8 @@ int NRXCLandListWindow::OnCommand(ktCMessage*, int id, int) {
 }
 
 int NRXCLandListWindow::OnMessage(ktCMessage* msg) {
+  if (const int answered = NRXCListWindowFrame::AnswerCommonMessage(*this, msg, kMsgClose); answered >= 0)
+    return answered;
   switch (msg->message) {
     case WM_DESTROY: {
       SavePlacement(kClassName);
@@ -324,23 +319,10 @@ int NRXCLandListWindow::OnMessage(ktCMessage* msg) {
       msg->result = 1;
       return 1;
     }
-    case WM_MOVING:
-      info_page::ClampToWorkArea(reinterpret_cast<RECT*>(msg->lParam));
-      msg->result = 1;
-      return 1;
     case WM_CTLCOLORLISTBOX:
     case WM_CTLCOLORBTN:
       msg->result = reinterpret_cast<LRESULT>(GetStockObject(NULL_BRUSH));
       return 1;
-    case WM_CLOSE:
-    case WM_RBUTTONDOWN:
-      if (parent && parent->handle) PostMessageA(parent->handle, kMsgClose, 0, 0);
-      return 1;
-    case WM_PARENTNOTIFY:
-      if (LOWORD(msg->wParam) == WM_RBUTTONDOWN && parent && parent->handle) PostMessageA(parent->handle, kMsgClose, 0, 0);
-      if (LOWORD(msg->wParam) == WM_LBUTTONDOWN) SetWindowPos(handle, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-      return 0;
-    case WM_LBUTTONDOWN: SetWindowPos(handle, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); return 0;
     case kMsgGameStarted:
     case kMsgGameEnded:
       ComposeHeader();

@@ -178,6 +178,8 @@ int NRXCWeaponListWindow::OnCommand(ktCMessage*, int id, int code) {
 }
 
 int NRXCWeaponListWindow::OnMessage(ktCMessage* msg) {
+  if (const int answered = NRXCListWindowFrame::AnswerCommonMessage(*this, msg, kMsgClose); answered >= 0)
+    return answered;
   switch (msg->message) {
     case WM_DESTROY: {
       SavePlacement(kClassName);
@@ -202,25 +204,12 @@ int NRXCWeaponListWindow::OnMessage(ktCMessage* msg) {
       msg->result = 1;
       return 1;
     }
-    case WM_MOVING:
-      info_page::ClampToWorkArea(reinterpret_cast<RECT*>(msg->lParam));
-      msg->result = 1;
-      return 1;
     case WM_CTLCOLORLISTBOX:
       msg->result = reinterpret_cast<LRESULT>(background_);
       return 1;
     case WM_CTLCOLORBTN:
       msg->result = reinterpret_cast<LRESULT>(GetStockObject(NULL_BRUSH));
       return 1;
-    case WM_CLOSE:
-    case WM_RBUTTONDOWN:
-      if (parent && parent->handle) PostMessageA(parent->handle, kMsgClose, 0, 0);
-      return 1;
-    case WM_PARENTNOTIFY:
-      if (LOWORD(msg->wParam) == WM_RBUTTONDOWN && parent && parent->handle) PostMessageA(parent->handle, kMsgClose, 0, 0);
-      if (LOWORD(msg->wParam) == WM_LBUTTONDOWN) SetWindowPos(handle, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-      return 0;
-    case WM_LBUTTONDOWN: SetWindowPos(handle, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); return 0;
     case kMsgTypesChanged:
       FillProductTypes(false);
       if (game_) game_->SortProductionList(game_->ProductionListOrder(), 0);
