@@ -22,9 +22,11 @@ class ListHost : public ktCWindow {
   }
   int OnMessage(ktCMessage* msg) override {
     if (msg->message == NRXCWeaponListWindow::kMsgOpenWeapon) opened.push_back(int(msg->wParam));
+    if (msg->message >= WM_USER) posted.push_back(msg->message);
     return 0;
   }
   std::vector<int> opened;
+  std::vector<UINT> posted;  // every request, in order
 };
 
 class WeaponListWindowTest : public InfoWindowTest {
@@ -118,21 +120,6 @@ TEST_F(WeaponListWindowTest, ADoubleClickAsksForTheWeaponsDetailWindow) {
 
 namespace {
 
-// Counts the requests the list windows post to the main window.
-class RequestHost : public ktCWindow {
- public:
-  RequestHost() : ktCWindow("NRXC_LIST_REQUEST_TEST_HOST", nullptr, 0) {
-    x = 0, y = 0, width = 1024, height = 768;
-    style = WS_POPUP | WS_VISIBLE;
-    Create();
-  }
-  int OnMessage(ktCMessage* msg) override {
-    if (msg->message >= WM_USER) posted.push_back(msg->message);
-    return 0;
-  }
-  std::vector<UINT> posted;
-};
-
 class ListWindowsAlike : public InfoWindowTest {};
 
 // The terrain, weapon and destroyed-troop lists answer alike: the close box
@@ -140,7 +127,7 @@ class ListWindowsAlike : public InfoWindowTest {};
 // is kept inside the work area.
 TEST_F(ListWindowsAlike, CloseOnARightClickAndStayInTheWorkAreaWhenMoved) {
   Load();
-  auto* host = new RequestHost;
+  auto* host = new ListHost;
   struct Case {
     std::function<ktCWindow*()> open;
     UINT close;
