@@ -661,10 +661,14 @@ void NRXCMapWindow::RedrawCellArea(int col, int row, bool lockHeld) {
   }
   const int n = (clientRect.right + c - 1) / c;
   const int p = 3 * c / 4;
+  // The hex's square reaches into the label bands of the rows above and
+  // below (at 16 pixels a label is taller than the row pitch leaves free):
+  // their labels are laid over it again, as after a full redraw.
   BeginText();
   for (int pass = 0; pass < 3; ++pass)
-    for (int j = -1; j <= n - 1; ++j)
-      DrawLabels(j * c + (c / 2) * (row & 1), (row - OriginRow()) * p, OriginCol() + j, row, pass);
+    for (int r = row - 1; r <= row + 1; ++r)
+      for (int j = -1; j <= n - 1; ++j)
+        DrawLabels(j * c + (c / 2) * (r & 1), (r - OriginRow()) * p, OriginCol() + j, r, pass);
   EndText();
   if (!lockHeld) Unlock();
   paintEnabled = wasEnabled;

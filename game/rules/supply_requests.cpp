@@ -8,6 +8,7 @@
 #include "game/state/game.h"
 #include "game/state/troops/supply_order.h"
 #include "game/state/master/weapon_queries.h"
+#include "game/windows/supply_troop_window.h"
 
 using namespace nrxc;
 
@@ -89,11 +90,16 @@ void ResetSupplyChoice(NRXCSupplyOrder* order, int keep) {
 
 void RequestSupplyWindow(NRXCGame& game, NRXCSupplyOrder* order) {
   if (!game.IsHumanSide(order->side) || !game.environment.askSupply) return;
-  // The supply command of the action phase runs on the user-interface
-  // thread, which must not wait for itself.
-  if (game.Progress().phase == kPhaseAction) return;
   const HWND main = MainWindowHandle();
   if (!main) return;
+  // The supply command of a person's own action phase runs on the
+  // user-interface thread, which must not wait for itself: the window is run
+  // here. A turn the computer plays for the person asks from the phase thread.
+  if (game.Progress().phase == kPhaseAction && !game.autoPlay) {
+    NRXCSupplyTroopWindow window(theApp.mainWindow, game, order);
+    window.DoModal();
+    return;
+  }
   // Through the stop-aware wait: ending the game must release it.
   AskMainWindow(game, kMsgSupplyTroop, order);
 }

@@ -7,9 +7,11 @@ class NRXCBuilding;
 class NRXCGame;
 class NRXCSupplyOrder;
 
-// Lets a human side (setting "AskSupply") choose what it accepts: outside
-// the action phase the phase thread hands the order to the main window and
-// waits for its answer. Otherwise the offered choices stand.
+// Lets a human side (setting "AskSupply") choose what it accepts. In the
+// person's own action phase the supply window runs here, on the
+// user-interface thread; otherwise (other phases, a turn the computer plays
+// for the person) the phase thread hands the order to the main window and
+// waits for its answer. Without a main window the offered choices stand.
 void RequestSupplyWindow(NRXCGame& game, NRXCSupplyOrder* order);
 
 // The supply window's accept-all (keep 1) and decline-all (keep 0) of the

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "game/state/files/record_io.h"
+#include "game/state/shared_field.h"
 #include "game/state/state_constants.h"
 
 class NRXCGame;
@@ -12,12 +13,14 @@ class ktCFile;
 
 class NRXCGameProgress {
  public:
-  uint16_t turn = 0;   // from 1; 0 = not begun
-  uint16_t phase = 0;  // 0 start … 7 end of the side's turn
-  uint16_t currentSide = 0;
+  // The turn, phase, side to move, viewing side and result are written by
+  // the phase thread and painted by the windows: they are shared fields.
+  nrxc::SharedField<uint16_t> turn;   // from 1; 0 = not begun
+  nrxc::SharedField<uint16_t> phase;  // 0 start … 7 end of the side's turn
+  nrxc::SharedField<uint16_t> currentSide;
   uint8_t reserved6[2] = {};
-  uint8_t viewSide = 0;
-  uint8_t gameResult = 0;
+  nrxc::SharedField<uint8_t> viewSide;
+  nrxc::SharedField<uint8_t> gameResult;
   uint8_t fromScenarioMap = 0;
   uint8_t reserved11 = 0;
   uint16_t originRoot = 0;

@@ -83,25 +83,8 @@ NRXCDestroyTroopListWindow::NRXCDestroyTroopListWindow(ktCWindow* parentWindow)
 }
 
 void NRXCDestroyTroopListWindow::Open() {
-  style = WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME;
-  exStyle = WS_EX_TOOLWINDOW;
-  title = "全滅部隊表";
-  windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH));
-  x = 0, y = 0, width = 40, height = 40;
-  if (!Create()) return;
-  SetWindowTextA(handle, "全滅部隊表");
-  RECT frame{0, 0, 0, 0};
-  AdjustWindowRectEx(&frame, style, FALSE, exStyle);
-  ncWidth_ = frame.right - frame.left, ncHeight_ = frame.bottom - frame.top;
-  POINT origin{game_ && game_->environment.leftInfoPanel ? 216 : GetSystemMetrics(SM_CXVSCROLL), 0};
-  if (parent && parent->handle) ClientToScreen(parent->handle, &origin);
-  const int w = ncWidth_ + kListWidth, h = ncHeight_ + 2 * BorderHeight() + 400;
-  auto key = [&](const char* suffix, int fallback) {
-    return ktCProfile("WindowInfo", (std::string(kClassName) + suffix).c_str()).ReadInt(fallback);
-  };
-  const int left = key("WindowPosLeft", origin.x), top = key("WindowPosTop", origin.y);
-  const int right = key("WindowPosRight", left + w), bottom = key("WindowPosBottom", top + h);
-  MoveInWorkArea(left, top, right - left, bottom - top, 0, 1);
+  if (!frame_.Create(*this, "全滅部隊表")) return;
+  frame_.PlaceSaved(*this, kClassName, game_, kListWidth, 2 * BorderHeight() + 400);
   RECT client;
   GetClientRect(handle, &client);
   list_ = new NRXCDestroyTroopListBox(this, game_);
@@ -170,6 +153,8 @@ int NRXCDestroyTroopListWindow::OnCommand(ktCMessage*, int id, int) {
 }
 
 int NRXCDestroyTroopListWindow::OnMessage(ktCMessage* msg) {
+  if (const int answered = NRXCListWindowFrame::AnswerCommonMessage(*this, msg, kMsgClose); answered >= 0)
+    return answered;
   switch (msg->message) {
     case WM_DESTROY: {
       SavePlacement(kClassName);
@@ -185,37 +170,17 @@ int NRXCDestroyTroopListWindow::OnMessage(ktCMessage* msg) {
       if (list_) MoveWindow(list_->handle, 0, 20, LOWORD(msg->lParam), HIWORD(msg->lParam) - 20, TRUE);
       return 0;
     case WM_GETMINMAXINFO: {
-      auto* info = reinterpret_cast<MINMAXINFO*>(msg->lParam);
-      const int w = ncWidth_ + kListWidth;
       const int limit = game_ && side_ >= 0 ? game_->SideTroopLimit(side_) : 200;
-      const int base = ncHeight_ + 2 * BorderHeight() + 20;
-      info->ptMaxSize.x = info->ptMaxTrackSize.x = info->ptMinTrackSize.x = w;
-      info->ptMaxSize.y = info->ptMaxTrackSize.y = base + kRowHeight * limit;
-      info->ptMinTrackSize.y = base;
+      frame_.Limit(reinterpret_cast<MINMAXINFO*>(msg->lParam), kListWidth, 2 * BorderHeight() + 20, kRowHeight, limit,
+                   true);
       return 1;
     }
     case WM_SIZING: {
-      auto* r = reinterpret_cast<RECT*>(msg->lParam);
-      const int base = ncHeight_ + 2 * BorderHeight() + 20;
-      const int n = std::max(0, (int(r->bottom - r->top) - base) / kRowHeight);
-      const int h = base + kRowHeight * n;
-      info_page::SizeToHeight(r, static_cast<int>(msg->wParam), h);
+      frame_.SnapToRows(reinterpret_cast<RECT*>(msg->lParam), static_cast<int>(msg->wParam), 2 * BorderHeight() + 20,
+                        kRowHeight);
       msg->result = 1;
       return 1;
     }
-    case WM_MOVING:
-      info_page::ClampToWorkArea(reinterpret_cast<RECT*>(msg->lParam));
-      msg->result = 1;
-      return 1;
-    case WM_CLOSE:
-    case WM_RBUTTONDOWN:
-      if (parent && parent->handle) PostMessageA(parent->handle, kMsgClose, 0, 0);
-      return 1;
-    case WM_PARENTNOTIFY:
-      if (LOWORD(msg->wParam) == WM_RBUTTONDOWN && parent && parent->handle) PostMessageA(parent->handle, kMsgClose, 0, 0);
-      if (LOWORD(msg->wParam) == WM_LBUTTONDOWN) SetWindowPos(handle, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-      return 0;
-    case WM_LBUTTONDOWN: SetWindowPos(handle, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); return 0;
     case kMsgRepaint:
       if (list_ && list_->handle) {
         InvalidateRect(list_->handle, nullptr, FALSE);

@@ -4,6 +4,7 @@
 #pragma once
 #include "classlib/control.h"
 #include "classlib/window.h"
+#include "game/windows/list_window_frame.h"
 
 class NRXCGame;
 class NRXCImageButton;
@@ -43,7 +44,7 @@ class NRXCDestroyTroopListWindow : public ktCWindow {
  private:
   NRXCGame* game_ = nullptr;
   int side_ = -1;
-  int ncWidth_ = 0, ncHeight_ = 0;
+  NRXCListWindowFrame frame_;
   NRXCDestroyTroopListBox* list_ = nullptr;
   NRXCImageButton* buttons_[4] = {};
 };

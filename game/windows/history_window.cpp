@@ -333,16 +333,9 @@ const NRXCHistoryOptionWindow::Box NRXCHistoryOptionWindow::kBoxes[28] = {
 };
 
 NRXCHistoryOptionWindow::NRXCHistoryOptionWindow(ktCWindow* parentWindow, ktCWindow* historyWindow, NRXCGame* game)
-    : ktCWindow(kClassName, parentWindow, 0), history(historyWindow), game_(game) {
-  style = WS_POPUP | WS_DLGFRAME | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
-  exStyle = WS_EX_TOOLWINDOW;
-  windowClass.hbrBackground = GetSysColorBrush(COLOR_MENU);
-  x = 0, y = 0, width = 40, height = 40;
+    : NRXCCompanionWindow(kClassName, parentWindow, historyWindow), game_(game) {
   Create();
-  RECT frame{0, 0, 142, 242};
-  AdjustWindowRectEx(&frame, style, FALSE, exStyle);
-  SetWindowPos(handle, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
-               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SizeClient(142, 242);
   Place();
   HFONT font = game_ ? game_->GetFont(kFont12) : nullptr;
   auto* label = new ktCStatic(this, 1003, SS_LEFT);
@@ -357,51 +350,14 @@ NRXCHistoryOptionWindow::NRXCHistoryOptionWindow(ktCWindow* parentWindow, ktCWin
   }
 }
 
-void NRXCHistoryOptionWindow::Place() {
-  if (!handle || !history || !history->handle) return;
-  RECT outer, frame;
-  GetWindowRect(history->handle, &outer);
-  POINT origin{0, 0};
-  ClientToScreen(history->handle, &origin);
-  GetWindowRect(handle, &frame);
-  MoveInWorkArea(outer.right, origin.y, frame.right - frame.left, frame.bottom - frame.top, 1, 1);
-  SetWindowPos(handle, history->handle, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-}
-
-int NRXCHistoryOptionWindow::OnMessage(ktCMessage* msg) {
-  switch (msg->message) {
-    case WM_LBUTTONDOWN:
-      if (history && history->handle) SetWindowPos(history->handle, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-      return 0;
-    case WM_PARENTNOTIFY:
-      if (LOWORD(msg->wParam) == WM_LBUTTONDOWN && history && history->handle)
-        SetWindowPos(history->handle, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-      return 1;
-    case WM_DESTROY: {
-      // The two windows may go in either order: neither keeps a pointer to
-      // the one that has gone.
-      if (auto* owner = dynamic_cast<NRXCHistoryWindow*>(history); owner && owner->options == this) owner->options = nullptr;
-      history = nullptr;
-      std::vector<HWND> children;
-      GetChildWindows(children);
-      for (HWND c : children) DestroyWindow(c);
-      return 0;
-    }
-    default: return 0;
-  }
+void NRXCHistoryOptionWindow::LeaveCompanion() {
+  if (auto* owner = dynamic_cast<NRXCHistoryWindow*>(companion); owner && owner->options == this) owner->options = nullptr;
 }
 
 int NRXCHistoryOptionWindow::OnCommand(ktCMessage*, int id, int) {
   if (id < 1004 || id > 1031 || !game_) return 0;
-  const uint32_t kinds = kBoxes[id - 1004].kinds;
-  uint32_t option = uint32_t(game_->environment.historyOption);
-  if (IsDlgButtonChecked(handle, id) == BST_CHECKED)
-    option |= kinds;
-  else
-    option &= ~kinds;
-  game_->environment.historyOption = int32_t(option);
-  ktCProfile("Environment", "HistoryOption").WriteInt(int32_t(option));
-  if (history && history->handle) PostMessageA(history->handle, NRXCHistoryWindow::kMsgRefresh, 0, 0);
+  ToggleOption(id, kBoxes[id - 1004].kinds, game_->environment.historyOption, "HistoryOption",
+               NRXCHistoryWindow::kMsgRefresh);
   return 1;
 }
 
@@ -617,7 +573,7 @@ int NRXCHistoryWindow::OnMessage(ktCMessage* msg) {
   switch (msg->message) {
     case WM_DESTROY: {
       SavePlacement(kClassName);
-      if (options && options->history == this) options->history = nullptr;
+      if (options && options->companion == this) options->companion = nullptr;
       options = nullptr;
       if (list && list->handle)
         for (int c = 0; c < 4; ++c)

@@ -11,6 +11,7 @@
 #include "classlib/control.h"
 #include "classlib/list_view.h"
 #include "classlib/window.h"
+#include "game/windows/companion_window.h"
 
 class NRXCGame;
 class NRXCHistoryRecord;
@@ -53,7 +54,7 @@ class NRXCHistoryListView : public ktCListView {
   ktCBitmap row_;
 };
 
-class NRXCHistoryOptionWindow : public ktCWindow {
+class NRXCHistoryOptionWindow : public NRXCCompanionWindow {
  public:
   static constexpr const char* kClassName = "NRXC_HISTORYOPTIONWINDOW_CNAME";
   // Box i (id 1004 + i): its label and the record kinds it shows.
@@ -64,10 +65,10 @@ class NRXCHistoryOptionWindow : public ktCWindow {
   static const Box kBoxes[28];
 
   NRXCHistoryOptionWindow(ktCWindow* parent, ktCWindow* history, NRXCGame* game);
-  int OnMessage(ktCMessage* msg) override;
   int OnCommand(ktCMessage* msg, int id, int code) override;
-  void Place();
-  ktCWindow* history = nullptr;
+
+ protected:
+  void LeaveCompanion() override;
 
  private:
   NRXCGame* game_;

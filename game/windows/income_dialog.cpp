@@ -47,7 +47,7 @@ NRXCIncomeDialog::Figures NRXCIncomeDialog::Compute(const NRXCGame& game, int in
     f.funds = text;
     f.fundsAtCap = side.funds == side.fundsMax;
     if (game.RuleOption(kMarketRule) == 1) {
-      std::snprintf(text, sizeof text, "%d%%", side.priceRate);
+      std::snprintf(text, sizeof text, "%d%%", int(side.priceRate));
       f.rate = text;
     } else {
       f.rate = "--";

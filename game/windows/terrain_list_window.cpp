@@ -156,11 +156,7 @@ void NRXCLandListBox::OnDrawItem(DRAWITEMSTRUCT* item) {
 // ---- Option window ----
 
 NRXCLandListOptionWindow::NRXCLandListOptionWindow(ktCWindow* parentWindow, ktCWindow* listWindow, NRXCGame* game)
-    : ktCWindow(kClassName, parentWindow, 0), list(listWindow), game_(game) {
-  style = WS_POPUP | WS_DLGFRAME | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
-  exStyle = WS_EX_TOOLWINDOW;
-  windowClass.hbrBackground = GetSysColorBrush(COLOR_MENU);
-  x = 0, y = 0, width = 40, height = 40;
+    : NRXCCompanionWindow(kClassName, parentWindow, listWindow), game_(game) {
   if (!Create()) return;
   HFONT font = game_ ? game_->GetFont(kPageFont12) : nullptr;
   auto* label = new ktCStatic(this, 1020, SS_LEFT);
@@ -176,58 +172,18 @@ NRXCLandListOptionWindow::NRXCLandListOptionWindow(ktCWindow* parentWindow, ktCW
     SendMessageA(box->handle, BM_SETCHECK, (shown & (1u << i)) ? BST_CHECKED : BST_UNCHECKED, 0);
     y0 += 16, ++boxes;
   }
-  RECT frame{0, 0, 86, 20 + 16 * boxes};
-  AdjustWindowRectEx(&frame, style, FALSE, exStyle);
-  SetWindowPos(handle, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
-               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SizeClient(86, 20 + 16 * boxes);
   Place();
 }
 
-void NRXCLandListOptionWindow::Place() {
-  if (!handle || !list || !list->handle) return;
-  RECT outer, frame;
-  GetWindowRect(list->handle, &outer);
-  POINT origin{0, 0};
-  ClientToScreen(list->handle, &origin);
-  GetWindowRect(handle, &frame);
-  MoveInWorkArea(outer.right, origin.y, frame.right - frame.left, frame.bottom - frame.top, 1, 1);
-  SetWindowPos(handle, list->handle, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-}
-
-int NRXCLandListOptionWindow::OnMessage(ktCMessage* msg) {
-  switch (msg->message) {
-    case WM_LBUTTONDOWN:
-      if (list && list->handle) SetWindowPos(list->handle, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-      return 0;
-    case WM_PARENTNOTIFY:
-      if (LOWORD(msg->wParam) == WM_LBUTTONDOWN && list && list->handle)
-        SetWindowPos(list->handle, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-      return 1;
-    case WM_DESTROY: {
-      // The two windows may go in either order: neither keeps a pointer to
-      // the one that has gone.
-      if (auto* owner = dynamic_cast<NRXCLandListWindow*>(list); owner && owner->options == this) owner->options = nullptr;
-      list = nullptr;
-      std::vector<HWND> children;
-      GetChildWindows(children);
-      for (HWND c : children) DestroyWindow(c);
-      return 0;
-    }
-    default: return 0;
-  }
+void NRXCLandListOptionWindow::LeaveCompanion() {
+  if (auto* owner = dynamic_cast<NRXCLandListWindow*>(companion); owner && owner->options == this) owner->options = nullptr;
 }
 
 int NRXCLandListOptionWindow::OnCommand(ktCMessage*, int id, int) {
   if (id < 1004 || id > 1019 || !game_) return 0;
-  uint32_t option = uint32_t(game_->environment.landListOption);
-  const uint32_t bit = 1u << (id - 1004);
-  if (IsDlgButtonChecked(handle, id) == BST_CHECKED)
-    option |= bit;
-  else
-    option &= ~bit;
-  game_->environment.landListOption = int32_t(option);
-  ktCProfile("Environment", "LandListOption").WriteInt(int32_t(option));
-  if (list && list->handle) PostMessageA(list->handle, NRXCLandListWindow::kMsgColumnsChanged, 0, 0);
+  ToggleOption(id, 1u << (id - 1004), game_->environment.landListOption, "LandListOption",
+               NRXCLandListWindow::kMsgColumnsChanged);
   return 1;
 }
 
@@ -248,27 +204,10 @@ NRXCLandListWindow::~NRXCLandListWindow() {
 int NRXCLandListWindow::ContentWidth() const { return LandListContentWidth(LandListColumns(game_)); }
 
 void NRXCLandListWindow::Open() {
-  style = WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME;
-  exStyle = WS_EX_TOOLWINDOW;
-  title = "地形情報";
-  windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH));
-  x = 0, y = 0, width = 40, height = 40;
-  if (!Create()) return;
-  SetWindowTextA(handle, "地形情報");
-  RECT frame{0, 0, 0, 0};
-  AdjustWindowRectEx(&frame, style, FALSE, exStyle);
-  ncWidth_ = frame.right - frame.left, ncHeight_ = frame.bottom - frame.top;
+  if (!frame_.Create(*this, "地形情報")) return;
   const int bar = GetSystemMetrics(SM_CXVSCROLL);
-  POINT origin{game_ && game_->environment.leftInfoPanel ? 216 : bar, 0};
-  if (parent && parent->handle) ClientToScreen(parent->handle, &origin);
-  auto key = [&](const char* suffix, int fallback) {
-    return ktCProfile("WindowInfo", (std::string(kClassName) + suffix).c_str()).ReadInt(fallback);
-  };
   const int content = ContentWidth();
-  const int left = key("WindowPosLeft", origin.x), top = key("WindowPosTop", origin.y);
-  const int right = key("WindowPosRight", left + content + bar + ncWidth_);
-  const int bottom = key("WindowPosBottom", top + ncHeight_ + 380);
-  MoveInWorkArea(left, top, right - left, bottom - top, 0, 1);
+  frame_.PlaceSaved(*this, kClassName, game_, content + bar, 380);
   RECT client;
   GetClientRect(handle, &client);
   optionButton_ = new ktCPushButton(this, kOptionButton, WS_TABSTOP);
@@ -309,7 +248,7 @@ void NRXCLandListWindow::FitWidth() {
   ComposeHeader();
   RECT r;
   GetWindowRect(handle, &r);
-  const int w = ContentWidth() + GetSystemMetrics(SM_CXVSCROLL) + ncWidth_;
+  const int w = ContentWidth() + GetSystemMetrics(SM_CXVSCROLL) + frame_.ncWidth;
   // The right edge stays where it was.
   MoveWindow(handle, r.right - w, r.top, w, r.bottom - r.top, TRUE);
   InvalidateRect(handle, nullptr, TRUE);
@@ -333,10 +272,12 @@ int NRXCLandListWindow::OnCommand(ktCMessage*, int id, int) {
 }
 
 int NRXCLandListWindow::OnMessage(ktCMessage* msg) {
+  if (const int answered = NRXCListWindowFrame::AnswerCommonMessage(*this, msg, kMsgClose); answered >= 0)
+    return answered;
   switch (msg->message) {
     case WM_DESTROY: {
       SavePlacement(kClassName);
-      if (options && options->list == this) options->list = nullptr;
+      if (options && options->companion == this) options->companion = nullptr;
       options = nullptr;
       std::vector<HWND> children;
       GetChildWindows(children);
@@ -369,36 +310,19 @@ int NRXCLandListWindow::OnMessage(ktCMessage* msg) {
       return 1;
     }
     case WM_GETMINMAXINFO: {
-      auto* info = reinterpret_cast<MINMAXINFO*>(msg->lParam);
-      const int w = ContentWidth() + GetSystemMetrics(SM_CXVSCROLL) + ncWidth_;
-      info->ptMaxSize.x = info->ptMinTrackSize.x = info->ptMaxTrackSize.x = w;
-      info->ptMaxSize.y = info->ptMaxTrackSize.y = ncHeight_ + 20 + kRowHeight * int(game_ ? game_->landTypes.size() : 0);
+      frame_.Limit(reinterpret_cast<MINMAXINFO*>(msg->lParam), ContentWidth() + GetSystemMetrics(SM_CXVSCROLL), 20,
+                   kRowHeight, int(game_ ? game_->landTypes.size() : 0), false);
       return 1;
     }
     case WM_SIZING: {
-      auto* r = reinterpret_cast<RECT*>(msg->lParam);
-      const int h = ncHeight_ + 20 + kRowHeight * std::max(0, (int(r->bottom - r->top) - ncHeight_ - 20) / kRowHeight);
-      info_page::SizeToHeight(r, static_cast<int>(msg->wParam), h);
+      frame_.SnapToRows(reinterpret_cast<RECT*>(msg->lParam), static_cast<int>(msg->wParam), 20, kRowHeight);
       msg->result = 1;
       return 1;
     }
-    case WM_MOVING:
-      info_page::ClampToWorkArea(reinterpret_cast<RECT*>(msg->lParam));
-      msg->result = 1;
-      return 1;
     case WM_CTLCOLORLISTBOX:
     case WM_CTLCOLORBTN:
       msg->result = reinterpret_cast<LRESULT>(GetStockObject(NULL_BRUSH));
       return 1;
-    case WM_CLOSE:
-    case WM_RBUTTONDOWN:
-      if (parent && parent->handle) PostMessageA(parent->handle, kMsgClose, 0, 0);
-      return 1;
-    case WM_PARENTNOTIFY:
-      if (LOWORD(msg->wParam) == WM_RBUTTONDOWN && parent && parent->handle) PostMessageA(parent->handle, kMsgClose, 0, 0);
-      if (LOWORD(msg->wParam) == WM_LBUTTONDOWN) SetWindowPos(handle, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-      return 0;
-    case WM_LBUTTONDOWN: SetWindowPos(handle, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); return 0;
     case kMsgGameStarted:
     case kMsgGameEnded:
       ComposeHeader();

@@ -6,6 +6,8 @@
 
 #include "classlib/control.h"
 #include "classlib/window.h"
+#include "game/windows/companion_window.h"
+#include "game/windows/list_window_frame.h"
 
 class NRXCGame;
 struct NRXCLandType;
@@ -37,14 +39,14 @@ class NRXCLandListBox : public ktCControl {
   NRXCGame* game_;
 };
 
-class NRXCLandListOptionWindow : public ktCWindow {
+class NRXCLandListOptionWindow : public NRXCCompanionWindow {
  public:
   static constexpr const char* kClassName = "NRXC_LANDLISTOPTIONWINDOW_CNAME";
   NRXCLandListOptionWindow(ktCWindow* parent, ktCWindow* list, NRXCGame* game);
-  int OnMessage(ktCMessage* msg) override;
   int OnCommand(ktCMessage* msg, int id, int code) override;
-  void Place();
-  ktCWindow* list = nullptr;
+
+ protected:
+  void LeaveCompanion() override;
 
  private:
   NRXCGame* game_;
@@ -78,7 +80,7 @@ class NRXCLandListWindow : public ktCWindow {
   NRXCGame* game_ = nullptr;
   HBITMAP source_ = nullptr;
   HBITMAP composed_ = nullptr;
-  int ncWidth_ = 0, ncHeight_ = 0;
+  NRXCListWindowFrame frame_;
   NRXCLandListBox* list_ = nullptr;
   ktCPushButton* optionButton_ = nullptr;
 };

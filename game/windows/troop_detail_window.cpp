@@ -145,26 +145,19 @@ int NRXCTroopInfoWindow::OnInitDialog() {
   info_page::CentreOnOwner(handle, owner, kPageWidth, kPageHeight);
   TakeRecord();
   DrawPage();
-  struct Def {
-    int id, kind, cell, x, y;
-  };
-  static const Def kButtons[] = {
-      {kPrevious, 80, 0, 456, 8},  {kNext, 80, 1, 544, 8},       {kClose, 80, 4, 632, 8},
-      {kOtherForm, 56, 0, 377, 52}, {kBadgesPage, 72, 0, 152, 322}, {kMovePage, 72, 1, 224, 322},
-      {kPackPage, 72, 2, 508, 214}, {kCargoPage, 72, 3, 580, 214},
-  };
-  for (const Def& d : kButtons) {
-    NRXCImageButton* b = nullptr;
-    if (d.kind == 80) b = new NRXCInfoButton80(this, d.cell, d.id, d.x, d.y);
-    if (d.kind == 56) b = new NRXCInfoButton56(this, d.cell, d.id, d.x, d.y);
-    if (d.kind == 72) b = new NRXCInfoButton72(this, d.cell, d.id, d.x, d.y);
-    buttons_[d.id - 1000] = b;
-  }
-  for (int i = 0; i < 4; ++i) {
-    auto* b = new NRXCInfoButton48(this, i, kPack0 + i, 460 + 64 * i, 432);
-    EnableWindow(b->GetHandle(), FALSE);
-    buttons_[kPack0 + i - 1000] = b;
-  }
+  buttons_.Create(this,
+                  {{kPrevious, 80, 0, 456, 8},
+                   {kNext, 80, 1, 544, 8},
+                   {kClose, 80, 4, 632, 8},
+                   {kOtherForm, 56, 0, 377, 52},
+                   {kBadgesPage, 72, 0, 152, 322},
+                   {kMovePage, 72, 1, 224, 322},
+                   {kPackPage, 72, 2, 508, 214},
+                   {kCargoPage, 72, 3, 580, 214}},
+                  kPack0);
+  // The pack shown is the troop's own: its buttons only show which it is.
+  for (int i = 0; i < 4; ++i)
+    if (NRXCImageButton* b = buttons_.Get(kPack0 + i)) EnableWindow(b->GetHandle(), FALSE);
   Hold(kBadgesPage, kMovePage);
   Hold(kPackPage, kCargoPage);
   UpdateNavigation();
@@ -180,14 +173,7 @@ void NRXCTroopInfoWindow::End() {
   Destroy();
 }
 
-void NRXCTroopInfoWindow::Hold(int pressed, int released) {
-  for (int id : {pressed, released}) {
-    NRXCImageButton* b = buttons_[id - 1000];
-    if (!b) continue;
-    b->latched = id == pressed ? 1 : 0;
-    if (b->GetHandle()) InvalidateRect(b->GetHandle(), nullptr, FALSE), UpdateWindow(b->GetHandle());
-  }
-}
+void NRXCTroopInfoWindow::Hold(int pressed, int released) { buttons_.Hold(pressed, released); }
 
 bool NRXCTroopInfoWindow::DrawPage() {
   const NRXCTroopInfoRecord r = Record(index_);
@@ -366,26 +352,16 @@ void NRXCTroopInfoWindow::FindNeighbours(int* p, int* n) const {
 }
 
 void NRXCTroopInfoWindow::UpdatePackButtons() {
-  const NRXCWeapon* w = game_ ? game_->WeaponById(weapon_) : nullptr;
-  for (int i = 0; i < 4; ++i) {
-    NRXCImageButton* b = buttons_[kPack0 + i - 1000];
-    if (!b || !b->GetHandle()) continue;
-    b->latched = i == pack_ ? 1 : 0;
-    ShowWindow(b->GetHandle(), w && w->HasPack(i) ? SW_SHOW : SW_HIDE);
-    InvalidateRect(b->GetHandle(), nullptr, FALSE);
-  }
+  buttons_.ShowPacks(pack_, game_ ? game_->WeaponById(weapon_) : nullptr, false);
 }
 
 void NRXCTroopInfoWindow::UpdateNavigation() {
   FindNeighbours(&previous_, &next_);
   const NRXCWeapon* w = game_ ? game_->WeaponById(weapon_) : nullptr;
-  auto show = [&](int id, bool on) {
-    if (NRXCImageButton* b = buttons_[id - 1000]; b && b->GetHandle()) ShowWindow(b->GetHandle(), on ? SW_SHOW : SW_HIDE);
-  };
-  show(kPrevious, previous_ != -1);
-  show(kNext, next_ != -1);
-  show(kOtherForm, w && w->baseWeapon != 0);
-  show(kCargoPage, w && w->CarrySlotCount() > 0);
+  buttons_.Show(kPrevious, previous_ != -1);
+  buttons_.Show(kNext, next_ != -1);
+  buttons_.Show(kOtherForm, w && w->baseWeapon != 0);
+  buttons_.Show(kCargoPage, w && w->CarrySlotCount() > 0);
   UpdatePackButtons();
 }
 
@@ -447,10 +423,7 @@ int NRXCTroopInfoWindow::OnMessage(ktCMessage* msg) {
     case WM_DESTROY:
       SavePlacement(kPlacementName);
       // The buttons go first: they still read this object while they go.
-      for (NRXCImageButton*& b : buttons_) {
-        if (b && b->GetHandle()) DestroyWindow(b->GetHandle());
-        b = nullptr;
-      }
+      buttons_.DestroyAll();
       return 0;
     case WM_PAINT: {
       PAINTSTRUCT ps;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "classlib/dialog.h"
+#include "game/windows/detail_page_buttons.h"
 
 class NRXCGame;
 class NRXCImageButton;
@@ -96,5 +97,5 @@ class NRXCTroopInfoWindow : public NRXCDialog {
   int secondPage_ = 2;
   bool myTroop_ = false;
   int source_ = 0;
-  NRXCImageButton* buttons_[14] = {};
+  NRXCDetailPageButtons buttons_;
 };

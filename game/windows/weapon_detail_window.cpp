@@ -149,21 +149,14 @@ int NRXCWeaponInfoWindow::OnInitDialog() {
   const NRXCWeapon* w = game_ ? game_->WeaponById(weapon_) : nullptr;
   pack_ = w ? std::clamp<int>(w->defaultPack, 0, kWeaponPackCount - 1) : 0;
   DrawPage();
-  struct Def {
-    int id, kind, cell, x, y;
-  };
-  static const Def kButtons[] = {
-      {kPrevious, 80, 2, 456, 8},   {kNext, 80, 3, 544, 8},         {kClose, 80, 4, 632, 8},
-      {kOtherForm, 56, 0, 377, 52}, {kBadgesPage, 72, 0, 152, 322}, {kMovePage, 72, 1, 224, 322},
-  };
-  for (const Def& d : kButtons) {
-    NRXCImageButton* b = nullptr;
-    if (d.kind == 80) b = new NRXCInfoButton80(this, d.cell, d.id, d.x, d.y);
-    if (d.kind == 56) b = new NRXCInfoButton56(this, d.cell, d.id, d.x, d.y);
-    if (d.kind == 72) b = new NRXCInfoButton72(this, d.cell, d.id, d.x, d.y);
-    buttons_[d.id - 1000] = b;
-  }
-  for (int i = 0; i < 4; ++i) buttons_[kPack0 + i - 1000] = new NRXCInfoButton48(this, i, kPack0 + i, 460 + 64 * i, 432);
+  buttons_.Create(this,
+                  {{kPrevious, 80, 2, 456, 8},
+                   {kNext, 80, 3, 544, 8},
+                   {kClose, 80, 4, 632, 8},
+                   {kOtherForm, 56, 0, 377, 52},
+                   {kBadgesPage, 72, 0, 152, 322},
+                   {kMovePage, 72, 1, 224, 322}},
+                  kPack0);
   Hold(kBadgesPage, kMovePage);
   scroll_ = new NRXCInfoScrollBar(this, kScrollBar, 686, 50, 20, 172);
   scroll_->SetThumb(new NRXCInfoScrollThumb(scroll_, 18, 24));
@@ -275,32 +268,16 @@ void NRXCWeaponInfoWindow::FindNeighbours(int* p, int* n) const {
   }
 }
 
-void NRXCWeaponInfoWindow::Hold(int pressed, int released) {
-  for (int id : {pressed, released}) {
-    NRXCImageButton* b = buttons_[id - 1000];
-    if (!b) continue;
-    b->latched = id == pressed ? 1 : 0;
-    if (b->GetHandle()) InvalidateRect(b->GetHandle(), nullptr, FALSE), UpdateWindow(b->GetHandle());
-  }
-}
+void NRXCWeaponInfoWindow::Hold(int pressed, int released) { buttons_.Hold(pressed, released); }
 
 void NRXCWeaponInfoWindow::UpdateNavigation() {
   int p = -1, n = -1;
   FindNeighbours(&p, &n);
   const NRXCWeapon* w = game_ ? game_->WeaponById(weapon_) : nullptr;
-  auto show = [&](int id, bool on) {
-    if (NRXCImageButton* b = buttons_[id - 1000]; b && b->GetHandle()) ShowWindow(b->GetHandle(), on ? SW_SHOW : SW_HIDE);
-  };
-  show(kPrevious, p != -1);
-  show(kNext, n != -1);
-  show(kOtherForm, w && w->baseWeapon != 0);
-  for (int i = 0; i < 4; ++i) {
-    NRXCImageButton* b = buttons_[kPack0 + i - 1000];
-    if (!b || !b->GetHandle()) continue;
-    b->latched = i == pack_ ? 1 : 0;
-    InvalidateRect(b->GetHandle(), nullptr, FALSE);
-    show(kPack0 + i, w && w->HasPack(i));
-  }
+  buttons_.Show(kPrevious, p != -1);
+  buttons_.Show(kNext, n != -1);
+  buttons_.Show(kOtherForm, w && w->baseWeapon != 0);
+  buttons_.ShowPacks(pack_, w, false);
 }
 
 void NRXCWeaponInfoWindow::PostClose() {
@@ -317,11 +294,7 @@ int NRXCWeaponInfoWindow::OnCommand(ktCMessage*, int id, int) {
     case kPack0 + 1:
     case kPack0 + 2:
     case kPack0 + 3:
-      for (int i = 0; i < 4; ++i)
-        if (NRXCImageButton* b = buttons_[kPack0 + i - 1000]) {
-          b->latched = kPack0 + i == id ? 1 : 0;
-          if (b->GetHandle()) InvalidateRect(b->GetHandle(), nullptr, FALSE), UpdateWindow(b->GetHandle());
-        }
+      buttons_.HoldPack(id);
       SelectPack(id - kPack0);
       return 1;
     case kClose:
@@ -371,10 +344,7 @@ int NRXCWeaponInfoWindow::OnMessage(ktCMessage* msg) {
   switch (msg->message) {
     case WM_DESTROY:
       SavePlacement(kPlacementName);
-      for (NRXCImageButton*& b : buttons_) {
-        if (b && b->GetHandle()) DestroyWindow(b->GetHandle());
-        b = nullptr;
-      }
+      buttons_.DestroyAll();
       if (scroll_ && scroll_->handle) DestroyWindow(scroll_->handle);
       scroll_ = nullptr;
       return 0;

@@ -10,6 +10,7 @@
 #include "classlib/dialog.h"
 #include "classlib/scroll_control.h"
 #include "classlib/scroll_thumb.h"
+#include "game/windows/detail_page_buttons.h"
 
 class NRXCGame;
 class NRXCImageButton;
@@ -101,5 +102,5 @@ class NRXCWeaponInfoWindow : public NRXCDialog {
   int lines_ = 0;
   std::string text_;
   NRXCInfoScrollBar* scroll_ = nullptr;
-  NRXCImageButton* buttons_[12] = {};
+  NRXCDetailPageButtons buttons_;
 };

@@ -60,26 +60,9 @@ NRXCWeaponListWindow::~NRXCWeaponListWindow() {
 }
 
 void NRXCWeaponListWindow::Open() {
-  style = WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME;
-  exStyle = WS_EX_TOOLWINDOW;
-  title = "兵器一覧";
-  windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH));
-  x = 0, y = 0, width = 40, height = 40;
-  if (!Create()) return;
-  SetWindowTextA(handle, "兵器一覧");
-  RECT frame{0, 0, 0, 0};
-  AdjustWindowRectEx(&frame, style, FALSE, exStyle);
-  ncWidth_ = frame.right - frame.left, ncHeight_ = frame.bottom - frame.top;
+  if (!frame_.Create(*this, "兵器一覧")) return;
   const int bar = GetSystemMetrics(SM_CXVSCROLL);
-  POINT origin{game_ && game_->environment.leftInfoPanel ? 216 : bar, 0};
-  if (parent && parent->handle) ClientToScreen(parent->handle, &origin);
-  const int w = bar + ncWidth_ + kListWidth, h = ncHeight_ + 408;
-  auto key = [&](const char* suffix, int fallback) {
-    return ktCProfile("WindowInfo", (std::string(kClassName) + suffix).c_str()).ReadInt(fallback);
-  };
-  const int left = key("WindowPosLeft", origin.x), top = key("WindowPosTop", origin.y);
-  const int right = key("WindowPosRight", left + w), bottom = key("WindowPosBottom", top + h);
-  MoveInWorkArea(left, top, right - left, bottom - top, 0, 1);
+  frame_.PlaceSaved(*this, kClassName, game_, bar + kListWidth, 408);
   COLORREF empty = RGB(236, 240, 246);
   if (sheet_) {
     HDC dc = CreateCompatibleDC(nullptr);
@@ -195,6 +178,8 @@ int NRXCWeaponListWindow::OnCommand(ktCMessage*, int id, int code) {
 }
 
 int NRXCWeaponListWindow::OnMessage(ktCMessage* msg) {
+  if (const int answered = NRXCListWindowFrame::AnswerCommonMessage(*this, msg, kMsgClose); answered >= 0)
+    return answered;
   switch (msg->message) {
     case WM_DESTROY: {
       SavePlacement(kClassName);
@@ -210,38 +195,21 @@ int NRXCWeaponListWindow::OnMessage(ktCMessage* msg) {
       if (list_) MoveWindow(list_->handle, 0, 48, kListWidth + GetSystemMetrics(SM_CXVSCROLL), HIWORD(msg->lParam) - 48, TRUE);
       return 0;
     case WM_GETMINMAXINFO: {
-      auto* info = reinterpret_cast<MINMAXINFO*>(msg->lParam);
-      const int w = GetSystemMetrics(SM_CXVSCROLL) + ncWidth_ + kListWidth;
-      info->ptMaxSize.x = info->ptMinTrackSize.x = info->ptMaxTrackSize.x = w;
-      info->ptMinTrackSize.y = ncHeight_ + 48;
+      frame_.Limit(reinterpret_cast<MINMAXINFO*>(msg->lParam), GetSystemMetrics(SM_CXVSCROLL) + kListWidth, 48,
+                   kRowHeight, -1, true);
       return 1;
     }
     case WM_SIZING: {
-      auto* r = reinterpret_cast<RECT*>(msg->lParam);
-      const int h = ncHeight_ + 48 + kRowHeight * std::max(0, (int(r->bottom - r->top) - ncHeight_ - 48) / kRowHeight);
-      info_page::SizeToHeight(r, static_cast<int>(msg->wParam), h);
+      frame_.SnapToRows(reinterpret_cast<RECT*>(msg->lParam), static_cast<int>(msg->wParam), 48, kRowHeight);
       msg->result = 1;
       return 1;
     }
-    case WM_MOVING:
-      info_page::ClampToWorkArea(reinterpret_cast<RECT*>(msg->lParam));
-      msg->result = 1;
-      return 1;
     case WM_CTLCOLORLISTBOX:
       msg->result = reinterpret_cast<LRESULT>(background_);
       return 1;
     case WM_CTLCOLORBTN:
       msg->result = reinterpret_cast<LRESULT>(GetStockObject(NULL_BRUSH));
       return 1;
-    case WM_CLOSE:
-    case WM_RBUTTONDOWN:
-      if (parent && parent->handle) PostMessageA(parent->handle, kMsgClose, 0, 0);
-      return 1;
-    case WM_PARENTNOTIFY:
-      if (LOWORD(msg->wParam) == WM_RBUTTONDOWN && parent && parent->handle) PostMessageA(parent->handle, kMsgClose, 0, 0);
-      if (LOWORD(msg->wParam) == WM_LBUTTONDOWN) SetWindowPos(handle, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-      return 0;
-    case WM_LBUTTONDOWN: SetWindowPos(handle, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); return 0;
     case kMsgTypesChanged:
       FillProductTypes(false);
       if (game_) game_->SortProductionList(game_->ProductionListOrder(), 0);

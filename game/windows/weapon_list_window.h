@@ -5,6 +5,7 @@
 #pragma once
 #include "classlib/control.h"
 #include "classlib/window.h"
+#include "game/windows/list_window_frame.h"
 
 class NRXCGame;
 class NRXCImageButton;
@@ -50,7 +51,7 @@ class NRXCWeaponListWindow : public ktCWindow {
   NRXCGame* game_ = nullptr;
   HBITMAP sheet_ = nullptr;
   HBRUSH background_ = nullptr;
-  int ncWidth_ = 0, ncHeight_ = 0;
+  NRXCListWindowFrame frame_;
   NRXCWeaponListBox* list_ = nullptr;
   ktCComboBox* types_ = nullptr;
   NRXCImageButton* buttons_[4] = {};

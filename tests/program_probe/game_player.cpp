@@ -409,7 +409,7 @@ std::string TroopTable(int side) {
 void ReportState(const char* when) {
   NRXCGame& g = *Game();
   Say("state %s: turn %d phase %d side %d funds %u/%u history %u", when, int(g.Progress().turn),
-      int(g.Progress().phase), int(g.Progress().currentSide), g.GetSide(0)->funds, g.GetSide(1)->funds,
+      int(g.Progress().phase), int(g.Progress().currentSide), unsigned(g.GetSide(0)->funds), unsigned(g.GetSide(1)->funds),
       g.GetHistoryCount());
   Say("troops %s 0: %s", when, TroopTable(0).c_str());
   Say("troops %s 1: %s", when, TroopTable(1).c_str());

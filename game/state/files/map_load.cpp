@@ -180,7 +180,7 @@ void NRXCGame::ApplyScenarioSections(NRXCScenarioSections& s) {
     sd.turnLimitOutcome = f[58];
     sd.productionLimit = Le16(f + 60);
     sd.treatyMask = f[62];
-    sd.fundsMax = std::max(Le32(f + 64), sd.funds);
+    sd.fundsMax = std::max(Le32(f + 64), uint32_t(sd.funds));
     sd.productionRatioSet = f[328];
     sd.airShare = f[329];
     sd.landShare = f[330];

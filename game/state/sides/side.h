@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "game/state/files/record_io.h"
+#include "game/state/shared_field.h"
 #include "game/state/state_constants.h"
 
 // The computer player's policies a side can be given.
@@ -14,16 +15,18 @@ class NRXCSide {
  public:
   char name[42] = {};
   uint8_t thinkLevel = 0;
-  uint8_t controller = 0;  // 0 out of the game, 1 "USER", 2 "COMP"
+  // Who plays, the funds, whether in play and the price rate change on the
+  // phase thread while the info panel paints them: shared fields.
+  nrxc::SharedField<uint8_t> controller;  // 0 out of the game, 1 "USER", 2 "COMP"
   uint8_t allianceMask = 0;
   uint8_t productTypeId = 0;
   uint8_t anthem = 0;
   uint8_t reserved47 = 0;
   uint16_t troopLimit = 0;
-  uint32_t funds = 0;
-  uint16_t inPlay = 0;  // 1 taking part, 2 eliminated, 0 out of the game
+  nrxc::SharedField<uint32_t> funds;
+  nrxc::SharedField<uint16_t> inPlay;  // 1 taking part, 2 eliminated, 0 out of the game
   uint16_t result = 0;
-  uint8_t priceRate = 0;
+  nrxc::SharedField<uint8_t> priceRate;
   uint8_t reserved59[17] = {};
   uint16_t thinkOpponent = 0;
   uint16_t capitalCol = 0;

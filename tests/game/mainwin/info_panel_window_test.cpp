@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 
 #include "classlib/app.h"
 #include "classlib/bitmap.h"
 #include "game/mainwin/image_button.h"
+#include "game/rules/course_script.h"
 #include "game/state/loaded_game_fixture.h"
 #include "game/state/troops/troop.h"
 #include "testing.h"
@@ -97,15 +99,19 @@ class PanelHost : public ktCWindow {
 
 class InfoPanelTest : public LoadedGameTest {
  protected:
-  void Open(bool simple, const char* map = "qpVmap/Heigen.n5s") {
+  // `inPlay`: the game stands in side 0's action phase of turn 3; else it
+  // is as loaded, for the phase thread to start.
+  void Open(bool simple, const char* map = "qpVmap/Heigen.n5s", bool inPlay = true) {
     game_ = NewGame(simple);
     ASSERT_TRUE(game_->LoadMap(Shipped(map).c_str()));
     theApp.dataObject = game_.get();
-    game_->gameRunning = 1;
-    game_->Progress().turn = 3;
-    game_->Progress().phase = 5;
-    game_->Progress().currentSide = 0;
-    game_->Progress().viewSide = 0;
+    if (inPlay) {
+      game_->gameRunning = 1;
+      game_->Progress().turn = 3;
+      game_->Progress().phase = 5;
+      game_->Progress().currentSide = 0;
+      game_->Progress().viewSide = 0;
+    }
     host_ = new PanelHost;
     panel_ = new NRXCInfoPanelWindow(host_);
     ASSERT_TRUE(panel_->Create());
@@ -256,6 +262,32 @@ TEST_F(InfoPanelTest, PicturesOfBothModesOverAShippedScenario) {
     EXPECT_TRUE(plat::testing::SaveWindowPng(panel_->GetHandle(), Png(simple ? "info_panel_simple" : "info_panel_normal")));
     TearDown();
   }
+}
+
+// The phase thread plays turns while the panel paints its turn area on the
+// user-interface thread, reading the turn, phase and sides the phase thread
+// writes (under ThreadSanitizer this shows any unguarded field).
+TEST_F(InfoPanelTest, TheTurnAreaRepaintsWhileThePhaseThreadPlaysTurns) {
+  Open(false, "qpVmap/Kitamisaki.n5s", false);
+  game_->GetSide(0)->controller = nrxc::kControllerUser;
+  game_->GetSide(1)->controller = nrxc::kControllerComputer;
+  game_->mapHeader.SetTurnLimit(2);
+  RecordingMainWindow window;
+  CourseScript script(*game_, window);
+  int repaints = 0;
+  std::set<int> phasesSeen;
+  script.giveUp = [&] {
+    Send(115);
+    ++repaints;
+    phasesSeen.insert(game_->Progress().phase);
+    return false;
+  };
+  game_->StartGame();
+  ASSERT_TRUE(script.Run(120000)) << "the game did not end";
+  EXPECT_EQ(int(game_->Progress().turn), 3);
+  EXPECT_GT(repaints, 10);
+  EXPECT_GT(phasesSeen.size(), 2u);
+  game_->EndGame();
 }
 
 }  // namespace

@@ -494,9 +494,9 @@ class GameFileFixture : public MenuFixture {
     const bool ok = PumpUntil([&] { return game_->CanUserOperate(); }, 5000);
     if (!ok) {
       std::fprintf(stderr, "DIAG running=%d waiting=%d thinking=%d phase=%d side=%d turn=%d\n", game_->gameRunning.load(),
-                   game_->humanWaiting.load(), game_->computerThinking.load(), game_->Progress().phase,
-                   game_->Progress().currentSide, game_->Progress().turn);
-      for (int s = 0; s < 8; ++s) std::fprintf(stderr, "side %d controller %d inPlay %d\n", s, game_->GetSide(s)->controller, game_->GetSide(s)->inPlay);
+                   game_->humanWaiting.load(), game_->computerThinking.load(), int(game_->Progress().phase),
+                   int(game_->Progress().currentSide), int(game_->Progress().turn));
+      for (int s = 0; s < 8; ++s) std::fprintf(stderr, "side %d controller %d inPlay %d\n", s, int(game_->GetSide(s)->controller), int(game_->GetSide(s)->inPlay));
     }
     return ok;
   }

@@ -547,3 +547,86 @@ TEST_F(MapWindowTest, ASavedGameKeepsTheViewWhereThePlayerLeftIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// A capital's label is drawn in the label passes, after every hex's
+// pictures: a troop standing on the capital, or on a hex whose square
+// reaches under the label, does not cover it, whether the whole view is
+// drawn again or only the troop's hex.
+TEST_F(MapWindowTest, ACapitalsLabelIsDrawnOverTheTroopStandingOnIt) {
+  struct Case {
+    int zoom;
+    int rowOffset;  // where the troop stands: 0 on the capital, 1 the hex below
+    bool singleHex;
+    const char* png;
+  };
+  static constexpr Case kCases[] = {
+      {1, 0, false, "capital_label_over_troop"},
+      {1, 0, true, nullptr},
+      {2, 0, true, nullptr},
+      {0, 1, true, "capital_label_over_troop_below_16"},
+  };
+  for (const Case& k : kCases) {
+    Open("qpmap/Heiya.n5m", 640, 480, k.zoom);
+    int capital = -1;
+    const auto& buildings = game_->Buildings();
+    for (size_t i = 0; i < buildings.size() && capital < 0; ++i) {
+      const NRXCBuilding& b = buildings[i];
+      const NRXCLandType* land = game_->LandType(b.terrainType);
+      if (land && land->kind == nrxc::kTerrainKindCapital && b.owner >= 1 && b.owner <= 8 &&
+          b.row + 1 < game_->MapHeight())
+        capital = int(i);
+    }
+    ASSERT_GE(capital, 0) << "the map has a capital";
+    const NRXCBuilding& b = buildings[capital];
+    game_->environment.mapOnLabel = 0;
+    game_->environment.mapOnWinLabelSize = 0;
+    map_->CentreOn(b.col, b.row, false);
+    auto draw = [&](bool labels) {
+      game_->environment.mapOnWinLabel = labels ? 1 : 0;
+      game_->GetMapCellBits()->SetAll();
+      map_->RedrawAll(false);
+      return Back();
+    };
+    const plat::Surface plain = draw(false), labelled = draw(true);
+
+    // The first troop of side 0 on the map moves there.
+    NRXCTroop* troop = nullptr;
+    int index = -1;
+    for (int i = 0; i < game_->GetTroopCount(0) && !troop; ++i)
+      if (game_->GetTroop(0, i)->IsOnMap()) troop = game_->GetTroop(0, index = i);
+    ASSERT_NE(troop, nullptr);
+    const int col = b.col, row = b.row + k.rowOffset;
+    for (int L = 0; L < 6; ++L) game_->SetHexTroop(col, row, L, 0, 0);
+    troop->col = col;
+    troop->row = row;
+    game_->SetHexTroop(col, row, game_->WeaponById(troop->weaponId)->Layer(), OccupancyTableRef(0), index);
+    plat::Surface occupied;
+    if (k.singleHex) {
+      game_->GetMapCellBits()->Set(col, row);
+      map_->RedrawCell(col, row);
+      occupied = Back();
+    } else {
+      occupied = draw(true);
+    }
+    if (k.png) SavePng(k.png);
+
+    // Every pixel the label draws in the capital's row band stays as drawn.
+    int x, y;
+    map_->HexToClient(b.col, b.row, &x, &y);
+    const int c = map_->CellSize();
+    int label = 0, covered = 0;
+    for (int py = std::max(y, 0); py < y + c && py < map_->ClientRect().bottom; ++py)
+      for (int px = std::max(x - 2 * c, 0); px < x + 3 * c && px < map_->ClientRect().right; ++px) {
+        if ((labelled.Row(py)[px] & 0xFFFFFF) == (plain.Row(py)[px] & 0xFFFFFF)) continue;
+        ++label;
+        if ((occupied.Row(py)[px] & 0xFFFFFF) != (labelled.Row(py)[px] & 0xFFFFFF)) ++covered;
+      }
+    EXPECT_GT(label, 0) << "the capital's label shows at zoom " << k.zoom;
+    EXPECT_EQ(covered, 0) << "zoom " << k.zoom << " offset " << k.rowOffset << " single " << k.singleHex;
+    TearDown();
+  }
+}
+
+}  // namespace

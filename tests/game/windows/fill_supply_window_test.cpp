@@ -2,7 +2,9 @@
 
 #include "classlib/button.h"
 
+#include "classlib/app.h"
 #include "game/rules/fill_requests.h"
+#include "game/rules/supply_requests.h"
 #include "game/state/troops/supply_order.h"
 #include "game/windows/fill_troop_window.h"
 #include "game/windows/supply_troop_window.h"
@@ -186,6 +188,32 @@ TEST_F(FillSupplyTest, FreeSupplyOffersEveryChoice) {
   PostMessageA(window_, WM_CLOSE, 0, 0);
   ASSERT_TRUE(Finished());
   EXPECT_FALSE(order.items[NRXCSupplyOrder::kFuel].chosen);
+}
+
+// The supply command of a person's own action phase asks on the thread that
+// runs it: the window opens there, and the answer is in the order when the
+// request returns.
+TEST_F(FillSupplyTest, APersonsSupplyCommandInTheActionPhaseOpensTheWindowOnItsThread) {
+  ktCWindow* savedMain = theApp.mainWindow;
+  theApp.mainWindow = host_;
+  game_->GetSide(0)->controller = nrxc::kControllerUser;
+  game_->GetSide(0)->funds = 1000;
+  game_->environment.askSupply = 1;
+  game_->Progress().phase = 5;
+  game_->autoPlay = 0;
+  NRXCSupplyOrder order = FuelAndAmmo(100, 130);
+  OnPhaseThread([&] { RequestSupplyWindow(*game_, &order); });
+  window_ = WaitForPopup();
+  ASSERT_NE(window_, nullptr);
+  Settle();
+  EXPECT_TRUE(Latched(NRXCSupplyTroopWindow::kBothId));
+  Press(NRXCSupplyTroopWindow::kAmmoId);
+  Press(NRXCSupplyTroopWindow::kOkId);
+  ASSERT_TRUE(Finished());
+  theApp.mainWindow = savedMain;
+  EXPECT_FALSE(order.items[NRXCSupplyOrder::kFuel].chosen);
+  EXPECT_TRUE(order.items[NRXCSupplyOrder::kAmmo].chosen);
+  EXPECT_EQ(host_->posted[142].load(), 0);  // not through the main window
 }
 
 }  // namespace

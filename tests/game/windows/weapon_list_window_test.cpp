@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <vector>
 
 #include "game/state/master/product_type.h"
+#include "game/windows/destroyed_troop_list_window.h"
+#include "game/windows/terrain_list_window.h"
 #include "game/state/master/weapon.h"
 #include "tests/game/windows/info_window_fixture.h"
 
@@ -18,9 +22,11 @@ class ListHost : public ktCWindow {
   }
   int OnMessage(ktCMessage* msg) override {
     if (msg->message == NRXCWeaponListWindow::kMsgOpenWeapon) opened.push_back(int(msg->wParam));
+    if (msg->message >= WM_USER) posted.push_back(msg->message);
     return 0;
   }
   std::vector<int> opened;
+  std::vector<UINT> posted;  // every request, in order
 };
 
 class WeaponListWindowTest : public InfoWindowTest {
@@ -107,6 +113,51 @@ TEST_F(WeaponListWindowTest, ADoubleClickAsksForTheWeaponsDetailWindow) {
   ASSERT_EQ(owner_->opened.size(), 1u);
   EXPECT_EQ(owner_->opened[0], game_->ProductionList()[2]);
   DestroyWindow(w->handle);
+}
+
+}  // namespace
+
+
+namespace {
+
+class ListWindowsAlike : public InfoWindowTest {};
+
+// The terrain, weapon and destroyed-troop lists answer alike: the close box
+// and a right click ask the main window to close them, a dragged rectangle
+// is kept inside the work area.
+TEST_F(ListWindowsAlike, CloseOnARightClickAndStayInTheWorkAreaWhenMoved) {
+  Load();
+  auto* host = new ListHost;
+  struct Case {
+    std::function<ktCWindow*()> open;
+    UINT close;
+  };
+  const Case cases[] = {
+      {[&] { return new NRXCLandListWindow(host); }, NRXCLandListWindow::kMsgClose},
+      {[&] { return new NRXCWeaponListWindow(host); }, NRXCWeaponListWindow::kMsgClose},
+      {[&] { return new NRXCDestroyTroopListWindow(host); }, NRXCDestroyTroopListWindow::kMsgClose},
+  };
+  RECT area{};
+  SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
+  for (const Case& c : cases) {
+    ktCWindow* w = c.open();
+    ASSERT_NE(w->handle, nullptr);
+    for (UINT message : {UINT(WM_RBUTTONDOWN), UINT(WM_CLOSE)}) {
+      host->posted.clear();
+      SendMessageA(w->handle, message, 0, 0);
+      plat::testing::PumpMessages();
+      ASSERT_EQ(host->posted.size(), 1u) << message;
+      EXPECT_EQ(host->posted[0], c.close);
+      EXPECT_TRUE(IsWindow(w->handle)) << "the main window closes it, not the list itself";
+    }
+    RECT dragged{area.right + 50, area.bottom + 50, area.right + 250, area.bottom + 150};
+    SendMessageA(w->handle, WM_MOVING, WMSZ_BOTTOMRIGHT, reinterpret_cast<LPARAM>(&dragged));
+    EXPECT_LE(dragged.right, area.right);
+    EXPECT_LE(dragged.bottom, area.bottom);
+    EXPECT_EQ(dragged.right - dragged.left, 200);
+    DestroyWindow(w->handle);
+  }
+  DestroyWindow(host->handle);
 }
 
 }  // namespace
