@@ -33,6 +33,8 @@ constexpr DWORD kGameLimitMs = 3000000;
 constexpr int kTurns = 3;
 constexpr int kTurnCap = 100;
 constexpr int kPhaseAction = 5;
+// The computer policy (side record byte 42) "侵攻重視".
+constexpr uint8_t kPolicyInvasion = 0;
 // The work of a side's turn is measured in the virtual time its sleeps
 // take (a pacing pause per finished action, a step per hex moved, the
 // battle polls); a turn that takes more than this per troop in the game
@@ -390,6 +392,10 @@ TEST_P(ComputerWins, AgainstASideThatOnlyEndsItsTurns) {
     if (s != kPerson && s != kComputer) ASSERT_EQ(game->GetSide(s)->controller, kControllerNone) << "two sides only";
   game->GetSide(kPerson)->controller = kControllerUser;
   game->GetSide(kComputer)->controller = kControllerComputer;
+  // The policy "侵攻重視" (invasion first), as the player picks it in the
+  // map settings: under "攻防均等" the computer plans only over land that is
+  // not a hostile side's territory, and every hex of these maps is someone's.
+  game->GetSide(kComputer)->thinkLevel = kPolicyInvasion;
   // How near the computer came to the person's capital.
   atEnd = [&](NRXCGame& g) {
     int col = -1, row = -1, nearest = -1;
