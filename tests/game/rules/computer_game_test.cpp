@@ -418,9 +418,8 @@ TEST_P(ComputerWins, AgainstASideThatOnlyEndsItsTurns) {
   EXPECT_GT(out.sideResults[kPerson], 99) << out.summary;
 }
 
-// Out of the regular run while the computer does not win there yet;
-// scripts/cvc runs it.
-INSTANTIATE_TEST_SUITE_P(DISABLED_TwoSides, ComputerWins,
+// Both games take a few seconds, also under the sanitizers.
+INSTANTIATE_TEST_SUITE_P(TwoSides, ComputerWins,
                          ::testing::Values(Scenario{"Kitamisaki", "qpVmap/Kitamisaki.n5s", -1, false},
                                            Scenario{"Heiya", "qpmap/Heiya.n5m", -1, false}),
                          ScenarioName);
