@@ -42,6 +42,9 @@ constexpr uint8_t kPolicyInvasion = 0;
 constexpr uint64_t kVirtualMsPerTroop = 10000;
 constexpr uint64_t kVirtualMsFloor = 120000;
 constexpr uint32_t kClockStepMs = 100;
+// More announcements of one phase of one side's turn than this in a row
+// count as stuck.
+constexpr size_t kSamePhaseRepeats = 8;
 
 struct Scenario {
   const char* name;
@@ -145,7 +148,20 @@ class ComputerGameTest : public LoadedGameTest {
       if (steps.size() != stepsSeen) {
         stepsSeen = steps.size();
         startedAt = now;
-        return false;
+        // A phase announced again and again for the same side and turn is
+        // a step that never completes.
+        const CourseStep& last = steps.back();
+        size_t same = 0;
+        for (size_t k = steps.size(); k > 0 && same <= kSamePhaseRepeats; --k) {
+          const CourseStep& s = steps[k - 1];
+          if (s.turn != last.turn || s.side != last.side || s.phase != last.phase) break;
+          ++same;
+        }
+        if (same <= kSamePhaseRepeats) return false;
+        out.stuck = true;
+        out.stuckAt = "turn " + std::to_string(last.turn) + " side " + std::to_string(last.side) + " phase " +
+                      std::to_string(last.phase) + " repeats";
+        return true;
       }
       const uint64_t work = now - startedAt;
       out.busiestMs = std::max(out.busiestMs, work);
@@ -389,7 +405,9 @@ TEST_P(ComputerWins, AgainstASideThatOnlyEndsItsTurns) {
   ASSERT_TRUE(game);
   constexpr int kPerson = 0, kComputer = 1;
   for (int s = 0; s < 8; ++s)
-    if (s != kPerson && s != kComputer) ASSERT_EQ(game->GetSide(s)->controller, kControllerNone) << "two sides only";
+    if (s != kPerson && s != kComputer) {
+      ASSERT_EQ(game->GetSide(s)->controller, kControllerNone) << "two sides only";
+    }
   game->GetSide(kPerson)->controller = kControllerUser;
   game->GetSide(kComputer)->controller = kControllerComputer;
   // The policy "侵攻重視" (invasion first), as the player picks it in the
