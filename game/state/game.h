@@ -192,6 +192,8 @@ class NRXCGame : public ktCDataObject {
   ktCBitmap* pictures[kPictureCount] = {};
 
   NRXCThinkAreaMap* GetAreaMap() { return areaMap_.get(); }
+  // A fresh area map, the one Init makes (for a game set up without Init).
+  void MakeAreaMap();
   NRXCLiveClashUnitData* GetUnitData() { return unitData_.get(); }
 
   // ---- Environment settings ----
