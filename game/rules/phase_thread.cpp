@@ -423,6 +423,15 @@ void NRXCPhaseThread::PhaseAction() {
     game_.computerThinking = 0;
     return !(r >= 1 && r <= 4);
   };
+  // A computer turn that ends because the game was decided during it (a
+  // capital taken, the last troop destroyed) must end the game here: the
+  // step would otherwise run the decided action phase again and again.
+  auto endsDecidedGame = [&] {
+    if (p.gameResult == 0 || Stopping()) return false;
+    game_.StatsSnapshotTroops();
+    GameOver();
+    return true;
+  };
   if (SideTakesPart(side)) {
     if (IsHuman(side)) {
       if (!game_.WaitActionPhaseEnd()) {
@@ -431,10 +440,14 @@ void NRXCPhaseThread::PhaseAction() {
         // person takes the turn back (then the wait starts again). The next
         // action phase is the person's again.
         if (Stopping() || !game_.autoPlay.load()) return;
-        if (!computerPlays()) return;
+        if (!computerPlays()) {
+          endsDecidedGame();
+          return;
+        }
         game_.autoPlay = 0;
       }
     } else if (!computerPlays()) {
+      endsDecidedGame();
       return;
     }
   }

@@ -71,12 +71,14 @@ void NRXCGame::InitTables() {
   ResetDestroyedOrder();
 }
 
+void NRXCGame::MakeAreaMap() { areaMap_ = std::make_unique<NRXCThinkAreaMap>(); }
+
 void NRXCGame::Init() {
   simpleMode = ktCProfile(kEnvironmentSection, "SimpleMode").ReadBool(false) ? 1 : 0;
   g_restartRequested.store(false);
 
   InitTables();
-  areaMap_ = std::make_unique<NRXCThinkAreaMap>();
+  MakeAreaMap();
   progress_.Clear();
   civilianBlock_.fill(0);
   std::fill(std::begin(ruleBlock), std::end(ruleBlock), 0);

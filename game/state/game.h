@@ -192,6 +192,8 @@ class NRXCGame : public ktCDataObject {
   ktCBitmap* pictures[kPictureCount] = {};
 
   NRXCThinkAreaMap* GetAreaMap() { return areaMap_.get(); }
+  // A fresh area map, the one Init makes (for a game set up without Init).
+  void MakeAreaMap();
   NRXCLiveClashUnitData* GetUnitData() { return unitData_.get(); }
 
   // ---- Environment settings ----
@@ -659,14 +661,17 @@ class NRXCGame : public ktCDataObject {
 
   // Hex labels of the loaded map.
   NRXCHexLabelTable hexLabels;
-  // The civilian side's two evacuation points (A, B): column, row and
-  // whether the point is in use.
+  // The civilian side's two evacuation points (0 = A, 1 = B): column, row
+  // and whether the point is in use. They live in the civilian settings
+  // block (sides/side.h), so a scenario sets them and a saved game keeps
+  // them.
   struct EvacuationPoint {
-    uint8_t col = 0;
-    uint8_t row = 0;
-    uint8_t on = 0;
+    int col = 0;
+    int row = 0;
+    bool on = false;
   };
-  EvacuationPoint evacuationPoints[2];
+  EvacuationPoint GetEvacuationPoint(int i) const;
+  void SetEvacuationPoint(int i, int col, int row, bool on);
 
   // The scenario's briefing block: nine texts and three bytes.
   static constexpr size_t kBriefingSize = 16063;

@@ -4,17 +4,21 @@
 #include "game/state/game.h"
 
 bool NRXCThinkCivilianEvacuate::FindTarget() {
-  return game_.evacuationPoints[0].on != 0 || game_.evacuationPoints[1].on != 0;
+  return game_.GetEvacuationPoint(0).on || game_.GetEvacuationPoint(1).on;
 }
 
 void NRXCThinkCivilianEvacuate::Execute() {
   if (!knownRange) return;
+  NRXCGame::EvacuationPoint point[2];
   int cost[2];
   for (int i = 0; i < 2; ++i) {
-    const NRXCGame::EvacuationPoint& p = game_.evacuationPoints[i];
-    cost[i] = p.on ? knownRange->GetReachCost(p.col, p.row, -1) : -1;
+    point[i] = game_.GetEvacuationPoint(i);
+    // A point off the map (a damaged file) counts as not in use.
+    cost[i] = point[i].on && game_.IsOnMap(point[i].col, point[i].row)
+                  ? knownRange->GetReachCost(point[i].col, point[i].row, -1)
+                  : -1;
   }
   if (cost[0] == -1 && cost[1] == -1) return;
   const int pick = cost[0] != -1 && (cost[1] == -1 || cost[1] >= cost[0]) ? 0 : 1;
-  MoveAndAct(game_.evacuationPoints[pick].col, game_.evacuationPoints[pick].row, 1, 0, 0);
+  MoveAndAct(point[pick].col, point[pick].row, 1, 0, 0);
 }

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <fstream>
 
 #include "game/state/files/scenario_file.h"
@@ -50,6 +52,8 @@ troop 1 5 1 505
 briefing title 試験
 briefing text 一
 briefing text 二
+troop 8 2 2 231
+evacuate B 5 0
 )");
 
 class MapCompilerTest : public ::testing::Test {
@@ -115,6 +119,10 @@ TEST_F(MapCompilerTest, ADescriptionBecomesTheScenarioFileItDescribes) {
   EXPECT_STREQ(reinterpret_cast<const char*>(s.briefing.data()), "試験");
   EXPECT_STREQ(reinterpret_cast<const char*>(s.briefing.data() + 66), "一\n二");
   EXPECT_EQ(s.briefing[16061], 1);
+  // The civilians' evacuation point B at (5, 0); A is not in use.
+  ASSERT_EQ(s.troops[8].size(), 1u);
+  const uint8_t civilian[10] = {0, 0, 0, 5, 0, 0, 0, 0, 0, 1};
+  EXPECT_TRUE(std::equal(std::begin(civilian), std::end(civilian), s.civilian));
 }
 
 TEST_F(MapCompilerTest, FaultsNameTheirLine) {
@@ -131,6 +139,9 @@ TEST_F(MapCompilerTest, FaultsNameTheirLine) {
       {"turns 12", "turns 1000", 5},                              // out of range
       {"troop 1 5 1 505", "troop 1 1 0 200", 31},                 // two troops on one hex and layer
       {"ratio=10,60,30", "ratio=10,60,20", 10},                   // shares must total 100
+      {"evacuate B 5 0", "evacuate B 6 0", 36},                   // off the map
+      {"evacuate B 5 0", "evacuate C 5 0", 36},                   // only A and B
+      {"comp ratio=", "comp think=3 ratio=", 10},                 // policies 0-2
   };
   for (const Fault& f : faults) {
     std::string text = kGoodMap;

@@ -11,6 +11,7 @@
 
 #include "game/state/map/hex.h"
 #include "game/state/files/scenario_file.h"
+#include "game/state/sides/side.h"
 #include "game/state/state_constants.h"
 #include "tools/lib/source_csv.h"
 
@@ -212,6 +213,14 @@ class MapBuilder {
         ParseSide(i, w);
       } else if (key == "civilian") {
         for (const std::string& a : w) s_.civilian[0] |= static_cast<uint8_t>(1 << d_.Int(i, a, 0, 7));
+      } else if (key == "evacuate") {
+        // evacuate A|B column row: a point the civilians head for.
+        NeedSize(i);
+        if (w.size() != 3 || (w[0] != "A" && w[0] != "B")) d_.Fail(i, "evacuate needs A or B, column and row");
+        const int k = w[0] == "A" ? 0 : 1;
+        s_.civilian[kCivilianEvacuationAt + 2 * k] = static_cast<uint8_t>(d_.Int(i, w[1], 0, width_ - 1));
+        s_.civilian[kCivilianEvacuationAt + 2 * k + 1] = static_cast<uint8_t>(d_.Int(i, w[2], 0, height_ - 1));
+        s_.civilian[kCivilianEvacuationOnAt + k] = 1;
       } else if (key == "terrain" || key == "territory" || key == "roads") {
         i = ParseRows(i, key);
       } else if (key == "troop") {
@@ -261,7 +270,7 @@ class MapBuilder {
       const size_t eq = w[k].find('=');
       if (eq == std::string::npos) d_.Fail(i, "side option without value: " + w[k]);
       const std::string key = w[k].substr(0, eq), v = w[k].substr(eq + 1);
-      if (key == "think") f[42] = static_cast<uint8_t>(d_.Int(i, v, 0, 5));
+      if (key == "think") f[42] = static_cast<uint8_t>(d_.Int(i, v, 0, kAiPolicyCount - 1));
       else if (key == "funds") put32(50, d_.Int(i, v, 0, 9999999));
       else if (key == "max") put32(64, d_.Int(i, v, 0, 99999999));
       else if (key == "limit") put16(48, d_.Int(i, v, 1, kTroopSlots));

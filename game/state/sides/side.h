@@ -7,6 +7,13 @@
 #include "game/state/shared_field.h"
 #include "game/state/state_constants.h"
 
+// The civilian side's settings block (10 bytes, carried by scenarios and
+// saved games): byte 0 its alliance mask; the two evacuation points A and B
+// its troops head for: the column and row of A in bytes 1-2 and of B in
+// bytes 3-4, and whether A and B are in use in bytes 8 and 9.
+inline constexpr int kCivilianEvacuationAt = 1;
+inline constexpr int kCivilianEvacuationOnAt = 8;
+
 // The computer player's policies a side can be given.
 inline constexpr int kAiPolicyCount = 3;
 extern const char* const kAiPolicyNames[kAiPolicyCount];

@@ -131,3 +131,17 @@ const char* NRXCGame::AiPolicyName(int i) const {
   if (i < 0 || i >= kAiPolicyCount) return "";
   return kAiPolicyNames[i];
 }
+
+NRXCGame::EvacuationPoint NRXCGame::GetEvacuationPoint(int i) const {
+  if (i < 0 || i > 1) return {};
+  const uint8_t* b = civilianBlock_.data();
+  return {b[kCivilianEvacuationAt + 2 * i], b[kCivilianEvacuationAt + 2 * i + 1], b[kCivilianEvacuationOnAt + i] != 0};
+}
+
+void NRXCGame::SetEvacuationPoint(int i, int col, int row, bool on) {
+  if (i < 0 || i > 1) return;
+  uint8_t* b = civilianBlock_.data();
+  b[kCivilianEvacuationAt + 2 * i] = static_cast<uint8_t>(col);
+  b[kCivilianEvacuationAt + 2 * i + 1] = static_cast<uint8_t>(row);
+  b[kCivilianEvacuationOnAt + i] = on ? 1 : 0;
+}

@@ -33,6 +33,8 @@ constexpr DWORD kGameLimitMs = 3000000;
 constexpr int kTurns = 3;
 constexpr int kTurnCap = 100;
 constexpr int kPhaseAction = 5;
+// The computer policy (side record byte 42) "侵攻重視".
+constexpr uint8_t kPolicyInvasion = 0;
 // The work of a side's turn is measured in the virtual time its sleeps
 // take (a pacing pause per finished action, a step per hex moved, the
 // battle polls); a turn that takes more than this per troop in the game
@@ -40,6 +42,9 @@ constexpr int kPhaseAction = 5;
 constexpr uint64_t kVirtualMsPerTroop = 10000;
 constexpr uint64_t kVirtualMsFloor = 120000;
 constexpr uint32_t kClockStepMs = 100;
+// More announcements of one phase of one side's turn than this in a row
+// count as stuck.
+constexpr size_t kSamePhaseRepeats = 8;
 
 struct Scenario {
   const char* name;
@@ -143,7 +148,20 @@ class ComputerGameTest : public LoadedGameTest {
       if (steps.size() != stepsSeen) {
         stepsSeen = steps.size();
         startedAt = now;
-        return false;
+        // A phase announced again and again for the same side and turn is
+        // a step that never completes.
+        const CourseStep& last = steps.back();
+        size_t same = 0;
+        for (size_t k = steps.size(); k > 0 && same <= kSamePhaseRepeats; --k) {
+          const CourseStep& s = steps[k - 1];
+          if (s.turn != last.turn || s.side != last.side || s.phase != last.phase) break;
+          ++same;
+        }
+        if (same <= kSamePhaseRepeats) return false;
+        out.stuck = true;
+        out.stuckAt = "turn " + std::to_string(last.turn) + " side " + std::to_string(last.side) + " phase " +
+                      std::to_string(last.phase) + " repeats";
+        return true;
       }
       const uint64_t work = now - startedAt;
       out.busiestMs = std::max(out.busiestMs, work);
@@ -387,9 +405,15 @@ TEST_P(ComputerWins, AgainstASideThatOnlyEndsItsTurns) {
   ASSERT_TRUE(game);
   constexpr int kPerson = 0, kComputer = 1;
   for (int s = 0; s < 8; ++s)
-    if (s != kPerson && s != kComputer) ASSERT_EQ(game->GetSide(s)->controller, kControllerNone) << "two sides only";
+    if (s != kPerson && s != kComputer) {
+      ASSERT_EQ(game->GetSide(s)->controller, kControllerNone) << "two sides only";
+    }
   game->GetSide(kPerson)->controller = kControllerUser;
   game->GetSide(kComputer)->controller = kControllerComputer;
+  // The policy "侵攻重視" (invasion first), as the player picks it in the
+  // map settings: under "攻防均等" the computer plans only over land that is
+  // not a hostile side's territory, and every hex of these maps is someone's.
+  game->GetSide(kComputer)->thinkLevel = kPolicyInvasion;
   // How near the computer came to the person's capital.
   atEnd = [&](NRXCGame& g) {
     int col = -1, row = -1, nearest = -1;
@@ -412,9 +436,8 @@ TEST_P(ComputerWins, AgainstASideThatOnlyEndsItsTurns) {
   EXPECT_GT(out.sideResults[kPerson], 99) << out.summary;
 }
 
-// Out of the regular run while the computer does not win there yet;
-// scripts/cvc runs it.
-INSTANTIATE_TEST_SUITE_P(DISABLED_TwoSides, ComputerWins,
+// Both games take a few seconds, also under the sanitizers.
+INSTANTIATE_TEST_SUITE_P(TwoSides, ComputerWins,
                          ::testing::Values(Scenario{"Kitamisaki", "qpVmap/Kitamisaki.n5s", -1, false},
                                            Scenario{"Heiya", "qpmap/Heiya.n5m", -1, false}),
                          ScenarioName);

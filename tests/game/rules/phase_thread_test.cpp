@@ -402,3 +402,17 @@ TEST_F(PhaseSteps, ANonPlayingSidePassesActionAndProductionWithoutWaiting) {
   thread_->PhaseProduct();
   EXPECT_EQ(p.phase, 7);
 }
+
+TEST_F(PhaseSteps, AComputerTurnThatDecidesTheGameEndsItInsteadOfRunningAgain) {
+  // The game is decided during the computer's turn: the thinking ends with
+  // its "game ended" code after the first action it makes.
+  NRXCGameProgress& p = game_->Progress();
+  p.turn = 2;
+  p.currentSide = 1;
+  p.phase = 5;
+  p.gameResult = 1;
+  ASSERT_TRUE(RunAnswered([&] { thread_->PhaseAction(); }));
+  EXPECT_EQ(thread_->GameOverShown(), 1);
+  EXPECT_TRUE(thread_->Stopping());
+  EXPECT_EQ(p.phase, 5);
+}

@@ -10,6 +10,7 @@
 #include "game/state/master/weapon.h"
 #include "game/state/query_fixture.h"
 #include "game/think/think_actions.h"
+#include "game/think/think_area_map.h"
 #include "game/think/think_garrison.h"
 #include "game/think/think_order.h"
 
@@ -115,6 +116,47 @@ TEST_F(CaptureBuildingTest, TheFactoryMakesTheFamilysClasses) {
   EXPECT_NE(dynamic_cast<NRXCThinkCaptureBuilding*>(a.get()), nullptr);
   std::unique_ptr<NRXCThinkProcAction> none(CreateFamilyAction(*q, 36, 0, 0, 2));
   EXPECT_EQ(none, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The computer's policy (side record byte 42) decides which land its known
+// range may cross: under "攻防均等" (2) and "防御重視" (1) a hostile side's
+// territory is unknown, so a building there is no target however near.
+TEST_F(CaptureBuildingTest, OnlyTheInvasionPolicyPlansOverAHostileSidesTerritory) {
+  Building(town, 2, 7, 1);  // side 1's town two hexes east, on side 1's land
+  struct Case {
+    int policy;
+    bool territory;
+    bool found;
+  } cases[] = {
+      {0, true, true},    // 侵攻重視: every hex is known
+      {1, true, false},   // 防御重視
+      {2, true, false},   // 攻防均等
+      {2, false, true},   // land of nobody: nothing holds it back
+  };
+  for (const Case& c : cases) {
+    for (int r = 0; r < 4; ++r)
+      for (int col = 0; col < 12; ++col)
+        q->MapCell(col, r)->territory = static_cast<uint8_t>(!c.territory ? 0 : col >= 6 ? 2 : 1);
+    q->GetSide(0)->controller = kControllerComputer;
+    q->GetSide(0)->thinkLevel = static_cast<uint8_t>(c.policy);
+    q->RebuildOccupancy(true);
+    if (!q->GetAreaMap()) q->MakeAreaMap();
+    q->GetAreaMap()->Update(*q, 0);
+    NRXCMoveRange range(*q, 0, 0);
+    range.movePoints = 30;
+    range.useMarks = 1;
+    range.knownAreaOnly = 1;
+    range.Compute();
+    range.MarkDestinations(false);
+    NRXCThinkCaptureBuilding a(*q, 0, 0, 2);
+    a.knownRange = a.openRange = &range;
+    EXPECT_EQ(a.FindTarget(), c.found) << "policy " << c.policy << " territory " << c.territory;
+    if (c.found) EXPECT_EQ(a.targetCol, 7);
+  }
 }
 
 }  // namespace

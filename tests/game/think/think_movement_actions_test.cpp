@@ -213,8 +213,8 @@ TEST_F(MovementActionsTest, CiviliansGoToTheNearerEvacuationPoint) {
       {"only B", false, true, 6, 14, 1},
   };
   for (const Case& c : cases) {
-    q->evacuationPoints[0] = {static_cast<uint8_t>(c.aCol), 3, static_cast<uint8_t>(c.aOn)};
-    q->evacuationPoints[1] = {static_cast<uint8_t>(c.bCol), 3, static_cast<uint8_t>(c.bOn)};
+    q->SetEvacuationPoint(0, c.aCol, 3, c.aOn);
+    q->SetEvacuationPoint(1, c.bCol, 3, c.bOn);
     NRXCTroop& t = Troop(kCivilianSide, 0, kCivilian, 7, 3);
     Settle(0);
     auto a = Make<NRXCThinkCivilianEvacuate>(kCivilianSide, 0);

@@ -1,6 +1,8 @@
 #include "game/state/game.h"
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <limits>
 
 #include "game/state/result_evaluation.h"
@@ -255,3 +257,23 @@ TEST(SideTroopCounts, TroopsOnAndOffTheMap) {
 }
 
 }  // namespace
+
+TEST(SideQueries, EvacuationPointsLiveInTheCivilianSettingsBlock) {
+  QueryGame q;
+  q->CivilianBlock()[0] = 0x05;
+  // As a scenario brings them: A at (7, 3) in use, B at (2, 9) not.
+  const uint8_t block[10] = {0x05, 7, 3, 2, 9, 0, 0, 0, 1, 0};
+  std::copy(std::begin(block), std::end(block), q->CivilianBlock());
+  EXPECT_EQ(q->GetEvacuationPoint(0).col, 7);
+  EXPECT_EQ(q->GetEvacuationPoint(0).row, 3);
+  EXPECT_TRUE(q->GetEvacuationPoint(0).on);
+  EXPECT_EQ(q->GetEvacuationPoint(1).col, 2);
+  EXPECT_FALSE(q->GetEvacuationPoint(1).on);
+  q->SetEvacuationPoint(1, 12, 4, true);
+  q->SetEvacuationPoint(2, 1, 1, true);   // there is no third point
+  q->SetEvacuationPoint(-1, 1, 1, true);
+  const uint8_t after[10] = {0x05, 7, 3, 12, 4, 0, 0, 0, 1, 1};
+  EXPECT_TRUE(std::equal(std::begin(after), std::end(after), q->CivilianBlock()));
+  EXPECT_FALSE(q->GetEvacuationPoint(2).on);
+  EXPECT_TRUE(q->IsAllied(8, 2));  // the alliance mask is untouched
+}
