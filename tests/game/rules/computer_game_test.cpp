@@ -410,10 +410,11 @@ TEST_P(ComputerWins, AgainstASideThatOnlyEndsItsTurns) {
     }
   game->GetSide(kPerson)->controller = kControllerUser;
   game->GetSide(kComputer)->controller = kControllerComputer;
-  // The policy "侵攻重視" (invasion first), as the player picks it in the
-  // map settings: under "攻防均等" the computer plans only over land that is
-  // not a hostile side's territory, and every hex of these maps is someone's.
-  game->GetSide(kComputer)->thinkLevel = kPolicyInvasion;
+  // The shipped scenarios give their attacking computer side the policy
+  // "侵攻重視" (invasion first): under "攻防均等" the computer plans only over
+  // land that is not a hostile side's territory, and every hex of these maps
+  // is someone's.
+  ASSERT_EQ(game->GetSide(kComputer)->thinkLevel, kPolicyInvasion);
   // How near the computer came to the person's capital.
   atEnd = [&](NRXCGame& g) {
     int col = -1, row = -1, nearest = -1;
