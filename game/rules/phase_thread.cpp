@@ -43,6 +43,8 @@ bool PostToMain(UINT message, WPARAM w = 0, LPARAM l = 0) {
 }  // namespace
 
 int RunComputerTurn(NRXCGame& game, int side) {
+  // The capital distances are measured on the map as it is now.
+  game.DropCapitalDistances();
   if (game.IsStopped()) return 1;
   RegisterThinkActionClasses();
   // The area map first: the side's known hexes, strengths and targets.
@@ -50,6 +52,7 @@ int RunComputerTurn(NRXCGame& game, int side) {
 }
 
 int RunComputerProduction(NRXCGame& game, int side) {
+  game.DropCapitalDistances();
   if (game.IsStopped()) return 1;
   NRXCThinkProduct(game, side).Run();
   return game.IsStopped() ? 1 : 0;

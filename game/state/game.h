@@ -1226,9 +1226,15 @@ class NRXCGame : public ktCDataObject {
   void GetCapitalPosition(int side, int* col, int* row) const;
   // The distance from the side's centre to the hex for a movement type (-1
   // unreachable), one flood per side and movement type, kept until the
-  // side's capital moves (MarkCapitalDistancesStale) and a new game starts.
+  // side's capital moves (MarkCapitalDistancesStale) and a new game starts,
+  // and dropped as each computer phase begins (DropCapitalDistances).
   int GetCapitalDistance(int side, int moveType, int col, int row);
   void InvalidateCapitalDistances();
+  // Every side's maps are dropped (the next request floods the map as it is
+  // now): a computer turn and a computer production phase start with them
+  // fresh, so that what they read follows from the game's present state
+  // alone, as a saved and loaded game has it.
+  void DropCapitalDistances();
   // The side's capital moved: its distance maps are rebuilt at the next
   // invalidation.
   void MarkCapitalDistancesStale(int side);

@@ -22,6 +22,7 @@
 #include "game/rules/phase_thread.h"
 #include "game/state/files/scenario_file.h"
 #include "game/state/history/history.h"
+#include "game/state/game_state_parts.h"
 #include "game/state/loaded_game_fixture.h"
 
 using namespace nrxc;
@@ -129,9 +130,14 @@ class ComputerGameTest : public LoadedGameTest {
       for (int s = 0; s <= 8; ++s) n += static_cast<uint64_t>(std::max(0, game.CountTroops(s)));
       troops = n;
       const NRXCGameProgress& p = game.Progress();
+      if (takeFirstParts) {
+        takeFirstParts = false;
+        firstParts = game_state_parts::Take(game);
+      }
       if (saved || saveAtTurn <= 0 || p.turn < saveAtTurn || p.phase != kPhaseAction || p.currentSide >= 8) return;
       saved = true;
       EXPECT_TRUE(game.SaveGame(savePath.c_str(), false));
+      savedParts = game_state_parts::Take(game);
     };
     // The work of the side-turn under way: the virtual time since its
     // phase was announced.
@@ -227,6 +233,10 @@ class ComputerGameTest : public LoadedGameTest {
     game.mapHeader.SetTurnLimit(std::min(game.mapHeader.TurnLimit(), kTurnCap));
   }
 
+  // The game's parts as it was saved, and at the first phase change of a
+  // play that sets takeFirstParts.
+  game_state_parts::Parts savedParts, firstParts;
+  bool takeFirstParts = false;
   // Read at the end of each Play into its summary.
   std::function<std::string(NRXCGame&)> atEnd;
   RecordingMainWindow window_;
@@ -319,7 +329,10 @@ TEST_P(ComputerGameResumed, HalfWayPlaysOnTheSame) {
   game->environment.writeHistory = 1;
   ASSERT_TRUE(game->LoadGame(save.c_str()));
   EXPECT_EQ(game->Progress().turn, half);
+  takeFirstParts = true;
   const Outcome resumed = Play(*game);
+  EXPECT_EQ(game_state_parts::Compare(savedParts, firstParts, game_state_parts::MadeAnew()), "")
+      << "the game as saved and as loaded, at the start of the phase";
   ASSERT_TRUE(resumed.finished);
   ExpectSameBytes(first.state, resumed.state, "the saved games of a whole play and one resumed half-way");
   ExpectSameBytes(first.history, resumed.history, "the histories of a whole play and one resumed half-way");
