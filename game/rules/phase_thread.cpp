@@ -418,6 +418,10 @@ void NRXCPhaseThread::PhaseFill() {
 void NRXCPhaseThread::PhaseAction() {
   NRXCGameProgress& p = game_.Progress();
   const int side = p.currentSide;
+  // A capital that falls in its own side's phase goes to the side that
+  // attacked in this phase; an attack of an earlier phase (which a saved
+  // game does not keep) gives it to nobody.
+  game_.Action().lastAttackSide = 0xFF;
   auto computerPlays = [&] {
     game_.thinkPauseRequest = 0;
     game_.View().NotifyPhaseChange();
@@ -456,6 +460,7 @@ void NRXCPhaseThread::PhaseAction() {
 void NRXCPhaseThread::PhaseProduct() {
   NRXCGameProgress& p = game_.Progress();
   const int side = p.currentSide;
+  game_.Action().lastAttackSide = 0xFF;
   NRXCGameView& v = game_.View();
   if (!game_.RuleOption(kRuleProduction) || !SideTakesPart(side)) {
     p.phase = kPhaseEnd;
