@@ -136,8 +136,29 @@ void NRXCMoveRange::Compute() {
   if (safe) Expand(1);
 }
 
+bool NRXCMoveRange::SharesPassabilityOf(const NRXCMoveRange& base) const {
+  return &base != this && &base.game_ == &game_ && base.width_ == width_ && base.height_ == height_ &&
+         base.entryCost_.size() == entryCost_.size() && base.edgeMask_.size() == edgeMask_.size() &&
+         !base.knownAreaOnly && !base.safe && !base.avoidMines && base.side == side && base.troop == troop &&
+         base.moveType == moveType && base.layer == layer && base.seaOnly == seaOnly;
+}
+
 void NRXCMoveRange::BuildPassability() {
   NRXCThinkAreaMap* area = knownAreaOnly ? game_.GetAreaMap() : nullptr;
+  if (passabilityOf && SharesPassabilityOf(*passabilityOf)) {
+    entryCost_ = passabilityOf->entryCost_;
+    edgeMask_ = passabilityOf->edgeMask_;
+    // What the known area changes below: an unknown hex cannot be entered
+    // and keeps no bridge edges.
+    if (area && !seaOnly)
+      for (int r = 0; r < height_; ++r)
+        for (int c = 0; c < width_; ++c)
+          if (!area->IsHexKnown(c, r)) {
+            entryCost_[At(c, r)] = 0;
+            edgeMask_[At(c, r)] = 0xFF;
+          }
+    return;
+  }
   // A hex's movement cost depends only on its effective terrain and whether
   // it has a road: ask the game once per pair.
   constexpr int kTerrainSlots = 256;
@@ -359,7 +380,7 @@ void NRXCMoveRange::ExpandByCost(std::vector<int32_t>& cost, bool safeMap) {
         if (e == 0) continue;
         const int n = d + e;
         if (n > limit || (costs[next] != -1 && n >= costs[next])) continue;
-        if (!CanLeaveHex(pc, pr, k)) continue;
+        if (!game_.CanCrossHexEdgeTo(pc, pr, k, nc, nr)) continue;
         const uint32_t m = marks[next];
         if ((m & kEnemy) && (!stacking || (m & enemyInLayer))) continue;
         if (m & unsafe) continue;

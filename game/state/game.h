@@ -471,6 +471,13 @@ class NRXCGame : public ktCDataObject {
   bool IsBridgeCrossable(int col, int row, int d, int side) const;
   // A closed border (value 3) blocks where the territory changes.
   bool CanCrossHexEdge(int col, int row, int d) const;
+  // The same across edge d (0-5) of an on-map hex whose neighbour there,
+  // (ncol, nrow), the caller already knows and is on the map.
+  bool CanCrossHexEdgeTo(int col, int row, int d, int ncol, int nrow) const {
+    const int back = (d + 3) % 6;
+    if (((HexBorderByte(col, row) >> d) & 1) && MapCell(col, row)->DirectionValue(d) == 3) return false;
+    return !(((HexBorderByte(ncol, nrow) >> back) & 1) && MapCell(ncol, nrow)->DirectionValue(back) == 3);
+  }
   // Entering a treaty partner's territory across a treaty border (value 2)
   // from the neighbouring hex.
   bool CheckTerritoryEntry(int toCol, int toRow, int fromCol, int fromRow, int side) const;
