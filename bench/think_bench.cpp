@@ -159,39 +159,54 @@ class ComputerTurnMap {
   bool ok = false;
 
  private:
-  // Each troop of side 1 on the map, in turn, takes a free hex next to the
-  // next troop of side 0 that it may enter in its layer.
+  // A front across the middle of the map: every troop of side 0 takes the
+  // first free slot (every third hex of every other row) where its weapon
+  // may stand, and the first troop of side 1 that may stand east of it goes
+  // there.
   void BringIntoContact() {
-    std::vector<int> own;
-    for (int i = 0; i < game.GetTroopCount(0); ++i)
-      if (const NRXCTroop* t = game.GetTroop(0, i); t->IsOnMap() && !(t->flags & kTroopOffMapMask)) own.push_back(i);
-    if (own.empty()) return;
-    size_t next = 0;
-    for (int i = 0; i < game.GetTroopCount(1); ++i) {
-      NRXCTroop* enemy = game.GetTroop(1, i);
-      const NRXCWeapon* w = enemy->IsOnMap() && !(enemy->flags & kTroopOffMapMask) ? game.WeaponById(enemy->weaponId)
-                                                                                   : nullptr;
-      if (!w) continue;
-      for (size_t tries = 0; tries < own.size(); ++tries) {
-        const NRXCTroop* target = game.GetTroop(0, own[next++ % own.size()]);
-        bool placed = false;
-        for (int d = 0; d < 6 && !placed; ++d) {
-          NRXCHexPoint p;
-          HexNeighbor(&p, target->col, target->row, d, game.MapWidth(), game.MapHeight());
-          if (p.col < 0 || game.IsHexLayerOccupied(p.col, p.row, w->layer) || game.BuildingAt(p.col, p.row) ||
-              !game.CanMoveClassEnter(*w, p.col, p.row, 1))
-            continue;
-          game.SetHexTroop(enemy->col, enemy->row, w->layer, 0, 0);
-          enemy->col = static_cast<uint8_t>(p.col);
-          enemy->row = static_cast<uint8_t>(p.row);
-          game.SetHexTroop(p.col, p.row, w->layer, 2, i);
-          placed = true;
-        }
-        if (placed) break;
+    auto movable = [&](int side) {
+      std::vector<int> list;
+      for (int i = 0; i < game.GetTroopCount(side); ++i)
+        if (const NRXCTroop* t = game.GetTroop(side, i);
+            t->IsOnMap() && !(t->flags & (kTroopOffMapMask | kTroopInProduction)))
+          list.push_back(i);
+      return list;
+    };
+    const std::vector<int> own = movable(0), enemies = movable(1);
+    auto moveTo = [&](int side, int index, int col, int row) {
+      NRXCTroop* t = game.GetTroop(side, index);
+      const NRXCWeapon* w = game.WeaponById(t->weaponId);
+      if (!w || game.IsHexLayerOccupied(col, row, w->layer) || game.BuildingAt(col, row) ||
+          !game.CanMoveClassEnter(*w, col, row, side))
+        return false;
+      game.SetHexTroop(t->col, t->row, w->layer, 0, 0);
+      t->col = static_cast<uint8_t>(col);
+      t->row = static_cast<uint8_t>(row);
+      game.SetHexTroop(col, row, w->layer, side + 1, index);
+      return true;
+    };
+    std::vector<NRXCHexPoint> slots;
+    const int w = game.MapWidth(), h = game.MapHeight();
+    for (int row = h / 4; row < h * 3 / 4; row += 2)
+      for (int col = w / 4; col + 1 < w * 3 / 4; col += 3) slots.push_back({col, row});
+    std::vector<bool> enemyPlaced(enemies.size(), false);
+    for (int index : own)
+      for (const NRXCHexPoint& slot : slots) {
+        if (!moveTo(0, index, slot.col, slot.row)) continue;
+        for (size_t e = 0; e < enemies.size(); ++e)
+          if (!enemyPlaced[e] && moveTo(1, enemies[e], slot.col + 1, slot.row)) {
+            enemyPlaced[e] = true;
+            ++moved;
+            break;
+          }
+        break;
       }
-    }
   }
 
+ public:
+  int moved = 0;
+
+ private:
   std::vector<uint8_t> image_;
 };
 
@@ -238,6 +253,7 @@ void RunComputerTurnBench(benchmark::State& state, ComputerTurnMap& m) {
   state.counters["acted"] = acted;
   state.counters["inContact"] = inContact;
   state.counters["battles"] = battles;
+  state.counters["enemiesMoved"] = m.moved;
 }
 
 // About 200 troops a side on the 128 × 128 map. Goal: under 0.5 s.
@@ -247,8 +263,9 @@ void BM_ComputerTurn128(benchmark::State& state) {
 }
 BENCHMARK(BM_ComputerTurn128)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The same turn with side 1's troops standing next to side 0's: most of
-// side 0 is in contact with an enemy, and its turn is one of fighting.
+// The same turn with both sides' troops on a front across the middle of the
+// map, each of side 0 next to one of side 1: side 0's turn is one of
+// fighting.
 // Goal: under 0.5 s.
 void BM_ComputerTurnInContact128(benchmark::State& state) {
   static ComputerTurnMap m("Bench128.n5m", true);
