@@ -630,6 +630,9 @@ class NRXCGame : public ktCDataObject {
   int FindKind10Hex(int col, int row) const;
   // Clears every hex's occupants and reserved occupants.
   void ClearHexTroops();
+  // Clears every occupant and reserved entry, on any hex, that names the
+  // troop (its slot is being freed).
+  void ClearHexEntriesOf(int table, int index);
   // Recounts the troop tables and enters every troop and missile standing
   // on the map into the occupancy; a map (not a saved game) also stores
   // troops in their buildings and sets their maximum units.
