@@ -356,10 +356,8 @@ constexpr Scenario kLarge[] = {
 // The smaller scenarios, in every run; the larger ones: scripts/cvc.
 INSTANTIATE_TEST_SUITE_P(Small, ComputerAgainstComputer, ::testing::ValuesIn(kSmall), ScenarioName);
 INSTANTIATE_TEST_SUITE_P(DISABLED_Large, ComputerAgainstComputer, ::testing::ValuesIn(kLarge), ScenarioName);
-// Out of the regular run while a game resumed from a save taken once the
-// fighting has begun (about turn 10 on Kitamisaki) plays on differently
-// from the whole play; scripts/cvc runs it on every scenario.
-INSTANTIATE_TEST_SUITE_P(DISABLED_Small, ComputerGameResumed, ::testing::ValuesIn(kSmall), ScenarioName);
+// The smaller scenarios resumed, in every run; the larger ones: scripts/cvc.
+INSTANTIATE_TEST_SUITE_P(Small, ComputerGameResumed, ::testing::ValuesIn(kSmall), ScenarioName);
 INSTANTIATE_TEST_SUITE_P(DISABLED_Large, ComputerGameResumed, ::testing::ValuesIn(kLarge), ScenarioName);
 
 // No shipped scenario is decided before anything has moved: a capture goal
