@@ -76,8 +76,31 @@ std::string ResultText(const NRXCGame& game) {
   return out;
 }
 
+// The first hex whose occupant entry names a troop that does not stand
+// there on the map (freed, carried, stored or elsewhere); empty when none.
+// A game loaded from a save rebuilds the entries from the troops, so any
+// such entry makes a resumed game play on differently.
+std::string FirstStrayOccupant(const NRXCGame& game) {
+  for (int r = 0; r < game.MapHeight(); ++r)
+    for (int c = 0; c < game.MapWidth(); ++c) {
+      const NRXCHexOccupancy* o = game.HexOccupancy(c, r);
+      for (int l = 0; o && l < NRXCHexOccupancy::kLayers; ++l) {
+        const int ref = o->occupantTable[l];
+        if (ref == 0 || ref > kTroopTableCount) continue;
+        const NRXCTroop* t = game.GetTroop(ref - 1, o->occupantIndex[l]);
+        if (t && t->IsOnMap() && t->col == c && t->row == r && !(t->flags & kTroopOffMapMask)) continue;
+        return "hex " + std::to_string(c) + "," + std::to_string(r) + " layer " + std::to_string(l) + " names " +
+               std::to_string(ref - 1) + "/" + std::to_string(o->occupantIndex[l]) + " at turn " +
+               std::to_string(game.Progress().turn) + " phase " + std::to_string(game.Progress().phase) + " side " +
+               std::to_string(game.Progress().currentSide);
+      }
+    }
+  return {};
+}
+
 struct Outcome {
   bool finished = false;  // the phase thread ran out by itself
+  std::string strayOccupant;  // the first one seen at a phase change
   bool stuck = false;
   std::string stuckAt;
   int turn = 0;
@@ -129,6 +152,7 @@ class ComputerGameTest : public LoadedGameTest {
       uint64_t n = 0;
       for (int s = 0; s <= 8; ++s) n += static_cast<uint64_t>(std::max(0, game.CountTroops(s)));
       troops = n;
+      if (out.strayOccupant.empty()) out.strayOccupant = FirstStrayOccupant(game);
       const NRXCGameProgress& p = game.Progress();
       if (takeFirstParts) {
         takeFirstParts = false;
@@ -296,6 +320,7 @@ TEST_P(ComputerAgainstComputer, RunsToItsEndAndReplaysTheSame) {
   ASSERT_FALSE(first.stuck) << "stuck at " << first.stuckAt;
   ASSERT_TRUE(first.finished);
   EXPECT_TRUE(first.gameResult != 0 || first.turn > limit) << first.summary;
+  EXPECT_EQ(first.strayOccupant, "");
 
   game = Load(sc);
   ASSERT_TRUE(game);
@@ -324,6 +349,7 @@ TEST_P(ComputerGameResumed, HalfWayPlaysOnTheSame) {
   const Outcome first = Play(*game, half, save);
   ASSERT_FALSE(first.stuck) << "stuck at " << first.stuckAt;
   ASSERT_TRUE(first.finished);
+  EXPECT_EQ(first.strayOccupant, "");
   if (first.turn < half) GTEST_SKIP() << "the game ended before turn " << half << ": " << first.summary;
   game = NewGame(sc.simple);
   game->environment.writeHistory = 1;
@@ -331,7 +357,7 @@ TEST_P(ComputerGameResumed, HalfWayPlaysOnTheSame) {
   EXPECT_EQ(game->Progress().turn, half);
   takeFirstParts = true;
   const Outcome resumed = Play(*game);
-  EXPECT_EQ(game_state_parts::Compare(savedParts, firstParts, game_state_parts::MadeAnew()), "")
+  EXPECT_EQ(game_state_parts::Compare(savedParts, firstParts, game_state_parts::NotCompared()), "")
       << "the game as saved and as loaded, at the start of the phase";
   ASSERT_TRUE(resumed.finished);
   ExpectSameBytes(first.state, resumed.state, "the saved games of a whole play and one resumed half-way");

@@ -34,10 +34,17 @@ inline const char* const kAreaMapKnown = "area map known hexes (made anew each t
 inline const char* const kAreaMapRegions = "area map regions (made anew each turn)";
 inline const char* const kAreaMapTargets = "area map targets (made anew each turn)";
 inline const char* const kTroopListOrders = "troop list orders (made anew at a start)";
+// The checks a destruction outside an action (the fill phase's crashes, a
+// missile) leaves for the end of the next action: what they look at again
+// (victory) or refresh (the war results). A saved game does not keep them.
+inline const char* const kPendingChecks = "checks pending for the next action's end (not saved)";
 inline const std::string kCapitalDistances = "capital distances (made anew each computer phase) of side ";
-inline std::vector<std::string> MadeAnew() {
+// The parts a game at the start of a computer action phase may hold
+// anything in, left out of the comparison of a saved and a loaded game.
+inline std::vector<std::string> NotCompared() {
   std::vector<std::string> names = {kAreaMap, kAreaMapKnown, kAreaMapRegions, kAreaMapTargets, kTroopListOrders};
   for (int side = 0; side < nrxc::kSideCount; ++side) names.push_back(kCapitalDistances + std::to_string(side));
+  names.push_back(kPendingChecks);
   return names;
 }
 
@@ -134,7 +141,6 @@ inline Parts Take(NRXCGame& game) {
     const NRXCActionState& a = game.Action();
     Sink s(parts["action state"]);
     s.Put(a.buildingLinksDirty);
-    s.Put(a.lossesChanged);
     s.Put(a.groupSelecting);
     s.Put(a.groupComplete);
     s.Put(a.lastAttackSide);
@@ -157,7 +163,9 @@ inline Parts Take(NRXCGame& game) {
       s.Raw(o.data(), o.size() * sizeof(uint32_t));
     }
     s.Put(game.statsChanged);
-    s.Put(game.victoryCheckFlags);
+    Sink pending(parts[kPendingChecks]);
+    pending.Put(game.victoryCheckFlags);
+    pending.Put(game.Action().lossesChanged);
     s.Put(game.bombingMarkTable);
     s.Put(game.bombingMarkIndex);
     s.Put(game.currentTroopTable);
