@@ -3,12 +3,9 @@
 // player along the network.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <string>
-
+#include "bench/bench_games.h"
 #include "game/rules/hex_search.h"
 #include "game/state/game.h"
-#include "game/state/master/data_path.h"
 
 using namespace nrxc;
 
@@ -18,16 +15,7 @@ struct SupplyBenchMap {
   NRXCGame game;
   bool ok = false;
   SupplyBenchMap() {
-    setenv("WG_HEADLESS", "1", 1);
-    SetProgramFolder(WG_PROGRAM_DIR);
-    game.InitTables();
-    game.LoadLand();
-    game.LoadArmaments(0);
-    game.LoadWeapons(0);
-    game.LoadProductTypes();
-    game.LoadRuleSets();
-    ok = game.LoadMap((std::string(WG_PROGRAM_DIR) + "/qpmap/Bench255.n5m").c_str());
-    SetProgramFolder("");
+    ok = bench::LoadMasterDataAndMap(game, "Bench255.n5m");
     if (!ok) return;
     game.SetRuleOption(kRuleSupplyLines, 1);
     for (int s = 0; s < kSideCount; ++s) {

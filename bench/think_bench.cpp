@@ -5,11 +5,14 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
-#include <cstdlib>
-#include <string>
+#include <vector>
 
+#include "bench/bench_games.h"
+#include "game/rules/phase_thread.h"
 #include "game/state/game.h"
-#include "game/state/master/data_path.h"
+#include "game/state/history/history.h"
+#include "game/state/map/hex.h"
+#include "game/state/master/weapon.h"
 #include "game/think/block_scans.h"
 #include "game/think/think_area_map.h"
 #include "game/think/think_proc.h"
@@ -24,16 +27,7 @@ struct ThinkBenchMap {
   NRXCGame game;
   bool ok = false;
   ThinkBenchMap() {
-    setenv("WG_HEADLESS", "1", 1);
-    SetProgramFolder(WG_PROGRAM_DIR);
-    game.InitTables();
-    game.LoadLand();
-    game.LoadArmaments(0);
-    game.LoadWeapons(0);
-    game.LoadProductTypes();
-    game.LoadRuleSets();
-    ok = game.LoadMap((std::string(WG_PROGRAM_DIR) + "/qpmap/Bench255.n5m").c_str());
-    SetProgramFolder("");
+    ok = bench::LoadMasterDataAndMap(game, "Bench255.n5m");
     if (!ok) return;
     game.SetRuleOption(kRuleSearch, 1);
     for (int s = 0; s < kSideCount; ++s) {
@@ -124,23 +118,21 @@ void BM_ThinkProcWalk(benchmark::State& state) {
 }
 BENCHMARK(BM_ThinkProcWalk)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// One whole computer turn of side 0 as the phase thread runs it (area map,
+// One whole computer turn of side 0 as the phase thread runs it (the action
+// classes registered, the capital distances flooded anew, area map,
 // target side, target list, supply, home guards, the think table, the
 // deferred moves and missiles), from the same saved state every time. The
 // game's sleeps (pacing, the progress window's pauses, path animation) pass
 // at once on the jumping virtual clock.
 class ComputerTurnMap {
  public:
-  explicit ComputerTurnMap(const char* file) {
-    setenv("WG_HEADLESS", "1", 1);
-    SetProgramFolder(WG_PROGRAM_DIR);
-    try {
-      game.Init();
-      ok = game.LoadMap((std::string(WG_PROGRAM_DIR) + "/qpmap/" + file).c_str());
-    } catch (...) {
-      ok = false;
-    }
+  // With `contact`, every troop of the other sides that can is moved next
+  // to one of side 0's troops first, so that side 0's turn is one of
+  // fighting.
+  explicit ComputerTurnMap(const char* file, bool contact = false) {
+    ok = bench::InitAndLoadMap(game, file);
     if (!ok) return;
+    if (contact) BringIntoContact();
     for (int s = 0; s < kSideCount; ++s) {
       NRXCSide* side = game.GetSide(s);
       if (side->controller == kControllerNone) continue;
@@ -167,6 +159,54 @@ class ComputerTurnMap {
   bool ok = false;
 
  private:
+  // A front across the middle of the map: every troop of side 0 takes the
+  // first free slot (every third hex of every other row) where its weapon
+  // may stand, and the first troop of side 1 that may stand east of it goes
+  // there.
+  void BringIntoContact() {
+    auto movable = [&](int side) {
+      std::vector<int> list;
+      for (int i = 0; i < game.GetTroopCount(side); ++i)
+        if (const NRXCTroop* t = game.GetTroop(side, i);
+            t->IsOnMap() && !(t->flags & (kTroopOffMapMask | kTroopInProduction)))
+          list.push_back(i);
+      return list;
+    };
+    const std::vector<int> own = movable(0), enemies = movable(1);
+    auto moveTo = [&](int side, int index, int col, int row) {
+      NRXCTroop* t = game.GetTroop(side, index);
+      const NRXCWeapon* w = game.WeaponById(t->weaponId);
+      if (!w || game.IsHexLayerOccupied(col, row, w->layer) || game.BuildingAt(col, row) ||
+          !game.CanMoveClassEnter(*w, col, row, side))
+        return false;
+      game.SetHexTroop(t->col, t->row, w->layer, 0, 0);
+      t->col = static_cast<uint8_t>(col);
+      t->row = static_cast<uint8_t>(row);
+      game.SetHexTroop(col, row, w->layer, side + 1, index);
+      return true;
+    };
+    std::vector<NRXCHexPoint> slots;
+    const int w = game.MapWidth(), h = game.MapHeight();
+    for (int row = h / 4; row < h * 3 / 4; row += 2)
+      for (int col = w / 4; col + 1 < w * 3 / 4; col += 3) slots.push_back({col, row});
+    std::vector<bool> enemyPlaced(enemies.size(), false);
+    for (int index : own)
+      for (const NRXCHexPoint& slot : slots) {
+        if (!moveTo(0, index, slot.col, slot.row)) continue;
+        for (size_t e = 0; e < enemies.size(); ++e)
+          if (!enemyPlaced[e] && moveTo(1, enemies[e], slot.col + 1, slot.row)) {
+            enemyPlaced[e] = true;
+            ++moved;
+            break;
+          }
+        break;
+      }
+  }
+
+ public:
+  int moved = 0;
+
+ private:
   std::vector<uint8_t> image_;
 };
 
@@ -177,23 +217,43 @@ void RunComputerTurnBench(benchmark::State& state, ComputerTurnMap& m) {
   }
   plat::clock::SetVirtual(true, 0);
   plat::clock::SetJumping(true);
-  int troops = 0, acted = 0;
+  int troops = 0, acted = 0, inContact = 0, battles = 0;
   for (auto _ : state) {
     state.PauseTiming();
     m.Restore();
     troops = m.game.CountTroops(0);
+    inContact = 0;
+    for (int i = 0; i < m.game.GetTroopCount(0); ++i) {
+      const NRXCTroop* t = m.game.GetTroop(0, i);
+      if (!t->IsOnMap() || (t->flags & kTroopOffMapMask)) continue;
+      for (int d = 0; d < 6; ++d) {
+        NRXCHexPoint p;
+        HexNeighbor(&p, t->col, t->row, d, m.game.MapWidth(), m.game.MapHeight());
+        if (p.col >= 0 && m.game.HexHasHostileTroop(p.col, p.row, 0)) {
+          ++inContact;
+          break;
+        }
+      }
+    }
+    const uint32_t historyBefore = m.game.History().Count();
     state.ResumeTiming();
-    benchmark::DoNotOptimize(RunThinkTurn(m.game, 0));
+    benchmark::DoNotOptimize(RunComputerTurn(m.game, 0));
     state.PauseTiming();
     acted = 0;
     for (int i = 0; i < m.game.GetTroopCount(0); ++i)
       if (const NRXCTroop* t = m.game.GetTroop(0, i); t->IsUsed() && (t->flags & kTroopActed)) ++acted;
+    battles = 0;
+    for (uint32_t h = historyBefore; h < m.game.History().Count(); ++h)
+      if (m.game.History().Get(h)->kind == kHistBattle) ++battles;
     state.ResumeTiming();
   }
   plat::clock::SetJumping(false);
   plat::clock::SetVirtual(false);
   state.counters["troops"] = troops;
   state.counters["acted"] = acted;
+  state.counters["inContact"] = inContact;
+  state.counters["battles"] = battles;
+  state.counters["enemiesMoved"] = m.moved;
 }
 
 // About 200 troops a side on the 128 × 128 map. Goal: under 0.5 s.
@@ -202,6 +262,22 @@ void BM_ComputerTurn128(benchmark::State& state) {
   RunComputerTurnBench(state, m);
 }
 BENCHMARK(BM_ComputerTurn128)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same turn with both sides' troops on a front across the middle of the
+// map, each of side 0 next to one of side 1: side 0's turn is one of
+// fighting.
+// Goal: under 0.5 s.
+void BM_ComputerTurnInContact128(benchmark::State& state) {
+  static ComputerTurnMap m("Bench128.n5m", true);
+  RunComputerTurnBench(state, m);
+}
+BENCHMARK(BM_ComputerTurnInContact128)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ComputerTurnInContact255(benchmark::State& state) {
+  static ComputerTurnMap m("Bench255.n5m", true);
+  RunComputerTurnBench(state, m);
+}
+BENCHMARK(BM_ComputerTurnInContact255)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // About 250 troops a side on the 255 × 255 map.
 void BM_ComputerTurn255(benchmark::State& state) {

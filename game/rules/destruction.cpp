@@ -80,6 +80,10 @@ void Destroy(NRXCGame& game, int table, int index, int keep, std::vector<TroopKe
   } else {
     DropHolderReferences(game, table, index, *t);
     t->Clear();
+    // No hex may go on naming the freed slot: a troop taken off where its
+    // record no longer stood would leave an entry a later troop of the slot
+    // inherits (and a loaded game, rebuilt from the records, would not have).
+    game.ClearHexEntriesOf(table, index);
   }
   stack.pop_back();
 }
@@ -96,6 +100,7 @@ void Remove(NRXCGame& game, int table, int index, std::vector<TroopKey>& stack) 
   }
   DropHolderReferences(game, table, index, *t);
   t->Clear();
+  game.ClearHexEntriesOf(table, index);
   stack.pop_back();
 }
 

@@ -360,6 +360,11 @@ void NRXCGame::MarkCapitalDistancesStale(int side) {
   if (side >= 0 && side < kSideCount) course_->capitalMark[side] = 0;
 }
 
+void NRXCGame::DropCapitalDistances() {
+  for (int s = 0; s < kSideCount; ++s) course_->capitalMark[s] = 0;
+  InvalidateCapitalDistances();
+}
+
 void NRXCGame::InvalidateCapitalDistances() {
   for (int s = 0; s < kSideCount; ++s) {
     if (course_->capitalMark[s] == 0)

@@ -136,8 +136,29 @@ void NRXCMoveRange::Compute() {
   if (safe) Expand(1);
 }
 
+bool NRXCMoveRange::SharesPassabilityOf(const NRXCMoveRange& base) const {
+  return &base != this && &base.game_ == &game_ && base.width_ == width_ && base.height_ == height_ &&
+         base.entryCost_.size() == entryCost_.size() && base.edgeMask_.size() == edgeMask_.size() &&
+         !base.knownAreaOnly && !base.safe && !base.avoidMines && base.side == side && base.troop == troop &&
+         base.moveType == moveType && base.layer == layer && base.seaOnly == seaOnly;
+}
+
 void NRXCMoveRange::BuildPassability() {
   NRXCThinkAreaMap* area = knownAreaOnly ? game_.GetAreaMap() : nullptr;
+  if (passabilityOf && SharesPassabilityOf(*passabilityOf)) {
+    entryCost_ = passabilityOf->entryCost_;
+    edgeMask_ = passabilityOf->edgeMask_;
+    // What the known area changes below: an unknown hex cannot be entered
+    // and keeps no bridge edges.
+    if (area && !seaOnly)
+      for (int r = 0; r < height_; ++r)
+        for (int c = 0; c < width_; ++c)
+          if (!area->IsHexKnown(c, r)) {
+            entryCost_[At(c, r)] = 0;
+            edgeMask_[At(c, r)] = 0xFF;
+          }
+    return;
+  }
   // A hex's movement cost depends only on its effective terrain and whether
   // it has a road: ask the game once per pair.
   constexpr int kTerrainSlots = 256;
@@ -313,23 +334,34 @@ void NRXCMoveRange::Expand(int map) {
 
 // Without a goal the relaxation ends in the least cost of every hex whatever
 // the order, so hexes are expanded cheapest first from buckets by cost, and
-// each hex is expanded once at its final cost.
+// each hex is expanded once at its final cost. The tests are those of
+// CouldLower, CanLeaveHex and TryEnter, in that order, on the raw maps: this
+// loop is where a computer turn spends most of its time.
 void NRXCMoveRange::ExpandByCost(std::vector<int32_t>& cost, bool safeMap) {
   constexpr int kBuckets = 256;  // above the largest entry cost
   std::vector<std::vector<int32_t>> buckets(kBuckets);
+  const int w = width_, h = height_;
+  int32_t* const costs = cost.data();
+  const uint8_t* const entry = entryCost_.data();
+  const uint8_t* const edgeMasks = edgeMask_.data();
+  const uint32_t* const marks = marks_.data();
+  const bool stacking = game_.RuleOption(kRuleStacking) != 0;
+  const uint32_t enemyInLayer = LayerBit(kEnemyLayerBase, layer);
+  const uint32_t unsafe = safeMap ? (kThreatened | kKnownMine) : 0;
   buckets[0].push_back(static_cast<int32_t>(At(col, row)));
   size_t pending = 1;
+  std::vector<int32_t> cells;
   for (int d = 0; pending > 0; ++d) {
     std::vector<int32_t>& bucket = buckets[d % kBuckets];
     // The bucket may grow while it is walked (entry costs are at least 1, so
     // not from this cost); take it whole.
-    std::vector<int32_t> cells;
+    cells.clear();
     cells.swap(bucket);
     pending -= cells.size();
     for (int32_t at : cells) {
-      if (cost[at] != d) continue;
-      const int pc = at % width_, pr = at / width_;
-      const uint8_t edges = edgeMask_[at];
+      if (costs[at] != d) continue;
+      const int pc = at % w, pr = at / w;
+      const uint8_t edges = edgeMasks[at];
       const int odd = pr & 1;
       for (int k : kExpandOrder) {
         if (!((edges >> k) & 1)) continue;
@@ -342,13 +374,26 @@ void NRXCMoveRange::ExpandByCost(std::vector<int32_t>& cost, bool safeMap) {
           case 4: nc = pc + odd; nr = pr - 1; break;
           default: nc = pc + odd; nr = pr + 1; break;
         }
-        if (!CouldLower(nc, nr, d, cost) || !CanLeaveHex(pc, pr, k)) continue;
-        if (!TryEnter(nc, nr, d, OppositeDirection(k), cost, safeMap)) continue;
-        const int n = cost[At(nc, nr)];
-        buckets[n % kBuckets].push_back(static_cast<int32_t>(At(nc, nr)));
+        if (nc < 0 || nr < 0 || nc >= w || nr >= h) continue;
+        const int32_t next = nr * w + nc;
+        const int e = entry[next];
+        if (e == 0) continue;
+        const int n = d + e;
+        if (n > limit || (costs[next] != -1 && n >= costs[next])) continue;
+        if (!game_.CanCrossHexEdgeTo(pc, pr, k, nc, nr)) continue;
+        const uint32_t m = marks[next];
+        if ((m & kEnemy) && (!stacking || (m & enemyInLayer))) continue;
+        if (m & unsafe) continue;
+        if (!((edgeMasks[next] >> OppositeDirection(k)) & 1)) continue;
+        costs[next] = n;
+        // No goal here: the limit stays.
+        if (n >= limit || (m & kHardZoc)) continue;
+        buckets[n % kBuckets].push_back(next);
         ++pending;
       }
     }
+    cells.clear();
+    bucket.swap(cells);  // its storage back, empty, for a later cost
   }
 }
 

@@ -121,8 +121,14 @@ class NRXCMoveRange {
   int goalRow = -1;
   int limit = 0;
   uint8_t knownAreaOnly = 0;
+  // A range of the same mover computed before, without the known-area,
+  // safe and mine options: Compute takes its entry costs and edge masks
+  // (with the known area applied) instead of building them from the map
+  // again. Ignored when it does not fit.
+  const NRXCMoveRange* passabilityOf = nullptr;
 
  private:
+  bool SharesPassabilityOf(const NRXCMoveRange& base) const;
   size_t At(int c, int r) const;
   bool OnMap(int c, int r) const;
   // The per-layer bit base shifted by the layer when stacking is on.

@@ -43,6 +43,8 @@ bool PostToMain(UINT message, WPARAM w = 0, LPARAM l = 0) {
 }  // namespace
 
 int RunComputerTurn(NRXCGame& game, int side) {
+  // The capital distances are measured on the map as it is now.
+  game.DropCapitalDistances();
   if (game.IsStopped()) return 1;
   RegisterThinkActionClasses();
   // The area map first: the side's known hexes, strengths and targets.
@@ -50,6 +52,7 @@ int RunComputerTurn(NRXCGame& game, int side) {
 }
 
 int RunComputerProduction(NRXCGame& game, int side) {
+  game.DropCapitalDistances();
   if (game.IsStopped()) return 1;
   NRXCThinkProduct(game, side).Run();
   return game.IsStopped() ? 1 : 0;
@@ -415,6 +418,10 @@ void NRXCPhaseThread::PhaseFill() {
 void NRXCPhaseThread::PhaseAction() {
   NRXCGameProgress& p = game_.Progress();
   const int side = p.currentSide;
+  // A capital that falls in its own side's phase goes to the side that
+  // attacked in this phase; an attack of an earlier phase (which a saved
+  // game does not keep) gives it to nobody.
+  game_.Action().lastAttackSide = 0xFF;
   auto computerPlays = [&] {
     game_.thinkPauseRequest = 0;
     game_.View().NotifyPhaseChange();
@@ -466,6 +473,7 @@ void NRXCPhaseThread::PhaseAction() {
 void NRXCPhaseThread::PhaseProduct() {
   NRXCGameProgress& p = game_.Progress();
   const int side = p.currentSide;
+  game_.Action().lastAttackSide = 0xFF;
   NRXCGameView& v = game_.View();
   if (!game_.RuleOption(kRuleProduction) || !SideTakesPart(side)) {
     p.phase = kPhaseEnd;

@@ -473,6 +473,13 @@ class NRXCGame : public ktCDataObject {
   bool IsBridgeCrossable(int col, int row, int d, int side) const;
   // A closed border (value 3) blocks where the territory changes.
   bool CanCrossHexEdge(int col, int row, int d) const;
+  // The same across edge d (0-5) of an on-map hex whose neighbour there,
+  // (ncol, nrow), the caller already knows and is on the map.
+  bool CanCrossHexEdgeTo(int col, int row, int d, int ncol, int nrow) const {
+    const int back = (d + 3) % 6;
+    if (((HexBorderByte(col, row) >> d) & 1) && MapCell(col, row)->DirectionValue(d) == 3) return false;
+    return !(((HexBorderByte(ncol, nrow) >> back) & 1) && MapCell(ncol, nrow)->DirectionValue(back) == 3);
+  }
   // Entering a treaty partner's territory across a treaty border (value 2)
   // from the neighbouring hex.
   bool CheckTerritoryEntry(int toCol, int toRow, int fromCol, int fromRow, int side) const;
@@ -625,6 +632,9 @@ class NRXCGame : public ktCDataObject {
   int FindKind10Hex(int col, int row) const;
   // Clears every hex's occupants and reserved occupants.
   void ClearHexTroops();
+  // Clears every occupant and reserved entry, on any hex, that names the
+  // troop (its slot is being freed).
+  void ClearHexEntriesOf(int table, int index);
   // Recounts the troop tables and enters every troop and missile standing
   // on the map into the occupancy; a map (not a saved game) also stores
   // troops in their buildings and sets their maximum units.
@@ -1236,9 +1246,15 @@ class NRXCGame : public ktCDataObject {
   void GetCapitalPosition(int side, int* col, int* row) const;
   // The distance from the side's centre to the hex for a movement type (-1
   // unreachable), one flood per side and movement type, kept until the
-  // side's capital moves (MarkCapitalDistancesStale) and a new game starts.
+  // side's capital moves (MarkCapitalDistancesStale) and a new game starts,
+  // and dropped as each computer phase begins (DropCapitalDistances).
   int GetCapitalDistance(int side, int moveType, int col, int row);
   void InvalidateCapitalDistances();
+  // Every side's maps are dropped (the next request floods the map as it is
+  // now): a computer turn and a computer production phase start with them
+  // fresh, so that what they read follows from the game's present state
+  // alone, as a saved and loaded game has it.
+  void DropCapitalDistances();
   // The side's capital moved: its distance maps are rebuilt at the next
   // invalidation.
   void MarkCapitalDistancesStale(int side);

@@ -156,6 +156,9 @@ void NRXCThinkAreaMap::Update(NRXCGame& game, int side) {
   UpdateTerrainShares(game);
   regions_.LabelRegions(game, side);
   UpdateKnownHexes(game, side);
+  // Of the side analysed now only: a mark left by another side (or by an
+  // earlier game) would make a resumed game read otherwise than the whole.
+  ownTerritorySeen_ = 0;
   for (int r = 0; r < game.MapHeight() && !ownTerritorySeen_; ++r)
     for (int c = 0; c < game.MapWidth(); ++c)
       if (game.IsOwnTerritory(side, c, r)) {

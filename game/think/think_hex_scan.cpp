@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "game/rules/move_range.h"
+#include "game/think/selection_order.h"
 #include "game/state/game.h"
 
 using namespace nrxc;
@@ -87,15 +88,7 @@ void NRXCThinkHexScan::SwapItems(int a, int b) { std::swap(items_[a], items_[b])
 
 template <class Key>
 void NRXCThinkHexScan::SelectionSort(Key key, bool descending) {
-  const int n = Count();
-  for (int i = 0; i < n; ++i) {
-    int pick = i;
-    for (int j = i + 1; j < n; ++j) {
-      const bool take = descending ? key(items_[j]) >= key(items_[pick]) : key(items_[j]) <= key(items_[pick]);
-      if (take) pick = j;
-    }
-    if (pick != i) std::swap(items_[i], items_[pick]);
-  }
+  SelectionOrder(items_, key, descending);
 }
 
 void NRXCThinkHexScan::SortByScore() {

@@ -294,6 +294,10 @@ namespace {
 void BuildRanges(NRXCGame& game, int side, int troop, std::unique_ptr<NRXCMoveRange>* known,
                  std::unique_ptr<NRXCMoveRange>* open, std::unique_ptr<NRXCMoveRange>* plain) {
   const NRXCTroop& t = *game.GetTroop(side, troop);
+  // The plain range first: the other two take its passability.
+  *plain = std::make_unique<NRXCMoveRange>(game, side, troop);
+  (*plain)->movePoints = t.fuel;
+  (*plain)->Compute();
   for (int k = 0; k < 2; ++k) {
     auto r = std::make_unique<NRXCMoveRange>(game, side, troop);
     r->movePoints = t.fuel;
@@ -301,13 +305,11 @@ void BuildRanges(NRXCGame& game, int side, int troop, std::unique_ptr<NRXCMoveRa
     r->safe = 1;
     r->avoidMines = 1;
     r->knownAreaOnly = k == 0 ? 1 : 0;
+    r->passabilityOf = plain->get();
     r->Compute();
     r->MarkDestinations(false);
     (k == 0 ? *known : *open) = std::move(r);
   }
-  *plain = std::make_unique<NRXCMoveRange>(game, side, troop);
-  (*plain)->movePoints = t.fuel;
-  (*plain)->Compute();
 }
 
 }  // namespace

@@ -69,6 +69,15 @@ void NRXCGame::SetHexTroop(int col, int row, int layer, int tableRef, int index)
   o->occupantIndex[l] = static_cast<uint16_t>(index);
 }
 
+void NRXCGame::ClearHexEntriesOf(int table, int index) {
+  const int ref = table >= kMissileTableBase ? table : table + 1;
+  for (NRXCHexOccupancy& o : occupancy_)
+    for (int l = 0; l < NRXCHexOccupancy::kLayers; ++l) {
+      if (o.occupantTable[l] == ref && o.occupantIndex[l] == index) o.occupantTable[l] = o.occupantIndex[l] = 0;
+      if (o.reservedTable[l] == ref && o.reservedIndex[l] == index) o.reservedTable[l] = o.reservedIndex[l] = 0;
+    }
+}
+
 void NRXCGame::SetHexTroopAny(int col, int row, int layer, int tableRef, int index) {
   if (!RuleOption(kRuleProductionCount)) {
     SetHexTroop(col, row, layer, tableRef, index);

@@ -62,15 +62,10 @@ bool NRXCGame::IsBridgeCrossable(int col, int row, int d, int side) const {
 bool NRXCGame::CanCrossHexEdge(int col, int row, int d) const {
   if (d == kDirSelf) return true;
   if (d < 0 || d >= kDirectionCount) return true;
-  if (MapCell(col, row)->DirectionValue(d) == 3 && ((HexBorderByte(col, row) >> d) & 1)) return false;
   NRXCHexPoint n;
   HexNeighbor(&n, col, row, d);
-  if (n.col >= 0) {
-    const int back = OppositeDirection(d);
-    if (MapCell(n.col, n.row)->DirectionValue(back) == 3 && ((HexBorderByte(n.col, n.row) >> back) & 1))
-      return false;
-  }
-  return true;
+  if (n.col >= 0) return CanCrossHexEdgeTo(col, row, d, n.col, n.row);
+  return !(MapCell(col, row)->DirectionValue(d) == 3 && ((HexBorderByte(col, row) >> d) & 1));
 }
 
 bool NRXCGame::CheckTerritoryEntry(int toCol, int toRow, int fromCol, int fromRow, int side) const {

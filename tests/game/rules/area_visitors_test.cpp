@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/rules/move_range.h"
+#include "game/rules/phase_thread.h"
 #include "game/rules/rules_constants.h"
 #include "game/rules/target_visitors.h"
 #include "game/state/game.h"
@@ -186,6 +187,28 @@ TEST_F(AreaVisitorsTest, CapitalDistancesAreKeptUntilTheCapitalMoves) {
   q->InvalidateCapitalDistances();
   EXPECT_EQ(q->GetCapitalDistance(1, 3, 6, 2), 0);
   EXPECT_EQ(q->GetCapitalDistance(9, 3, 6, 2), -1);
+}
+
+// The maps of an earlier turn are not read by a later computer phase: a
+// capital that moved (or a map that changed) is measured as it is now, as
+// a game loaded from a save at that phase measures it.
+TEST_F(AreaVisitorsTest, AComputerPhaseMeasuresCapitalDistancesOnTheMapAsItIsNow) {
+  q->GetSide(1)->capitalCol = 2;
+  q->GetSide(1)->capitalRow = 2;
+  q->InvalidateCapitalDistances();
+  ASSERT_EQ(q->GetCapitalDistance(1, 3, 6, 2), 4);
+  q->GetSide(1)->capitalCol = 6;
+  q->MarkCapitalDistancesStale(1);
+  EXPECT_EQ(q->GetCapitalDistance(1, 3, 6, 2), 4) << "kept within the phase";
+  using Phase = int (*)(NRXCGame&, int);
+  for (Phase phase : {Phase{RunComputerProduction}, Phase{RunComputerTurn}}) {
+    q->GetSide(1)->capitalCol = q->GetSide(1)->capitalCol == 6 ? 2 : 6;
+    q->AbortPhaseThread();  // the phase returns at its first stop check
+    phase(*q, 1);
+    const int expected = q->GetSide(1)->capitalCol == 6 ? 0 : 4;
+    EXPECT_EQ(q->GetCapitalDistance(1, 3, 6, 2), expected);
+    EXPECT_EQ(q->GetCapitalDistance(1, 3, 2, 2), 4 - expected);
+  }
 }
 
 TEST_F(AreaVisitorsTest, DeployCapability) {

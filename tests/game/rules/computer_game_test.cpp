@@ -22,6 +22,7 @@
 #include "game/rules/phase_thread.h"
 #include "game/state/files/scenario_file.h"
 #include "game/state/history/history.h"
+#include "game/state/game_state_parts.h"
 #include "game/state/loaded_game_fixture.h"
 
 using namespace nrxc;
@@ -80,8 +81,31 @@ std::string ResultText(const NRXCGame& game) {
   return out;
 }
 
+// The first hex whose occupant entry names a troop that does not stand
+// there on the map (freed, carried, stored or elsewhere); empty when none.
+// A game loaded from a save rebuilds the entries from the troops, so any
+// such entry makes a resumed game play on differently.
+std::string FirstStrayOccupant(const NRXCGame& game) {
+  for (int r = 0; r < game.MapHeight(); ++r)
+    for (int c = 0; c < game.MapWidth(); ++c) {
+      const NRXCHexOccupancy* o = game.HexOccupancy(c, r);
+      for (int l = 0; o && l < NRXCHexOccupancy::kLayers; ++l) {
+        const int ref = o->occupantTable[l];
+        if (ref == 0 || ref > kTroopTableCount) continue;
+        const NRXCTroop* t = game.GetTroop(ref - 1, o->occupantIndex[l]);
+        if (t && t->IsOnMap() && t->col == c && t->row == r && !(t->flags & kTroopOffMapMask)) continue;
+        return "hex " + std::to_string(c) + "," + std::to_string(r) + " layer " + std::to_string(l) + " names " +
+               std::to_string(ref - 1) + "/" + std::to_string(o->occupantIndex[l]) + " at turn " +
+               std::to_string(game.Progress().turn) + " phase " + std::to_string(game.Progress().phase) + " side " +
+               std::to_string(game.Progress().currentSide);
+      }
+    }
+  return {};
+}
+
 struct Outcome {
   bool finished = false;  // the phase thread ran out by itself
+  std::string strayOccupant;  // the first one seen at a phase change
   bool stuck = false;
   std::string stuckAt;
   int turn = 0;
@@ -133,10 +157,16 @@ class ComputerGameTest : public LoadedGameTest {
       uint64_t n = 0;
       for (int s = 0; s <= 8; ++s) n += static_cast<uint64_t>(std::max(0, game.CountTroops(s)));
       troops = n;
+      if (out.strayOccupant.empty()) out.strayOccupant = FirstStrayOccupant(game);
       const NRXCGameProgress& p = game.Progress();
+      if (takeFirstParts) {
+        takeFirstParts = false;
+        firstParts = game_state_parts::Take(game);
+      }
       if (saved || saveAtTurn <= 0 || p.turn < saveAtTurn || p.phase != kPhaseAction || p.currentSide >= 8) return;
       saved = true;
       EXPECT_TRUE(game.SaveGame(savePath.c_str(), false));
+      savedParts = game_state_parts::Take(game);
     };
     // The work of the side-turn under way: the virtual time since its
     // phase was announced.
@@ -245,6 +275,10 @@ class ComputerGameTest : public LoadedGameTest {
     game.mapHeader.SetTurnLimit(std::min(game.mapHeader.TurnLimit(), kTurnCap));
   }
 
+  // The game's parts as it was saved, and at the first phase change of a
+  // play that sets takeFirstParts.
+  game_state_parts::Parts savedParts, firstParts;
+  bool takeFirstParts = false;
   // Read at the end of each Play into its summary.
   std::function<std::string(NRXCGame&)> atEnd;
   RecordingMainWindow window_;
@@ -304,6 +338,7 @@ TEST_P(ComputerAgainstComputer, RunsToItsEndAndReplaysTheSame) {
   ASSERT_FALSE(first.stuck) << "stuck at " << first.stuckAt;
   ASSERT_TRUE(first.finished);
   EXPECT_TRUE(first.gameResult != 0 || first.turn > limit) << first.summary;
+  EXPECT_EQ(first.strayOccupant, "");
 
   game = Load(sc);
   ASSERT_TRUE(game);
@@ -332,12 +367,16 @@ TEST_P(ComputerGameResumed, HalfWayPlaysOnTheSame) {
   const Outcome first = Play(*game, half, save);
   ASSERT_FALSE(first.stuck) << "stuck at " << first.stuckAt;
   ASSERT_TRUE(first.finished);
+  EXPECT_EQ(first.strayOccupant, "");
   if (first.turn < half) GTEST_SKIP() << "the game ended before turn " << half << ": " << first.summary;
   game = NewGame(sc.simple);
   game->environment.writeHistory = 1;
   ASSERT_TRUE(game->LoadGame(save.c_str()));
   EXPECT_EQ(game->Progress().turn, half);
+  takeFirstParts = true;
   const Outcome resumed = Play(*game);
+  EXPECT_EQ(game_state_parts::Compare(savedParts, firstParts, game_state_parts::NotCompared()), "")
+      << "the game as saved and as loaded, at the start of the phase";
   ASSERT_TRUE(resumed.finished);
   ExpectSameBytes(first.state, resumed.state, "the saved games of a whole play and one resumed half-way");
   ExpectSameBytes(first.history, resumed.history, "the histories of a whole play and one resumed half-way");
@@ -361,10 +400,8 @@ constexpr Scenario kLarge[] = {
 // The smaller scenarios, in every run; the larger ones: scripts/cvc.
 INSTANTIATE_TEST_SUITE_P(Small, ComputerAgainstComputer, ::testing::ValuesIn(kSmall), ScenarioName);
 INSTANTIATE_TEST_SUITE_P(DISABLED_Large, ComputerAgainstComputer, ::testing::ValuesIn(kLarge), ScenarioName);
-// Out of the regular run while a game resumed from a save taken once the
-// fighting has begun (about turn 10 on Kitamisaki) plays on differently
-// from the whole play; scripts/cvc runs it on every scenario.
-INSTANTIATE_TEST_SUITE_P(DISABLED_Small, ComputerGameResumed, ::testing::ValuesIn(kSmall), ScenarioName);
+// The smaller scenarios resumed, in every run; the larger ones: scripts/cvc.
+INSTANTIATE_TEST_SUITE_P(Small, ComputerGameResumed, ::testing::ValuesIn(kSmall), ScenarioName);
 INSTANTIATE_TEST_SUITE_P(DISABLED_Large, ComputerGameResumed, ::testing::ValuesIn(kLarge), ScenarioName);
 
 // No shipped scenario is decided before anything has moved: a capture goal

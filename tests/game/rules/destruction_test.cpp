@@ -157,3 +157,34 @@ TEST_F(DestructionTest, BreakingAnAllianceEmptiesBothSidesGarrisons) {
   EXPECT_EQ(game().GetSide(3)->treatyMask, 0b00010);
   EXPECT_EQ(game().GetSide(4)->treatyMask, 0);
 }
+
+// A troop taken off where its record no longer stands (its hex changed while
+// it moved or fought) leaves no hex naming its freed slot, in the occupant
+// or the reserved slots: the next troop of that slot does not inherit it.
+TEST_F(DestructionTest, NoHexNamesAFreedSlot) {
+  struct Case {
+    bool remove;  // RemoveTroop instead of DestroyTroop
+    bool reserved;
+  };
+  for (const Case c : {Case{false, false}, Case{false, true}, Case{true, false}, Case{true, true}}) {
+    Place(1, 4, kGunId, 5, 5);
+    game().SetHexTroop(7, 7, kLayerGround, 2, 4);  // left behind at an earlier hex
+    if (c.reserved) {
+      game().SetRuleOption(kRuleProductionCount, 1);
+      game().SetHexTroopAny(3, 3, kLayerGround, 2, 4);
+    }
+    NRXCTroop* t = game().GetTroop(1, 4);
+    t->col = 6;
+    t->row = 6;
+    if (c.remove)
+      game().RemoveTroop(1, 4);
+    else
+      game().DestroyTroop(1, 4, 0);
+    NRXCHexTroopRef r;
+    for (auto [col, row] : {std::pair{5, 5}, {7, 7}, {3, 3}}) {
+      EXPECT_FALSE(game().GetHexTroop(col, row, kLayerGround, &r)) << col << "," << row << " remove " << c.remove;
+      EXPECT_FALSE(game().GetHexTroop2(col, row, kLayerGround, &r)) << col << "," << row << " remove " << c.remove;
+    }
+    game().SetRuleOption(kRuleProductionCount, 0);
+  }
+}

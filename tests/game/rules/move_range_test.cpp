@@ -7,7 +7,9 @@
 
 #include "game/rules/rules_constants.h"
 #include "game/state/game.h"
+#include "game/state/loaded_game_fixture.h"
 #include "game/state/query_fixture.h"
+#include "game/think/think_area_map.h"
 
 using namespace nrxc;
 
@@ -431,6 +433,60 @@ TEST(MoveRangeLargeMapTest, ExpansionOverTheWholeLargestMap) {
   range.Compute();
   for (NRXCHexPoint p : {NRXCHexPoint{0, 0}, NRXCHexPoint{254, 254}, NRXCHexPoint{0, 254}, NRXCHexPoint{254, 0}})
     EXPECT_EQ(range.GetPlainCost(p.col, p.row), HexDistance({127, 127}, p));
+}
+
+}  // namespace
+
+namespace {
+
+class SharedPassabilityTest : public LoadedGameTest {};
+
+// A range that takes the passability of a plain range of the same troop
+// (the computer's three ranges per troop) reaches every hex at the same
+// costs, with the same entry costs, edges and marks, as one that builds its
+// own: with the known area of a level-2 side (hexes left out) and without.
+TEST_F(SharedPassabilityTest, RangesOfEveryTroopMatchTheirOwnlyBuiltTwins) {
+  auto game = NewGame();
+  ASSERT_TRUE(game->LoadMap(Shipped("qpVmap/Kitamisaki.n5s").c_str()));
+  game->GetSide(0)->controller = kControllerComputer;
+  game->GetSide(0)->thinkLevel = 2;
+  NRXCThinkAreaMap* area = game->GetAreaMap();
+  ASSERT_TRUE(area);
+  area->Update(*game, 0);
+  int unknown = 0, compared = 0;
+  for (int r = 0; r < game->MapHeight(); ++r)
+    for (int c = 0; c < game->MapWidth(); ++c) unknown += area->IsHexKnown(c, r) ? 0 : 1;
+  EXPECT_GT(unknown, 0) << "the known area leaves nothing out";
+  for (int i = 0; i < game->GetTroopCount(0); ++i) {
+    const NRXCTroop* t = game->GetTroop(0, i);
+    if (!t->IsOnMap() || (t->flags & kTroopOffMapMask)) continue;
+    NRXCMoveRange plain(*game, 0, i);
+    plain.movePoints = t->fuel;
+    plain.Compute();
+    for (int known = 0; known < 2; ++known) {
+      NRXCMoveRange own(*game, 0, i), shared(*game, 0, i);
+      for (NRXCMoveRange* r : {&own, &shared}) {
+        r->movePoints = t->fuel;
+        r->useMarks = 1;
+        r->safe = 1;
+        r->avoidMines = 1;
+        r->knownAreaOnly = static_cast<uint8_t>(known);
+      }
+      shared.passabilityOf = &plain;
+      own.Compute();
+      shared.Compute();
+      for (int r = 0; r < game->MapHeight(); ++r)
+        for (int c = 0; c < game->MapWidth(); ++c) {
+          ASSERT_EQ(own.GetEntryCost(c, r), shared.GetEntryCost(c, r)) << i << " at " << c << "," << r;
+          ASSERT_EQ(own.GetEdgeMask(c, r), shared.GetEdgeMask(c, r)) << i << " at " << c << "," << r;
+          ASSERT_EQ(own.Marks(c, r), shared.Marks(c, r)) << i << " at " << c << "," << r;
+          ASSERT_EQ(own.GetPlainCost(c, r), shared.GetPlainCost(c, r)) << i << " at " << c << "," << r;
+          ASSERT_EQ(own.GetSafeCost(c, r), shared.GetSafeCost(c, r)) << i << " at " << c << "," << r;
+        }
+      ++compared;
+    }
+  }
+  EXPECT_GT(compared, 10);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <functional>
 #include <thread>
 
+#include "game/rules/action_state.h"
 #include "game/rules/course_script.h"
 #include "game/rules/course_state.h"
 #include "game/state/loaded_game_fixture.h"
@@ -390,6 +391,23 @@ TEST_F(PhaseSteps, ATurnWithNoSideLeftEndsTheGame) {
   EXPECT_EQ(thread_->GameOverShown(), 1);
   EXPECT_TRUE(thread_->Stopping());
   EXPECT_EQ(p.phase, 0);
+}
+
+// The side of an attack in an earlier phase (which a saved game does not
+// keep) is forgotten as an action or a production phase begins: a capital
+// that falls in its own side's phase goes only to a side that attacked in
+// that phase, in a whole game as in one loaded at the phase's start.
+TEST_F(PhaseSteps, TheLastAttackersSideIsForgottenAsActionAndProductionBegin) {
+  NRXCGameProgress& p = game_->Progress();
+  game_->GetSide(0)->inPlay = 2;
+  p.currentSide = 0;
+  p.phase = 5;
+  game_->Action().lastAttackSide = 1;
+  thread_->PhaseAction();
+  EXPECT_EQ(game_->Action().lastAttackSide, 0xFF);
+  game_->Action().lastAttackSide = 1;
+  thread_->PhaseProduct();
+  EXPECT_EQ(game_->Action().lastAttackSide, 0xFF);
 }
 
 TEST_F(PhaseSteps, ANonPlayingSidePassesActionAndProductionWithoutWaiting) {

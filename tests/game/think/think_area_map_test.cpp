@@ -188,6 +188,13 @@ TEST_F(AreaMapTest, OwnTerritorySeenOnceTheSideOwnsLand) {
   q->MapCell(3, 3)->territory = 1;
   area.Update(*q, 0);
   EXPECT_TRUE(area.OwnTerritorySeen());
+  // It describes the side of the last update alone: side 1 owns nothing,
+  // as a new area map (a game loaded at this point) would find.
+  area.Update(*q, 1);
+  EXPECT_FALSE(area.OwnTerritorySeen());
+  NRXCThinkAreaMap fresh;
+  fresh.Update(*q, 1);
+  EXPECT_EQ(area.OwnTerritorySeen(), fresh.OwnTerritorySeen());
 }
 
 class RegionMapTest : public ::testing::Test {
