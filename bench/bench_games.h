@@ -10,8 +10,9 @@
 namespace bench {
 
 // Master data only (no settings, fonts or pictures): enough for the rules'
-// and the computer's analyses.
-inline bool LoadMasterDataAndMap(NRXCGame& game, const char* file) {
+// and the computer's analyses. The program folder stays set, for what the
+// caller loads next.
+inline void LoadMasterData(NRXCGame& game) {
   setenv("WG_HEADLESS", "1", 1);
   SetProgramFolder(WG_PROGRAM_DIR);
   game.InitTables();
@@ -20,7 +21,15 @@ inline bool LoadMasterDataAndMap(NRXCGame& game, const char* file) {
   game.LoadWeapons(0);
   game.LoadProductTypes();
   game.LoadRuleSets();
-  const bool ok = game.LoadMap((std::string(WG_PROGRAM_DIR) + "/qpmap/" + file).c_str());
+}
+
+// A benchmark map of the program folder's "qpmap".
+inline std::string BenchMapPath(const char* file) { return std::string(WG_PROGRAM_DIR) + "/qpmap/" + file; }
+
+// The master data and a benchmark map; the program folder is left unset.
+inline bool LoadMasterDataAndMap(NRXCGame& game, const char* file) {
+  LoadMasterData(game);
+  const bool ok = game.LoadMap(BenchMapPath(file).c_str());
   SetProgramFolder("");
   return ok;
 }
@@ -32,7 +41,7 @@ inline bool InitAndLoadMap(NRXCGame& game, const char* file) {
   SetProgramFolder(WG_PROGRAM_DIR);
   try {
     game.Init();
-    return game.LoadMap((std::string(WG_PROGRAM_DIR) + "/qpmap/" + file).c_str());
+    return game.LoadMap(BenchMapPath(file).c_str());
   } catch (...) {
     return false;
   }

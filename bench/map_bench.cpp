@@ -7,23 +7,17 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/bench_games.h"
 #include "game/state/files/byte_stream.h"
 #include "game/state/master/data_path.h"
 #include "game/state/game.h"
 
 namespace {
 
-std::string BenchMapPath() { return std::string(WG_PROGRAM_DIR) + "/qpmap/Bench255.n5m"; }
+std::string BenchMapPath() { return bench::BenchMapPath("Bench255.n5m"); }
 
 void LoadMasterData(NRXCGame& game) {
-  setenv("WG_HEADLESS", "1", 1);
-  SetProgramFolder(WG_PROGRAM_DIR);
-  game.InitTables();
-  game.LoadLand();
-  game.LoadArmaments(0);
-  game.LoadWeapons(0);
-  game.LoadProductTypes();
-  game.LoadRuleSets();
+  bench::LoadMasterData(game);
   game.LoadAnthems();
 }
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "bench/bench_games.h"
 #include "classlib/direct_draw.h"
 #include "classlib/window.h"
 #include "game/mainwin/map_window.h"
@@ -38,15 +39,9 @@ struct MapBenchSetup {
 
   MapBenchSetup() {
     (void)kDesktopSized;
-    SetProgramFolder(WG_PROGRAM_DIR);
-    game.InitTables();
-    game.LoadLand();
-    game.LoadArmaments(0);
-    game.LoadWeapons(0);
-    game.LoadProductTypes();
-    game.LoadRuleSets();
+    bench::LoadMasterData(game);
     game.CreateFonts();
-    if (!game.LoadMap((std::string(WG_PROGRAM_DIR) + "/qpmap/Bench255.n5m").c_str())) return;
+    if (!game.LoadMap(bench::BenchMapPath("Bench255.n5m").c_str())) return;
     game.environment.fixedInfoPanel = 0;
     game.zoomLevel = 1;
     game.Progress().viewSide = 0;

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/bench_games.h"
 #include "game/rules/move_range.h"
 #include "game/state/game.h"
 #include "game/state/master/data_path.h"
@@ -25,16 +26,7 @@ struct LoadedBenchMap {
   int side = 0;
   int troop = -1;
   LoadedBenchMap() {
-    setenv("WG_HEADLESS", "1", 1);
-    SetProgramFolder(WG_PROGRAM_DIR);
-    game.InitTables();
-    game.LoadLand();
-    game.LoadArmaments(0);
-    game.LoadWeapons(0);
-    game.LoadProductTypes();
-    game.LoadRuleSets();
-    ok = game.LoadMap((std::string(WG_PROGRAM_DIR) + "/qpmap/Bench255.n5m").c_str());
-    SetProgramFolder("");
+    ok = bench::LoadMasterDataAndMap(game, "Bench255.n5m");
     if (!ok) return;
     game.SetRuleOption(kRuleZoc, 1);
     game.SetRuleOption(kRuleInterception, 1);

@@ -6,6 +6,7 @@
 
 #include "classlib/app.h"
 #include "game/mainwin/picture_panels.h"
+#include "game/setup/map_setting_header.h"
 #include "game/state/game.h"
 #include "game/state/master/scenario_catalog.h"
 #include "game/windows/picture_window_support.h"
@@ -50,20 +51,9 @@ int NRXCMapSettingDialog::OnInitDialog() {
   if (!game) return 1;
 
   const NRXCMapPictureRecord& map = game->mapHeader;
+  preview_ = MakeMapSettingHeader(this, map, text,
+                                  {kMapNameId, kSizeId, kPreviewId, kShowLabelId, kImageModeId, kBuildingModeId});
   char line[600];
-  std::snprintf(line, sizeof line, "マップ名：%s", map.MapName());
-  MakeDialogControl(handle, "Static", line, SS_LEFT | SS_NOPREFIX, 8, 4, 300, 12, kMapNameId, text);
-  std::snprintf(line, sizeof line, "サイズ：%dx%d", map.Width(), map.Height());
-  MakeDialogControl(handle, "Static", line, SS_LEFT, 340, 4, 96, 12, kSizeId, text);
-  preview_ = new NRXCMapPreviewPanel(this, kPreviewId, 8, 20, BS_OWNERDRAW);
-  preview_->fromGame = true;
-  preview_->drawable = true;
-  preview_->Draw();
-  MakeDialogControl(handle, "Static", "表示切替：", SS_LEFT, 160, 20, 60, 12, kShowLabelId, text);
-  MakeDialogControl(handle, "Button", "イメージ", BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 220, 20, 72, 12, kImageModeId,
-                    text);
-  MakeDialogControl(handle, "Button", "建物", BS_AUTORADIOBUTTON, 220, 35, 72, 12, kBuildingModeId, text);
-  CheckDlgButton(handle, kImageModeId, BST_CHECKED);
   std::snprintf(line, sizeof line, "  難易度：%s", GetDifficultyStars(map.Difficulty()));
   MakeDialogControl(handle, "Static", line, SS_LEFT, 160, 50, 120, 12, kDifficultyId, text);
   MakeDialogControl(handle, "Static", " ﾀｰﾝ制限：", SS_LEFT, 160, 68, 72, 12, kTurnLimitLabelId, text);
@@ -193,11 +183,7 @@ int NRXCMapSettingDialog::OnCommand(ktCMessage*, int id, int) {
   switch (id) {
     case kImageModeId:
     case kBuildingModeId:
-      if (preview_) {
-        preview_->secondColours = IsDlgButtonChecked(handle, kBuildingModeId) == BST_CHECKED ? 1 : 0;
-        preview_->Draw();
-        InvalidateRect(preview_->GetHandle(), nullptr, TRUE);
-      }
+      FollowMapSettingSwitch(handle, preview_, kBuildingModeId);
       return 1;
     case kDayOnlyId:
     case kNightOnlyId:

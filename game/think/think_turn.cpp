@@ -37,7 +37,7 @@ std::atomic<uint8_t> g_debugEditMode{0};
 
 bool InGame(const NRXCSide& s) { return s.controller != kControllerNone && s.inPlay == 1; }
 
-std::string Format(const char* format, ...) {
+__attribute__((format(printf, 1, 2))) std::string Format(const char* format, ...) {
   char buffer[512];
   va_list args;
   va_start(args, format);

@@ -62,7 +62,7 @@ constexpr int kGameMenu = 5;
 std::atomic<bool> g_stop{false};
 int g_failures = 0;
 
-void Say(const char* format, ...) {
+__attribute__((format(printf, 1, 2))) void Say(const char* format, ...) {
   va_list args;
   va_start(args, format);
   std::vfprintf(stdout, format, args);
