@@ -558,9 +558,16 @@ bool NRXCMoveRange::MayEndOn(int c, int r, bool acceptOwn) const {
 
 void NRXCMoveRange::MarkDestinations(bool acceptOwn) {
   if (plainCost_.empty()) return;
+  // A hex holding no troop of the mover's layer is always a destination;
+  // only the others need MayEndOn's questions.
+  const uint32_t occupied = LayerBit(kOwnLayerBase, layer) | LayerBit(kAlliedLayerBase, layer) |
+                            LayerBit(kEnemyLayerBase, layer);
   for (int r = 0; r < height_; ++r)
-    for (int c = 0; c < width_; ++c)
-      if (plainCost_[At(c, r)] != -1 && MayEndOn(c, r, acceptOwn)) marks_[At(c, r)] |= kDestination;
+    for (int c = 0; c < width_; ++c) {
+      const size_t at = At(c, r);
+      if (plainCost_[at] == -1) continue;
+      if (!(marks_[at] & occupied) || MayEndOn(c, r, acceptOwn)) marks_[at] |= kDestination;
+    }
 }
 
 void NRXCMoveRange::MarkCostBand(int lo, int hi, uint16_t flag) {
