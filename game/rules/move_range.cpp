@@ -132,8 +132,34 @@ void NRXCMoveRange::Compute() {
   if (useMarks) MarkTroops();
   limit = movePoints;
   if (safe || avoidMines) MarkKnownMines();
+  if (costsOf && SharesCostsOf(*costsOf)) {
+    plainCost_ = costsOf->plainCost_;
+    safeCost_ = costsOf->safeCost_;
+    return;
+  }
   Expand(0);
-  if (safe) Expand(1);
+  if (!safe) return;
+  // Without a goal the safe flood differs from the plain one only where a hex
+  // is threatened or holds a known mine; with none on the map it is the same.
+  const bool anyUnsafe = std::any_of(marks_.begin(), marks_.end(),
+                                     [](uint32_t m) { return (m & (kThreatened | kKnownMine)) != 0; });
+  if (goalCol < 0 && goalRow < 0 && !anyUnsafe)
+    safeCost_ = plainCost_;
+  else
+    Expand(1);
+}
+
+bool NRXCMoveRange::SharesCostsOf(const NRXCMoveRange& base) const {
+  // The floods read only these, the start, the limit and the goal (and the
+  // map's borders, which a turn does not change between two computes).
+  return &base != this && &base.game_ == &game_ && base.HasMaps() && base.width_ == width_ &&
+         base.height_ == height_ && base.col == col && base.row == row && base.movePoints == movePoints &&
+         base.goalCol < 0 && base.goalRow < 0 && goalCol < 0 && goalRow < 0 && base.safe == safe &&
+         base.layer == layer && base.plainCost_.size() == entryCost_.size() && base.entryCost_ == entryCost_ &&
+         base.edgeMask_ == edgeMask_ && base.marks_.size() == marks_.size() &&
+         std::equal(marks_.begin(), marks_.end(), base.marks_.begin(),
+                    // The destinations are marked after the flood and are not read by it.
+                    [](uint32_t a, uint32_t b) { return ((a ^ b) & ~kDestination) == 0; });
 }
 
 bool NRXCMoveRange::SharesPassabilityOf(const NRXCMoveRange& base) const {
@@ -339,7 +365,11 @@ void NRXCMoveRange::Expand(int map) {
 // loop is where a computer turn spends most of its time.
 void NRXCMoveRange::ExpandByCost(std::vector<int32_t>& cost, bool safeMap) {
   constexpr int kBuckets = 256;  // above the largest entry cost
-  std::vector<std::vector<int32_t>> buckets(kBuckets);
+  // The buckets and the walked cells keep their storage from one flood to the
+  // next on this thread: a turn floods hundreds of times and every flood
+  // leaves all buckets empty (the loop ends when nothing is pending).
+  thread_local std::vector<std::vector<int32_t>> buckets(kBuckets);
+  thread_local std::vector<int32_t> cells;
   const int w = width_, h = height_;
   int32_t* const costs = cost.data();
   const uint8_t* const entry = entryCost_.data();
@@ -348,9 +378,9 @@ void NRXCMoveRange::ExpandByCost(std::vector<int32_t>& cost, bool safeMap) {
   const bool stacking = game_.RuleOption(kRuleStacking) != 0;
   const uint32_t enemyInLayer = LayerBit(kEnemyLayerBase, layer);
   const uint32_t unsafe = safeMap ? (kThreatened | kKnownMine) : 0;
+  for (std::vector<int32_t>& b : buckets) b.clear();
   buckets[0].push_back(static_cast<int32_t>(At(col, row)));
   size_t pending = 1;
-  std::vector<int32_t> cells;
   for (int d = 0; pending > 0; ++d) {
     std::vector<int32_t>& bucket = buckets[d % kBuckets];
     // The bucket may grow while it is walked (entry costs are at least 1, so
@@ -528,9 +558,16 @@ bool NRXCMoveRange::MayEndOn(int c, int r, bool acceptOwn) const {
 
 void NRXCMoveRange::MarkDestinations(bool acceptOwn) {
   if (plainCost_.empty()) return;
+  // A hex holding no troop of the mover's layer is always a destination;
+  // only the others need MayEndOn's questions.
+  const uint32_t occupied = LayerBit(kOwnLayerBase, layer) | LayerBit(kAlliedLayerBase, layer) |
+                            LayerBit(kEnemyLayerBase, layer);
   for (int r = 0; r < height_; ++r)
-    for (int c = 0; c < width_; ++c)
-      if (plainCost_[At(c, r)] != -1 && MayEndOn(c, r, acceptOwn)) marks_[At(c, r)] |= kDestination;
+    for (int c = 0; c < width_; ++c) {
+      const size_t at = At(c, r);
+      if (plainCost_[at] == -1) continue;
+      if (!(marks_[at] & occupied) || MayEndOn(c, r, acceptOwn)) marks_[at] |= kDestination;
+    }
 }
 
 void NRXCMoveRange::MarkCostBand(int lo, int hi, uint16_t flag) {

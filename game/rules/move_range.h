@@ -126,9 +126,14 @@ class NRXCMoveRange {
   // (with the known area applied) instead of building them from the map
   // again. Ignored when it does not fit.
   const NRXCMoveRange* passabilityOf = nullptr;
+  // A range computed before on the same game state whose floods, if its
+  // entry costs, edges, marks, start and limit all come out the same as
+  // this one's, Compute copies instead of flooding again. Ignored otherwise.
+  const NRXCMoveRange* costsOf = nullptr;
 
  private:
   bool SharesPassabilityOf(const NRXCMoveRange& base) const;
+  bool SharesCostsOf(const NRXCMoveRange& base) const;
   size_t At(int c, int r) const;
   bool OnMap(int c, int r) const;
   // The per-layer bit base shifted by the layer when stacking is on.

@@ -490,3 +490,93 @@ TEST_F(SharedPassabilityTest, RangesOfEveryTroopMatchTheirOwnlyBuiltTwins) {
 }
 
 }  // namespace
+
+namespace {
+
+class SharedCostsTest : public LoadedGameTest {};
+
+// The computer's open range takes the floods of its known range when both
+// come out alike: every troop's open range so built matches one that floods
+// on its own, whether the known area leaves hexes out (the two differ and
+// the open range floods) or not, and whether the known range's destinations
+// were marked first (as the computer does) or not.
+TEST_F(SharedCostsTest, OpenRangesTakingTheKnownRangesFloodsMatchTheirOwnlyBuiltTwins) {
+  auto game = NewGame();
+  ASSERT_TRUE(game->LoadMap(Shipped("qpVmap/Kitamisaki.n5s").c_str()));
+  game->GetSide(0)->controller = kControllerComputer;
+  game->GetSide(0)->thinkLevel = 2;
+  NRXCThinkAreaMap* area = game->GetAreaMap();
+  ASSERT_TRUE(area);
+  int compared = 0;
+  for (int wholeArea = 0; wholeArea < 2; ++wholeArea) {
+    area->Update(*game, 0);
+    if (wholeArea)
+      for (int r = 0; r < game->MapHeight(); ++r)
+        for (int c = 0; c < game->MapWidth(); ++c) area->SetHexKnown(c, r, true);
+    for (int i = 0; i < game->GetTroopCount(0); ++i) {
+      const NRXCTroop* t = game->GetTroop(0, i);
+      if (!t->IsOnMap() || (t->flags & kTroopOffMapMask)) continue;
+      auto make = [&](NRXCMoveRange& r, int known) {
+        r.movePoints = t->fuel;
+        r.useMarks = 1;
+        r.safe = 1;
+        r.avoidMines = 1;
+        r.knownAreaOnly = static_cast<uint8_t>(known);
+      };
+      NRXCMoveRange known(*game, 0, i), own(*game, 0, i), shared(*game, 0, i);
+      make(known, 1);
+      make(own, 0);
+      make(shared, 0);
+      known.Compute();
+      if (i % 2 == 0) known.MarkDestinations(false);
+      shared.costsOf = &known;
+      own.Compute();
+      shared.Compute();
+      for (int r = 0; r < game->MapHeight(); ++r)
+        for (int c = 0; c < game->MapWidth(); ++c) {
+          ASSERT_EQ(own.Marks(c, r), shared.Marks(c, r)) << i << " at " << c << "," << r;
+          ASSERT_EQ(own.GetPlainCost(c, r), shared.GetPlainCost(c, r)) << i << " at " << c << "," << r;
+          ASSERT_EQ(own.GetSafeCost(c, r), shared.GetSafeCost(c, r)) << i << " at " << c << "," << r;
+          if (wholeArea) ASSERT_EQ(known.GetPlainCost(c, r), shared.GetPlainCost(c, r));
+        }
+      ++compared;
+    }
+  }
+  EXPECT_GT(compared, 20);
+}
+
+// A safe range floods its safe map apart only when some hex is threatened or
+// holds a known mine: with a threatened hex on the way the safe costs go
+// round it while the plain costs do not.
+TEST(MoveRangeSafeMapTest, SafeMapGoesRoundAThreatenedHexAndEqualsThePlainMapWithout) {
+  qtest::QueryGame q(9, 3);
+  q.AddLand(kTerrainBasic, "地");
+  q.AddWeapon(kTankId);
+  q.AddTroop(0, 0, kTankId, 0, 1);
+  int longer = 0;
+  for (int threatened = 0; threatened < 2; ++threatened) {
+    NRXCMoveRange range(*q, 0, 0);
+    range.movePoints = 30;
+    range.safe = 1;
+    if (threatened)
+      for (int r = 0; r < 3; ++r) q->MapCell(4, r)->layerMarks1 = r == 0 ? 0 : 1u << kLayerGround;
+    range.useMarks = 1;
+    range.Compute();
+    for (int r = 0; r < 3; ++r)
+      for (int c = 0; c < 9; ++c) {
+        const int plain = range.GetPlainCost(c, r), safeCost = range.GetSafeCost(c, r);
+        ASSERT_GE(plain, 0) << c << "," << r;
+        if (!threatened || c < 4) {
+          EXPECT_EQ(safeCost, plain) << threatened << " at " << c << "," << r;
+        } else if (c > 4 || r == 0) {
+          EXPECT_GE(safeCost, plain) << "the way round the threat at " << c << "," << r;
+          longer += safeCost > plain ? 1 : 0;
+        } else {
+          EXPECT_EQ(safeCost, -1) << c << "," << r;
+        }
+      }
+  }
+  EXPECT_GT(longer, 0) << "no hex beyond the threat costs more on the safe map";
+}
+
+}  // namespace
