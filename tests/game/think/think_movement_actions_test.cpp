@@ -220,9 +220,13 @@ TEST_F(MovementActionsTest, CiviliansGoToTheNearerEvacuationPoint) {
     auto a = Make<NRXCThinkCivilianEvacuate>(kCivilianSide, 0);
     EXPECT_EQ(a->FindTarget(), c.direction != 0) << c.what;
     a->Execute();
-    if (c.direction < 0) EXPECT_LT(t.col, 7) << c.what;
-    if (c.direction > 0) EXPECT_GT(t.col, 7) << c.what;
-    if (c.direction == 0) EXPECT_EQ(t.col, 7) << c.what;
+    if (c.direction < 0) {
+      EXPECT_LT(t.col, 7) << c.what;
+    } else if (c.direction > 0) {
+      EXPECT_GT(t.col, 7) << c.what;
+    } else {
+      EXPECT_EQ(t.col, 7) << c.what;
+    }
   }
 }
 

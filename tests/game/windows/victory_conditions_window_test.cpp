@@ -80,6 +80,7 @@ TEST_F(VictoryConditionsTest, APercentageOutOfRangeKeepsThePreviousTab) {
 TEST_F(VictoryConditionsTest, TheCombineButtonsFollowTheTickedConditions) {
   Load();
   const int s = InGameSide();
+  ASSERT_GE(s, 0);
   uint8_t c[40] = {};
   c[5 * s + 3] = 2;  // all conditions must be met
   NRXCWinInfoWindow* w = Open(c, 0);
