@@ -324,3 +324,10 @@ void IssueAttack(NRXCGame& game, NRXCThinkProcAction& action, const NRXCAttackCh
   game.EndAutoTroopAction();
   game.StepThinkProgress();
 }
+
+bool AttackIfChosen(NRXCGame& game, NRXCThinkProcAction& action) {
+  NRXCAttackChoice choice;
+  if (!ChooseAttack(game, action, &choice)) return false;
+  IssueAttack(game, action, choice);
+  return true;
+}

@@ -17,6 +17,9 @@ struct NRXCAttackChoice {
 
 bool ChooseAttack(NRXCGame& game, NRXCThinkProcAction& action, NRXCAttackChoice* out);
 void IssueAttack(NRXCGame& game, NRXCThinkProcAction& action, const NRXCAttackChoice& choice);
+// Chooses an attack for the action's troop and, when there is one, orders
+// it; true when the troop attacks.
+bool AttackIfChosen(NRXCGame& game, NRXCThinkProcAction& action);
 bool AreaFireInstead(NRXCGame& game, NRXCThinkProcAction& action, const NRXCAttackChoice& choice);
 bool IsSafeFromInterception(NRXCGame& game, NRXCThinkProcAction& action, int col, int row);
 // No troop of the acting side or its allies stands next to the target.

@@ -85,11 +85,7 @@ bool NRXCThinkApproachEnemyBuilding::FindTarget() {
 }
 
 void NRXCThinkApproachEnemyBuilding::Execute() {
-  NRXCAttackChoice choice;
-  if (ChooseAttack(game_, *this, &choice)) {
-    IssueAttack(game_, *this, choice);
-    return;
-  }
+  if (AttackIfChosen(game_, *this)) return;
   const NRXCTroop* t = game_.GetTroop(side, troop);
   if (!t) return;
   const NRXCThinkOrder o = NRXCThinkOrder::Read(*t);

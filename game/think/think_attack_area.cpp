@@ -66,11 +66,7 @@ bool NRXCThinkAttackArea::FindTarget() {
 }
 
 void NRXCThinkAttackArea::Execute() {
-  NRXCAttackChoice choice;
-  if (ChooseAttack(game_, *this, &choice)) {
-    IssueAttack(game_, *this, choice);
-    return;
-  }
+  if (AttackIfChosen(game_, *this)) return;
   if (NRXCThinkGuardStep(game_, side, troop, knownRange).Run()) return;
   const NRXCTroop* t = game_.GetTroop(side, troop);
   if (!t) return;

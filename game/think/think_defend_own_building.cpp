@@ -73,11 +73,7 @@ bool NRXCThinkDefendOwnBuilding::ChooseGuardHex(int building) {
 }
 
 void NRXCThinkDefendOwnBuilding::Execute() {
-  NRXCAttackChoice choice;
-  if (ChooseAttack(game_, *this, &choice)) {
-    IssueAttack(game_, *this, choice);
-    return;
-  }
+  if (AttackIfChosen(game_, *this)) return;
   NRXCTroop* t = game_.GetTroop(side, troop);
   if (!t) return;
   NRXCThinkOrder o = NRXCThinkOrder::Read(*t);

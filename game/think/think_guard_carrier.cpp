@@ -54,11 +54,7 @@ bool NRXCThinkGuardCarrier::FindTarget() {
 }
 
 void NRXCThinkGuardCarrier::Execute() {
-  NRXCAttackChoice choice;
-  if (ChooseAttack(game_, *this, &choice)) {
-    IssueAttack(game_, *this, choice);
-    return;
-  }
+  if (AttackIfChosen(game_, *this)) return;
   const NRXCTroop* t = game_.GetTroop(side, troop);
   if (!t || !knownRange) return;
   const NRXCTroop* charge = AliveTroop(game_, side, NRXCThinkOrder::Read(*t).orderArg1);

@@ -64,11 +64,7 @@ bool NRXCThinkJoinInfantry::FindTarget() {
 }
 
 void NRXCThinkJoinInfantry::Execute() {
-  NRXCAttackChoice choice;
-  if (ChooseAttack(game_, *this, &choice)) {
-    IssueAttack(game_, *this, choice);
-    return;
-  }
+  if (AttackIfChosen(game_, *this)) return;
   if (NRXCThinkGuardStep(game_, side, troop, knownRange).Run()) return;
   const NRXCTroop* t = game_.GetTroop(side, troop);
   const NRXCWeapon* w = t ? game_.WeaponById(t->weaponId) : nullptr;

@@ -74,11 +74,7 @@ bool NRXCThinkMoveToHex::FindTarget() {
 }
 
 void NRXCThinkMoveToHex::Execute() {
-  NRXCAttackChoice choice;
-  if (ChooseAttack(game_, *this, &choice)) {
-    IssueAttack(game_, *this, choice);
-    return;
-  }
+  if (AttackIfChosen(game_, *this)) return;
   const NRXCTroop* t = game_.GetTroop(side, troop);
   if (!t) return;
   const NRXCThinkOrder o = NRXCThinkOrder::Read(*t);

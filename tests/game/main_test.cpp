@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <string>
 
+#include "support/program_folder.h"
+
 namespace {
 
 struct ProgramRun {
@@ -55,25 +57,6 @@ TEST(WargameProgram, MissingTerrainFileShowsItsMessageAndEndsCleanly) {
 }
 
 namespace {
-
-// A folder holding a copy of `program` and links to everything else of the
-// program folder, so the copy finds its data and writes only here.
-std::filesystem::path ProgramFolderWith(const std::filesystem::path& program, const char* tag) {
-  namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / (std::string(tag) + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  for (const fs::directory_entry& entry : fs::directory_iterator(WG_PROGRAM_DIR)) {
-    const std::string name = entry.path().filename().string();
-    if (name == "wargame" || name == "weaponbook") continue;
-    if (name.ends_with(".ini"))
-      fs::copy_file(entry.path(), dir / name);
-    else
-      fs::create_symlink(entry.path(), dir / name);
-  }
-  fs::copy_file(program, dir / "wargame");
-  return dir;
-}
 
 }  // namespace
 

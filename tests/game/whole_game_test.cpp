@@ -16,27 +16,11 @@
 #include <sstream>
 #include <string>
 
+#include "support/program_folder.h"
+
 namespace fs = std::filesystem;
 
 namespace {
-
-// A folder holding a copy of the player program and links to the rest of
-// the program folder; the settings file is copied so the run writes here.
-fs::path PlayerFolder() {
-  const fs::path dir = fs::temp_directory_path() / ("wg_whole_game_" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  for (const fs::directory_entry& entry : fs::directory_iterator(WG_PROGRAM_DIR)) {
-    const std::string name = entry.path().filename().string();
-    if (name == "wargame" || name == "weaponbook") continue;
-    if (name.ends_with(".ini"))
-      fs::copy_file(entry.path(), dir / name);
-    else
-      fs::create_symlink(entry.path(), dir / name);
-  }
-  fs::copy_file(WG_PLAYER_PROGRAM, dir / "wargame");
-  return dir;
-}
 
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -100,7 +84,7 @@ void ExpectChecks(const PlayRun& run, std::initializer_list<const char*> names) 
 }  // namespace
 
 TEST(WholeGame, APersonPlaysATurnSavesAndTheComputerFinishesTheResumedGame) {
-  const fs::path dir = PlayerFolder();
+  const fs::path dir = ProgramFolderWith(WG_PLAYER_PROGRAM, "wg_whole_game_");
   ChooseSettings(dir / "wargame.ini");
   const fs::path saved = dir / "border.k5s";
   const std::string files = "WG_PLAYER_OPEN='" + (dir / "qpVmap" / "Kokkyo.n5s").string() + "' WG_PLAYER_SAVE='" +
