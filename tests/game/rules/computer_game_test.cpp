@@ -11,7 +11,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <initializer_list>
@@ -292,6 +294,11 @@ TEST_F(ComputerGameTest, KitamisakiRunsToItsEndAndReplaysTheSame) {
   std::printf("end state: %s\n", first.c_str());
 }
 
+uint64_t Fnv1a(const std::vector<uint8_t>& bytes, uint64_t h = 14695981039346656037ull) {
+  for (uint8_t b : bytes) h = (h ^ b) * 1099511628211ull;
+  return h;
+}
+
 // A pool of our own: the same bytes in every run.
 NRXCRandomPool FixedPool() {
   NRXCRandomPool pool;
@@ -332,6 +339,10 @@ TEST_P(ComputerAgainstComputer, RunsToItsEndAndReplaysTheSame) {
   auto game = Load(sc);
   ASSERT_TRUE(game);
   AllComputer(*game);
+  // With WG_CVC_FIXED_POOL set, every run plays the same games, so the
+  // digests printed below compare two builds (a change meant to keep every
+  // result, such as a faster search, must print the same ones).
+  if (std::getenv("WG_CVC_FIXED_POOL")) game->randomPool = FixedPool();
   const NRXCRandomPool pool = game->randomPool;
   const int limit = game->mapHeader.TurnLimit();
   const Outcome first = Play(*game);
@@ -348,8 +359,9 @@ TEST_P(ComputerAgainstComputer, RunsToItsEndAndReplaysTheSame) {
   ASSERT_TRUE(again.finished);
   ExpectSameBytes(first.state, again.state, "the saved games of two plays from one pool");
   ExpectSameBytes(first.history, again.history, "the histories of two plays from one pool");
-  std::printf("cvc %-14s %s, busiest side-turn %.1f s virtual, %.1f s\n", sc.name, first.summary.c_str(),
-              first.busiestMs / 1000.0, first.seconds);
+  std::printf("cvc %-14s %s, busiest side-turn %.1f s virtual, %.1f s, digest %016llx\n", sc.name,
+              first.summary.c_str(), first.busiestMs / 1000.0, first.seconds,
+              static_cast<unsigned long long>(Fnv1a(first.history, Fnv1a(first.state))));
   RecordProperty("outcome", first.summary);
 }
 
