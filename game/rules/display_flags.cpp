@@ -31,8 +31,18 @@ void NRXCGame::ClearHexFlag(int col, int row, uint16_t bits) {
 }
 
 void NRXCGame::ClearHexFlagAll(uint16_t bits) {
+  // Runs after every action: a plain walk of the words, asking for a redraw
+  // only where one changes.
+  uint16_t* const words = DisplayFlags();
+  NRXCMapCellBits* const dirty = GetMapCellBits();
+  const int width = MapWidth();
   for (int r = 0; r < MapHeight(); ++r)
-    for (int c = 0; c < MapWidth(); ++c) ClearHexFlag(c, r, bits);
+    for (int c = 0; c < width; ++c) {
+      uint16_t& word = words[c + r * width];
+      if (!(word & bits)) continue;
+      if (dirty) dirty->Set(c, r);
+      word = static_cast<uint16_t>(word & ~bits);
+    }
 }
 
 void NRXCGame::SetBombingMark(int col, int row, int a, int b) {

@@ -104,14 +104,13 @@ void NRXCMoveRange::Release() {
   entryCost_ = {};
   marks_ = {};
   edgeMask_ = {};
+  crossable_ = {};
   plainCost_ = {};
   safeCost_ = {};
+  destinationsFor_ = -1;
   width_ = height_ = 0;
 }
 
-size_t NRXCMoveRange::At(int c, int r) const { return static_cast<size_t>(c) + static_cast<size_t>(r) * width_; }
-
-bool NRXCMoveRange::OnMap(int c, int r) const { return c >= 0 && r >= 0 && c < width_ && r < height_; }
 
 uint32_t NRXCMoveRange::LayerBit(uint32_t base, int troopLayer) const {
   if (!game_.RuleOption(kRuleStacking)) return base;
@@ -127,18 +126,29 @@ void NRXCMoveRange::Compute() {
   edgeMask_.assign(n, 0xFF);
   plainCost_.clear();
   safeCost_.clear();
+  destinationsFor_ = -1;
   if (OnMap(col, row)) marks_[At(col, row)] |= kStart;
   BuildPassability();
   if (useMarks) MarkTroops();
   limit = movePoints;
-  if (safe || avoidMines) MarkKnownMines();
-  if (costsOf && SharesCostsOf(*costsOf)) {
-    plainCost_ = costsOf->plainCost_;
-    safeCost_ = costsOf->safeCost_;
-    return;
+  MarkFromCells(useMarks != 0, safe || avoidMines);
+  const NRXCMoveRange* base = nullptr;
+  for (const NRXCMoveRange* b : {costsOf, costsOfElse})
+    if (b && SharesFloodInputsOf(*b)) {
+      base = b;
+      break;
+    }
+  if (base) {
+    plainCost_ = base->plainCost_;
+    if (!safe) return;
+    if (base->safeCost_.size() == plainCost_.size() && SameMarks(*base, kThreatened | kKnownMine)) {
+      safeCost_ = base->safeCost_;
+      return;
+    }
+  } else {
+    Expand(0);
+    if (!safe) return;
   }
-  Expand(0);
-  if (!safe) return;
   // Without a goal the safe flood differs from the plain one only where a hex
   // is threatened or holds a known mine; with none on the map it is the same.
   const bool anyUnsafe = std::any_of(marks_.begin(), marks_.end(),
@@ -149,22 +159,28 @@ void NRXCMoveRange::Compute() {
     Expand(1);
 }
 
-bool NRXCMoveRange::SharesCostsOf(const NRXCMoveRange& base) const {
-  // The floods read only these, the start, the limit and the goal (and the
-  // map's borders, which a turn does not change between two computes).
+bool NRXCMoveRange::SameMarks(const NRXCMoveRange& base, uint32_t bits) const {
+  return base.marks_.size() == marks_.size() &&
+         std::equal(marks_.begin(), marks_.end(), base.marks_.begin(),
+                    [bits](uint32_t a, uint32_t b) { return ((a ^ b) & bits) == 0; });
+}
+
+bool NRXCMoveRange::SharesFloodInputsOf(const NRXCMoveRange& base) const {
+  // The plain flood reads only the entry costs, the crossable edges, the
+  // enemy and hard-zone marks, the start and the limit; a goal changes the
+  // limit as it goes.
   return &base != this && &base.game_ == &game_ && base.HasMaps() && base.width_ == width_ &&
          base.height_ == height_ && base.col == col && base.row == row && base.movePoints == movePoints &&
-         base.goalCol < 0 && base.goalRow < 0 && goalCol < 0 && goalRow < 0 && base.safe == safe &&
-         base.layer == layer && base.plainCost_.size() == entryCost_.size() && base.entryCost_ == entryCost_ &&
-         base.edgeMask_ == edgeMask_ && base.marks_.size() == marks_.size() &&
-         std::equal(marks_.begin(), marks_.end(), base.marks_.begin(),
-                    // The destinations are marked after the flood and are not read by it.
-                    [](uint32_t a, uint32_t b) { return ((a ^ b) & ~kDestination) == 0; });
+         base.limit == limit && base.goalCol < 0 && base.goalRow < 0 && goalCol < 0 && goalRow < 0 &&
+         base.plainCost_.size() == entryCost_.size() && base.entryCost_ == entryCost_ &&
+         base.crossable_ == crossable_ &&
+         SameMarks(base, kEnemy | LayerBit(kEnemyLayerBase, layer) | kHardZoc);
 }
 
 bool NRXCMoveRange::SharesPassabilityOf(const NRXCMoveRange& base) const {
   return &base != this && &base.game_ == &game_ && base.width_ == width_ && base.height_ == height_ &&
          base.entryCost_.size() == entryCost_.size() && base.edgeMask_.size() == edgeMask_.size() &&
+         base.crossable_.size() == edgeMask_.size() &&
          !base.knownAreaOnly && !base.safe && !base.avoidMines && base.side == side && base.troop == troop &&
          base.moveType == moveType && base.layer == layer && base.seaOnly == seaOnly;
 }
@@ -174,6 +190,7 @@ void NRXCMoveRange::BuildPassability() {
   if (passabilityOf && SharesPassabilityOf(*passabilityOf)) {
     entryCost_ = passabilityOf->entryCost_;
     edgeMask_ = passabilityOf->edgeMask_;
+    crossable_ = passabilityOf->crossable_;
     // What the known area changes below: an unknown hex cannot be entered
     // and keeps no bridge edges.
     if (area && !seaOnly)
@@ -182,22 +199,79 @@ void NRXCMoveRange::BuildPassability() {
           if (!area->IsHexKnown(c, r)) {
             entryCost_[At(c, r)] = 0;
             edgeMask_[At(c, r)] = 0xFF;
+            crossable_[At(c, r)] = CrossableEdges(c, r, 0xFF);
           }
     return;
   }
+  BuildEntryCostsAndEdges();
+  BuildCrossableEdges();
+}
+
+uint8_t NRXCMoveRange::ClosedEdges(int c, int r) const {
+  const uint8_t border = game_.HexBorderByte(c, r);
+  if (border == 0) return 0;
+  const NRXCMapCell* cell = game_.MapCell(c, r);
+  uint8_t closed = 0;
+  for (int d = 0; d < 6; ++d)
+    if (((border >> d) & 1) && cell->DirectionValue(d) == 3) closed = static_cast<uint8_t>(closed | (1u << d));
+  return closed;
+}
+
+uint8_t NRXCMoveRange::OffMapEdges(int c, int r) const {
+  if (c > 0 && r > 0 && c + 1 < width_ && r + 1 < height_) return 0;
+  uint8_t off = 0;
+  for (int d = 0; d < 6; ++d) {
+    NRXCHexPoint n;
+    HexNeighbor(&n, c, r, d, width_, height_);
+    if (n.col < 0) off = static_cast<uint8_t>(off | (1u << d));
+  }
+  return off;
+}
+
+uint8_t NRXCMoveRange::CrossableEdges(int c, int r, uint8_t edges) const {
+  return static_cast<uint8_t>(edges & 0x3F & ~OffMapEdges(c, r) & ~ClosedEdges(c, r));
+}
+
+void NRXCMoveRange::BuildCrossableEdges() {
+  const size_t n = edgeMask_.size();
+  crossable_.resize(n);
+  for (size_t i = 0; i < n; ++i) crossable_[i] = static_cast<uint8_t>(edgeMask_[i] & 0x3F);
+  // Only the hexes on the map's rim have edges off it, and only those on a
+  // territory border can have closed ones.
+  for (int c = 0; c < width_; ++c) {
+    crossable_[At(c, 0)] &= static_cast<uint8_t>(~OffMapEdges(c, 0));
+    crossable_[At(c, height_ - 1)] &= static_cast<uint8_t>(~OffMapEdges(c, height_ - 1));
+  }
+  for (int r = 0; r < height_; ++r) {
+    crossable_[At(0, r)] &= static_cast<uint8_t>(~OffMapEdges(0, r));
+    crossable_[At(width_ - 1, r)] &= static_cast<uint8_t>(~OffMapEdges(width_ - 1, r));
+  }
+  const uint8_t* const border = game_.HexBorderBytes();
+  for (size_t i = 0; i < n; ++i)
+    if (border[i] != 0) {
+      const int c = static_cast<int>(i % static_cast<size_t>(width_)), r = static_cast<int>(i / static_cast<size_t>(width_));
+      crossable_[i] &= static_cast<uint8_t>(~ClosedEdges(c, r));
+    }
+}
+
+void NRXCMoveRange::BuildEntryCostsAndEdges() {
+  NRXCThinkAreaMap* area = knownAreaOnly ? game_.GetAreaMap() : nullptr;
   // A hex's movement cost depends only on its effective terrain and whether
   // it has a road: ask the game once per pair.
   constexpr int kTerrainSlots = 256;
   int16_t memo[kTerrainSlots][2];
   std::fill(&memo[0][0], &memo[0][0] + kTerrainSlots * 2, int16_t{-1});
-  for (int r = 0; r < height_; ++r)
+  for (int r = 0; r < height_; ++r) {
+    // The row's cells lie side by side.
+    const NRXCMapCell* const cells = game_.MapCell(0, r);
     for (int c = 0; c < width_; ++c) {
-      const int t = game_.EffectiveTerrain(c, r);
+      const NRXCMapCell& cell = cells[c];
+      const int t = cell.HasRiver() ? game_.EffectiveTerrain(c, r) : cell.terrain;
       int cost;
       if (seaOnly) {
         cost = std::find(std::begin(kSeaOnlyTerrains), std::end(kSeaOnlyTerrains), t) != std::end(kSeaOnlyTerrains);
       } else {
-        const int road = game_.MapCell(c, r)->HasRoad() ? 1 : 0;
+        const int road = cell.HasRoad() ? 1 : 0;
         if (t >= 0 && t < kTerrainSlots) {
           int16_t& m = memo[t][road];
           if (m < 0) m = static_cast<int16_t>(std::clamp(game_.MoveCost(c, r, moveType), 0, 255));
@@ -209,6 +283,7 @@ void NRXCMoveRange::BuildPassability() {
       }
       entryCost_[At(c, r)] = static_cast<uint8_t>(std::clamp(cost, 0, 255));
     }
+  }
 
   if (troop < 0) return;
   const NRXCTroop* t = NRXCGame::IsTroopTable(side) ? game_.GetTroop(side, troop) : nullptr;
@@ -242,16 +317,22 @@ void NRXCMoveRange::BuildPassability() {
       edgeMask_[At(h.col, h.row)] = static_cast<uint8_t>(game_.GetBridgePieceMask(h.col, h.row));
 }
 
-void NRXCMoveRange::MarkKnownMines() {
-  const int kind = layer == kLayerGround ? 1 : layer == kLayerSea ? 2 : 0;
-  if (kind == 0 || side < 0 || side >= 8) return;
-  for (int r = 0; r < height_; ++r)
+void NRXCMoveRange::MarkFromCells(bool threats, bool mines) {
+  // The hexes the turn's interceptions threaten in the mover's layer.
+  const uint8_t threatBit = threats && layer >= 0 && layer < 8 ? static_cast<uint8_t>(1u << layer) : 0;
+  // The mines of the mover's kind its side knows of.
+  const int kind = !mines || side < 0 || side >= 8 ? 0 : layer == kLayerGround ? 1 : layer == kLayerSea ? 2 : 0;
+  if (threatBit == 0 && kind == 0) return;
+  for (int r = 0; r < height_; ++r) {
+    const NRXCMapCell* const cells = game_.MapCell(0, r);
     for (int c = 0; c < width_; ++c) {
-      const NRXCMapCell* cell = game_.MapCell(c, r);
-      if (cell->mineKind != kind || !((cell->minesKnown >> side) & 1)) continue;
+      const NRXCMapCell& cell = cells[c];
+      if ((cell.layerMarks1 | cell.layerMarks2) & threatBit) marks_[At(c, r)] |= kThreatened;
+      if (kind == 0 || cell.mineKind != kind || !((cell.minesKnown >> side) & 1)) continue;
       marks_[At(c, r)] |= kKnownMine;
       if (avoidMines) entryCost_[At(c, r)] = 0;
     }
+  }
 }
 
 void NRXCMoveRange::MarkTroops() {
@@ -307,13 +388,6 @@ void NRXCMoveRange::MarkTroops() {
       }
     }
   }
-  if (layer < 0 || layer >= 8) return;
-  const uint8_t layerBit = static_cast<uint8_t>(1u << layer);
-  for (int r = 0; r < height_; ++r)
-    for (int c = 0; c < width_; ++c) {
-      const NRXCMapCell* cell = game_.MapCell(c, r);
-      if ((cell->layerMarks1 | cell->layerMarks2) & layerBit) marks_[At(c, r)] |= kThreatened;
-    }
 }
 
 void NRXCMoveRange::MarkThreatRange(int c, int r, int minRadius, int maxRadius, uint32_t bit) {
@@ -361,25 +435,35 @@ void NRXCMoveRange::Expand(int map) {
 // Without a goal the relaxation ends in the least cost of every hex whatever
 // the order, so hexes are expanded cheapest first from buckets by cost, and
 // each hex is expanded once at its final cost. The tests are those of
-// CouldLower, CanLeaveHex and TryEnter, in that order, on the raw maps: this
-// loop is where a computer turn spends most of its time.
+// CouldLower, CanLeaveHex and TryEnter on the raw maps, with the edge masks,
+// the map's borders and the closed borders folded into one mask per hex:
+// this loop is where a computer turn spends most of its time.
 void NRXCMoveRange::ExpandByCost(std::vector<int32_t>& cost, bool safeMap) {
   constexpr int kBuckets = 256;  // above the largest entry cost
   // The buckets and the walked cells keep their storage from one flood to the
   // next on this thread: a turn floods hundreds of times and every flood
-  // leaves all buckets empty (the loop ends when nothing is pending).
+  // leaves all buckets empty (the loop ends when nothing is pending). A cell
+  // is held as its index times two plus its row's parity.
   thread_local std::vector<std::vector<int32_t>> buckets(kBuckets);
   thread_local std::vector<int32_t> cells;
-  const int w = width_, h = height_;
+  const int w = width_;
+  // Index steps to the neighbour in each direction, by the row's parity.
+  int32_t step[2][6];
+  for (int odd = 0; odd < 2; ++odd)
+    for (int k = 0; k < 6; ++k) {
+      NRXCHexPoint n;
+      HexNeighbor(&n, 1, 2 + odd, k, 3, 5);
+      step[odd][k] = (n.row - 2 - odd) * w + (n.col - 1);
+    }
   int32_t* const costs = cost.data();
   const uint8_t* const entry = entryCost_.data();
-  const uint8_t* const edgeMasks = edgeMask_.data();
+  const uint8_t* const crossable = crossable_.data();
   const uint32_t* const marks = marks_.data();
   const bool stacking = game_.RuleOption(kRuleStacking) != 0;
   const uint32_t enemyInLayer = LayerBit(kEnemyLayerBase, layer);
   const uint32_t unsafe = safeMap ? (kThreatened | kKnownMine) : 0;
   for (std::vector<int32_t>& b : buckets) b.clear();
-  buckets[0].push_back(static_cast<int32_t>(At(col, row)));
+  buckets[0].push_back(static_cast<int32_t>(At(col, row)) * 2 + (row & 1));
   size_t pending = 1;
   for (int d = 0; pending > 0; ++d) {
     std::vector<int32_t>& bucket = buckets[d % kBuckets];
@@ -388,37 +472,27 @@ void NRXCMoveRange::ExpandByCost(std::vector<int32_t>& cost, bool safeMap) {
     cells.clear();
     cells.swap(bucket);
     pending -= cells.size();
-    for (int32_t at : cells) {
+    for (int32_t cell : cells) {
+      const int32_t at = cell >> 1;
       if (costs[at] != d) continue;
-      const int pc = at % w, pr = at / w;
-      const uint8_t edges = edgeMasks[at];
-      const int odd = pr & 1;
+      const int odd = cell & 1;
+      const uint8_t edges = crossable[at];
       for (int k : kExpandOrder) {
         if (!((edges >> k) & 1)) continue;
-        int nc = pc, nr = pr;
-        switch (k) {
-          case 0: nc = pc - 1; break;
-          case 3: nc = pc + 1; break;
-          case 5: nc = pc + odd - 1; nr = pr - 1; break;
-          case 1: nc = pc + odd - 1; nr = pr + 1; break;
-          case 4: nc = pc + odd; nr = pr - 1; break;
-          default: nc = pc + odd; nr = pr + 1; break;
-        }
-        if (nc < 0 || nr < 0 || nc >= w || nr >= h) continue;
-        const int32_t next = nr * w + nc;
+        const int32_t next = at + step[odd][k];
         const int e = entry[next];
         if (e == 0) continue;
         const int n = d + e;
         if (n > limit || (costs[next] != -1 && n >= costs[next])) continue;
-        if (!game_.CanCrossHexEdgeTo(pc, pr, k, nc, nr)) continue;
         const uint32_t m = marks[next];
         if ((m & kEnemy) && (!stacking || (m & enemyInLayer))) continue;
         if (m & unsafe) continue;
-        if (!((edgeMasks[next] >> OppositeDirection(k)) & 1)) continue;
+        if (!((crossable[next] >> OppositeDirection(k)) & 1)) continue;
         costs[next] = n;
         // No goal here: the limit stays.
         if (n >= limit || (m & kHardZoc)) continue;
-        buckets[n % kBuckets].push_back(next);
+        // West and east keep the row; the other four change its parity.
+        buckets[n % kBuckets].push_back(next * 2 + (k == 0 || k == 3 ? odd : odd ^ 1));
         ++pending;
       }
     }
@@ -521,11 +595,15 @@ bool NRXCMoveRange::HasTroopAt(int c, int r, int l) const {
 }
 
 void NRXCMoveRange::SetMark(int c, int r, uint32_t bits) {
-  if (OnMap(c, r) && !marks_.empty()) marks_[At(c, r)] |= bits;
+  if (!OnMap(c, r) || marks_.empty()) return;
+  marks_[At(c, r)] |= bits;
+  if (bits & kDestination) destinationsFor_ = -1;  // no longer MarkDestinations' answers alone
 }
 
 void NRXCMoveRange::ClearDestination(int c, int r) {
-  if (OnMap(c, r) && !marks_.empty()) marks_[At(c, r)] &= ~kDestination;
+  if (!OnMap(c, r) || marks_.empty()) return;
+  marks_[At(c, r)] &= ~kDestination;
+  destinationsFor_ = -1;
 }
 
 int NRXCMoveRange::GetEntryCost(int c, int r) const {
@@ -537,7 +615,9 @@ uint8_t NRXCMoveRange::GetEdgeMask(int c, int r) const {
 }
 
 void NRXCMoveRange::SetEdgeMask(int c, int r, uint8_t mask) {
-  if (OnMap(c, r) && !edgeMask_.empty()) edgeMask_[At(c, r)] = mask;
+  if (!OnMap(c, r) || edgeMask_.empty()) return;
+  edgeMask_[At(c, r)] = mask;
+  if (crossable_.size() == edgeMask_.size()) crossable_[At(c, r)] = CrossableEdges(c, r, mask);
 }
 
 bool NRXCMoveRange::CanLeaveHex(int c, int r, int direction) const { return game_.CanCrossHexEdge(c, r, direction); }
@@ -562,12 +642,28 @@ void NRXCMoveRange::MarkDestinations(bool acceptOwn) {
   // only the others need MayEndOn's questions.
   const uint32_t occupied = LayerBit(kOwnLayerBase, layer) | LayerBit(kAlliedLayerBase, layer) |
                             LayerBit(kEnemyLayerBase, layer);
+  // Whether a mover may end on a hex depends on the hex's marks, not on its
+  // cost: an earlier range of the same mover answered it already where it
+  // reached the hex with the same marks.
+  const NRXCMoveRange* base = destinationsOf;
+  if (!base || base == this || &base->game_ != &game_ || base->destinationsFor_ != (acceptOwn ? 1 : 0) ||
+      base->side != side || base->troop != troop || base->layer != layer || base->col != col || base->row != row ||
+      base->plainCost_.size() != plainCost_.size() || base->marks_.size() != marks_.size())
+    base = nullptr;
   for (int r = 0; r < height_; ++r)
     for (int c = 0; c < width_; ++c) {
       const size_t at = At(c, r);
       if (plainCost_[at] == -1) continue;
-      if (!(marks_[at] & occupied) || MayEndOn(c, r, acceptOwn)) marks_[at] |= kDestination;
+      bool mayEnd;
+      if (!(marks_[at] & occupied))
+        mayEnd = true;
+      else if (base && base->plainCost_[at] != -1 && ((base->marks_[at] ^ marks_[at]) & ~kDestination) == 0)
+        mayEnd = (base->marks_[at] & kDestination) != 0;
+      else
+        mayEnd = MayEndOn(c, r, acceptOwn);
+      if (mayEnd) marks_[at] |= kDestination;
     }
+  destinationsFor_ = acceptOwn ? 1 : 0;
 }
 
 void NRXCMoveRange::MarkCostBand(int lo, int hi, uint16_t flag) {

@@ -126,21 +126,39 @@ class NRXCMoveRange {
   // (with the known area applied) instead of building them from the map
   // again. Ignored when it does not fit.
   const NRXCMoveRange* passabilityOf = nullptr;
-  // A range computed before on the same game state whose floods, if its
-  // entry costs, edges, marks, start and limit all come out the same as
-  // this one's, Compute copies instead of flooding again. Ignored otherwise.
+  // Ranges computed before on the same game state whose floods Compute
+  // copies instead of flooding again, the first that fits: where the entry
+  // costs, crossable edges, the marks the flood reads (enemies and hard
+  // zones; threats and known mines for the safe map), start and limit all
+  // come out the same as this one's. Ignored otherwise.
   const NRXCMoveRange* costsOf = nullptr;
+  const NRXCMoveRange* costsOfElse = nullptr;
+  // A range of the same mover marked before on the same game state:
+  // MarkDestinations takes its answers on the hexes it reached with the
+  // same marks.
+  const NRXCMoveRange* destinationsOf = nullptr;
 
  private:
   bool SharesPassabilityOf(const NRXCMoveRange& base) const;
-  bool SharesCostsOf(const NRXCMoveRange& base) const;
-  size_t At(int c, int r) const;
-  bool OnMap(int c, int r) const;
+  // Which of the hex's edges a flood may cross: its edge mask less the
+  // directions that lead off the map or across a closed border.
+  uint8_t CrossableEdges(int c, int r, uint8_t edges) const;
+  uint8_t ClosedEdges(int c, int r) const;
+  uint8_t OffMapEdges(int c, int r) const;
+  void BuildCrossableEdges();
+  bool SharesFloodInputsOf(const NRXCMoveRange& base) const;
+  // Whether the two ranges' marks agree in these bits on every hex.
+  bool SameMarks(const NRXCMoveRange& base, uint32_t bits) const;
+  size_t At(int c, int r) const { return static_cast<size_t>(c) + static_cast<size_t>(r) * width_; }
+  bool OnMap(int c, int r) const { return c >= 0 && r >= 0 && c < width_ && r < height_; }
   // The per-layer bit base shifted by the layer when stacking is on.
   uint32_t LayerBit(uint32_t base, int troopLayer) const;
   void BuildPassability();
-  void MarkKnownMines();
+  void BuildEntryCostsAndEdges();
+  // The troops' marks and zones; then, in one walk of the map's cells, the
+  // threatened hexes (with the troops' marks) and the known mines.
   void MarkTroops();
+  void MarkFromCells(bool threats, bool mines);
   void Expand(int map);
   void ExpandByCost(std::vector<int32_t>& cost, bool safeMap);
   bool TryEnter(int c, int r, int d, int entrySide, std::vector<int32_t>& cost, bool safeMap);
@@ -153,6 +171,9 @@ class NRXCMoveRange {
   std::vector<uint8_t> entryCost_;
   std::vector<uint32_t> marks_;
   std::vector<uint8_t> edgeMask_;
+  std::vector<uint8_t> crossable_;
   std::vector<int32_t> plainCost_;
   std::vector<int32_t> safeCost_;
+  // The acceptOwn of the last MarkDestinations, -1 before one.
+  int destinationsFor_ = -1;
 };

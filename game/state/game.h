@@ -462,6 +462,8 @@ class NRXCGame : public ktCDataObject {
   // Border byte of a hex: bit d when the hex has a territory owner and its
   // neighbour in direction d is on the map with another territory byte.
   uint8_t HexBorderByte(int col, int row) const { return borderBytes_[col + row * mapWidth_]; }
+  // Every hex's border byte, row by row.
+  const uint8_t* HexBorderBytes() const { return borderBytes_.data(); }
   void RefreshHexBorder(int col, int row);
   void RefreshBorders();
 

@@ -306,8 +306,14 @@ void BuildRanges(NRXCGame& game, int side, int troop, std::unique_ptr<NRXCMoveRa
     r->avoidMines = 1;
     r->knownAreaOnly = k == 0 ? 1 : 0;
     r->passabilityOf = plain->get();
-    // The open range floods like the known one wherever the area is known.
-    if (k == 1) r->costsOf = known->get();
+    // Without enemies, threats or mines about, the ranges flood like the
+    // plain one; the open one also like the known one wherever the area is
+    // known.
+    r->costsOf = plain->get();
+    if (k == 1) {
+      r->costsOfElse = known->get();
+      r->destinationsOf = known->get();
+    }
     r->Compute();
     r->MarkDestinations(false);
     (k == 0 ? *known : *open) = std::move(r);

@@ -537,7 +537,9 @@ TEST_F(SharedCostsTest, OpenRangesTakingTheKnownRangesFloodsMatchTheirOwnlyBuilt
           ASSERT_EQ(own.Marks(c, r), shared.Marks(c, r)) << i << " at " << c << "," << r;
           ASSERT_EQ(own.GetPlainCost(c, r), shared.GetPlainCost(c, r)) << i << " at " << c << "," << r;
           ASSERT_EQ(own.GetSafeCost(c, r), shared.GetSafeCost(c, r)) << i << " at " << c << "," << r;
-          if (wholeArea) ASSERT_EQ(known.GetPlainCost(c, r), shared.GetPlainCost(c, r));
+          if (wholeArea) {
+            ASSERT_EQ(known.GetPlainCost(c, r), shared.GetPlainCost(c, r));
+          }
         }
       ++compared;
     }
@@ -577,6 +579,114 @@ TEST(MoveRangeSafeMapTest, SafeMapGoesRoundAThreatenedHexAndEqualsThePlainMapWit
       }
   }
   EXPECT_GT(longer, 0) << "no hex beyond the threat costs more on the safe map";
+}
+
+}  // namespace
+
+namespace {
+
+// Ranges that take an earlier range's floods and destinations come out as
+// if built on their own, on random maps with closed borders, known mines,
+// threatened hexes, own troops and (in some rounds) enemies. A marked range
+// shares the floods of a range without marks when no enemy, threat or mine
+// is about: some rounds must share and some must not, or the comparison
+// would prove nothing.
+TEST(MoveRangeSharingTest, SharedFloodsAndDestinationsMatchRangesBuiltOnTheirOwn) {
+  std::mt19937 rng(20261218);
+  int alike = 0, apart = 0;
+  for (int round = 0; round < 80; ++round) {
+    const int w = 6 + static_cast<int>(rng() % 12), h = 6 + static_cast<int>(rng() % 12);
+    qtest::QueryGame q(w, h);
+    for (int cost = 1; cost <= 4; ++cost) {
+      NRXCLandType& land = q.AddLand(kTerrainBasic, "地");
+      for (auto& c : land.moveCost) c = static_cast<uint8_t>(cost == 4 ? 0 : cost);
+    }
+    q.AddWeapon(kTankId);
+    q.AddWeapon(kUnarmedId);
+    q.PlaySide(0);
+    q.PlaySide(1);
+    q->SetRuleOption(kRuleZoc, static_cast<uint8_t>((round / 4) % 2));
+    q->SetRuleOption(kRuleStacking, static_cast<uint8_t>((round / 8) % 2));
+    const int split = 1 + static_cast<int>(rng() % (w - 1));
+    for (int r = 0; r < h; ++r)
+      for (int c = 0; c < w; ++c) {
+        NRXCMapCell* cell = q->MapCell(c, r);
+        cell->terrain = static_cast<uint8_t>(rng() % 5);
+        // Two territories; some of the edges between them closed.
+        cell->territory = static_cast<uint8_t>(c < split ? 1 : 2);
+        for (int d = 0; d < 6; ++d)
+          if (rng() % 3 == 0) cell->SetDirectionValue(d, 3);
+        if (round % 4 == 1 && rng() % 12 == 0) {
+          cell->mineKind = 1;
+          cell->minesKnown = 1;
+        }
+        if (round % 4 == 2 && rng() % 10 == 0) cell->layerMarks1 = 1u << kLayerGround;
+      }
+    q->RefreshBorders();
+    q.AddTroop(0, 0, kTankId, static_cast<int>(rng() % w), static_cast<int>(rng() % h));
+    for (int i = 1; i < 4; ++i) q.AddTroop(0, i, kUnarmedId, static_cast<int>(rng() % w), static_cast<int>(rng() % h));
+    if (round % 4 == 3)
+      for (int e = 0; e < 2; ++e)
+        q.AddTroop(1, e, kUnarmedId, static_cast<int>(rng() % w), static_cast<int>(rng() % h));
+    q->RebuildOccupancy(true);
+    const int points = 4 + static_cast<int>(rng() % 20);
+
+    NRXCMoveRange plain(*q, 0, 0);
+    plain.movePoints = points;
+    plain.Compute();
+    auto marked = [&](NRXCMoveRange& r) {
+      r.movePoints = points;
+      r.useMarks = 1;
+      r.safe = 1;
+      r.avoidMines = 1;
+    };
+    NRXCMoveRange first(*q, 0, 0), own(*q, 0, 0), shared(*q, 0, 0);
+    marked(first);
+    marked(own);
+    marked(shared);
+    first.costsOf = &plain;
+    first.Compute();
+    first.MarkDestinations(false);
+    own.Compute();
+    own.MarkDestinations(false);
+    shared.costsOf = &plain;
+    shared.costsOfElse = &first;
+    shared.destinationsOf = &first;
+    shared.Compute();
+    shared.MarkDestinations(false);
+    bool samePlain = true;
+    for (int r = 0; r < h; ++r)
+      for (int c = 0; c < w; ++c) {
+        ASSERT_EQ(own.GetPlainCost(c, r), first.GetPlainCost(c, r)) << round << ": " << c << "," << r;
+        ASSERT_EQ(own.GetSafeCost(c, r), first.GetSafeCost(c, r)) << round << ": " << c << "," << r;
+        ASSERT_EQ(own.GetPlainCost(c, r), shared.GetPlainCost(c, r)) << round << ": " << c << "," << r;
+        ASSERT_EQ(own.GetSafeCost(c, r), shared.GetSafeCost(c, r)) << round << ": " << c << "," << r;
+        ASSERT_EQ(own.Marks(c, r), shared.Marks(c, r)) << round << ": " << c << "," << r;
+        samePlain = samePlain && own.GetSafeCost(c, r) == plain.GetPlainCost(c, r);
+        // A flood never crosses a closed border: every reached hex has a
+        // path that keeps to the edges the game lets a mover cross.
+        std::vector<NRXCHexPoint> path;
+        EXPECT_EQ(own.BuildPath(c, r, &path, -1), own.GetReachCost(c, r, -1) >= 0) << round << ": " << c << "," << r;
+      }
+    (samePlain ? alike : apart) += 1;
+
+    // A threat that appears later on the way keeps a later range from the
+    // earlier one's safe map.
+    q->MapCell(first.col + (first.col + 1 < w ? 1 : -1), first.row)->layerMarks1 = 1u << kLayerGround;
+    NRXCMoveRange later(*q, 0, 0), laterOwn(*q, 0, 0);
+    marked(later);
+    marked(laterOwn);
+    later.costsOf = &first;
+    later.Compute();
+    laterOwn.Compute();
+    for (int r = 0; r < h; ++r)
+      for (int c = 0; c < w; ++c) {
+        ASSERT_EQ(laterOwn.GetSafeCost(c, r), later.GetSafeCost(c, r)) << round << ": " << c << "," << r;
+        ASSERT_EQ(laterOwn.GetPlainCost(c, r), later.GetPlainCost(c, r)) << round << ": " << c << "," << r;
+      }
+  }
+  EXPECT_GT(alike, 5);
+  EXPECT_GT(apart, 5);
 }
 
 }  // namespace
