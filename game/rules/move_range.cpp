@@ -107,6 +107,8 @@ void NRXCMoveRange::Release() {
   crossable_ = {};
   plainCost_ = {};
   safeCost_ = {};
+  reached_ = {};
+  reachedKnown_ = false;
   destinationsFor_ = -1;
   width_ = height_ = 0;
 }
@@ -126,6 +128,8 @@ void NRXCMoveRange::Compute() {
   edgeMask_.assign(n, 0xFF);
   plainCost_.clear();
   safeCost_.clear();
+  reached_.clear();
+  reachedKnown_ = false;
   destinationsFor_ = -1;
   if (OnMap(col, row)) marks_[At(col, row)] |= kStart;
   BuildPassability();
@@ -140,6 +144,8 @@ void NRXCMoveRange::Compute() {
     }
   if (base) {
     plainCost_ = base->plainCost_;
+    reached_ = base->reached_;
+    reachedKnown_ = base->reachedKnown_;
     if (!safe) return;
     if (base->safeCost_.size() == plainCost_.size() && SameMarks(*base, kThreatened | kKnownMine)) {
       safeCost_ = base->safeCost_;
@@ -403,7 +409,8 @@ void NRXCMoveRange::Expand(int map) {
   if (!OnMap(col, row)) return;
   cost[At(col, row)] = 0;
   if (goalCol < 0 && goalRow < 0) {
-    ExpandByCost(cost, map == 1);
+    ExpandByCost(cost, map == 1, map == 0 ? &reached_ : nullptr);
+    if (map == 0) reachedKnown_ = true;
     return;
   }
   // With a goal the order of the expansion decides which hexes beyond the
@@ -438,7 +445,7 @@ void NRXCMoveRange::Expand(int map) {
 // CouldLower, CanLeaveHex and TryEnter on the raw maps, with the edge masks,
 // the map's borders and the closed borders folded into one mask per hex:
 // this loop is where a computer turn spends most of its time.
-void NRXCMoveRange::ExpandByCost(std::vector<int32_t>& cost, bool safeMap) {
+void NRXCMoveRange::ExpandByCost(std::vector<int32_t>& cost, bool safeMap, std::vector<int32_t>* reached) {
   constexpr int kBuckets = 256;  // above the largest entry cost
   // The buckets and the walked cells keep their storage from one flood to the
   // next on this thread: a turn floods hundreds of times and every flood
@@ -464,6 +471,10 @@ void NRXCMoveRange::ExpandByCost(std::vector<int32_t>& cost, bool safeMap) {
   const uint32_t unsafe = safeMap ? (kThreatened | kKnownMine) : 0;
   for (std::vector<int32_t>& b : buckets) b.clear();
   buckets[0].push_back(static_cast<int32_t>(At(col, row)) * 2 + (row & 1));
+  if (reached) {
+    reached->clear();
+    reached->push_back(static_cast<int32_t>(At(col, row)));
+  }
   size_t pending = 1;
   for (int d = 0; pending > 0; ++d) {
     std::vector<int32_t>& bucket = buckets[d % kBuckets];
@@ -488,6 +499,7 @@ void NRXCMoveRange::ExpandByCost(std::vector<int32_t>& cost, bool safeMap) {
         if ((m & kEnemy) && (!stacking || (m & enemyInLayer))) continue;
         if (m & unsafe) continue;
         if (!((crossable[next] >> OppositeDirection(k)) & 1)) continue;
+        if (reached && costs[next] == -1) reached->push_back(next);
         costs[next] = n;
         // No goal here: the limit stays.
         if (n >= limit || (m & kHardZoc)) continue;
@@ -650,19 +662,26 @@ void NRXCMoveRange::MarkDestinations(bool acceptOwn) {
       base->side != side || base->troop != troop || base->layer != layer || base->col != col || base->row != row ||
       base->plainCost_.size() != plainCost_.size() || base->marks_.size() != marks_.size())
     base = nullptr;
-  for (int r = 0; r < height_; ++r)
-    for (int c = 0; c < width_; ++c) {
-      const size_t at = At(c, r);
-      if (plainCost_[at] == -1) continue;
-      bool mayEnd;
-      if (!(marks_[at] & occupied))
-        mayEnd = true;
-      else if (base && base->plainCost_[at] != -1 && ((base->marks_[at] ^ marks_[at]) & ~kDestination) == 0)
-        mayEnd = (base->marks_[at] & kDestination) != 0;
-      else
-        mayEnd = MayEndOn(c, r, acceptOwn);
-      if (mayEnd) marks_[at] |= kDestination;
-    }
+  auto mark = [&](int c, int r) {
+    const size_t at = At(c, r);
+    if (plainCost_[at] == -1) return;
+    bool mayEnd;
+    if (!(marks_[at] & occupied))
+      mayEnd = true;
+    else if (base && base->plainCost_[at] != -1 && ((base->marks_[at] ^ marks_[at]) & ~kDestination) == 0)
+      mayEnd = (base->marks_[at] & kDestination) != 0;
+    else
+      mayEnd = MayEndOn(c, r, acceptOwn);
+    if (mayEnd) marks_[at] |= kDestination;
+  };
+  // The hexes the flood reached, when it kept them; each answer stands on
+  // its own, so their order does not matter.
+  if (reachedKnown_) {
+    for (int32_t at : reached_) mark(at % width_, at / width_);
+  } else {
+    for (int r = 0; r < height_; ++r)
+      for (int c = 0; c < width_; ++c) mark(c, r);
+  }
   destinationsFor_ = acceptOwn ? 1 : 0;
 }
 

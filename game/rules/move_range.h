@@ -160,7 +160,8 @@ class NRXCMoveRange {
   void MarkTroops();
   void MarkFromCells(bool threats, bool mines);
   void Expand(int map);
-  void ExpandByCost(std::vector<int32_t>& cost, bool safeMap);
+  // With `reached`, also lists every hex the flood gives a cost.
+  void ExpandByCost(std::vector<int32_t>& cost, bool safeMap, std::vector<int32_t>* reached);
   bool TryEnter(int c, int r, int d, int entrySide, std::vector<int32_t>& cost, bool safeMap);
   bool CouldLower(int c, int r, int d, const std::vector<int32_t>& cost) const;
   bool MayEndOn(int c, int r, bool acceptOwn) const;
@@ -174,6 +175,9 @@ class NRXCMoveRange {
   std::vector<uint8_t> crossable_;
   std::vector<int32_t> plainCost_;
   std::vector<int32_t> safeCost_;
+  // The hexes of the plain map with a cost, when the flood listed them.
+  std::vector<int32_t> reached_;
+  bool reachedKnown_ = false;
   // The acceptOwn of the last MarkDestinations, -1 before one.
   int destinationsFor_ = -1;
 };

@@ -663,6 +663,12 @@ TEST(MoveRangeSharingTest, SharedFloodsAndDestinationsMatchRangesBuiltOnTheirOwn
         ASSERT_EQ(own.GetSafeCost(c, r), shared.GetSafeCost(c, r)) << round << ": " << c << "," << r;
         ASSERT_EQ(own.Marks(c, r), shared.Marks(c, r)) << round << ": " << c << "," << r;
         samePlain = samePlain && own.GetSafeCost(c, r) == plain.GetPlainCost(c, r);
+        // Every reached hex no troop holds is a destination; no other is.
+        if (own.GetPlainCost(c, r) < 0) {
+          ASSERT_FALSE(own.IsDestination(c, r)) << round << ": " << c << "," << r;
+        } else if (!own.HasTroopAt(c, r, kLayerGround)) {
+          ASSERT_TRUE(own.IsDestination(c, r)) << round << ": " << c << "," << r;
+        }
         // A flood never crosses a closed border: every reached hex has a
         // path that keeps to the edges the game lets a mover cross.
         std::vector<NRXCHexPoint> path;
