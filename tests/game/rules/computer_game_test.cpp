@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -299,6 +300,17 @@ uint64_t Fnv1a(const std::vector<uint8_t>& bytes, uint64_t h = 14695981039346656
   return h;
 }
 
+// The bytes with every copy of `text` cut out: a saved game keeps the map's
+// path, which lies in each test's own folder.
+std::vector<uint8_t> Without(std::vector<uint8_t> bytes, const std::string& text) {
+  if (text.empty()) return bytes;
+  for (auto at = bytes.begin();;) {
+    at = std::search(at, bytes.end(), text.begin(), text.end());
+    if (at == bytes.end()) return bytes;
+    at = bytes.erase(at, at + static_cast<std::ptrdiff_t>(text.size()));
+  }
+}
+
 // A pool of our own: the same bytes in every run.
 NRXCRandomPool FixedPool() {
   NRXCRandomPool pool;
@@ -361,7 +373,7 @@ TEST_P(ComputerAgainstComputer, RunsToItsEndAndReplaysTheSame) {
   ExpectSameBytes(first.history, again.history, "the histories of two plays from one pool");
   std::printf("cvc %-14s %s, busiest side-turn %.1f s virtual, %.1f s, digest %016llx\n", sc.name,
               first.summary.c_str(), first.busiestMs / 1000.0, first.seconds,
-              static_cast<unsigned long long>(Fnv1a(first.history, Fnv1a(first.state))));
+              static_cast<unsigned long long>(Fnv1a(first.history, Fnv1a(Without(first.state, Shipped(""))))));
   RecordProperty("outcome", first.summary);
 }
 
