@@ -177,7 +177,7 @@ bool NRXCMoveRange::SharesFloodInputsOf(const NRXCMoveRange& base) const {
   // limit as it goes.
   return &base != this && &base.game_ == &game_ && base.HasMaps() && base.width_ == width_ &&
          base.height_ == height_ && base.col == col && base.row == row && base.movePoints == movePoints &&
-         base.limit == limit && base.goalCol < 0 && base.goalRow < 0 && goalCol < 0 && goalRow < 0 &&
+         base.limit == limit && base.layer == layer && base.goalCol < 0 && base.goalRow < 0 && goalCol < 0 && goalRow < 0 &&
          base.plainCost_.size() == entryCost_.size() && base.entryCost_ == entryCost_ &&
          base.crossable_ == crossable_ &&
          SameMarks(base, kEnemy | LayerBit(kEnemyLayerBase, layer) | kHardZoc);
