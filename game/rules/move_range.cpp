@@ -123,9 +123,7 @@ void NRXCMoveRange::Compute() {
   width_ = game_.MapWidth();
   height_ = game_.MapHeight();
   const size_t n = static_cast<size_t>(width_) * height_;
-  entryCost_.assign(n, 0);
   marks_.assign(n, 0);
-  edgeMask_.assign(n, 0xFF);
   plainCost_.clear();
   safeCost_.clear();
   reached_.clear();
@@ -185,8 +183,8 @@ bool NRXCMoveRange::SharesFloodInputsOf(const NRXCMoveRange& base) const {
 
 bool NRXCMoveRange::SharesPassabilityOf(const NRXCMoveRange& base) const {
   return &base != this && &base.game_ == &game_ && base.width_ == width_ && base.height_ == height_ &&
-         base.entryCost_.size() == entryCost_.size() && base.edgeMask_.size() == edgeMask_.size() &&
-         base.crossable_.size() == edgeMask_.size() &&
+         base.entryCost_.size() == marks_.size() && base.edgeMask_.size() == marks_.size() &&
+         base.crossable_.size() == marks_.size() &&
          !base.knownAreaOnly && !base.safe && !base.avoidMines && base.side == side && base.troop == troop &&
          base.moveType == moveType && base.layer == layer && base.seaOnly == seaOnly;
 }
@@ -209,6 +207,10 @@ void NRXCMoveRange::BuildPassability() {
           }
     return;
   }
+  // Every hex's entry cost is written below; the edges are open but where a
+  // bridge says otherwise.
+  entryCost_.resize(marks_.size());
+  edgeMask_.assign(marks_.size(), 0xFF);
   BuildEntryCostsAndEdges();
   BuildCrossableEdges();
 }
