@@ -123,17 +123,30 @@ void NRXCMoveRange::Compute() {
   width_ = game_.MapWidth();
   height_ = game_.MapHeight();
   const size_t n = static_cast<size_t>(width_) * height_;
-  marks_.assign(n, 0);
+  const bool copyMarks = marksOf && SharesMarkInputsOf(*marksOf);
+  if (!copyMarks) marks_.assign(n, 0);
   plainCost_.clear();
   safeCost_.clear();
   reached_.clear();
   reachedKnown_ = false;
   destinationsFor_ = -1;
-  if (OnMap(col, row)) marks_[At(col, row)] |= kStart;
-  BuildPassability();
-  if (useMarks) MarkTroops();
+  if (copyMarks) {
+    // The same troops, zones, threats and mines as the other range: its
+    // marks, without its destinations.
+    marks_ = marksOf->marks_;
+    for (uint32_t& m : marks_) m &= ~kDestination;
+    BuildPassability();
+    if (avoidMines)
+      for (size_t i = 0; i < n; ++i)
+        if (marks_[i] & kKnownMine) entryCost_[i] = 0;
+  } else {
+    if (OnMap(col, row)) marks_[At(col, row)] |= kStart;
+    BuildPassability();
+    if (useMarks) MarkTroops();
+    MarkFromCells(useMarks != 0, safe || avoidMines);
+  }
+  marksAdded_ = false;
   limit = movePoints;
-  MarkFromCells(useMarks != 0, safe || avoidMines);
   const NRXCMoveRange* base = nullptr;
   for (const NRXCMoveRange* b : {costsOf, costsOfElse})
     if (b && SharesFloodInputsOf(*b)) {
@@ -179,6 +192,17 @@ bool NRXCMoveRange::SharesFloodInputsOf(const NRXCMoveRange& base) const {
          base.plainCost_.size() == entryCost_.size() && base.entryCost_ == entryCost_ &&
          base.crossable_ == crossable_ &&
          SameMarks(base, kEnemy | LayerBit(kEnemyLayerBase, layer) | kHardZoc);
+}
+
+bool NRXCMoveRange::SharesMarkInputsOf(const NRXCMoveRange& base) const {
+  // What MarkTroops and MarkFromCells read of the range; the game is the
+  // same by contract.
+  return &base != this && &base.game_ == &game_ && !base.marksAdded_ && base.width_ == game_.MapWidth() &&
+         base.height_ == game_.MapHeight() && base.marks_.size() == static_cast<size_t>(base.width_) * base.height_ &&
+         base.side == side && base.troop == troop && base.col == col && base.row == row && base.layer == layer &&
+         base.targetClass == targetClass && base.detectDistance == detectDistance && base.useMarks == useMarks &&
+         (base.safe || base.avoidMines) == (safe || avoidMines) && base.ignoreGoalOccupant == ignoreGoalOccupant &&
+         base.goalCol == goalCol && base.goalRow == goalRow;
 }
 
 bool NRXCMoveRange::SharesPassabilityOf(const NRXCMoveRange& base) const {
@@ -400,6 +424,7 @@ void NRXCMoveRange::MarkTroops() {
 
 void NRXCMoveRange::MarkThreatRange(int c, int r, int minRadius, int maxRadius, uint32_t bit) {
   if (marks_.empty()) return;
+  marksAdded_ = true;  // Compute clears it after its own marking
   NRXCMarkBitsVisitor marker(game_, marks_.data(), width_, bit);
   marker.minRadius = minRadius;
   marker.Run(c, r, maxRadius);
@@ -612,6 +637,7 @@ void NRXCMoveRange::SetMark(int c, int r, uint32_t bits) {
   if (!OnMap(c, r) || marks_.empty()) return;
   marks_[At(c, r)] |= bits;
   if (bits & kDestination) destinationsFor_ = -1;  // no longer MarkDestinations' answers alone
+  if (bits & ~kDestination) marksAdded_ = true;
 }
 
 void NRXCMoveRange::ClearDestination(int c, int r) {

@@ -133,6 +133,10 @@ class NRXCMoveRange {
   // come out the same as this one's. Ignored otherwise.
   const NRXCMoveRange* costsOf = nullptr;
   const NRXCMoveRange* costsOfElse = nullptr;
+  // A range computed before on the same game state: when it marked the same
+  // mover with the same options, Compute takes its marks instead of marking
+  // the troops, zones, threats and mines again.
+  const NRXCMoveRange* marksOf = nullptr;
   // A range of the same mover marked before on the same game state:
   // MarkDestinations takes its answers on the hexes it reached with the
   // same marks.
@@ -147,6 +151,7 @@ class NRXCMoveRange {
   uint8_t OffMapEdges(int c, int r) const;
   void BuildCrossableEdges();
   bool SharesFloodInputsOf(const NRXCMoveRange& base) const;
+  bool SharesMarkInputsOf(const NRXCMoveRange& base) const;
   // Whether the two ranges' marks agree in these bits on every hex.
   bool SameMarks(const NRXCMoveRange& base, uint32_t bits) const;
   size_t At(int c, int r) const { return static_cast<size_t>(c) + static_cast<size_t>(r) * width_; }
@@ -178,6 +183,8 @@ class NRXCMoveRange {
   // The hexes of the plain map with a cost, when the flood listed them.
   std::vector<int32_t> reached_;
   bool reachedKnown_ = false;
+  // Whether SetMark added marks of its own since Compute.
+  bool marksAdded_ = false;
   // The acceptOwn of the last MarkDestinations, -1 before one.
   int destinationsFor_ = -1;
 };

@@ -312,6 +312,7 @@ void BuildRanges(NRXCGame& game, int side, int troop, std::unique_ptr<NRXCMoveRa
     r->costsOf = plain->get();
     if (k == 1) {
       r->costsOfElse = known->get();
+      r->marksOf = known->get();
       r->destinationsOf = known->get();
     }
     r->Compute();

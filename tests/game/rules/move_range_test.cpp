@@ -651,6 +651,7 @@ TEST(MoveRangeSharingTest, SharedFloodsAndDestinationsMatchRangesBuiltOnTheirOwn
     own.MarkDestinations(false);
     shared.costsOf = &plain;
     shared.costsOfElse = &first;
+    shared.marksOf = &first;
     shared.destinationsOf = &first;
     shared.Compute();
     shared.MarkDestinations(false);
@@ -683,11 +684,36 @@ TEST(MoveRangeSharingTest, SharedFloodsAndDestinationsMatchRangesBuiltOnTheirOwn
     marked(later);
     marked(laterOwn);
     later.costsOf = &first;
+    // Marks taken from a range with other options would miss or add some.
+    NRXCMoveRange unmarked(*q, 0, 0), minesOnly(*q, 0, 0);
+    unmarked.movePoints = points;
+    unmarked.Compute();
+    later.marksOf = &unmarked;
+    marked(minesOnly);
+    minesOnly.useMarks = 0;
+    minesOnly.marksOf = &first;
+    minesOnly.Compute();
+    NRXCMoveRange minesOnlyOwn(*q, 0, 0);
+    marked(minesOnlyOwn);
+    minesOnlyOwn.useMarks = 0;
+    minesOnlyOwn.Compute();
+    NRXCMoveRange noMines(*q, 0, 0), fromNoMines(*q, 0, 0);
+    noMines.movePoints = points;
+    noMines.useMarks = 1;
+    noMines.Compute();
+    marked(fromNoMines);
+    fromNoMines.marksOf = &noMines;
+    fromNoMines.Compute();
     later.Compute();
     laterOwn.Compute();
     for (int r = 0; r < h; ++r)
       for (int c = 0; c < w; ++c) {
         ASSERT_EQ(laterOwn.GetSafeCost(c, r), later.GetSafeCost(c, r)) << round << ": " << c << "," << r;
+        ASSERT_EQ(laterOwn.Marks(c, r), later.Marks(c, r)) << round << ": " << c << "," << r;
+        ASSERT_EQ(minesOnlyOwn.Marks(c, r), minesOnly.Marks(c, r)) << round << ": " << c << "," << r;
+        ASSERT_EQ(laterOwn.Marks(c, r), fromNoMines.Marks(c, r)) << round << ": " << c << "," << r;
+        ASSERT_EQ(laterOwn.GetSafeCost(c, r), fromNoMines.GetSafeCost(c, r)) << round << ": " << c << "," << r;
+        ASSERT_EQ(minesOnlyOwn.GetSafeCost(c, r), minesOnly.GetSafeCost(c, r)) << round << ": " << c << "," << r;
         ASSERT_EQ(laterOwn.GetPlainCost(c, r), later.GetPlainCost(c, r)) << round << ": " << c << "," << r;
       }
   }
