@@ -431,8 +431,12 @@ void NRXCMoveRange::MarkThreatRange(int c, int r, int minRadius, int maxRadius, 
 }
 
 void NRXCMoveRange::Expand(int map) {
-  std::vector<int32_t>& cost = map == 0 ? plainCost_ : safeCost_;
-  cost.assign(static_cast<size_t>(width_) * height_, -1);
+  std::vector<int32_t> cost(static_cast<size_t>(width_) * height_, -1);
+  Flood(map, cost);
+  (map == 0 ? plainCost_ : safeCost_).Reset(std::move(cost));
+}
+
+void NRXCMoveRange::Flood(int map, std::vector<int32_t>& cost) {
   if (!OnMap(col, row)) return;
   cost[At(col, row)] = 0;
   if (goalCol < 0 && goalRow < 0) {
@@ -583,14 +587,14 @@ int NRXCMoveRange::GetReachCost(int c, int r, int lim) const {
 }
 
 void NRXCMoveRange::CopyCostMap(int32_t* buffer) const {
-  std::copy(plainCost_.begin(), plainCost_.end(), buffer);
+  if (!plainCost_.empty()) std::copy(plainCost_.begin(), plainCost_.end(), buffer);
 }
 
 bool NRXCMoveRange::BuildPath(int c, int r, std::vector<NRXCHexPoint>* out, int lim) const {
   out->clear();
   if (!OnMap(c, r) || plainCost_.empty()) return false;
   const int s = GetSafeCost(c, r);
-  const std::vector<int32_t>& cost = s >= 0 && (lim == -1 || s <= lim) ? safeCost_ : plainCost_;
+  const NRXCCostMap& cost = s >= 0 && (lim == -1 || s <= lim) ? safeCost_ : plainCost_;
   if (cost[At(c, r)] < 0) return false;
   int t = 0;
   // A path never revisits a hex: costs fall strictly on each step.

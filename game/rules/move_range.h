@@ -5,6 +5,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "game/state/map/hex.h"
@@ -25,6 +26,22 @@ class NRXCCellQueue {
   std::vector<NRXCHexPoint> cells_;
   size_t read_ = 0;
   size_t write_ = 0;
+};
+
+// A cost map that ranges share once it is made: copying one copies a
+// pointer. Empty until reset.
+class NRXCCostMap {
+ public:
+  bool empty() const { return !map_ || map_->empty(); }
+  size_t size() const { return map_ ? map_->size() : 0; }
+  int32_t operator[](size_t i) const { return (*map_)[i]; }
+  std::vector<int32_t>::const_iterator begin() const { return map_->begin(); }
+  std::vector<int32_t>::const_iterator end() const { return map_->end(); }
+  void clear() { map_.reset(); }
+  void Reset(std::vector<int32_t>&& costs) { map_ = std::make_shared<const std::vector<int32_t>>(std::move(costs)); }
+
+ private:
+  std::shared_ptr<const std::vector<int32_t>> map_;
 };
 
 class NRXCMoveRange {
@@ -164,7 +181,9 @@ class NRXCMoveRange {
   // threatened hexes (with the troops' marks) and the known mines.
   void MarkTroops();
   void MarkFromCells(bool threats, bool mines);
+  // Floods the plain (0) or safe (1) map into a new cost map.
   void Expand(int map);
+  void Flood(int map, std::vector<int32_t>& cost);
   // With `reached`, also lists every hex the flood gives a cost.
   void ExpandByCost(std::vector<int32_t>& cost, bool safeMap, std::vector<int32_t>* reached);
   bool TryEnter(int c, int r, int d, int entrySide, std::vector<int32_t>& cost, bool safeMap);
@@ -178,8 +197,8 @@ class NRXCMoveRange {
   std::vector<uint32_t> marks_;
   std::vector<uint8_t> edgeMask_;
   std::vector<uint8_t> crossable_;
-  std::vector<int32_t> plainCost_;
-  std::vector<int32_t> safeCost_;
+  NRXCCostMap plainCost_;
+  NRXCCostMap safeCost_;
   // The hexes of the plain map with a cost, when the flood listed them.
   std::vector<int32_t> reached_;
   bool reachedKnown_ = false;
