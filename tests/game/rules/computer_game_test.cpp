@@ -300,14 +300,17 @@ uint64_t Fnv1a(const std::vector<uint8_t>& bytes, uint64_t h = 14695981039346656
   return h;
 }
 
-// The bytes with every copy of `text` cut out: a saved game keeps the map's
-// path, which lies in each test's own folder.
+// The bytes with every string that starts with `text` cut out, with the
+// zero bytes after it: a saved game keeps the map's path, which lies in each
+// test's own folder, in a field of a fixed size.
 std::vector<uint8_t> Without(std::vector<uint8_t> bytes, const std::string& text) {
   if (text.empty()) return bytes;
   for (auto at = bytes.begin();;) {
     at = std::search(at, bytes.end(), text.begin(), text.end());
     if (at == bytes.end()) return bytes;
-    at = bytes.erase(at, at + static_cast<std::ptrdiff_t>(text.size()));
+    auto end = std::find(at, bytes.end(), uint8_t{0});
+    while (end != bytes.end() && *end == 0) ++end;
+    at = bytes.erase(at, end);
   }
 }
 
