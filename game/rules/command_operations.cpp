@@ -152,9 +152,10 @@ void CaptureBuilding(NRXCGame& game) {
   if (formerOwner == 0) ++game.GetSide(side)->buildingsCaptured;
   b.owner = static_cast<uint8_t>(side + 1);
   b.captureDurability = static_cast<uint8_t>(full);
+  // A garrison entry names its troop as {side + 1, troop index}.
   for (NRXCGarrisonSlot& g : b.garrison) {
-    if (g.side == 0 || g.index == 0) continue;
-    const int gt = g.side - 1, gi = g.index - 1;
+    if (g.side == 0) continue;
+    const int gt = g.side - 1, gi = g.index;
     g = NRXCGarrisonSlot{};
     if (NRXCGame::IsTroopTable(gt) && gi < kTroopSlots) game.DestroyTroop(gt, gi, 0);
   }

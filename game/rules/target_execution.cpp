@@ -407,7 +407,12 @@ void TransformActingTroop(NRXCGame& game) {
   const int formerLayer = LayerOf(game, t);
   if (game.IsHexLayerOtherSeen(t.col, t.row, formerLayer, side, index)) return;
   const NRXCWeapon* w = game.WeaponById(t.weaponId);
-  if (!w || w->baseWeapon == 0 || !game.WeaponById(w->baseWeapon - 1)) return;
+  const NRXCWeapon* form = w && w->baseWeapon != 0 ? game.WeaponById(w->baseWeapon - 1) : nullptr;
+  if (!form) return;
+  // The new form stands in its own layer: another troop there, seen or not,
+  // keeps the troop as it is rather than lose that troop's hex entry.
+  const int formLayer = form->layer;
+  if (game.IsHexLayerOtherTroop(t.col, t.row, formLayer, side, index)) return;
   const int former = t.weaponId;
   const bool wasOnHex = game.IsHexLayerTroop(t.col, t.row, formerLayer, side, index);
   if (wasOnHex) game.SetHexTroop(t.col, t.row, formerLayer, 0, 0);
@@ -428,8 +433,11 @@ void TransformActingTroop(NRXCGame& game) {
     t.carrierIndex = 0;
     leftContainer = true;
   }
-  // The layer of its former form holds it, as it did before.
-  if (leftContainer || wasOnHex) game.SetHexTroop(t.col, t.row, formerLayer, OccupancyTableRef(side), index);
+  // The hex entry follows the troop into the layer of its new form: every
+  // later move or loss takes it off there (and a loaded game, rebuilt from
+  // the troops' weapons, has it there too), so an entry left in the former
+  // layer would go on naming a troop that is no longer there.
+  if (leftContainer || wasOnHex) game.SetHexTroop(t.col, t.row, formLayer, OccupancyTableRef(side), index);
   t.MarkActed(game);
   RedrawAll(game);
   game.History().LogTransform(side, index, former);

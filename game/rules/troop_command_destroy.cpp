@@ -115,9 +115,10 @@ void NRXCTroopCommandDestroy::DestroyBuilding(int index, int col, int row, int s
   GainExperience();
 
   if (b.durability > 0) {
+    // A garrison entry names its troop as {side + 1, troop index}.
     for (NRXCGarrisonSlot& g : b.garrison) {
-      if (g.side == 0 || g.index == 0) continue;
-      const int t = g.side - 1, i = g.index - 1;
+      if (g.side == 0) continue;
+      const int t = g.side - 1, i = g.index;
       if (!NRXCGame::IsTroopTable(t) || i >= kTroopSlots) continue;
       NRXCTroop& troop = *game_.GetTroop(t, i);
       if (!troop.IsUsed()) continue;
@@ -144,8 +145,8 @@ void NRXCTroopCommandDestroy::DestroyBuilding(int index, int col, int row, int s
   b.ruined = 1;
   if (kind == kTerrainBridge || kind == kTerrainDam || kind == kTerrainTunnel) TakeGroundTroop(col, row);
   for (NRXCGarrisonSlot& g : b.garrison) {
-    if (g.side == 0 || g.index == 0) continue;
-    const int t = g.side - 1, i = g.index - 1;
+    if (g.side == 0) continue;
+    const int t = g.side - 1, i = g.index;
     g = NRXCGarrisonSlot{};
     if (NRXCGame::IsTroopTable(t) && i < kTroopSlots) game_.DestroyTroop(t, i, 0);
   }

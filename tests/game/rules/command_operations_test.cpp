@@ -78,7 +78,7 @@ TEST_F(OperationsTest, CapturingAnAlliesBuildingBreaksEveryAlliance) {
   Place(1, 0, kTankId, 3, 3);
   q->SetHexTroop(3, 3, kLayerGround, 0, 0);
   q->GetTroop(1, 0)->flags |= kTroopInBuilding;
-  b.garrison[0] = {2, 1};
+  b.garrison[0] = {2, 0};
   Place(0, 0, kEngineerId, 3, 3);
   Act(0, 0);
   CaptureBuilding(*q);

@@ -85,10 +85,15 @@ std::string ResultText(const NRXCGame& game) {
 }
 
 // The first hex whose occupant entry names a troop that does not stand
-// there on the map (freed, carried, stored or elsewhere); empty when none.
+// there on the map (freed, carried, stored or elsewhere), or the first troop
+// standing on the map that its hex layer does not name, or the first troop
+// stored in a building whose garrison does not list it; empty when none.
 // A game loaded from a save rebuilds the entries from the troops, so any
-// such entry makes a resumed game play on differently.
+// such mismatch makes a resumed game play on differently.
 std::string FirstStrayOccupant(const NRXCGame& game) {
+  const std::string when = " at turn " + std::to_string(game.Progress().turn) + " phase " +
+                           std::to_string(game.Progress().phase) + " side " +
+                           std::to_string(game.Progress().currentSide);
   for (int r = 0; r < game.MapHeight(); ++r)
     for (int c = 0; c < game.MapWidth(); ++c) {
       const NRXCHexOccupancy* o = game.HexOccupancy(c, r);
@@ -98,10 +103,25 @@ std::string FirstStrayOccupant(const NRXCGame& game) {
         const NRXCTroop* t = game.GetTroop(ref - 1, o->occupantIndex[l]);
         if (t && t->IsOnMap() && t->col == c && t->row == r && !(t->flags & kTroopOffMapMask)) continue;
         return "hex " + std::to_string(c) + "," + std::to_string(r) + " layer " + std::to_string(l) + " names " +
-               std::to_string(ref - 1) + "/" + std::to_string(o->occupantIndex[l]) + " at turn " +
-               std::to_string(game.Progress().turn) + " phase " + std::to_string(game.Progress().phase) + " side " +
-               std::to_string(game.Progress().currentSide);
+               std::to_string(ref - 1) + "/" + std::to_string(o->occupantIndex[l]) + when;
       }
+    }
+  for (int table = 0; table < kTroopTableCount; ++table)
+    for (int i = 0; i < game.GetTroopCount(table); ++i) {
+      const NRXCTroop& t = *game.GetTroop(table, i);
+      if (!t.IsOnMap() || (t.flags & kTroopInProduction)) continue;
+      const std::string who = "troop " + std::to_string(table) + "/" + std::to_string(i) + " at " +
+                              std::to_string(t.col) + "," + std::to_string(t.row);
+      if (t.flags & kTroopInBuilding) {
+        const NRXCBuilding* b = game.BuildingAt(t.col, t.row);
+        bool listed = false;
+        for (int k = 0; b && k < 6; ++k) listed = listed || (b->garrison[k].side == table + 1 && b->garrison[k].index == i);
+        if (!listed) return who + " is stored in no garrison" + when;
+        continue;
+      }
+      if (t.flags & kTroopOffMapMask) continue;
+      const NRXCWeapon* w = game.WeaponById(t.weaponId);
+      if (w && !game.IsHexLayerTroop(t.col, t.row, w->layer, table, i)) return who + " is not on its hex" + when;
     }
   return {};
 }

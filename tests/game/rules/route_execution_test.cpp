@@ -401,3 +401,73 @@ TEST_F(DeterminismTest, AWalkOverMinesGivesTheSameGameFromTheSameStart) {
 }
 
 }  // namespace
+
+namespace {
+
+// A tank whose other form is a helicopter, in the low-air layer: with
+// stacking the two forms stand in different layers of a hex.
+class CrossLayerTransformTest : public CommandGame {
+ protected:
+  CrossLayerTransformTest() {
+    q->SetRuleOption(kRuleStacking, 1);
+    q->WeaponById(kTankId)->baseWeapon = kHeliId + 1;
+    q->WeaponById(kHeliId)->baseWeapon = kTankId + 1;
+    heliLayer = q->WeaponById(kHeliId)->layer;
+  }
+
+  // Every hex layer that names the troop.
+  std::vector<std::pair<NRXCHexPoint, int>> EntriesOf(int table, int index) {
+    std::vector<std::pair<NRXCHexPoint, int>> out;
+    for (int r = 0; r < q->MapHeight(); ++r)
+      for (int c = 0; c < q->MapWidth(); ++c)
+        for (int l = 0; l < NRXCHexOccupancy::kLayers; ++l)
+          if (q->IsHexLayerTroop(c, r, l, table, index)) out.push_back({{c, r}, l});
+    return out;
+  }
+
+  int heliLayer = 0;
+};
+
+// The hex entry follows the troop into its new form's layer, whether it stood
+// on the hex or sat in a building, so a later move takes it along and no
+// entry is left behind in the former layer.
+TEST_F(CrossLayerTransformTest, TheHexEntryMovesToTheNewFormsLayer) {
+  ASSERT_NE(heliLayer, kLayerGround);
+  for (const bool inBuilding : {false, true}) {
+    SCOPED_TRACE(inBuilding ? "in a building" : "on the hex");
+    NRXCTroop& t = Place(0, 0, kTankId, 3, 3);
+    if (inBuilding) {
+      NRXCBuilding& b = q.AddBuilding(1, 1, 3, 3);
+      q->SetHexTroop(3, 3, kLayerGround, 0, 0);
+      t.flags |= kTroopInBuilding;
+      b.garrison[0] = {1, 0};
+    }
+    Act(0, 0);
+    ExecuteTroopCommand(*q, {}, 3, 3, kCommandTransform, 0, 0, 0);
+    ASSERT_EQ(t.weaponId, kHeliId);
+    EXPECT_FALSE(t.flags & kTroopInBuilding);
+    using Entries = std::vector<std::pair<NRXCHexPoint, int>>;
+    EXPECT_EQ(EntriesOf(0, 0), (Entries{{{3, 3}, heliLayer}}));
+    t.flags &= static_cast<uint16_t>(~kTroopActed);
+    ExecuteTroopCommand(*q, RowRoute(4, 5, 3), 5, 3, kCommandNone, 0, 0, 0);
+    EXPECT_TRUE(OnHex(0, 0, 5, 3));
+    EXPECT_EQ(EntriesOf(0, 0), (Entries{{{5, 3}, heliLayer}}));
+    q->SetHexTroop(5, 3, heliLayer, 0, 0);
+    q->Buildings().clear();
+    q->HexOccupancy(3, 3)->building = 0;
+  }
+}
+
+// Another troop in the new form's layer, seen or not, keeps the troop as it
+// is: its entry is not overwritten.
+TEST_F(CrossLayerTransformTest, ATakenLayerKeepsTheFormerForm) {
+  NRXCTroop& t = Place(0, 0, kTankId, 3, 3);
+  Place(1, 0, kHeliId, 3, 3);
+  Act(0, 0);
+  ExecuteTroopCommand(*q, {}, 3, 3, kCommandTransform, 0, 0, 0);
+  EXPECT_EQ(t.weaponId, kTankId);
+  EXPECT_TRUE(OnHex(0, 0, 3, 3));
+  EXPECT_TRUE(OnHex(1, 0, 3, 3));
+}
+
+}  // namespace

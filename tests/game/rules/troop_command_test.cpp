@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "game/rules/command_fixture.h"
+#include "game/rules/command_operations.h"
 #include "game/rules/troop_command_bridge.h"
 #include "game/rules/troop_command_civilian_pickup.h"
 #include "game/rules/troop_command_destroy.h"
@@ -82,7 +85,7 @@ TEST_F(TroopCommandTest, ABombedBuildingSharesItsDamageWithItsGarrison) {
   NRXCTroop& stored = Place(1, 0, kTankId, 4, 3);
   q->SetHexTroop(4, 3, kLayerGround, 0, 0);
   stored.flags |= kTroopInBuilding;
-  b.garrison[0] = {2, 1};
+  b.garrison[0] = {2, 0};
   Place(0, 0, kMissileId, 3, 3);
   NRXCTroop& m = *q->GetTroop(0, 0);
   m.units[1] = 10;  // two warheads of 4 damage each: 8
@@ -171,5 +174,60 @@ TEST_F(TroopCommandTest, TheCivilianCommandsDoNothingByThemselves) {
   q->CivilianBlock()[0] = 0;
   EXPECT_FALSE(pickup.CanDoAt(3, 3, 0));
 }
+
+// A garrison entry names its stored troop as {side + 1, troop index}: a
+// building taken or bombed hits exactly the troops it stores, the one of
+// troop index 0 included, and leaves every other troop of that side (and its
+// hex entry) alone. Side 1 stores troops 0 and 2 in the city at (4, 3);
+// its troop 1, the slot just below troop 2, stands at (9, 5).
+class GarrisonLossTest : public TroopCommandTest, public ::testing::WithParamInterface<int> {
+ protected:
+  enum { kCaptured, kBombedStanding, kBombedToRuin };
+};
+
+TEST_P(GarrisonLossTest, OnlyTheStoredTroopsShareTheBuildingsFate) {
+  const int loss = GetParam();
+  q->SetRuleOption(kRuleBombing, 1);
+  NRXCBuilding& b = Building(cityTerrain, 2, 4, 3, loss == kBombedToRuin ? 5 : 20);
+  for (const int i : {0, 2}) {
+    NRXCTroop& stored = Place(1, i, kTankId, 4, 3);
+    q->SetHexTroop(4, 3, kLayerGround, 0, 0);
+    stored.flags |= kTroopInBuilding;
+    b.garrison[i / 2] = {2, static_cast<uint16_t>(i)};
+  }
+  Place(1, 1, kTankId, 9, 5);
+  if (loss == kCaptured) {
+    Place(0, 0, kEngineerId, 4, 3);
+    Act(0, 0);
+    CaptureBuilding(*q);
+    ASSERT_EQ(b.owner, 1);
+  } else {
+    NRXCTroop& m = Place(0, 0, kMissileId, 3, 3);
+    m.units[1] = 10;  // two warheads of 4 damage each: 8
+    NRXCTroopCommandDestroy(q.game(), 0, 0).ExecuteAt(PackCommandHex(4, 3), 0);
+    ASSERT_EQ(b.durability, loss == kBombedToRuin ? 0 : 12);
+  }
+  for (const int i : {0, 2}) {
+    const NRXCTroop& stored = *q->GetTroop(1, i);
+    if (loss == kBombedStanding) {
+      EXPECT_EQ(stored.TotalStrength(), 18) << i;  // 12 / 20 of 30
+      EXPECT_EQ(b.garrison[i / 2].side, 2) << i;
+    } else {
+      EXPECT_FALSE(stored.IsUsed()) << i;
+      EXPECT_EQ(b.garrison[i / 2].side, 0) << i;
+    }
+  }
+  const NRXCTroop& other = *q->GetTroop(1, 1);
+  EXPECT_TRUE(other.IsUsed());
+  EXPECT_EQ(other.TotalStrength(), 30);
+  EXPECT_TRUE(OnHex(1, 1, 9, 5));
+}
+
+std::string LossName(const ::testing::TestParamInfo<int>& info) {
+  static const char* const kNames[] = {"Captured", "BombedStanding", "BombedToRuin"};
+  return kNames[info.param];
+}
+
+INSTANTIATE_TEST_SUITE_P(Losses, GarrisonLossTest, ::testing::Values(0, 1, 2), LossName);
 
 }  // namespace
