@@ -601,8 +601,15 @@ class NRXCGame : public ktCDataObject {
   const NRXCLandType* EffectiveLandType(int col, int row) const;
 
   // Hex occupancy: one entry per hex in row order; null off the map.
-  NRXCHexOccupancy* HexOccupancy(int col, int row);
-  const NRXCHexOccupancy* HexOccupancy(int col, int row) const;
+  // Null off the map; inline, as nearly every hex question starts here.
+  NRXCHexOccupancy* HexOccupancy(int col, int row) {
+    if (!IsOnMap(col, row)) return nullptr;
+    return &occupancy_[static_cast<size_t>(col) + static_cast<size_t>(row) * MapWidth()];
+  }
+  const NRXCHexOccupancy* HexOccupancy(int col, int row) const {
+    if (!IsOnMap(col, row)) return nullptr;
+    return &occupancy_[static_cast<size_t>(col) + static_cast<size_t>(row) * MapWidth()];
+  }
   // The occupancy layer that `layer` stands for: itself with stacking (rule
   // option 17), else 0; -1 for a layer outside 0-5.
   int OccupancyLayer(int layer) const;

@@ -17,16 +17,6 @@ NRXCHexTroopRef RefOf(int tableRef, int index) { return HexTroopRefOf(tableRef, 
 
 }  // namespace
 
-NRXCHexOccupancy* NRXCGame::HexOccupancy(int col, int row) {
-  if (!IsOnMap(col, row)) return nullptr;
-  return &occupancy_[static_cast<size_t>(col) + static_cast<size_t>(row) * MapWidth()];
-}
-
-const NRXCHexOccupancy* NRXCGame::HexOccupancy(int col, int row) const {
-  if (!IsOnMap(col, row)) return nullptr;
-  return &occupancy_[static_cast<size_t>(col) + static_cast<size_t>(row) * MapWidth()];
-}
-
 int NRXCGame::OccupancyLayer(int layer) const {
   if (layer < 0 || layer >= NRXCHexOccupancy::kLayers) return -1;
   return RuleOption(kRuleStacking) ? layer : 0;

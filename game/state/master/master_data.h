@@ -49,8 +49,19 @@ class NRXCMasterData {
   int FindArmamentByNames(const char* name, const char* secondName, bool includeUser,
                           int excludedId) const;
   // The armament of id, or null when no armament has it.
-  NRXCArmament* ArmamentById(int id);
-  const NRXCArmament* ArmamentById(int id) const;
+  NRXCArmament* ArmamentById(int id) {
+    return const_cast<NRXCArmament*>(static_cast<const NRXCMasterData*>(this)->ArmamentById(id));
+  }
+  const NRXCArmament* ArmamentById(int id) const {
+    if (id <= 0 || id >= kArmamentIdLimit) return nullptr;
+    const int n = armamentIndex[id];
+    if (n == 0) return nullptr;
+    const std::vector<NRXCArmament>& table = id >= kArmamentUserIdBase    ? userArmaments
+                                             : id >= kArmamentSavedIdBase ? savedArmaments
+                                                                          : armaments;
+    if (n > static_cast<int>(table.size())) return nullptr;
+    return &table[n - 1];
+  }
   std::vector<NRXCArmament> armaments;
   std::vector<NRXCArmament> savedArmaments;
   std::vector<NRXCArmament> userArmaments;
