@@ -51,15 +51,13 @@ bool NRXCGame::CanStore(int side, int troop, int col, int row) const {
 
 bool NRXCGame::CanLoad(int side, int troop, int col, int row) const {
   if (!TroopOf(*this, side, troop) || !IsOnMap(col, row)) return false;
-  std::vector<NRXCHexTroopRef> list;
-  ListHexTroops(col, row, &list);
-  ListBuildingGarrison(col, row, &list);
-  for (const NRXCHexTroopRef& r : list) {
-    if (r.table != side || r.index == troop) continue;
+  auto carries = [&](const NRXCHexTroopRef& r) {
+    if (r.table != side || r.index == troop) return false;
     const NRXCTroop* candidate = TroopOf(*this, r.table, r.index);
-    if (candidate && candidate->CanLoadInto(*this, side, troop, r.table, r.index, -1, -1)) return true;
-  }
-  return false;
+    return candidate && candidate->CanLoadInto(*this, side, troop, r.table, r.index, -1, -1);
+  };
+  // The troops standing in the hex, then the building's garrison.
+  return AnyHexTroop(col, row, carries) || AnyGarrisonTroop(col, row, carries);
 }
 
 namespace {
@@ -484,14 +482,11 @@ bool NRXCGame::CanBuildingSupplyAt(int side, int troop, int col, int row) const 
 }
 
 bool NRXCGame::HasSupplierAt(int side, int troop, int supplierCol, int supplierRow, int col, int row) const {
-  std::vector<NRXCHexTroopRef> list;
-  ListHexTroops(supplierCol, supplierRow, &list);
-  for (const NRXCHexTroopRef& r : list) {
-    if (r.table != side) continue;
+  return AnyHexTroop(supplierCol, supplierRow, [&](const NRXCHexTroopRef& r) {
+    if (r.table != side) return false;
     const NRXCTroop* s = TroopOf(*this, r.table, r.index);
-    if (s && s->CanSupplyTroop(*this, side, troop, col, row)) return true;
-  }
-  return false;
+    return s && s->CanSupplyTroop(*this, side, troop, col, row);
+  });
 }
 
 bool NRXCGame::CanSupply(int side, int troop, int col, int row) const {

@@ -603,8 +603,15 @@ class NRXCGame : public ktCDataObject {
   const NRXCLandType* EffectiveLandType(int col, int row) const;
 
   // Hex occupancy: one entry per hex in row order; null off the map.
-  NRXCHexOccupancy* HexOccupancy(int col, int row);
-  const NRXCHexOccupancy* HexOccupancy(int col, int row) const;
+  // Null off the map; inline, as nearly every hex question starts here.
+  NRXCHexOccupancy* HexOccupancy(int col, int row) {
+    if (!IsOnMap(col, row)) return nullptr;
+    return &occupancy_[static_cast<size_t>(col) + static_cast<size_t>(row) * MapWidth()];
+  }
+  const NRXCHexOccupancy* HexOccupancy(int col, int row) const {
+    if (!IsOnMap(col, row)) return nullptr;
+    return &occupancy_[static_cast<size_t>(col) + static_cast<size_t>(row) * MapWidth()];
+  }
   // The occupancy layer that `layer` stands for: itself with stacking (rule
   // option 17), else 0; -1 for a layer outside 0-5.
   int OccupancyLayer(int layer) const;
@@ -614,6 +621,28 @@ class NRXCGame : public ktCDataObject {
   void SetHexTroopAny(int col, int row, int layer, int tableRef, int index);
   int ListHexTroops(int col, int row, std::vector<NRXCHexTroopRef>* list) const;
   int ListBuildingGarrison(int col, int row, std::vector<NRXCHexTroopRef>* list) const;
+  // The same troops handed one by one to f until it returns true (whether
+  // one did), for the questions asked of many hexes: nothing is allocated.
+  template <class F>
+  bool AnyHexTroop(int col, int row, F&& f) const {
+    const NRXCHexOccupancy* o = HexOccupancy(col, row);
+    if (!o) return false;
+    const int layers = RuleOption(nrxc::kRuleStacking) ? NRXCHexOccupancy::kLayers : 1;
+    for (int l = 0; l < layers; ++l)
+      if (o->occupantTable[l] != 0 && f(HexTroopRefOf(o->occupantTable[l], o->occupantIndex[l]))) return true;
+    return false;
+  }
+  template <class F>
+  bool AnyGarrisonTroop(int col, int row, F&& f) const {
+    const NRXCBuilding* b = BuildingAt(col, row);
+    if (!b) return false;
+    for (const NRXCGarrisonSlot& g : b->garrison) {
+      if (g.side == 0) continue;
+      const int16_t side = static_cast<int16_t>(g.side - 1);
+      if (f(NRXCHexTroopRef{side, static_cast<int16_t>(g.index), side})) return true;
+    }
+    return false;
+  }
   bool IsHexLayerOccupied(int col, int row, int layer) const;
   bool IsHexLayerReserved(int col, int row, int layer) const;
   bool IsHexLayerHostile(int col, int row, int layer, int s) const;

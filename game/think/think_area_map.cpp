@@ -319,12 +319,6 @@ void NRXCThinkAreaMap::SetBit(std::vector<uint8_t>& mask, int col, int row) {
   mask[i / 8] = static_cast<uint8_t>(mask[i / 8] | (1u << (i % 8)));
 }
 
-bool NRXCThinkAreaMap::GetBit(const std::vector<uint8_t>& mask, int col, int row) {
-  if (col < 0 || row < 0 || col >= kSide || row >= kSide) return false;
-  const int i = col + kSide * row;
-  return (mask[i / 8] >> (i % 8)) & 1;
-}
-
 void NRXCThinkAreaMap::UpdateKnownHexes(NRXCGame& game, int side) {
   const bool human = side >= 0 && side < kSideCount && game.GetSide(side)->controller == kControllerUser;
   const int level = side >= 0 && side < kSideCount ? (human ? 1 : game.GetSide(side)->thinkLevel) : kLevelAll;
@@ -355,10 +349,6 @@ void NRXCThinkAreaMap::UpdateKnownHexes(NRXCGame& game, int side) {
     marker.Run(p.col, p.row, kWideRadius);
   }
 }
-
-bool NRXCThinkAreaMap::IsHexKnown(int col, int row) const { return GetBit(knownHexes_, col, row); }
-
-bool NRXCThinkAreaMap::IsHexKnownWide(int col, int row) const { return GetBit(knownHexesWide_, col, row); }
 
 void NRXCThinkAreaMap::SetHexKnown(int col, int row, bool known) {
   if (col < 0 || row < 0 || col >= kSide || row >= kSide) return;

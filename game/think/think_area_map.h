@@ -58,8 +58,8 @@ class NRXCThinkAreaMap {
 
   // Bit col + 256 × row of the known-hex masks; a hex outside 0-255 is not
   // known.
-  bool IsHexKnown(int col, int row) const;
-  bool IsHexKnownWide(int col, int row) const;
+  bool IsHexKnown(int col, int row) const { return GetBit(knownHexes_, col, row); }
+  bool IsHexKnownWide(int col, int row) const { return GetBit(knownHexesWide_, col, row); }
   void SetHexKnown(int col, int row, bool known);
   void MarkAllKnown();
   void ClearKnown();
@@ -86,7 +86,12 @@ class NRXCThinkAreaMap {
   static int GetNibble(const std::vector<uint8_t>& map, int index, int bc);
   static void SetNibble(std::vector<uint8_t>& map, int index, int bc, int value);
   static void SetBit(std::vector<uint8_t>& mask, int col, int row);
-  static bool GetBit(const std::vector<uint8_t>& mask, int col, int row);
+  // Asked for every hex of every movement range: inline.
+  static bool GetBit(const std::vector<uint8_t>& mask, int col, int row) {
+    if (static_cast<unsigned>(col) >= unsigned{kSide} || static_cast<unsigned>(row) >= unsigned{kSide}) return false;
+    const int i = col + kSide * row;
+    return (mask[i / 8] >> (i % 8)) & 1;
+  }
   void AddStrength(int relation, int bc, int br, int layer, int group, int delta);
 
   int side_ = -1;

@@ -42,6 +42,7 @@ void NRXCThinkHexScan::Init(int side_, int troop_) {
   side = side_;
   troop = troop_;
   items_.reserve(kInitialCapacity);
+  capacity_ = kInitialCapacity;
   troopRecord = NRXCGame::IsTroopTable(side_) && troop_ >= 0 && troop_ < kTroopSlots ? game_.GetTroop(side_, troop_)
                                                                                       : nullptr;
   weaponRecord = troopRecord ? game_.WeaponById(troopRecord->weaponId) : nullptr;
@@ -80,7 +81,7 @@ int NRXCThinkHexScan::CapitalDistance(int col, int row, int moveType) const {
 }
 
 void NRXCThinkHexScan::Add(int col, int row, int score, int id) {
-  if (items_.size() == items_.capacity()) items_.reserve(items_.capacity() + kGrowth);
+  if (Count() == capacity_) capacity_ += kGrowth;
   items_.push_back({static_cast<int16_t>(col), static_cast<int16_t>(row), score, id});
 }
 

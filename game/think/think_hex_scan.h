@@ -28,12 +28,17 @@ class NRXCThinkHexScan : public NRXCHexVisitor {
   int RunFromTroop();
 
   // The collected items {position, score, id}: room for ten at first,
-  // growing by ten, earlier items kept in order.
+  // growing by ten, earlier items kept in order. (The room is counted so;
+  // the storage itself grows as a vector does, so that a list of thousands
+  // of hexes is not copied again every ten.)
   int Count() const { return static_cast<int>(items_.size()); }
-  int Capacity() const { return static_cast<int>(items_.capacity()); }
+  int Capacity() const { return capacity_; }
   const NRXCHexVisitResult& Item(int i) const { return items_[i]; }
   const std::vector<NRXCHexVisitResult>& Items() const { return items_; }
-  void FreeItems() { std::vector<NRXCHexVisitResult>().swap(items_); }
+  void FreeItems() {
+    std::vector<NRXCHexVisitResult>().swap(items_);
+    capacity_ = 0;
+  }
 
   // Sorts and end hooks shared by the members.
   void SortByScore();
@@ -77,4 +82,5 @@ class NRXCThinkHexScan : public NRXCHexVisitor {
 
   std::unique_ptr<NRXCMoveRange> ownRange_;
   std::vector<NRXCHexVisitResult> items_;
+  int capacity_ = 0;
 };

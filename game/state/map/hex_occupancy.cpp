@@ -13,30 +13,9 @@ static_assert(nrxc::LayoutCheck<NRXCHexOccupancy, NRXCHexOccupancy::kSize>(),
 
 namespace {
 
-NRXCHexTroopRef RefOf(int tableRef, int index) {
-  NRXCHexTroopRef r;
-  if (tableRef >= kMissileTableBase) {
-    r.table = static_cast<int16_t>(tableRef);
-    r.side = static_cast<int16_t>(tableRef - kMissileTableBase);
-  } else {
-    r.table = static_cast<int16_t>(tableRef - 1);
-    r.side = static_cast<int16_t>(tableRef - 1);
-  }
-  r.index = static_cast<int16_t>(index);
-  return r;
-}
+NRXCHexTroopRef RefOf(int tableRef, int index) { return HexTroopRefOf(tableRef, index); }
 
 }  // namespace
-
-NRXCHexOccupancy* NRXCGame::HexOccupancy(int col, int row) {
-  if (!IsOnMap(col, row)) return nullptr;
-  return &occupancy_[static_cast<size_t>(col) + static_cast<size_t>(row) * MapWidth()];
-}
-
-const NRXCHexOccupancy* NRXCGame::HexOccupancy(int col, int row) const {
-  if (!IsOnMap(col, row)) return nullptr;
-  return &occupancy_[static_cast<size_t>(col) + static_cast<size_t>(row) * MapWidth()];
-}
 
 int NRXCGame::OccupancyLayer(int layer) const {
   if (layer < 0 || layer >= NRXCHexOccupancy::kLayers) return -1;
@@ -91,28 +70,22 @@ void NRXCGame::SetHexTroopAny(int col, int row, int layer, int tableRef, int ind
 }
 
 int NRXCGame::ListHexTroops(int col, int row, std::vector<NRXCHexTroopRef>* list) const {
-  const NRXCHexOccupancy* o = HexOccupancy(col, row);
-  if (!o) return 0;
-  const int layers = RuleOption(kRuleStacking) ? NRXCHexOccupancy::kLayers : 1;
   int n = 0;
-  for (int l = 0; l < layers; ++l) {
-    if (o->occupantTable[l] == 0) continue;
-    if (list) list->push_back(RefOf(o->occupantTable[l], o->occupantIndex[l]));
+  AnyHexTroop(col, row, [&](const NRXCHexTroopRef& r) {
+    if (list) list->push_back(r);
     ++n;
-  }
+    return false;
+  });
   return n;
 }
 
 int NRXCGame::ListBuildingGarrison(int col, int row, std::vector<NRXCHexTroopRef>* list) const {
-  const NRXCBuilding* b = BuildingAt(col, row);
-  if (!b) return 0;
   int n = 0;
-  for (const NRXCGarrisonSlot& g : b->garrison) {
-    if (g.side == 0) continue;
-    const int16_t side = static_cast<int16_t>(g.side - 1);
-    if (list) list->push_back({side, static_cast<int16_t>(g.index), side});
+  AnyGarrisonTroop(col, row, [&](const NRXCHexTroopRef& r) {
+    if (list) list->push_back(r);
     ++n;
-  }
+    return false;
+  });
   return n;
 }
 

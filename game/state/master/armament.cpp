@@ -107,18 +107,3 @@ int NRXCMasterData::FindArmamentByNames(const char* name, const char* secondName
   }
   return 0;
 }
-
-const NRXCArmament* NRXCMasterData::ArmamentById(int id) const {
-  if (id <= 0 || id >= kArmamentIdLimit) return nullptr;
-  int n = armamentIndex[id];
-  if (n == 0) return nullptr;
-  const std::vector<NRXCArmament>& table = id >= kArmamentUserIdBase    ? userArmaments
-                                           : id >= kArmamentSavedIdBase ? savedArmaments
-                                                                        : armaments;
-  if (n > int(table.size())) return nullptr;
-  return &table[n - 1];
-}
-
-NRXCArmament* NRXCMasterData::ArmamentById(int id) {
-  return const_cast<NRXCArmament*>(static_cast<const NRXCMasterData*>(this)->ArmamentById(id));
-}

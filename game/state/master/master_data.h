@@ -49,8 +49,19 @@ class NRXCMasterData {
   int FindArmamentByNames(const char* name, const char* secondName, bool includeUser,
                           int excludedId) const;
   // The armament of id, or null when no armament has it.
-  NRXCArmament* ArmamentById(int id);
-  const NRXCArmament* ArmamentById(int id) const;
+  NRXCArmament* ArmamentById(int id) {
+    return const_cast<NRXCArmament*>(static_cast<const NRXCMasterData*>(this)->ArmamentById(id));
+  }
+  const NRXCArmament* ArmamentById(int id) const {
+    if (id <= 0 || id >= kArmamentIdLimit) return nullptr;
+    const int n = armamentIndex[id];
+    if (n == 0) return nullptr;
+    const std::vector<NRXCArmament>& table = id >= kArmamentUserIdBase    ? userArmaments
+                                             : id >= kArmamentSavedIdBase ? savedArmaments
+                                                                          : armaments;
+    if (n > static_cast<int>(table.size())) return nullptr;
+    return &table[n - 1];
+  }
   std::vector<NRXCArmament> armaments;
   std::vector<NRXCArmament> savedArmaments;
   std::vector<NRXCArmament> userArmaments;
@@ -59,9 +70,21 @@ class NRXCMasterData {
   // Weapons: flag 0 "weapon.dat" ("sweapon.dat" in simple mode), flag 1 the
   // player's "uweapon.dat".
   void LoadWeapons(int userFlag);
-  // The weapon of id, or null when no weapon has it.
-  NRXCWeapon* WeaponById(int id);
-  const NRXCWeapon* WeaponById(int id) const;
+  // The weapon of id, or null when no weapon has it. Asked for nearly every
+  // troop question, so it is inline.
+  NRXCWeapon* WeaponById(int id) {
+    return const_cast<NRXCWeapon*>(static_cast<const NRXCMasterData*>(this)->WeaponById(id));
+  }
+  const NRXCWeapon* WeaponById(int id) const {
+    if (id < 0 || id >= kWeaponIdLimit) return nullptr;
+    const int n = weaponIndex[id];
+    if (n == 0) return nullptr;
+    const std::vector<NRXCWeapon>& table = id >= kWeaponUserIdBase    ? userWeapons
+                                           : id >= kWeaponSavedIdBase ? savedWeapons
+                                                                      : weapons;
+    if (n > static_cast<int>(table.size())) return nullptr;
+    return &table[n - 1];
+  }
   std::vector<NRXCWeapon> weapons;
   std::vector<NRXCWeapon> savedWeapons;
   std::vector<NRXCWeapon> userWeapons;

@@ -228,17 +228,3 @@ void NRXCMasterData::LoadWeapons(int userFlag) {
   ReportRefusedLines(fileName, "範囲外の兵器ID", badIdCount, badIdLine);
 }
 
-const NRXCWeapon* NRXCMasterData::WeaponById(int id) const {
-  if (id < 0 || id >= kWeaponIdLimit) return nullptr;
-  int n = weaponIndex[id];
-  if (n == 0) return nullptr;
-  const std::vector<NRXCWeapon>& table = id >= kWeaponUserIdBase    ? userWeapons
-                                         : id >= kWeaponSavedIdBase ? savedWeapons
-                                                                    : weapons;
-  if (n > int(table.size())) return nullptr;
-  return &table[n - 1];
-}
-
-NRXCWeapon* NRXCMasterData::WeaponById(int id) {
-  return const_cast<NRXCWeapon*>(static_cast<const NRXCMasterData*>(this)->WeaponById(id));
-}

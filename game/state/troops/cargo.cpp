@@ -98,13 +98,79 @@ bool TenthsAllow(const NRXCGame& game, const NRXCTroop& carrier, const NRXCTroop
   return !game.RuleOption(kRuleCarryStrength) || carrier.StrengthTenths(game) >= cargo.StrengthTenths(game);
 }
 
-}  // namespace
-
-int NRXCTroop::CarriedTroop(int k, int* table) const {
-  if (k < 0 || k >= kCargoWords || cargo[k] == 0) return 0;
-  if ((cargo[k] & 0x8000) && table) *table = kCivilianSide;
-  return cargo[k] & 0x7FFF;
+bool HasCargoWords(const NRXCTroop& carrier) {
+  for (uint16_t w : carrier.cargo)
+    if (w != 0) return true;
+  return false;
 }
+
+// Whether some carry slot of the carrier's weapon takes the class and the
+// units when nothing else is aboard.
+bool SomeSlotTakes(const NRXCGame& game, const NRXCTroop& carrier, int classBits, int units) {
+  const NRXCWeapon* w = game.WeaponById(carrier.weaponId);
+  if (!w) return false;
+  for (int i = 0; i < 8; ++i)
+    if ((w->carryAccept[i] & classBits) && w->carryCapacity[i] >= units) return true;
+  return false;
+}
+
+// One troop (cargoTable, cargoIndex) to be loaded, with what every carrier
+// asked about it needs: looked up once per question, not once per carrier.
+class LoadQuery {
+ public:
+  LoadQuery(const NRXCGame& game, int cargoTable, int cargoIndex)
+      : game(game), cargoTable(cargoTable), cargoIndex(cargoIndex), cargo(TroopAt(game, cargoTable, cargoIndex)) {}
+
+  int CarryClass() {
+    if (carryClass_ < 0) carryClass_ = cargo ? CarryClassOf(game, *cargo) : 0;
+    return carryClass_;
+  }
+  int Units() {
+    if (units_ < 0) units_ = cargo ? cargo->LivingUnits() : 0;
+    return units_;
+  }
+  // The troops nested in the cargo (bounded as CountCargoDeep).
+  int CargoDeep() {
+    if (cargoDeep_ < 0) cargoDeep_ = cargo ? cargo->CountCargoDeep(game, cargoTable) : 0;
+    return cargoDeep_;
+  }
+
+  const NRXCGame& game;
+  const int cargoTable;
+  const int cargoIndex;
+  const NRXCTroop* const cargo;
+
+ private:
+  int carryClass_ = -1;
+  int units_ = -1;
+  int cargoDeep_ = -1;
+};
+
+// CargoDepthAllows in one walk: the walk that counts the carrier's nested
+// cargo visits the same troops, under the same budget, as the one looking
+// for the cargo, so a cargo found on the way answers at once.
+bool DepthAllows(LoadQuery& q, const NRXCTroop& carrier, int side) {
+  int budget = kCargoVisitBudget;
+  int n = 0;
+  const bool holds = WalkCargo(q.game, carrier, side, false, budget, [&](int t, int i, const NRXCTroop&) {
+    if (t == q.cargoTable && i == q.cargoIndex) return true;
+    ++n;
+    return false;
+  });
+  return holds || n + 1 + q.CargoDeep() <= kCargoNestingLimit;
+}
+
+bool LoadDirect(LoadQuery& q, const NRXCTroop& carrier, int side, int carrierIndex) {
+  if (side < 0 || side >= kCivilianSide || (carrier.flags & kTroopInProduction)) return false;
+  if (!q.cargo || q.cargo == &carrier) return false;
+  if (!OccupiesWord(carrier, side, q.cargoTable, q.cargoIndex) &&
+      !carrier.HasRoomFor(q.game, q.CarryClass(), q.Units(), side))
+    return false;
+  if (!CanBoardAt(q.game, side, carrierIndex, q.cargoTable, q.cargoIndex, -1, -1, 0)) return false;
+  return TenthsAllow(q.game, carrier, *q.cargo);
+}
+
+}  // namespace
 
 bool NRXCTroop::CarriesCivilians() const {
   for (uint16_t w : cargo)
@@ -166,10 +232,8 @@ bool NRXCTroop::HoldsInCargo(const NRXCGame& game, int table, int index, int sid
 }
 
 bool NRXCTroop::CargoDepthAllows(const NRXCGame& game, int table, int index, int side) const {
-  if (HoldsInCargo(game, table, index, side, 0)) return true;
-  const NRXCTroop* other = TroopAt(game, table, index);
-  const int extra = other ? other->CountCargoDeep(game, table) : 0;
-  return CountCargoDeep(game, side) + 1 + extra <= kCargoNestingLimit;
+  LoadQuery q(game, table, index);
+  return DepthAllows(q, *this, side);
 }
 
 bool CanBoardAt(const NRXCGame& game, int carrierSide, int carrierIndex, int cargoTable, int cargoIndex, int col,
@@ -197,14 +261,8 @@ bool CanBoardAt(const NRXCGame& game, int carrierSide, int carrierIndex, int car
 }
 
 bool NRXCTroop::CanLoadDirect(const NRXCGame& game, int cargoTable, int cargoIndex, int side, int carrierIndex) const {
-  if (side < 0 || side >= kCivilianSide || (flags & kTroopInProduction)) return false;
-  const NRXCTroop* cargo = TroopAt(game, cargoTable, cargoIndex);
-  if (!cargo || cargo == this) return false;
-  if (!OccupiesWord(*this, side, cargoTable, cargoIndex) &&
-      !HasRoomFor(game, CarryClassOf(game, *cargo), cargo->LivingUnits(), side))
-    return false;
-  if (!CanBoardAt(game, side, carrierIndex, cargoTable, cargoIndex, -1, -1, 0)) return false;
-  return TenthsAllow(game, *this, *cargo);
+  LoadQuery q(game, cargoTable, cargoIndex);
+  return LoadDirect(q, *this, side, carrierIndex);
 }
 
 bool NRXCTroop::CanTakeAboard(const NRXCGame& game, int cargoTable, int cargoIndex, int side, int carrierIndex,
@@ -222,19 +280,32 @@ bool NRXCTroop::CanTakeAboard(const NRXCGame& game, int cargoTable, int cargoInd
 
 namespace {
 
-bool CanLoadIntoAt(const NRXCGame& game, const NRXCTroop& carrier, int cargoTable, int cargoIndex, int carrierSide,
-                   int carrierIndex, int excludedTable, int excludedIndex, int& budget) {
+// The depth test, then the carrier itself, then the carriers nested in it
+// (the budget shared by the whole search). Every test is a pure question,
+// so only the cost of asking differs from one order to another; the budget
+// is spent by the nested carriers alone, in the same order as ever.
+bool CanLoadIntoAt(LoadQuery& q, const NRXCTroop& carrier, int carrierSide, int carrierIndex, int excludedTable,
+                   int excludedIndex, int& budget) {
   if (carrierSide < 0 || carrierSide >= kCivilianSide || (carrier.flags & kTroopInProduction)) return false;
   if (carrierSide == excludedTable && carrierIndex == excludedIndex) return false;
-  if (!carrier.CargoDepthAllows(game, cargoTable, cargoIndex, carrierSide)) return false;
-  if (carrier.CanLoadDirect(game, cargoTable, cargoIndex, carrierSide, carrierIndex)) return true;
+  if (!HasCargoWords(carrier)) {
+    // Nothing aboard: no nested carrier to ask, the cargo holds no word of
+    // this carrier, every slot is free and the depth is the cargo's own;
+    // the weapon's slots answer for most troops before anything is walked.
+    if (!q.cargo || q.cargo == &carrier) return false;
+    if (!SomeSlotTakes(q.game, carrier, q.CarryClass(), q.Units())) return false;
+    if (1 + q.CargoDeep() > kCargoNestingLimit) return false;
+    return LoadDirect(q, carrier, carrierSide, carrierIndex);
+  }
+  if (!DepthAllows(q, carrier, carrierSide)) return false;
+  if (LoadDirect(q, carrier, carrierSide, carrierIndex)) return true;
   for (int k = 0; k < kCargoWords; ++k) {
     int table = carrierSide;
     const int index = carrier.CarriedTroop(k, &table) - 1;
-    const NRXCTroop* q = index >= 0 ? TroopAt(game, table, index) : nullptr;
-    if (!q || (table == cargoTable && index == cargoIndex)) continue;
+    const NRXCTroop* t = index >= 0 ? TroopAt(q.game, table, index) : nullptr;
+    if (!t || (table == q.cargoTable && index == q.cargoIndex)) continue;
     if (--budget < 0) return false;
-    if (CanLoadIntoAt(game, *q, cargoTable, cargoIndex, table, index, -1, -1, budget)) return true;
+    if (CanLoadIntoAt(q, *t, table, index, -1, -1, budget)) return true;
   }
   return false;
 }
@@ -279,8 +350,8 @@ bool FindTransportTargetAt(const NRXCGame& game, const NRXCTroop& carrier, int s
 bool NRXCTroop::CanLoadInto(const NRXCGame& game, int cargoTable, int cargoIndex, int carrierSide, int carrierIndex,
                             int excludedTable, int excludedIndex) const {
   int budget = kCargoVisitBudget;
-  return CanLoadIntoAt(game, *this, cargoTable, cargoIndex, carrierSide, carrierIndex, excludedTable, excludedIndex,
-                       budget);
+  LoadQuery q(game, cargoTable, cargoIndex);
+  return CanLoadIntoAt(q, *this, carrierSide, carrierIndex, excludedTable, excludedIndex, budget);
 }
 
 void NRXCTroop::CollectLoadTargets(const NRXCGame& game, std::vector<uint32_t>* list, int cargoTable, int cargoIndex,

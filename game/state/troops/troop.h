@@ -158,7 +158,13 @@ class NRXCTroop {
   bool CanStopAt(const NRXCGame& game, int col, int row, int side) const;
 
   // Cargo words.
-  int CarriedTroop(int k, int* table) const;
+  // Cargo word k: the carried troop's index + 1 (0 = none); a civilian's
+  // word sets *table to the civilian table.
+  int CarriedTroop(int k, int* table) const {
+    if (k < 0 || k >= nrxc::kCargoWords || cargo[k] == 0) return 0;
+    if ((cargo[k] & 0x8000) && table) *table = nrxc::kCivilianSide;
+    return cargo[k] & 0x7FFF;
+  }
   void SetCarried(int k, int index) { cargo[k] = static_cast<uint16_t>((index + 1) & 0x7FFF); }
   void SetCarriedCivilian(int k, int index) { cargo[k] = static_cast<uint16_t>(((index + 1) & 0x7FFF) | 0x8000); }
   void ClearCarried(int k) { cargo[k] = 0; }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "game/state/game.h"
@@ -257,6 +258,201 @@ TEST_F(CargoTest, CarrierLostStrengthRemembersWhatItSaw) {
   EXPECT_EQ(cargo.carrierStrengthSeen, 100);
   cargo.carrierIndex = 600;  // not a used slot of the table
   EXPECT_FALSE(cargo.CarrierLostStrength(*q));
+}
+
+// An empty carrier takes a cargo whose own tree holds up to 34 troops: the
+// cargo and its tree together make the nesting limit.
+TEST_F(CargoTest, AnEmptyCarrierWeighsTheCargosOwnTree) {
+  for (int nested : {33, 34, 35}) {
+    for (int i = 0; i < 40; ++i) Troop(0, i).Clear();
+    q.AddTroop(0, 0, kTruckId, 2, 2);  // the empty carrier
+    q.AddTroop(0, 1, kTruckId, 2, 2);  // the cargo, a truck with trucks aboard
+    std::vector<int> carriers = {1};
+    int next = 2;
+    for (size_t c = 0; c < carriers.size() && next < 2 + nested; ++c)
+      for (int k = 0; k < kCargoWords && next < 2 + nested; ++k) {
+        q.AddTroop(0, next, kTruckId, 2, 2);
+        Board(0, carriers[c], k, 0, next);
+        carriers.push_back(next++);
+      }
+    ASSERT_EQ(Troop(0, 1).CountCargoDeep(*q, 0), nested);
+    const bool fits = nested + 1 <= kCargoNestingLimit;
+    EXPECT_EQ(Troop(0, 0).CanLoadInto(*q, 0, 1, 0, 0, -1, -1), fits) << nested;
+    EXPECT_EQ(Troop(0, 0).CargoDepthAllows(*q, 0, 1, 0), fits) << nested;
+    q->SetHexTroop(2, 2, 0, 1, 0);
+    EXPECT_EQ(q->CanLoad(0, 1, 2, 2), fits) << nested;
+  }
+}
+
+// ---- The load questions against the plain searches ----
+//
+// The searches as first written, from the walks they are made of: the depth
+// test walks the carrier's tree twice and the cargo's once for every
+// carrier of the search, the direct test looks the cargo up again, the hex
+// lists its troops in a vector.
+
+const NRXCTroop* PlainTroopAt(const NRXCGame& g, int table, int index) {
+  if (!NRXCGame::IsTroopTable(table) || index < 0 || index >= kTroopSlots || index >= g.GetTroopCount(table))
+    return nullptr;
+  const NRXCTroop* t = g.GetTroop(table, index);
+  return t->IsUsed() ? t : nullptr;
+}
+
+bool PlainDepthAllows(const NRXCGame& g, const NRXCTroop& carrier, int table, int index, int side) {
+  if (carrier.HoldsInCargo(g, table, index, side, 0)) return true;
+  const NRXCTroop* other = PlainTroopAt(g, table, index);
+  const int extra = other ? other->CountCargoDeep(g, table) : 0;
+  return carrier.CountCargoDeep(g, side) + 1 + extra <= kCargoNestingLimit;
+}
+
+bool PlainLoadDirect(const NRXCGame& g, const NRXCTroop& carrier, int cargoTable, int cargoIndex, int side,
+                     int carrierIndex) {
+  if (side < 0 || side >= kCivilianSide || (carrier.flags & kTroopInProduction)) return false;
+  const NRXCTroop* cargo = PlainTroopAt(g, cargoTable, cargoIndex);
+  if (!cargo || cargo == &carrier) return false;
+  bool occupies = false;
+  for (int k = 0; k < kCargoWords; ++k) {
+    int table = side;
+    if (carrier.CarriedTroop(k, &table) - 1 == cargoIndex && table == cargoTable) occupies = true;
+  }
+  const NRXCWeapon* w = g.WeaponById(cargo->weaponId);
+  if (!occupies && !carrier.HasRoomFor(g, w ? w->carryClass : 0, cargo->LivingUnits(), side)) return false;
+  if (!CanBoardAt(g, side, carrierIndex, cargoTable, cargoIndex, -1, -1, 0)) return false;
+  return !g.RuleOption(kRuleCarryStrength) || carrier.StrengthTenths(g) >= cargo->StrengthTenths(g);
+}
+
+bool PlainLoadIntoAt(const NRXCGame& g, const NRXCTroop& carrier, int cargoTable, int cargoIndex, int carrierSide,
+                     int carrierIndex, int excludedTable, int excludedIndex, int& budget) {
+  if (carrierSide < 0 || carrierSide >= kCivilianSide || (carrier.flags & kTroopInProduction)) return false;
+  if (carrierSide == excludedTable && carrierIndex == excludedIndex) return false;
+  if (!PlainDepthAllows(g, carrier, cargoTable, cargoIndex, carrierSide)) return false;
+  if (PlainLoadDirect(g, carrier, cargoTable, cargoIndex, carrierSide, carrierIndex)) return true;
+  for (int k = 0; k < kCargoWords; ++k) {
+    int table = carrierSide;
+    const int index = carrier.CarriedTroop(k, &table) - 1;
+    const NRXCTroop* q = index >= 0 ? PlainTroopAt(g, table, index) : nullptr;
+    if (!q || (table == cargoTable && index == cargoIndex)) continue;
+    if (--budget < 0) return false;
+    if (PlainLoadIntoAt(g, *q, cargoTable, cargoIndex, table, index, -1, -1, budget)) return true;
+  }
+  return false;
+}
+
+bool PlainCanLoad(const NRXCGame& g, int side, int troop, int col, int row) {
+  if (!NRXCGame::IsTroopTable(side) || troop < 0 || troop >= kTroopSlots || !g.GetTroop(side, troop)) return false;
+  if (!g.IsOnMap(col, row)) return false;
+  std::vector<NRXCHexTroopRef> list;
+  const NRXCHexOccupancy* o = g.HexOccupancy(col, row);
+  const int layers = g.RuleOption(kRuleStacking) ? NRXCHexOccupancy::kLayers : 1;
+  for (int l = 0; l < layers; ++l) {
+    const int ref = o->occupantTable[l];
+    if (ref == 0) continue;
+    const int table = ref >= kMissileTableBase ? ref : ref - 1;
+    list.push_back({static_cast<int16_t>(table), static_cast<int16_t>(o->occupantIndex[l]), 0});
+  }
+  if (const NRXCBuilding* b = g.BuildingAt(col, row))
+    for (const NRXCGarrisonSlot& s : b->garrison)
+      if (s.side != 0) list.push_back({static_cast<int16_t>(s.side - 1), static_cast<int16_t>(s.index), 0});
+  for (const NRXCHexTroopRef& r : list) {
+    if (r.table != side || r.index == troop) continue;
+    const NRXCTroop* candidate = g.GetTroop(r.table, r.index);
+    int budget = kCargoNestingLimit + 1;
+    if (candidate && PlainLoadIntoAt(g, *candidate, side, troop, r.table, r.index, -1, -1, budget)) return true;
+  }
+  return false;
+}
+
+// Random tables of carriers and cargo: nested trees, trees past the nesting
+// limit, loops and words naming free slots (as damaged saved games hold),
+// civilians aboard, carriers in production, a hostile city where nothing
+// may board, stacking on and off, the strength rule on and off. Every load
+// question answers as the plain search does, for every pair of troops.
+TEST_F(CargoTest, LoadQuestionsAnswerAsThePlainSearchesOnRandomTrees) {
+  const int city = q.LastLand() + 1;
+  q.AddLand(kTerrainMiddleCity, "都市");
+  q.PlaySide(0);
+  q.PlaySide(3);
+  NRXCBuilding& hostileCity = q.AddBuilding(city, 3 + 1, 2, 2);
+  const int weapons[] = {kTransportId, kFighterId, kHeliId, kInfantryId, kTruckId, kTruckId, kTransportId};
+  uint64_t x = 0x2545F4914F6CDD1Dull;
+  auto next = [&x](int n) {
+    x ^= x << 13;
+    x ^= x >> 7;
+    x ^= x << 17;
+    return static_cast<int>(x % static_cast<uint64_t>(n));
+  };
+  int asked = 0, yes = 0;
+  for (int round = 0; round < 40; ++round) {
+    const int n = round % 2 ? 44 : 8 + next(8);  // large rounds reach past the nesting limit
+    for (int table : {0, kCivilianSide})
+      for (int i = 0; i < 48; ++i) q->GetTroop(table, i)->Clear();
+    q->RecountTroops(0);
+    q->RecountTroops(kCivilianSide);
+    q->SetRuleOption(kRuleCarryStrength, next(3) == 0);
+    q->SetRuleOption(kRuleStacking, next(2));
+    for (NRXCGarrisonSlot& g : hostileCity.garrison) g = {};
+    for (int c = 0; c < 4; ++c)
+      for (int r = 0; r < 4; ++r) *q->HexOccupancy(c, r) = NRXCHexOccupancy{};
+    for (int i = 0; i < n; ++i) {
+      if (next(9) == 0) continue;  // a free slot in the middle of the table
+      const int col = 1 + next(2), row = col;
+      q.AddTroop(0, i, weapons[next(7)], col, row, 1 + next(10));
+      if (next(12) == 0) Troop(0, i).flags |= kTroopInProduction;
+      if (i < 4) q.AddTroop(kCivilianSide, i, kInfantryId, col, row, 1 + next(2));
+    }
+    for (int i = 0; i < n; ++i) {
+      NRXCTroop& t = Troop(0, i);
+      if (!t.IsUsed()) continue;
+      const int words = next(3) == 0 ? next(9) : next(3);
+      for (int k = 0; k < words; ++k) {
+        const int slot = next(8);
+        if (next(10) == 0)
+          t.SetCarriedCivilian(slot, next(5));
+        else
+          t.SetCarried(slot, next(n + 2));  // itself, an earlier troop or a free slot now and then
+      }
+      if (words) t.flags |= kTroopCarriesCargo;
+      if (next(3) == 0) {
+        t.flags |= kTroopCarried;
+        t.carrierTable = 1;
+        t.carrierIndex = static_cast<uint16_t>(1 + next(n));
+      }
+      // A place in the hex of the troop, or in the garrison of the city.
+      if (t.col == 2 && next(3) == 0) {
+        const int slot = next(6);
+        hostileCity.garrison[slot].side = 1;
+        hostileCity.garrison[slot].index = static_cast<uint16_t>(i);
+      } else {
+        q->SetHexTroop(t.col, t.row, next(NRXCHexOccupancy::kLayers), 1, i);
+      }
+    }
+    const NRXCGame& g = *q;
+    for (int carrier = 0; carrier < n; ++carrier) {
+      const NRXCTroop& c = *g.GetTroop(0, carrier);
+      for (int cargoTable : {0, kCivilianSide})
+        for (int cargo = 0; cargo < (cargoTable == 0 ? n + 1 : 5); ++cargo) {
+          const int excludedIndex = next(4) == 0 ? carrier : -1;
+          int budget = kCargoNestingLimit + 1;
+          const bool expected = PlainLoadIntoAt(g, c, cargoTable, cargo, 0, carrier, 0, excludedIndex, budget);
+          ASSERT_EQ(c.CanLoadInto(g, cargoTable, cargo, 0, carrier, 0, excludedIndex), expected)
+              << "round " << round << ", carrier " << carrier << ", cargo " << cargoTable << "/" << cargo;
+          ASSERT_EQ(c.CargoDepthAllows(g, cargoTable, cargo, 0), PlainDepthAllows(g, c, cargoTable, cargo, 0))
+              << "round " << round << ", carrier " << carrier << ", cargo " << cargoTable << "/" << cargo;
+          ASSERT_EQ(c.CanLoadDirect(g, cargoTable, cargo, 0, carrier),
+                    PlainLoadDirect(g, c, cargoTable, cargo, 0, carrier))
+              << "round " << round << ", carrier " << carrier << ", cargo " << cargoTable << "/" << cargo;
+          ++asked;
+          yes += expected;
+        }
+    }
+    for (int cargo = 0; cargo < n; ++cargo)
+      for (int hex = 0; hex < 4; ++hex)
+        ASSERT_EQ(g.CanLoad(0, cargo, hex, hex), PlainCanLoad(g, 0, cargo, hex, hex))
+            << "round " << round << ", cargo " << cargo << ", hex " << hex;
+  }
+  // The tables hold both answers in number.
+  EXPECT_GT(yes, asked / 50);
+  EXPECT_LT(yes, asked - asked / 50);
 }
 
 }  // namespace
