@@ -228,7 +228,10 @@ bool NRXCGame::CanTransform(int side, int troop, int moved) const {
   const NRXCWeapon* w = WeaponOf(*this, t);
   if (moved != 0 || !w) return false;
   if (Blocked(*this, side, troop, t->col, t->row)) return false;
-  return w->baseWeapon != 0;
+  // The other form must exist and find its own layer of the hex free: the
+  // transform would otherwise leave the troop as it is.
+  const NRXCWeapon* form = w->baseWeapon != 0 ? WeaponById(w->baseWeapon - 1) : nullptr;
+  return form && !IsHexLayerOtherTroop(t->col, t->row, form->layer, side, troop);
 }
 
 bool NRXCGame::CanMergeWith(int side, int troop, int side2, int troop2) const {

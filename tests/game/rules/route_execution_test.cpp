@@ -464,10 +464,14 @@ TEST_F(CrossLayerTransformTest, ATakenLayerKeepsTheFormerForm) {
   NRXCTroop& t = Place(0, 0, kTankId, 3, 3);
   Place(1, 0, kHeliId, 3, 3);
   Act(0, 0);
+  // The command is not offered, and run anyway it does nothing.
+  EXPECT_FALSE(q->CanTransform(0, 0, 0));
   ExecuteTroopCommand(*q, {}, 3, 3, kCommandTransform, 0, 0, 0);
   EXPECT_EQ(t.weaponId, kTankId);
   EXPECT_TRUE(OnHex(0, 0, 3, 3));
   EXPECT_TRUE(OnHex(1, 0, 3, 3));
+  q->SetHexTroop(3, 3, heliLayer, 0, 0);
+  EXPECT_TRUE(q->CanTransform(0, 0, 0));
 }
 
 }  // namespace
