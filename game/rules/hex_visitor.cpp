@@ -4,23 +4,6 @@
 
 #include "game/state/game.h"
 
-namespace {
-
-// Ring sides in walk order: north-west, north-east, east, south-east,
-// south-west, west.
-void Step(int side, int* c, int* w) {
-  const int odd = *w & 1;
-  switch (side) {
-    case 0: *c += odd - 1; --*w; break;
-    case 1: *c += odd; --*w; break;
-    case 2: ++*c; break;
-    case 3: *c += odd; ++*w; break;
-    case 4: *c += odd - 1; ++*w; break;
-    default: --*c; break;
-  }
-}
-
-}  // namespace
 
 NRXCHexVisitor::NRXCHexVisitor(NRXCGame& game) : game_(game) { entries_.reserve(kInitialCapacity); }
 
@@ -44,13 +27,13 @@ void NRXCHexVisitor::WalkRings(int col, int row, int maxRadius) {
   int startCol = col, startRow = row;
   for (int r = 1; r <= maxRadius; ++r) {
     ++ringIndex;
-    Step(4, &startCol, &startRow);
+    NRXCRingStep(4, &startCol, &startRow);
     int c = startCol, w = startRow;
     for (int side = 0; side < 6; ++side) {
       ringSide = side;
       for (int step = 0; step < r; ++step) {
         ringStep = step;
-        Step(side, &c, &w);
+        NRXCRingStep(side, &c, &w);
         if (r >= minRadius && game_.IsOnMap(c, w)) {
           Visit(c, w);
           if (stop) return;

@@ -7,6 +7,50 @@
 
 class NRXCGame;
 
+// One step from (*c, *w) toward ring side `side` (0-5: north-west,
+// north-east, east, south-east, south-west, west; 4 also leads from one
+// ring's start to the next one's).
+inline void NRXCRingStep(int side, int* c, int* w) {
+  const int odd = *w & 1;
+  switch (side) {
+    case 0: *c += odd - 1; --*w; break;
+    case 1: *c += odd; --*w; break;
+    case 2: ++*c; break;
+    case 3: *c += odd; ++*w; break;
+    case 4: *c += odd - 1; ++*w; break;
+    default: --*c; break;
+  }
+}
+
+// The hexes of rings `minRadius`..`maxRadius` around (col, row) that lie in
+// [0, width) × [0, height), in the order of NRXCHexVisitor's walk and with
+// its ring, ring side and ring step: f(col, row, ring, side, step). The centre
+// (ring 0, side 0, step 0) comes first when minRadius is 0. For searches that
+// never stop early and keep no results; rings wholly inside the bounds are
+// walked without a test per hex.
+template <class F>
+void NRXCForEachRingHex(int col, int row, int minRadius, int maxRadius, int width, int height, F&& f) {
+  auto inBounds = [&](int c, int w) { return c >= 0 && w >= 0 && c < width && w < height; };
+  if (minRadius == 0 && inBounds(col, row)) f(col, row, 0, 0, 0);
+  // No hex of a ring farther than this from the centre lies in the bounds.
+  const int farCol = col < width - 1 - col ? width - 1 - col : col;
+  const int farRow = row < height - 1 - row ? height - 1 - row : row;
+  const int farthest = farCol + farRow;
+  int startCol = col, startRow = row;
+  for (int r = 1; r <= maxRadius; ++r) {
+    NRXCRingStep(4, &startCol, &startRow);
+    if (r < minRadius) continue;
+    if (r > farthest + 1) return;
+    const bool inside = col - r >= 0 && col + r < width && row - r >= 0 && row + r < height;
+    int c = startCol, w = startRow;
+    for (int side = 0; side < 6; ++side)
+      for (int step = 0; step < r; ++step) {
+        NRXCRingStep(side, &c, &w);
+        if (inside || inBounds(c, w)) f(c, w, r, side, step);
+      }
+  }
+}
+
 struct NRXCHexVisitResult {
   int16_t col = 0;
   int16_t row = 0;

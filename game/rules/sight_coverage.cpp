@@ -102,8 +102,10 @@ void NRXCGame::AddTroopSight(int col, int row, int table, int index, int redraw)
 }
 
 void NRXCGame::RebuildInterceptMaps() {
+  const int width = MapWidth();
   for (int r = 0; r < MapHeight(); ++r)
-    for (int c = 0; c < MapWidth(); ++c) HexOccupancy(c, r)->transportTargets = 0;
+    if (NRXCHexOccupancy* cells = HexOccupancy(0, r))
+      for (int c = 0; c < width; ++c) cells[c].transportTargets = 0;
   if (NRXCSideFlagGrids* grids = GetInterceptGrids()) grids->Clear();
   if (NRXCSideFlagGrid* grid = GetCoverageGrid()) grid->Clear();
   for (int s = 0; s <= kCivilianSide; ++s) {
@@ -130,8 +132,8 @@ void NRXCGame::AddTroopCoverage(int side, int troop) {
       bool adjacent = false;
       const int d = GetMaxAttackRange(*this, side, troop, targetClass, &adjacent);
       if (d <= 0 || reach <= 0) return;
-      NRXCCoverageOutlineVisitor v(*this, side, coverLayer, visible, adjacent, relation);
-      v.RunCover(t.col, t.row, std::min(d, reach));
+      NRXCCoverageOutlineVisitor::MarkCover(*this, side, coverLayer, visible, adjacent, relation, t.col, t.row,
+                                            std::min(d, reach));
     };
     for (int l = 0; l < kSightLayers; ++l) {
       const int u = w->interception[l];
@@ -141,8 +143,7 @@ void NRXCGame::AddTroopCoverage(int side, int troop) {
       if (l == 2) cover(kTargetCruiseMissile, kCruiseCoverLayer, u);
     }
     if (w->HasCoverageRadius()) {
-      NRXCCoverageVisitor v(*this, side, visible, relation);
-      v.Run(t.col, t.row, w->coverageRadius);
+      NRXCCoverageVisitor::MarkCoverage(*this, side, visible, relation, t.col, t.row, w->coverageRadius);
     }
   }
   if (t.IsTransportTroop() && side < kSideCount)

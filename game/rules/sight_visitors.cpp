@@ -71,6 +71,44 @@ uint32_t NRXCCoverageVisitor::OutlineBits(int ring, int radius, int s, int step,
   return Bit(step == ring - 1 ? kT5[s] + kCornerShift : kT5[s]);
 }
 
+void NRXCCoverageOutlineVisitor::MarkCover(NRXCGame& game, int side, int coverLayer, bool visible, bool adjacent,
+                                           int relation, int col, int row, int radius) {
+  NRXCSideFlagGrids* grids = game.GetInterceptGrids();
+  // The grids keep sides 0-7 and cover layers 0-7 only.
+  if (!grids || side < 0 || side > 7 || coverLayer < 0 || coverLayer >= NRXCSideFlagGrids::kCoverLayers) return;
+  const int width = std::min(game.MapWidth(), grids->Width());
+  const int height = std::min(game.MapHeight(), grids->Height());
+  const int gridWidth = grids->Width();
+  const uint8_t bit = static_cast<uint8_t>(1u << side);
+  uint8_t* cover = grids->CoverCells(coverLayer);
+  const int minRadius = adjacent ? 0 : 2;
+  if (!visible) {
+    NRXCForEachRingHex(col, row, minRadius, radius, width, height, [&](int c, int w, int, int, int) {
+      cover[static_cast<size_t>(w) * gridWidth + c] |= bit;
+    });
+    return;
+  }
+  uint8_t* show = grids->ShowCells(coverLayer);
+  uint32_t* outline =
+      relation >= 0 && relation < NRXCSideFlagGrids::kOutlineLayers ? grids->OutlineCells(relation) : nullptr;
+  NRXCForEachRingHex(col, row, minRadius, radius, width, height, [&](int c, int w, int ring, int s, int step) {
+    const size_t i = static_cast<size_t>(w) * gridWidth + c;
+    cover[i] |= bit;
+    show[i] |= bit;
+    if (outline) outline[i] |= OutlineBits(ring, radius, s, step, true, adjacent);
+  });
+}
+
+void NRXCCoverageVisitor::MarkCoverage(NRXCGame& game, int side, bool visible, int relation, int col, int row,
+                                       int radius) {
+  NRXCSideFlagGrid* grid = game.GetCoverageGrid();
+  if (!grid) return;
+  NRXCForEachRingHex(col, row, 0, radius, game.MapWidth(), game.MapHeight(),
+                     [&](int c, int w, int ring, int s, int step) {
+                       grid->Mark(side, c, w, visible ? 1 : 0, OutlineBits(ring, radius, s, step, visible), relation);
+                     });
+}
+
 void NRXCCoverageVisitor::Visit(int col, int row) {
   NRXCSideFlagGrid* grid = game_.GetCoverageGrid();
   if (!grid) return;

@@ -25,6 +25,15 @@ class NRXCSideFlagGrids {
   uint8_t AnyLayerBits(int col, int row) const;
   uint32_t WordAt(int col, int row, int m) const;
 
+  // Bulk marking: what Mark(s, col, row, k, show, outlineBits, m) does for a
+  // hex on the grid, with the checks of s, k and m left to the caller (s in
+  // 0-7, k in 0-7, m in 0-2). Cells are row-major, Width() to a row.
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  uint8_t* CoverCells(int k) { return cover_.data() + k * Hexes(); }
+  uint8_t* ShowCells(int k) { return show_.data() + k * Hexes(); }
+  uint32_t* OutlineCells(int m) { return outline_.data() + m * Hexes(); }
+
  private:
   bool OnGrid(int col, int row) const { return col >= 0 && row >= 0 && col < width_ && row < height_; }
   size_t At(int col, int row) const { return static_cast<size_t>(row) * width_ + col; }

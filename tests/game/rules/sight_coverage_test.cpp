@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "game/rules/sight_visitors.h"
@@ -209,6 +210,79 @@ TEST_F(SightCoverageTest, TransportDestinationsAndTurnMarks) {
   t.jammedBy = 0x06;
   q->ClearJammedBy(1);
   EXPECT_EQ(t.jammedBy, 0x04);
+}
+
+// Every byte of the interception grids and the coverage grid, read through
+// the grids' own queries over an area larger than either grid.
+std::vector<uint32_t> GridBytes(NRXCGame& game) {
+  std::vector<uint32_t> out;
+  const int w = 20, h = 20;
+  if (NRXCSideFlagGrids* g = game.GetInterceptGrids()) {
+    out.push_back(static_cast<uint32_t>(g->Width()));
+    out.push_back(static_cast<uint32_t>(g->Height()));
+    const size_t hexes = static_cast<size_t>(g->Width()) * g->Height();
+    for (int k = 0; k < NRXCSideFlagGrids::kCoverLayers; ++k) {
+      out.insert(out.end(), g->CoverCells(k), g->CoverCells(k) + hexes);
+      out.insert(out.end(), g->ShowCells(k), g->ShowCells(k) + hexes);
+    }
+    for (int m = 0; m < NRXCSideFlagGrids::kOutlineLayers; ++m)
+      out.insert(out.end(), g->OutlineCells(m), g->OutlineCells(m) + hexes);
+  }
+  if (const NRXCSideFlagGrid* g = game.GetCoverageGrid())
+    for (int r = -1; r < h; ++r)
+      for (int c = -1; c < w; ++c) {
+        uint32_t sides = 0;
+        for (int s = 0; s < 8; ++s) sides |= g->HasSide(s, c, r) ? 1u << s : 0u;
+        out.push_back(sides);
+        out.push_back(g->BitsAt(c, r));
+        for (int m = 0; m < 3; ++m) out.push_back(g->WordAt(c, r, m));
+      }
+  return out;
+}
+
+// The visitor-free marking of a troop's cover writes what the visitors
+// write: seen and unseen, with and without adjacent fire, every relation,
+// a side the grids do not keep, centres by the edges and corners, rings
+// past the map, and maps made larger or smaller than their grids.
+TEST(CoverMarkingTest, DirectMarksMatchTheVisitors) {
+  struct Case {
+    int side, layer, relation, col, row, radius, mapWidth, mapHeight;
+    bool visible, adjacent;
+  };
+  const Case cases[] = {
+      {0, 1, 0, 5, 5, 3, 12, 12, true, false},   {1, 0, 2, 5, 5, 3, 12, 12, false, false},
+      {2, 6, 1, 0, 0, 4, 12, 12, true, true},    {7, 7, 2, 11, 11, 5, 12, 12, true, false},
+      {3, 5, 0, 11, 0, 2, 12, 12, true, true},   {4, 2, 1, 0, 11, 1, 12, 12, true, false},
+      {5, 3, 2, 6, 1, 20, 12, 12, true, true},   {8, 1, 0, 5, 5, 3, 12, 12, true, true},
+      {6, 4, 1, 4, 4, 2, 12, 12, true, false},   {0, 1, 0, 10, 10, 4, 16, 14, true, true},
+      {1, 1, 2, 3, 9, 4, 8, 10, true, false},    {2, 0, 0, 7, 7, 6, 8, 8, false, true},
+      {0, 2, 2, 5, 6, 2, 12, 12, true, true},    {3, 6, 1, 6, 6, 7, 12, 12, true, false},
+  };
+  for (const Case& k : cases) {
+    std::vector<uint32_t> bytes[2];
+    for (int fast = 0; fast < 2; ++fast) {
+      qtest::QueryGame q(12, 12);
+      if (k.mapWidth != 12 || k.mapHeight != 12) q->SetMapSize(k.mapWidth, k.mapHeight);
+      // Marks already there stay.
+      q->GetInterceptGrids()->Mark(k.side == 8 ? 0 : k.side, 5, 5, k.layer, 1, 0x40, k.relation);
+      q->GetCoverageGrid()->Mark(2, 1, 1, 1, 0x80, 1);
+      if (fast) {
+        NRXCCoverageOutlineVisitor::MarkCover(*q, k.side, k.layer, k.visible, k.adjacent, k.relation, k.col, k.row,
+                                              k.radius);
+        NRXCCoverageVisitor::MarkCoverage(*q, k.side, k.visible, k.relation, k.col, k.row, k.radius);
+      } else {
+        NRXCCoverageOutlineVisitor v(*q, k.side, k.layer, k.visible, k.adjacent, k.relation);
+        v.RunCover(k.col, k.row, k.radius);
+        NRXCCoverageVisitor c(*q, k.side, k.visible, k.relation);
+        c.Run(k.col, k.row, k.radius);
+      }
+      bytes[fast] = GridBytes(*q);
+    }
+    EXPECT_TRUE(bytes[0] == bytes[1]) << "side " << k.side << " layer " << k.layer << " at " << k.col << "," << k.row
+                                      << " radius " << k.radius << " map " << k.mapWidth << "x" << k.mapHeight;
+    EXPECT_GT(std::count_if(bytes[1].begin() + 2, bytes[1].end(), [](uint32_t b) { return b != 0; }), 3)
+        << "the case should mark something";
+  }
 }
 
 }  // namespace
