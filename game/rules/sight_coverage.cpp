@@ -200,7 +200,8 @@ void NRXCGame::RebuildInterceptMaps() {
   const int width = MapWidth();
   for (int r = 0; r < MapHeight(); ++r)
     if (NRXCHexOccupancy* cells = HexOccupancy(0, r))
-      for (int c = 0; c < width; ++c) cells[c].transportTargets = 0;
+      for (int c = 0; c < width; ++c)
+        if (cells[c].transportTargets) cells[c].transportTargets = 0;  // no write where none is marked
   if (NRXCSideFlagGrids* grids = GetInterceptGrids()) grids->Clear();
   if (NRXCSideFlagGrid* grid = GetCoverageGrid()) grid->Clear();
   ReachMemo memo;

@@ -30,9 +30,18 @@ class NRXCSideFlagGrids {
   // 0-7, k in 0-7, m in 0-2). Cells are row-major, Width() to a row.
   int Width() const { return width_; }
   int Height() const { return height_; }
-  uint8_t* CoverCells(int k) { return cover_.data() + k * Hexes(); }
-  uint8_t* ShowCells(int k) { return show_.data() + k * Hexes(); }
-  uint32_t* OutlineCells(int m) { return outline_.data() + m * Hexes(); }
+  uint8_t* CoverCells(int k) {
+    dirtyLayers_ = static_cast<uint8_t>(dirtyLayers_ | (1u << k));
+    return cover_.data() + k * Hexes();
+  }
+  uint8_t* ShowCells(int k) {
+    dirtyLayers_ = static_cast<uint8_t>(dirtyLayers_ | (1u << k));
+    return show_.data() + k * Hexes();
+  }
+  uint32_t* OutlineCells(int m) {
+    dirtyOutlines_ = static_cast<uint8_t>(dirtyOutlines_ | (1u << m));
+    return outline_.data() + m * Hexes();
+  }
 
  private:
   bool OnGrid(int col, int row) const { return col >= 0 && row >= 0 && col < width_ && row < height_; }
@@ -45,4 +54,8 @@ class NRXCSideFlagGrids {
   std::vector<uint8_t> cover_;    // kCoverLayers × hexes
   std::vector<uint8_t> show_;     // kCoverLayers × hexes
   std::vector<uint32_t> outline_;  // kOutlineLayers × hexes
+  // The layers that may hold a mark since the last Clear (by bit), so that
+  // Clear leaves the others alone.
+  uint8_t dirtyLayers_ = 0;
+  uint8_t dirtyOutlines_ = 0;
 };
