@@ -2,6 +2,7 @@
 // per-hex visit that derived searches fill in. Results collect in a list that
 // grows ten entries at a time.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -56,6 +57,31 @@ struct NRXCHexVisitResult {
   int16_t row = 0;
   int32_t value = 0;
   int32_t value2 = 0;
+};
+
+// The hexes within distance R of a centre, row by row: on each of the rows
+// -R..R from the centre's, one run of columns from the centre's. They
+// depend on the parity of the centre's row only, and are taken once from
+// the ring walk itself.
+class NRXCHexDiskSpans {
+ public:
+  static constexpr int kMaxRadius = 48;
+  struct Span {
+    int lo, hi;
+  };
+
+  static const NRXCHexDiskSpans& Get();
+  // Whether the spans are there for radius R (every row a single run).
+  bool Has(int radius) const { return ok_ && radius >= 0 && radius <= kMaxRadius; }
+  // The columns (from the centre's) of the disk of `radius` on row offset dr
+  // (-radius..radius) around a centre on a row of `parity`.
+  const Span& At(int parity, int radius, int dr) const { return spans_[parity][offsets_[parity][radius] + dr + radius]; }
+
+ private:
+  NRXCHexDiskSpans();
+  bool ok_ = true;
+  size_t offsets_[2][kMaxRadius + 1] = {};
+  std::vector<Span> spans_[2];
 };
 
 class NRXCHexVisitor {

@@ -190,19 +190,32 @@ void AddCoverage(NRXCGame& game, int side, int troop, ReachMemo* memo) {
       NRXCCoverageVisitor::MarkCoverage(game, side, visible, relation, t.col, t.row, w->coverageRadius);
   }
   if (t.IsTransportTroop() && side < kSideCount)
-    if (NRXCHexOccupancy* o = game.HexOccupancy(t.transportCol, t.transportRow))
+    if (NRXCHexOccupancy* o = game.HexOccupancy(t.transportCol, t.transportRow)) {
       o->transportTargets = static_cast<uint16_t>(o->transportTargets | (1u << side));
+      if (NRXCSideFlagGrids* grids = game.GetInterceptGrids())
+        grids->NoteTransportMark(t.transportCol, t.transportRow, game.MapWidth());
+    }
 }
 
 }  // namespace
 
 void NRXCGame::RebuildInterceptMaps() {
-  const int width = MapWidth();
-  for (int r = 0; r < MapHeight(); ++r)
-    if (NRXCHexOccupancy* cells = HexOccupancy(0, r))
-      for (int c = 0; c < width; ++c)
-        if (cells[c].transportTargets) cells[c].transportTargets = 0;  // no write where none is marked
-  if (NRXCSideFlagGrids* grids = GetInterceptGrids()) grids->Clear();
+  const int width = MapWidth(), height = MapHeight();
+  NRXCSideFlagGrids* grids = GetInterceptGrids();
+  if (grids && grids->TransportListWhole(width, height)) {
+    for (uint32_t hex : grids->TransportList())
+      if (NRXCHexOccupancy* o = HexOccupancy(static_cast<int>(hex % width), static_cast<int>(hex / width)))
+        o->transportTargets = 0;
+  } else {
+    for (int r = 0; r < height; ++r)
+      if (NRXCHexOccupancy* cells = HexOccupancy(0, r))
+        for (int c = 0; c < width; ++c)
+          if (cells[c].transportTargets) cells[c].transportTargets = 0;  // no write where none is marked
+  }
+  if (grids) {
+    grids->StartTransportList(width, height);
+    grids->Clear();
+  }
   if (NRXCSideFlagGrid* grid = GetCoverageGrid()) grid->Clear();
   ReachMemo memo;
   for (int s = 0; s <= kCivilianSide; ++s) {

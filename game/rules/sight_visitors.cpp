@@ -21,6 +21,32 @@ constexpr int kCornerShift = 12;
 
 uint32_t Bit(int n) { return 1u << n; }
 
+// f(row, c0, c1) for each run of hexes c0..c1 on a row, within
+// [0, width) × [0, height), whose distance from the centre is above `inner`
+// (-1: the centre too) and at most `outer`.
+template <class F>
+void ForEachAnnulusRun(const NRXCHexDiskSpans& disks, int col, int row, int inner, int outer, int width, int height,
+                       F&& f) {
+  if (outer < 0 || inner >= outer) return;
+  const int parity = row & 1;
+  for (int dr = -outer; dr <= outer; ++dr) {
+    const int w = row + dr;
+    if (w < 0 || w >= height) continue;
+    auto run = [&](int lo, int hi) {
+      const int c0 = std::max(col + lo, 0), c1 = std::min(col + hi, width - 1);
+      if (c0 <= c1) f(w, c0, c1);
+    };
+    const NRXCHexDiskSpans::Span& o = disks.At(parity, outer, dr);
+    if (inner >= 0 && dr >= -inner && dr <= inner) {
+      const NRXCHexDiskSpans::Span& i = disks.At(parity, inner, dr);
+      run(o.lo, i.lo - 1);
+      run(i.hi + 1, o.hi);
+    } else {
+      run(o.lo, o.hi);
+    }
+  }
+}
+
 }  // namespace
 
 NRXCSightMarkVisitor::NRXCSightMarkVisitor(NRXCGame& game, int side_, int layer_, bool redraw_)
@@ -82,21 +108,43 @@ void NRXCCoverageOutlineVisitor::MarkCover(NRXCGame& game, int side, int coverLa
   const uint8_t bit = static_cast<uint8_t>(1u << side);
   uint8_t* cover = grids->CoverCells(coverLayer);
   const int minRadius = adjacent ? 0 : 2;
-  if (!visible) {
-    NRXCForEachRingHex(col, row, minRadius, radius, width, height, [&](int c, int w, int, int, int) {
-      cover[static_cast<size_t>(w) * gridWidth + c] |= bit;
+  uint8_t* show = visible ? grids->ShowCells(coverLayer) : nullptr;
+  uint32_t* outline = visible && relation >= 0 && relation < NRXCSideFlagGrids::kOutlineLayers
+                          ? grids->OutlineCells(relation)
+                          : nullptr;
+  const NRXCHexDiskSpans& disks = NRXCHexDiskSpans::Get();
+  if (!disks.Has(radius)) {
+    NRXCForEachRingHex(col, row, minRadius, radius, width, height, [&](int c, int w, int ring, int s, int step) {
+      const size_t i = static_cast<size_t>(w) * gridWidth + c;
+      cover[i] |= bit;
+      if (!visible) return;
+      show[i] |= bit;
+      if (outline) outline[i] |= OutlineBits(ring, radius, s, step, true, adjacent);
     });
     return;
   }
-  uint8_t* show = grids->ShowCells(coverLayer);
-  uint32_t* outline =
-      relation >= 0 && relation < NRXCSideFlagGrids::kOutlineLayers ? grids->OutlineCells(relation) : nullptr;
-  NRXCForEachRingHex(col, row, minRadius, radius, width, height, [&](int c, int w, int ring, int s, int step) {
-    const size_t i = static_cast<size_t>(w) * gridWidth + c;
-    cover[i] |= bit;
-    show[i] |= bit;
-    if (outline) outline[i] |= OutlineBits(ring, radius, s, step, true, adjacent);
+  // Rings minRadius..radius, a row's run at a time.
+  ForEachAnnulusRun(disks, col, row, minRadius - 1, radius, width, height, [&](int w, int c0, int c1) {
+    uint8_t* coverRow = cover + static_cast<size_t>(w) * gridWidth;
+    for (int c = c0; c <= c1; ++c) coverRow[c] |= bit;
+    if (!show) return;
+    uint8_t* showRow = show + static_cast<size_t>(w) * gridWidth;
+    for (int c = c0; c <= c1; ++c) showRow[c] |= bit;
   });
+  if (!outline) return;
+  // The outline bits are 1 inside the outer ring, but for ring 2 of a troop
+  // that does not fire adjacent; the outer ring and that ring 2 are walked.
+  ForEachAnnulusRun(disks, col, row, adjacent ? -1 : 2, radius - 1, width, height, [&](int w, int c0, int c1) {
+    uint32_t* outlineRow = outline + static_cast<size_t>(w) * gridWidth;
+    for (int c = c0; c <= c1; ++c) outlineRow[c] |= 1u;
+  });
+  auto walkRing = [&](int r) {
+    NRXCForEachRingHex(col, row, r, r, width, height, [&](int c, int w, int ring, int s, int step) {
+      outline[static_cast<size_t>(w) * gridWidth + c] |= OutlineBits(ring, radius, s, step, true, adjacent);
+    });
+  };
+  if (radius >= minRadius) walkRing(radius);
+  if (!adjacent && radius > 2) walkRing(2);
 }
 
 void NRXCCoverageVisitor::MarkCoverage(NRXCGame& game, int side, bool visible, int relation, int col, int row,

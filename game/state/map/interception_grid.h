@@ -43,6 +43,26 @@ class NRXCSideFlagGrids {
     return outline_.data() + m * Hexes();
   }
 
+  // The hexes whose transport mark (in the occupancy table) the rebuilds
+  // set, so that the next rebuild clears those alone. Only the rebuild and
+  // a troop's cover set the marks, and every load empties them and makes
+  // new grids; until a rebuild has cleared every hex of a map of this size
+  // (StartTransportList), the list is not known to be whole.
+  bool TransportListWhole(int mapWidth, int mapHeight) const {
+    return transportListWhole_ && mapWidth == transportWidth_ && mapHeight == transportHeight_;
+  }
+  const std::vector<uint32_t>& TransportList() const { return transportList_; }
+  void StartTransportList(int mapWidth, int mapHeight) {
+    transportList_.clear();
+    transportListWhole_ = true;
+    transportWidth_ = mapWidth;
+    transportHeight_ = mapHeight;
+  }
+  void NoteTransportMark(int col, int row, int mapWidth) {
+    if (mapWidth != transportWidth_) transportListWhole_ = false;
+    transportList_.push_back(static_cast<uint32_t>(row) * static_cast<uint32_t>(mapWidth) + static_cast<uint32_t>(col));
+  }
+
  private:
   bool OnGrid(int col, int row) const { return col >= 0 && row >= 0 && col < width_ && row < height_; }
   size_t At(int col, int row) const { return static_cast<size_t>(row) * width_ + col; }
@@ -58,4 +78,8 @@ class NRXCSideFlagGrids {
   // Clear leaves the others alone.
   uint8_t dirtyLayers_ = 0;
   uint8_t dirtyOutlines_ = 0;
+  std::vector<uint32_t> transportList_;  // row-major at transportWidth_
+  bool transportListWhole_ = false;
+  int transportWidth_ = 0;
+  int transportHeight_ = 0;
 };

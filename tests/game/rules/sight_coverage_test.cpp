@@ -195,6 +195,47 @@ TEST_F(SightCoverageTest, CoverageRadiusOutline) {
   EXPECT_FALSE(g.HasSide(0, 2, 5));
 }
 
+// A rebuild clears the transport marks of the rebuild before and of a
+// troop's cover added since, also after the map has changed its size.
+TEST_F(SightCoverageTest, TransportMarksMoveWithTheirTroops) {
+  NRXCTroop& a = q.AddTroop(1, 0, kTankId, 2, 2);
+  NRXCTroop& b = q.AddTroop(0, 0, kTankId, 4, 4);
+  a.goalMarks = 2;
+  a.transportCol = 7;
+  a.transportRow = 8;
+  q->RebuildInterceptMaps();
+  EXPECT_EQ(q->HexOccupancy(7, 8)->transportTargets, 1u << 1);
+  a.transportCol = 3;
+  a.transportRow = 3;
+  b.goalMarks = 2;
+  b.transportCol = 3;
+  b.transportRow = 3;
+  q->RebuildInterceptMaps();
+  EXPECT_EQ(q->HexOccupancy(7, 8)->transportTargets, 0u);
+  EXPECT_EQ(q->HexOccupancy(3, 3)->transportTargets, 0x03u);
+  // A troop's cover added alone, then the troop no longer a transport.
+  b.transportCol = 9;
+  b.transportRow = 1;
+  q->AddTroopCoverage(0, 0);
+  EXPECT_EQ(q->HexOccupancy(9, 1)->transportTargets, 1u);
+  b.goalMarks = 0;
+  a.goalMarks = 0;
+  q->RebuildInterceptMaps();
+  EXPECT_EQ(q->HexOccupancy(9, 1)->transportTargets, 0u);
+  EXPECT_EQ(q->HexOccupancy(3, 3)->transportTargets, 0u);
+  // The same hexes on a narrower map: every hex is cleared.
+  a.goalMarks = 2;
+  a.transportCol = 5;
+  a.transportRow = 5;
+  q->RebuildInterceptMaps();
+  ASSERT_TRUE(q->SetMapSize(10, 12));
+  q->HexOccupancy(6, 6)->transportTargets = 0x80;  // what the wider map left there
+  a.goalMarks = 0;
+  q->RebuildInterceptMaps();
+  for (int r = 0; r < 12; ++r)
+    for (int c = 0; c < 10; ++c) EXPECT_EQ(q->HexOccupancy(c, r)->transportTargets, 0u) << c << "," << r;
+}
+
 TEST_F(SightCoverageTest, TransportDestinationsAndTurnMarks) {
   NRXCTroop& t = q.AddTroop(1, 0, kTankId, 2, 2);
   t.goalMarks = 2;
@@ -257,6 +298,12 @@ TEST(CoverMarkingTest, DirectMarksMatchTheVisitors) {
       {6, 4, 1, 4, 4, 2, 12, 12, true, false},   {0, 1, 0, 10, 10, 4, 16, 14, true, true},
       {1, 1, 2, 3, 9, 4, 8, 10, true, false},    {2, 0, 0, 7, 7, 6, 8, 8, false, true},
       {0, 2, 2, 5, 6, 2, 12, 12, true, true},    {3, 6, 1, 6, 6, 7, 12, 12, true, false},
+      // Ring 2 as the outer ring, a ring 1 that fires only beyond it, the
+      // largest disks taken by rows and larger ones walked ring by ring.
+      {1, 3, 0, 5, 5, 2, 12, 12, true, false},   {2, 4, 1, 6, 5, 1, 12, 12, true, false},
+      {4, 1, 2, 3, 4, 48, 12, 12, true, false},  {5, 0, 0, 9, 2, 48, 12, 12, true, true},
+      {6, 5, 1, 2, 7, 49, 12, 12, true, false},  {7, 2, 2, 8, 9, 60, 12, 12, false, true},
+      {0, 1, 1, 1, 10, 6, 12, 12, true, true},   {1, 7, 0, 10, 1, 9, 12, 12, true, false},
   };
   for (const Case& k : cases) {
     std::vector<uint32_t> bytes[2];
