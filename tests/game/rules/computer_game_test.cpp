@@ -299,6 +299,24 @@ uint64_t Fnv1a(const std::vector<uint8_t>& bytes, uint64_t h = 14695981039346656
   return h;
 }
 
+// The saved bytes with the program folder of this run (a sandbox whose name
+// holds the process number) in the map file's name made one fixed name; the
+// name's field keeps its length, the padding after the name taking up the
+// difference. Digests of two runs compare only so.
+std::vector<uint8_t> WithoutProgramFolder(std::vector<uint8_t> bytes, const std::string& folder) {
+  static const std::string kFixed = "<program>";
+  if (folder.size() < kFixed.size()) return bytes;
+  for (auto at = std::search(bytes.begin(), bytes.end(), folder.begin(), folder.end()); at != bytes.end();
+       at = std::search(at, bytes.end(), folder.begin(), folder.end())) {
+    const auto end = std::find(at + folder.size(), bytes.end(), uint8_t{0});
+    std::vector<uint8_t> named(kFixed.begin(), kFixed.end());
+    named.insert(named.end(), at + folder.size(), end);
+    named.insert(named.end(), folder.size() - kFixed.size(), 0);
+    at = std::copy(named.begin(), named.end(), at);
+  }
+  return bytes;
+}
+
 // A pool of our own: the same bytes in every run.
 NRXCRandomPool FixedPool() {
   NRXCRandomPool pool;
@@ -361,7 +379,8 @@ TEST_P(ComputerAgainstComputer, RunsToItsEndAndReplaysTheSame) {
   ExpectSameBytes(first.history, again.history, "the histories of two plays from one pool");
   std::printf("cvc %-14s %s, busiest side-turn %.1f s virtual, %.1f s, digest %016llx\n", sc.name,
               first.summary.c_str(), first.busiestMs / 1000.0, first.seconds,
-              static_cast<unsigned long long>(Fnv1a(first.history, Fnv1a(first.state))));
+              static_cast<unsigned long long>(
+                  Fnv1a(first.history, Fnv1a(WithoutProgramFolder(first.state, Shipped(""))))));
   RecordProperty("outcome", first.summary);
 }
 
