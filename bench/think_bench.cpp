@@ -287,3 +287,34 @@ void BM_ComputerTurn255(benchmark::State& state) {
 BENCHMARK(BM_ComputerTurn255)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
+
+namespace {
+
+// The interception and coverage maps rebuilt from scratch, as after every
+// action of a turn, on the 128 × 128 map (both sides' troops) and on the
+// 255 × 255 one.
+void RunInterceptRebuildBench(benchmark::State& state, ComputerTurnMap& m) {
+  if (!m.ok) {
+    state.SkipWithError("no benchmark map");
+    return;
+  }
+  m.Restore();
+  for (auto _ : state) {
+    m.game.RebuildInterceptMaps();
+    benchmark::ClobberMemory();
+  }
+}
+
+void BM_InterceptRebuild128(benchmark::State& state) {
+  static ComputerTurnMap m("Bench128.n5m");
+  RunInterceptRebuildBench(state, m);
+}
+BENCHMARK(BM_InterceptRebuild128)->Unit(benchmark::kMicrosecond);
+
+void BM_InterceptRebuild255(benchmark::State& state) {
+  static ComputerTurnMap m("Bench255.n5m");
+  RunInterceptRebuildBench(state, m);
+}
+BENCHMARK(BM_InterceptRebuild255)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,26 +1,10 @@
 #include "game/rules/hex_visitor.h"
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "game/state/game.h"
-
-namespace {
-
-// Ring sides in walk order: north-west, north-east, east, south-east,
-// south-west, west.
-void Step(int side, int* c, int* w) {
-  const int odd = *w & 1;
-  switch (side) {
-    case 0: *c += odd - 1; --*w; break;
-    case 1: *c += odd; --*w; break;
-    case 2: ++*c; break;
-    case 3: *c += odd; ++*w; break;
-    case 4: *c += odd - 1; ++*w; break;
-    default: --*c; break;
-  }
-}
-
-}  // namespace
 
 NRXCHexVisitor::NRXCHexVisitor(NRXCGame& game) : game_(game) { entries_.reserve(kInitialCapacity); }
 
@@ -44,13 +28,13 @@ void NRXCHexVisitor::WalkRings(int col, int row, int maxRadius) {
   int startCol = col, startRow = row;
   for (int r = 1; r <= maxRadius; ++r) {
     ++ringIndex;
-    Step(4, &startCol, &startRow);
+    NRXCRingStep(4, &startCol, &startRow);
     int c = startCol, w = startRow;
     for (int side = 0; side < 6; ++side) {
       ringSide = side;
       for (int step = 0; step < r; ++step) {
         ringStep = step;
-        Step(side, &c, &w);
+        NRXCRingStep(side, &c, &w);
         if (r >= minRadius && game_.IsOnMap(c, w)) {
           Visit(c, w);
           if (stop) return;
@@ -107,4 +91,44 @@ void NRXCHexVisitor::SortDescending() {
 
 void NRXCHexVisitor::SortSecondAscending() {
   SelectionSort([](const NRXCHexVisitResult& a, const NRXCHexVisitResult& b) { return a.value2 < b.value2; });
+}
+
+NRXCHexDiskSpans::NRXCHexDiskSpans() {
+  // The rings walked around a centre far from any bound, one for each
+  // parity of the centre's row; after ring R the spans of disk R are read.
+  constexpr int kFar = 4 * kMaxRadius;
+  for (int parity = 0; parity < 2; ++parity) {
+    std::vector<Span> acc(2 * kMaxRadius + 1, Span{1, -1});
+    std::vector<int> count(2 * kMaxRadius + 1, 0);
+    auto add = [&](int c, int w) {
+      const int dr = w - (kFar + parity) + kMaxRadius, dc = c - kFar;
+      Span& s = acc[dr];
+      if (s.lo > s.hi) {
+        s = Span{dc, dc};
+      } else {
+        s.lo = std::min(s.lo, dc);
+        s.hi = std::max(s.hi, dc);
+      }
+      ++count[dr];
+    };
+    add(kFar, kFar + parity);
+    for (int r = 0; r <= kMaxRadius; ++r) {
+      if (r > 0)
+        NRXCForEachRingHex(kFar, kFar + parity, r, r, 2 * kFar, 2 * kFar,
+                           [&](int c, int w, int, int, int) { add(c, w); });
+      offsets_[parity][r] = spans_[parity].size();
+      for (int dr = -r; dr <= r; ++dr) {
+        const Span& s = acc[dr + kMaxRadius];
+        // A row of a disk is one run of hexes; should it not be, the disk
+        // is left to the ring walk.
+        if (s.lo > s.hi || count[dr + kMaxRadius] != s.hi - s.lo + 1) ok_ = false;
+        spans_[parity].push_back(s);
+      }
+    }
+  }
+}
+
+const NRXCHexDiskSpans& NRXCHexDiskSpans::Get() {
+  static const NRXCHexDiskSpans spans;
+  return spans;
 }

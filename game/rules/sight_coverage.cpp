@@ -1,6 +1,7 @@
 // Who sees which hex (rule option 3), who covers which hex with interception
 // fire or a coverage radius, and the per-turn marks of the map cells.
 #include <algorithm>
+#include <vector>
 
 #include "game/rules/hit_evaluation.h"
 #include "game/rules/sight_visitors.h"
@@ -101,37 +102,82 @@ void NRXCGame::AddTroopSight(int col, int row, int table, int index, int redraw)
   }
 }
 
-void NRXCGame::RebuildInterceptMaps() {
-  for (int r = 0; r < MapHeight(); ++r)
-    for (int c = 0; c < MapWidth(); ++c) HexOccupancy(c, r)->transportTargets = 0;
-  if (NRXCSideFlagGrids* grids = GetInterceptGrids()) grids->Clear();
-  if (NRXCSideFlagGrid* grid = GetCoverageGrid()) grid->Clear();
-  for (int s = 0; s <= kCivilianSide; ++s) {
-    if (s < kSideCount && !IsSideInPlay(s)) continue;
-    const int count = GetTroopCount(s);
-    for (int i = 0; i < count; ++i) AddTroopCoverage(s, i);
-  }
-}
+namespace {
 
-void NRXCGame::AddTroopCoverage(int side, int troop) {
-  if (!IsTroopTable(side) || troop < 0 || troop >= kTroopSlots) return;
-  const NRXCTroop& t = *GetTroop(side, troop);
+// GetMaxAttackRange of the troops of one rebuild of the interception maps,
+// by cover layer (its target class: the altitude layer, ballistic or cruise
+// missiles). Besides the troop's weapon, the range reads only which of the
+// troop's slots hold ammunition and whether the troop can use its arms now;
+// the rest (armaments, rule options, the night) is the same for every troop
+// while the maps are rebuilt. Troops alike in those three share the answer.
+class ReachMemo {
+ public:
+  ReachMemo() : entries_(kSlots) {}
+
+  int Get(const NRXCGame& game, int side, int troop, const NRXCTroop& t, int targetClass, int coverLayer,
+          bool* adjacent) {
+    uint32_t ammo = 0;
+    for (int s = 0; s < kWeaponSlotCount; ++s) ammo |= t.ammo[s] != 0 ? 1u << s : 0u;
+    const uint32_t key = (static_cast<uint32_t>(t.weaponId) << 8 | ammo << 1 | (t.CanUseArms(game) ? 1u : 0u)) + 1;
+    Entry* e = Find(key);
+    if (!e) return GetMaxAttackRange(game, side, troop, targetClass, adjacent);
+    const uint8_t bit = static_cast<uint8_t>(1u << coverLayer);
+    if (!(e->known & bit)) {
+      e->range[coverLayer] = static_cast<int16_t>(GetMaxAttackRange(game, side, troop, targetClass, adjacent));
+      e->adjacent[coverLayer] = *adjacent ? 1 : 0;
+      e->known |= bit;
+    }
+    *adjacent = e->adjacent[coverLayer] != 0;
+    return e->range[coverLayer];
+  }
+
+ private:
+  static constexpr size_t kSlots = 512;
+  static constexpr size_t kMostUsed = kSlots * 3 / 4;
+  struct Entry {
+    uint32_t key = 0;  // 0: free
+    uint8_t known = 0;
+    uint8_t adjacent[NRXCSideFlagGrids::kCoverLayers] = {};
+    int16_t range[NRXCSideFlagGrids::kCoverLayers] = {};
+  };
+
+  // The entry of `key`, taken when new; null once the table is full enough.
+  Entry* Find(uint32_t key) {
+    size_t i = (key * 2654435761u) % kSlots;
+    for (;; i = (i + 1) % kSlots) {
+      if (entries_[i].key == key) return &entries_[i];
+      if (entries_[i].key == 0) break;
+    }
+    if (used_ >= kMostUsed) return nullptr;
+    ++used_;
+    entries_[i].key = key;
+    return &entries_[i];
+  }
+
+  std::vector<Entry> entries_;
+  size_t used_ = 0;
+};
+
+void AddCoverage(NRXCGame& game, int side, int troop, ReachMemo* memo) {
+  if (!NRXCGame::IsTroopTable(side) || troop < 0 || troop >= kTroopSlots) return;
+  const NRXCTroop& t = *game.GetTroop(side, troop);
   if (!t.IsOnMap() || (t.flags & kTroopInProduction)) return;
-  const NRXCWeapon* w = WeaponById(t.weaponId);
-  if (w && !(t.flags & kTroopOffMapMask) && IsOnMap(t.col, t.row)) {
-    const int viewer = Progress().viewSide;
+  const NRXCWeapon* w = game.WeaponById(t.weaponId);
+  if (w && !(t.flags & kTroopOffMapMask) && game.IsOnMap(t.col, t.row)) {
+    const int viewer = game.Progress().viewSide;
     int relation = 2;
     if (viewer < kCivilianSide && side == viewer)
       relation = 0;
-    else if (viewer < kCivilianSide && IsAllied(viewer, side))
+    else if (viewer < kCivilianSide && game.IsAllied(viewer, side))
       relation = 1;
-    const bool visible = viewer < kCivilianSide && IsTroopSeenBy(viewer, side, troop);
+    const bool visible = viewer < kCivilianSide && game.IsTroopSeenBy(viewer, side, troop);
     auto cover = [&](int targetClass, int coverLayer, int reach) {
       bool adjacent = false;
-      const int d = GetMaxAttackRange(*this, side, troop, targetClass, &adjacent);
+      const int d = memo ? memo->Get(game, side, troop, t, targetClass, coverLayer, &adjacent)
+                         : GetMaxAttackRange(game, side, troop, targetClass, &adjacent);
       if (d <= 0 || reach <= 0) return;
-      NRXCCoverageOutlineVisitor v(*this, side, coverLayer, visible, adjacent, relation);
-      v.RunCover(t.col, t.row, std::min(d, reach));
+      NRXCCoverageOutlineVisitor::MarkCover(game, side, coverLayer, visible, adjacent, relation, t.col, t.row,
+                                            std::min(d, reach));
     };
     for (int l = 0; l < kSightLayers; ++l) {
       const int u = w->interception[l];
@@ -140,15 +186,46 @@ void NRXCGame::AddTroopCoverage(int side, int troop) {
       if (l == 0) cover(kTargetBallisticMissile, kBallisticCoverLayer, u);
       if (l == 2) cover(kTargetCruiseMissile, kCruiseCoverLayer, u);
     }
-    if (w->HasCoverageRadius()) {
-      NRXCCoverageVisitor v(*this, side, visible, relation);
-      v.Run(t.col, t.row, w->coverageRadius);
-    }
+    if (w->HasCoverageRadius())
+      NRXCCoverageVisitor::MarkCoverage(game, side, visible, relation, t.col, t.row, w->coverageRadius);
   }
   if (t.IsTransportTroop() && side < kSideCount)
-    if (NRXCHexOccupancy* o = HexOccupancy(t.transportCol, t.transportRow))
+    if (NRXCHexOccupancy* o = game.HexOccupancy(t.transportCol, t.transportRow)) {
       o->transportTargets = static_cast<uint16_t>(o->transportTargets | (1u << side));
+      if (NRXCSideFlagGrids* grids = game.GetInterceptGrids())
+        grids->NoteTransportMark(t.transportCol, t.transportRow, game.MapWidth());
+    }
 }
+
+}  // namespace
+
+void NRXCGame::RebuildInterceptMaps() {
+  const int width = MapWidth(), height = MapHeight();
+  NRXCSideFlagGrids* grids = GetInterceptGrids();
+  if (grids && grids->TransportListWhole(width, height)) {
+    for (uint32_t hex : grids->TransportList())
+      if (NRXCHexOccupancy* o = HexOccupancy(static_cast<int>(hex % width), static_cast<int>(hex / width)))
+        o->transportTargets = 0;
+  } else {
+    for (int r = 0; r < height; ++r)
+      if (NRXCHexOccupancy* cells = HexOccupancy(0, r))
+        for (int c = 0; c < width; ++c)
+          if (cells[c].transportTargets) cells[c].transportTargets = 0;  // no write where none is marked
+  }
+  if (grids) {
+    grids->StartTransportList(width, height);
+    grids->Clear();
+  }
+  if (NRXCSideFlagGrid* grid = GetCoverageGrid()) grid->Clear();
+  ReachMemo memo;
+  for (int s = 0; s <= kCivilianSide; ++s) {
+    if (s < kSideCount && !IsSideInPlay(s)) continue;
+    const int count = GetTroopCount(s);
+    for (int i = 0; i < count; ++i) AddCoverage(*this, s, i, &memo);
+  }
+}
+
+void NRXCGame::AddTroopCoverage(int side, int troop) { AddCoverage(*this, side, troop, nullptr); }
 
 void NRXCGame::ClearJammedBy(int side) {
   if (side < 0 || side >= kSideCount) return;

@@ -21,6 +21,32 @@ constexpr int kCornerShift = 12;
 
 uint32_t Bit(int n) { return 1u << n; }
 
+// f(row, c0, c1) for each run of hexes c0..c1 on a row, within
+// [0, width) × [0, height), whose distance from the centre is above `inner`
+// (-1: the centre too) and at most `outer`.
+template <class F>
+void ForEachAnnulusRun(const NRXCHexDiskSpans& disks, int col, int row, int inner, int outer, int width, int height,
+                       F&& f) {
+  if (outer < 0 || inner >= outer) return;
+  const int parity = row & 1;
+  for (int dr = -outer; dr <= outer; ++dr) {
+    const int w = row + dr;
+    if (w < 0 || w >= height) continue;
+    auto run = [&](int lo, int hi) {
+      const int c0 = std::max(col + lo, 0), c1 = std::min(col + hi, width - 1);
+      if (c0 <= c1) f(w, c0, c1);
+    };
+    const NRXCHexDiskSpans::Span& o = disks.At(parity, outer, dr);
+    if (inner >= 0 && dr >= -inner && dr <= inner) {
+      const NRXCHexDiskSpans::Span& i = disks.At(parity, inner, dr);
+      run(o.lo, i.lo - 1);
+      run(i.hi + 1, o.hi);
+    } else {
+      run(o.lo, o.hi);
+    }
+  }
+}
+
 }  // namespace
 
 NRXCSightMarkVisitor::NRXCSightMarkVisitor(NRXCGame& game, int side_, int layer_, bool redraw_)
@@ -69,6 +95,66 @@ uint32_t NRXCCoverageVisitor::OutlineBits(int ring, int radius, int s, int step,
   if (ring != radius) return 1;
   s = std::clamp(s, 0, 5);
   return Bit(step == ring - 1 ? kT5[s] + kCornerShift : kT5[s]);
+}
+
+void NRXCCoverageOutlineVisitor::MarkCover(NRXCGame& game, int side, int coverLayer, bool visible, bool adjacent,
+                                           int relation, int col, int row, int radius) {
+  NRXCSideFlagGrids* grids = game.GetInterceptGrids();
+  // The grids keep sides 0-7 and cover layers 0-7 only.
+  if (!grids || side < 0 || side > 7 || coverLayer < 0 || coverLayer >= NRXCSideFlagGrids::kCoverLayers) return;
+  const int width = std::min(game.MapWidth(), grids->Width());
+  const int height = std::min(game.MapHeight(), grids->Height());
+  const int gridWidth = grids->Width();
+  const uint8_t bit = static_cast<uint8_t>(1u << side);
+  uint8_t* cover = grids->CoverCells(coverLayer);
+  const int minRadius = adjacent ? 0 : 2;
+  uint8_t* show = visible ? grids->ShowCells(coverLayer) : nullptr;
+  uint32_t* outline = visible && relation >= 0 && relation < NRXCSideFlagGrids::kOutlineLayers
+                          ? grids->OutlineCells(relation)
+                          : nullptr;
+  const NRXCHexDiskSpans& disks = NRXCHexDiskSpans::Get();
+  if (!disks.Has(radius)) {
+    NRXCForEachRingHex(col, row, minRadius, radius, width, height, [&](int c, int w, int ring, int s, int step) {
+      const size_t i = static_cast<size_t>(w) * gridWidth + c;
+      cover[i] |= bit;
+      if (!visible) return;
+      show[i] |= bit;
+      if (outline) outline[i] |= OutlineBits(ring, radius, s, step, true, adjacent);
+    });
+    return;
+  }
+  // Rings minRadius..radius, a row's run at a time.
+  ForEachAnnulusRun(disks, col, row, minRadius - 1, radius, width, height, [&](int w, int c0, int c1) {
+    uint8_t* coverRow = cover + static_cast<size_t>(w) * gridWidth;
+    for (int c = c0; c <= c1; ++c) coverRow[c] |= bit;
+    if (!show) return;
+    uint8_t* showRow = show + static_cast<size_t>(w) * gridWidth;
+    for (int c = c0; c <= c1; ++c) showRow[c] |= bit;
+  });
+  if (!outline) return;
+  // The outline bits are 1 inside the outer ring, but for ring 2 of a troop
+  // that does not fire adjacent; the outer ring and that ring 2 are walked.
+  ForEachAnnulusRun(disks, col, row, adjacent ? -1 : 2, radius - 1, width, height, [&](int w, int c0, int c1) {
+    uint32_t* outlineRow = outline + static_cast<size_t>(w) * gridWidth;
+    for (int c = c0; c <= c1; ++c) outlineRow[c] |= 1u;
+  });
+  auto walkRing = [&](int r) {
+    NRXCForEachRingHex(col, row, r, r, width, height, [&](int c, int w, int ring, int s, int step) {
+      outline[static_cast<size_t>(w) * gridWidth + c] |= OutlineBits(ring, radius, s, step, true, adjacent);
+    });
+  };
+  if (radius >= minRadius) walkRing(radius);
+  if (!adjacent && radius > 2) walkRing(2);
+}
+
+void NRXCCoverageVisitor::MarkCoverage(NRXCGame& game, int side, bool visible, int relation, int col, int row,
+                                       int radius) {
+  NRXCSideFlagGrid* grid = game.GetCoverageGrid();
+  if (!grid) return;
+  NRXCForEachRingHex(col, row, 0, radius, game.MapWidth(), game.MapHeight(),
+                     [&](int c, int w, int ring, int s, int step) {
+                       grid->Mark(side, c, w, visible ? 1 : 0, OutlineBits(ring, radius, s, step, visible), relation);
+                     });
 }
 
 void NRXCCoverageVisitor::Visit(int col, int row) {

@@ -26,6 +26,10 @@ class NRXCCoverageOutlineVisitor : public NRXCHexVisitor {
   static uint32_t OutlineBits(int ring, int radius, int ringSide, int ringStep, bool visible, bool adjacent);
   // Runs around the troop; rings 0 and 1 only when it fires adjacent.
   int RunCover(int col, int row, int radius);
+  // The marks of RunCover by a fresh visitor, written straight into the
+  // interception grids without a visitor.
+  static void MarkCover(NRXCGame& game, int side, int coverLayer, bool visible, bool adjacent, int relation, int col,
+                        int row, int radius);
   int side;
   int coverLayer;
   bool visible;
@@ -39,6 +43,8 @@ class NRXCCoverageVisitor : public NRXCHexVisitor {
   NRXCCoverageVisitor(NRXCGame& game, int side, bool visible, int relation);
   void Visit(int col, int row) override;
   static uint32_t OutlineBits(int ring, int radius, int ringSide, int ringStep, bool visible);
+  // The marks of Run by a fresh visitor, without a visitor.
+  static void MarkCoverage(NRXCGame& game, int side, bool visible, int relation, int col, int row, int radius);
   int side;
   bool visible;
   int relation;

@@ -14,18 +14,29 @@ NRXCSideFlagGrids::NRXCSideFlagGrids(const NRXCGame& game)
       outline_(kOutlineLayers * Hexes(), 0) {}
 
 void NRXCSideFlagGrids::Clear() {
-  std::fill(cover_.begin(), cover_.end(), 0);
-  std::fill(show_.begin(), show_.end(), 0);
-  std::fill(outline_.begin(), outline_.end(), 0);
+  const size_t n = Hexes();
+  for (int k = 0; k < kCoverLayers; ++k)
+    if (dirtyLayers_ & (1u << k)) {
+      std::fill_n(cover_.begin() + k * n, n, 0);
+      std::fill_n(show_.begin() + k * n, n, 0);
+    }
+  for (int m = 0; m < kOutlineLayers; ++m)
+    if (dirtyOutlines_ & (1u << m)) std::fill_n(outline_.begin() + m * n, n, 0);
+  dirtyLayers_ = 0;
+  dirtyOutlines_ = 0;
 }
 
 void NRXCSideFlagGrids::Mark(int s, int col, int row, int k, int show, uint32_t outlineBits, int m) {
   if (k < 0 || k >= kCoverLayers || s < 0 || s > 7 || !OnGrid(col, row)) return;
   const size_t i = k * Hexes() + At(col, row);
+  dirtyLayers_ = static_cast<uint8_t>(dirtyLayers_ | (1u << k));
   cover_[i] = static_cast<uint8_t>(cover_[i] | (1u << s));
   if (show != 1) return;
   show_[i] = static_cast<uint8_t>(show_[i] | (1u << s));
-  if (m >= 0 && m < kOutlineLayers) outline_[m * Hexes() + At(col, row)] |= outlineBits;
+  if (m >= 0 && m < kOutlineLayers) {
+    dirtyOutlines_ = static_cast<uint8_t>(dirtyOutlines_ | (1u << m));
+    outline_[m * Hexes() + At(col, row)] |= outlineBits;
+  }
 }
 
 bool NRXCSideFlagGrids::CoveredByOthers(int s, int col, int row, int k) const {

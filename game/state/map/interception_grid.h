@@ -25,6 +25,44 @@ class NRXCSideFlagGrids {
   uint8_t AnyLayerBits(int col, int row) const;
   uint32_t WordAt(int col, int row, int m) const;
 
+  // Bulk marking: what Mark(s, col, row, k, show, outlineBits, m) does for a
+  // hex on the grid, with the checks of s, k and m left to the caller (s in
+  // 0-7, k in 0-7, m in 0-2). Cells are row-major, Width() to a row.
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  uint8_t* CoverCells(int k) {
+    dirtyLayers_ = static_cast<uint8_t>(dirtyLayers_ | (1u << k));
+    return cover_.data() + k * Hexes();
+  }
+  uint8_t* ShowCells(int k) {
+    dirtyLayers_ = static_cast<uint8_t>(dirtyLayers_ | (1u << k));
+    return show_.data() + k * Hexes();
+  }
+  uint32_t* OutlineCells(int m) {
+    dirtyOutlines_ = static_cast<uint8_t>(dirtyOutlines_ | (1u << m));
+    return outline_.data() + m * Hexes();
+  }
+
+  // The hexes whose transport mark (in the occupancy table) the rebuilds
+  // set, so that the next rebuild clears those alone. Only the rebuild and
+  // a troop's cover set the marks, and every load empties them and makes
+  // new grids; until a rebuild has cleared every hex of a map of this size
+  // (StartTransportList), the list is not known to be whole.
+  bool TransportListWhole(int mapWidth, int mapHeight) const {
+    return transportListWhole_ && mapWidth == transportWidth_ && mapHeight == transportHeight_;
+  }
+  const std::vector<uint32_t>& TransportList() const { return transportList_; }
+  void StartTransportList(int mapWidth, int mapHeight) {
+    transportList_.clear();
+    transportListWhole_ = true;
+    transportWidth_ = mapWidth;
+    transportHeight_ = mapHeight;
+  }
+  void NoteTransportMark(int col, int row, int mapWidth) {
+    if (mapWidth != transportWidth_) transportListWhole_ = false;
+    transportList_.push_back(static_cast<uint32_t>(row) * static_cast<uint32_t>(mapWidth) + static_cast<uint32_t>(col));
+  }
+
  private:
   bool OnGrid(int col, int row) const { return col >= 0 && row >= 0 && col < width_ && row < height_; }
   size_t At(int col, int row) const { return static_cast<size_t>(row) * width_ + col; }
@@ -36,4 +74,12 @@ class NRXCSideFlagGrids {
   std::vector<uint8_t> cover_;    // kCoverLayers × hexes
   std::vector<uint8_t> show_;     // kCoverLayers × hexes
   std::vector<uint32_t> outline_;  // kOutlineLayers × hexes
+  // The layers that may hold a mark since the last Clear (by bit), so that
+  // Clear leaves the others alone.
+  uint8_t dirtyLayers_ = 0;
+  uint8_t dirtyOutlines_ = 0;
+  std::vector<uint32_t> transportList_;  // row-major at transportWidth_
+  bool transportListWhole_ = false;
+  int transportWidth_ = 0;
+  int transportHeight_ = 0;
 };

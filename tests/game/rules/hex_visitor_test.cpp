@@ -171,3 +171,56 @@ TEST(HexVisitorTest, ShuffleLeadingTiesDrawsFromThePool) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every hex the visitor walk visits, with its ring, ring side and ring step.
+struct RingHex {
+  int col, row, ring, side, step;
+  bool operator==(const RingHex&) const = default;
+};
+
+class RingRecorder : public NRXCHexVisitor {
+ public:
+  using NRXCHexVisitor::NRXCHexVisitor;
+  void Visit(int col, int row) override { seen.push_back({col, row, ringIndex, ringSide, ringStep}); }
+  std::vector<RingHex> seen;
+};
+
+}  // namespace
+
+// The visitor-free ring walk gives the visitor's hexes, in its order and
+// with its ring positions: centres in the middle, on every edge and corner,
+// off the map, on even and odd rows, rings reaching past the map or far
+// beyond it, with and without inner rings left out.
+TEST(HexVisitorTest, RingHexWalkMatchesTheVisitorWalk) {
+  struct Case {
+    int width, height, col, row, minRadius, maxRadius;
+  };
+  const Case cases[] = {
+      {9, 9, 4, 4, 0, 0},     {9, 9, 4, 4, 0, 3},     {9, 9, 4, 5, 0, 4},    {9, 9, 4, 4, 2, 4},
+      {9, 9, 4, 4, 1, 2},     {9, 9, 0, 0, 0, 5},     {9, 9, 8, 8, 0, 5},    {9, 9, 0, 8, 2, 6},
+      {9, 9, 8, 0, 2, 6},     {9, 9, 8, 3, 0, 3},     {9, 9, 0, 3, 0, 3},    {10, 7, 5, 0, 0, 4},
+      {10, 7, 5, 6, 0, 4},    {10, 7, 9, 6, 1, 30},   {12, 11, 6, 5, 0, 40}, {12, 11, 3, 4, 3, 3},
+      {12, 11, -2, 4, 0, 5},  {12, 11, 14, 13, 0, 6}, {5, 20, 2, 10, 0, 8},  {1, 1, 0, 0, 0, 3},
+      {12, 11, 6, 5, 7, 4},   {12, 11, 6, 6, 0, 5},   {12, 11, 5, 5, 2, 5},  {7, 7, 3, 3, 0, 3},
+      // The farthest hex of a one-row or one-column map ends the walk.
+      {12, 1, 0, 0, 0, 15},   {1, 12, 0, 0, 0, 15},   {1, 12, 0, 11, 3, 15}, {12, 1, 11, 0, 0, 11},
+  };
+  for (const Case& k : cases) {
+    qtest::QueryGame q(k.width, k.height);
+    RingRecorder v(*q);
+    v.minRadius = k.minRadius;
+    v.Run(k.col, k.row, k.maxRadius);
+    std::vector<RingHex> fast;
+    NRXCForEachRingHex(k.col, k.row, k.minRadius, k.maxRadius, k.width, k.height,
+                       [&](int c, int w, int ring, int side, int step) { fast.push_back({c, w, ring, side, step}); });
+    ASSERT_EQ(fast.size(), v.seen.size()) << k.width << "x" << k.height << " at " << k.col << "," << k.row << " rings "
+                                          << k.minRadius << "-" << k.maxRadius;
+    for (size_t i = 0; i < fast.size(); ++i)
+      ASSERT_TRUE(fast[i] == v.seen[i]) << "hex " << i << " of " << k.col << "," << k.row << " rings " << k.minRadius
+                                        << "-" << k.maxRadius << ": " << fast[i].col << "," << fast[i].row
+                                        << " ring " << fast[i].ring << " against " << v.seen[i].col << ","
+                                        << v.seen[i].row << " ring " << v.seen[i].ring;
+  }
+}

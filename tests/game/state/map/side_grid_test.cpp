@@ -89,3 +89,36 @@ TEST(SideGrids, CoverageByOthersAndTheShowLayers) {
   cover.Clear();
   EXPECT_FALSE(cover.HasSide(6, 1, 2));
 }
+
+// Clear empties every layer however it was marked (one by one, in bulk, with
+// and without showing) and again after a Clear that found it empty.
+TEST(SideGrids, ClearEmptiesEveryMarkedLayer) {
+  QueryGame q;
+  NRXCSideFlagGrids& grids = *q->GetInterceptGrids();
+  auto empty = [&] {
+    for (int r = 0; r < 8; ++r)
+      for (int c = 0; c < 8; ++c) {
+        if (grids.AnyLayerBits(c, r) != 0) return false;
+        for (int k = 0; k < NRXCSideFlagGrids::kCoverLayers; ++k)
+          if (grids.LayerBits(c, r, k) != 0) return false;
+        for (int m = 0; m < NRXCSideFlagGrids::kOutlineLayers; ++m)
+          if (grids.WordAt(c, r, m) != 0) return false;
+      }
+    return true;
+  };
+  for (int round = 0; round < 3; ++round) {
+    grids.Mark(0, 1, 1, 0, 0, 0x5, 0);  // covered, not shown
+    grids.Mark(3, 7, 7, 7, 1, 0x9, 2);
+    grids.CoverCells(4)[10] |= 0x10;
+    grids.ShowCells(5)[20] |= 0x20;
+    grids.OutlineCells(1)[63] |= 0x40;
+    EXPECT_EQ(grids.LayerBits(1, 1, 0), 0x01);
+    EXPECT_EQ(grids.LayerBits(2, 1, 4), 0x10);
+    EXPECT_EQ(grids.WordAt(7, 7, 1), 0x40u);
+    EXPECT_EQ(grids.WordAt(7, 7, 2), 0x9u);
+    grids.Clear();
+    EXPECT_TRUE(empty()) << "round " << round;
+    grids.Clear();
+    EXPECT_TRUE(empty());
+  }
+}
