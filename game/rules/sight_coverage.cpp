@@ -164,13 +164,9 @@ void AddCoverage(NRXCGame& game, int side, int troop, ReachMemo* memo) {
   if (!t.IsOnMap() || (t.flags & kTroopInProduction)) return;
   const NRXCWeapon* w = game.WeaponById(t.weaponId);
   if (w && !(t.flags & kTroopOffMapMask) && game.IsOnMap(t.col, t.row)) {
-    const int viewer = game.Progress().viewSide;
-    int relation = 2;
-    if (viewer < kCivilianSide && side == viewer)
-      relation = 0;
-    else if (viewer < kCivilianSide && game.IsAllied(viewer, side))
-      relation = 1;
-    const bool visible = viewer < kCivilianSide && game.IsTroopSeenBy(viewer, side, troop);
+    const NRXCCoverView view = CoverViewOf(game, side, troop);
+    const int relation = view.relation;
+    const bool visible = view.visible;
     auto cover = [&](int targetClass, int coverLayer, int reach) {
       bool adjacent = false;
       const int d = memo ? memo->Get(game, side, troop, t, targetClass, coverLayer, &adjacent)

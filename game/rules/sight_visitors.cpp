@@ -49,6 +49,17 @@ void ForEachAnnulusRun(const NRXCHexDiskSpans& disks, int col, int row, int inne
 
 }  // namespace
 
+NRXCCoverView CoverViewOf(const NRXCGame& game, int side, int troop) {
+  NRXCCoverView view;
+  const int viewer = game.Progress().viewSide;
+  if (viewer < kCivilianSide && side == viewer)
+    view.relation = 0;
+  else if (viewer < kCivilianSide && game.IsAllied(viewer, side))
+    view.relation = 1;
+  view.visible = viewer < kCivilianSide && game.IsTroopSeenBy(viewer, side, troop);
+  return view;
+}
+
 NRXCSightMarkVisitor::NRXCSightMarkVisitor(NRXCGame& game, int side_, int layer_, bool redraw_)
     : NRXCHexVisitor(game), side(side_), layer(layer_), redraw(redraw_) {}
 

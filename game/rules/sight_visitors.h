@@ -50,6 +50,15 @@ class NRXCCoverageVisitor : public NRXCHexVisitor {
   int relation;
 };
 
+// How the viewing side sees a troop's cover: the troop's side as the
+// viewer's own (0), allied (1) or other (2), and whether the viewer sees the
+// troop (only then are the cover's outlines drawn).
+struct NRXCCoverView {
+  int relation = 2;
+  bool visible = false;
+};
+NRXCCoverView CoverViewOf(const NRXCGame& game, int side, int troop);
+
 // A detector of a troop of `targetSide` in `targetLayer` for `viewer`: a
 // troop of the viewer's camp (not of the target's) whose sight in the layer
 // reaches the ring, or failing a troop on the hex, such a building.

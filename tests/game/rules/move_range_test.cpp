@@ -373,6 +373,19 @@ TEST_F(MoveRangeTest, DestinationsAndDisplayBands) {
   EXPECT_EQ(q->HexFlags(1, 1), kHexShowBand);
 }
 
+// Terrains 1 to 3 costing their number, terrain 4 a wall; a tank and an
+// unarmed troop's weapons; sides 0 and 1 in play.
+void AddRoughLandsAndMovers(qtest::QueryGame& q) {
+  for (int cost = 1; cost <= 4; ++cost) {
+    NRXCLandType& land = q.AddLand(kTerrainBasic, "地");
+    for (auto& c : land.moveCost) c = static_cast<uint8_t>(cost == 4 ? 0 : cost);
+  }
+  q.AddWeapon(kTankId);
+  q.AddWeapon(kUnarmedId);
+  q.PlaySide(0);
+  q.PlaySide(1);
+}
+
 // Every reached hex's path costs exactly its recorded cost; no unreached hex
 // has a path. Random maps with rough terrain, walls, enemies and zones.
 TEST(MoveRangePropertyTest, PathsCostWhatTheMapSays) {
@@ -380,14 +393,7 @@ TEST(MoveRangePropertyTest, PathsCostWhatTheMapSays) {
   for (int round = 0; round < 40; ++round) {
     const int w = 6 + static_cast<int>(rng() % 10), h = 6 + static_cast<int>(rng() % 10);
     qtest::QueryGame q(w, h);
-    for (int cost = 1; cost <= 4; ++cost) {
-      NRXCLandType& land = q.AddLand(kTerrainBasic, "地");
-      for (auto& c : land.moveCost) c = static_cast<uint8_t>(cost == 4 ? 0 : cost);
-    }
-    q.AddWeapon(kTankId);
-    q.AddWeapon(kUnarmedId);
-    q.PlaySide(0);
-    q.PlaySide(1);
+    AddRoughLandsAndMovers(q);
     q->SetRuleOption(kRuleZoc, static_cast<uint8_t>(round % 2));
     q->SetRuleOption(kRuleStacking, static_cast<uint8_t>((round / 2) % 2));
     q->roadTerrain = 1;
@@ -597,14 +603,7 @@ TEST(MoveRangeSharingTest, SharedFloodsAndDestinationsMatchRangesBuiltOnTheirOwn
   for (int round = 0; round < 80; ++round) {
     const int w = 6 + static_cast<int>(rng() % 12), h = 6 + static_cast<int>(rng() % 12);
     qtest::QueryGame q(w, h);
-    for (int cost = 1; cost <= 4; ++cost) {
-      NRXCLandType& land = q.AddLand(kTerrainBasic, "地");
-      for (auto& c : land.moveCost) c = static_cast<uint8_t>(cost == 4 ? 0 : cost);
-    }
-    q.AddWeapon(kTankId);
-    q.AddWeapon(kUnarmedId);
-    q.PlaySide(0);
-    q.PlaySide(1);
+    AddRoughLandsAndMovers(q);
     q->SetRuleOption(kRuleZoc, static_cast<uint8_t>((round / 4) % 2));
     q->SetRuleOption(kRuleStacking, static_cast<uint8_t>((round / 8) % 2));
     const int split = 1 + static_cast<int>(rng() % (w - 1));
