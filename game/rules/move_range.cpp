@@ -124,7 +124,6 @@ void NRXCMoveRange::Compute() {
   height_ = game_.MapHeight();
   const size_t n = static_cast<size_t>(width_) * height_;
   const bool copyMarks = marksOf && SharesMarkInputsOf(*marksOf);
-  if (!copyMarks) marks_.assign(n, 0);
   plainCost_.clear();
   safeCost_.clear();
   reached_.clear();
@@ -140,6 +139,7 @@ void NRXCMoveRange::Compute() {
       for (size_t i = 0; i < n; ++i)
         if (marks_[i] & kKnownMine) entryCost_[i] = 0;
   } else {
+    marks_.assign(n, 0);
     if (OnMap(col, row)) marks_[At(col, row)] |= kStart;
     BuildPassability();
     if (useMarks) MarkTroops();

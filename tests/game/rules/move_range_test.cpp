@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -373,6 +374,37 @@ TEST_F(MoveRangeTest, DestinationsAndDisplayBands) {
   EXPECT_EQ(q->HexFlags(1, 1), kHexShowBand);
 }
 
+// Whether two ranges agree on every hex: marks, plain and safe costs, and
+// with `passability` also entry costs and edges.
+::testing::AssertionResult SameRanges(const NRXCMoveRange& a, const NRXCMoveRange& b, bool passability = false) {
+  const NRXCGame& game = a.Game();
+  for (int r = 0; r < game.MapHeight(); ++r)
+    for (int c = 0; c < game.MapWidth(); ++c) {
+      const char* what = nullptr;
+      if (passability && a.GetEntryCost(c, r) != b.GetEntryCost(c, r)) what = "entry costs";
+      if (passability && a.GetEdgeMask(c, r) != b.GetEdgeMask(c, r)) what = "edges";
+      if (a.Marks(c, r) != b.Marks(c, r)) what = "marks";
+      if (a.GetPlainCost(c, r) != b.GetPlainCost(c, r)) what = "plain costs";
+      if (a.GetSafeCost(c, r) != b.GetSafeCost(c, r)) what = "safe costs";
+      if (what) return ::testing::AssertionFailure() << what << " differ at " << c << "," << r;
+    }
+  return ::testing::AssertionSuccess();
+}
+
+// A loaded Kitamisaki whose side 0 the computer plays at level 2, as the
+// computer's ranges are made for it.
+class ComputerRangesTest : public LoadedGameTest {
+ protected:
+  std::unique_ptr<NRXCGame> Kitamisaki() {
+    auto game = NewGame();
+    EXPECT_TRUE(game->LoadMap(Shipped("qpVmap/Kitamisaki.n5s").c_str()));
+    game->GetSide(0)->controller = kControllerComputer;
+    game->GetSide(0)->thinkLevel = 2;
+    EXPECT_TRUE(game->GetAreaMap());
+    return game;
+  }
+};
+
 // Terrains 1 to 3 costing their number, terrain 4 a wall; a tank and an
 // unarmed troop's weapons; sides 0 and 1 in play.
 void AddRoughLandsAndMovers(qtest::QueryGame& q) {
@@ -445,17 +477,14 @@ TEST(MoveRangeLargeMapTest, ExpansionOverTheWholeLargestMap) {
 
 namespace {
 
-class SharedPassabilityTest : public LoadedGameTest {};
+class SharedPassabilityTest : public ComputerRangesTest {};
 
 // A range that takes the passability of a plain range of the same troop
 // (the computer's three ranges per troop) reaches every hex at the same
 // costs, with the same entry costs, edges and marks, as one that builds its
 // own: with the known area of a level-2 side (hexes left out) and without.
 TEST_F(SharedPassabilityTest, RangesOfEveryTroopMatchTheirOwnlyBuiltTwins) {
-  auto game = NewGame();
-  ASSERT_TRUE(game->LoadMap(Shipped("qpVmap/Kitamisaki.n5s").c_str()));
-  game->GetSide(0)->controller = kControllerComputer;
-  game->GetSide(0)->thinkLevel = 2;
+  auto game = Kitamisaki();
   NRXCThinkAreaMap* area = game->GetAreaMap();
   ASSERT_TRUE(area);
   area->Update(*game, 0);
@@ -481,14 +510,7 @@ TEST_F(SharedPassabilityTest, RangesOfEveryTroopMatchTheirOwnlyBuiltTwins) {
       shared.passabilityOf = &plain;
       own.Compute();
       shared.Compute();
-      for (int r = 0; r < game->MapHeight(); ++r)
-        for (int c = 0; c < game->MapWidth(); ++c) {
-          ASSERT_EQ(own.GetEntryCost(c, r), shared.GetEntryCost(c, r)) << i << " at " << c << "," << r;
-          ASSERT_EQ(own.GetEdgeMask(c, r), shared.GetEdgeMask(c, r)) << i << " at " << c << "," << r;
-          ASSERT_EQ(own.Marks(c, r), shared.Marks(c, r)) << i << " at " << c << "," << r;
-          ASSERT_EQ(own.GetPlainCost(c, r), shared.GetPlainCost(c, r)) << i << " at " << c << "," << r;
-          ASSERT_EQ(own.GetSafeCost(c, r), shared.GetSafeCost(c, r)) << i << " at " << c << "," << r;
-        }
+      ASSERT_TRUE(SameRanges(own, shared, true)) << "troop " << i;
       ++compared;
     }
   }
@@ -499,7 +521,7 @@ TEST_F(SharedPassabilityTest, RangesOfEveryTroopMatchTheirOwnlyBuiltTwins) {
 
 namespace {
 
-class SharedCostsTest : public LoadedGameTest {};
+class SharedCostsTest : public ComputerRangesTest {};
 
 // The computer's open range takes the floods of its known range when both
 // come out alike: every troop's open range so built matches one that floods
@@ -507,10 +529,7 @@ class SharedCostsTest : public LoadedGameTest {};
 // the open range floods) or not, and whether the known range's destinations
 // were marked first (as the computer does) or not.
 TEST_F(SharedCostsTest, OpenRangesTakingTheKnownRangesFloodsMatchTheirOwnlyBuiltTwins) {
-  auto game = NewGame();
-  ASSERT_TRUE(game->LoadMap(Shipped("qpVmap/Kitamisaki.n5s").c_str()));
-  game->GetSide(0)->controller = kControllerComputer;
-  game->GetSide(0)->thinkLevel = 2;
+  auto game = Kitamisaki();
   NRXCThinkAreaMap* area = game->GetAreaMap();
   ASSERT_TRUE(area);
   int compared = 0;
@@ -538,15 +557,9 @@ TEST_F(SharedCostsTest, OpenRangesTakingTheKnownRangesFloodsMatchTheirOwnlyBuilt
       shared.costsOf = &known;
       own.Compute();
       shared.Compute();
-      for (int r = 0; r < game->MapHeight(); ++r)
-        for (int c = 0; c < game->MapWidth(); ++c) {
-          ASSERT_EQ(own.Marks(c, r), shared.Marks(c, r)) << i << " at " << c << "," << r;
-          ASSERT_EQ(own.GetPlainCost(c, r), shared.GetPlainCost(c, r)) << i << " at " << c << "," << r;
-          ASSERT_EQ(own.GetSafeCost(c, r), shared.GetSafeCost(c, r)) << i << " at " << c << "," << r;
-          if (wholeArea) {
-            ASSERT_EQ(known.GetPlainCost(c, r), shared.GetPlainCost(c, r));
-          }
-        }
+      ASSERT_TRUE(SameRanges(own, shared)) << "troop " << i;
+      for (int r = 0; r < game->MapHeight() && wholeArea; ++r)
+        for (int c = 0; c < game->MapWidth(); ++c) ASSERT_EQ(known.GetPlainCost(c, r), shared.GetPlainCost(c, r));
       ++compared;
     }
   }
@@ -654,14 +667,11 @@ TEST(MoveRangeSharingTest, SharedFloodsAndDestinationsMatchRangesBuiltOnTheirOwn
     shared.destinationsOf = &first;
     shared.Compute();
     shared.MarkDestinations(false);
+    ASSERT_TRUE(SameRanges(own, first)) << "round " << round;
+    ASSERT_TRUE(SameRanges(own, shared)) << "round " << round;
     bool samePlain = true;
     for (int r = 0; r < h; ++r)
       for (int c = 0; c < w; ++c) {
-        ASSERT_EQ(own.GetPlainCost(c, r), first.GetPlainCost(c, r)) << round << ": " << c << "," << r;
-        ASSERT_EQ(own.GetSafeCost(c, r), first.GetSafeCost(c, r)) << round << ": " << c << "," << r;
-        ASSERT_EQ(own.GetPlainCost(c, r), shared.GetPlainCost(c, r)) << round << ": " << c << "," << r;
-        ASSERT_EQ(own.GetSafeCost(c, r), shared.GetSafeCost(c, r)) << round << ": " << c << "," << r;
-        ASSERT_EQ(own.Marks(c, r), shared.Marks(c, r)) << round << ": " << c << "," << r;
         samePlain = samePlain && own.GetSafeCost(c, r) == plain.GetPlainCost(c, r);
         // Every reached hex no troop holds is a destination; no other is.
         if (own.GetPlainCost(c, r) < 0) {
@@ -705,16 +715,9 @@ TEST(MoveRangeSharingTest, SharedFloodsAndDestinationsMatchRangesBuiltOnTheirOwn
     fromNoMines.Compute();
     later.Compute();
     laterOwn.Compute();
-    for (int r = 0; r < h; ++r)
-      for (int c = 0; c < w; ++c) {
-        ASSERT_EQ(laterOwn.GetSafeCost(c, r), later.GetSafeCost(c, r)) << round << ": " << c << "," << r;
-        ASSERT_EQ(laterOwn.Marks(c, r), later.Marks(c, r)) << round << ": " << c << "," << r;
-        ASSERT_EQ(minesOnlyOwn.Marks(c, r), minesOnly.Marks(c, r)) << round << ": " << c << "," << r;
-        ASSERT_EQ(laterOwn.Marks(c, r), fromNoMines.Marks(c, r)) << round << ": " << c << "," << r;
-        ASSERT_EQ(laterOwn.GetSafeCost(c, r), fromNoMines.GetSafeCost(c, r)) << round << ": " << c << "," << r;
-        ASSERT_EQ(minesOnlyOwn.GetSafeCost(c, r), minesOnly.GetSafeCost(c, r)) << round << ": " << c << "," << r;
-        ASSERT_EQ(laterOwn.GetPlainCost(c, r), later.GetPlainCost(c, r)) << round << ": " << c << "," << r;
-      }
+    ASSERT_TRUE(SameRanges(laterOwn, later)) << "round " << round;
+    ASSERT_TRUE(SameRanges(minesOnlyOwn, minesOnly)) << "round " << round;
+    ASSERT_TRUE(SameRanges(laterOwn, fromNoMines)) << "round " << round;
   }
   EXPECT_GT(alike, 5);
   EXPECT_GT(apart, 5);
