@@ -1,0 +1,3 @@
+#pragma once
+#include "d3d8.h"
+#include "win/d3dx8math.h"

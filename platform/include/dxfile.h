@@ -1,0 +1,4 @@
+#pragma once
+#include "windows.h"
+#include "win/com.h"
+#include "win/dxfile.h"
