@@ -576,6 +576,45 @@ TEST(DirectXFileReader, ReadsFilesByPathAndReportsMissingOnes) {
   EXPECT_EQ(reader.file()->CreateEnumObject(&memory, DXFILELOAD_FROMURL, &e), DXFILEERR_BADVALUE);
 }
 
+// No fixed limits: thousands of children, long names, long arrays.
+TEST(DirectXFileReader, ReadsLargeObjectsWithoutLimits) {
+  xfile::BinaryWriter w;
+  const std::string longName(20000, 'n');
+  w.Open("Frame", longName);
+  for (int i = 0; i < 3000; ++i) {
+    w.Open("Frame", "child" + std::to_string(i));
+    w.Close();
+  }
+  w.Open("Mesh");
+  const uint32_t vertices = 50000;
+  w.Integers({vertices});
+  w.Floats(std::vector<double>(vertices * 3, 0.5));
+  w.Integers({0});
+  w.Close();
+  w.Reference("child2999");
+  w.Close();
+  xtest::Reader reader;
+  HRESULT end = S_OK;
+  auto objects = reader.ReadAll(w.str(), &end);
+  EXPECT_EQ(end, DXFILEERR_NOMOREOBJECTS);
+  ASSERT_EQ(objects.size(), 1u);
+  EXPECT_EQ(xtest::NameOf(objects[0].get()), longName);
+  int children = 0;
+  Ptr<IDirectXFileData> last;
+  for (;;) {
+    IDirectXFileObject* raw = nullptr;
+    if (objects[0]->GetNextObject(&raw) != DXFILE_OK) break;
+    Ptr<IDirectXFileObject> child(raw);
+    ++children;
+    IDirectXFileData* d = nullptr;
+    if (child->QueryInterface(IID_IDirectXFileData, reinterpret_cast<void**>(&d)) == S_OK) last.reset(d);
+  }
+  EXPECT_EQ(children, 3002);
+  ASSERT_TRUE(last);
+  EXPECT_EQ(xtest::TypeName(last.get()), "Mesh");
+  EXPECT_EQ(xtest::Values<float>(last.get(), "vertices").size(), size_t(vertices) * 3);
+}
+
 // A data object's views keep the file's objects alive after the file object,
 // the enumerator and the parent are gone.
 TEST(DirectXFileReader, ViewsOutliveTheObjectsThatMadeThem) {
