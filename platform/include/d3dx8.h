@@ -1,3 +1,4 @@
 #pragma once
 #include "d3d8.h"
 #include "win/d3dx8math.h"
+#include "win/d3dx8core.h"

@@ -1,0 +1,246 @@
+// The vertex shader 1.1 interpreter: the address register over every bone
+// byte, and the viewer's skinning shaders against the same skinning computed
+// directly, vertex by vertex.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "d3dx8.h"
+#include "platform/d3d8/vertex_declaration.h"
+#include "platform/d3d8/vertex_shader.h"
+#include "tests/platform/d3d8/skinning_programs.h"
+
+namespace {
+
+using plat::d3d8::Vec4;
+
+plat::d3d8::VertexShaderProgram Assemble(const std::string& text) {
+  ID3DXBuffer* code = nullptr;
+  ID3DXBuffer* errors = nullptr;
+  EXPECT_EQ(D3DXAssembleShader(text.data(), UINT(text.size()), 0, nullptr, &code, &errors), S_OK)
+      << (errors ? static_cast<const char*>(errors->GetBufferPointer()) : "");
+  plat::d3d8::VertexShaderProgram program;
+  if (!code) return program;
+  std::string why;
+  EXPECT_TRUE(plat::d3d8::DecodeVertexShader(static_cast<const DWORD*>(code->GetBufferPointer()),
+                                             code->GetBufferSize() / 4, &program, &why))
+      << why;
+  code->Release();
+  if (errors) errors->Release();
+  return program;
+}
+
+Vec4 V(float x, float y, float z, float w) {
+  Vec4 v;
+  v.v[0] = x, v.v[1] = y, v.v[2] = z, v.v[3] = w;
+  return v;
+}
+
+// Every bone byte b read as a D3DCOLOR and scaled by 765.01 addresses
+// c[3b + 9]; past c95 a read gives zero.
+TEST(VertexShader, AddressRegisterPicksThreeTimesEveryBoneByte) {
+  const auto program = Assemble(
+      "vs.1.1\n"
+      "mul r1, v2.zyxw, c0.w\n"
+      "mov a0.x, r1.x\n"
+      "mov oD0, c[a0.x + 9]\n");
+  std::vector<Vec4> constants(plat::d3d8::kShaderConstants);
+  for (int i = 0; i < plat::d3d8::kShaderConstants; ++i) constants[size_t(i)] = V(float(i), 0, 0, 1);
+  constants[0] = V(1, 0, 0, 765.01f);
+  for (int b = 0; b < 256; ++b) {
+    SCOPED_TRACE(b);
+    const uint8_t bytes[4] = {uint8_t(b), 0, 0, 0};
+    Vec4 inputs[plat::d3d8::kShaderInputs];
+    inputs[2] = plat::d3d8::FetchDeclared(D3DVSDT_D3DCOLOR, bytes);
+    EXPECT_EQ(plat::d3d8::AddressRegisterValue(inputs[2].v[2] * 765.01f), 3 * b);
+    plat::d3d8::VertexShaderOutput out;
+    plat::d3d8::RunVertexShader(program, inputs, constants.data(), &out);
+    const int index = 3 * b + 9;
+    EXPECT_EQ(out.diffuse.v[0], index < 96 ? float(index) : 0.0f);
+    EXPECT_EQ(out.diffuse.v[3], index < 96 ? 1.0f : 0.0f);
+  }
+  // Rounded down, also below zero.
+  EXPECT_EQ(plat::d3d8::AddressRegisterValue(2.999f), 2);
+  EXPECT_EQ(plat::d3d8::AddressRegisterValue(-0.5f), -1);
+}
+
+struct SkinVertex {
+  const char* what;
+  int bones;
+  float position[3];
+  float weights[3];
+  uint8_t boneBytes[4];
+  float normal[3];
+  float uv[2];
+};
+
+// The palette of 28 bones: (offset x combined x view) transposed, three rows
+// each from c9.
+std::vector<D3DXMATRIX> Palette() {
+  std::vector<D3DXMATRIX> bones;
+  D3DXMATRIX view;
+  D3DXMatrixTranslation(&view, 0, 0, 5);
+  for (int j = 0; j < 28; ++j) {
+    D3DXMATRIX turn, move;
+    D3DXMatrixRotationYawPitchRoll(&turn, 0.1f * j, 0.2f * j, 0.05f * j);
+    D3DXMatrixTranslation(&move, float(j), -float(j), 0.5f * j);
+    bones.push_back(turn * move * view);
+  }
+  return bones;
+}
+
+TEST(VertexShader, SkinningShadersMatchTheDirectComputation) {
+  const std::vector<SkinVertex> vertices = {
+      {"one bone at palette slot 2", 1, {1, 2, 3}, {0, 0, 0}, {2, 0, 0, 0}, {0, 0, -1}, {0.25f, 0.5f}},
+      {"two bones", 2, {-1, 0.5f, 2}, {0.7f, 0, 0}, {1, 5, 0, 0}, {0, 1, 0}, {1, 0}},
+      {"three bones", 3, {0.3f, -2, 1}, {0.2f, 0.5f, 0}, {7, 3, 11, 0}, {1, 1, 0}, {0, 1}},
+      {"three weights give the fourth", 4, {2, 2, -1}, {0.25f, 0.25f, 0.25f}, {4, 8, 12, 16}, {0, 0, 1}, {0.5f, 0.5f}},
+      {"the last palette entry", 2, {1, 1, 1}, {0.5f, 0, 0}, {27, 0, 0, 0}, {0, 0, 1}, {0, 0}},
+      {"a byte past the palette reads zeros", 2, {1, 1, 1}, {0.5f, 0, 0}, {3, 40, 0, 0}, {0, 0, 1}, {0, 0}},
+  };
+  const std::vector<D3DXMATRIX> bones = Palette();
+  D3DXMATRIX projection, projectionT;
+  D3DXMatrixPerspectiveFovLH(&projection, D3DX_PI / 4, 360.0f / 150.0f, 0.1f, 100.0f);
+  D3DXMatrixTranspose(&projectionT, &projection);
+
+  std::vector<Vec4> c(plat::d3d8::kShaderConstants);
+  const float power = 8;
+  c[0] = V(1, power, 0, 765.01f);
+  c[1] = V(0, 0, 1, 0);
+  for (int k = 0; k < 4; ++k) c[size_t(2 + k)] = V(projectionT.m[k][0], projectionT.m[k][1], projectionT.m[k][2], projectionT.m[k][3]);
+  // A material with ambient (1, 1, 1) and no emissive: 0.25 of the light's ambient.
+  c[7] = V(0.25f, 0.25f, 0.25f, 1.0f);
+  c[8] = V(0.9f, 0.6f, 0.3f, 1.0f);
+  for (int j = 0; j < 28; ++j) {
+    D3DXMATRIX t;
+    D3DXMatrixTranspose(&t, &bones[size_t(j)]);
+    for (int row = 0; row < 3; ++row)
+      c[size_t(9 + 3 * j + row)] = V(t.m[row][0], t.m[row][1], t.m[row][2], t.m[row][3]);
+  }
+
+  for (const SkinVertex& sv : vertices) {
+    SCOPED_TRACE(sv.what);
+    // The vertex as the mesh stores it, read through the declaration.
+    plat::d3d8::VertexDeclaration decl;
+    std::string why;
+    const std::vector<DWORD> tokens = skinning::Declaration(sv.bones);
+    ASSERT_TRUE(plat::d3d8::DecodeDeclaration(tokens.data(), tokens.size(), &decl, &why)) << why;
+    std::vector<uint8_t> vertex(size_t(decl.strides[0]));
+    size_t at = 0;
+    auto put = [&](const void* p, size_t n) {
+      std::memcpy(vertex.data() + at, p, n);
+      at += n;
+    };
+    put(sv.position, 12);
+    if (sv.bones > 1) put(sv.weights, size_t(4 * (sv.bones - 1)));
+    put(sv.boneBytes, 4);
+    put(sv.normal, 12);
+    put(sv.uv, 8);
+    ASSERT_EQ(at, vertex.size());
+    Vec4 inputs[plat::d3d8::kShaderInputs];
+    for (const auto& r : decl.registers) inputs[r.reg] = plat::d3d8::FetchDeclared(r.type, vertex.data() + r.offset);
+
+    plat::d3d8::VertexShaderOutput out;
+    plat::d3d8::RunVertexShader(Assemble(skinning::Program(sv.bones)), inputs, c.data(), &out);
+
+    // Directly: the weighted sum of the bones' transforms.
+    float w[4] = {1, 0, 0, 0};
+    if (sv.bones > 1) {
+      float sum = 0;
+      for (int k = 0; k < sv.bones - 1; ++k) sum += (w[k] = sv.weights[k]);
+      w[sv.bones - 1] = 1 - sum;
+    }
+    D3DXVECTOR3 position(0, 0, 0), normal(0, 0, 0);
+    for (int k = 0; k < sv.bones; ++k) {
+      const int slot = sv.boneBytes[k];
+      D3DXMATRIX b;
+      std::memset(&b, 0, sizeof b);
+      if (9 + 3 * slot + 2 < 96) b = bones[size_t(slot)];
+      D3DXVECTOR3 p, n;
+      const D3DXVECTOR3 v0(sv.position[0], sv.position[1], sv.position[2]);
+      const D3DXVECTOR3 v3(sv.normal[0], sv.normal[1], sv.normal[2]);
+      D3DXVECTOR4 p4;
+      D3DXVec3Transform(&p4, &v0, &b);
+      p = D3DXVECTOR3(p4.x, p4.y, p4.z);
+      D3DXVec3TransformNormal(&n, &v3, &b);
+      position += p * w[k];
+      normal += n * w[k];
+    }
+    D3DXVECTOR4 clip;
+    D3DXVec3Transform(&clip, &position, &projection);
+    const float tolerance = 2e-4f;
+    EXPECT_NEAR(out.position.v[0], clip.x, tolerance);
+    EXPECT_NEAR(out.position.v[1], clip.y, tolerance);
+    EXPECT_NEAR(out.position.v[2], clip.z, tolerance);
+    EXPECT_NEAR(out.position.v[3], clip.w, tolerance);
+    D3DXVec3Normalize(&normal, &normal);
+    const float d = std::fmax(0.0f, normal.z);
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(out.diffuse.v[i], std::fmin(1.0f, d * c[8].v[i] + c[7].v[i]), 1e-5f) << i;
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(out.specular.v[i], 0.0f);
+    EXPECT_EQ(out.texCoord[0].v[0], sv.uv[0]);
+    EXPECT_EQ(out.texCoord[0].v[1], sv.uv[1]);
+  }
+}
+
+// Instructions beyond the skinning: their results pinned for a few inputs.
+TEST(VertexShader, EveryInstructionComputesItsDefinedResult) {
+  struct Row {
+    const char* program;  // reads v0 and v1, writes oD0
+    Vec4 expected;
+  };
+  const Vec4 a = V(0.5f, -2, 3, 4), b = V(2, 1, -1, 0.25f);
+  const std::vector<Row> rows = {
+      {"add oD0, v0, v1", V(2.5f, -1, 2, 4.25f)},
+      {"sub oD0, v0, -v1", V(2.5f, -1, 2, 4.25f)},
+      {"mul oD0, v0, v1.x", V(1, -4, 6, 8)},
+      {"mad oD0, v0, v1, v0.w", V(5, 2, 1, 5)},
+      {"dp3 oD0, v0, v1", V(-4, -4, -4, -4)},
+      {"dp4 oD0, v0, v1", V(-3, -3, -3, -3)},
+      {"min oD0, v0, v1", V(0.5f, -2, -1, 0.25f)},
+      {"max oD0, v0, v1", V(2, 1, 3, 4)},
+      {"slt oD0, v0, v1", V(1, 1, 0, 0)},
+      {"sge oD0, v0, v1", V(0, 0, 1, 1)},
+      {"rcp oD0, v0.w", V(0.25f, 0.25f, 0.25f, 0.25f)},
+      {"rsq oD0, v0.w", V(0.5f, 0.5f, 0.5f, 0.5f)},
+      {"exp oD0, v0.z", V(8, 8, 8, 8)},
+      {"log oD0, v0.w", V(2, 2, 2, 2)},
+      {"expp oD0, v1.z", V(0.5f, 0, 0.5f, 1)},
+      {"logp oD0, v0.z", V(1, 1.5f, std::log2(3.0f), 1)},
+      {"lit oD0, v1", V(1, 2, 1, 1)},
+      {"dst oD0, v0, v1", V(1, -2, 3, 0.25f)},
+      {"frc oD0, v0", V(0.5f, 0, 0, 0)},
+      {"mov oD0.yw, v0.wzyx", V(1, 3, 1, 0.5f)},
+      {"mov oD0, -v1.yxzw", V(-1, -2, 1, -0.25f)},
+  };
+  std::vector<Vec4> constants(plat::d3d8::kShaderConstants);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.program);
+    const auto program = Assemble(std::string("vs.1.1\n") + row.program + "\n");
+    Vec4 inputs[plat::d3d8::kShaderInputs];
+    inputs[0] = a;
+    inputs[1] = b;
+    plat::d3d8::VertexShaderOutput out;
+    plat::d3d8::RunVertexShader(program, inputs, constants.data(), &out);
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(out.diffuse.v[i], row.expected.v[i], 1e-6f) << i;
+  }
+  // Matrix macros read consecutive constants.
+  constants[10] = V(1, 0, 0, 0);
+  constants[11] = V(0, 2, 0, 0);
+  constants[12] = V(0, 0, 3, 0);
+  constants[13] = V(0, 0, 0, 4);
+  Vec4 inputs[plat::d3d8::kShaderInputs];
+  inputs[0] = a;
+  plat::d3d8::VertexShaderOutput out;
+  plat::d3d8::RunVertexShader(Assemble("vs.1.1\nm4x4 oD0, v0, c10\nm3x2 oD1, v0, c11\n"), inputs, constants.data(), &out);
+  EXPECT_EQ(out.diffuse.v[0], 0.5f);
+  EXPECT_EQ(out.diffuse.v[1], -4.0f);
+  EXPECT_EQ(out.diffuse.v[2], 9.0f);
+  EXPECT_EQ(out.diffuse.v[3], 16.0f);
+  EXPECT_EQ(out.specular.v[0], -4.0f);
+  EXPECT_EQ(out.specular.v[1], 9.0f);
+  EXPECT_EQ(out.specular.v[2], 1.0f);  // not written
+}
+
+}  // namespace
