@@ -8,36 +8,11 @@
 
 #include "classlib/bitmap.h"
 #include "classlib/dialog.h"
-#include "classlib/scroll_control.h"
-#include "classlib/scroll_thumb.h"
 #include "game/windows/detail_page_buttons.h"
+#include "game/windows/weapon_text_scroller.h"
 
 class NRXCGame;
 class NRXCImageButton;
-
-// The description's thumb, cut from "weapon_btn.bmp".
-class NRXCInfoScrollThumb : public ktCScrollThumb {
- public:
-  NRXCInfoScrollThumb(ktCScrollControl* control, int width, int height);
-  ~NRXCInfoScrollThumb() override;
-  void Paint(ktCDC& dc) override;
-
- private:
-  ktCBitmap picture_;
-  bool loaded_ = false;
-};
-
-// The description's scroll bar: its arrows drawn over the page's own
-// background under it.
-class NRXCInfoScrollBar : public ktCScrollControl {
- public:
-  NRXCInfoScrollBar(ktCWindow* parent, int id, int x, int y, int width, int height);
-  ~NRXCInfoScrollBar() override;
-  void BuildTrack(HBITMAP page, int x, int y, int width, int height);
-
- private:
-  ktCBitmap track_;
-};
 
 class NRXCWeaponInfoWindow : public NRXCDialog {
  public:
@@ -73,7 +48,7 @@ class NRXCWeaponInfoWindow : public NRXCDialog {
   int ListWeapon() const { return listWeapon_; }
   int Pack() const { return pack_; }
   int LineCount() const { return lines_; }
-  NRXCInfoScrollBar* ScrollBar() const { return scroll_; }
+  NRXCWeaponTextScroller* ScrollBar() const { return scroll_; }
   HBITMAP Page() const { return page_; }
   // The opener's record of which weapon each window shows (the main
   // window's SetWeaponInfoKey): called with the number and the new weapon.
@@ -101,6 +76,6 @@ class NRXCWeaponInfoWindow : public NRXCDialog {
   int firstPage_ = 0;
   int lines_ = 0;
   std::string text_;
-  NRXCInfoScrollBar* scroll_ = nullptr;
+  NRXCWeaponTextScroller* scroll_ = nullptr;
   NRXCDetailPageButtons buttons_;
 };

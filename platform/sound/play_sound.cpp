@@ -103,5 +103,11 @@ BOOL sndPlaySoundA(LPCSTR sound, UINT flags) {
 }
 
 DWORD timeGetTime() { return static_cast<DWORD>(plat::clock::NowMs()); }
+MMRESULT timeGetSystemTime(LPMMTIME time, UINT size) {
+  if (!time || size < sizeof(MMTIME)) return MMSYSERR_INVALPARAM;
+  time->wType = TIME_MS;
+  time->u.ms = timeGetTime();
+  return TIMERR_NOERROR;
+}
 MMRESULT timeBeginPeriod(UINT period) { return period ? TIMERR_NOERROR : MMSYSERR_INVALPARAM; }
 MMRESULT timeEndPeriod(UINT period) { return period ? TIMERR_NOERROR : MMSYSERR_INVALPARAM; }

@@ -97,6 +97,39 @@ TEST_F(MasterDataSetTest, FaultsNameTheSourceLine) {
   ExpectFailure("product_types.csv", [](std::string& t) { Replace(t, U8(u8",標準装備,10 "), U8(u8",標準装備,4321 10 ")); },
                 {"weapon 4321"});
   ExpectFailure("weapon_texts.csv", [](std::string& t) { Replace(t, U8(u8"\n10,"), U8(u8"\n9,")); }, {"no text for weapon 10"});
+  ExpectFailure("weaponbook.csv", [](std::string& t) { Replace(t, "\n1,10,", "\n1,4321,"); },
+                {"weaponbook.csv", "weapon 4321 is not in weapons.csv"});
+  ExpectFailure("weaponbook.csv", [](std::string& t) { Replace(t, "\n2,", "\n1,"); }, {"model 1 is used twice"});
+  ExpectFailure("weaponbook.csv", [](std::string& t) { Replace(t, "\n1,10,1.0,", "\n1,10,-2,"); },
+                {"weaponbook.csv", "positive number"});
+  ExpectFailure("weaponbook.csv", [](std::string& t) { Replace(t, "\n1,10,", "\n1,11,"); },
+                {"weapon 11 is in the book twice"});
+}
+
+// The weapon book holds a record for each weapon of the roster after its
+// header; the descriptions come in lines the pages can show whole.
+TEST_F(MasterDataSetTest, WeaponBookAndDescriptionLines) {
+  GenerateMasterData((root_ / "data").string(), (root_ / "program").string());
+  const std::string book = Read(root_ / "program" / "weaponbook.dat");
+  ASSERT_EQ(book.rfind("Xfile\x96\xBC,", 0), 0u);  // "Xfile名"
+  std::size_t lines = 0;
+  for (std::size_t at = book.find("\r\n"); at != std::string::npos; at = book.find("\r\n", at + 2)) ++lines;
+  const std::string weapons = Read(root_ / "data" / "weapons.csv");
+  std::size_t roster = 0;
+  for (std::size_t at = 0; (at = weapons.find('\n', at)) != std::string::npos; ++at)
+    if (at + 1 < weapons.size() && weapons[at + 1] >= '0' && weapons[at + 1] <= '9') ++roster;
+  EXPECT_EQ(lines, roster + 1);
+  EXPECT_NE(book.find("\r\n1,10,1.0,"), std::string::npos);
+  for (const auto& entry : fs::directory_iterator(root_ / "program" / "qpunit")) {
+    if (entry.path().extension() != ".txt") continue;
+    const std::string text = Read(entry.path());
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
+      EXPECT_LE(end - start, 32u) << entry.path();
+      EXPECT_NE(text.substr(start, 2), "\x81\x42") << entry.path() << ": a line starts with \"。\"";
+    }
+    EXPECT_EQ(start, text.size()) << entry.path() << ": the last line ends in CR LF";
+  }
 }
 
 TEST(SourceCsv, ConvertsAndSplits) {

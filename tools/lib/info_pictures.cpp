@@ -109,6 +109,9 @@ void WeaponPage(const PictureTargets& out) {
   Frame(s, 452, 52, 686, 222, kBox, kRim);
   PackPanel(s);
   s.SaveIndexedBmp(out.bitmapFolder + "info_heiki.bmp");
+  // The weapon book's page has the same layout: its buttons stand where the
+  // detail window has them and the picture box holds the model.
+  s.SaveIndexedBmp(out.bitmapFolder + "info_weapon.bmp");
 }
 
 void SmallPictures(const PictureRecipes& r, const PictureTargets& out) {

@@ -1,6 +1,7 @@
 #include "tools/lib/master_data_set.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +21,9 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string kMark = "○";
+// A description line of the weapon pages holds 224 pixels of the 14-pixel
+// font: sixteen double-byte characters.
+constexpr std::size_t kDescriptionLineBytes = 32;
 
 // The "qp" folders the program looks in.
 const char* const kProgramFolders[] = {"qpbmp",   "qpunit", "qpwave", "qpmslot", "qpmail",
@@ -341,6 +345,58 @@ std::string BuildPlainLines(const SourceTable& t, std::size_t columns) {
   return JoinCrLf(lines);
 }
 
+// Description lines as the weapon pages draw them: at most `width` bytes
+// (a double-byte character is two and never split), and no line starts with
+// a closing mark, which stays with the character before it.
+std::string WrapDescription(const std::string& sjis, std::size_t width) {
+  auto isLead = [](unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); };
+  std::vector<std::string> chars;
+  for (std::size_t i = 0; i < sjis.size(); ++i) {
+    const std::size_t n = isLead(static_cast<unsigned char>(sjis[i])) && i + 1 < sjis.size() ? 2 : 1;
+    chars.push_back(sjis.substr(i, n));
+    i += n - 1;
+  }
+  static const std::set<std::string> kClosing = {"。", "、", "）", "」", "ー"};
+  std::vector<std::string> lines(1);
+  for (std::size_t k = 0; k < chars.size(); ++k) {
+    if (lines.back().size() + chars[k].size() > width) {
+      std::string carried;
+      // A closing mark may not begin the line: its predecessor goes along.
+      if (kClosing.count(chars[k]) && k > 0 && lines.back().size() >= chars[k - 1].size()) {
+        carried = chars[k - 1];
+        lines.back().resize(lines.back().size() - carried.size());
+      }
+      lines.push_back(carried);
+    }
+    lines.back() += chars[k];
+  }
+  return JoinCrLf(lines);
+}
+
+// The weapon book: one record per weapon of the normal roster, in the
+// source's order, after the header line the viewer skips.
+std::string BuildWeaponBook(const SourceTable& t, const std::set<long>& normal) {
+  std::vector<std::string> lines = {"Xfile名,兵器ID,スケール,解説"};
+  std::set<long> seen, models;
+  for (const SourceRow& r : t.rows) {
+    ExpectColumns(t, r, 4);
+    const long model = Number(t, r, 0, 0, 999);
+    const long id = Number(t, r, 1, 0, kWeaponSavedIdBase - 1);
+    if (!normal.count(id)) t.Fail(r, "weapon " + std::to_string(id) + " is not in weapons.csv");
+    if (!seen.insert(id).second) t.Fail(r, "weapon " + std::to_string(id) + " is in the book twice");
+    if (!models.insert(model).second) t.Fail(r, "model " + std::to_string(model) + " is used twice");
+    char* end = nullptr;
+    const double scale = std::strtod(r.fields[2].c_str(), &end);
+    if (end == r.fields[2].c_str() || *end != '\0' || !(scale > 0.0) || scale > 100.0)
+      t.Fail(r, "the scale must be a positive number");
+    FitsField(t, r, 3, 420);
+    lines.push_back(Join({r.fields[0], r.fields[1], r.fields[2], r.fields[3]}));
+  }
+  for (long id : normal)
+    if (!seen.count(id)) throw DataSourceError(t.path + ": no weapon-book record for weapon " + std::to_string(id));
+  return JoinCrLf(lines);
+}
+
 }  // namespace
 
 void GenerateMasterData(const std::string& dataDirName, const std::string& programDirName) {
@@ -374,7 +430,7 @@ void GenerateMasterData(const std::string& dataDirName, const std::string& progr
     for (std::size_t i = 2; i < r.fields.size(); ++i) text += "," + r.fields[i];
     char name[16];
     std::snprintf(name, sizeof name, "%04ld.txt", id);
-    WriteFile(program / "qpunit" / name, text);
+    WriteFile(program / "qpunit" / name, WrapDescription(text, kDescriptionLineBytes));
   }
   for (long id : normalIds)
     if (!textIds.count(id)) throw DataSourceError(texts.path + ": no text for weapon " + std::to_string(id));
@@ -385,6 +441,7 @@ void GenerateMasterData(const std::string& dataDirName, const std::string& progr
   WriteFile(program / "warm.dat", armamentBytes);
   WriteFile(program / "weapon.dat", weaponBytes);
   WriteFile(program / "sweapon.dat", simpleBytes);
+  WriteFile(program / "weaponbook.dat", BuildWeaponBook(ReadSourceCsv((data / "weaponbook.csv").string()), normalIds));
   BuildProductTypes(ReadSourceCsv((data / "product_types.csv").string()), normalIds, simpleIds, program);
   BuildRuleSets(ReadSourceCsv((data / "rule_sets.csv").string()), program / "qprule");
   BuildProductionRatios(ReadSourceCsv((data / "production_ratios.csv").string()), program / "qpproduct");

@@ -53,10 +53,14 @@ bool SameNames(const NRXCArmament& a, const char* name, const char* secondName) 
 }  // namespace
 
 void NRXCMasterData::LoadArmaments(int userFlag) {
+  std::string path;
+  BuildDataPath(path, userFlag != 0 ? "uwarm.dat" : "warm.dat", kDataFolderProgram);
+  LoadArmamentsFrom(path, userFlag);
+}
+
+void NRXCMasterData::LoadArmamentsFrom(const std::string& path, int userFlag) {
   const bool user = userFlag != 0;
   const char* fileName = user ? "uwarm.dat" : "warm.dat";
-  std::string path;
-  BuildDataPath(path, fileName, kDataFolderProgram);
   if (!DataFileExists(path)) {
     if (user) return;
     ReportMissingMasterFile("兵装データ warm.dat が見つかりません");

@@ -44,6 +44,9 @@ class NRXCMasterData {
 
   // Armaments: flag 0 "warm.dat", flag 1 the player's "uwarm.dat".
   void LoadArmaments(int userFlag);
+  // The same from a file of another folder (the weapon book's install
+  // folder).
+  void LoadArmamentsFrom(const std::string& path, int userFlag);
   // First armament with both names (standard, saved data, then the player's
   // when included), skipping excludedId; 0 when none.
   int FindArmamentByNames(const char* name, const char* secondName, bool includeUser,

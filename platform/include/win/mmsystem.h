@@ -48,7 +48,38 @@ BOOL sndPlaySoundA(LPCSTR sound, UINT flags);
 #define sndPlaySound sndPlaySoundA
 
 // Multimedia timer: the layer's clock in milliseconds.
+#define TIME_MS 0x0001
+#define TIME_SAMPLES 0x0002
+#define TIME_BYTES 0x0004
+#define TIME_SMPTE 0x0008
+#define TIME_MIDI 0x0010
+#define TIME_TICKS 0x0020
+typedef struct mmtime_tag {
+  UINT wType;
+  union {
+    DWORD ms;
+    DWORD sample;
+    DWORD cb;
+    DWORD ticks;
+    struct {
+      BYTE hour;
+      BYTE min;
+      BYTE sec;
+      BYTE frame;
+      BYTE fps;
+      BYTE dummy;
+      BYTE pad[2];
+    } smpte;
+    struct {
+      DWORD songptrpos;
+    } midi;
+  } u;
+} MMTIME, *PMMTIME, *LPMMTIME;
+static_assert(sizeof(MMTIME) == 12, "MMTIME is a type word and an eight-byte union");
+
 DWORD timeGetTime();
+// The same clock as timeGetTime, in an MMTIME of type TIME_MS.
+MMRESULT timeGetSystemTime(LPMMTIME time, UINT size);
 MMRESULT timeBeginPeriod(UINT period);
 MMRESULT timeEndPeriod(UINT period);
 

@@ -122,6 +122,24 @@ TEST_F(VirtualTime, SleepAndTickCountFollowTheVirtualClock) {
   EXPECT_EQ(GetTickCount(), 5100u);
 }
 
+// The multimedia system time is the same clock in an MMTIME of type
+// TIME_MS; a null or short structure is refused and left alone.
+TEST_F(VirtualTime, SystemTimeIsTheMultimediaClockInMilliseconds) {
+  MMTIME time{};
+  ASSERT_EQ(timeGetSystemTime(&time, sizeof time), static_cast<MMRESULT>(TIMERR_NOERROR));
+  EXPECT_EQ(time.wType, static_cast<UINT>(TIME_MS));
+  EXPECT_EQ(time.u.ms, 5000u);
+  plat::clock::Advance(1234);
+  ASSERT_EQ(timeGetSystemTime(&time, sizeof time), static_cast<MMRESULT>(TIMERR_NOERROR));
+  EXPECT_EQ(time.u.ms, timeGetTime());
+  EXPECT_EQ(time.u.ms, 6234u);
+  MMTIME untouched{};
+  untouched.wType = TIME_BYTES;
+  EXPECT_EQ(timeGetSystemTime(&untouched, sizeof untouched - 1), static_cast<MMRESULT>(MMSYSERR_INVALPARAM));
+  EXPECT_EQ(untouched.wType, static_cast<UINT>(TIME_BYTES));
+  EXPECT_EQ(timeGetSystemTime(nullptr, sizeof time), static_cast<MMRESULT>(MMSYSERR_INVALPARAM));
+}
+
 TEST_F(VirtualTime, InfiniteWaitEndsWhenSignalled) {
   HANDLE e = CreateEventA(nullptr, FALSE, FALSE, nullptr);
   std::thread setter([&] {

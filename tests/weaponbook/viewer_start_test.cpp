@@ -1,0 +1,215 @@
+// The viewer's start: in this process through its run function, and as the
+// built program started headless.
+#include "weaponbook/viewer_application.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <thread>
+
+#include "tests/weaponbook/viewer_fixture.h"
+#include "weaponbook/main_window.h"
+#include "weaponbook/viewer_constants.h"
+
+extern char** environ;
+
+namespace {
+
+using ViewerStart = ViewerFolderTest;
+
+// Missing data ends the start with its message and no window; the single-
+// instance name stays free.
+TEST_F(ViewerStart, MissingDataEndsTheStartWithItsMessage) {
+  Remove("weapon.dat");
+  setenv("XDG_RUNTIME_DIR", Dir().c_str(), 1);
+  RunViewerApplication(theApp);
+  unsetenv("XDG_RUNTIME_DIR");
+  const auto boxes = plat::testing::MessageBoxCalls();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "兵器データ weapon.dat が見つかりません");
+  EXPECT_EQ(FindWindowA(nrxwb::kMainWindowClass, nullptr), nullptr);
+  EXPECT_EQ(theApp.dataObject, nullptr);
+  EXPECT_EQ(OpenMutexA(MUTEX_ALL_ACCESS, FALSE, nrxwb::kMainWindowClass), nullptr);
+}
+
+// A running viewer's window is brought to the front and the second start
+// makes nothing of its own.
+TEST_F(ViewerStart, SecondStartBringsTheFirstForward) {
+  setenv("XDG_RUNTIME_DIR", Dir().c_str(), 1);
+  HANDLE first = CreateMutexA(nullptr, FALSE, nrxwb::kMainWindowClass);
+  ktCFrameWindow running(nrxwb::kMainWindowClass);
+  running.style = WS_POPUP | WS_CAPTION | WS_VISIBLE;
+  running.x = running.y = 10;
+  running.width = 200;
+  running.height = 100;
+  ASSERT_TRUE(running.Create());
+  ktCFrameWindow other("WG_OTHER_WINDOW");
+  other.style = WS_POPUP | WS_VISIBLE;
+  other.x = other.y = 0;
+  other.width = other.height = 50;
+  ASSERT_TRUE(other.Create());
+  SetForegroundWindow(other.GetHandle());
+  RunViewerApplication(theApp);
+  EXPECT_EQ(GetForegroundWindow(), running.GetHandle());
+  EXPECT_EQ(theApp.mainWindow, nullptr);
+  EXPECT_TRUE(plat::testing::MessageBoxCalls().empty());
+  DestroyWindow(other.GetHandle());
+  DestroyWindow(running.GetHandle());
+  CloseHandle(first);
+  unsetenv("XDG_RUNTIME_DIR");
+  plat::testing::PumpMessages();
+}
+
+// ---- The built program ----
+
+struct Spawned {
+  pid_t pid = -1;
+};
+
+Spawned Spawn(const std::filesystem::path& dir, const std::vector<std::string>& extraEnv,
+          const std::filesystem::path& output) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    const std::string entry = *e;
+    if (entry.rfind("WG_DESKTOP_", 0) == 0 || entry.rfind("XDG_", 0) == 0) continue;
+    env.push_back(entry);
+  }
+  env.push_back("WG_HEADLESS=1");
+  env.push_back("XDG_RUNTIME_DIR=" + dir.string());
+  env.push_back("XDG_CONFIG_HOME=" + (dir / "config").string());
+  for (const auto& e : extraEnv) env.push_back(e);
+  std::vector<char*> envp;
+  for (auto& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  const std::string program = (dir / "weaponbook").string();
+  std::vector<char*> argv{const_cast<char*>(program.c_str()), nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  Spawned r;
+  if (posix_spawn(&r.pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) r.pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  return r;
+}
+
+int WaitForExit(pid_t pid, int milliseconds) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  int status = 0;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, &status, 0);
+  return -1;
+}
+
+bool WaitForFile(const std::filesystem::path& file, int milliseconds) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (std::filesystem::exists(file) && std::filesystem::file_size(file) > 0) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+std::string ReadAll(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string Utf8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
+
+class ViewerProgram : public ViewerFolderTest {
+ protected:
+  void SetUp() override {
+    ViewerFolderTest::SetUp();
+    // The program finds its data beside its own file.
+    Remove("weaponbook");
+    std::filesystem::copy_file(std::filesystem::path(WG_PROGRAM_DIR) / "weaponbook", Dir() / "weaponbook");
+  }
+};
+
+// A screen narrower than 800 or lower than 600 pixels is refused with the
+// size message and no window; 800 × 600 shows the viewer.
+TEST_F(ViewerProgram, ScreenBelow800x600IsRefused) {
+  struct Case {
+    const char* size;
+    bool refused;
+  };
+  for (const Case& c : {Case{"1024x480", true}, Case{"640x800", true}, Case{"800x600", false}}) {
+    const auto png = Dir() / (std::string(c.size) + ".png");
+    const auto out = Dir() / "out.txt";
+    const Spawned r = Spawn(Dir(), {std::string("WG_DESKTOP_SIZE=") + c.size, "WG_DESKTOP_PNG=" + png.string()}, out);
+    ASSERT_GT(r.pid, 0);
+    if (c.refused) {
+      EXPECT_EQ(WaitForExit(r.pid, 60000), 0) << c.size;
+      EXPECT_NE(ReadAll(out).find(Utf8(u8"このゲームの実行に必要な画面サイズは、800×600以上です。")), std::string::npos)
+          << c.size << ": " << ReadAll(out);
+    } else {
+      EXPECT_TRUE(WaitForFile(png, 60000)) << c.size;
+      kill(r.pid, SIGTERM);
+      WaitForExit(r.pid, 10000);
+      EXPECT_EQ(ReadAll(out).find(Utf8(u8"画面サイズ")), std::string::npos) << ReadAll(out);
+    }
+  }
+}
+
+// A second start while the viewer runs ends at once and shows nothing; it
+// says why on the standard error.
+TEST_F(ViewerProgram, SecondCopyEndsWhileTheFirstRuns) {
+  const auto firstPng = Dir() / "first.png";
+  const Spawned first = Spawn(Dir(), {"WG_DESKTOP_SIZE=800x600", "WG_DESKTOP_PNG=" + firstPng.string()}, Dir() / "first.txt");
+  ASSERT_GT(first.pid, 0);
+  ASSERT_TRUE(WaitForFile(firstPng, 60000));
+  const auto secondPng = Dir() / "second.png";
+  const Spawned second = Spawn(Dir(), {"WG_DESKTOP_PNG=" + secondPng.string()}, Dir() / "second.txt");
+  ASSERT_GT(second.pid, 0);
+  EXPECT_EQ(WaitForExit(second.pid, 60000), 0);
+  EXPECT_FALSE(std::filesystem::exists(secondPng));
+  EXPECT_NE(ReadAll(Dir() / "second.txt").find("already running"), std::string::npos);
+  kill(first.pid, SIGTERM);
+  WaitForExit(first.pid, 10000);
+}
+
+// Missing data: its message, and the program ends.
+TEST_F(ViewerProgram, MissingBookEndsWithItsMessage) {
+  Remove("weaponbook.dat");
+  const auto out = Dir() / "out.txt";
+  const Spawned r = Spawn(Dir(), {}, out);
+  ASSERT_GT(r.pid, 0);
+  EXPECT_EQ(WaitForExit(r.pid, 60000), 0);
+  EXPECT_NE(ReadAll(out).find(Utf8(u8"兵器図鑑データ weaponbook.dat が見つかりません。")), std::string::npos) << ReadAll(out);
+}
+
+#ifdef WG_BOOK_PICTURES_PROGRAM
+// The built viewer, stepped through weapons of every kind by a person's
+// clicks, writes a picture of each page (into $WG_BOOK_PICTURES_OUT when set,
+// to be looked at).
+TEST_F(ViewerProgram, PicturesOfWeaponsOfEveryKind) {
+  Remove("weaponbook");
+  std::filesystem::copy_file(WG_BOOK_PICTURES_PROGRAM, Dir() / "weaponbook");
+  const char* keep = std::getenv("WG_BOOK_PICTURES_OUT");
+  const std::filesystem::path folder = keep ? std::filesystem::path(keep) : Dir() / "pictures";
+  std::filesystem::create_directories(folder);
+  const auto out = Dir() / "out.txt";
+  const Spawned r = Spawn(Dir(), {"WG_BOOK_PICTURES=" + folder.string()}, out);
+  ASSERT_GT(r.pid, 0);
+  EXPECT_EQ(WaitForExit(r.pid, 240000), 0) << ReadAll(out);
+  int pages = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    if (entry.path().filename().string().rfind("book_", 0) == 0 && std::filesystem::file_size(entry.path()) > 10000)
+      ++pages;
+  // Two weapons of each of the six layers, four of them also on the
+  // movement page.
+  EXPECT_GE(pages, 12) << ReadAll(out);
+  EXPECT_TRUE(std::filesystem::exists(folder / "version.png"));
+}
+#endif
+
+}  // namespace
