@@ -116,7 +116,8 @@ void CaptureBuilding(NRXCGame& game) {
   // The capture pop-up, for a person who takes part: the capturer, or (for
   // a capture from another side) the side that loses the building.
   auto showPopup = [&](bool formerOwnerToo) {
-    const bool person = game.IsUserSide(side) || (formerOwnerToo && formerOwner != 0 && game.IsUserSide(formerOwner - 1));
+    const bool person =
+        game.IsUserSide(side) || (formerOwnerToo && formerOwner != 0 && game.IsUserSide(formerOwner - 1));
     if (!person || !game.environment.showBuildDialog || !game.View().IsMainWindowShown()) return;
     game.View().ShowCapturePopup(b, formerState);
     if (game.Action().missileFlying) game.View().BringMainWindowToFront();
