@@ -1,11 +1,14 @@
 #include "game/mainwin/main_game_view.h"
 
+#include "classlib/app.h"
 #include "classlib/sound_manager.h"
 #include "game/mainwin/main_window.h"
 #include "game/mainwin/main_window_messages.h"
 #include "game/mainwin/map_window.h"
 #include "game/mainwin/map_window_constants.h"
+#include "game/state/game.h"
 #include "game/state/master/game_sound.h"
+#include "game/windows/event_popup_window.h"
 
 using namespace nrxc;
 
@@ -120,6 +123,13 @@ void NRXCMainGameView::RedrawCell(int col, int row) {
 }
 
 void NRXCMainGameView::SetBattleDoneFlag(int* flag) { main_.battleDoneFlag.store(flag); }
+
+void NRXCMainGameView::ShowCapturePopup(const NRXCBuilding& live, const NRXCBuilding& before) {
+  NRXCGame* game = dynamic_cast<NRXCGame*>(theApp.dataObject);
+  if (!game || !Exists(main_.GetHandle())) return;
+  NRXCCapturePopupWindow popup(&main_, *game, live, before);
+  popup.DoModal();
+}
 
 void NRXCMainGameView::ResetMapView() { main_.ResetMapView(); }
 void NRXCMainGameView::RequestBgm(int track, int loop) { main_.RequestBgm(track, loop); }

@@ -51,6 +51,8 @@ class NRXCMainGameView : public NRXCGameView {
   void AnimateExplosion(int col, int row) override;
   void RedrawCell(int col, int row) override;
   void SetBattleDoneFlag(int* flag) override;
+  // Modal over the main window, on the calling thread.
+  void ShowCapturePopup(const NRXCBuilding& live, const NRXCBuilding& before) override;
 
   void ResetMapView() override;
   void RequestBgm(int track, int loop) override;

@@ -9,6 +9,7 @@
 #include "game/mainwin/main_window_messages.h"
 #include "game/rules/action_links.h"
 #include "game/rules/action_state.h"
+#include "game/rules/automatic_actions.h"
 #include "game/rules/game_view.h"
 #include "game/rules/move_range.h"
 #include "game/state/game.h"
@@ -19,7 +20,11 @@ namespace {
 
 // The view used while no main window has handed itself to the game: every
 // request is dropped.
-NRXCGameView g_noView;
+class NRXCNoGameView : public NRXCGameView {
+ public:
+  void ShowCapturePopup(const NRXCBuilding&, const NRXCBuilding&) override {}
+};
+NRXCNoGameView g_noView;
 
 constexpr int kBuildingActs = 200;
 constexpr uint16_t kEndActionMarks = 0xDF3F;
@@ -99,6 +104,12 @@ void ResetActionState(NRXCGame& game) {
   NRXCActionState& a = game.Action();
   game.victoryCheckFlags = 0;
   a.unsaved = 0;
+  // Whether the action is automatic is the new action's own: a flag left by
+  // the computer's last action would send a person's battle film through
+  // the phase thread's hand-over on the user-interface thread.
+  a.missileFlying = 0;
+  a.autoCommandMode = 0;
+  a.autoCommandTarget = {-1, -1};
   game.routeCells.clear();
   game.routeLegs.clear();
   a.forcedRoute.clear();
@@ -156,6 +167,18 @@ void NRXCGame::BeginBuildingAction(int building) {
   action_->actingTroop = building;
 }
 
+void BeginAutoBuildingAction(NRXCGame& game, int building) {
+  game.BeginBuildingAction(building);
+  game.Action().missileFlying = 1;
+}
+
+void MarkAutomaticAction(NRXCGame& game) { game.Action().missileFlying = 1; }
+
+void SetAutoCommandMode(NRXCGame& game, int mode, int col, int row) {
+  game.Action().autoCommandMode = mode;
+  game.Action().autoCommandTarget = {col, row};
+}
+
 void NRXCGame::BeginAutoTroopAction(int side, int troop, NRXCMoveRange* range) {
   ResetActionState(*this);
   action_->missileFlying = 1;
@@ -207,6 +230,7 @@ void NRXCGame::EndBuildingAction() {
   MarkWholeMapForRedraw(*this);
   PostEndRefreshes(*this, 0, nullptr);
   if (Progress().gameResult != 0) SignalActionPhaseEnd(1);
+  action_->missileFlying = 0;
   actionBusy = 0;
 }
 
@@ -243,6 +267,7 @@ void EndAutomaticAction(NRXCGame& game, uint16_t marks, bool missile) {
     game.WaitRequestEvent(redrawn);
   else
     game.Action().events.Give(redrawn);
+  game.Action().missileFlying = 0;
   game.actionBusy = 0;
 }
 

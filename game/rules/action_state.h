@@ -11,6 +11,7 @@
 #include "game/liveclash/live_clash_side.h"
 #include "game/rules/combat_pair.h"
 #include "game/rules/phase_waits.h"
+#include "game/state/map/hex.h"
 
 class ktCEvent;
 
@@ -56,6 +57,12 @@ struct NRXCActionState {
   // the extra reach of rule option 19 (0 when it does not apply).
   int32_t selectedMovePoints = 0;
   int32_t selectedSecondPoints = 0;
+
+  // The computer's mode for the end of its next command (see
+  // NRXCGame::SetAutoCommandMode), and the hex the approach mode heads for
+  // (-1: none); cleared when an action begins.
+  int autoCommandMode = 0;
+  NRXCHexPoint autoCommandTarget{-1, -1};
 
   // The forced route of an interception (packed hexes), cleared with the
   // game's route lists when an action begins.

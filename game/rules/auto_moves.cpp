@@ -5,6 +5,7 @@
 
 #include "game/rules/action_notices.h"
 #include "game/rules/action_state.h"
+#include "game/rules/area_visitors.h"
 #include "game/rules/combat_pair.h"
 #include "game/rules/command_state.h"
 #include "game/rules/game_view.h"
@@ -52,28 +53,13 @@ void DropWayPoint(NRXCTroop& t) {
 }
 
 // The hex among the destinations of `reach` nearest to `goal` by the cost
-// from the goal (`fromGoal`), the cheaper one for the troop on a tie.
-NRXCHexPoint NearestReachable(const NRXCGame& game, const NRXCMoveRange& fromGoal, const NRXCMoveRange& reach,
+// from the goal (`fromGoal`), the cheaper one for the troop on a tie; the
+// nearest-reach visitor's walk decides among equals.
+NRXCHexPoint NearestReachable(NRXCGame& game, const NRXCMoveRange& fromGoal, const NRXCMoveRange& reach,
                               NRXCHexPoint goal, int radius) {
-  NRXCHexPoint best{-1, -1};
-  int bestRing = 1000, bestA = 1000, bestB = 1000;
-  for (int ring = 0; ring <= radius && ring <= bestRing; ++ring) {
-    for (int row = std::max(0, goal.row - ring); row <= std::min(game.MapHeight() - 1, goal.row + ring); ++row) {
-      for (int col = std::max(0, goal.col - ring - 1); col <= std::min(game.MapWidth() - 1, goal.col + ring + 1);
-           ++col) {
-        if (HexDistance(goal, {col, row}) != ring || !reach.IsDestination(col, row)) continue;
-        const int a = fromGoal.GetReachCost(col, row, -1);
-        const int b = reach.GetReachCost(col, row, -1);
-        if (a < bestA || (a == bestA && b < bestB)) {
-          best = {col, row};
-          bestA = a;
-          bestB = b;
-          bestRing = ring;
-        }
-      }
-    }
-  }
-  return best;
+  NRXCNearestReachVisitor visitor(game, fromGoal, reach);
+  visitor.Run(goal.col, goal.row, radius);
+  return visitor.best;
 }
 
 }  // namespace
@@ -347,6 +333,10 @@ void MissileImpact(NRXCGame& game, int side, int missile) {
   const int savedSide = game.Action().actingSide, savedTroop = game.Action().actingTroop;
   game.Action().actingSide = table;
   game.Action().actingTroop = missile;
+  // Asked before the strike: the strike itself breaks the treaty.
+  const int owner = game.IsOnMap(col, row) ? game.MapCell(col, row)->territory - 1 : -1;
+  const bool treatyLand =
+      owner >= 0 && owner < kSideCount && owner != side && game.IsSideTerritoryAllied(side, col, row);
   NRXCCombatPair pair(&game);
   pair.SetAttacker(table, missile, m.col, m.row, 0);
   pair.SetDefenderHex(col, row);
@@ -365,10 +355,9 @@ void MissileImpact(NRXCGame& game, int side, int missile) {
   m.Clear();
   game.Action().actingSide = savedSide;
   game.Action().actingTroop = savedTroop;
-  const int owner = game.IsOnMap(col, row) ? game.MapCell(col, row)->territory - 1 : -1;
   // A treaty partner's territory is closed to the side: a strike there
-  // breaks the treaty.
-  if (owner >= 0 && owner < kSideCount && owner != side && game.IsSideTerritoryAllied(side, col, row)) {
+  // breaks the treaty, and both sides hear of it.
+  if (treatyLand) {
     game.BreakTreaty(side, owner);
     ShowEventNotice(game, kEventMissileLanded, side, owner);
   }

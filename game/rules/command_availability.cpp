@@ -677,6 +677,10 @@ bool NRXCGame::CanAttackTarget(int side, int troop, int fromCol, int fromRow, in
   } else if (!IsTroopSeenBy(s, targetTable, targetIndex)) {
     return false;
   }
+  // The distance is not the armament choice's missile flag: at distance 1
+  // that would offer only missile slots, so a troop could never attack the
+  // enemy next to it with the gun the attack itself then fires. The check
+  // asks what the attack uses: the ordinary (non-missile) slots.
   (void)distance;
   const int required = moved == 1 ? kArmamentOnAttack | kArmamentSpecial : kArmamentOnAttack;
   return SelectAttackArmament(const_cast<NRXCGame&>(*this), side, troop, fromCol, fromRow, targetTable, targetIndex,

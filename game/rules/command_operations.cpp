@@ -112,11 +112,22 @@ void CaptureBuilding(NRXCGame& game) {
   const int full = land ? land->captureDurability : 0;
   const int living = t.LivingUnits();
   const int formerOwner = b.owner, formerDurability = b.captureDurability, formerTerrain = b.terrainType;
+  const NRXCBuilding formerState = b;
+  // The capture pop-up, for a person who takes part: the capturer, or (for
+  // a capture from another side) the side that loses the building.
+  auto showPopup = [&](bool formerOwnerToo) {
+    const bool person =
+        game.IsUserSide(side) || (formerOwnerToo && formerOwner != 0 && game.IsUserSide(formerOwner - 1));
+    if (!person || !game.environment.showBuildDialog || !game.View().IsMainWindowShown()) return;
+    game.View().ShowCapturePopup(b, formerState);
+    if (game.Action().missileFlying) game.View().BringMainWindowToFront();
+  };
 
   if (b.owner == side + 1) {
     if (!game.RuleOption(kRuleCaptureDurability) || b.captureDurability >= full) return;
     b.captureDurability = static_cast<uint8_t>(std::min(b.captureDurability + living, full));
     game.History().LogCapture(side, index, b.captureDurability, formerDurability, formerOwner, formerTerrain);
+    showPopup(false);
     return;
   }
 
@@ -130,6 +141,7 @@ void CaptureBuilding(NRXCGame& game) {
     }
   }
   game.History().LogCapture(side, index, b.captureDurability, formerDurability, formerOwner, formerTerrain);
+  showPopup(true);
 
   if (formerOwner != 0) {
     const int owner = formerOwner - 1;

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 class ktCEvent;
+class NRXCBuilding;
 class NRXCCombatPair;
 struct NRXCLiveClashSide;
 
@@ -79,6 +80,10 @@ class NRXCGameView {
   // The game-end announcement (side, kind) and the event notice.
   virtual void ShowGameEnd(int, int) {}
   virtual void ShowEventNotice(int, int, int) {}
+  // The capture pop-up: the building as a troop's capture step left it
+  // and as it was before. Every view answers it: one that shows nothing
+  // says so in its own override.
+  virtual void ShowCapturePopup(const NRXCBuilding& live, const NRXCBuilding& before) = 0;
   // The attack-weapon window on the pair (mode 3: the defender's
   // counter-fire); non-zero when the player confirmed.
   virtual int SelectAttackArms(NRXCCombatPair&, int, int) { return 0; }

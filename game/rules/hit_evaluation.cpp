@@ -267,7 +267,10 @@ int SelectAttackArmament(NRXCGame& game, int table, int index, int fromCol, int 
           } else if (b != bestDamage) {
             take = b > bestDamage;
           } else {
-            take = a->GetSlotHitValue(game, s, targetClass) > a->GetSlotHitValue(game, best, targetClass);
+            // The candidate's armament as it stands against the best slot as
+            // the troop fires it now: at night a slot is kept only when its
+            // plain value beats the night-dimmed best.
+            take = w->SlotAttackValue(game, s, targetClass) > a->GetSlotHitValue(game, best, targetClass);
           }
         }
         if (take) {

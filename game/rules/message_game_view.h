@@ -31,6 +31,8 @@ class MessageGameView : public NRXCGameView {
 
   bool IsMainWindowShown() const override;
   bool IsThinkProgressOpen() const override { return Exists(thinkProgress); }
+  // Modal windows are the deriving main window's.
+  void ShowCapturePopup(const NRXCBuilding&, const NRXCBuilding&) override {}
   void BringMainWindowToFront() override;
   void EnableMainWindow(bool on) override;
   bool IsMainWindowEnabled() const override;

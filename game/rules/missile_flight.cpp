@@ -6,6 +6,7 @@
 #include "game/rules/action_links.h"
 #include "game/rules/action_notices.h"
 #include "game/rules/action_state.h"
+#include "game/rules/area_visitors.h"
 #include "game/rules/auto_moves.h"
 #include "game/rules/command_state.h"
 #include "game/rules/game_view.h"
@@ -30,28 +31,16 @@ int LayerOf(const NRXCGame& game, const NRXCTroop& t) {
   return w ? w->layer : kLayerGround;
 }
 
-// The nearest hex around (col, row) that the range reaches within `limit`
-// with the range's layer free; the nearest ring first, the cheapest in it.
-NRXCHexPoint NearestFreeReachable(const NRXCGame& game, const NRXCMoveRange& range, NRXCHexPoint at, int limit,
-                                  int table, int index) {
-  for (int ring = 0; ring <= limit + 1; ++ring) {
-    NRXCHexPoint best{-1, -1};
-    int bestCost = 0;
-    for (int row = std::max(0, at.row - ring); row <= std::min(game.MapHeight() - 1, at.row + ring); ++row) {
-      for (int col = std::max(0, at.col - ring - 1); col <= std::min(game.MapWidth() - 1, at.col + ring + 1); ++col) {
-        if (HexDistance(at, {col, row}) != ring) continue;
-        const int cost = range.GetReachCost(col, row, -1);
-        if (cost < 0 || cost > limit) continue;
-        if (game.IsHexLayerOtherTroop(col, row, range.layer, table, index)) continue;
-        if (best.col < 0 || cost < bestCost) {
-          best = {col, row};
-          bestCost = cost;
-        }
-      }
-    }
-    if (best.col >= 0) return best;
-  }
-  return {-1, -1};
+// The step's end: the nearest ring around `at` holding a free hex that the
+// range reaches within `limit`, the cheapest of that ring (the reach
+// visitor's order, so that ties fall as everywhere else).
+NRXCHexPoint NearestFreeReachable(NRXCGame& game, const NRXCMoveRange& range, NRXCHexPoint at, int limit) {
+  NRXCReachableHexVisitor visitor(game, range, limit);
+  visitor.Run(at.col, at.row, limit + 1);
+  NRXCHexPoint best{-1, -1};
+  int col = -1, row = -1;
+  if (visitor.Count() > 0 && visitor.GetResult(0, &col, &row)) best = {col, row};
+  return best;
 }
 
 }  // namespace
@@ -90,7 +79,7 @@ bool MoveMissileToward(NRXCGame& game, int col, int row) {
   for (const NRXCHexPoint& h : path)
     if (range->GetReachCost(h.col, h.row, -1) <= mp) farthest = h;
   if (farthest.col < 0) return false;
-  const NRXCHexPoint dest = NearestFreeReachable(game, *range, farthest, mp, table, index);
+  const NRXCHexPoint dest = NearestFreeReachable(game, *range, farthest, mp);
   if (dest.col < 0) return false;
   path.clear();
   range->BuildPath(dest.col, dest.row, &path, -1);

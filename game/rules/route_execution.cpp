@@ -536,9 +536,16 @@ void ExecuteAutoCommand(NRXCGame& game, int col, int row, int code, int32_t p1, 
     if (HexDistance(first, {t.col, t.row}) != 1 || game.IsHexLayerOccupied(first.col, first.row, layer)) return;
     route.push_back(first);
   } else {
+    const NRXCActionState& a = game.Action();
+    const int mode = a.autoCommandMode;
+    // Approaching a hex stops short of it.
+    if (mode == kAutoEndApproach && !path.empty() &&
+        (a.autoCommandTarget.col < 0 || a.autoCommandTarget == path.back()))
+      path.pop_back();
     size_t endAt = 0;
     for (size_t i = 0; i < path.size(); ++i) {
       const NRXCHexPoint& h = path[i];
+      // The reach cost is the safe way's where the range has one.
       if (range->GetReachCost(h.col, h.row, -1) > points) break;
       bool ok;
       if (game.IsHexLayerOtherTroop(h.col, h.row, layer, side, index)) {
@@ -556,6 +563,12 @@ void ExecuteAutoCommand(NRXCGame& game, int col, int row, int code, int32_t p1, 
                  game.GetTroop(ct, ci)->HasRoomFor(game, w->carryClass, t.LivingUnits(), side);
           }
         }
+      } else if (mode == kAutoEndOutsideZoc) {
+        ok = IsClearOfEnemyZoc(game, h.col, h.row);
+      } else if (mode == kAutoEndNoOneToSupply) {
+        ok = !game.CanSupplyNeighbour(h.col, h.row, side, index);
+      } else if (mode == kAutoEndNoSupplier) {
+        ok = !game.HasAdjacentSupplier(h.col, h.row, side, index);
       } else {
         ok = true;
       }

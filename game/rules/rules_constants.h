@@ -35,6 +35,16 @@ enum CommandCode : int {
   kCommandLast = 25,
 };
 
+// The computer's modes for where its command's move may end
+// (NRXCGame::SetAutoCommandMode).
+enum AutoCommandMode : int {
+  kAutoEndAnywhere = 0,
+  kAutoEndOutsideZoc = 1,
+  kAutoEndApproach = 2,
+  kAutoEndNoOneToSupply = 3,
+  kAutoEndNoSupplier = 4,
+};
+
 // Display flags of the per-hex display word.
 inline constexpr uint16_t kHexShowBand = 1;
 inline constexpr uint16_t kHexShowThreat = 2;

@@ -22,6 +22,8 @@ void ResetForSelection(NRXCGame& game) {
   game.routeCells.clear();
   game.routeLegs.clear();
   game.Action().forcedRoute.clear();
+  game.Action().autoCommandMode = 0;
+  game.Action().autoCommandTarget = {-1, -1};
 }
 
 }  // namespace

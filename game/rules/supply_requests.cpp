@@ -142,7 +142,9 @@ int SupplyFromSupplier(NRXCGame& game, NRXCSupplyOrder* order, int supplier) {
   order->Execute(game);
   if (AnyChosen(*order)) {
     giver.UseSupplyStock(game, 1);
+    const int before = giver.experience;
     giver.AddExperience10(game);
+    game.ShowLevelChange(order->side, supplier, giver.col, giver.row, before, giver.experience, 0);
   }
   return 0;
 }

@@ -210,7 +210,9 @@ NRXCInterceptorVisitor::NRXCInterceptorVisitor(NRXCGame& game, int table, int tr
     layer = w->layer;
     targetClass = w->TargetClass();
   }
-  minRadius = 1;
+  // The mover's own hex is searched too: with stacking an enemy in another
+  // layer of it covers the hex and fires from there.
+  minRadius = 0;
 }
 
 void NRXCInterceptorVisitor::Visit(int col, int row) {

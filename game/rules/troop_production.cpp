@@ -18,6 +18,13 @@ using namespace nrxc;
 
 namespace {
 
+// The movement value of the hex's own (effective) terrain type, roads aside.
+int TerrainMoveValue(const NRXCGame& game, int col, int row, int moveType) {
+  if (moveType < 0 || moveType >= kMoveTypeCount) return 0;
+  const NRXCLandType* land = game.LandType(game.EffectiveTerrain(col, row));
+  return land ? land->moveCost[moveType] : 0;
+}
+
 constexpr int kHeadquartersType = 39;
 constexpr int kAirfieldTerrain = 35;
 constexpr int kPortTerrain = 39;
@@ -178,7 +185,9 @@ int NRXCGame::ProduceTroop(int col, int row, int side, int weaponId, int units, 
   if (RuleOption(kRuleProductionLimit) && s->troopsProduced >= s->productionLimit) return -1;
   const int price = TroopRefillCost(*w, *s, units, w->unitsPerTroop);
   if (price < 0 || static_cast<uint32_t>(price) > s->funds) return -1;
-  if (intoBuilding != 1 && MoveCost(col, row, w->moveType) == 0) return -1;
+  // The terrain itself must carry the weapon: a road does not make water or
+  // rock a place to build a tank on.
+  if (intoBuilding != 1 && TerrainMoveValue(*this, col, row, w->moveType) == 0) return -1;
   if (slot < -1 || slot >= kTroopSlots) return -1;
 
   NRXCTroop t;

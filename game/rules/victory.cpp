@@ -161,7 +161,9 @@ void NRXCGame::EliminateSide(int side) {
     GetSideCentre(side, &c, &r);
     const int at = FindBuildingAt(c, r);
     heir = at >= 0 ? GetBuilding(at)->owner - 1 : Progress().currentSide;
-    if (heir == side || heir >= kSideCount) heir = -1;
+    // The civilians inherit like any side (on their own turn, or holding the
+    // centre); only a heir beyond them (no side to move) is nobody.
+    if (heir == side || heir > kCivilianSide) heir = -1;
   }
   // 3. Its buildings pass on; whoever they held is destroyed.
   for (NRXCBuilding& b : Buildings()) {

@@ -1,6 +1,7 @@
 #include "game/think/think_auto_move.h"
 
 #include "game/rules/auto_moves.h"
+#include "game/rules/automatic_actions.h"
 #include "game/state/game.h"
 
 using namespace nrxc;
@@ -13,6 +14,7 @@ bool NRXCThinkAutoMove::ContinueOrder() {
 void NRXCThinkAutoMove::Execute() {
   if (!game_.CanTroopAct(side, troop, 0)) return;
   game_.SetCurrentTroop(side, troop);
+  MarkAutomaticAction(game_);
   ExecuteAutoMove(game_, 1);
   game_.EndTroopAction();
   const NRXCTroop* t = game_.GetTroop(side, troop);

@@ -17,6 +17,7 @@
 #include "game/think/think_home_guard.h"
 #include "game/think/think_order.h"
 #include "game/think/think_proc_action.h"
+#include "game/rules/automatic_actions.h"
 #include "game/think/think_transport_common.h"
 #include "windows.h"
 
@@ -428,7 +429,7 @@ bool NRXCThinkProc::Launch(int building, int col, int row) {
     const int ref = game_.FindBuildingAt(col, row) + 1;
     if (!MayStrikeBuildingHex(game_, ref, side, 1)) return false;
   }
-  game_.BeginBuildingAction(building);
+  BeginAutoBuildingAction(game_, building);
   game_.LaunchBuildingMissile(col, row);
   game_.EndBuildingAction();
   return true;

@@ -16,6 +16,7 @@ class PlayView : public NRXCGameView {
   void EnableTroopList(int on) override {
     if (!on) ++r_->troopListDisabled;
   }
+  void ShowCapturePopup(const NRXCBuilding&, const NRXCBuilding&) override {}
 
  private:
   MapPlayRecord* r_;

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
+#include "game/rules/area_visitors.h"
+#include "game/rules/move_range.h"
+
 #include "game/rules/command_fixture.h"
 #include "game/rules/command_operations.h"
 #include "game/rules/missile_flight.h"
@@ -110,6 +116,54 @@ TEST_F(AutoMoveTest, ALostTargetTroopDropsTheOrderWithItsNotice) {
   EXPECT_EQ(view.notices[0], 10);
 }
 
+// A target hex of rock is no destination: the troop heads for the
+// destination the nearest-reach visitor picks around it (nearest ring,
+// cheapest from the target, then for the troop). On a plain map the rings
+// are full of ties.
+TEST_F(AutoMoveTest, ABlockedTargetIsApproachedThroughTheNearestReachVisitor) {
+  q->WeaponById(kTankId)->packs[0].movePoints = 40;  // the whole way in one turn
+  NRXCLandType& rock = q.AddLand(kTerrainBasic, "岩");
+  for (auto& c : rock.moveCost) c = 0;
+  const int rockTerrain = q.LastLand();
+  const NRXCHexPoint starts[] = {{1, 1}, {2, 6}, {10, 1}, {9, 6}};
+  const NRXCHexPoint goals[] = {{6, 3}, {5, 4}, {7, 4}, {6, 0}, {5, 7}, {0, 4}, {11, 3}, {4, 2}};
+  int compared = 0;
+  for (const NRXCHexPoint& from : starts)
+    for (const NRXCHexPoint& goal : goals) {
+      if (HexDistance(from, goal) <= 2) continue;
+      SCOPED_TRACE(testing::Message() << "from " << from.col << "," << from.row << " to " << goal.col << ","
+                                      << goal.row);
+      for (int r = 0; r < q->MapHeight(); ++r)
+        for (int c = 0; c < q->MapWidth(); ++c) q->SetHexTroop(c, r, kLayerGround, 0, 0);
+      NRXCTroop& t = Place(0, 0, kTankId, from.col, from.row);
+      q->MapCell(goal.col, goal.row)->terrain = static_cast<uint8_t>(rockTerrain);
+      OrderTo(0, goal.col, goal.row);
+
+      NRXCMoveRange reach(*q, 0, 0);
+      reach.movePoints = t.fuel;
+      reach.useMarks = 1;
+      reach.safe = 1;
+      reach.Compute();
+      reach.MarkDestinations(true);
+      ASSERT_FALSE(reach.IsDestination(goal.col, goal.row));
+      NRXCMoveRange fromGoal(*q, 0, goal.col, goal.row, q->WeaponById(kTankId)->moveType, kLayerGround);
+      fromGoal.movePoints = t.fuel;
+      fromGoal.safe = 1;
+      fromGoal.Compute();
+      NRXCNearestReachVisitor visitor(*q, fromGoal, reach);
+      visitor.Run(goal.col, goal.row, HexDistance(goal, from));
+      ASSERT_GE(visitor.best.col, 0);
+      q->ClearHexFlagAll(0xFFFF);
+
+      q->ExecuteAllAutoMoves();
+      EXPECT_TRUE(OnHex(0, 0, visitor.best.col, visitor.best.row))
+          << "at " << int{t.col} << "," << int{t.row} << ", visitor " << visitor.best.col << "," << visitor.best.row;
+      q->MapCell(goal.col, goal.row)->terrain = 0;
+      ++compared;
+    }
+  EXPECT_GE(compared, 24);
+}
+
 // ---- Missiles ----
 
 class MissileTest : public CommandGame {
@@ -182,6 +236,66 @@ TEST_F(MissileTest, WithoutTheMissilePhaseItStrikesAtOnce) {
   ASSERT_EQ(LaunchMissile(*q, 4, 2, kMissileId, 0), 0);
   EXPECT_FALSE(q->GetTroop(kMissileTableBase, 0)->IsUsed());
   EXPECT_EQ(b.durability, 30 - 8);
+}
+
+// On a plain map a missile's step ends where its path reaches the move
+// points; when a troop holds that hex, the reach visitor's first hex around
+// it (nearest ring, lowest cost, its order among ties) is taken.
+TEST_F(MissileTest, ABlockedStepEndsOnTheReachVisitorsFirstHex) {
+  q->SetRuleOption(kRuleMissilePhase, 0);
+  const NRXCHexPoint starts[] = {{2, 2}, {3, 3}, {8, 5}, {9, 2}};
+  const NRXCHexPoint targets[] = {{11, 7}, {0, 0}, {11, 0}, {0, 7}, {6, 7}, {6, 0}, {11, 3}, {0, 4}};
+  int compared = 0;
+  for (const NRXCHexPoint& from : starts)
+    for (const NRXCHexPoint& to : targets) {
+      SCOPED_TRACE(testing::Message() << "from " << from.col << "," << from.row << " to " << to.col << "," << to.row);
+      for (int r = 0; r < q->MapHeight(); ++r)
+        for (int c = 0; c < q->MapWidth(); ++c) q->SetHexTroop(c, r, kLayerGround, 0, 0);
+      NRXCTroop& m = Place(kMissileTableBase, 0, kMissileId, from.col, from.row);
+      m.fuel = 40;  // its range covers the map
+      q->BeginTroopAction(kMissileTableBase, 0);
+      const NRXCMoveRange& range = *q->actingRange;
+      const int mp = std::min<int>(m.GetMovePoints(*q), m.fuel);
+      std::vector<NRXCHexPoint> path;
+      ASSERT_TRUE(range.BuildPath(to.col, to.row, &path, -1));
+      NRXCHexPoint farthest{-1, -1};
+      for (const NRXCHexPoint& h : path)
+        if (range.GetReachCost(h.col, h.row, -1) <= mp) farthest = h;
+      if (farthest == to || HexDistance(from, to) <= mp + 1) continue;
+      Place(1, 0, kTankId, farthest.col, farthest.row);  // holds the hex the step would end on
+      NRXCReachableHexVisitor visitor(*q, range, mp);
+      visitor.Run(farthest.col, farthest.row, mp + 1);
+      ASSERT_GT(visitor.Count(), 0);
+      NRXCHexPoint expected{-1, -1};
+      visitor.GetResult(0, &expected.col, &expected.row);
+      EXPECT_EQ(MoveMissileToward(*q, to.col, to.row), HexDistance(expected, to) == 1);
+      EXPECT_EQ((NRXCHexPoint{m.col, m.row}), expected);
+      q->EndTroopActionQuiet();
+      ++compared;
+    }
+  EXPECT_GE(compared, 12);
+}
+
+// A strike in a treaty partner's territory breaks the treaty and is
+// announced; in an enemy's territory it is neither.
+TEST_F(MissileTest, AStrikeOnATreatyPartnersLandBreaksTheTreatyWithItsNotice) {
+  q->SetRuleOption(kRuleMissilePhase, 0);
+  struct Case {
+    bool treaty;
+    int notices;
+  };
+  for (const Case c : {Case{true, 1}, Case{false, 0}}) {
+    SCOPED_TRACE(c.treaty ? "treaty partner" : "enemy");
+    view.notices.clear();
+    q->GetSide(0)->treatyMask = c.treaty ? 0b10 : 0;
+    q->GetSide(1)->treatyMask = c.treaty ? 0b01 : 0;
+    q->MapCell(4, 2)->territory = 2;  // side 1's
+    Place(0, 0, kLauncherId, 1, 2);
+    Act(0, 0);
+    ASSERT_EQ(LaunchMissile(*q, 4, 2, kMissileId, 0), 0);
+    EXPECT_FALSE(q->HasTreaty(0, 1));
+    EXPECT_EQ(std::count(view.notices.begin(), view.notices.end(), 14), c.notices);
+  }
 }
 
 TEST_F(MissileTest, AFullMissileTableLaunchesNothing) {

@@ -2,7 +2,13 @@
 // strikes within the same action.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
+
+#include "game/mainwin/main_window_messages.h"
 #include "game/rules/combat_fixture.h"
+#include "game/support/recording_main_window.h"
+#include "game/rules/automatic_actions.h"
 
 using namespace ctest;
 
@@ -55,4 +61,76 @@ TEST_F(BuildingMissileTest, WithTheMissilePhaseItWaitsInTheMissileTable) {
   EXPECT_EQ(m->fuel, 20);
   EXPECT_EQ(game().GetHistoryCount(), 1u);
   EXPECT_EQ(game().GetTroop(1, 0)->TotalStrength(), 100);
+}
+
+// Whether a building's missile shows its battle film directly (a person's
+// action, on the user-interface thread) or hands it to the main window and
+// waits (the computer's, on the phase thread) depends on the action itself,
+// never on the action before it.
+TEST_F(BuildingMissileTest, TheBattleFilmTakesTheBranchOfTheActionsOwnThread) {
+  struct Case {
+    const char* name;
+    bool computerBefore;  // the previous action was the computer's
+    bool computerNow;     // this missile is the computer's
+  };
+  const Case cases[] = {
+      {"a person's missile after the computer's action", true, false},
+      {"a person's missile after a person's selection", false, false},
+      {"the computer's missile after a person's selection", false, true},
+      {"the computer's missile after the computer's action", true, true},
+  };
+  RecordingMainWindow main;
+  view.doneFlagSlot = &main.battleDoneFlag;
+  view.shown = true;
+  game().environment.showFight = 1;
+  game().environment.fightOnReal = 1;
+  Place(0, 0, kGunId, 9, 9);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Place(1, 0, kGunId, 6, 2);
+    game().GetBuilding(0)->reload = 0;
+    game().GetBuilding(0)->missiles = 3;
+    if (c.computerBefore) {
+      game().BeginAutoTroopAction(0, 0, nullptr);
+      game().EndAutoTroopAction();
+    } else {
+      game().SelectTroop(0, 0, 0);
+      game().EndTroopAction();
+    }
+    view.Clear();
+    main.ClearRequests();
+    auto launch = std::async(std::launch::async, [&] {
+      if (c.computerNow)
+        BeginAutoBuildingAction(game(), 0);
+      else
+        game().BeginBuildingAction(0);
+      game().LaunchBuildingMissile(6, 2);
+      game().EndBuildingAction();
+    });
+    const bool ended = RecordingMainWindow::PumpUntil(
+        [&] { return launch.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready; }, 5000);
+    if (!ended) {
+      game().AbortPhaseThread();  // releases a wait no one will answer
+      launch.wait();
+    }
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(main.RequestsOf(kMsgBattleAnimation).size(), c.computerNow ? 1u : 0u);
+    EXPECT_EQ(view.Count("BattleFilm"), c.computerNow ? 0u : 1u);
+    EXPECT_EQ(game().Action().missileFlying.load(), 0);
+  }
+
+  // The end of the game during the computer's film ends its wait.
+  view.doneFlagSlot = nullptr;
+  Place(1, 0, kGunId, 6, 2);
+  game().GetBuilding(0)->reload = 0;
+  game().GetBuilding(0)->missiles = 3;
+  auto stuck = std::async(std::launch::async, [&] {
+    BeginAutoBuildingAction(game(), 0);
+    game().LaunchBuildingMissile(6, 2);
+    game().EndBuildingAction();
+  });
+  ASSERT_TRUE(main.WaitForRequests(1));
+  EXPECT_EQ(stuck.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout);
+  game().AbortPhaseThread();
+  EXPECT_EQ(stuck.wait_for(std::chrono::seconds(5)), std::future_status::ready);
 }

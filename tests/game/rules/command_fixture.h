@@ -22,7 +22,17 @@ using namespace nrxc;
 class NoticeView : public NRXCGameView {
  public:
   std::vector<int> notices;
+  // The hex and the capture durability before and after of each capture pop-up.
+  struct Capture {
+    int col, row, before, after;
+  };
+  std::vector<Capture> captures;
+  bool shown = false;
   void ShowEventNotice(int code, int, int) override { notices.push_back(code); }
+  bool IsMainWindowShown() const override { return shown; }
+  void ShowCapturePopup(const NRXCBuilding& live, const NRXCBuilding& before) override {
+    captures.push_back({live.col, live.row, before.captureDurability, live.captureDurability});
+  }
 };
 
 inline constexpr int kTankId = 1;      // 3 units of 10, 6 move points, fuel 60

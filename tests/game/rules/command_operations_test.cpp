@@ -69,6 +69,51 @@ TEST_F(OperationsTest, CaptureDurabilityWearsDownThenTheBuildingIsTaken) {
   EXPECT_EQ(b.captureDurability, 8);
 }
 
+// The capture pop-up shows each capture step to a person who takes part:
+// the capturer, or the side losing the building; a person's own building
+// restored only to the capturer. Never with "ShowBuildDialog" off or the
+// main window hidden.
+TEST_F(OperationsTest, TheCapturePopupShowsEachStepToAPersonWhoTakesPart) {
+  q->SetRuleOption(kRuleCaptureDurability, 1);
+  struct Case {
+    const char* name;
+    int person;      // the side played by a person (-1 none)
+    int owner;       // the building's owner before (side + 1)
+    bool dialog;     // "ShowBuildDialog"
+    bool shown;      // the main window
+    bool popup;
+  };
+  const Case cases[] = {
+      {"a person captures", 0, 2, true, true, true},
+      {"a person's building is captured", 1, 2, true, true, true},
+      {"two computers", -1, 2, true, true, false},
+      {"the setting off", 0, 2, false, true, false},
+      {"the main window hidden", 0, 2, true, false, false},
+      {"a person restores its own", 0, 1, true, true, true},
+      {"a computer restores its own beside a person", 1, 1, true, true, false},
+  };
+  int col = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int s = 0; s < 2; ++s) q->GetSide(s)->controller = s == c.person ? kControllerUser : kControllerComputer;
+    q->environment.showBuildDialog = c.dialog ? 1 : 0;
+    view.shown = c.shown;
+    view.captures.clear();
+    NRXCBuilding& b = Building(cityTerrain, c.owner, col, 3, 6);
+    Place(0, 0, kEngineerId, col, 3, 4);
+    Act(0, 0);
+    CaptureBuilding(*q);
+    ASSERT_EQ(view.captures.size(), c.popup ? 1u : 0u);
+    if (c.popup) {
+      EXPECT_EQ(view.captures[0].col, col);
+      EXPECT_EQ(view.captures[0].before, 6);
+      EXPECT_EQ(view.captures[0].after, b.captureDurability);
+      EXPECT_NE(b.captureDurability, 6);
+    }
+    col += 2;
+  }
+}
+
 TEST_F(OperationsTest, CapturingAnAlliesBuildingBreaksEveryAlliance) {
   q->GetSide(0)->allianceMask = 0b111;
   q->GetSide(1)->allianceMask = 0b011;

@@ -42,6 +42,7 @@ class CourseView : public NRXCGameView {
 
   bool IsMainWindowShown() const override { return true; }
   bool HasMapWindow() const override { return true; }
+  void ShowCapturePopup(const NRXCBuilding&, const NRXCBuilding&) override {}
   // Runs on the phase thread: reads the game as it announces a phase.
   void NotifyPhaseChange() override {
     if (onPhaseChange) onPhaseChange();

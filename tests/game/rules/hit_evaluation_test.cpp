@@ -224,3 +224,58 @@ TEST_F(HitEvaluationTest, ZeroStrengthTargetGivesNoDivisionByZero) {
 }
 
 }  // namespace
+
+// Two slots certain to hit, of equal kills and damage: by day the better
+// hit value stays first; at night (half the hit value) a later slot whose
+// plain value is above the first slot's dimmed value takes its place.
+TEST_F(HitEvaluationTest, AtNightTheTieBreakWeighsThePlainValueAgainstTheDimmedBest) {
+  Arm(17, 2, 20, 254, kArmamentAdjacent | kArmamentBeyondAdjacent);
+  Arm(18, 2, 20, 200, kArmamentAdjacent | kArmamentBeyondAdjacent);
+  q.AddWeapon(22, 20, kLayerGround, 10, 10);  // no evasion
+  NRXCWeapon& gun = q.AddWeapon(21, 20, kLayerGround, 10, 10);
+  gun.nightPercent = 50;
+  Slot(gun, 0, 17, 1);
+  Slot(gun, 1, 18, 1);
+  q.AddTroop(0, 0, 21, 2, 2);
+  q.AddTroop(1, 0, 22, 3, 2);
+  struct Case {
+    bool night;
+    int slot;
+  };
+  int kills = 0;
+  for (const Case c : {Case{false, 0}, Case{true, 1}}) {
+    q->mapHeader.SetDayNightPeriod(1);
+    q->Progress().turn = c.night ? 2 : 1;
+    ASSERT_EQ(q->IsNightTurn(), c.night);
+    ASSERT_EQ(ExpectedSlotDamage(*q, 0, 0, 1, 0, 3, 2, 0), ExpectedSlotDamage(*q, 0, 0, 1, 0, 3, 2, 1));
+    EXPECT_EQ(SelectAttackArmament(*q, 0, 0, 2, 2, 1, 0, -1, -1, 0, 0, 0, &kills, nullptr), c.slot)
+        << (c.night ? "night" : "day");
+  }
+}
+
+// The attack check chooses among the slots the attack fires: the ordinary
+// ones, whatever the distance. A gun-only troop may attack the enemy next
+// to it; a troop whose only arm is a cruise missile may not (it launches
+// the missile with the fire command instead).
+TEST_F(HitEvaluationTest, TheAttackCheckAsksForOrdinarySlotsAtEveryDistance) {
+  Arm(19, 2, 20, 80, kArmamentAdjacent | kArmamentBeyondAdjacent | kArmamentOnAttack);
+  NRXCWeapon& gun = q.AddWeapon(23, 20, kLayerGround, 10, 10);
+  Slot(gun, 0, 19, 1);  // range 2, adjacent and beyond
+  NRXCWeapon& launcher = q.AddWeapon(24, 20, kLayerGround, 10, 10);
+  Slot(launcher, 0, 12, 1);
+  q.AddTroop(0, 0, 23, 2, 2);
+  q.AddTroop(0, 1, 24, 2, 2);
+  struct Case {
+    int troop;
+    int col;
+    int distance;
+    bool attacks;
+  };
+  const Case cases[] = {{0, 3, 1, true}, {0, 4, 2, true}, {1, 3, 1, false}, {1, 4, 2, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "troop " << c.troop << " at distance " << c.distance);
+    q.AddTroop(1, 0, kTargetId, c.col, 2);
+    ASSERT_EQ(HexDistance({2, 2}, {c.col, 2}), c.distance);
+    EXPECT_EQ(q->CanAttackTarget(0, c.troop, 2, 2, 1, 0, 0, c.distance, nullptr), c.attacks);
+  }
+}

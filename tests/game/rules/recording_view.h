@@ -104,6 +104,7 @@ class RecordingView : public NRXCGameView {
   std::function<void(NRXCCombatPair&)> onSelectArms;
   void RunBattleFilm(const NRXCLiveClashSide*) override { Add("BattleFilm"); }
   void RunSimpleResult(const NRXCCombatPair&) override { Add("SimpleResult"); }
+  void ShowCapturePopup(const NRXCBuilding&, const NRXCBuilding&) override { Add("CapturePopup"); }
   void BringMainWindowToFront() override { Add("Front"); }
   // Where the battle film's done flag goes (the recording main window's).
   std::atomic<int*>* doneFlagSlot = nullptr;

@@ -8,6 +8,7 @@
 #include <memory>
 #include "game/rules/command_fixture.h"
 #include "game/rules/rules_constants.h"
+#include "game/rules/automatic_actions.h"
 
 using namespace nrxc;
 using namespace rtest;
@@ -166,6 +167,42 @@ TEST_F(InterceptionTest, AnInterceptorStrikesOncePerAction) {
   EXPECT_TRUE(HasIntercepted(*q, 1, 0));
 }
 
+// A helicopter at (4, 4) and a ground interceptor d hexes east of it. With
+// stacking the interceptor may stand under the helicopter (distance 0) and
+// fires from there; without stacking no two troops share a hex.
+TEST_F(InterceptionTest, TheInterceptorSearchCoversTheMoversOwnHex) {
+  struct Case {
+    int distance;
+    bool stacking;
+    bool found;
+  };
+  const Case cases[] = {
+      {0, true, true}, {1, true, true}, {2, true, true}, {3, true, false},
+      {0, false, false}, {1, false, true}, {2, false, true}, {3, false, false},
+  };
+  q->WeaponById(kTankId)->interception[2] = 2;
+  q->WeaponById(kHeliId)->TargetClass();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "distance " << c.distance << (c.stacking ? ", stacking" : ""));
+    q->SetRuleOption(kRuleStacking, c.stacking ? 1 : 0);
+    for (int r = 0; r < q->MapHeight(); ++r)
+      for (int col = 0; col < q->MapWidth(); ++col)
+        for (int layer = 0; layer < 6; ++layer) q->SetHexTroop(col, r, layer, 0, 0);
+    Place(0, 0, kHeliId, 4, 4);
+    NRXCHexPoint at{4, 4};
+    for (int i = 0; i < c.distance; ++i) q->HexNeighbor(&at, at.col, at.row, 2);
+    ASSERT_EQ(HexDistance({4, 4}, at), c.distance);
+    if (c.distance > 0 || c.stacking) Place(1, 0, kTankId, at.col, at.row);
+    q->Commands().interceptors.clear();
+    const std::vector<uint32_t> found = CollectInterceptors(*q, 0, 0);
+    ASSERT_EQ(found.size(), c.found ? 1u : 0u);
+    if (c.found) {
+      EXPECT_EQ(found[0], MakeTroopRef(1, 0));
+    }
+    EXPECT_TRUE(OnHex(0, 0, 4, 4));
+  }
+}
+
 TEST_F(InterceptionTest, TheWalkEndsWhenTheInterceptionDestroysTheTroop) {
   q->GetSide(0)->controller = kControllerUser;
   Place(0, 0, kTankId, 1, 2, 1);
@@ -255,6 +292,71 @@ TEST_F(AutoCommandTest, TheComputerMovesAlongItsRangeWithinItsMovePoints) {
   EXPECT_TRUE(OnHex(0, 0, 4, 2));
   EXPECT_EQ(t.fuel, 60 - 3);
   EXPECT_TRUE(t.flags & kTroopActed);
+}
+
+// The computer's end of a move by its action mode. A tank (or a supply
+// truck) drives along row 2 from (1, 2) towards (5, 2); a third troop at
+// (6, 2) makes (5, 2) a hex the mode may refuse.
+TEST_F(AutoCommandTest, TheActionModeDecidesWhereTheComputersMoveEnds) {
+  constexpr int kSupplyArm = 30, kSupplyTruckId = 30;
+  q.AddArmament(kSupplyArm, kArmamentSupply);
+  NRXCWeapon& truck = q.AddWeapon(kSupplyTruckId, kWeaponTypeSupplyTruck, kLayerGround, 1, 10);
+  truck.slots[0].armamentId = kSupplyArm;
+  truck.packs[0].ammo[0] = 5;
+  truck.packs[0].movePoints = 6;
+  truck.packs[0].fuel = 60;
+  q->WeaponById(kTankId)->supplierClasses = kSupplierVehicle;
+  enum Third { kNone, kEnemyTank, kOwnTruck, kOwnTank };
+  struct Case {
+    const char* name;
+    int mover;
+    Third third;
+    int mode;
+    NRXCHexPoint target;
+    int endCol;
+  };
+  const Case cases[] = {
+      {"anywhere", kTankId, kNone, kAutoEndAnywhere, {-1, -1}, 5},
+      {"approach without a hex", kTankId, kNone, kAutoEndApproach, {-1, -1}, 4},
+      {"approach the goal", kTankId, kNone, kAutoEndApproach, {5, 2}, 4},
+      {"approach another hex", kTankId, kNone, kAutoEndApproach, {9, 6}, 5},
+      {"into a zone of control", kTankId, kEnemyTank, kAutoEndAnywhere, {-1, -1}, 5},
+      {"outside zones of control", kTankId, kEnemyTank, kAutoEndOutsideZoc, {-1, -1}, 4},
+      {"next to a supplier", kTankId, kOwnTruck, kAutoEndAnywhere, {-1, -1}, 5},
+      {"away from suppliers", kTankId, kOwnTruck, kAutoEndNoSupplier, {-1, -1}, 4},
+      {"next to a troop to supply", kSupplyTruckId, kOwnTank, kAutoEndAnywhere, {-1, -1}, 5},
+      {"away from troops to supply", kSupplyTruckId, kOwnTank, kAutoEndNoOneToSupply, {-1, -1}, 4},
+  };
+  q->SetRuleOption(kRuleZoc, 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int col = 0; col < q->MapWidth(); ++col) q->SetHexTroop(col, 2, kLayerGround, 0, 0);
+    for (int i = 0; i < 2; ++i) q->GetTroop(1, i)->Clear();
+    q->GetTroop(0, 1)->Clear();
+    NRXCTroop& t = Place(0, 0, c.mover, 1, 2);
+    if (c.third == kEnemyTank) Place(1, 0, kTankId, 6, 2);
+    if (c.third == kOwnTruck) Place(0, 1, kSupplyTruckId, 6, 2);
+    if (c.third == kOwnTank) Place(0, 1, kTankId, 6, 2);
+    q->BeginAutoTroopAction(0, 0, nullptr);
+    auto range = std::make_shared<NRXCMoveRange>(q.game(), 0, 0);
+    range->movePoints = t.fuel;
+    range->Compute();
+    q->actingRange = range;
+    SetAutoCommandMode(*q, c.mode, c.target.col, c.target.row);
+    ExecuteAutoCommand(*q, 5, 2, kCommandNone, 0, 0, 0);
+    EXPECT_TRUE(OnHex(0, 0, c.endCol, 2)) << "at " << int{t.col} << "," << int{t.row};
+    q->actingRange.reset();
+  }
+}
+
+// Each action starts without the mode of the one before.
+TEST_F(AutoCommandTest, AnActionBeginsWithoutTheLastActionsMode) {
+  SetAutoCommandMode(*q, kAutoEndApproach, 5, 2);
+  q->BeginAutoTroopAction(0, 0, nullptr);
+  EXPECT_EQ(q->Action().autoCommandMode, kAutoEndAnywhere);
+  SetAutoCommandMode(*q, kAutoEndOutsideZoc);
+  q->SetCurrentTroop(0, 0);
+  EXPECT_EQ(q->Action().autoCommandMode, kAutoEndAnywhere);
 }
 
 }  // namespace

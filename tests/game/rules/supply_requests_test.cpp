@@ -8,6 +8,7 @@
 #include "game/state/troops/supply_order.h"
 #include "game/support/recording_main_window.h"
 #include "game/state/query_fixture.h"
+#include "game/rules/recording_view.h"
 #include "testing.h"
 
 using namespace nrxc;
@@ -103,6 +104,29 @@ TEST_F(SupplyRequestTest, NeighbouringSupplierUsesOneUnitOfStockAndGainsExperien
   // Nothing needed: no stock used.
   q->GetTroop(0, 0)->SupplyFromNeighbour(*q, 0, 0);
   EXPECT_EQ(truck.ammo[0], 2);
+}
+
+// A supplier whose supply lifts it to the next experience level shows the
+// level badge on the map.
+TEST_F(SupplyRequestTest, ASuppliersNewLevelIsShown) {
+  RecordingView view;
+  q->SetGameView(&view);
+  q->environment.levelEffect = 1;
+  q->Progress().viewSide = 0;
+  q->SetRuleOption(kRuleExperience, 1);
+  q->SetRuleOption(kRuleStacking, 1);
+  NRXCTroop& tank = q.AddTroop(0, 0, kTankId, 3, 3);
+  NRXCTroop& truck = q.AddTroop(0, 1, kTruckId, 4, 3);
+  q->SetHexTroop(3, 3, kLayerGround, 1, 0);
+  q->SetHexTroop(4, 3, kLayerGround, 1, 1);
+  truck.experience = 195;
+  tank.fuel = 10;
+  q->GetTroop(0, 0)->SupplyFromNeighbour(*q, 0, 0);
+  EXPECT_EQ(truck.experience, 205);
+  EXPECT_EQ(view.Count("LevelUp"), 1u);
+  EXPECT_EQ(view.lastLevel.troop, 1);
+  EXPECT_EQ(view.lastLevel.col, 4);
+  q->SetGameView(nullptr);
 }
 
 TEST_F(SupplyRequestTest, TankerGivesFuelOnly) {

@@ -210,3 +210,33 @@ TEST_F(ProductionTest, PlacementIsFreeAndRefusesWhereTheTroopCannotStand) {
   EXPECT_FALSE(q->DebugPlaceWeaponTroop(4, 1, 0, 999));  // no such weapon
   EXPECT_EQ(q->GetTroopCount(0), 1);
 }
+
+// A road leads over a marsh no tank can enter: the tank may drive along the
+// road, but it cannot be built there; where the marsh is dry land it can.
+TEST_F(ProductionTest, ARoadOverTerrainTheWeaponCannotEnterIsNoPlaceToBuildIt) {
+  NRXCLandType& marsh = q.AddLand(kTerrainBasic, "沼");
+  for (auto& c : marsh.moveCost) c = 0;
+  const int marshType = q.LastLand();
+  q.AddLand(kTerrainBasic, "道路");
+  q->roadTerrain = q.LastLand();
+  const int moveType = q->WeaponById(kTankId)->moveType;
+  struct Case {
+    bool marshy;
+    bool road;
+    bool built;
+  };
+  const Case cases[] = {{true, true, false}, {true, false, false}, {false, true, true}, {false, false, true}};
+  int col = 5;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.marshy ? "marsh" : "plain") << (c.road ? " with a road" : ""));
+    NRXCMapCell* cell = q->MapCell(col, 2);
+    if (c.marshy) cell->terrain = static_cast<uint8_t>(marshType);
+    cell->roadMask = c.road ? 0x09 : 0;
+    EXPECT_EQ(q->MoveCost(col, 2, moveType) > 0, c.road || !c.marshy);  // the road carries the tank
+    const int before = q->GetTroopCount(0);
+    const int t = q->ProduceTroop(col, 2, 0, kTankId, 3, 0, -1);
+    EXPECT_EQ(t >= 0, c.built);
+    EXPECT_EQ(q->GetTroopCount(0), before + (c.built ? 1 : 0));
+    ++col;
+  }
+}

@@ -319,3 +319,24 @@ TEST_F(VictoryTest, WithRule25AnEliminatedSidesBuildingsBecomeNeutral) {
   game().EliminateSide(0);
   EXPECT_EQ(game().GetBuilding(1)->owner, 0);
 }
+
+// With no building on the eliminated side's centre its buildings go to the
+// side to move, the civilians included; to nobody when no side moves or the
+// side to move is the eliminated one.
+TEST_F(VictoryTest, WithAnEmptyCentreTheBuildingsGoToTheSideToMoveCiviliansIncluded) {
+  struct Case {
+    int toMove;
+    int owner;
+  };
+  for (const Case c : {Case{1, 2}, Case{kCivilianSide, kCivilianSide + 1}, Case{9, 0}, Case{0, 0}}) {
+    SCOPED_TRACE(testing::Message() << "side to move " << c.toMove);
+    VictoryWorld w;
+    w.q.AddBuilding(w.capital, 1, 1, 1);
+    int col = -1, row = -1;
+    w.game().GetSideCentre(0, &col, &row);
+    ASSERT_LT(w.game().FindBuildingAt(col, row), 0);
+    w.game().Progress().currentSide = static_cast<uint16_t>(c.toMove);
+    w.game().EliminateSide(0);
+    EXPECT_EQ(w.game().GetBuilding(0)->owner, c.owner);
+  }
+}
