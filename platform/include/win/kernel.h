@@ -387,6 +387,16 @@ LSTATUS WINAPI RegCloseKey(HKEY key);
 #define RegSetValueEx RegSetValueExA
 
 // ---- Text and the C runtime ---------------------------------------------------
+// Languages, as resource scripts name them in LANGUAGE statements.
+#define LANG_NEUTRAL 0x00
+#define LANG_ENGLISH 0x09
+#define LANG_JAPANESE 0x11
+#define SUBLANG_NEUTRAL 0x00
+#define SUBLANG_DEFAULT 0x01
+#define SUBLANG_SYS_DEFAULT 0x02
+#define SUBLANG_ENGLISH_US 0x01
+#define MAKELANGID(primary, sub) ((WORD(sub) << 10) | WORD(primary))
+
 #define CP_ACP 0
 #define CP_OEMCP 1
 #define CP_UTF8 65001
