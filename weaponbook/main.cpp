@@ -9,5 +9,10 @@ void ktCApp::Run() {
     return;
   }
   constexpr int kViewerMenu = 101;
-  RunPlainMainWindow(*this, "DO2005DU_MAINWINDOW_QP_CNAME", "weaponbook", MAKEINTRESOURCEA(kViewerMenu));
+  // The viewer's single-instance mutex bears its main window's class name.
+  constexpr const char* kViewerClass = "DO2005DU_MAINWINDOW_QP_CNAME";
+  if (AnotherCopyRuns("weaponbook", kViewerClass)) return;
+  HANDLE single = CreateMutexA(nullptr, FALSE, kViewerClass);
+  RunPlainMainWindow(*this, kViewerClass, "weaponbook", MAKEINTRESOURCEA(kViewerMenu));
+  if (single) CloseHandle(single);
 }

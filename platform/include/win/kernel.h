@@ -81,6 +81,12 @@ BOOL WINAPI ResetEvent(HANDLE event);
 BOOL WINAPI PulseEvent(HANDLE event);
 HANDLE WINAPI CreateMutexA(LPSECURITY_ATTRIBUTES attributes, BOOL initialOwner, LPCSTR name);
 HANDLE WINAPI OpenMutexA(DWORD access, BOOL inherit, LPCSTR name);
+// Of this layer, not of the platform: each process runs on a desktop of its
+// own, so a program that finds another copy of itself running cannot bring
+// that copy's window forward, and says so instead. TRUE when another process
+// holds the named mutex `name`, with the lock file through which it holds it
+// written to `lockPath` (a C string cut to `size`).
+BOOL WINAPI WgMutexHeldByAnotherProcess(LPCSTR name, LPSTR lockPath, DWORD size);
 BOOL WINAPI ReleaseMutex(HANDLE mutex);
 #define CreateEvent CreateEventA
 #define OpenEvent OpenEventA
