@@ -15,6 +15,14 @@ bool ProgramHasDisplay(const char* complaint) {
   return false;
 }
 
+bool AnotherCopyRuns(const char* program, const char* mutexName) {
+  char lock[MAX_PATH * 2] = {};
+  if (!WgMutexHeldByAnotherProcess(mutexName, lock, sizeof lock)) return false;
+  std::fprintf(stderr, "%s: already running (another process holds the lock %s); only one copy runs at a time.\n",
+               program, lock);
+  return true;
+}
+
 void RunPlainMainWindow(ktCApp& app, const char* className, const char* title, const char* menuName) {
   auto* main = new ktCFrameWindow(className);
   main->title = title;

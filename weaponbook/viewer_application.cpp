@@ -4,6 +4,7 @@
 
 #include "classlib/app.h"
 #include "classlib/error.h"
+#include "classlib/program_start.h"
 #include "game/mainwin/directx_version.h"
 #include "game/mainwin/game_application.h"
 #include "weaponbook/book_data.h"
@@ -12,6 +13,8 @@
 #include "win/commctrl.h"
 
 bool BringRunningViewerForward() {
+  // A copy in another process shows its own desktop: say so and end.
+  if (AnotherCopyRuns("weaponbook", nrxwb::kMainWindowClass)) return true;
   HANDLE running = OpenMutexA(MUTEX_ALL_ACCESS, FALSE, nrxwb::kMainWindowClass);
   if (!running) return false;
   ReleaseMutex(running);

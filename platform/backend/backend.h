@@ -2,6 +2,8 @@
 #pragma once
 #include <memory>
 
+#include "platform/backend/desktop_view.h"
+
 namespace plat::backend {
 
 class Backend {
@@ -17,7 +19,9 @@ class Backend {
 
 // Keeps the desktop in memory only.
 std::unique_ptr<Backend> CreateHeadlessBackend();
-// A real window scaled to fit, or null when SDL has no display.
-std::unique_ptr<Backend> CreateSdlBackend();
+// A real window on the display, or null when SDL has no display. The desktop
+// takes the size `ChooseDesktopSize` gives for the display's usable area,
+// written to `desktop` before the window shows anything.
+std::unique_ptr<Backend> CreateSdlBackend(DesktopSize* desktop);
 
 }  // namespace plat::backend

@@ -1,13 +1,16 @@
-// The SDL2 backend: a real window showing the desktop scaled to fit the
-// display, feeding mouse, keys and text (as CP932) into the window server.
+// The SDL2 backend: a real window showing the desktop (1:1 where it fits,
+// else scaled down by area), feeding mouse, keys and text (as CP932) into
+// the window server.
 #include <SDL.h>
 
 #include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <future>
 #include <thread>
+#include <vector>
 
 #include "platform/backend/backend.h"
 #include "platform/backend/sdl_input.h"
@@ -19,7 +22,7 @@ namespace {
 
 class SdlBackend : public Backend {
  public:
-  bool Start() {
+  bool Start(DesktopSize* desktop) {
     std::promise<bool> ready;
     auto started = ready.get_future();
     thread_ = std::thread([this, &ready] { Run(ready); });
@@ -27,6 +30,7 @@ class SdlBackend : public Backend {
       thread_.join();
       return false;
     }
+    *desktop = desktop_;
     return true;
   }
   bool IsHeadless() const override { return false; }
@@ -51,18 +55,23 @@ class SdlBackend : public Backend {
       ready.set_value(false);
       return;
     }
-    const int width = server::Width(), height = server::Height();
-    int winW = width, winH = height;
-    SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
-      const double scale = std::min({1.0, usable.w * 0.95 / width, usable.h * 0.9 / height});
-      winW = std::max(320, int(width * scale));
-      winH = std::max(240, int(height * scale));
-    }
-    SDL_Window* window = SDL_CreateWindow("wargame", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, winW, winH,
-                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    SDL_Rect usable{0, 0, 0, 0};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{0, 0, 0, 0};
+    const char* setting = std::getenv("WG_DESKTOP_SIZE");
+    desktop_ = ChooseDesktopSize(setting, DesktopSize{usable.w, usable.h});
+    // A desktop larger than the display (set by WG_DESKTOP_SIZE) opens in a
+    // window that fits, shown scaled.
+    const Placement first = usable.w > 0 ? PlaceDesktop(desktop_, usable.w, usable.h)
+                                         : Placement{0, 0, desktop_.width, desktop_.height};
+    SDL_Window* window = SDL_CreateWindow("wargame", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, first.width,
+                                          first.height, SDL_WINDOW_RESIZABLE);
+    if (window && usable.w > 0) FitFrameIntoUsableArea(window, usable, setting);
     SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
     if (window && !renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    // The desktop 1:1 is drawn without filtering; a scaled view is filtered
+    // here, by area, before it reaches the renderer.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    const int width = desktop_.width, height = desktop_.height;
     SDL_Texture* texture =
         renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width, height)
                  : nullptr;
@@ -73,19 +82,24 @@ class SdlBackend : public Backend {
       ready.set_value(false);
       return;
     }
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    // Mouse positions arrive in desktop coordinates whatever the window's size.
-    SDL_RenderSetLogicalSize(renderer, width, height);
+    SDL_GetWindowSize(window, &outW_, &outH_);
+    placement_ = PlaceDesktop(desktop_, outW_, outH_);
     SDL_StartTextInput();
     ready.set_value(true);
 
     Surface frame(width, height);
+    SDL_Texture* scaledTexture = nullptr;
+    int scaledW = 0, scaledH = 0;
+    std::vector<uint32_t> scaled;
     auto lastFrame = std::chrono::steady_clock::now() - std::chrono::seconds(1);
     uint64_t shownChanges = ~uint64_t(0);
     int mouseX = 0, mouseY = 0;
     while (!stop_) {
       SDL_Event e;
       while (SDL_WaitEventTimeout(&e, 5)) {
+        if (e.type == SDL_WINDOWEVENT &&
+            (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_EXPOSED))
+          shownChanges = ~uint64_t(0);
         Handle(e, mouseX, mouseY);
         if (stop_) break;
       }
@@ -94,28 +108,78 @@ class SdlBackend : public Backend {
       if (saver == 1) SDL_EnableScreenSaver();
       ShowCursorOfPrograms();
       const auto now = std::chrono::steady_clock::now();
-      if (now - lastFrame < std::chrono::milliseconds(16)) continue;
+      // A scaled desktop costs a pass over every pixel: fewer frames of it.
+      const auto gap = placement_.Scaled(desktop_) ? std::chrono::milliseconds(50) : std::chrono::milliseconds(16);
+      if (now - lastFrame < gap) continue;
       // A still desktop is put together again only now and then (in case a
       // change went unnoted), so a waiting game leaves the processor alone.
       const uint64_t changes = server::ChangeCount();
       if (changes == shownChanges && now - lastFrame < std::chrono::milliseconds(250)) continue;
       shownChanges = changes;
       lastFrame = now;
+      int outW = 0, outH = 0;
+      if (SDL_GetRendererOutputSize(renderer, &outW, &outH) != 0) SDL_GetWindowSize(window, &outW, &outH);
+      const Placement place = PlaceDesktop(desktop_, outW, outH);
+      placement_ = place;
+      outW_ = outW;
+      outH_ = outH;
       server::Composite(frame);
-      SDL_UpdateTexture(texture, nullptr, frame.pixels.data(), width * int(sizeof(uint32_t)));
+      SDL_Texture* shown = texture;
+      if (place.Scaled(desktop_)) {
+        if (!scaledTexture || scaledW != place.width || scaledH != place.height) {
+          if (scaledTexture) SDL_DestroyTexture(scaledTexture);
+          scaledTexture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                            place.width, place.height);
+          scaledW = place.width;
+          scaledH = place.height;
+        }
+        if (scaledTexture) {
+          ScaleDownByArea(frame, place.width, place.height, scaled);
+          SDL_UpdateTexture(scaledTexture, nullptr, scaled.data(), place.width * int(sizeof(uint32_t)));
+          shown = scaledTexture;
+        }
+      }
+      if (shown == texture) SDL_UpdateTexture(texture, nullptr, frame.pixels.data(), width * int(sizeof(uint32_t)));
       SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
       SDL_RenderClear(renderer);
-      SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+      const SDL_Rect dst{place.x, place.y, place.width, place.height};
+      SDL_RenderCopy(renderer, shown, nullptr, &dst);
       SDL_RenderPresent(renderer);
     }
     SDL_StopTextInput();
     for (SDL_Cursor* c : cursors_)
       if (c) SDL_FreeCursor(c);
+    if (scaledTexture) SDL_DestroyTexture(scaledTexture);
     SDL_DestroyTexture(texture);
     SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(window);
     SDL_EnableScreenSaver();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+
+  // With a window manager, the window's frame takes part of the usable area:
+  // once the frame is known, the desktop is what is left inside it, so that
+  // it is still shown 1:1. A desktop set by WG_DESKTOP_SIZE keeps its size.
+  void FitFrameIntoUsableArea(SDL_Window* window, const SDL_Rect& usable, const char* setting) {
+    DesktopSize given;
+    if (ParseDesktopSetting(setting, &given)) return;
+    int top = 0, left = 0, bottom = 0, right = 0;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    bool known = false;
+    while (std::chrono::steady_clock::now() < until) {
+      SDL_PumpEvents();
+      if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) == 0) {
+        known = top || left || bottom || right;
+        if (known) break;
+      } else {
+        break;  // no window manager, or one that does not tell: the frame takes nothing
+      }
+      SDL_Delay(10);
+    }
+    if (!known) return;
+    desktop_ = ChooseDesktopSize(nullptr, DesktopSize{usable.w - left - right, usable.h - top - bottom});
+    SDL_SetWindowSize(window, desktop_.width, desktop_.height);
+    SDL_SetWindowPosition(window, usable.x + left, usable.y + top);
   }
 
   // The standard cursors show as the display's own; a hidden or null cursor
@@ -134,6 +198,18 @@ class SdlBackend : public Backend {
     cursorId_ = id;
   }
 
+  // Mouse positions come in the window's points; the desktop may be shown
+  // smaller than 1:1, or centred in a larger window.
+  void ToDesktop(Uint32 windowId, int x, int y, int* dx, int* dy) const {
+    int winW = 0, winH = 0;
+    if (SDL_Window* w = SDL_GetWindowFromID(windowId)) SDL_GetWindowSize(w, &winW, &winH);
+    if (winW > 0 && winH > 0 && outW_ > 0 && outH_ > 0) {
+      x = int(int64_t(x) * outW_ / winW);
+      y = int(int64_t(y) * outH_ / winH);
+    }
+    WindowToDesktop(placement_, desktop_, x, y, dx, dy);
+  }
+
   void Handle(const SDL_Event& e, int& mouseX, int& mouseY) {
     switch (e.type) {
       case SDL_QUIT: server::CloseRequested(); break;
@@ -141,8 +217,7 @@ class SdlBackend : public Backend {
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) server::CloseRequested();
         break;
       case SDL_MOUSEMOTION:
-        mouseX = e.motion.x;
-        mouseY = e.motion.y;
+        ToDesktop(e.motion.windowID, e.motion.x, e.motion.y, &mouseX, &mouseY);
         server::MouseMove(mouseX, mouseY);
         break;
       case SDL_MOUSEBUTTONDOWN:
@@ -151,8 +226,7 @@ class SdlBackend : public Backend {
                            : e.button.button == SDL_BUTTON_RIGHT ? 1
                            : e.button.button == SDL_BUTTON_MIDDLE ? 2
                                                                   : -1;
-        mouseX = e.button.x;
-        mouseY = e.button.y;
+        ToDesktop(e.button.windowID, e.button.x, e.button.y, &mouseX, &mouseY);
         if (button >= 0) server::MouseButton(button, e.type == SDL_MOUSEBUTTONDOWN, mouseX, mouseY);
         break;
       }
@@ -182,6 +256,11 @@ class SdlBackend : public Backend {
 
   std::thread thread_;
   std::atomic<bool> stop_{false};
+  // Set on the backend's thread before it tells the starter it is ready.
+  DesktopSize desktop_;
+  // Where the desktop was last shown, for the mouse (the backend's thread only).
+  Placement placement_;
+  int outW_ = 0, outH_ = 0;
   std::atomic<int> screenSaver_{-1};
   std::atomic<bool> wanted_{true};
   // Used on the backend's thread only.
@@ -192,9 +271,9 @@ class SdlBackend : public Backend {
 
 }  // namespace
 
-std::unique_ptr<Backend> CreateSdlBackend() {
+std::unique_ptr<Backend> CreateSdlBackend(DesktopSize* desktop) {
   auto b = std::make_unique<SdlBackend>();
-  if (!b->Start()) return nullptr;
+  if (!b->Start(desktop)) return nullptr;
   return b;
 }
 

@@ -236,6 +236,69 @@ int SortedIndex(HWND hwnd, const ListState* s, LPARAM lParam) {
   return i;
 }
 
+// LB_DIR: the names in a folder that match a mask (`spec`, "*.*" when
+// empty) and the attributes asked for. Files with the read-only, hidden or
+// system attribute come only when asked for; with DDL_EXCLUSIVE only files
+// that have one of the asked attributes come. DDL_DIRECTORY adds the
+// folder's subfolders (whatever the mask) as "[name]", with "[..]" below the
+// root. The layer has no drive letters, so DDL_DRIVES adds none. The index
+// of the last name added, or LB_ERR when the folder does not exist or
+// nothing was added.
+int AddDirectoryListing(HWND hwnd, ListState* s, UINT attributes, LPCSTR spec) {
+  if (!HasStrings(Style(hwnd))) return LB_ERR;
+  std::string mask = spec && *spec ? spec : "*.*";
+  // A folder alone lists everything in it.
+  DWORD kind = GetFileAttributesA(mask.c_str());
+  if (kind != INVALID_FILE_ATTRIBUTES && (kind & FILE_ATTRIBUTE_DIRECTORY))
+    mask += mask.back() == '\\' || mask.back() == '/' ? "*.*" : "\\*.*";
+  const size_t split = mask.find_last_of("\\/");
+  const std::string folder = split == std::string::npos ? std::string() : mask.substr(0, split + 1);
+  if (!folder.empty()) {
+    kind = GetFileAttributesA(folder.size() > 1 ? folder.substr(0, folder.size() - 1).c_str() : folder.c_str());
+    if (kind == INVALID_FILE_ATTRIBUTES || !(kind & FILE_ATTRIBUTE_DIRECTORY)) return LB_ERR;
+  }
+  constexpr DWORD kSelecting = DDL_READONLY | DDL_HIDDEN | DDL_SYSTEM | DDL_ARCHIVE;
+  constexpr DWORD kExcluding = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+  const bool exclusive = attributes & DDL_EXCLUSIVE;
+  int last = LB_ERR;
+  auto add = [&](const std::string& name) {
+    const LPARAM text = reinterpret_cast<LPARAM>(name.c_str());
+    last = Insert(hwnd, s, SortedIndex(hwnd, s, text), text);
+  };
+  WIN32_FIND_DATAA found;
+  if (!exclusive || (attributes & kSelecting)) {
+    HANDLE h = FindFirstFileA(mask.c_str(), &found);
+    if (h != INVALID_HANDLE_VALUE) {
+      do {
+        const DWORD a = found.dwFileAttributes;
+        if (a & FILE_ATTRIBUTE_DIRECTORY) continue;
+        const bool wanted = exclusive ? (a & attributes & kSelecting) != 0 : (a & kExcluding & ~attributes) == 0;
+        if (wanted) add(found.cFileName);
+      } while (FindNextFileA(h, &found));
+      FindClose(h);
+    }
+  }
+  if (attributes & DDL_DIRECTORY) {
+    std::string here = folder;
+    if (here.empty()) {
+      char current[MAX_PATH] = {};
+      GetCurrentDirectoryA(MAX_PATH, current);
+      here = current;
+    }
+    if (here != "/" && here != "\\") add("[..]");
+    HANDLE h = FindFirstFileA((folder + "*").c_str(), &found);
+    if (h != INVALID_HANDLE_VALUE) {
+      do {
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+            !(found.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN & ~attributes))
+          add(std::string("[") + found.cFileName + "]");
+      } while (FindNextFileA(h, &found));
+      FindClose(h);
+    }
+  }
+  return last;
+}
+
 void DeleteItemNotice(HWND hwnd, ListState* s, int index) {
   if (!OwnerDraw(Style(hwnd)) && !s->items[size_t(index)].data) return;
   HWND owner = s->combo ? s->combo : hwnd;
@@ -660,6 +723,7 @@ LRESULT CALLBACK ListProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case LB_ADDSTRING: return Insert(hwnd, s, SortedIndex(hwnd, s, lParam), lParam);
     case LB_INSERTSTRING: return Insert(hwnd, s, int(wParam), lParam);
     case LB_DELETESTRING: return Delete(hwnd, s, int(wParam));
+    case LB_DIR: return AddDirectoryListing(hwnd, s, UINT(wParam), reinterpret_cast<LPCSTR>(lParam));
     case LB_RESETCONTENT: Reset(hwnd, s); return 0;
     case LB_GETCOUNT: return Count(s);
     case LB_GETTEXT: {

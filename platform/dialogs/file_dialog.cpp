@@ -2,6 +2,7 @@
 // the filter choice, an optional hook with its child dialog, the CDN_
 // notifications and CDM_ messages; answered from a script in tests.
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -199,6 +200,23 @@ bool StoreResult(FileDialog& fd, const std::string& path) {
 
 bool HasWildcard(const std::string& s) { return s.find_first_of("*?") != std::string::npos; }
 
+// Whether a typed name could name a file: none of the characters the file
+// system refuses (a drive's colon aside), and no wildcard before the last part.
+bool IsValidName(const std::string& typed) {
+  const size_t name = NameOffset(typed);
+  for (size_t i = 0; i < typed.size(); ++i) {
+    const auto c = static_cast<unsigned char>(typed[i]);
+    if (IsCp932LeadByte(c) && i + 1 < typed.size()) {
+      ++i;
+      continue;
+    }
+    if (c < 0x20 || std::strchr("<>|\"", c)) return false;
+    if (c == ':' && !(i == 1 && std::isalpha(static_cast<unsigned char>(typed[0])))) return false;
+    if ((c == '*' || c == '?') && i < name) return false;
+  }
+  return true;
+}
+
 // OK: checks the typed name the way the flags ask, lets the hook refuse,
 // and ends the dialog with the file.
 bool TryAccept(FileDialog& fd) {
@@ -208,9 +226,28 @@ bool TryAccept(FileDialog& fd) {
     if (at >= 0) OpenEntry(fd, int(at));
     return false;
   }
+  if (!IsValidName(typed)) {
+    Box(fd, typed + "\nファイル名が正しくありません。", MB_OK | MB_ICONEXCLAMATION);
+    return false;
+  }
   if (HasWildcard(typed)) {
-    fd.patterns = typed;
-    FillList(fd);
+    // A mask, not a file: the list shows what matches it, in the folder the
+    // name goes into when it has one.
+    const size_t nameAt = NameOffset(typed);
+    if (nameAt > 0) {
+      const std::string part = typed.substr(0, nameAt);
+      const std::string folder = IsAbsolutePath(part) ? part : JoinPath(fd.folder, part);
+      if (!IsFolder(folder)) {
+        Box(fd, folder + "\nパスが存在しません。\nパスが正しいかどうか確認してください。", MB_OK | MB_ICONEXCLAMATION);
+        return false;
+      }
+      fd.patterns = typed.substr(nameAt);
+      ChangeFolder(fd, folder);
+    } else {
+      fd.patterns = typed;
+      FillList(fd);
+    }
+    SetDlgItemTextA(fd.dialog, edt1, fd.patterns.c_str());
     return false;
   }
   std::string path = TypedPath(fd);

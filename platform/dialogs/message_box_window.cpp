@@ -43,7 +43,17 @@ struct Box {
   std::vector<ButtonDef> buttons;
   RECT textRect{};
   bool hasCancel = false;
+  // The thread's windows a task-modal box without an owner disabled.
+  std::vector<HWND> disabled;
 };
+
+// Gives back what a task-modal box took, before the box goes away, so that
+// the window under it is active again as the box closes.
+void EnableDisabled(Box* box) {
+  for (HWND w : box->disabled)
+    if (IsWindow(w)) EnableWindow(w, TRUE);
+  box->disabled.clear();
+}
 
 enum class Icon { None, Stop, Question, Exclamation, Information };
 
@@ -172,7 +182,10 @@ INT_PTR CALLBACK BoxProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
         id = IDOK;
       }
       for (const ButtonDef& b : box->buttons)
-        if (b.id == id) EndDialog(dialog, id);
+        if (b.id == id) {
+          EnableDisabled(box);
+          EndDialog(dialog, id);
+        }
       return TRUE;
     }
     default: return FALSE;
@@ -213,11 +226,9 @@ int ShowDrawnMessageBox(HWND owner, const char* text, const char* caption, UINT 
     t.AddItem("Button", box.buttons[i].text, box.buttons[i].id, WS_TABSTOP | WS_VISIBLE | (i == 0 ? WS_GROUP : 0) | defStyle,
               0, 0, 10, 10);
   }
-  std::vector<HWND> disabled;
-  if ((type & MB_TASKMODAL) && !owner) disabled = DisableThreadWindows();
+  if ((type & MB_TASKMODAL) && !owner) box.disabled = DisableThreadWindows();
   const INT_PTR answer = DialogBoxIndirectParamA(nullptr, t.Get(), owner, BoxProc, reinterpret_cast<LPARAM>(&box));
-  for (HWND w : disabled)
-    if (IsWindow(w)) EnableWindow(w, TRUE);
+  EnableDisabled(&box);  // a box that could not be made, or ended otherwise
   return answer < 0 ? 0 : int(answer);
 }
 

@@ -353,8 +353,10 @@ int WINAPI SetDIBitsToDevice(HDC dc, int x, int y, DWORD width, DWORD height, in
   band.height = int(lines);
   DrawTarget t(*d);
   BlitSource src{band.View(), nullptr};
-  // Row r of the band is picture row: bottom-up DIBs count scans from the bottom.
-  const int bandTop = desc.bottomUp ? desc.height - int(startScan) - int(lines) : int(startScan);
+  // Scan lines are counted from the picture's bottom whichever way its rows
+  // are stored, so the band's top picture row is the same for both; a
+  // top-down band holds its rows top first.
+  const int bandTop = desc.height - int(startScan) - int(lines);
   int sy = desc.bottomUp ? desc.height - srcY - int(height) : srcY;
   sy -= bandTop;
   StretchOnto(t, x, y, int(width), int(height), &src, srcX, sy, int(width), int(height), SRCCOPY);

@@ -4,9 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <thread>
 #include <vector>
@@ -55,6 +57,7 @@ class ProcessLock {
     if (fd_ >= 0) close(fd_);  // closing drops the lock
     fd_ = -1;
   }
+  bool Held() const { return fd_ >= 0; }
 
  private:
   int fd_ = -1;
@@ -313,6 +316,26 @@ HANDLE WINAPI OpenMutexA(DWORD, BOOL, LPCSTR name) {
   }
   SetLastError(ERROR_FILE_NOT_FOUND);
   return nullptr;
+}
+
+BOOL WINAPI WgMutexHeldByAnotherProcess(LPCSTR name, LPSTR lockPath, DWORD size) {
+  if (!name || !*name) return FALSE;
+  {
+    // This process's own mutex holds the lock itself.
+    std::lock_guard<std::mutex> hold(SyncMutex());
+    auto it = Names().find(name);
+    if (it != Names().end())
+      if (auto mine = std::dynamic_pointer_cast<Mutex>(it->second.lock()))
+        if (mine->processLock.Held()) return FALSE;
+  }
+  if (!HeldElsewhere(name)) return FALSE;
+  const std::string path = LockPathFor(name);
+  if (lockPath && size > 0) {
+    const size_t n = std::min<size_t>(path.size(), size - 1);
+    std::memcpy(lockPath, path.data(), n);
+    lockPath[n] = 0;
+  }
+  return TRUE;
 }
 
 BOOL WINAPI ReleaseMutex(HANDLE handle) {

@@ -93,6 +93,7 @@ class MenuLoop {
     if (mouse) {
       const int hit = BarItemAt(screen);
       if (hit < 0) return Finish();
+      barPressed_ = true;
       SelectBar(hit, true, false);
     } else if (key) {
       int hit = -1;
@@ -105,7 +106,7 @@ class MenuLoop {
         MessageBeep(0);
         return Finish();
       }
-      SelectBar(hit, true, true);
+      OpenBarItem(hit);
     } else {
       SelectBar(0, false, false);
     }
@@ -292,6 +293,21 @@ class MenuLoop {
     }
   }
 
+  // A bar item taken by its mnemonic or Enter: a popup opens with its first
+  // item selected; a command item on the bar itself is chosen at once.
+  void OpenBarItem(int index) {
+    const MenuItem& item = barItems_[size_t(index)];
+    if (item.sub) {
+      SelectBar(index, true, true);
+      return;
+    }
+    SelectBar(index, false, true);
+    if (Executable(item))
+      Choose(item);
+    else
+      MessageBeep(0);
+  }
+
   void MoveSelection(size_t levelIndex, int step) {
     Level& l = *levels_[levelIndex];
     const int n = int(l.items.size());
@@ -351,7 +367,7 @@ class MenuLoop {
         OpenSelected(size_t(levelHit), false);
       } else if (levelHit >= 0 && size_t(levelHit) + 1 == levels_.size()) {
         Select(size_t(levelHit), -1, true);
-      } else if (barHit >= 0 && barHit != barSelected_ && barOpen_) {
+      } else if (barHit >= 0 && barHit != barSelected_ && (barOpen_ || barPressed_)) {
         SelectBar(barHit, true, false);
       }
       return;
@@ -363,6 +379,7 @@ class MenuLoop {
           OpenSelected(size_t(levelHit), false);
         }
       } else if (barHit >= 0) {
+        barPressed_ = true;
         if (barHit == barSelected_ && barOpen_)
           done_ = true;
         else
@@ -372,9 +389,19 @@ class MenuLoop {
       }
       return;
     }
-    if (up && AcceptsButton(m.message) && levelHit >= 0 && itemHit >= 0) {
-      const MenuItem& item = levels_[size_t(levelHit)]->items[size_t(itemHit)];
-      if (Executable(item)) Choose(item);
+    if (up) {
+      const bool pressed = barPressed_;
+      barPressed_ = false;
+      if (!AcceptsButton(m.message)) return;
+      if (levelHit >= 0 && itemHit >= 0) {
+        const MenuItem& item = levels_[size_t(levelHit)]->items[size_t(itemHit)];
+        if (Executable(item)) Choose(item);
+      } else if (pressed && barHit >= 0 && barHit == barSelected_ && !barItems_[size_t(barHit)].sub) {
+        // A command item on the bar runs when the button is let go over it.
+        if (Executable(barItems_[size_t(barHit)])) Choose(barItems_[size_t(barHit)]);
+      } else if (pressed && levelHit < 0 && barHit < 0 && levels_.empty()) {
+        done_ = true;  // pressed on a command item, let go away from the menu
+      }
     }
   }
 
@@ -430,7 +457,7 @@ class MenuLoop {
         if (popupOpen)
           Activate(levels_.size() - 1);
         else if (bar_ && barSelected_ >= 0)
-          SelectBar(barSelected_, true, true);
+          OpenBarItem(barSelected_);
         break;
       default: break;
     }
@@ -476,8 +503,10 @@ class MenuLoop {
     if (popupOpen) {
       Select(levels_.size() - 1, target, false);
       if (execute) Activate(levels_.size() - 1);
+    } else if (execute) {
+      OpenBarItem(target);
     } else {
-      SelectBar(target, execute, true);
+      SelectBar(target, false, true);
     }
   }
 
@@ -530,6 +559,7 @@ class MenuLoop {
   std::vector<RECT> barRects_;  // screen coordinates
   int barSelected_ = -1;
   bool barOpen_ = false;
+  bool barPressed_ = false;  // a mouse button went down on the bar and is still held
   std::vector<std::unique_ptr<Level>> levels_;
   UINT chosen_ = 0;
   bool done_ = false;

@@ -68,31 +68,35 @@ HINSTANCE InstanceOfModule(const char* module) {
   return nullptr;
 }
 
-const ResourceTable* TableOfInstance(HINSTANCE instance) {
+std::vector<const ResourceTable*> TablesOfInstance(HINSTANCE instance) {
   std::lock_guard<std::mutex> hold(TablesMutex());
   const auto& tables = Tables();
   for (const ResourceTable* t : tables)
-    if (reinterpret_cast<HINSTANCE>(const_cast<ResourceTable*>(t)) == instance) return t;
-  if (instance && instance != reinterpret_cast<HINSTANCE>(GetModuleHandleA(nullptr))) return nullptr;
+    if (reinterpret_cast<HINSTANCE>(const_cast<ResourceTable*>(t)) == instance) return {t};
+  if (instance && instance != reinterpret_cast<HINSTANCE>(GetModuleHandleA(nullptr))) return {};
+  // Everything linked into the program is the program's: its own script's
+  // table first, then the others in the order they were linked.
   const std::string program = ProgramName();
+  std::vector<const ResourceTable*> reach;
   for (const ResourceTable* t : tables)
-    if (SameName(t->module, program.c_str())) return t;
-  return tables.size() == 1 ? tables.front() : nullptr;
+    if (SameName(t->module, program.c_str())) reach.push_back(t);
+  for (const ResourceTable* t : tables)
+    if (!SameName(t->module, program.c_str())) reach.push_back(t);
+  return reach;
 }
 
 const ResourceEntry* FindEntry(HINSTANCE instance, LPCSTR type, LPCSTR name) {
   if (!type || !name) return nullptr;
-  const ResourceTable* table = TableOfInstance(instance);
-  if (!table) return nullptr;
   uint16_t typeId = 0;
   if (!NumberName(type, &typeId)) return nullptr;  // named types are not used
   uint16_t id = 0;
   const bool numbered = NumberName(name, &id);
-  for (size_t i = 0; i < table->count; ++i) {
-    const ResourceEntry& e = table->entries[i];
-    if (e.type != typeId) continue;
-    if (numbered ? (!e.name && e.id == id) : (e.name && SameName(e.name, name))) return &e;
-  }
+  for (const ResourceTable* table : TablesOfInstance(instance))
+    for (size_t i = 0; i < table->count; ++i) {
+      const ResourceEntry& e = table->entries[i];
+      if (e.type != typeId) continue;
+      if (numbered ? (!e.name && e.id == id) : (e.name && SameName(e.name, name))) return &e;
+    }
   return nullptr;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "windows.h"
 
@@ -31,10 +32,10 @@ struct TableRegistration {
 // The instance handle whose resources are the table of that module name;
 // null when no such table is linked.
 HINSTANCE InstanceOfModule(const char* module);
-// The table an instance handle stands for: a module's own handle, or the
-// program's handle (and null), which stands for the table named after the
-// program, or the only table linked.
-const ResourceTable* TableOfInstance(HINSTANCE instance);
+// The tables an instance handle reaches, in the order they are searched: a
+// module's own handle its own table; the program's handle (and null) every
+// table linked into the program, the one named after the program first.
+std::vector<const ResourceTable*> TablesOfInstance(HINSTANCE instance);
 // A resource by type and name (MAKEINTRESOURCE id or a name, any letter case).
 const ResourceEntry* FindEntry(HINSTANCE instance, LPCSTR type, LPCSTR name);
 

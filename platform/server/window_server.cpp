@@ -13,23 +13,20 @@
 namespace plat::server {
 namespace {
 
-struct DesktopSize {
-  int width = 1280;
-  int height = 960;
-};
+bool WantHeadless();
+void StartBackend();
 
-const DesktopSize& Size() {
-  static const DesktopSize size = [] {
-    DesktopSize s;
-    if (const char* env = std::getenv("WG_DESKTOP_SIZE")) {
-      int w = 0, h = 0;
-      // Anything unreadable or outside sane limits keeps the default.
-      if (std::sscanf(env, "%dx%d", &w, &h) == 2 && w >= 640 && h >= 480 && w <= 7680 && h <= 4320) {
-        s.width = w;
-        s.height = h;
-      }
-    }
-    return s;
+// Set once by the start of a backend that measured its display.
+backend::DesktopSize g_displayDesktop;
+
+const backend::DesktopSize& Size() {
+  static const backend::DesktopSize size = [] {
+    const char* setting = std::getenv("WG_DESKTOP_SIZE");
+    backend::DesktopSize s;
+    if (backend::ParseDesktopSetting(setting, &s) || WantHeadless()) return backend::ChooseDesktopSize(setting, {});
+    // A display's desktop fills its usable area, shown 1:1.
+    StartBackend();
+    return g_displayDesktop.width > 0 ? g_displayDesktop : backend::ChooseDesktopSize(setting, {});
   }();
   return size;
 }
@@ -114,6 +111,15 @@ UINT MapScanCode(UINT vk) {
   }
 }
 
+void StartBackend() {
+  std::call_once(g_startOnce, [] {
+    auto& b = TheBackend();
+    if (!WantHeadless()) b = backend::CreateSdlBackend(&g_displayDesktop);
+    if (!b) b = backend::CreateHeadlessBackend();
+    std::atexit(StopAtExit);
+  });
+}
+
 void Deliver(const user::RawInput& in) {
   EnsureStarted();
   user::Lock lock(user::S().mutex);
@@ -125,14 +131,7 @@ void Deliver(const user::RawInput& in) {
 int Width() { return Size().width; }
 int Height() { return Size().height; }
 
-void EnsureStarted() {
-  std::call_once(g_startOnce, [] {
-    auto& b = TheBackend();
-    if (!WantHeadless()) b = backend::CreateSdlBackend();
-    if (!b) b = backend::CreateHeadlessBackend();
-    std::atexit(StopAtExit);
-  });
-}
+void EnsureStarted() { StartBackend(); }
 
 bool IsHeadless() {
   EnsureStarted();

@@ -9,7 +9,8 @@
 
 namespace plat::server {
 
-// Desktop size: WG_DESKTOP_SIZE="<width>x<height>", 1280 x 960 by default.
+// Desktop size: WG_DESKTOP_SIZE="<width>x<height>"; else on a display its
+// usable area (at least 800 x 600), and 1280 x 960 without one.
 int Width();
 int Height();
 

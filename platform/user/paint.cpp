@@ -135,6 +135,7 @@ bool ValidateArea(HWND hwnd, const Region* region) {
     w->update.Clear();
   if (w->update.IsEmpty()) {
     w->erase = false;
+    w->eraseLeft = false;
     w->internalPaint = false;
   }
   RefreshPaintCountLocked(w);

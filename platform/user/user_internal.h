@@ -77,6 +77,9 @@ struct Window {
   // Painting: the update region in client coordinates.
   Region update;
   bool erase = false;
+  // Erased as it was shown, but its WM_ERASEBKGND left the background:
+  // the next BeginPaint reports that it still needs erasing.
+  bool eraseLeft = false;
   bool frameDirty = false;
   bool internalPaint = false;
   bool paintCounted = false;
@@ -277,6 +280,9 @@ void ActivateLocked(Lock& lock, Window* w, int how, bool setForeground);
 void SetFocusLocked(Lock& lock, Window* w);
 void WindowGoneFromInputLocked(Lock& lock, Window* w);
 void ActivateAnotherLocked(Lock& lock, Window* leaving);
+// Showing a window draws its frame and erases its background at once, with
+// those of the children shown with it (windows of the calling thread only).
+void EraseShownTree(HWND hwnd);
 
 // Non-client geometry and painting.
 struct FrameMetrics {

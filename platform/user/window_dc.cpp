@@ -2,6 +2,7 @@
 // window's backing store, clipped to what of the window is visible, so any
 // thread may draw without waiting on the window's owner thread.
 #include <algorithm>
+#include <functional>
 #include <optional>
 
 #include "platform/gdi/gdi_internal.h"
@@ -78,6 +79,52 @@ LRESULT EraseBackground(HWND hwnd, HDC dc) {
   return 1;
 }
 
+void EraseShownTree(HWND hwnd) {
+  // Parents before their children, so that a parent that does not clip its
+  // children never erases over a child erased before it.
+  std::vector<HWND> order;
+  {
+    Lock lock(S().mutex);
+    Window* w = FindLocked(hwnd);
+    if (!w || !IsVisibleLocked(w)) return;
+    const DWORD thread = CurrentThreadId();
+    std::function<void(Window*)> walk = [&](Window* x) {
+      if (!(x->style & WS_VISIBLE)) return;
+      if (x->threadId == thread) order.push_back(x->handle);
+      for (Window* c : x->children) walk(c);
+    };
+    walk(w);
+  }
+  for (HWND h : order) {
+    bool frame = false;
+    {
+      Lock lock(S().mutex);
+      Window* w = FindLocked(h);
+      if (!w || !IsVisibleLocked(w)) continue;
+      frame = w->frameDirty;
+      w->frameDirty = false;
+      RefreshPaintCountLocked(w);
+    }
+    if (frame) SendMessageA(h, WM_NCPAINT, 1, 0);
+    HDC dc = nullptr;
+    {
+      Lock lock(S().mutex);
+      Window* w = FindLocked(h);
+      if (!w || !IsVisibleLocked(w) || !w->erase || w->update.IsEmpty()) continue;
+      const Region update = w->update;
+      w->erase = false;
+      dc = Remember(MakeWindowDCLocked(w, false, w->style & WS_CLIPCHILDREN, &update), h);
+    }
+    if (!dc) continue;
+    const bool erased = SendMessageA(h, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0) != 0;
+    ReleaseDC(h, dc);
+    if (!erased) {
+      Lock lock(S().mutex);
+      if (Window* w = FindLocked(h)) w->eraseLeft = true;
+    }
+  }
+}
+
 HDC WindowFrameDC(HWND hwnd) {
   Lock lock(S().mutex);
   Window* w = FindLocked(hwnd);
@@ -142,7 +189,7 @@ HDC WINAPI BeginPaint(HWND hwnd, LPPAINTSTRUCT paint) {
   }
   if (frame) SendMessageA(hwnd, WM_NCPAINT, 1, 0);
   HDC dc;
-  bool erase;
+  bool erase, eraseLeft;
   RECT box{};
   {
     Lock lock(S().mutex);
@@ -150,8 +197,10 @@ HDC WINAPI BeginPaint(HWND hwnd, LPPAINTSTRUCT paint) {
     if (!w) return nullptr;
     Region update = w->update;
     erase = w->erase;
+    eraseLeft = w->eraseLeft && !erase;
     w->update.Clear();
     w->erase = false;
+    w->eraseLeft = false;
     w->internalPaint = false;
     RefreshPaintCountLocked(w);
     if (!update.IsEmpty()) box = update.Box();
@@ -159,7 +208,7 @@ HDC WINAPI BeginPaint(HWND hwnd, LPPAINTSTRUCT paint) {
   }
   paint->hdc = dc;
   paint->rcPaint = box;
-  paint->fErase = FALSE;
+  paint->fErase = eraseLeft ? TRUE : FALSE;
   if (erase && dc) paint->fErase = SendMessageA(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0) ? FALSE : TRUE;
   return dc;
 }

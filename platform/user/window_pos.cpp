@@ -278,6 +278,7 @@ BOOL WINAPI SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int 
     if ((w = FindLocked(hwnd))) ActivateLocked(lock, w, WA_ACTIVE, true);
   }
   lock.unlock();
+  if (shown && nowVisible && !(wp.flags & SWP_DEFERERASE)) EraseShownTree(hwnd);
   wp.x = newRect.left;
   wp.y = newRect.top;
   wp.cx = Width(newRect);

@@ -306,7 +306,7 @@ ULONG_PTR WINAPI GetClassLongPtrA(HWND hwnd, int index) {
     case GCLP_WNDPROC: return reinterpret_cast<ULONG_PTR>(c.proc);
     case GCL_STYLE: return c.style;
     case GCW_ATOM: return c.atom;
-    case GCL_MENUNAME: return reinterpret_cast<ULONG_PTR>(c.menuName);
+    case GCLP_MENUNAME: return reinterpret_cast<ULONG_PTR>(c.menuName);
     default:
       if (index >= 0 && size_t(index) + sizeof(LONG_PTR) <= c.extra.size()) {
         LONG_PTR v;

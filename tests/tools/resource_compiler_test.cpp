@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <utility>
 #include <vector>
@@ -238,7 +239,7 @@ TEST(ResourceCompiler, IncludedFilesKeepTheirResources) {
     const char* text;
     const char* says;
   } bad[] = {
-      {"junk.h", "#define A 1\n\nint declared_in_c;\n", "junk.h:3:"},
+      {"junk.rc2", "#define A 1\n\nint declared_in_c;\n", "junk.rc2:3:"},
       {"open.h", "#ifdef A\n#define B 2\n", "open.h:3: missing #endif"},
       {"loop.rc", "#include \"loop.rc\"\n", "includes nest too deeply"},
   };
@@ -259,6 +260,143 @@ TEST(ResourceCompiler, IncludedFilesKeepTheirResources) {
     ADD_FAILURE() << "compiled without its include";
   } catch (const rc::CompileError& e) {
     EXPECT_NE(std::string(e.what()).find("top.rc:2: cannot read"), std::string::npos) << e.what();
+  }
+}
+
+// A script as the platform's development tools write it: the shared
+// resource.h (named in another case than on disk, and holding C
+// declarations beside its #defines), <windows.h> from the include path, the
+// language block's #if !defined(...) || defined(...), a TEXTINCLUDE for the
+// tools only, CRLF line ends and a file name with a backslash.
+TEST(ResourceCompiler, AScriptAsTheDevelopmentToolsWriteItCompiles) {
+  wgtest::TempDir dir;
+  dir.Write("RESOURCE.H",
+            "//{{NO_DEPENDENCIES}}\n// Used by App.rc\n"
+            "#define IDR_MAINMENU                    101\n"
+            "#define IDD_ABOUT                       102\n"
+            "#define IDI_APP                         103\n"
+            "#define IDC_NAME                        1000\n"
+            "#define IDM_EXIT                        40001\n"
+            "#define IDM_ABOUT                       (IDM_EXIT + 1)\n"
+            "int DoSomething(void);\n"
+            "extern \"C\" { struct Point { int x, y; }; }  /* a # here is no directive\n #error either */\n"
+            "#ifdef APSTUDIO_INVOKED\n#ifndef APSTUDIO_READONLY_SYMBOLS\n"
+            "#define _APS_NEXT_RESOURCE_VALUE        104\n#endif\n#endif\n");
+  std::filesystem::create_directories(dir / "res");
+  std::filesystem::copy_file(std::filesystem::path(WG_SOURCE_DIR) / "resources" / "wargame.ico", dir / "res/App.ico");
+  const char* lines[] = {
+      "//Microsoft Developer Studio generated resource script.",
+      "#include \"resource.h\"",
+      "#define APSTUDIO_READONLY_SYMBOLS",
+      "#include <windows.h>",
+      "#undef APSTUDIO_READONLY_SYMBOLS",
+      "#if !defined(AFX_RESOURCE_DLL) || defined(AFX_TARG_JPN)",
+      "#ifdef _WIN32",
+      "LANGUAGE LANG_JAPANESE, SUBLANG_DEFAULT",
+      "#pragma code_page(932)",
+      "#endif //_WIN32",
+      "#ifdef APSTUDIO_INVOKED",
+      "1 TEXTINCLUDE DISCARDABLE",
+      "BEGIN",
+      "    \"resource.h\\0\"",
+      "END",
+      "#endif    // APSTUDIO_INVOKED",
+      "IDR_MAINMENU MENU DISCARDABLE",
+      "BEGIN",
+      "    POPUP \"&File\"",
+      "    BEGIN",
+      "        MENUITEM \"E&xit\",                       IDM_EXIT",
+      "    END",
+      "    MENUITEM \"表示(&V)\",                    IDM_ABOUT",  // Shift-JIS here; 表's second byte is '\\'
+      "END",
+      "IDD_ABOUT DIALOG DISCARDABLE  0, 0, 186, 95",
+      "STYLE DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU",
+      "CAPTION \"About\"",
+      "FONT 9, \"MS Gothic\"",
+      "BEGIN",
+      "    DEFPUSHBUTTON   \"OK\",IDOK,129,7,50,14",
+      "    EDITTEXT        IDC_NAME,7,7,100,14,ES_AUTOHSCROLL | WS_TABSTOP",
+      "    LTEXT           \"Static\",IDC_STATIC,7,30,100,8",
+      "END",
+      "IDI_APP ICON DISCARDABLE \"res\\\\app.ico\"",
+      "#endif    // Japanese resources",
+  };
+  std::string script;
+  for (const char* line : lines) script += std::string(line) + "\r\n";
+  dir.Write("App.rc", script);
+  rc::ResourceCompiler c;
+  c.AddIncludeFolder(std::filesystem::path(WG_SOURCE_DIR) / "platform" / "include");
+  ASSERT_NO_THROW(c.CompileFile(dir / "App.rc"));
+  std::vector<std::pair<uint16_t, uint16_t>> kept;
+  for (const rc::Resource& r : c.Resources())
+    if (r.type != rc::kIcon) kept.emplace_back(r.type, r.id);
+  EXPECT_EQ(kept, (std::vector<std::pair<uint16_t, uint16_t>>{{rc::kMenu, 101}, {rc::kDialog, 102}, {rc::kGroupIcon, 103}}));
+  // The script's literals are Shift-JIS, as the tests' are: after its
+  // #pragma code_page(932) they are read as such.
+  const std::u16string shown = u"表示(&V)";
+  std::vector<uint8_t> wanted;
+  for (char16_t ch : shown) {
+    wanted.push_back(uint8_t(ch & 0xFF));
+    wanted.push_back(uint8_t(ch >> 8));
+  }
+  const std::vector<uint8_t>& menu = c.Resources()[0].data;
+  EXPECT_NE(std::search(menu.begin(), menu.end(), wanted.begin(), wanted.end()), menu.end());
+  int64_t value = 0;
+  ASSERT_TRUE(c.Symbol("IDM_ABOUT", &value));
+  EXPECT_EQ(value, 40002);
+  // The layer's header gave its values: WM_USER comes from <windows.h> alone.
+  ASSERT_TRUE(c.Symbol("WM_USER", &value));
+  EXPECT_EQ(value, 0x400);
+  EXPECT_FALSE(c.Symbol("_APS_NEXT_RESOURCE_VALUE", &value));
+
+  // Without the include path <windows.h> is not found, and says so.
+  rc::ResourceCompiler bare;
+  try {
+    bare.CompileFile(dir / "App.rc");
+    ADD_FAILURE() << "compiled without the include path";
+  } catch (const rc::CompileError& e) {
+    EXPECT_NE(std::string(e.what()).find("windows.h"), std::string::npos) << e.what();
+  }
+}
+
+// #if takes the preprocessor's integer expressions whole: every operator,
+// macros whose text is an expression, and names that are no macro as 0.
+TEST(ResourceCompiler, ConditionsTakeTheWholeIntegerExpressionsOfThePreprocessor) {
+  struct Case {
+    const char* condition;
+    bool holds;
+  } cases[] = {
+      {"1 + 2 * 3 == 7", true},
+      {"(1 + 2) * 3 == 7", false},
+      {"!defined(NOWHERE) && (1 << 4) == 16", true},
+      {"!defined NOWHERE", true},
+      {"FOUR > 3 || NOWHERE", true},
+      {"NOWHERE", false},
+      {"TWELVE == 12 && TWELVE / 5 == 2 && TWELVE % 5 == 2", true},
+      {"-1 < 0 && ~0 == -1", true},
+      {"FOUR >= 4 && FOUR <= 4 && !(FOUR > 4) && !(FOUR < 4) && FOUR != 5", true},
+      {"(0x30 & 0x10) && (5 ^ 1) == 4 && (4 | 1) == 5 && (16 >> 2) == 4", true},
+      {"FOUR == 4 ? 0 : 1", false},
+      {"'A' == 65", true},
+      {"0L || 0x0u", false},
+      {"defined(FOUR) && defined TWELVE", true},
+  };
+  for (const Case& c : cases) {
+    const std::string script = std::string("#define FOUR 4\n#define TWELVE (FOUR * 3)\n#if ") + c.condition +
+                               "\n1 MENU { MENUITEM \"yes\", 1 }\n#else\n1 MENU { MENUITEM \"no\", 2 }\n#endif\n";
+    rc::ResourceCompiler compiler;
+    ASSERT_NO_THROW(compiler.CompileText(script, "t.rc", ".")) << c.condition;
+    ASSERT_EQ(compiler.Resources().size(), 1u);
+    EXPECT_EQ(U16(compiler.Resources()[0].data, 6), c.holds ? 1 : 2) << c.condition;
+  }
+  for (const char* bad : {"1 +", "(1", "1 / 0", "FOUR(2)", "1 $ 2"}) {
+    rc::ResourceCompiler compiler;
+    try {
+      compiler.CompileText(std::string("#if ") + bad + "\n#endif\n1 MENU { MENUITEM \"a\", 1 }", "t.rc", ".");
+      ADD_FAILURE() << "accepted #if " << bad;
+    } catch (const rc::CompileError& e) {
+      EXPECT_NE(std::string(e.what()).find("t.rc:1: cannot evaluate #if"), std::string::npos) << e.what();
+    }
   }
 }
 

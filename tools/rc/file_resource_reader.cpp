@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "tools/rc/binary_writer.h"
+#include "tools/rc/file_search.h"
 
 namespace rc {
 namespace {
@@ -25,7 +26,7 @@ FileResourceReader::FileResourceReader(ScriptLexer& lex, AddResource add, uint16
 std::vector<uint8_t> FileResourceReader::FileArg(int at, std::filesystem::path* where) {
   Token f = lex_.Next();
   if (f.kind != Token::String && f.kind != Token::Name) lex_.Fail("expected a file name", f.line);
-  const std::filesystem::path path = lex_.Folder() / f.text;
+  const std::filesystem::path path = FindFile(lex_.Folder(), f.text).value_or(lex_.Folder() / f.text);
   std::vector<uint8_t> data = ReadBinary(path);
   if (data.empty()) lex_.Fail("cannot read " + path.string(), at);
   if (where) *where = path;

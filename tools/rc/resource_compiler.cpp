@@ -141,7 +141,16 @@ std::u16string Utf8ToUtf16(const std::string& s) {
 
 ResourceCompiler::ResourceCompiler() {
   for (const auto& [name, value] : kBuiltinSymbols) symbols_.values[name] = value;
+  // What the platform's compiler defines for the scripts and headers it
+  // reads (headers shield their C code with #ifndef RC_INVOKED).
+  for (const char* name : {"RC_INVOKED", "_WIN32"}) {
+    symbols_.values[name] = 1;
+    symbols_.macros.insert(name);
+    symbols_.bodies[name] = "1";
+  }
 }
+
+void ResourceCompiler::AddIncludeFolder(const std::filesystem::path& folder) { symbols_.includePath.push_back(folder); }
 
 bool ResourceCompiler::Symbol(const std::string& name, int64_t* value) const {
   auto it = symbols_.values.find(name);
@@ -164,13 +173,18 @@ void ResourceCompiler::CompileText(const std::string& text, const std::string& s
 
 void ResourceCompiler::CompileScript(std::string text, const std::string& sourceName,
                                      const std::filesystem::path& folder, int includeDepth) {
-  // An included file is compiled as part of the script: its resources are
+  // An included script is compiled as part of this one: its resources are
   // kept, and anything in it that is not a resource statement is an error
-  // naming its own file and line.
+  // naming its own file and line. Of a C header or source file only the
+  // preprocessor lines count.
   auto include = [this](const std::filesystem::path& path, std::string body, int depth) {
     CompileScript(std::move(body), path.string(), path.parent_path(), depth);
   };
-  ScriptLexer lex(symbols_, sourceName, folder, std::move(text), include, includeDepth);
+  std::string extension = std::filesystem::path(sourceName).extension().string();
+  for (char& ch : extension) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+  const bool header = includeDepth > 0 && (extension == ".h" || extension == ".c" || extension == ".hpp" ||
+                                           extension == ".hh" || extension == ".hxx");
+  ScriptLexer lex(symbols_, sourceName, folder, std::move(text), include, includeDepth, header);
   Statements(lex);
 }
 

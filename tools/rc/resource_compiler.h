@@ -42,6 +42,9 @@ class ResourceCompiler {
  public:
   ResourceCompiler();
 
+  // Where #include <...> (and "..." not found beside its script) looks, in
+  // the order added: the layer's own headers, for <windows.h>.
+  void AddIncludeFolder(const std::filesystem::path& folder);
   // Compiles a script; files it names (icons, headers) are found beside it.
   void CompileFile(const std::filesystem::path& path);
   // Compiles script text; `folder` is where named files are looked up.

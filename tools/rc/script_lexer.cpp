@@ -1,5 +1,7 @@
 #include "tools/rc/script_lexer.h"
 
+#include <iconv.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -7,9 +9,33 @@
 #include <iterator>
 #include <sstream>
 
+#include "tools/rc/condition.h"
+#include "tools/rc/file_search.h"
 #include "tools/rc/resource_compiler.h"
 
 namespace rc {
+namespace {
+
+bool IsShiftJisLead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+
+// Shift-JIS (code page 932) text as UTF-8; false when it is not such text.
+bool ShiftJisToUtf8(const std::string& text, std::string* out) {
+  iconv_t cd = iconv_open("UTF-8", "CP932");
+  if (cd == iconv_t(-1)) return false;
+  std::string result(text.size() * 3 + 4, '\0');
+  char* in = const_cast<char*>(text.data());
+  size_t inLeft = text.size();
+  char* outPtr = result.data();
+  size_t outLeft = result.size();
+  const bool ok = iconv(cd, &in, &inLeft, &outPtr, &outLeft) != size_t(-1) && inLeft == 0;
+  iconv_close(cd);
+  if (!ok) return false;
+  result.resize(result.size() - outLeft);
+  *out = std::move(result);
+  return true;
+}
+
+}  // namespace
 
 std::string Upper(std::string s) {
   for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
@@ -35,13 +61,14 @@ bool SymbolTable::Evaluate(const std::string& text, int64_t* value) {
 }
 
 ScriptLexer::ScriptLexer(SymbolTable& symbols, std::string source, std::filesystem::path folder, std::string text,
-                         IncludeHandler include, int includeDepth)
+                         IncludeHandler include, int includeDepth, bool headerOnly)
     : symbols_(symbols),
       source_(std::move(source)),
       folder_(std::move(folder)),
       text_(std::move(text)),
       include_(std::move(include)),
-      includeDepth_(includeDepth) {
+      includeDepth_(includeDepth),
+      headerOnly_(headerOnly) {
   if (text_.compare(0, 3, "\xEF\xBB\xBF") == 0) text_.erase(0, 3);
 }
 
@@ -53,10 +80,25 @@ void ScriptLexer::Fail(const std::string& what, int at) const {
 // definitions and resources count as if written here; #define of a
 // number; #if, #ifdef and #ifndef blocks; #pragma and the like are ignored.
 void ScriptLexer::Directive() {
-  size_t end = text_.find('\n', pos_);
-  if (end == std::string::npos) end = text_.size();
-  std::string lineText = text_.substr(pos_ + 1, end - pos_ - 1);
-  pos_ = end;
+  // A backslash at the end of a line carries the directive on to the next.
+  std::string lineText;
+  size_t from = pos_ + 1;
+  for (;;) {
+    size_t end = text_.find('\n', from);
+    if (end == std::string::npos) end = text_.size();
+    size_t stop = end;
+    if (stop > from && text_[stop - 1] == '\r') --stop;
+    if (stop > from && text_[stop - 1] == '\\' && end < text_.size()) {
+      lineText += text_.substr(from, stop - 1 - from);
+      lineText += ' ';
+      ++line_;
+      from = end + 1;
+      continue;
+    }
+    lineText += text_.substr(from, end - from);
+    pos_ = end;
+    break;
+  }
   std::istringstream in(lineText);
   std::string word;
   in >> word;
@@ -83,27 +125,55 @@ void ScriptLexer::Directive() {
   }
   if (!Taking()) return;
   if (word == "include") {
-    const size_t a = rest.find_first_of("\"<"), b = rest.find_last_of("\">");
-    if (a == std::string::npos || b == std::string::npos || b <= a) Fail("bad #include");
-    Include(folder_ / rest.substr(a + 1, b - a - 1));
+    const size_t a = rest.find_first_of("\"<");
+    const size_t b = a == std::string::npos ? a : rest.find(rest[a] == '<' ? '>' : '"', a + 1);
+    if (a == std::string::npos || b == std::string::npos) Fail("bad #include");
+    Include(rest.substr(a + 1, b - a - 1), rest[a] == '<');
   } else if (word == "define") {
-    std::istringstream words(rest);
-    std::string name, value;
-    words >> name;
-    std::getline(words, value);
-    int64_t v = 0;
-    // Macros with arguments are not numbers and are passed over; a name
-    // defined as anything else still counts for #ifdef.
-    if (name.empty() || name.find('(') != std::string::npos) return;
+    // The name ends at a space or at the '(' of a macro with arguments.
+    size_t p = rest.find_first_not_of(" \t");
+    if (p == std::string::npos) Fail("#define without a name");
+    size_t q = p;
+    while (q < rest.size() && (std::isalnum(uint8_t(rest[q])) || rest[q] == '_')) ++q;
+    const std::string name = rest.substr(p, q - p);
+    if (name.empty()) Fail("bad #define");
     symbols_.macros.insert(name);
-    if (symbols_.Evaluate(value, &v)) symbols_.values[name] = v;
+    symbols_.values.erase(name);
+    symbols_.bodies.erase(name);
+    // Macros with arguments are not numbers; the name still counts for #ifdef.
+    if (q < rest.size() && rest[q] == '(') return;
+    std::string value = rest.substr(q);
+    const size_t comment = value.find("//");
+    if (comment != std::string::npos) value.resize(comment);
+    symbols_.bodies[name] = value;
+    int64_t v = 0;
+    std::string ignored;
+    if (symbols_.Evaluate(value, &v) || EvaluateCondition(value, symbols_, false, &v, &ignored))
+      symbols_.values[name] = v;
   } else if (word == "undef") {
     std::istringstream words(rest);
     std::string name;
     words >> name;
     symbols_.values.erase(name);
     symbols_.macros.erase(name);
-  } else if (word == "pragma" || word == "line") {
+    symbols_.bodies.erase(name);
+  } else if (word == "pragma") {
+    std::istringstream words(rest);
+    std::string what;
+    words >> what;
+    if (what == "once") symbols_.readOnce.insert(std::filesystem::weakly_canonical(source_));
+    if (what.rfind("code_page", 0) == 0) {
+      const size_t open = rest.find('('), close = rest.find(')');
+      std::string page = open == std::string::npos || close == std::string::npos || close < open
+                             ? std::string()
+                             : rest.substr(open + 1, close - open - 1);
+      page.erase(0, page.find_first_not_of(" \t"));
+      page.erase(page.find_last_not_of(" \t") + 1);
+      if (page == "932") symbols_.codePage = 932;
+      else if (page == "65001" || Upper(page) == "DEFAULT") symbols_.codePage = 65001;
+      else Fail("unsupported code page " + page + " (932 and 65001 are read)");
+    }
+  } else if (word == "line" || word.empty()) {
     // nothing
   } else if (word == "error") {
     Fail("#error" + rest);
@@ -117,34 +187,65 @@ bool ScriptLexer::Holds(const std::string& word, const std::string& rest) {
   std::istringstream words(rest);
   std::string name;
   words >> name;
-  const bool defined = symbols_.values.count(name) || symbols_.macros.count(name);
-  if (word == "ifdef") return defined;
-  if (word == "ifndef") return !defined;
-  // defined(NAME) and defined NAME become 1 or 0 before the expression is read.
-  std::string expr = rest;
-  for (size_t at = expr.find("defined"); at != std::string::npos; at = expr.find("defined", at)) {
-    size_t p = at + 7;
-    while (p < expr.size() && (expr[p] == ' ' || expr[p] == '(')) ++p;
-    size_t q = p;
-    while (q < expr.size() && (std::isalnum(uint8_t(expr[q])) || expr[q] == '_')) ++q;
-    const std::string symbol = expr.substr(p, q - p);
-    while (q < expr.size() && (expr[q] == ' ' || expr[q] == ')')) ++q;
-    expr.replace(at, q - at, symbols_.values.count(symbol) || symbols_.macros.count(symbol) ? "1 " : "0 ");
-  }
+  if (word == "ifdef") return symbols_.IsDefined(name);
+  if (word == "ifndef") return !symbols_.IsDefined(name);
   int64_t v = 0;
-  if (!symbols_.Evaluate(expr, &v)) Fail("cannot evaluate #if" + rest);
+  std::string why;
+  if (!EvaluateCondition(rest, symbols_, true, &v, &why)) Fail("cannot evaluate #if" + rest + ": " + why);
   return v != 0;
 }
 
 // The included file's text goes to the compiler, which compiles it as part
-// of the script.
-void ScriptLexer::Include(const std::filesystem::path& path) {
-  if (includeDepth_ >= 8) Fail("includes nest too deeply at " + path.string());
-  std::ifstream in(path, std::ios::binary);
-  if (!in) Fail("cannot read " + path.string());
+// of the script. A header of the standard library, included by a header, is
+// not on the include path and defines nothing a script could use: it is
+// passed over.
+void ScriptLexer::Include(const std::string& name, bool angled) {
+  const std::optional<std::filesystem::path> found = FindInclude(name, angled, folder_, symbols_.includePath);
+  if (!found) {
+    if (angled && headerOnly_) return;
+    Fail("cannot read " + name + " (not beside " + source_ + " nor on the include path)");
+  }
+  if (symbols_.readOnce.count(std::filesystem::weakly_canonical(*found))) return;
+  if (includeDepth_ >= 16) Fail("includes nest too deeply at " + found->string());
+  std::ifstream in(*found, std::ios::binary);
+  if (!in) Fail("cannot read " + found->string());
   std::string body((std::istreambuf_iterator<char>(in)), {});
   if (!include_) Fail("#include is not read here");
-  include_(path, std::move(body), includeDepth_ + 1);
+  include_(*found, std::move(body), includeDepth_ + 1);
+}
+
+void ScriptLexer::SkipCode() {
+  bool inComment = false;
+  while (pos_ < text_.size()) {
+    if (inComment) {
+      if (text_.compare(pos_, 2, "*/") == 0) {
+        inComment = false;
+        pos_ += 2;
+        continue;
+      }
+      if (text_[pos_] == '\n') ++line_;
+      ++pos_;
+      continue;
+    }
+    if (text_[pos_] == '\n') return;
+    if (text_.compare(pos_, 2, "//") == 0) {
+      while (pos_ < text_.size() && text_[pos_] != '\n') ++pos_;
+      return;
+    }
+    if (text_.compare(pos_, 2, "/*") == 0) {
+      inComment = true;
+      pos_ += 2;
+      continue;
+    }
+    if (text_[pos_] == '"' || text_[pos_] == '\'') {
+      // A literal, so that a quote or comment mark inside it counts for nothing.
+      const char quote = text_[pos_++];
+      while (pos_ < text_.size() && text_[pos_] != quote && text_[pos_] != '\n') pos_ += text_[pos_] == '\\' ? 2 : 1;
+      if (pos_ < text_.size() && text_[pos_] == quote) ++pos_;
+      continue;
+    }
+    ++pos_;
+  }
 }
 
 Token ScriptLexer::Lex() {
@@ -172,6 +273,10 @@ Token ScriptLexer::Lex() {
       Directive();
       continue;
     }
+    if (headerOnly_) {
+      SkipCode();
+      continue;
+    }
     if (!Taking()) {
       while (pos_ < text_.size() && text_[pos_] != '\n') ++pos_;
       continue;
@@ -184,9 +289,16 @@ Token ScriptLexer::Lex() {
   if (c == '"') {
     t.kind = Token::String;
     ++pos_;
+    const bool shiftJis = symbols_.codePage == 932;
     for (;;) {
       if (pos_ >= text_.size() || text_[pos_] == '\n') Fail("unterminated string");
       const char d = text_[pos_++];
+      // A double-byte character's second byte may be a backslash or a quote.
+      if (shiftJis && IsShiftJisLead(static_cast<unsigned char>(d)) && pos_ < text_.size()) {
+        t.text += d;
+        t.text += text_[pos_++];
+        continue;
+      }
       if (d == '"') {
         if (pos_ < text_.size() && text_[pos_] == '"') {
           t.text += '"';
@@ -212,6 +324,11 @@ Token ScriptLexer::Lex() {
         continue;
       }
       t.text += d;
+    }
+    if (shiftJis) {
+      std::string utf8;
+      if (!ShiftJisToUtf8(t.text, &utf8)) Fail("a string that is not Shift-JIS (code page 932)", t.line);
+      t.text = std::move(utf8);
     }
     return t;
   }

@@ -18,10 +18,20 @@ struct Token {
   int line = 0;
 };
 
-// The names a script may use for numbers: built-in constants and #defines.
+// The names a script may use for numbers: built-in constants and #defines;
+// with what the preprocessor keeps from file to file.
 struct SymbolTable {
   std::map<std::string, int64_t> values;
   std::set<std::string> macros;  // every #define'd name, numbers or not
+  std::map<std::string, std::string> bodies;  // the text of each macro without arguments
+  // Where <...> and, after the including file's folder, "..." are looked for.
+  std::vector<std::filesystem::path> includePath;
+  // Files that said #pragma once and were read.
+  std::set<std::filesystem::path> readOnce;
+  // The code page of the text from here on: UTF-8 (65001) unless a
+  // #pragma code_page says otherwise; 932 is Shift-JIS, as the platform's
+  // tools write Japanese scripts.
+  int codePage = 65001;
 
   bool IsDefined(const std::string& name) const;
   // The value of a #define's text (a number, symbol or simple expression).
@@ -35,9 +45,11 @@ class ScriptLexer {
   // Compiles an included file's text as part of the script.
   using IncludeHandler = std::function<void(const std::filesystem::path& path, std::string text, int depth)>;
 
-  // `folder` is where included and named files are looked up.
+  // `folder` is where included and named files are looked up. A header
+  // (`headerOnly`: a .h or .c file) counts only for its preprocessor lines;
+  // its C declarations are passed over.
   ScriptLexer(SymbolTable& symbols, std::string source, std::filesystem::path folder, std::string text,
-              IncludeHandler include = nullptr, int includeDepth = 0);
+              IncludeHandler include = nullptr, int includeDepth = 0, bool headerOnly = false);
 
   // Throws a CompileError naming the script and the line (`at`, or the current one).
   [[noreturn]] void Fail(const std::string& what, int at = 0) const;
@@ -80,7 +92,10 @@ class ScriptLexer {
   bool Taking() const { return conditions_.empty() || conditions_.back().taking; }
   void Directive();
   bool Holds(const std::string& word, const std::string& rest);
-  void Include(const std::filesystem::path& path);
+  void Include(const std::string& name, bool angled);
+  // In a header: passes over the rest of a line that is not a preprocessor
+  // line, and over comments that may hide a '#'.
+  void SkipCode();
   Token Lex();
 
   SymbolTable& symbols_;
@@ -89,6 +104,7 @@ class ScriptLexer {
   std::string text_;
   IncludeHandler include_;
   int includeDepth_ = 0;
+  bool headerOnly_ = false;
   size_t pos_ = 0;
   int line_ = 1;
   Token peeked_;

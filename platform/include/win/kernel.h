@@ -81,6 +81,12 @@ BOOL WINAPI ResetEvent(HANDLE event);
 BOOL WINAPI PulseEvent(HANDLE event);
 HANDLE WINAPI CreateMutexA(LPSECURITY_ATTRIBUTES attributes, BOOL initialOwner, LPCSTR name);
 HANDLE WINAPI OpenMutexA(DWORD access, BOOL inherit, LPCSTR name);
+// Of this layer, not of the platform: each process runs on a desktop of its
+// own, so a program that finds another copy of itself running cannot bring
+// that copy's window forward, and says so instead. TRUE when another process
+// holds the named mutex `name`, with the lock file through which it holds it
+// written to `lockPath` (a C string cut to `size`).
+BOOL WINAPI WgMutexHeldByAnotherProcess(LPCSTR name, LPSTR lockPath, DWORD size);
 BOOL WINAPI ReleaseMutex(HANDLE mutex);
 #define CreateEvent CreateEventA
 #define OpenEvent OpenEventA
@@ -387,6 +393,16 @@ LSTATUS WINAPI RegCloseKey(HKEY key);
 #define RegSetValueEx RegSetValueExA
 
 // ---- Text and the C runtime ---------------------------------------------------
+// Languages, as resource scripts name them in LANGUAGE statements.
+#define LANG_NEUTRAL 0x00
+#define LANG_ENGLISH 0x09
+#define LANG_JAPANESE 0x11
+#define SUBLANG_NEUTRAL 0x00
+#define SUBLANG_DEFAULT 0x01
+#define SUBLANG_SYS_DEFAULT 0x02
+#define SUBLANG_ENGLISH_US 0x01
+#define MAKELANGID(primary, sub) ((WORD(sub) << 10) | WORD(primary))
+
 #define CP_ACP 0
 #define CP_OEMCP 1
 #define CP_UTF8 65001

@@ -523,35 +523,29 @@ typedef struct tagMOUSEHOOKSTRUCT {
 #define HWND_MESSAGE ((HWND)-3)
 #define HWND_DESKTOP ((HWND)0)
 
-// GetWindowLong indexes
-#define GWL_WNDPROC (-4)
+// GetWindowLong indexes. As in the 64-bit platform's headers, the slots that
+// hold pointers have only their GWLP_ names (for GetWindowLongPtrA and
+// SetWindowLongPtrA): code written for 32 bits that stores a pointer through
+// SetWindowLongA then fails to compile instead of silently doing nothing.
 #define GWLP_WNDPROC (-4)
-#define GWL_HINSTANCE (-6)
 #define GWLP_HINSTANCE (-6)
-#define GWL_HWNDPARENT (-8)
 #define GWLP_HWNDPARENT (-8)
 #define GWL_STYLE (-16)
 #define GWL_EXSTYLE (-20)
-#define GWL_USERDATA (-21)
 #define GWLP_USERDATA (-21)
 #define GWL_ID (-12)
 #define GWLP_ID (-12)
 #define DWLP_MSGRESULT 0
-#define DWL_MSGRESULT 0
 
-// GetClassLong indexes
-#define GCL_MENUNAME (-8)
+// GetClassLong indexes; again only the GCLP_ names for pointers.
+#define GCLP_MENUNAME (-8)
 #define GCLP_HBRBACKGROUND (-10)
-#define GCL_HBRBACKGROUND (-10)
 #define GCLP_HCURSOR (-12)
-#define GCL_HCURSOR (-12)
 #define GCLP_HICON (-14)
-#define GCL_HICON (-14)
 #define GCLP_HMODULE (-16)
 #define GCL_CBWNDEXTRA (-18)
 #define GCL_CBCLSEXTRA (-20)
 #define GCLP_WNDPROC (-24)
-#define GCL_WNDPROC (-24)
 #define GCL_STYLE (-26)
 #define GCW_ATOM (-32)
 #define GCLP_HICONSM (-34)

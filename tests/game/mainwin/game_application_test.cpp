@@ -326,7 +326,8 @@ TEST(WargameProgramRun, SmallDesktopIsRefused) {
 }
 
 // The program on an 800 × 600 desktop comes up; a second start while it
-// runs ends at once and shows nothing of its own.
+// runs ends at once, shows nothing of its own and says on standard error
+// that the program already runs and which lock it found.
 TEST(WargameProgramRun, SecondCopyEndsWhileTheFirstRuns) {
   ProgramSandbox sandbox(WG_PROGRAM_DIR);
   CopyProgramInto(sandbox);
@@ -341,7 +342,10 @@ TEST(WargameProgramRun, SecondCopyEndsWhileTheFirstRuns) {
   ASSERT_GT(second.pid, 0);
   EXPECT_EQ(WaitForExit(second.pid, 60000), 0);
   EXPECT_FALSE(std::filesystem::exists(secondPng));
-  EXPECT_EQ(ReadAll(sandbox.Dir() / "second.txt"), "");
+  const std::string said = ReadAll(sandbox.Dir() / "second.txt");
+  EXPECT_NE(said.find("wargame: already running"), std::string::npos) << said;
+  EXPECT_NE(said.find((sandbox.Dir() / "wargame-mutex-VH2005QP_MAINWINDOW_CNAME.lock").string()), std::string::npos)
+      << said;
   kill(first.pid, SIGTERM);
   WaitForExit(first.pid, 10000);
 }

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "support/temp_dir.h"
 #include "tests/platform/controls/control_fixture.h"
 
 using namespace ctltest;
@@ -224,6 +229,65 @@ TEST(ListBox, ItsScrollBarHidesWhileTheItemsFit) {
     SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("one"));
     EXPECT_EQ(barShown(), keep != 0) << keep;
     DestroyWindow(list);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> Texts(HWND lb) {
+  std::vector<std::string> out;
+  const int n = int(SendMessageA(lb, LB_GETCOUNT, 0, 0));
+  for (int i = 0; i < n; ++i) {
+    char text[MAX_PATH] = {};
+    SendMessageA(lb, LB_GETTEXT, WPARAM(i), reinterpret_cast<LPARAM>(text));
+    out.push_back(text);
+  }
+  return out;
+}
+
+// LB_DIR lists the names of a folder that match the mask and the attributes,
+// subfolders in brackets, and answers the index of the last name added.
+TEST(ListBox, DirListsTheMatchingNamesOfAFolder) {
+  wgtest::TempDir dir;
+  dir.Write("a.txt", "a");
+  dir.Write("B.TXT", "b");
+  dir.Write("readme.doc", "r");
+  dir.Write("sub/inner.txt", "i");
+  struct Case {
+    UINT attributes;
+    std::string spec;  // below the folder
+    std::vector<std::string> names;
+  } cases[] = {
+      {DDL_READWRITE, "*.txt", {"a.txt", "B.TXT"}},
+      {DDL_READWRITE, "*.*", {"a.txt", "B.TXT", "readme.doc"}},
+      {DDL_READWRITE, "", {"a.txt", "B.TXT", "readme.doc"}},  // the folder alone: all of it
+      {DDL_DIRECTORY, "*.doc", {"[..]", "[sub]", "readme.doc"}},
+      {DDL_DIRECTORY | DDL_EXCLUSIVE, "*.*", {"[..]", "[sub]"}},
+      {DDL_ARCHIVE | DDL_EXCLUSIVE, "*.txt", {"a.txt", "B.TXT"}},
+      {DDL_READWRITE, "*.none", {}},
+      {DDL_READWRITE, "missing/*.*", {}},
+  };
+  Parent p;
+  MakeParent(&p);
+  for (const Case& c : cases) {
+    HWND lb = Control("ListBox", "", LBS_SORT | LBS_HASSTRINGS | WS_VSCROLL, RECT{10, 10, 160, 200}, p.hwnd, 3);
+    const std::string spec = c.spec.empty() ? dir.path() : dir / c.spec;
+    const LRESULT last = SendMessageA(lb, LB_DIR, c.attributes, reinterpret_cast<LPARAM>(spec.c_str()));
+    const std::vector<std::string> names = Texts(lb);
+    std::vector<std::string> sorted = names, expected = c.names;
+    std::sort(sorted.begin(), sorted.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(sorted, expected) << c.spec << " " << c.attributes;
+    if (c.names.empty()) {
+      EXPECT_EQ(last, LB_ERR) << c.spec;
+    } else {
+      // The last name added sits at the index answered.
+      ASSERT_GE(last, 0) << c.spec;
+      ASSERT_LT(size_t(last), names.size());
+    }
+    DestroyWindow(lb);
   }
 }
 

@@ -6,16 +6,20 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 
 #include "platform/kernel/codepage.h"
+#include "support/dialog_template_builder.h"
 #include "support/temp_dir.h"
 #include "testing.h"
 #include "win/dlgs.h"
 #include "windows.h"
 
 namespace {
+
+using wgtest::DialogTemplateBuilder;
 
 std::string ShotPath(const char* name) {
   const std::string dir = std::string(WG_BINARY_DIR) + "/shots";
@@ -123,6 +127,70 @@ TEST_F(DrawnDialogs, ATaskModalBoxWithoutOwnerDisablesTheThreadsWindows) {
   person.join();
   EXPECT_EQ(enabledDuring.load(), 0);
   EXPECT_TRUE(IsWindowEnabled(owner));
+}
+
+// When a modal window ends, its owner is enabled, active again and has the
+// keyboard: a key pressed next reaches it without a click. The same for a
+// dialog and for message boxes with an owner or task-modal without one, and
+// for a dialog that a worker thread opened over the main thread's window.
+TEST_F(DrawnDialogs, TheOwnerIsActiveAndHasTheKeyboardWhenAModalWindowEnds) {
+  static std::atomic<int> keysAtOwner{0};
+  static WNDPROC original = nullptr;
+  original = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(owner, GWLP_WNDPROC));
+  SetWindowLongPtrA(owner, GWLP_WNDPROC,
+                    reinterpret_cast<LONG_PTR>(+[](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+                      if (m == WM_KEYDOWN && w == VK_F5) ++keysAtOwner;
+                      return CallWindowProcA(original, h, m, w, l);
+                    }));
+  DialogTemplateBuilder dialog(WS_POPUP | WS_CAPTION | DS_MODALFRAME, 10, 10, 120, 50, "設定");
+  dialog.Item("Button", "OK", IDOK, WS_TABSTOP | BS_DEFPUSHBUTTON, 10, 20, 40, 14);
+  auto proc = [](HWND d, UINT m, WPARAM w, LPARAM) -> INT_PTR {
+    if (m == WM_COMMAND && LOWORD(w) == IDOK) EndDialog(d, IDOK);
+    return m == WM_INITDIALOG;
+  };
+  struct Case {
+    const char* how;
+    const char* title;
+    std::function<void()> open;
+  };
+  const Case cases[] = {
+      {"a dialog", "設定", [&] { DialogBoxIndirectParamA(nullptr, dialog.Get(), owner, proc, 0); }},
+      {"a message box", "確認", [&] { MessageBoxA(owner, "よろしいですか？", "確認", MB_OK); }},
+      {"a task-modal box", "報告", [&] { MessageBoxA(nullptr, "保存しました。", "報告", MB_OK | MB_TASKMODAL); }},
+      {"a dialog of a worker thread", "設定",
+       [&] {
+         std::atomic<bool> done{false};
+         std::thread worker([&] {
+           DialogBoxIndirectParamA(nullptr, dialog.Get(), owner, proc, 0);
+           done = true;
+         });
+         while (!done) {
+           plat::testing::PumpMessages();
+           std::this_thread::sleep_for(std::chrono::milliseconds(1));
+         }
+         worker.join();
+       }},
+  };
+  for (const Case& c : cases) {
+    SetForegroundWindow(owner);
+    SetFocus(owner);
+    plat::testing::PumpMessages();
+    std::thread person([&] {
+      if (WaitForDialog(c.title)) Press(VK_RETURN);
+    });
+    c.open();
+    person.join();
+    plat::testing::PumpMessages();
+    EXPECT_TRUE(IsWindowEnabled(owner)) << c.how;
+    EXPECT_EQ(GetActiveWindow(), owner) << c.how;
+    EXPECT_EQ(GetForegroundWindow(), owner) << c.how;
+    EXPECT_EQ(GetFocus(), owner) << c.how;
+    keysAtOwner = 0;
+    Press(VK_F5);
+    plat::testing::PumpMessages();
+    EXPECT_EQ(keysAtOwner.load(), 1) << c.how << ": the key went elsewhere";
+  }
+  SetWindowLongPtrA(owner, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
 }
 
 TEST_F(DrawnDialogs, TheOpenDialogListsTheFolderAndTakesATypedName) {

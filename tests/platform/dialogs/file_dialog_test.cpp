@@ -92,12 +92,20 @@ TEST_F(FileDialogs, ChecksOfTheFlagsRefuseAnAnswerAndTheNextOneIsTried) {
       {false, OFN_CREATEPROMPT | OFN_FILEMUSTEXIST, {IDYES}, "new.k5s", "a.k5s", "new.k5s", 1},
       // Without the prompt an existing file is taken at once.
       {true, 0, {}, "a.k5s", "b.k5s", "a.k5s", 0},
+      // A name that cannot be a file's is refused with a message.
+      {true, 0, {}, "a<b.k5s", "b.k5s", "b.k5s", 1},
+      {false, OFN_FILEMUSTEXIST, {}, "a|b.k5s", "a.k5s", "a.k5s", 1},
+      {true, 0, {}, "s*b/x.k5s", "x.k5s", "x.k5s", 1},
+      // A mask with a folder goes there and lists what matches.
+      {false, OFN_FILEMUSTEXIST, {}, "sub/*.k5s", "c.k5s", "sub/c.k5s", 0},
+      {false, OFN_FILEMUSTEXIST, {}, "nowhere/*.k5s", "a.k5s", "a.k5s", 1},
   };
   for (const Case& c : cases) {
     plat::testing::ClearMessageBoxCalls();
     for (int a : c.boxAnswers) plat::testing::PushMessageBoxAnswer(a);
     plat::testing::PushFileDialogAnswer(c.first);
     plat::testing::PushFileDialogAnswer(c.second);
+    file[0] = 0;  // the last case's file would choose the folder to start in
     OPENFILENAMEA o = Ofn(OFN_EXPLORER | c.flags);
     testing::internal::CaptureStderr();
     const BOOL ok = c.save ? GetSaveFileNameA(&o) : GetOpenFileNameA(&o);
@@ -105,7 +113,7 @@ TEST_F(FileDialogs, ChecksOfTheFlagsRefuseAnAnswerAndTheNextOneIsTried) {
     EXPECT_TRUE(ok) << c.first;
     EXPECT_EQ(std::string(file), dir / c.chosen) << c.first;
     const auto boxes = plat::testing::MessageBoxCalls();
-    EXPECT_EQ(boxes.size(), c.boxes) << c.first;
+    EXPECT_EQ(boxes.size(), c.boxes) << c.first << ": " << (boxes.empty() ? "" : boxes.back().text);
     if (!boxes.empty()) {
       EXPECT_EQ(boxes[0].caption, c.save ? "名前を付けて保存" : "ファイルを開く");
     }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "gdi_fixture.h"
 
@@ -207,6 +209,36 @@ TEST(Bitmaps, StretchDIBitsAndSetDIBitsToDeviceReadBottomUpRows) {
   EXPECT_EQ(px.Row(0)[1], 0xFFFFFFu);
   EXPECT_EQ(px.Row(1)[0], 0x0000FFu);
   DeleteObject(ddb);
+}
+
+// A picture drawn band by band, as programs that read a file a few rows at a
+// time do: the scan lines are counted from the picture's bottom whichever
+// way the rows are stored, so both orders give the same picture.
+TEST(Bitmaps, SetDIBitsToDeviceBandsCountScansFromTheBottom) {
+  constexpr int kW = 2, kH = 6;
+  // Picture row r (from the top) is grey 40 * r; 32-bit pixels, no padding.
+  auto pixel = [](int row) { return uint32_t(40 * row) * 0x010101u; };
+  for (const bool topDown : {false, true}) {
+    for (const int bandLines : {1, 2, 4}) {
+      BITMAPINFOHEADER h{sizeof(BITMAPINFOHEADER), kW, topDown ? -kH : kH, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+      MemDC d = MemDC::Color(kW, kH);
+      for (int scan = 0; scan < kH; scan += bandLines) {
+        const int lines = std::min(bandLines, kH - scan);
+        // The band's rows in the order the DIB stores them.
+        std::vector<uint32_t> band;
+        for (int i = 0; i < lines; ++i) {
+          const int fromBottom = topDown ? scan + lines - 1 - i : scan + i;
+          band.insert(band.end(), kW, pixel(kH - 1 - fromBottom));
+        }
+        EXPECT_EQ(SetDIBitsToDevice(d.dc, 0, 0, kW, kH, 0, 0, UINT(scan), UINT(lines), band.data(),
+                                    reinterpret_cast<BITMAPINFO*>(&h), DIB_RGB_COLORS),
+                  lines);
+      }
+      for (int row = 0; row < kH; ++row)
+        EXPECT_EQ(d.At(1, row), RGB(40 * row, 40 * row, 40 * row))
+            << (topDown ? "top-down" : "bottom-up") << ", bands of " << bandLines << ", row " << row;
+    }
+  }
 }
 
 // The battle film's buffers: 16-bit RGB555 bottom-up sections with a font,

@@ -242,6 +242,86 @@ TEST_F(MenuLoopTest, ClickingTheBarOpensItsPopupAndAnItemRunsItsCommand) {
   EXPECT_EQ(LOWORD(Of(WM_INITMENUPOPUP).at(0).lParam), 1);
 }
 
+// A bar holding a popup (0), a command item (1) and a greyed command item (2).
+HMENU BarWithCommandItems() {
+  HMENU file = CreatePopupMenu();
+  AppendMenuA(file, MF_STRING, 801, "開く(&O)");
+  HMENU bar = CreateMenu();
+  AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), "ファイル(&F)");
+  AppendMenuA(bar, MF_STRING, 802, "実行(&R)");
+  AppendMenuA(bar, MF_STRING | MF_GRAYED, 803, "停止(&S)");
+  return bar;
+}
+
+TEST_F(MenuLoopTest, CommandItemsOnTheBarRunByClickMnemonicAndEnter) {
+  struct Case {
+    const char* how;
+    std::function<void(MenuLoopTest*, HWND, HMENU)> act;
+    UINT command;
+  };
+  const Case cases[] = {
+      {"click", [](MenuLoopTest* t, HWND w, HMENU bar) { t->ClickItem(w, bar, 1); }, 802},
+      {"Alt with the mnemonic",
+       [](MenuLoopTest*, HWND, HMENU) {
+         KeyDown(VK_MENU);
+         KeyPress('R');
+         KeyUp(VK_MENU);
+       },
+       802},
+      {"Alt, then the mnemonic",
+       [](MenuLoopTest* t, HWND, HMENU) {
+         t->Script([](HWND) { KeyPress('R'); });
+         KeyPress(VK_MENU);
+       },
+       802},
+      {"Alt, Right, Enter",
+       [](MenuLoopTest* t, HWND, HMENU) {
+         t->Script([](HWND) { KeyPress(VK_RIGHT); });
+         t->Script([](HWND) { KeyPress(VK_RETURN); });
+         KeyPress(VK_MENU);
+       },
+       802},
+      {"pressed on the popup's title, let go over the command",
+       [](MenuLoopTest* t, HWND w, HMENU bar) {
+         RECT from{}, to{};
+         ASSERT_TRUE(GetMenuItemRect(w, bar, 0, &from));
+         ASSERT_TRUE(GetMenuItemRect(w, bar, 1, &to));
+         t->Script([to](HWND) {
+           plat::testing::MouseMove((to.left + to.right) / 2, (to.top + to.bottom) / 2);
+           plat::testing::MouseUp((to.left + to.right) / 2, (to.top + to.bottom) / 2);
+         });
+         plat::testing::MouseDown((from.left + from.right) / 2, (from.top + from.bottom) / 2);
+       },
+       802},
+      {"a greyed command does nothing",
+       [](MenuLoopTest* t, HWND w, HMENU bar) {
+         t->Script([](HWND) { KeyPress(VK_ESCAPE); });
+         t->ClickItem(w, bar, 2);
+       },
+       0},
+  };
+  for (const Case& c : cases) {
+    HMENU bar = BarWithCommandItems();
+    HWND w = MakeWindow("bar", RECT{20, 20, 500, 300}, bar);
+    Focus(w);
+    c.act(this, w, bar);
+    plat::testing::PumpMessages();
+    const auto commands = Of(WM_COMMAND);
+    if (c.command) {
+      ASSERT_EQ(commands.size(), 1u) << c.how;
+      EXPECT_EQ(commands[0].wParam, MAKEWPARAM(c.command, 0)) << c.how;
+      EXPECT_EQ(commands[0].lParam, 0) << c.how;
+    } else {
+      EXPECT_TRUE(commands.empty()) << c.how;
+    }
+    EXPECT_EQ(Of(WM_EXITMENULOOP).size(), 1u) << c.how;
+    EXPECT_EQ(Of(WM_INITMENUPOPUP).size(), c.command == 802 && std::string(c.how).starts_with("pressed") ? 1u : 0u)
+        << c.how << ": only the popup pressed on opens";
+    DestroyWindow(w);
+    seen_.clear();
+  }
+}
+
 TEST_F(MenuLoopTest, OwnerDrawnItemsAreMeasuredAndDrawnByTheOwnerWithTheirData) {
   HWND owner = MakeWindow("owner", RECT{0, 0, 400, 300});
   Focus(owner);

@@ -43,6 +43,18 @@ TEST(Resources, BothProgramsTablesAreLinkedAndFoundByTypeAndId) {
   EXPECT_EQ(LoadMenuA(Game(), MAKEINTRESOURCEA(999)), nullptr);
 }
 
+// Everything linked into a program belongs to its module: the program's
+// own instance (and a null one) reaches both tables linked into this test
+// program, which is named like neither; a table's own handle reaches only it.
+TEST(Resources, TheProgramsInstanceReachesEveryLinkedTable) {
+  for (HINSTANCE program : {HINSTANCE(nullptr), reinterpret_cast<HINSTANCE>(GetModuleHandleA(nullptr))}) {
+    EXPECT_NE(FindResourceA(program, MAKEINTRESOURCEA(102), RT_MENU), nullptr);  // the game's
+    EXPECT_NE(FindResourceA(program, "#101", RT_MENU), nullptr);                 // the viewer's
+    EXPECT_NE(LoadMenuA(program, MAKEINTRESOURCEA(102)), nullptr);
+  }
+  EXPECT_EQ(FindResourceA(Viewer(), MAKEINTRESOURCEA(102), RT_MENU), nullptr);
+}
+
 TEST(Resources, TheNormalModeMenuHasTheSevenMenusWithTheirItems) {
   HMENU bar = LoadMenuA(Game(), MAKEINTRESOURCEA(102));
   ASSERT_NE(bar, nullptr);

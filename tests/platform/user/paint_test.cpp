@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <future>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/platform/user/window_fixture.h"
 
@@ -230,6 +232,71 @@ TEST(Paint, InvalidateRgnAndEraseBackground) {
   EXPECT_EQ(Pixel(after, 50, 50), Pixel(before, 50, 50));
   DeleteObject(rgn);
   DeleteObject(second);
+}
+
+// Showing a window erases it and the children shown with it at once, so a
+// parent that draws into a child through GetDC in its own WM_PAINT keeps
+// what it drew: the child's BeginPaint has nothing left to erase. A window
+// that leaves the erase undone hears of it through fErase.
+TEST(Paint, ShowingAWindowErasesItBeforeAnyPaint) {
+  std::vector<std::string> order;
+  HWND child = nullptr;
+  BOOL childErase = TRUE;
+  HWND parent = Make(
+      [&](HWND hwnd, UINT msg, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (msg == WM_ERASEBKGND) order.push_back("parent erase");
+        if (msg != WM_PAINT) return std::nullopt;
+        order.push_back("parent paint");
+        PAINTSTRUCT ps;
+        BeginPaint(hwnd, &ps);
+        EndPaint(hwnd, &ps);
+        HDC dc = GetDC(child);
+        RECT r{0, 0, 60, 60};
+        HBRUSH b = CreateSolidBrush(kRed);
+        FillRect(dc, &r, b);
+        DeleteObject(b);
+        ReleaseDC(child, dc);
+        return 0;
+      },
+      WS_POPUP, RECT{0, 0, 200, 200});
+  child = Make(
+      [&](HWND hwnd, UINT msg, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (msg == WM_ERASEBKGND) order.push_back("child erase");
+        if (msg != WM_PAINT) return std::nullopt;
+        order.push_back("child paint");
+        PAINTSTRUCT ps;
+        BeginPaint(hwnd, &ps);
+        childErase = ps.fErase;
+        EndPaint(hwnd, &ps);
+        return 0;
+      },
+      WS_CHILD | WS_VISIBLE, RECT{20, 20, 80, 80}, parent);
+  ShowWindow(parent, SW_SHOW);
+  // The erase came with the showing, before any paint.
+  EXPECT_EQ(order, (std::vector<std::string>{"parent erase", "child erase"}));
+  UpdateWindow(parent);
+  plat::testing::PumpMessages();
+  EXPECT_EQ(order, (std::vector<std::string>{"parent erase", "child erase", "parent paint", "child paint"}));
+  EXPECT_FALSE(childErase);
+  EXPECT_EQ(Pixel(plat::testing::DesktopPixels(), 50, 50), kRedPixel) << "the child's paint erased the parent's drawing";
+  DestroyWindow(parent);
+
+  // A class without a brush erases nothing: BeginPaint says so.
+  static bool s_registered = false;
+  if (!s_registered) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.lpszClassName = "WgNoBrush";
+    RegisterClassA(&wc);
+    s_registered = true;
+  }
+  HWND bare = CreateWindowExA(0, "WgNoBrush", "", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
+  ShowWindow(bare, SW_SHOW);
+  PAINTSTRUCT ps;
+  BeginPaint(bare, &ps);
+  EXPECT_TRUE(ps.fErase);
+  EndPaint(bare, &ps);
+  DestroyWindow(bare);
 }
 
 // GetWindowDC draws at window coordinates, over the frame.

@@ -43,6 +43,47 @@ TEST(WindowClasses, RegisteredOnceAndFoundAgain) {
   EXPECT_FALSE(CreateWindowExA(0, "NoSuchClass", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr));
 }
 
+// The pointer-sized window slots: subclassing through SetWindowLongPtrA and
+// the GWLP_ names works; the 32-bit calls refuse what cannot fit, and the
+// 32-bit names of those slots do not exist, so code relying on them fails to
+// compile rather than silently doing nothing.
+#if defined(GWL_WNDPROC) || defined(GWL_HINSTANCE) || defined(GWL_HWNDPARENT) || defined(GWL_USERDATA) || \
+    defined(DWL_MSGRESULT) || defined(GCL_WNDPROC) || defined(GCL_HBRBACKGROUND) || defined(GCL_MENUNAME)
+constexpr bool kThirtyTwoBitPointerSlotNames = true;
+#else
+constexpr bool kThirtyTwoBitPointerSlotNames = false;
+#endif
+
+WNDPROC g_original = nullptr;
+int g_subclassed = 0;
+LRESULT CALLBACK Subclass(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_APP) ++g_subclassed;
+  return CallWindowProcA(g_original, h, m, w, l);
+}
+
+TEST(WindowLongs, PointerSlotsWorkThroughTheirPointerNamesOnly) {
+  EXPECT_FALSE(kThirtyTwoBitPointerSlotNames);
+  RegisterClasses();
+  HWND w = CreateWindowExA(0, "TestWindow", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(w);
+  g_original = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(w, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Subclass)));
+  ASSERT_NE(g_original, nullptr);
+  EXPECT_EQ(GetWindowLongPtrA(w, GWLP_WNDPROC), reinterpret_cast<LONG_PTR>(&Subclass));
+  SendMessageA(w, WM_APP, 0, 0);
+  EXPECT_EQ(g_subclassed, 1);
+  // The 32-bit calls on a pointer slot: refused, and the slot is unchanged.
+  for (const int index : {GWLP_WNDPROC, GWLP_HINSTANCE, GWLP_HWNDPARENT}) {
+    SetLastError(0);
+    EXPECT_EQ(SetWindowLongA(w, index, 1234), 0) << index;
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_INDEX)) << index;
+  }
+  EXPECT_EQ(GetWindowLongPtrA(w, GWLP_WNDPROC), reinterpret_cast<LONG_PTR>(&Subclass));
+  const LONG_PTR data = LONG_PTR(0x123456789A);
+  SetWindowLongPtrA(w, GWLP_USERDATA, data);
+  EXPECT_EQ(GetWindowLongPtrA(w, GWLP_USERDATA), data);
+  DestroyWindow(w);
+}
+
 TEST(WindowPos, ChangingMayAdjustAndChangedReportsTheResult) {
   std::vector<WINDOWPOS> changed;
   HWND w = Make(
