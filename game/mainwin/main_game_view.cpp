@@ -1,6 +1,8 @@
 #include "game/mainwin/main_game_view.h"
 
 #include "classlib/sound_manager.h"
+#include "game/liveclash/live_clash_dialog.h"
+#include "game/liveclash/live_clash_easy_window.h"
 #include "game/mainwin/main_window.h"
 #include "game/mainwin/main_window_messages.h"
 #include "game/mainwin/map_window.h"
@@ -120,6 +122,14 @@ void NRXCMainGameView::RedrawCell(int col, int row) {
 }
 
 void NRXCMainGameView::SetBattleDoneFlag(int* flag) { main_.battleDoneFlag.store(flag); }
+
+void NRXCMainGameView::RunBattleFilm(const LiveClashCombatantDesc* descriptors) {
+  if (Exists(main_.GetHandle())) NRXCLiveClashDialog::Run(&main_, descriptors);
+}
+
+void NRXCMainGameView::RunSimpleResult(const NRXCCombatPair& pair) {
+  if (Exists(main_.GetHandle())) NRXCLiveClashEasyWindow::Run(&main_, pair);
+}
 
 void NRXCMainGameView::ResetMapView() { main_.ResetMapView(); }
 void NRXCMainGameView::RequestBgm(int track, int loop) { main_.RequestBgm(track, loop); }

@@ -51,6 +51,9 @@ class NRXCMainGameView : public NRXCGameView {
   void AnimateExplosion(int col, int row) override;
   void RedrawCell(int col, int row) override;
   void SetBattleDoneFlag(int* flag) override;
+  // Modal on the calling thread, over the main window.
+  void RunBattleFilm(const LiveClashCombatantDesc* descriptors) override;
+  void RunSimpleResult(const NRXCCombatPair& pair) override;
 
   void ResetMapView() override;
   void RequestBgm(int track, int loop) override;
