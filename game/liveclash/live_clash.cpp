@@ -37,6 +37,9 @@ LRESULT CALLBACK FilmProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     case kMsgBattleWindowClose:
       ShowWindow(window, SW_HIDE);
       return 0;
+    case kMsgBattleWindowRewind:
+      if (window == g_film.windows[0]) SetTimer(window, kShowTimer, kLiveClashShowMs, nullptr);
+      return 0;
     case WM_PAINT: {
       PAINTSTRUCT ps;
       HDC dc = BeginPaint(window, &ps);
@@ -88,12 +91,14 @@ void LiveClashInit(HINSTANCE instance, HWND mainWindow) {
 bool LiveClashStart(const void*, int) {
   if (!g_film.windows[0]) return false;
   g_film.showing = true;
+  // The host dialog may start the show from another thread than the one
+  // that owns the windows.
   for (HWND w : g_film.windows)
     if (w) {
+      SendMessageA(w, kMsgBattleWindowRewind, 0, 0);
       ShowWindow(w, SW_SHOWNOACTIVATE);
-      UpdateWindow(w);
+      InvalidateRect(w, nullptr, TRUE);
     }
-  SetTimer(g_film.windows[0], kShowTimer, kLiveClashShowMs, nullptr);
   return true;
 }
 

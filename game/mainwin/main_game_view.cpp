@@ -2,6 +2,8 @@
 
 #include "classlib/app.h"
 #include "classlib/sound_manager.h"
+#include "game/liveclash/live_clash_dialog.h"
+#include "game/liveclash/live_clash_easy_window.h"
 #include "game/mainwin/main_window.h"
 #include "game/mainwin/main_window_messages.h"
 #include "game/mainwin/map_window.h"
@@ -123,6 +125,14 @@ void NRXCMainGameView::RedrawCell(int col, int row) {
 }
 
 void NRXCMainGameView::SetBattleDoneFlag(int* flag) { main_.battleDoneFlag.store(flag); }
+
+void NRXCMainGameView::RunBattleFilm(const LiveClashCombatantDesc* descriptors) {
+  if (Exists(main_.GetHandle())) NRXCLiveClashDialog::Run(&main_, descriptors);
+}
+
+void NRXCMainGameView::RunSimpleResult(const NRXCCombatPair& pair) {
+  if (Exists(main_.GetHandle())) NRXCLiveClashEasyWindow::Run(&main_, pair);
+}
 
 void NRXCMainGameView::ShowCapturePopup(const NRXCBuilding& live, const NRXCBuilding& before) {
   NRXCGame* game = dynamic_cast<NRXCGame*>(theApp.dataObject);

@@ -51,6 +51,9 @@ class NRXCMainGameView : public NRXCGameView {
   void AnimateExplosion(int col, int row) override;
   void RedrawCell(int col, int row) override;
   void SetBattleDoneFlag(int* flag) override;
+  // Modal on the calling thread, over the main window.
+  void RunBattleFilm(const LiveClashCombatantDesc* descriptors) override;
+  void RunSimpleResult(const NRXCCombatPair& pair) override;
   // Modal over the main window, on the calling thread.
   void ShowCapturePopup(const NRXCBuilding& live, const NRXCBuilding& before) override;
 

@@ -315,9 +315,9 @@ int NRXCMainWindow::OnMessage(ktCMessage* msg) {
               if (HWND film = LiveClashWindow(i)) ShowWindow(film, SW_HIDE);
           }
         } else if (command == SC_CLOSE) {
-          handled = battleDoneFlag.load() ? 1 : 0;
+          handled = battleDoneFlag.load() || battleHostDialog.load() ? 1 : 0;
         } else if (command == SC_MINIMIZE) {
-          if (battleDoneFlag.load()) {
+          if (battleDoneFlag.load() || battleHostDialog.load()) {
             for (int i = 0; i < 2; ++i)
               if (HWND film = LiveClashWindow(i)) ShowWindow(film, SW_HIDE);
             MarkBattleShowDone();

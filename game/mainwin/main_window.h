@@ -87,7 +87,8 @@ class NRXCMainWindow : public ktCFrameWindow {
   // Handles request `message`; false for a number that is no request of
   // the main window.
   bool HandleRequest(UINT message, WPARAM wParam, LPARAM lParam);
-  // WM_USER+3 and minimising during a show: the phase thread's flag reads 1.
+  // WM_USER+3 and minimising during a show: the phase thread's flag reads 1
+  // and the host dialog closes.
   void MarkBattleShowDone();
   void StartBattleShow(WPARAM descriptors, bool sound);
   void AskProduction(ktCEvent* event);
@@ -294,6 +295,9 @@ class NRXCMainWindow : public ktCFrameWindow {
   NRXCMainMenuWindow* mainMenuWindow = nullptr;
   // Set by the phase thread (any thread), cleared here.
   std::atomic<int*> battleDoneFlag{nullptr};
+  // The battle film's modal host dialog while it waits for the film's end;
+  // set by the dialog on the thread that runs it, closed and cleared here.
+  std::atomic<HWND> battleHostDialog{nullptr};
   HMENU searchLayerPopup = nullptr;
   HMENU troopLayerPopup = nullptr;
   HMENU analysisMapPopup = nullptr;

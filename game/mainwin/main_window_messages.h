@@ -91,8 +91,10 @@ inline constexpr UINT kMsgToggleBorder = WM_USER + 198;
 inline constexpr UINT kMsgToggleSupplyLine = WM_USER + 199;
 inline constexpr UINT kMsgResumeScenarioEntry = WM_USER + 204;       // from the title window
 
-// To the battle film's two windows: close.
+// To the battle film's two windows: close, and start the show's clock
+// (sent, so that each window starts it on its own thread).
 inline constexpr UINT kMsgBattleWindowClose = WM_USER + 1;
+inline constexpr UINT kMsgBattleWindowRewind = WM_USER + 2;
 
 // To the think-progress window.
 inline constexpr UINT kMsgThinkResume = WM_USER + 106;

@@ -199,6 +199,7 @@ bool NRXCMainWindow::HandleRequest(UINT message, WPARAM wParam, LPARAM lParam) {
 
 void NRXCMainWindow::MarkBattleShowDone() {
   if (int* flag = battleDoneFlag.exchange(nullptr)) std::atomic_ref<int>(*flag).store(1);
+  if (HWND host = battleHostDialog.exchange(nullptr)) PostMessageA(host, WM_CLOSE, 0, 0);
   SetCloseEnabled(true);
 }
 

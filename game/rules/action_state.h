@@ -8,7 +8,7 @@
 #include <mutex>
 #include <vector>
 
-#include "game/liveclash/live_clash_side.h"
+#include "game/liveclash/live_clash_combatant_desc.h"
 #include "game/rules/combat_pair.h"
 #include "game/rules/phase_waits.h"
 #include "game/state/map/hex.h"
@@ -79,13 +79,14 @@ struct NRXCActionState {
   uint8_t criticalHit[2] = {};
   int destroyedActingBy = -1;
   uint8_t lastAttackSide = 0xFF;
+  // The two combatants of the battle film and the names they point at:
+  // posted by address to the main window, so they live with the game.
+  LiveClashCombatantDesc battleSides[2];
+  LiveClashCombatantNames battleNames[2];
   // Set by the main window when the battle film started from the phase
   // thread has ended; lives with the game so that a late answer after a
-  // stop writes nowhere freed.
-  // The two side records of the battle film started from the phase thread:
-  // posted by address, so they live with the game.
-  NRXCLiveClashSide battleSides[2];
-  // Read through std::atomic_ref: the main window is handed its address.
+  // stop writes nowhere freed. Read through std::atomic_ref: the main
+  // window is handed its address.
   alignas(4) int battleDone = 0;
 
   // Deliveries of each troop table 0-8 during the current command.

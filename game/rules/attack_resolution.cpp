@@ -74,32 +74,51 @@ void SetUnitsRaw(NRXCTroop& t, const int16_t* s) {
   for (int j = 0; j < 10; ++j) t.units[j] = static_cast<uint8_t>(std::clamp<int>(s[j], 0, 255));
 }
 
-void FillSide(NRXCGame& game, const NRXCCombatPair& pair, int i, int sourceEntry, int side, int hits,
-              uint8_t firstStrike, NRXCLiveClashSide& out) {
-  out = NRXCLiveClashSide{};
+// A fixed name field as a NUL-terminated text.
+template <size_t N, size_t M>
+const char* CopyName(char (&to)[N], const char (&from)[M]) {
+  static_assert(N > M);
+  std::memcpy(to, from, M);
+  to[M] = 0;
+  return to;
+}
+
+void FillCombatant(NRXCGame& game, const NRXCCombatPair& pair, int i, int sourceEntry, int side, int hits,
+                   uint8_t counterAfter, LiveClashCombatantDesc& out, LiveClashCombatantNames& names) {
+  out = LiveClashCombatantDesc{};
+  names = LiveClashCombatantNames{};
   const NRXCCombatPair::Entry& e = pair.entry[sourceEntry];
   out.side = side;
   const NRXCTroop* t = pair.IsTroop(sourceEntry) ? game.GetTroop(e.table, e.index) : nullptr;
   const NRXCWeapon* w = t ? game.WeaponById(t->weaponId) : nullptr;
   if (w) {
-    out.picture = w->IconIndex(game, 1);
+    out.iconIndex = w->IconIndex(game, 1);
     out.weaponId = t->weaponId;
     out.layer = w->layer;
-    std::strncpy(out.weaponName, w->name, sizeof out.weaponName - 1);
-    std::strncpy(out.troopName, t->name, sizeof out.troopName - 1);
-    if (const char* type = WeaponTypeName(w->weaponType)) std::strncpy(out.typeName, type, sizeof out.typeName - 1);
-    if (NRXCLiveClashUnitData* data = game.GetUnitData()) out.unit = data->Find(t->weaponId);
+    out.weaponName = CopyName(names.weapon, w->name);
+    out.troopName = CopyName(names.troop, t->name);
+    if (const char* type = WeaponTypeName(w->weaponType)) {
+      std::strncpy(names.type, type, sizeof names.type - 1);
+      out.typeName = names.type;
+    }
+    if (NRXCLiveClashUnitData* data = game.GetUnitData()) out.unitRecord = data->Find(t->weaponId);
   }
-  out.slot = e.slot;
-  if (w && e.slot >= 0 && e.slot < kWeaponSlotCount) out.armament = w->slots[e.slot];
+  out.armamentSlot = e.slot >= 0 && e.slot < kWeaponSlotCount ? e.slot : -1;
+  if (w && out.armamentSlot >= 0) {
+    out.armamentName = CopyName(names.armament, w->slots[out.armamentSlot].name);
+    if (!names.armament[0])
+      if (const NRXCArmament* arm = w->SlotArmament(game, out.armamentSlot))
+        out.armamentName = CopyName(names.armament, arm->name);
+  }
   out.terrain = game.IsOnMap(e.col, e.row) ? game.EffectiveTerrain(e.col, e.row) : 0;
-  out.unitsBefore = pair.CountUnitsBefore(sourceEntry);
+  // The film stages at least one figure for every combatant it shows.
+  out.unitsBefore = std::max(1, pair.CountUnitsBefore(sourceEntry));
   out.unitsAfter = pair.CountUnitsAfter(sourceEntry);
   out.strengthBefore = pair.StrengthBefore(sourceEntry);
   out.strengthAfter = pair.StrengthAfter(sourceEntry);
   out.critical = game.Action().criticalHit[i];
   out.hits = hits;
-  out.firstStrike = firstStrike;
+  out.counterAfter = counterAfter;
   out.night = game.IsNightTurn() ? 1 : 0;
 }
 
@@ -390,12 +409,14 @@ void NRXCGame::ResolveAttack() {
       }
       if (environment.showFight && (hexAttack || pair.IsTroop(1))) {
         if (environment.fightOnReal) {
-          NRXCLiveClashSide* sides = st.battleSides;
-          FillSide(*this, pair, 0, 0, attackerShown ? att.side : 9, attackerHits, firstStrike, sides[0]);
+          LiveClashCombatantDesc* sides = st.battleSides;
+          FillCombatant(*this, pair, 0, 0, attackerShown ? att.side : 9, attackerHits, firstStrike, sides[0],
+                        st.battleNames[0]);
           if (!pair.IsTroop(1))
-            FillSide(*this, pair, 1, 0, 9, defenderHits, firstStrike, sides[1]);
+            FillCombatant(*this, pair, 1, 0, 9, defenderHits, firstStrike, sides[1], st.battleNames[1]);
           else
-            FillSide(*this, pair, 1, 1, defenderShown ? def.side : 9, defenderHits, firstStrike, sides[1]);
+            FillCombatant(*this, pair, 1, 1, defenderShown ? def.side : 9, defenderHits, firstStrike, sides[1],
+                          st.battleNames[1]);
           if (automatic) {
             std::atomic_ref<int> done(st.battleDone);
             done.store(0);

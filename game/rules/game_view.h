@@ -14,7 +14,7 @@
 class ktCEvent;
 class NRXCBuilding;
 class NRXCCombatPair;
-struct NRXCLiveClashSide;
+struct LiveClashCombatantDesc;
 
 // The level-change badge handed to the map window.
 struct NRXCLevelChange {
@@ -88,7 +88,7 @@ class NRXCGameView {
   // counter-fire); non-zero when the player confirmed.
   virtual int SelectAttackArms(NRXCCombatPair&, int, int) { return 0; }
   // The battle film in its modal host dialog, or the simple result panel.
-  virtual void RunBattleFilm(const NRXCLiveClashSide*) {}
+  virtual void RunBattleFilm(const LiveClashCombatantDesc*) {}
   virtual void RunSimpleResult(const NRXCCombatPair&) {}
   // The phase thread's battle film is started by WM_USER+166 to the main
   // window; before posting, the main window is handed the flag it sets

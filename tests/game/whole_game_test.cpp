@@ -96,7 +96,7 @@ TEST(WholeGame, APersonPlaysATurnSavesAndTheComputerFinishesTheResumedGame) {
   EXPECT_EQ(first.exitCode, 0) << first.output;
   EXPECT_NE(first.output.find("player: first done, 0 failures"), std::string::npos) << first.output;
   ExpectChecks(first, {"menu_new_game", "person_may_act", "f9_cycles_zoom", "select_troop", "route_with_way_point", "attack_window",
-                       "attack_done", "moved_by_way_point", "battle_losses", "capture_done", "town_captured",
+                       "battle_film", "attack_done", "moved_by_way_point", "battle_losses", "capture_done", "town_captured",
                        "menu_end_action", "production_phase", "production_window",
                        "production_done", "produced_on_the_building", "production_paid", "production_in_history",
                        "menu_end_turn", "next_turn", "think_progress_seen",

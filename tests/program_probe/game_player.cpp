@@ -7,7 +7,7 @@
 //
 // WG_PLAYER_SCRIPT=first: opens the scenario WG_PLAYER_OPEN from the File
 // menu through the new-game dialog and its briefing, plays the person's first turn (a move with a way point, an attack
-// after the attack window, a capture, production), ends it from the Game
+// after the attack window with its battle film, a capture, production), ends it from the Game
 // menu, lets the computer play with its think progress window, answers the
 // income, supply and fill windows of the next turn, saves as WG_PLAYER_SAVE
 // and quits.
@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "classlib/app.h"
+#include "game/liveclash/live_clash.h"
 #include "game/mainwin/main_window.h"
 #include "game/mainwin/map_input.h"
 #include "game/mainwin/map_window.h"
@@ -460,6 +461,10 @@ void MoveAndAttack() {
   if (asked) {
     Picture("attack_window");
     ClickButtonIfThere(window, NRXCSelAttackArmsWindow::kYesId);
+    // The battle film in its host dialog, once the troop has moved.
+    const bool film = WaitUntil([] { return LiveClashShowing() && Main()->battleHostDialog.load(); }, 30);
+    Check("battle_film", film);
+    if (film) Picture("battle_film");
   }
   const bool done = WaitUntil([&] { return Idle() && g.GetHistoryCount() > history; }, 120);
   Check("attack_done", done);

@@ -120,7 +120,8 @@ void GeneratePanelPictures(const PictureRecipes& r, const PictureTargets& out) {
   DrawInfoPanelParts(panel);
   ButtonRow(panel, 320, 80, 2, 80, 24, 72, 96, 120);
   // The yes and no of the attack weapon panel.
-  static const char* const kAnswers[2] = {"はい", "いいえ"};
+  // The first also closes the battle result panel.
+  static const char* const kAnswers[2] = {"OK", "キャンセル"};
   for (int n = 0; n < 2; ++n) {
     Button(panel, 320 + 80 * n, 72, 80, 24, kNormal, kAnswers[n]);
     Button(panel, 320 + 80 * n, 96, 80, 24, kPushed, kAnswers[n]);
@@ -132,6 +133,11 @@ void GeneratePanelPictures(const PictureRecipes& r, const PictureTargets& out) {
     Button(panel, 560 + 32 * (n % 2), y, 32, 20, kNormal);
     Button(panel, 624 + 32 * (n % 2), y, 32, 20, kPushed);
   }
+  // The battle result panel's critical-hit label (352, 56), 76 × 16.
+  panel.Fill(352, 56, 428, 72, MakeRgb(200, 30, 20));
+  panel.Fill(353, 57, 427, 71, MakeRgb(250, 220, 60));
+  panel.Fill(355, 59, 425, 69, MakeRgb(200, 30, 20));
+  panel.Text(RECT{352, 56, 428, 72}, "クリティカル", 11, MakeRgb(255, 255, 255), true);
   // Attack weapon panel: the destroyed mark (428, 56) and the highlight
   // strips of the armament rows (x 0 attacker, 284 defender, from y 392 one
   // every 22). Its experience badges are the info panel's.

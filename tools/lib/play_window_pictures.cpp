@@ -65,6 +65,27 @@ void AttackHalf(PictureCanvas& s, int x0, const char* title) {
   s.Line(x0 + 8, 270, x0 + 292, 270, kFrame);
 }
 
+// One half of the battle result panel at x offset x0: the places of the
+// names, units and armament rows; the critical-hit label blinks right of
+// the experience badge (212-288, 52-68).
+void ResultHalf(PictureCanvas& s, int x0, const char* title) {
+  s.Fill(x0 + 4, 4, x0 + 296, 262, kPanelDeep);
+  Frame(s, x0 + 4, 4, x0 + 296, 262, kFrame);
+  Frame(s, x0 + 10, 10, x0 + 46, 46, kFrame);
+  Label(s, x0 + 48, 12, x0 + 94, 24, title, kTitle);
+  Label(s, x0 + 48, 30, x0 + 94, 42, "兵器");
+  Label(s, x0 + 12, 52, x0 + 64, 64, "種別");
+  Label(s, x0 + 166, 52, x0 + 188, 64, "練");
+  Label(s, x0 + 12, 72, x0 + 64, 88, "部隊");
+  Frame(s, x0 + 64, 68, x0 + 280, 116, kFrame);
+  Label(s, x0 + 36, 128, x0 + 228, 142, "兵装");
+  Label(s, x0 + 232, 128, x0 + 252, 142, "攻");
+  Label(s, x0 + 252, 128, x0 + 272, 142, "威");
+  Label(s, x0 + 272, 128, x0 + 292, 142, "弾");
+  Frame(s, x0 + 8, 144, x0 + 292, 258, kFrame);
+  for (int row = 1; row < 5; ++row) s.Line(x0 + 10, 144 + 22 * row, x0 + 290, 144 + 22 * row, Shade(kFrame, 0.35));
+}
+
 // A place picture: a skyline of the building kind n on a sky.
 void PlacePicture(PictureCanvas& s, int y0, int n) {
   const Rgb sky = Mix(MakeRgb(90, 140, 200), MakeRgb(230, 200, 150), (n % 7) / 7.0);
@@ -170,6 +191,17 @@ void GeneratePlayWindowPictures(const PictureRecipes&, const PictureTargets& out
   attack.Fill(0, 366, 600, 400, kPanelDeep);
   attack.Line(0, 366, 600, 366, kFrame);
   attack.SaveIndexedBmp(out.bitmapFolder + "panel_fig1.bmp");
+
+  // The battle result panel, 600 × 300: attacker left, defender right,
+  // its close button at (412, 268).
+  PictureCanvas result(600, 300, kPanel);
+  ResultHalf(result, 0, "攻撃側");
+  ResultHalf(result, 300, "防御側");
+  result.Fill(0, 264, 600, 300, kPanelDeep);
+  result.Line(0, 264, 600, 264, kFrame);
+  for (int x = 0; x < 4; ++x) result.Line(24 + 6 * x, 276, 30 + 6 * x, 288, kTitle, 2);
+  result.Text(RECT{56, 270, 300, 294}, "戦闘結果", 16, kTitle, true);
+  result.SaveIndexedBmp(out.bitmapFolder + "panel_fig2.bmp");
 
   // The event notice, 284 × 56.
   PictureCanvas notice(284, 56, kPanel);

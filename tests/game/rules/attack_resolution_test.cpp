@@ -3,11 +3,13 @@
 // records, broken alliances, the display and the battle film.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <future>
+#include <string>
 #include <vector>
 
 #include "classlib/event.h"
-#include "game/liveclash/live_clash_side.h"
+#include "game/liveclash/live_clash_combatant_desc.h"
 #include "game/mainwin/main_window_messages.h"
 #include "game/rules/combat_fixture.h"
 #include "game/rules/fire_exchange.h"
@@ -308,7 +310,7 @@ TEST_F(AttackTest, ThePhaseThreadsBattleFilmIsPostedAndItsEndAwaited) {
       [&] { return attack.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready; }, 20000));
   const auto posted = main.RequestsOf(kMsgBattleAnimation);
   ASSERT_EQ(posted.size(), 1u);
-  const auto* sides = reinterpret_cast<const NRXCLiveClashSide*>(posted[0].wParam);
+  const auto* sides = reinterpret_cast<const LiveClashCombatantDesc*>(posted[0].wParam);
   EXPECT_EQ(sides, game().Action().battleSides);
   EXPECT_EQ(sides[0].side, 0);
   EXPECT_EQ(sides[1].side, 1);
@@ -346,3 +348,73 @@ TEST_F(AttackTest, AtDistanceOneThereIsNoMisfireNoFirstStrikeAndNoSplash) {
   EXPECT_EQ(game().GetTroop(0, 0)->attackCountdown, 0);
   EXPECT_EQ(Kinds(), std::vector<int>{kHistBattle});
 }
+
+namespace {
+
+// The film's two descriptors as a person's attack hands them over: names
+// as terminated copies (a troop name that fills its field included), the
+// defender of a hex attack filled from the attacker's entry and absent, a
+// defender the viewing side does not see absent with its own figures.
+TEST_F(AttackTest, TheFilmsDescriptorsAreFilledFromThePair) {
+  struct Case {
+    const char* name;
+    bool hexAttack, unseen;
+    int defenderSide, defenderWeapon, defenderUnitsBefore;
+  };
+  for (const Case& c : {Case{"troops", false, false, 1, kSoldierId, 1}, Case{"hex", true, false, 9, kGunId, 10},
+                        Case{"unseen", false, true, 9, kSoldierId, 1}}) {
+    NRXCTroop& gun = Place(0, 0, kGunId, 2, 2);
+    std::memset(gun.name, 'G', sizeof gun.name);
+    game().SetRuleOption(kRuleSearch, c.unseen ? 1 : 0);
+    game().Progress().viewSide = 0;
+    game().environment.showFight = 1;
+    game().environment.fightOnReal = 1;
+    game().environment.mapOnBombAnim = 0;
+    view.shown = true;
+    view.films.clear();
+    NRXCCombatPair* pair;
+    if (c.hexAttack) {
+      game().SetHexTroop(3, 2, kLayerGround, 0, 0);
+      pair = &game().CombatPair();
+      pair->SetAttacker(0, 0, 2, 2, 0);
+      pair->SetDefenderHex(3, 2);
+      pair->ChooseArmaments();
+      pair->Forecast();
+      Fix(*pair, 99, 0);
+    } else {
+      NRXCTroop& soldier = Place(1, 0, kSoldierId, 3, 2);
+      std::strcpy(soldier.name, "Rifles");
+      pair = &Prepare(0, 0, 1, 0, 99, 0);
+      if (c.unseen) pair->entry[1].known = 0;
+    }
+    Script({});
+    game().ResolveAttack();
+    ASSERT_EQ(view.films.size(), 1u) << c.name;
+    const LiveClashCombatantDesc& a = view.films[0].first;
+    const LiveClashCombatantDesc& d = view.films[0].second;
+    EXPECT_EQ(a.side, 0) << c.name;
+    EXPECT_EQ(a.weaponId, kGunId) << c.name;
+    EXPECT_EQ(a.layer, kLayerGround) << c.name;
+    ASSERT_NE(a.troopName, nullptr) << c.name;
+    EXPECT_EQ(std::string(a.troopName), std::string(sizeof gun.name, 'G')) << c.name;
+    EXPECT_EQ(a.armamentSlot, 0) << c.name;
+    EXPECT_NE(a.armamentName, nullptr) << c.name;
+    EXPECT_EQ(a.unitsBefore, 10) << c.name;
+    EXPECT_EQ(a.hits > 0, !c.hexAttack) << c.name;
+    EXPECT_EQ(a.critical, game().Action().criticalHit[0]) << c.name;
+    EXPECT_EQ(a.night, 0) << c.name;
+    EXPECT_EQ(d.side, c.defenderSide) << c.name;
+    EXPECT_EQ(d.weaponId, c.defenderWeapon) << c.name;
+    EXPECT_EQ(d.unitsBefore, c.defenderUnitsBefore) << c.name;
+    if (!c.hexAttack) {
+      EXPECT_STREQ(d.troopName, "Rifles") << c.name;
+      EXPECT_EQ(d.unitsAfter, game().CombatPair().CountUnitsAfter(1)) << c.name;
+      EXPECT_EQ(d.strengthBefore, 10) << c.name;  // the whole troop, in tenths
+    }
+    EXPECT_EQ(d.terrain, game().EffectiveTerrain(c.hexAttack ? 2 : 3, 2)) << c.name;
+    EXPECT_EQ(a.unitRecord, nullptr) << c.name;  // no unit data loaded here
+    game().SetRuleOption(kRuleSearch, 0);
+  }
+}
+
+}  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "classlib/event.h"
+#include "game/liveclash/live_clash_combatant_desc.h"
 #include "game/rules/game_view.h"
 
 class RecordingView : public NRXCGameView {
@@ -102,7 +103,12 @@ class RecordingView : public NRXCGameView {
     return armsAnswer;
   }
   std::function<void(NRXCCombatPair&)> onSelectArms;
-  void RunBattleFilm(const NRXCLiveClashSide*) override { Add("BattleFilm"); }
+  void RunBattleFilm(const LiveClashCombatantDesc* d) override {
+    if (d) films.emplace_back(d[0], d[1]);
+    Add("BattleFilm");
+  }
+  // The two descriptors of each film, as handed over.
+  std::vector<std::pair<LiveClashCombatantDesc, LiveClashCombatantDesc>> films;
   void RunSimpleResult(const NRXCCombatPair&) override { Add("SimpleResult"); }
   void ShowCapturePopup(const NRXCBuilding&, const NRXCBuilding&) override { Add("CapturePopup"); }
   void BringMainWindowToFront() override { Add("Front"); }
