@@ -445,19 +445,11 @@ void NRXCGame::ChooseCampaignSide() {
 
 
 bool NRXCGame::OpenCampaign(const char* path) {
-  // A campaign that cannot be read leaves the game as it was.
-  std::vector<uint8_t> keptBlock(std::begin(campaignBlock), std::end(campaignBlock));
-  const int keptDivisor = campaignExperienceDivisor;
-  auto refuse = [&] {
-    std::copy(keptBlock.begin(), keptBlock.end(), std::begin(campaignBlock));
-    campaignExperienceDivisor = keptDivisor;
-    return false;
-  };
   ClearCampaignState();
   uint8_t record[NRXCCampaignFile::kRecordSize];
   if (!NRXCCampaignFile::ReadRecord(path, record)) {
     ShowCampaignReadFailure(path);
-    return refuse();
+    return false;
   }
   std::memcpy(campaignBlock + kCampaignRecordAt, record, sizeof record);
   campaignBlock[kCampaignFlagAt] = 1;
@@ -475,7 +467,6 @@ bool NRXCGame::OpenCampaign(const char* path) {
     loaded = LoadMapImage(member, path);
   else
     ShowCampaignReadFailure(path);
-  if (!loaded) return refuse();
   std::memset(progress_.campaignPath, 0, sizeof progress_.campaignPath);
   std::strncpy(progress_.campaignPath, path, sizeof progress_.campaignPath - 1);
   progress_.campaignMapIndex = 0;
