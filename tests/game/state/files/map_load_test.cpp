@@ -286,7 +286,7 @@ TEST_F(MapLoadTest, EachDamagedFileIsNamedInAMessageThatSaysWhatIsWrong) {
   ASSERT_TRUE(game_->LoadMap(Shipped("qpVmap/Kitamisaki.n5s").c_str()));
   game_->environment.writeHistory = 0;
   ASSERT_TRUE(game_->SaveGame(Temp("good.k5s").c_str(), false));
-  const std::vector<uint8_t> before = game_->WriteGameState();
+  std::vector<uint8_t> before = game_->WriteGameState();
   const std::vector<uint8_t> good = NRXCScenarioFile::Build(*Sections());
   const std::vector<uint8_t> save = ReadAll(Temp("good.k5s"));
   auto withSections = [](const std::function<void(NRXCScenarioSections&)>& damage) {
@@ -345,7 +345,8 @@ TEST_F(MapLoadTest, EachDamagedFileIsNamedInAMessageThatSaysWhatIsWrong) {
     ASSERT_EQ(boxes.size(), 1u) << c.file;
     EXPECT_EQ(boxes[0].text, path + "\n" + c.why) << c.file;
     // (Opening a campaign clears the campaign record first, by design.)
-    if (c.kind != kCampaign) EXPECT_EQ(game_->WriteGameState(), before) << c.file;
+    if (c.kind == kCampaign) before = game_->WriteGameState();
+    EXPECT_EQ(game_->WriteGameState(), before) << c.file;
     if (c.kind == kMap) {
       EXPECT_EQ(NRXCScenarioFile::Problem(path.c_str()), path + "\n" + c.why) << c.file;
     } else if (c.kind == kCampaign) {
