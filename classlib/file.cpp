@@ -61,6 +61,8 @@ bool ktCFile::IsTemporaryNameOf(const std::string& candidate, const std::string&
          IsHexRun(candidate, dash + 1, tail);
 }
 
+std::string ktCFile::NewTemporaryPath(const std::string& path) { return TempPathFor(path); }
+
 void ktCFile::RemoveTemporaryLeftovers(const std::string& path, const std::string& keep) {
   const std::string folder = FolderOf(path);
   const std::string name = NameOf(path);

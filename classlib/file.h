@@ -52,6 +52,9 @@ class ktCFile {
   // candidate is a name this class gives the temporary file of a save of
   // the file called name (both without folder).
   static bool IsTemporaryNameOf(const std::string& candidate, const std::string& name);
+  // A fresh temporary name of path in its folder, as a save of path would
+  // use; RemoveTemporaryLeftovers of path takes it away once left behind.
+  static std::string NewTemporaryPath(const std::string& path);
 
   HANDLE Handle() const { return handle_; }
   bool IsOpen() const { return handle_ != nullptr; }

@@ -11,7 +11,7 @@ using fuzz_support::Check;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz_support::WriteFile("anthem.lst", std::string(reinterpret_cast<const char*>(data), size));
-  NRXCGame game;
+  NRXCGame& game = fuzz_support::FreshMasterGame();
   fuzz_support::Guarded([&] {
     game.LoadAnthems();
     Check(game.anthemNames.size() == game.anthemWaves.size());

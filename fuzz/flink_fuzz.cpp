@@ -8,11 +8,12 @@
 #include <vector>
 
 #include "classlib/flink_archive.h"
+#include "fuzz/scratch_folder.h"
 
 namespace {
 
 const std::string& ScratchPath() {
-  static const std::string path = "/tmp/flink_fuzz_" + std::to_string(getpid()) + ".dat";
+  static const std::string path = fuzz_support::ScratchFolder() + "/archive.dat";
   return path;
 }
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "fuzz/scratch_folder.h"
 #include "platform/kernel/ini.h"
 #include "windows.h"
 
@@ -17,12 +18,7 @@ void Check(bool condition) {
 }
 
 const std::string& TempIni() {
-  static const std::string path = [] {
-    char pattern[] = "/tmp/wg-ini-fuzz-XXXXXX";
-    const int fd = mkstemp(pattern);
-    if (fd >= 0) close(fd);
-    return std::string(pattern);
-  }();
+  static const std::string path = fuzz_support::ScratchFolder() + "/wargame.ini";
   return path;
 }
 

@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz_support::WriteFile("weapon.dat", bytes);
   fuzz_support::WriteFile("uweapon.dat", bytes);
 
-  NRXCGame game;
+  NRXCGame& game = fuzz_support::FreshMasterGame();
   fuzz_support::Guarded([&] {
     if (which == 0) {
       game.LoadLand();

@@ -11,6 +11,8 @@
 #include <string>
 
 #include "classlib/error.h"
+#include "fuzz/scratch_folder.h"
+#include "game/state/game.h"
 #include "game/state/master/data_path.h"
 #include "testing.h"
 
@@ -20,13 +22,11 @@ inline void Check(bool condition) {
   if (!condition) __builtin_trap();
 }
 
-// The folder the loaders read from, made once per process.
+// The folder the loaders read from: the run's scratch folder.
 inline const std::string& Folder() {
   static const std::string folder = [] {
     setenv("WG_HEADLESS", "1", 1);
-    char pattern[] = "/tmp/wg-master-fuzz-XXXXXX";
-    const char* made = mkdtemp(pattern);
-    std::string f = made ? made : "/tmp";
+    const std::string f = ScratchFolder();
     SetProgramFolder(f);
     return f;
   }();
@@ -51,6 +51,16 @@ inline void WriteDataFile(int category, const char* name, const std::string& byt
   std::filesystem::create_directories(std::filesystem::path(path).parent_path());
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+// A game whose master data starts afresh for each input. Making a whole game
+// costs far more than reading most inputs, so one (or, which = 1, a second
+// one) serves every input of the run.
+inline NRXCGame& FreshMasterGame(int which = 0) {
+  static NRXCGame* games[2] = {new NRXCGame, new NRXCGame};
+  NRXCGame& game = *games[which & 1];
+  game.Master() = NRXCMasterData{};
+  return game;
 }
 
 // Runs a loader that may throw the library's errors for damaged input; a

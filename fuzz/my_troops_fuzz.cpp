@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool simple = data[0] & 1;
   const std::string bytes(reinterpret_cast<const char*>(data + 1), size - 1);
   fuzz_support::WriteFile(simple ? "mytroop_simple.dat" : "mytroop.dat", bytes);
-  NRXCGame game;
+  NRXCGame& game = fuzz_support::FreshMasterGame();
   game.simpleMode = simple ? 1 : 0;
   fuzz_support::Guarded([&] {
     game.LoadMyTroops();
@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int free = game.FindFreeMyTroopSlot();
     Check(free < capacity && (free < 0 || !game.myTroops[free].IsUsed()));
     game.SaveMyTroops();
-    NRXCGame back;
+    NRXCGame& back = fuzz_support::FreshMasterGame(1);
     back.simpleMode = game.simpleMode;
     back.LoadMyTroops();
     Check(std::memcmp(back.myTroops, game.myTroops, sizeof game.myTroops) == 0);

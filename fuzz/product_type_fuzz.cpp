@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz_support::WriteFile("x.upd", bytes);
   const std::string upd = fuzz_support::Folder() + "/x.upd";
 
-  NRXCGame game;
+  NRXCGame& game = fuzz_support::FreshMasterGame();
   fuzz_support::Guarded([&] {
     game.LoadWeapons(0);
     game.LoadProductTypes();

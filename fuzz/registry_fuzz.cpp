@@ -21,11 +21,7 @@ namespace {
 // Two configuration folders used in turn: the registry loads its file again
 // whenever the folder changes.
 const std::string& ConfigHome(int which) {
-  static const std::string base = [] {
-    char pattern[] = "/tmp/wg-registry-fuzz-XXXXXX";
-    const char* made = mkdtemp(pattern);
-    return std::string(made ? made : "/tmp");
-  }();
+  static const std::string base = fuzz_support::ScratchFolder();
   static const std::string homes[2] = {base + "/a", base + "/b"};
   return homes[which];
 }

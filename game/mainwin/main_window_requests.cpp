@@ -254,9 +254,12 @@ void NRXCMainWindow::ShowGameResult() {
     NRXCEndWindow screen(this);
     screen.DoModal();
   }
+  // With a follow-up map the phase thread loads it and plays on. Asked
+  // before the windows close: closing them releases the phase thread, whose
+  // start of the next map clears the request.
+  const bool followUp = game && game->nextMapRequest.index != -1;
   CloseGameWindows(1, 1);
-  // With a follow-up map the phase thread loads it and plays on.
-  if (!game || game->nextMapRequest.index == -1) PostMessageA(handle, kMsgGameEndClosed, 0, 0);
+  if (!followUp) PostMessageA(handle, kMsgGameEndClosed, 0, 0);
 }
 
 void NRXCMainWindow::EndGameAfterResult() {

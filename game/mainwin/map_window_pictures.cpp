@@ -10,6 +10,7 @@
 #include "game/mainwin/color_filter.h"
 #include "game/mainwin/map_window.h"
 #include "game/mainwin/map_window_constants.h"
+#include "game/state/files/unreadable_file.h"
 #include "game/state/game.h"
 #include "game/state/master/data_path.h"
 
@@ -42,10 +43,14 @@ struct BitmapDeleter {
 using Picture = std::unique_ptr<ktCBitmap, BitmapDeleter>;
 
 // A picture file, recoloured on the way by the filter when one is given.
-// Unreadable files throw the library's error to the caller.
+// Unreadable files throw an error that names the file to the caller.
 Picture Load(const std::string& path, ktCBitmap* into = nullptr) {
   Picture p(into ? into : new ktCBitmap);
-  p->LoadFile(path.c_str(), 0);
+  try {
+    p->LoadFile(path.c_str(), 0);
+  } catch (ktCError* e) {
+    throw NewUnreadablePictureError(path, e);
+  }
   return p;
 }
 
@@ -99,7 +104,12 @@ RECT Band(int x, int row, int width, int c) { return RECT{x, row * c, x + width,
 
 void LoadKeyed(ktCDirectDraw* dd, int id, const std::string& name, COLORREF key) {
   dd->DeleteSurface(id);
-  dd->LoadKeyedSurface(BitmapPath(name).c_str(), id, key);
+  const std::string path = BitmapPath(name);
+  try {
+    dd->LoadKeyedSurface(path.c_str(), id, key);
+  } catch (ktCError* e) {
+    throw NewUnreadablePictureError(path, e);
+  }
 }
 
 }  // namespace

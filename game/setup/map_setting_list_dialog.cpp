@@ -127,7 +127,7 @@ void NRXCMapSettingListDialog::AddSidePanel(int index, bool simple) {
   const NRXCProductType* type = game->GetSideProductType(index);
   values[2] = std::string(type->name, strnlen(type->name, sizeof type->name));
   char funds[48];
-  std::snprintf(funds, sizeof funds, "%8u/%u", side->funds, side->fundsMax);
+  std::snprintf(funds, sizeof funds, "%8u/%u", side->funds.load(), side->fundsMax);
   values[3] = funds;
   values[4] = std::to_string(side->troopLimit);
   const int music = side->anthem;

@@ -392,15 +392,16 @@ void NRXCNewGameDialog::SelectFile(const std::string& name) {
     uint8_t record[NRXCCampaignFile::kRecordSize] = {};
     std::vector<uint8_t> first;
     if (!NRXCCampaignFile::ReadRecord(path.c_str(), record) || !NRXCCampaignFile::ReadMember(path.c_str(), 0, &first))
-      return;
+      return TellUnreadable(NRXCCampaignFile::Problem(path.c_str(), 0));
     std::snprintf(line, sizeof line, "キャンペーン名：%s", Text(record, 35).c_str());
     SetDlgItemTextA(handle, kNameLabelId, line);
     NRXCScenarioSections sections;
     try {
-      if (!NRXCScenarioFile::ReadImage(first.data(), first.size(), &sections)) return;
+      if (!NRXCScenarioFile::ReadImage(first.data(), first.size(), &sections))
+        return TellUnreadable(NRXCCampaignFile::Problem(path.c_str(), 0));
     } catch (ktCError* error) {
       delete error;
-      return;
+      return TellUnreadable(NRXCCampaignFile::Problem(path.c_str(), 0));
     }
     std::string info = "キャンペーン総枚数：" + std::to_string(static_cast<int8_t>(record[kCampaignMapCountAt])) +
                        "枚\r\n\r\n";
@@ -415,10 +416,11 @@ void NRXCNewGameDialog::SelectFile(const std::string& name) {
   } else {
     NRXCScenarioSections sections;
     try {
-      if (!NRXCScenarioFile::ReadFile(path.c_str(), &sections)) return;
+      if (!NRXCScenarioFile::ReadFile(path.c_str(), &sections))
+        return TellUnreadable(NRXCScenarioFile::Problem(path.c_str()));
     } catch (ktCError* error) {
       delete error;
-      return;
+      return TellUnreadable(NRXCScenarioFile::Problem(path.c_str()));
     }
     const NRXCMapPictureRecord& h = sections.header;
     previewHeader_ = h;
@@ -428,6 +430,12 @@ void NRXCNewGameDialog::SelectFile(const std::string& name) {
   }
   path_ = path;
   EnableWindow(GetDlgItem(handle, kStartId), TRUE);
+}
+
+void NRXCNewGameDialog::TellUnreadable(const std::string& message) {
+  // The file stays listed, its plate blank and the start disabled; the box
+  // says which file it is and what is wrong with it.
+  if (!message.empty()) ktCError(0, "警告").Show(handle, message.c_str());
 }
 
 void NRXCNewGameDialog::BrowseFolder() {

@@ -67,6 +67,8 @@ class NRXCNewGameDialog : public ktCModalDialog {
   std::vector<std::string> ListFiles() const;
   int PageCount() const;
   void SelectFile(const std::string& name);
+  // A listed file that does not read: the message naming it (empty: none).
+  void TellUnreadable(const std::string& message);
   void ClearFileInfo();
   void OnOK();
 

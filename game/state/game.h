@@ -766,7 +766,9 @@ class NRXCGame : public ktCDataObject {
   // the map cannot be played): callers add none. A damaged file leaves the
   // game as it was.
   bool LoadMap(const char* path);
-  bool LoadMapImage(const std::vector<uint8_t>& image);
+  // sourcePath: the file the image came from, named in the message when the
+  // image cannot be read (a campaign's map, its campaign file).
+  bool LoadMapImage(const std::vector<uint8_t>& image, const char* sourcePath = nullptr);
   bool OpenCampaign(const char* path);
   // The members a scenario load fills.
   void GetLoadDestinations(NRXCLoadDestinations* out);
@@ -1095,7 +1097,7 @@ class NRXCGame : public ktCDataObject {
   // Loading helpers (map_load.cpp, saved_game.cpp).
   void ApplyScenarioSections(NRXCScenarioSections& sections);
   void BuildListsFromCells();
-  bool LoadScenarioImage(const std::vector<uint8_t>& image, const char* pathForProgress);
+  bool LoadScenarioImage(const std::vector<uint8_t>& image, const char* pathForProgress, const char* sourcePath);
   std::vector<uint8_t> OwnMapFileSection(int entry) const;
 
   // ---- Map: the map's members under the names the game's files use ----

@@ -1,20 +1,70 @@
 #include "kernel/atomic_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
+#include <cstdio>
 
 #include "kernel/files.h"
 
 namespace plat::kernel {
 
+namespace {
+
+// The temporary file of a write is "." + name + ".~" + the writer's process
+// id in hex + "-" + six characters of mkostemp: the id tells the leftovers
+// of a writer that was killed from the file of one still writing.
+constexpr char kTempMark[] = ".~";
+
+std::string TempPrefix(const std::string& name) { return "." + name + kTempMark; }
+
+// The writer of a temporary name of `name`, or 0 when it is no such name.
+pid_t WriterOf(const std::string& entry, const std::string& name) {
+  const std::string prefix = TempPrefix(name);
+  if (entry.compare(0, prefix.size(), prefix) != 0) return 0;
+  const size_t dash = entry.find('-', prefix.size());
+  if (dash == std::string::npos || dash == prefix.size() || dash - prefix.size() > 8 || entry.size() - dash - 1 != 6)
+    return 0;
+  unsigned long pid = 0;
+  for (size_t i = prefix.size(); i < dash; ++i) {
+    const char c = entry[i];
+    const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+    if (digit < 0) return 0;
+    pid = pid * 16 + static_cast<unsigned long>(digit);
+  }
+  for (size_t i = dash + 1; i < entry.size(); ++i)
+    if (!std::isalnum(static_cast<unsigned char>(entry[i]))) return 0;
+  return static_cast<pid_t>(pid);
+}
+
+// Removes the temporary files that writers killed halfway left beside the
+// file; those of running writers (this one's included) stay.
+void RemoveLeftovers(const std::string& dir, const std::string& name) {
+  DIR* folder = opendir(dir.c_str());
+  if (!folder) return;
+  while (const dirent* entry = readdir(folder)) {
+    const pid_t writer = WriterOf(entry->d_name, name);
+    if (writer <= 0 || writer == getpid()) continue;
+    if (kill(writer, 0) == 0 || errno != ESRCH) continue;
+    unlinkat(dirfd(folder), entry->d_name, 0);
+  }
+  closedir(folder);
+}
+
+}  // namespace
+
 bool WriteFileAtomically(const std::string& nativePath, std::string_view data) {
   const size_t slash = nativePath.rfind('/');
   const std::string dir = slash == std::string::npos ? "." : nativePath.substr(0, slash);
   const std::string name = slash == std::string::npos ? nativePath : nativePath.substr(slash + 1);
-  std::string temp = (slash == std::string::npos ? std::string() : dir + "/") + "." + name + ".XXXXXX";
+  char writer[24];
+  std::snprintf(writer, sizeof writer, "%lx-", static_cast<unsigned long>(getpid()));
+  std::string temp = (slash == std::string::npos ? std::string() : dir + "/") + TempPrefix(name) + writer + "XXXXXX";
   const int fd = mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) return false;
   struct stat st;
@@ -41,6 +91,7 @@ bool WriteFileAtomically(const std::string& nativePath, std::string_view data) {
     return false;
   }
   SyncDirectoryOf(nativePath);
+  RemoveLeftovers(dir, name);
   return true;
 }
 

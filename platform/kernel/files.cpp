@@ -13,6 +13,7 @@
 
 #include "kernel/codepage.h"
 #include "kernel/file_time.h"
+#include "kernel/kernel_state.h"
 #include "kernel/path.h"
 #include "win/kernel.h"
 
@@ -496,6 +497,10 @@ BOOL WINAPI MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags) {
     target.exists = false;
   }
   if (target.exists && !(flags & MOVEFILE_REPLACE_EXISTING)) return Fail(ERROR_ALREADY_EXISTS);
+  {
+    std::lock_guard<std::mutex> hold(StateMutex());
+    if (!FailingMoveTarget().empty() && FailingMoveTarget() == target.native) return Fail(ERROR_ACCESS_DENIED);
+  }
   if (rename(source.native.c_str(), target.native.c_str()) != 0) {
     if (errno != EXDEV || !(flags & MOVEFILE_COPY_ALLOWED)) return Fail(ErrorFromErrno(errno));
     if (!CopyContents(source.native, target.native, false)) return FALSE;

@@ -16,5 +16,6 @@ std::deque<std::string>& DebugLines();
 std::vector<plat::testing::ProcessStart>& ProcessStartLog();
 bool& ProcessStartsSuppressed();
 std::vector<std::string>& ShellOpenLog();
+std::string& FailingMoveTarget();
 
 }  // namespace plat::kernel

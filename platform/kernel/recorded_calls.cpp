@@ -27,4 +27,9 @@ std::vector<std::string>& ShellOpenLog() {
   return log.get();
 }
 
+std::string& FailingMoveTarget() {
+  static NeverDestroyed<std::string> target;
+  return target.get();
+}
+
 }  // namespace plat::kernel

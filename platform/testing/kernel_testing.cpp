@@ -49,4 +49,9 @@ void ClearShellOpens() {
   kernel::ShellOpenLog().clear();
 }
 
+void SetFailingMoveTarget(const std::string& nativePath) {
+  std::lock_guard<std::mutex> hold(StateMutex());
+  kernel::FailingMoveTarget() = nativePath;
+}
+
 }  // namespace plat::testing

@@ -33,4 +33,9 @@ void SetProcessStartsSuppressed(bool suppressed);
 std::vector<std::string> ShellOpens();
 void ClearShellOpens();
 
+// While set, MoveFileExA and MoveFileA onto the file at `nativePath` (its
+// real UTF-8 path) fail with ERROR_ACCESS_DENIED, as when another program
+// holds that file open; an empty path ends it.
+void SetFailingMoveTarget(const std::string& nativePath);
+
 }  // namespace plat::testing

@@ -7,7 +7,7 @@ namespace nrxc {
 std::vector<uint8_t> ReadFileImage(const char* path, size_t maxSize) {
   ktCFile file(path, ktCFile::kRead);
   const DWORD size = file.GetSize();
-  if (size > maxSize) ThrowDamagedFile();
+  if (size > maxSize) throw new ktCFileError(ktCFileError::kTooLarge, nullptr);
   std::vector<uint8_t> image(size);
   if (size != 0) {
     file.Read(image.data(), size);

@@ -99,9 +99,13 @@ class ByteWriter {
 
 // A size or count outside what the format allows: the file is damaged.
 [[noreturn]] inline void ThrowDamagedFile() { throw new ktCFileError(ktCFileError::kSize, nullptr); }
+// Data said to lie past the end of the file: the file was cut short.
+[[noreturn]] inline void ThrowCutShortFile() { throw new ktCFileError(ktCFileError::kRead, nullptr); }
+// No file of the kind asked for (its magic is another's).
+[[noreturn]] inline void ThrowForeignFile() { throw new ktCFileError(ktCFileError::kForeign, nullptr); }
 
 // Reads a whole file into memory; throws ktCFileError* when it cannot be
-// opened or read. Files above maxSize bytes are refused (size).
+// opened or read. Files above maxSize bytes are refused (too large).
 std::vector<uint8_t> ReadFileImage(const char* path, size_t maxSize);
 // Writes an image to a temporary file renamed over path; throws
 // ktCFileError* and leaves an old file as it was when that fails.

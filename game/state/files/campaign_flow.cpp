@@ -258,7 +258,7 @@ bool NRXCGame::LoadCampaignMap() {
     ShowCampaignReadFailure(path.c_str());
     return false;
   }
-  if (!LoadMapImage(member)) return false;
+  if (!LoadMapImage(member, path.c_str())) return false;
 
   std::memset(progress_.campaignPath, 0, sizeof progress_.campaignPath);
   std::strncpy(progress_.campaignPath, CampaignPath(), sizeof progress_.campaignPath - 1);

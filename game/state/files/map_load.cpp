@@ -9,6 +9,7 @@
 #include "game/state/game.h"
 #include "game/state/files/load_destinations.h"
 #include "game/state/files/scenario_file.h"
+#include "game/state/files/unreadable_file.h"
 #include "game/state/master/weapon.h"
 
 using namespace nrxc;
@@ -370,7 +371,8 @@ bool NRXCGame::SetupAfterLoad() {
   return true;
 }
 
-bool NRXCGame::LoadScenarioImage(const std::vector<uint8_t>& image, const char* pathForProgress) {
+bool NRXCGame::LoadScenarioImage(const std::vector<uint8_t>& image, const char* pathForProgress,
+                                 const char* sourcePath) {
   EnumBgmFiles();
   // The whole file is read and checked before the running game is touched.
   auto sections = std::make_unique<NRXCScenarioSections>();
@@ -382,13 +384,20 @@ bool NRXCGame::LoadScenarioImage(const std::vector<uint8_t>& image, const char* 
       std::memcpy(simple + 1, ruleSets[0].options, 51);
       simpleRules = simple;
     }
-    // No map file of ours (wrong magic) is a damaged file to the player.
-    if (!NRXCScenarioFile::ReadImage(image.data(), image.size(), sections.get(), simpleRules)) ThrowDamagedFile();
+    // No map file of ours (wrong magic) is another program's file; inside
+    // a campaign it is damage to the campaign.
+    if (!NRXCScenarioFile::ReadImage(image.data(), image.size(), sections.get(), simpleRules)) {
+      if (pathForProgress) ThrowForeignFile();
+      ThrowDamagedFile();
+    }
     if (!landTypes.empty())
       for (const auto& hex : sections->hexes)
         if (hex[0] >= landTypes.size()) ThrowDamagedFile();
   } catch (ktCError* e) {
-    ktCError::ShowAndDelete(e);
+    if (sourcePath)
+      ShowUnreadableFile(sourcePath, e);
+    else
+      ktCError::ShowAndDelete(e);
     return false;
   }
   ResetForMapLoad();
@@ -405,13 +414,15 @@ bool NRXCGame::LoadMap(const char* path) {
   try {
     image = ReadFileImage(path, NRXCScenarioFile::kMaxFileSize);
   } catch (ktCError* e) {
-    ktCError::ShowAndDelete(e);
+    ShowUnreadableFile(path, e);
     return false;
   }
-  return LoadScenarioImage(image, path);
+  return LoadScenarioImage(image, path, path);
 }
 
-bool NRXCGame::LoadMapImage(const std::vector<uint8_t>& image) { return LoadScenarioImage(image, nullptr); }
+bool NRXCGame::LoadMapImage(const std::vector<uint8_t>& image, const char* sourcePath) {
+  return LoadScenarioImage(image, nullptr, sourcePath);
+}
 
 void NRXCGame::ClearCampaignState() { std::memset(campaignBlock, 0, sizeof campaignBlock); }
 
@@ -453,7 +464,7 @@ bool NRXCGame::OpenCampaign(const char* path) {
   std::vector<uint8_t> member;
   bool loaded = false;
   if (NRXCCampaignFile::ReadMember(path, 0, &member))
-    loaded = LoadMapImage(member);
+    loaded = LoadMapImage(member, path);
   else
     ShowCampaignReadFailure(path);
   std::memset(progress_.campaignPath, 0, sizeof progress_.campaignPath);

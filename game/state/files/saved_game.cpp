@@ -13,6 +13,7 @@
 #include "game/state/master/data_path.h"
 #include "game/state/game.h"
 #include "game/state/files/saved_file_pair.h"
+#include "game/state/files/unreadable_file.h"
 #include "game/state/files/saved_game_blocks.h"
 #include "game/state/state_constants.h"
 #include "game/state/files/scenario_file.h"
@@ -244,8 +245,10 @@ std::vector<uint8_t> NRXCGame::WriteGameStateLayout(int version, bool networkFor
 bool NRXCGame::SaveGame(const char* path, bool rememberPath, bool networkForm) {
   try {
     // An earlier save of this pair that a kill cut short is finished first,
-    // so that its journal cannot outlive this save.
+    // so that its journal cannot outlive this save. One that still stands
+    // names files this save would replace: the save waits for it.
     SavedFilePair::Recover(path);
+    if (ktCFile::Exists(SavedFilePair::JournalPath(path).c_str())) throw new ktCFileError(ktCFileError::kClose, nullptr);
     const bool withHistory = environment.writeHistory != 0;
     SavedFilePair pair(path, withHistory ? HistoryCompanionPath(path) : std::string());
     const std::vector<uint8_t> history = withHistory ? history_.ToBytes() : std::vector<uint8_t>();
@@ -260,22 +263,22 @@ bool NRXCGame::SaveGame(const char* path, bool rememberPath, bool networkForm) {
 }
 
 bool NRXCGame::LoadGame(const char* path, bool networkForm) {
-  SavedFilePair::Recover(path);
-  if (!ktCFile::Exists(path)) return false;
+  const SavedFilePair::Sources sources = SavedFilePair::Recover(path);
+  if (!ktCFile::Exists(sources.game.c_str())) return false;
   try {
     // The history and the game state are both read before either replaces
     // what the game holds.
     NRXCHistory history(this);
-    const std::string companion = HistoryCompanionPath(path);
+    const std::string companion = sources.CompanionOf(HistoryCompanionPath(path));
     if (ktCFile::Exists(companion.c_str())) {
       const std::vector<uint8_t> bytes = ReadFileImage(companion.c_str(), kMaxSaveFile);
       history.ReadBytes(bytes.data(), bytes.size());
     }
-    const std::vector<uint8_t> image = ReadFileImage(path, kMaxSaveFile);
+    const std::vector<uint8_t> image = ReadFileImage(sources.game.c_str(), kMaxSaveFile);
     ReadGameState(image, networkForm);
     history_ = std::move(history);
   } catch (ktCError* e) {
-    ktCError::ShowAndDelete(e);
+    ShowUnreadableFile(path, e);
     return false;
   }
   return true;

@@ -324,7 +324,7 @@ inline int ReadMagic(ByteReader& in, bool networkForm) {
   in.Bytes(magic, 16);
   const int v = NRXCGame::CheckSaveMagic(magic, networkForm);
   // A file of no version we know is no saved game of ours.
-  if (v < kSaveLayoutFirst) ThrowDamagedFile();
+  if (v < kSaveLayoutFirst) ThrowForeignFile();
   return v;
 }
 

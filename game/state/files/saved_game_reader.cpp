@@ -7,6 +7,7 @@
 #include "classlib/file.h"
 #include "game/state/files/byte_stream.h"
 #include "game/state/files/saved_file_pair.h"
+#include "game/state/files/unreadable_file.h"
 #include "game/state/files/saved_game_blocks.h"
 #include "game/state/files/scenario_file.h"
 #include "game/state/game.h"
@@ -147,12 +148,12 @@ bool NRXCGame::ReadSaveHeader(const std::vector<uint8_t>& image, NRXCSavePreview
 }
 
 bool NRXCGame::ReadSaveHeaderFile(const char* path, NRXCSavePreview* preview, bool networkForm) {
-  SavedFilePair::Recover(path);
-  if (!ktCFile::Exists(path)) return false;
+  const std::string game = SavedFilePair::Recover(path).game;
+  if (!ktCFile::Exists(game.c_str())) return false;
   try {
-    return ReadSaveHeader(ReadFileImage(path, kMaxSaveFile), preview, networkForm);
+    return ReadSaveHeader(ReadFileImage(game.c_str(), kMaxSaveFile), preview, networkForm);
   } catch (ktCError* e) {
-    ktCError::ShowAndDelete(e);
+    ShowUnreadableFile(path, e);
     return false;
   }
 }

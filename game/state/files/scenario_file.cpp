@@ -1,4 +1,5 @@
 #include "game/state/files/scenario_file.h"
+#include "game/state/files/unreadable_file.h"
 
 #include <algorithm>
 #include <cstring>
@@ -58,7 +59,7 @@ DirEntry EntryAt(const std::vector<uint8_t>& header, int k) {
 const uint8_t* Block(const uint8_t* image, size_t size, const DirEntry& e, int64_t count) {
   if (e.offset < 0 || e.size < 0 || count < 0) ThrowDamagedFile();
   const uint64_t bytes = static_cast<uint64_t>(e.size) * static_cast<uint64_t>(count);
-  if (static_cast<uint64_t>(e.offset) > size || bytes > size - static_cast<uint64_t>(e.offset)) ThrowDamagedFile();
+  if (static_cast<uint64_t>(e.offset) > size || bytes > size - static_cast<uint64_t>(e.offset)) nrxc::ThrowCutShortFile();
   return image + e.offset;
 }
 
@@ -230,10 +231,49 @@ std::vector<uint8_t> NRXCScenarioFile::ReadSection(const char* path, int entry) 
   }
 }
 
+namespace {
+
+// Reads the file at path and runs check over its image; the error that
+// stopped either, or null when the file reads.
+template <class F>
+ktCErrorPtr ErrorReading(const char* path, F&& check) {
+  try {
+    const std::vector<uint8_t> image = nrxc::ReadFileImage(path, NRXCScenarioFile::kMaxFileSize);
+    if (!check(image)) nrxc::ThrowForeignFile();
+  } catch (ktCError* e) {
+    return ktCError::Take(e);
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::string NRXCScenarioFile::Problem(const char* path, const uint8_t* simpleRules) {
+  ktCErrorPtr error = ErrorReading(path, [&](const std::vector<uint8_t>& image) {
+    auto sections = std::make_unique<NRXCScenarioSections>();
+    return ReadImage(image.data(), image.size(), sections.get(), simpleRules);
+  });
+  return error ? UnreadableFileMessage(path, error.get()) : std::string();
+}
+
+std::string NRXCCampaignFile::Problem(const char* path, int member) {
+  ktCErrorPtr error = ErrorReading(path, [&](const std::vector<uint8_t>& image) {
+    uint8_t record[kRecordSize];
+    std::vector<uint8_t> scenario;
+    if (!ImageRecord(image.data(), image.size(), record) || !ImageMember(image.data(), image.size(), member, &scenario))
+      return false;
+    auto sections = std::make_unique<NRXCScenarioSections>();
+    // A map of no kind of ours inside a campaign is damage to the campaign.
+    if (!NRXCScenarioFile::ReadImage(scenario.data(), scenario.size(), sections.get())) nrxc::ThrowDamagedFile();
+    return true;
+  });
+  return error ? UnreadableFileMessage(path, error.get()) : std::string();
+}
+
 void ShowCampaignReadFailure(const char* path) {
-  const bool missing = !ktCFile::Exists(path);
-  ktCFileError error(missing ? ktCFileError::kOpen : ktCFileError::kSize, missing ? path : nullptr);
-  error.Show(nullptr, nullptr);
+  std::string message = NRXCCampaignFile::Problem(path, 0);
+  if (message.empty()) message = UnreadableFileMessage(path, nullptr);
+  ktCError(0, "警告").Show(nullptr, message.c_str());
 }
 
 std::vector<uint8_t> NRXCScenarioFile::Build(const NRXCScenarioSections& s) {

@@ -80,6 +80,9 @@ class NRXCScenarioFile {
                         const uint8_t* simpleRules = nullptr);
   // The same from a file; file errors are dropped and give false.
   static bool ReadFile(const char* path, NRXCScenarioSections* sections, const uint8_t* simpleRules = nullptr);
+  // Why the file at path does not read: the message that names it and says
+  // what is wrong; empty when it reads.
+  static std::string Problem(const char* path, const uint8_t* simpleRules = nullptr);
 
   // The block of entry 18-21; empty when the magic is wrong, the entry is
   // empty or lies outside the image.
@@ -91,8 +94,8 @@ class NRXCScenarioFile {
   static std::vector<uint8_t> Build(const NRXCScenarioSections& sections);
 };
 
-// Tells the player that the campaign file at path cannot be read: its open
-// error when it is missing, the damaged-file message otherwise.
+// Tells the player that the campaign file at path cannot be read: the
+// message that names it and says what is wrong with it.
 void ShowCampaignReadFailure(const char* path);
 
 // The campaign record and the scenario files of a campaign's maps.
@@ -112,6 +115,9 @@ class NRXCCampaignFile {
   // The same from a file; every failure is dropped and gives false.
   static bool ReadRecord(const char* path, uint8_t record[kRecordSize]);
   static bool ReadMember(const char* path, int member, std::vector<uint8_t>* out);
+  // Why the campaign at path does not read (its record, member's scenario):
+  // the message that names it and says what is wrong; empty when it reads.
+  static std::string Problem(const char* path, int member);
   // Size of member i as the directory gives it; 0 when unreadable.
   static int ScenarioSize(const char* path, int member);
 

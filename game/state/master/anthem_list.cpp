@@ -31,9 +31,9 @@ void NRXCMasterData::LoadAnthems() {
   anthemWaves.clear();
   std::string path;
   BuildDataPath(path, "anthem.lst", kDataFolderProgram);
-  if (!DataFileExists(path)) return;
+  if (!DataFileExists(path) || !CheckMasterFileSize(path, kMaxListFile, "国歌リスト anthem.lst", false)) return;
   NRXCTextFile file;
-  file.Open(path.c_str());
+  file.Open(path.c_str(), kMaxListFile);
   char line[NRXCTextFile::kLineBufferSize];
   std::vector<char*> f;
   while (!file.AtEnd()) {

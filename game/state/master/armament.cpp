@@ -65,8 +65,9 @@ void NRXCMasterData::LoadArmamentsFrom(const std::string& path, int userFlag) {
     if (user) return;
     ReportMissingMasterFile("兵装データ warm.dat が見つかりません");
   }
+  if (!CheckMasterFileSize(path, kMaxArmamentFile, (std::string("兵装データ ") + fileName).c_str(), !user)) return;
   NRXCTextFile file;
-  file.Open(path.c_str());
+  file.Open(path.c_str(), kMaxArmamentFile);
   std::vector<NRXCArmament>& table = user ? userArmaments : armaments;
   // Standard ids run 1-19999, the player's 40000-59999.
   const std::size_t capacity = user ? std::size_t(kArmamentIdLimit - kArmamentUserIdBase)

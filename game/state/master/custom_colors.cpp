@@ -27,7 +27,9 @@ void NRXCCustomColors::Load(const char* folder) {
     for (int i = 0; i < kRowCount; ++i) rows_[i] = i < kDefaultRowCount ? kDefaults[i] : kZeroRow;
     return;
   }
-  std::vector<uint8_t> bytes = ReadWholeFile(path);
+  // Only the first kFileSize bytes count; a larger file is damaged.
+  if (!CheckMasterFileSize(path, kMaxRecordFile, path.c_str(), false)) return;
+  std::vector<uint8_t> bytes = ReadWholeFile(path, kMaxRecordFile);
   // A shorter file changes only the rows it holds (a row's values in order).
   const std::size_t n = std::min<std::size_t>(bytes.size(), kFileSize);
   for (std::size_t k = 0; k + 2 <= n; k += 2) {

@@ -28,6 +28,33 @@ std::string ModuleFolder() {
 
 }  // namespace
 
+bool StaysInProgramFolders(const char* name) {
+  const std::string text = name ? name : "";
+  if (text.empty()) return true;
+  if (IsSeparator(text[0]) || text.find(':') != std::string::npos) return false;
+  // Steps are cut at separators that are not the second byte of a
+  // Shift-JIS character.
+  std::string step;
+  for (size_t i = 0; i <= text.size(); ++i) {
+    const unsigned char c = i < text.size() ? static_cast<unsigned char>(text[i]) : '\\';
+    if ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) {
+      step += text.substr(i, 2);
+      ++i;
+      continue;
+    }
+    if (IsSeparator(static_cast<char>(c))) {
+      // Blanks and dots at a step's end are dropped by the file system the
+      // data was made for: "..." and ".. " step up as ".." does.
+      if (!step.empty() && step.find_first_not_of(". ") == std::string::npos && step.find("..") != std::string::npos)
+        return false;
+      step.clear();
+    } else {
+      step += static_cast<char>(c);
+    }
+  }
+  return true;
+}
+
 std::string ProgramFolder() {
   {
     std::lock_guard<std::mutex> lock(folderMutex);
@@ -43,6 +70,12 @@ void SetProgramFolder(const std::string& folder) {
 }
 
 std::string& BuildDataPath(std::string& out, const char* name, int category) {
+  // Names come from data files too: one that would leave the program's
+  // folders names nothing.
+  if (!StaysInProgramFolders(name)) {
+    out.clear();
+    return out;
+  }
   out = ProgramFolder();
   if (out.empty() || !IsSeparator(out.back())) out += '\\';
   if (category != kDataFolderProgram && category != kDataFolderProgramAlt) {

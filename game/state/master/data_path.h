@@ -26,7 +26,12 @@ enum NRXCDataFolder {
 // Sets out to the program's folder, a backslash, "qp" and the category's
 // sub-folder (none for categories 0 and 1), then name; returns out. Never
 // touches the file system: the platform layer resolves the backslashes.
+// A name that would lead out of the program's folders gives an empty path.
 std::string& BuildDataPath(std::string& out, const char* name, int category);
+
+// The relative name (Shift-JIS) stays below the folder it is read in: no
+// step up (".."), no drive and no leading separator.
+bool StaysInProgramFolders(const char* name);
 
 // The program's folder without a trailing separator: the folder of the
 // running program unless a folder was set.

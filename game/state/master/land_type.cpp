@@ -63,8 +63,9 @@ void NRXCMasterData::LoadLand() {
   std::string path;
   BuildDataPath(path, "land.dat", kDataFolderProgramAlt);
   if (!DataFileExists(path)) ReportMissingMasterFile("地形データ land.dat が見つかりません");
+  CheckMasterFileSize(path, kMaxLandFile, "地形データ land.dat", true);
   NRXCTextFile file;
-  file.Open(path.c_str());
+  file.Open(path.c_str(), kMaxLandFile);
   ForEachCommaLine(file, [&](std::vector<char*>& fields) {
     // Map cells hold the terrain index in a byte.
     if (landTypes.size() < 256) landTypes.push_back(ParseLandLine(fields));

@@ -9,8 +9,28 @@
 // The file exists and is not a folder.
 bool DataFileExists(const std::string& path);
 
-// The file's bytes; failures are thrown as ktCFileError*.
-std::vector<uint8_t> ReadWholeFile(const std::string& path);
+// Largest master-data files the game reads, each far above any data set of
+// its kind (the game holds 256 terrain types, 15,000 weapon and 60,000
+// armament ids, lines of at most 1 KB): anything larger is a damaged or
+// foreign file, refused before it costs memory or time.
+inline constexpr std::size_t kMaxLandFile = std::size_t{1} << 20;
+inline constexpr std::size_t kMaxArmamentFile = std::size_t{64} << 20;
+inline constexpr std::size_t kMaxWeaponFile = std::size_t{16} << 20;
+// The anthem list, the scenario catalogue and results, rule sets and
+// production ratios.
+inline constexpr std::size_t kMaxListFile = std::size_t{4} << 20;
+// The binary record files: product types, the player's troops, colours.
+inline constexpr std::size_t kMaxRecordFile = std::size_t{16} << 20;
+
+// The file's bytes; failures are thrown as ktCFileError*, a file larger
+// than maxBytes as one of code size.
+std::vector<uint8_t> ReadWholeFile(const std::string& path, std::size_t maxBytes);
+
+// False, after the box "<what> が大きすぎるため読み込めません" (no owner,
+// caption "警告", error icon, as for a missing file), when the file at path
+// is larger than maxBytes; a file the game cannot run without (required)
+// then throws a ktCError of code 0 instead. True otherwise.
+bool CheckMasterFileSize(const std::string& path, std::size_t maxBytes, const char* what, bool required);
 
 // Writes the bytes to a temporary file beside path and renames it over path,
 // so that a failure leaves the old file as it was. Failures are thrown as

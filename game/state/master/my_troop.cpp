@@ -43,8 +43,8 @@ int NRXCMasterData::GetMyTroopCapacity() const {
 void NRXCMasterData::LoadMyTroops() {
   std::memset(myTroops, 0, sizeof myTroops);
   std::string path = MyTroopPath(simpleMode == 1);
-  if (!DataFileExists(path)) return;
-  std::vector<uint8_t> bytes = ReadWholeFile(path);
+  if (!DataFileExists(path) || !CheckMasterFileSize(path, kMaxRecordFile, path.c_str(), false)) return;
+  std::vector<uint8_t> bytes = ReadWholeFile(path, kMaxRecordFile);
   if (bytes.size() < 4) return;
   uint32_t s = GetU32(bytes.data());
   if (s == 0 || s > 0x7FFFFFFF) return;

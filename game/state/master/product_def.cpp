@@ -80,8 +80,8 @@ void NRXCMasterData::LoadProductDefs() {
     def.id = uint8_t(ProductDefIdAt(k));
     std::string path;
     BuildDataPath(path, def.FileName().c_str(), kDataFolderProduct);
-    if (DataFileExists(path)) {
-      std::vector<uint8_t> bytes = ReadWholeFile(path);
+    if (DataFileExists(path) && CheckMasterFileSize(path, kMaxListFile, path.c_str(), false)) {
+      std::vector<uint8_t> bytes = ReadWholeFile(path, kMaxListFile);
       def.ParseText(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     }
     def.Normalize();

@@ -65,8 +65,9 @@ std::vector<uint8_t> ProductTypeFileBytes(const NRXCProductType* records, std::s
 void LoadProductTypeFile(const char* name, std::vector<NRXCProductType>& table, std::size_t max) {
   std::string path;
   BuildDataPath(path, name, kDataFolderProgram);
-  if (!DataFileExists(path)) return;
-  std::vector<NRXCProductType> records = ParseProductTypeFile(ReadWholeFile(path), max);
+  if (!DataFileExists(path) || !CheckMasterFileSize(path, kMaxRecordFile, (std::string("生産タイプデータ ") + name).c_str(), false))
+    return;
+  std::vector<NRXCProductType> records = ParseProductTypeFile(ReadWholeFile(path, kMaxRecordFile), max);
   table.insert(table.end(), records.begin(), records.end());
 }
 
@@ -174,8 +175,8 @@ bool NRXCMasterData::ExportProductType(const char* path, int slot) {
 }
 
 int NRXCMasterData::ImportProductType(const char* path, int slot) {
-  if (!DataFileExists(path)) return 0;
-  std::vector<uint8_t> bytes = ReadWholeFile(path);
+  if (!DataFileExists(path) || !CheckMasterFileSize(path, kMaxRecordFile, path, false)) return 0;
+  std::vector<uint8_t> bytes = ReadWholeFile(path, kMaxRecordFile);
   if (bytes.size() < 16) return 0;
   char magic[16];
   std::memcpy(magic, bytes.data(), 16);

@@ -110,8 +110,8 @@ void NRXCMasterData::LoadRuleSets() {
       std::snprintf(name, sizeof name, "class%d.rul", i);
     std::string path;
     BuildDataPath(path, name, kDataFolderRule);
-    if (!DataFileExists(path)) continue;
-    std::vector<uint8_t> bytes = ReadWholeFile(path);
+    if (!DataFileExists(path) || !CheckMasterFileSize(path, kMaxListFile, path.c_str(), false)) continue;
+    std::vector<uint8_t> bytes = ReadWholeFile(path, kMaxListFile);
     set.ParseText(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   }
 }

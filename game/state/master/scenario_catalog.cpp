@@ -26,8 +26,8 @@ void NRXCScenarioClearList::Load() {
   records_.clear();
   std::string path;
   BuildDataPath(path, "scnclear.dat", kDataFolderProgram);
-  if (!DataFileExists(path)) return;
-  std::vector<uint8_t> bytes = ReadWholeFile(path);
+  if (!DataFileExists(path) || !CheckMasterFileSize(path, kMaxListFile, "シナリオ成績 scnclear.dat", false)) return;
+  std::vector<uint8_t> bytes = ReadWholeFile(path, kMaxListFile);
   LoadBytes(bytes.data(), bytes.size());
 }
 
@@ -111,11 +111,13 @@ void NRXCScenarioCatalog::Load() {
   std::string path;
   BuildDataPath(path, "scenario.dat", kDataFolderProgram);
   if (!DataFileExists(path)) ReportMissingMasterFile("シナリオデータ scenario.dat が見つかりません");
-  std::vector<uint8_t> groups = ReadWholeFile(path);
+  CheckMasterFileSize(path, kMaxListFile, "シナリオデータ scenario.dat", true);
+  std::vector<uint8_t> groups = ReadWholeFile(path, kMaxListFile);
   ParseGroups(reinterpret_cast<const char*>(groups.data()), groups.size());
   BuildDataPath(path, "scenariomap.dat", kDataFolderProgram);
   if (!DataFileExists(path)) ReportMissingMasterFile("シナリオデータ scenariomap.dat が見つかりません");
-  std::vector<uint8_t> entries = ReadWholeFile(path);
+  CheckMasterFileSize(path, kMaxListFile, "シナリオデータ scenariomap.dat", true);
+  std::vector<uint8_t> entries = ReadWholeFile(path, kMaxListFile);
   ParseEntries(reinterpret_cast<const char*>(entries.data()), entries.size());
 }
 

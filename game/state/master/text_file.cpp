@@ -10,9 +10,9 @@
 
 NRXCTextFile::~NRXCTextFile() { Close(); }
 
-void NRXCTextFile::Open(const char* path) {
+void NRXCTextFile::Open(const char* path, std::size_t maxBytes) {
   Close();
-  std::vector<uint8_t> bytes = ReadWholeFile(path);
+  std::vector<uint8_t> bytes = ReadWholeFile(path, maxBytes);
   OpenBytes(bytes.data(), bytes.size());
 }
 

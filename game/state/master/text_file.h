@@ -16,9 +16,10 @@ class NRXCTextFile {
   NRXCTextFile(const NRXCTextFile&) = delete;
   NRXCTextFile& operator=(const NRXCTextFile&) = delete;
 
-  // Reads the whole file; a failure of the file class is thrown as
+  // Reads the whole file, at most maxBytes of it (larger files are thrown
+  // as a size error); a failure of the file class is thrown as
   // ktCFileError* and not caught here.
-  void Open(const char* path);
+  void Open(const char* path, std::size_t maxBytes);
   // Reads from memory instead of a file (fuzzing, tests).
   void OpenBytes(const void* bytes, std::size_t size);
 

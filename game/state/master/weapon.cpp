@@ -95,8 +95,9 @@ void NRXCMasterData::LoadWeapons(int userFlag) {
     if (user) return;
     ReportMissingMasterFile("兵器データ weapon.dat が見つかりません");
   }
+  if (!CheckMasterFileSize(path, kMaxWeaponFile, (std::string("兵器データ ") + fileName).c_str(), !user)) return;
   NRXCTextFile file;
-  file.Open(path.c_str());
+  file.Open(path.c_str(), kMaxWeaponFile);
   std::vector<NRXCWeapon>& table = user ? userWeapons : weapons;
   int lineCounter = 0;
   int badIdLine = -1, badIdCount = 0;

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <atomic>
 #include <mutex>
+#include <set>
 #include <vector>
 #include <chrono>
 #include <memory>
@@ -645,13 +646,17 @@ namespace {
 // A person at the result screens, on a thread of its own: notes each
 // screen that comes up over the main window and goes past it (the news by
 // its close button, the end screen by its next button).
+// Answers the news and the end screen as a person would; any other pop-up
+// is noted once and left alone. Closing a window of the game it does not
+// know (the next map's own windows) could end the game it is watching.
 class ResultScreensPerson {
  public:
   explicit ResultScreensPerson(HWND owner)
       : thread_([this, owner] {
+          std::set<HWND> others;
           while (!stop_) {
             HWND w = GetWindow(owner, GW_ENABLEDPOPUP);
-            if (w && w != owner && IsWindowVisible(w)) {
+            if (w && w != owner && IsWindowVisible(w) && !others.count(w)) {
               ktCWindow* window = ktCWindow::FromHandle(w);
               const bool news = dynamic_cast<NRXCNewsDialog*>(window) != nullptr;
               const bool end = dynamic_cast<NRXCEndWindow*>(window) != nullptr;
@@ -659,11 +664,12 @@ class ResultScreensPerson {
                 std::lock_guard<std::mutex> lock(mutex_);
                 seen_.push_back(news ? "news" : end ? "end" : "other");
               }
-              if (news || end)
+              if (news || end) {
                 PostMessageA(w, WM_COMMAND, news ? NRXCNewsDialog::kCloseId : NRXCEndWindow::kNextId, 0);
-              else
-                PostMessageA(w, WM_CLOSE, 0, 0);
-              while (!stop_ && IsWindow(w)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                while (!stop_ && IsWindow(w)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+              } else {
+                others.insert(w);
+              }
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
           }
@@ -831,7 +837,7 @@ TEST_F(MainWindowFixture, AWonCampaignMapGoesOnToTheNextMap) {
   ASSERT_FALSE(seen.empty());
   EXPECT_EQ(seen.front(), "end");
   EXPECT_EQ(std::count(seen.begin(), seen.end(), "news"), 0);
-  EXPECT_EQ(game_->gameRunning, 1);
+  EXPECT_EQ(game_->gameRunning, 1) << testing::PrintToString(seen);
   EXPECT_NE(game_->GetPhaseThread(), nullptr);
   main->Quit();
   EXPECT_TRUE(PumpUntil([&] { return !IsWindow(main_); }, 20000));

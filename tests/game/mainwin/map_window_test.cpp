@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 
 #include "classlib/direct_draw.h"
 #include "classlib/event.h"
@@ -402,6 +405,72 @@ TEST_F(MapWindowTest, MissingPicturesShowTheirErrorAndTheWindowDrawsNothing) {
   map_->AnimateLevelChange(NRXCLevelChange{}, &done);
   EXPECT_EQ(done.Wait(0), WAIT_OBJECT_0);
   EXPECT_EQ(Boxes(), 1u);
+}
+
+// A terrain picture that is no picture, or is cut short, is named in the
+// one box the window shows, which says what is wrong with it.
+TEST_F(MapWindowTest, ADamagedTerrainPictureIsNamedInItsMessage) {
+  const struct {
+    const char* what;
+    std::function<std::string(const std::string&)> damage;
+    const char* why;
+  } cases[] = {
+      {"random bytes", [](const std::string&) {
+         std::string bytes(5000, '\0');
+         uint32_t x = 12345;
+         for (char& c : bytes) c = static_cast<char>((x = x * 1103515245u + 12345u) >> 24);
+         return bytes;
+       },
+       "画像が壊れているため、表示できません。"},
+      {"cut short", [](const std::string& good) { return good.substr(0, good.size() / 3); },
+       "画像が壊れているため、表示できません。"},
+      {"header only", [](const std::string& good) { return good.substr(0, 20); },
+       "画像が壊れているため、表示できません。"},
+  };
+  // The sandbox's picture folder becomes a folder of links to the shipped
+  // pictures, so that a damaged copy never touches a shipped one.
+  const std::filesystem::path shipped = std::filesystem::path(WG_PROGRAM_DIR) / "qpbmp";
+  const std::filesystem::path folder = box_.Dir() / "qpbmp";
+  std::filesystem::remove(folder);
+  std::filesystem::create_directories(folder);
+  std::vector<std::string> terrain;
+  for (const auto& e : std::filesystem::directory_iterator(shipped)) {
+    const std::string name = e.path().filename().string();
+    std::filesystem::create_symlink(e.path(), folder / name);
+    if (name.rfind("land", 0) == 0 && name.find("_base") != std::string::npos) terrain.push_back(name);
+  }
+  ASSERT_FALSE(terrain.empty());
+  for (const auto& c : cases) {
+    game_ = NewGame();
+    ASSERT_TRUE(game_->LoadMap(Shipped("qpmap/Heiya.n5m").c_str()));
+    for (const std::string& name : terrain) {
+      std::ifstream in(shipped / name, std::ios::binary);
+      const std::string good((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      std::filesystem::remove(folder / name);
+      std::ofstream(folder / name, std::ios::binary) << c.damage(good);
+    }
+    plat::testing::ClearMessageBoxCalls();
+    host_ = new MapHost(400, 300);
+    map_ = new NRXCMapWindow(host_, game_.get());
+    EXPECT_NE(map_->handle, nullptr) << c.what;
+    const auto boxes = plat::testing::MessageBoxCalls();
+    ASSERT_EQ(boxes.size(), 1u) << c.what;
+    const std::string& text = boxes[0].text;
+    const size_t cut = text.find('\n');
+    ASSERT_NE(cut, std::string::npos) << text;
+    EXPECT_EQ(text.substr(cut + 1), c.why) << c.what;
+    const std::string named = text.substr(0, cut);
+    EXPECT_EQ(named.rfind(box_.Dir().string() + "\\qpbmp\\", 0), 0u) << named;
+    EXPECT_NE(std::find(terrain.begin(), terrain.end(), named.substr(named.find_last_of("\\/") + 1)), terrain.end())
+        << named;
+    EXPECT_EQ(boxes[0].caption, "警告");
+    DestroyWindow(host_->handle);
+    host_ = nullptr;
+    for (const std::string& name : terrain) {
+      std::filesystem::remove(folder / name);
+      std::filesystem::create_symlink(shipped / name, folder / name);
+    }
+  }
 }
 
 TEST_F(MapWindowTest, NightTurnsSwitchToTheNightPictures) {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <string>
 
 #include "platform/kernel/codepage.h"
@@ -134,6 +138,35 @@ TEST_F(Profile, WriteReplacesTheFileAtomically) {
     FindClose(f);
   }
   EXPECT_EQ(count, 1);
+}
+
+// A write killed before its rename leaves its temporary file: the next write
+// removes those of writers that are gone, and keeps the files of a writer
+// still at work and everything that is not a temporary file of this one.
+TEST_F(Profile, AWriteRemovesTheTemporaryFilesOfKilledWriters) {
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  ASSERT_GT(child, 0);
+  waitpid(child, nullptr, 0);
+  char gone[16], running[16];
+  std::snprintf(gone, sizeof gone, "%lx", static_cast<unsigned long>(child));
+  std::snprintf(running, sizeof running, "%lx", static_cast<unsigned long>(getppid()));
+  const struct {
+    std::string name;
+    bool kept;
+  } files[] = {
+      {std::string(".wargame.ini.~") + gone + "-a1B2c3", false},
+      {std::string(".wargame.ini.~") + gone + "-Zz09Yy", false},
+      {std::string(".wargame.ini.~") + running + "-a1B2c3", true},  // a writer at work
+      {".wargame.ini.backup", true},
+      {std::string(".wargame.ini.~") + gone + "-a1B2", true},  // not six characters
+      {std::string(".other.ini.~") + gone + "-a1B2c3", true},
+      {std::string("wargame.ini.~") + gone + "-a1B2c3", true},
+  };
+  for (const auto& f : files) dir.Write(f.name, "[Environment]\r\nSpeed=1\r\n");
+  EXPECT_TRUE(WritePrivateProfileStringA("Environment", "Speed", "7", ini.c_str()));
+  for (const auto& f : files) EXPECT_EQ(dir.Exists(f.name), f.kept) << f.name;
+  EXPECT_EQ(Int("Environment", "Speed", 0), 7);
 }
 
 TEST(ProfileText, DoubleByteSecondBytesAreNotLetters) {

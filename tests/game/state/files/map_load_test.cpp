@@ -1,4 +1,5 @@
 #include <cstring>
+#include <filesystem>
 #include <functional>
 
 #include "game/state/loaded_game_fixture.h"
@@ -276,6 +277,91 @@ TEST_F(MapLoadTest, DamagedFilesAreRefusedWithAMessageAndTheGameKept) {
     EXPECT_FALSE(game_->LoadMapImage(image)) << cut;
   }
   EXPECT_EQ(game_->WriteGameState(), before);
+}
+
+// Each damaged file is named in its message, which says what is wrong with
+// it; the new-game window shows the same message for a listed file, and the
+// map or saved game loaded before stays as it was.
+TEST_F(MapLoadTest, EachDamagedFileIsNamedInAMessageThatSaysWhatIsWrong) {
+  ASSERT_TRUE(game_->LoadMap(Shipped("qpVmap/Kitamisaki.n5s").c_str()));
+  game_->environment.writeHistory = 0;
+  ASSERT_TRUE(game_->SaveGame(Temp("good.k5s").c_str(), false));
+  std::vector<uint8_t> before = game_->WriteGameState();
+  const std::vector<uint8_t> good = NRXCScenarioFile::Build(*Sections());
+  const std::vector<uint8_t> save = ReadAll(Temp("good.k5s"));
+  auto withSections = [](const std::function<void(NRXCScenarioSections&)>& damage) {
+    auto s = Sections();
+    damage(*s);
+    return NRXCScenarioFile::Build(*s);
+  };
+  uint8_t record[NRXCCampaignFile::kRecordSize] = {};
+  const std::vector<uint8_t> campaign = NRXCCampaignFile::Build(record, {good});
+  std::vector<uint8_t> text(300, 'x');
+  const std::string words = "This is a letter, not a map.";
+  std::copy(words.begin(), words.end(), text.begin());
+  WriteAll(Temp("empty.n5s"), {});
+  WriteAll(Temp("half.n5s"), std::vector<uint8_t>(good.begin(), good.begin() + static_cast<long>(good.size() / 2)));
+  WriteAll(Temp("letter.n5s"), text);
+  WriteAll(Temp("narrow.n5s"), withSections([](NRXCScenarioSections& s) { s.header.SetSize(0, 8); }));
+  WriteAll(Temp("terrain.n5s"), withSections([](NRXCScenarioSections& s) { s.hexes[3][0] = 250; }));
+  std::vector<uint8_t> nineSides = good;
+  PutU32(&nineSides[20 + 12 * kScenarioSides + 8], 9);
+  WriteAll(Temp("sides.n5m"), nineSides);
+  WriteAll(Temp("huge.n5m"), {});
+  std::filesystem::resize_file(Temp("huge.n5m"), NRXCScenarioFile::kMaxFileSize + 1);
+  WriteAll(Temp("letter.n5c"), text);
+  WriteAll(Temp("half.n5c"), std::vector<uint8_t>(campaign.begin(), campaign.begin() + 2000));
+  WriteAll(Temp("member.n5c"), NRXCCampaignFile::Build(record, {std::vector<uint8_t>(40, 0)}));
+  WriteAll(Temp("cut.k5s"), std::vector<uint8_t>(save.begin(), save.begin() + 200));
+  WriteAll(Temp("map.k5s"), good);
+
+  const std::string missing = "ファイルが見つかりません。\n指定したファイル名が正しいかどうか確認してください。";
+  const std::string cutShort = "ファイルが途中で切れているため、読み込めません。";
+  const std::string damaged = "ファイルが壊れているため、読み込めません。";
+  const std::string foreign = "このゲームのファイルではないため、読み込めません。";
+  const std::string tooLarge = "ファイルが大きすぎるため、読み込めません。";
+  enum Kind { kMap, kCampaign, kSave };
+  const struct {
+    const char* file;
+    Kind kind;
+    const std::string& why;
+  } cases[] = {
+      {"none.n5s", kMap, missing},          {"empty.n5s", kMap, cutShort},
+      {"half.n5s", kMap, cutShort},         {"letter.n5s", kMap, foreign},
+      {"narrow.n5s", kMap, damaged},        {"sides.n5m", kMap, damaged},
+      {"huge.n5m", kMap, tooLarge},         {"none.n5c", kCampaign, missing},
+      {"letter.n5c", kCampaign, foreign},   {"half.n5c", kCampaign, cutShort},
+      {"member.n5c", kCampaign, damaged},   {"cut.k5s", kSave, cutShort},
+      {"map.k5s", kSave, foreign},
+  };
+  for (const auto& c : cases) {
+    const std::string path = Temp(c.file);
+    plat::testing::ClearMessageBoxCalls();
+    const bool loaded = c.kind == kMap        ? game_->LoadMap(path.c_str())
+                        : c.kind == kCampaign ? game_->OpenCampaign(path.c_str())
+                                              : game_->LoadGame(path.c_str());
+    EXPECT_FALSE(loaded) << c.file;
+    const auto boxes = plat::testing::MessageBoxCalls();
+    ASSERT_EQ(boxes.size(), 1u) << c.file;
+    EXPECT_EQ(boxes[0].text, path + "\n" + c.why) << c.file;
+    // (Opening a campaign clears the campaign record first, by design.)
+    if (c.kind == kCampaign) before = game_->WriteGameState();
+    EXPECT_EQ(game_->WriteGameState(), before) << c.file;
+    if (c.kind == kMap) {
+      EXPECT_EQ(NRXCScenarioFile::Problem(path.c_str()), path + "\n" + c.why) << c.file;
+    } else if (c.kind == kCampaign) {
+      EXPECT_EQ(NRXCCampaignFile::Problem(path.c_str(), 0), path + "\n" + c.why) << c.file;
+    }
+  }
+  // A terrain this game does not have is refused at the load.
+  plat::testing::ClearMessageBoxCalls();
+  EXPECT_FALSE(game_->LoadMap(Temp("terrain.n5s").c_str()));
+  ASSERT_EQ(Boxes(), 1u);
+  EXPECT_EQ(plat::testing::MessageBoxCalls()[0].text, Temp("terrain.n5s") + "\n" + damaged);
+  EXPECT_EQ(NRXCScenarioFile::Problem(Temp("good.k5s").c_str()), Temp("good.k5s") + "\n" + foreign);
+  EXPECT_EQ(NRXCScenarioFile::Problem(Temp("half.n5s").c_str()), Temp("half.n5s") + "\n" + cutShort);
+  WriteAll(Temp("fine.n5s"), good);
+  EXPECT_EQ(NRXCScenarioFile::Problem(Temp("fine.n5s").c_str()), "");
 }
 
 TEST_F(LoadedGameTest, SimpleModeKeepsOnlyTheRuleBlocksThatAskForIt) {

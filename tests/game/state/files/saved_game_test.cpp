@@ -316,6 +316,90 @@ TEST_F(SavedGameTest, AKilledSaveLoadsAsTheOldPairOrTheNewOneWhole) {
   EXPECT_EQ(Boxes(), 0u);
 }
 
+// The files of the save called stem in the temporary folder.
+std::vector<std::string> FilesOf(const std::string& folder, const std::string& stem) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(folder))
+    if (e.path().filename().string().rfind(stem, 0) == 0) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The game's rename fails after the history took its place: the save fails
+// with the old pair standing, and while a committed save's rename keeps
+// failing every load reads that save whole, never the old game with the new
+// history.
+TEST_F(SavedGameTest, AGameRenameThatFailsAfterTheJournalNeverLoadsAMix) {
+  struct FailingMoves {
+    explicit FailingMoves(const std::string& path) { plat::testing::SetFailingMoveTarget(path); }
+    ~FailingMoves() { plat::testing::SetFailingMoveTarget(""); }
+  };
+  auto a = PlayedGame();
+  const std::string path = Temp("stuck.k5s");
+  ASSERT_TRUE(a->SaveGame(path.c_str(), true));
+  const std::vector<uint8_t> oldState = a->WriteGameState(), oldHistory = a->History().ToBytes();
+  a->Progress().turn = 9;
+  a->History().LogProduced(1, 2);
+  const std::vector<uint8_t> newState = a->WriteGameState(), newHistory = a->History().ToBytes();
+  auto loads = [&](const std::vector<uint8_t>& state, const std::vector<uint8_t>& history, const char* when) {
+    auto b = NewGame();
+    ASSERT_TRUE(b->LoadGame(path.c_str())) << when;
+    EXPECT_EQ(b->WriteGameState(), state) << when;
+    EXPECT_EQ(b->History().ToBytes(), history) << when;
+    NRXCSavePreview preview;
+    preview.wantProgress = true;
+    ASSERT_TRUE(b->ReadSaveHeaderFile(path.c_str(), &preview)) << when;
+    // The preview shows the same save: its turn, the record's first field.
+    EXPECT_EQ(preview.progress.at(0), state == newState ? 9 : 3) << when;
+  };
+  {
+    FailingMoves refused(path);
+    EXPECT_FALSE(a->SaveGame(path.c_str(), true));
+    EXPECT_EQ(Boxes(), 1u);
+    loads(oldState, oldHistory, "failed save");
+    EXPECT_EQ(FilesOf(Temp(""), "stuck."), (std::vector<std::string>{"stuck.h5s", "stuck.k5s"}));
+
+    // A save that held but whose game rename was cut short, with the rename
+    // failing at every load after it.
+    SavedFilePair pair(path, Temp("stuck.h5s"));
+    pair.Stage(newState, &newHistory);
+    pair.Commit(SavedFilePair::Stop::kAfterCompanion);
+    loads(newState, newHistory, "rename failing at load");
+    loads(newState, newHistory, "rename failing at the next load");
+    EXPECT_TRUE(std::filesystem::exists(SavedFilePair::JournalPath(path)));
+    // A save meanwhile would replace files the journal still needs.
+    EXPECT_FALSE(a->SaveGame(path.c_str(), true));
+    EXPECT_EQ(Boxes(), 2u);
+  }
+  loads(newState, newHistory, "rename possible again");
+  EXPECT_FALSE(std::filesystem::exists(SavedFilePair::JournalPath(path)));
+  ASSERT_TRUE(a->SaveGame(path.c_str(), true));
+  EXPECT_EQ(FilesOf(Temp(""), "stuck."), (std::vector<std::string>{"stuck.h5s", "stuck.k5s"}));
+}
+
+// Killed while a failed save puts the old history back: the next load
+// finishes the take-back and gives the old pair.
+TEST_F(SavedGameTest, AFailedSaveTakenBackHalfwayLoadsAsTheOldPair) {
+  auto a = PlayedGame();
+  const std::string path = Temp("back.k5s");
+  ASSERT_TRUE(a->SaveGame(path.c_str(), true));
+  const std::vector<uint8_t> oldState = a->WriteGameState(), oldHistory = a->History().ToBytes();
+  const std::vector<uint8_t> newHistory = {1, 2, 3};
+  // What the take-back leaves when cut short: the journal turned, the new
+  // history in place, the old one aside, the staged game still there.
+  WriteAll(Temp("back.h5s.~1-2.tmp"), oldHistory);
+  WriteAll(Temp("back.h5s"), newHistory);
+  WriteAll(Temp("back.k5s.~1-3.tmp"), {9, 9, 9});
+  const std::string journal = "back.k5s.~1-3.tmp\nback.h5s\nback.h5s.~1-4.tmp\nback.h5s.~1-2.tmp\nundo\n";
+  WriteAll(SavedFilePair::JournalPath(path), std::vector<uint8_t>(journal.begin(), journal.end()));
+  auto b = NewGame();
+  ASSERT_TRUE(b->LoadGame(path.c_str()));
+  EXPECT_EQ(b->WriteGameState(), oldState);
+  EXPECT_EQ(b->History().ToBytes(), oldHistory);
+  EXPECT_EQ(FilesOf(Temp(""), "back."), (std::vector<std::string>{"back.h5s", "back.k5s"}));
+  EXPECT_EQ(Boxes(), 0u);
+}
+
 TEST_F(SavedGameTest, AJournalNamingForeignFilesIsNotFollowed) {
   auto a = PlayedGame();
   const std::string path = Temp("j.k5s");

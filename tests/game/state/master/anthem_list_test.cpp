@@ -34,4 +34,19 @@ TEST_F(AnthemListTest, AnthemsAndMusic) {
     EXPECT_EQ(game.bgmPaths[i], "qpbgm\\" + game.bgmNames[i]);
 }
 
+// An anthem whose file lies outside the program's folders keeps its place in
+// the list (sides name anthems by number) but plays nothing.
+TEST_F(AnthemListTest, AnAnthemOutsideTheProgramsFoldersPlaysNothing) {
+  WriteLines("anthem.lst", {"蒼き山河,qpbgm\\anthem01.wav", "外,..\\..\\..\\tmp\\x.wav", "紅,qpbgm\\b.wav"});
+  game.LoadAnthems();
+  ASSERT_EQ(game.anthemNames.size(), 3u);
+  game.GetSide(0)->anthem = 1;
+  game.GetSide(1)->anthem = 2;
+  std::string path;
+  game.GetGameSoundPath(1, path);
+  EXPECT_EQ(path, "");
+  game.GetGameSoundPath(2, path);
+  EXPECT_NE(path.find("qpbgm\\b.wav"), std::string::npos) << path;
+}
+
 }  // namespace

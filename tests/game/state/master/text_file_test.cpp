@@ -4,6 +4,7 @@
 
 #include "classlib/file_error.h"
 #include "game/state/master/data_path.h"
+#include "game/state/master/master_file_io.h"
 #include "tests/game/state/master_data_fixture.h"
 
 namespace {
@@ -41,6 +42,35 @@ TEST(DataPath, CategoriesPutTheSubFolderBehindQp) {
   SetProgramFolder("/games/wg/");
   std::string path;
   EXPECT_EQ(BuildDataPath(path, "x", 0), "/games/wg\\x");
+  SetProgramFolder("");
+}
+
+// Names read from data files stay below the folder they are read in.
+TEST(DataPath, NamesThatLeaveTheProgramsFoldersNameNothing) {
+  SetProgramFolder("/games/wg");
+  const struct {
+    const char* name;
+    const char* expected;
+  } cases[] = {
+      {"qpbgm\\anthem01.wav", "/games/wg\\qpbgm\\anthem01.wav"},
+      {"..\\..\\home\\x.wav", ""},
+      {"qpbgm\\..\\..\\x.wav", ""},
+      {"qpbgm/../../x.wav", ""},
+      {"qpbgm\\..", ""},
+      {"...\\x.wav", ""},
+      {".. \\x.wav", ""},
+      {"\\etc\\x.wav", ""},
+      {"/etc/x.wav", ""},
+      {"C:\\x.wav", ""},
+      {"..x.wav", "/games/wg\\..x.wav"},
+      {"qpbgm\\.\\x.wav", "/games/wg\\qpbgm\\.\\x.wav"},
+      // The second byte of ソ is a backslash: "ソ.." is one name, no step up.
+      {"ソ..\\x.wav", "/games/wg\\ソ..\\x.wav"},
+  };
+  for (const auto& c : cases) {
+    std::string path = "before";
+    EXPECT_EQ(BuildDataPath(path, c.name, 0), c.expected) << c.name;
+  }
   SetProgramFolder("");
 }
 
@@ -145,7 +175,7 @@ class TextFileOnDisk : public MasterDataTest {};
 TEST_F(TextFileOnDisk, ZeroByteFileAndMissingFile) {
   WriteBytes("empty.txt", "");
   NRXCTextFile file;
-  file.Open(Path("empty.txt").c_str());
+  file.Open(Path("empty.txt").c_str(), kMaxListFile);
   EXPECT_EQ(file.Size(), 0);
   EXPECT_TRUE(file.AtEnd());
   file.Close();
@@ -153,7 +183,7 @@ TEST_F(TextFileOnDisk, ZeroByteFileAndMissingFile) {
 
   std::string missing = Path("missing.txt").string();
   try {
-    file.Open(missing.c_str());
+    file.Open(missing.c_str(), kMaxListFile);
     ADD_FAILURE() << "opening a missing file must throw";
   } catch (ktCError* e) {
     const ktCErrorPtr owned = ktCError::Take(e);
@@ -168,7 +198,7 @@ TEST_F(TextFileOnDisk, BackslashPathsReachTheFile) {
   std::string path;
   BuildDataPath(path, "0001.txt", 3);
   NRXCTextFile file;
-  file.Open(path.c_str());
+  file.Open(path.c_str(), kMaxListFile);
   char line[NRXCTextFile::kLineBufferSize];
   file.ReadLine(line);
   EXPECT_STREQ(line, "line1");
