@@ -150,7 +150,7 @@ void NRXWBCBookData::LoadWeaponBook() {
   std::string path;
   MakePath(path, "weaponbook.dat", nrxwb::kPathInstall);
   if (!DataFileExists(path)) ReportMissingMasterFile("兵器図鑑データ weaponbook.dat が見つかりません。");
-  const std::vector<uint8_t> bytes = ReadWholeFile(path);
+  const std::vector<uint8_t> bytes = ReadWholeFile(path, kMaxListFile);
   NRXWBCBookFile file = ParseWeaponBook(bytes.data(), bytes.size());
   records_.clear();
   std::vector<int>& refused = file.refusedLines;
@@ -288,7 +288,7 @@ std::string LoadBookText(const NRXCWeapon& weapon) {
   const std::string path = BookTextFileName(weapon);
   if (!ktCFile::Exists(path.c_str())) return std::string();
   try {
-    const std::vector<uint8_t> bytes = ReadWholeFile(path);
+    const std::vector<uint8_t> bytes = ReadWholeFile(path, kMaxListFile);
     std::string text(bytes.begin(), bytes.end());
     return text.substr(0, text.find('\0'));
   } catch (ktCError* e) {
