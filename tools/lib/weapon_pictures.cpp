@@ -144,7 +144,7 @@ void Helicopter(Painter& p, bool heavy) {
     p.Bar(cx - 30, cy + 26, cx + 40, cy + 26, 3, p.dark);
     p.Bar(cx - 20, cy + 14, cx - 24, cy + 26, 2, p.dark);
     p.Bar(cx + 30, cy + 14, cx + 34, cy + 26, 2, p.dark);
-    p.Bar(cx - 10, cy + 14, cx + 30, cy + 20, 3, MakeRgb(60, 60, 64));  // stub wing and pods
+    p.Bar(cx - 10, cy + 14, cx + 30, cy + 20, 3, MakeRgb(60, 60, 64));  // the short side wing with its weapon pods
   }
 }
 
