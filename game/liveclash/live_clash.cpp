@@ -90,7 +90,6 @@ void LiveClashInit(HINSTANCE instance, HWND mainWindow) {
 
 bool LiveClashStart(const void*, int) {
   if (!g_film.windows[0]) return false;
-  g_film.showing = true;
   // The host dialog may start the show from another thread than the one
   // that owns the windows.
   for (HWND w : g_film.windows)
@@ -99,6 +98,9 @@ bool LiveClashStart(const void*, int) {
       ShowWindow(w, SW_SHOWNOACTIVATE);
       InvalidateRect(w, nullptr, TRUE);
     }
+  // Told only once both windows are up, so that a watcher who sees the show
+  // running also sees its windows.
+  g_film.showing = true;
   return true;
 }
 

@@ -38,6 +38,9 @@ int NRXCLiveClashDialog::OnInitDialog() {
   if (main) main->battleHostDialog.store(handle);
   const NRXCGame* game = TheGame();
   const int playSounds = game && game->environment.playSe ? 1 : 0;
+  // Armed before the film shows: whoever sees the film up may rely on the
+  // stop being noticed at the next check.
+  if (game && game->gameRunning.load()) SetTimer(handle, kRunningCheckTimer, 100, nullptr);
   if (!descriptors_ || !LiveClashStart(descriptors_, playSounds)) {
     if (main) {
       HWND mine = handle;
@@ -46,7 +49,6 @@ int NRXCLiveClashDialog::OnInitDialog() {
     End(0);
     return 1;
   }
-  if (game && game->gameRunning.load()) SetTimer(handle, kRunningCheckTimer, 100, nullptr);
   return 1;
 }
 
