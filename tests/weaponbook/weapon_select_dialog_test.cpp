@@ -331,6 +331,22 @@ TEST_F(SelectDialogTest, DoubleClickShowsTheWeaponAndARightClickCloses) {
   EXPECT_EQ(main_->SelectionDialog(), nullptr);
 }
 
+// Escape (IDCANCEL from the dialog manager) ends the dialog the way its
+// close box does, so the main window never keeps a dialog that is gone.
+TEST_F(SelectDialogTest, EscapeClosesThroughTheMainWindow) {
+  Open();
+  NRXWBCWeaponSelectDialog* dialog = OpenDialog();
+  HWND d = dialog->GetHandle();
+  SendMessageA(d, WM_COMMAND, IDOK, 0);
+  plat::testing::PumpMessages();
+  EXPECT_TRUE(IsWindow(d));
+  SendMessageA(d, WM_COMMAND, IDCANCEL, 0);
+  plat::testing::PumpMessages();
+  EXPECT_FALSE(IsWindow(d));
+  EXPECT_EQ(main_->SelectionDialog(), nullptr);
+  EXPECT_NE(OpenDialog(), nullptr);
+}
+
 TEST_F(SelectDialogTest, ClosingTheViewerEndsTheDialogFirst) {
   Open();
   HWND d = OpenDialog()->GetHandle();
