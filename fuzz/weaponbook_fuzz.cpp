@@ -22,8 +22,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }();
   (void)ready;
   const NRXWBCBookFile file = ParseWeaponBook(data, size);
+  // The game's text reader ends a line at LF (alone or after CR) and at NUL,
+  // so a NUL starts a new line too; a Shift-JIS trail byte that is one of
+  // them ends nothing, which only makes the lines fewer.
   std::size_t lines = 1;
-  for (std::size_t i = 0; i < size; ++i) lines += data[i] == '\n' ? 1 : 0;
+  for (std::size_t i = 0; i < size; ++i) lines += data[i] == '\n' || data[i] == '\0' ? 1 : 0;
   Check(file.records.size() + file.refusedLines.size() <= lines);
   for (const NRXWBCBookRecord& r : file.records) {
     Check(r.modelNumber >= 0);

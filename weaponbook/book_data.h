@@ -26,7 +26,8 @@ struct NRXWBCBookRecord {
 };
 
 // What a weapon-book file holds: its records in file order and the lines
-// that could not be records (1-based line numbers).
+// that could not be records (1-based line numbers as the game's text reader
+// counts them: LF, CR LF and NUL each end a line).
 struct NRXWBCBookFile {
   std::vector<NRXWBCBookRecord> records;
   std::vector<int> refusedLines;

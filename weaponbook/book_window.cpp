@@ -13,6 +13,7 @@
 #include "game/windows/weapon_capability_pages.h"
 #include "game/windows/weapon_text_scroller.h"
 #include "weaponbook/book_data.h"
+#include "weaponbook/track_bar.h"
 #include "weaponbook/viewer_constants.h"
 
 using namespace nrxwb;
@@ -104,6 +105,20 @@ NRXWBCBookWindow::NRXWBCBookWindow(ktCWindow* parentWindow)
   UpdateButtons();
   buttons_.Hold(kAbilityPage, kMovePage);
   SetPackButtons();
+  trackBar_ = new NRXWBCTrackBar(this, kTrackBar, kTrackBarRect.left, kTrackBarRect.top,
+                                 kTrackBarRect.right - kTrackBarRect.left, kTrackBarRect.bottom - kTrackBarRect.top,
+                                 &page_);
+  if (trackBar_->GetHandle()) {
+    trackBar_->SetThumbArea(kThumbArea.left, kThumbArea.top, kThumbArea.right, kThumbArea.bottom);
+    ShowWindow(trackBar_->GetHandle(), SW_SHOW);
+    UpdateWindow(trackBar_->GetHandle());
+    trackBar_->SetRange(kZoomMinimum, kZoomMaximum);
+    trackBar_->SetPos(zoom_, false);
+    // The page shows the weapon's picture, not a model: nothing to zoom.
+    ShowWindow(trackBar_->GetHandle(), SW_HIDE);
+  } else {
+    trackBar_ = nullptr;
+  }
   scroller_ = new NRXCWeaponTextScroller(this, kTextScroller, kScrollerRect.left, kScrollerRect.top,
                                          kScrollerRect.right - kScrollerRect.left,
                                          kScrollerRect.bottom - kScrollerRect.top);
@@ -324,6 +339,7 @@ int NRXWBCBookWindow::OnMessage(ktCMessage* msg) {
       buttons_.DestroyAll();
       if (scroller_ && scroller_->handle) DestroyWindow(scroller_->handle);
       scroller_ = nullptr;
+      trackBar_ = nullptr;
       return 0;
     case WM_PAINT: {
       PAINTSTRUCT ps;
@@ -353,8 +369,14 @@ int NRXWBCBookWindow::OnMessage(ktCMessage* msg) {
       if (static_cast<int>(msg->wParam) == kTextScroller) {
         DrawDescription();
         UpdateWindow(handle);
+      } else {
+        zoom_ = static_cast<int>(msg->lParam);
       }
       return 0;
+    case kMsgSetZoomFromModel:
+      if (trackBar_) trackBar_->SetPos(zoom_, false);
+      msg->result = 0;
+      return 1;
     default:
       return 0;
   }

@@ -12,6 +12,7 @@
 
 class NRXCWeaponTextScroller;
 class NRXWBCBookData;
+class NRXWBCTrackBar;
 struct NRXCWeapon;
 
 class NRXWBCBookWindow : public ktCWindow {
@@ -33,6 +34,9 @@ class NRXWBCBookWindow : public ktCWindow {
   int LineCount() const { return lines_; }
   const std::string& Text() const { return text_; }
   NRXCWeaponTextScroller* Scroller() const { return scroller_; }
+  NRXWBCTrackBar* TrackBar() const { return trackBar_; }
+  // The zoom level the trackbar last set (0-10), for the model.
+  int ZoomLevel() const { return zoom_; }
   HBITMAP PagePicture() const { return page_.Handle(); }
   // Lines of the description drawn by the last text drawing (0-based).
   int FirstDrawnLine() const { return firstDrawn_; }
@@ -58,5 +62,7 @@ class NRXWBCBookWindow : public ktCWindow {
   int lines_ = 0;
   int firstDrawn_ = -1, lastDrawn_ = -1;
   NRXCWeaponTextScroller* scroller_ = nullptr;
+  NRXWBCTrackBar* trackBar_ = nullptr;
+  int zoom_ = 0;
   NRXCDetailPageButtons buttons_;
 };

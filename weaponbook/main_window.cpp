@@ -5,6 +5,7 @@
 #include "weaponbook/about_dialog.h"
 #include "weaponbook/book_window.h"
 #include "weaponbook/viewer_constants.h"
+#include "weaponbook/weapon_select_dialog.h"
 
 using namespace nrxwb;
 
@@ -52,6 +53,24 @@ bool NRXWBCMainWindow::Create() {
   return true;
 }
 
+void NRXWBCMainWindow::OpenSelectionDialog() {
+  if (selection_) return;
+  selection_ = new NRXWBCWeaponSelectDialog(this);
+  if (!selection_->CreateModeless()) {
+    // No window took the object: it is still ours to delete.
+    if (!selection_->GetHandle()) delete selection_;
+    selection_ = nullptr;
+  }
+}
+
+void NRXWBCMainWindow::ShowChosenRecord() {
+  if (!selection_ || !book_) return;
+  const int record = selection_->ChosenRecord();
+  if (record < 0) return;
+  book_->SetRecordIndex(record);
+  book_->SetRecord();
+}
+
 void NRXWBCMainWindow::CloseSelectionDialog() {
   if (!selection_) return;
   if (selection_->GetHandle()) DestroyWindow(selection_->GetHandle());
@@ -72,11 +91,16 @@ int NRXWBCMainWindow::OnMessage(ktCMessage* msg) {
     case kMsgSelectionEnded:
       CloseSelectionDialog();
       return 1;
+    case kMsgShowChosenRecord:
+      ShowChosenRecord();
+      return 1;
     case kMsgDeviceFailed:
       MessageBoxA(handle, "デバイスの作成に失敗しました。", "警告", MB_OK);
       return 1;
     case WM_DESTROY:
+      // Owned windows go with this one.
       book_ = nullptr;
+      selection_ = nullptr;
       return 0;
     default:
       return 0;
@@ -85,6 +109,9 @@ int NRXWBCMainWindow::OnMessage(ktCMessage* msg) {
 
 int NRXWBCMainWindow::OnCommand(ktCMessage*, int id, int) {
   switch (id) {
+    case kCmdSelectWeapon:
+      OpenSelectionDialog();
+      return 1;
     case kCmdExit:
       CloseViewer();
       return 1;

@@ -5,6 +5,7 @@
 #include "classlib/window.h"
 
 class NRXWBCBookWindow;
+class NRXWBCWeaponSelectDialog;
 
 class NRXWBCMainWindow : public ktCFrameWindow {
  public:
@@ -22,13 +23,15 @@ class NRXWBCMainWindow : public ktCFrameWindow {
 
   NRXWBCBookWindow* BookWindow() const { return book_; }
   // The open weapon selection dialog, or null.
-  ktCWindow* SelectionDialog() const { return selection_; }
+  NRXWBCWeaponSelectDialog* SelectionDialog() const { return selection_; }
 
  private:
+  void OpenSelectionDialog();
   void CloseSelectionDialog();
+  void ShowChosenRecord();
   void CloseViewer();
 
   BOOL screenSaverWasActive_ = FALSE;
   NRXWBCBookWindow* book_ = nullptr;
-  ktCWindow* selection_ = nullptr;
+  NRXWBCWeaponSelectDialog* selection_ = nullptr;
 };

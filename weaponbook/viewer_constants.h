@@ -10,6 +10,10 @@ namespace nrxwb {
 inline constexpr const char* kMainWindowClass = "DO2005DU_MAINWINDOW_QP_CNAME";
 inline constexpr const char* kBookWindowClass = "NRXWB_WEAPONBOOK_QP_CNAME";
 inline constexpr const char* kMainWindowTitle = "Varnholt2005 兵器図鑑";
+// The trackbar shares the library scroll control's class name and
+// notification; only its thumb has a class of its own.
+inline constexpr const char* kTrackBarClass = "KTCSCROLL_CONTROL";
+inline constexpr const char* kTrackBarThumbClass = "KTCTRACKBAR_CONTROL_THUMB";
 
 // Resources.
 inline constexpr int kMenu = 101;
@@ -58,6 +62,30 @@ inline constexpr int kTextLeft = 458, kTextRight = 682, kTextTop = 56, kTextLine
 inline constexpr int kVisibleLines = 10;
 inline constexpr int kUnitIconX = 391, kUnitIconY = 79;
 inline constexpr RECT kScrollerRect{686, 50, 706, 222};
+
+// The zoom trackbar: its place on the page, where its thumb moves (client
+// coordinates, inclusive right edge), its range, and the thumb's cell of
+// "info_btn.bmp".
+inline constexpr RECT kTrackBarRect{376, 54, 436, 78};
+inline constexpr RECT kThumbArea{0, 0, 60, 24};
+inline constexpr int kZoomMinimum = 0, kZoomMaximum = 10;
+inline constexpr RECT kThumbPicture{688, 0, 698, 24};
+
+// The weapon selection dialog: its controls, the list's 320-pixel rows of
+// 18 under a 48-pixel head, its first client height, and the row and the
+// empty-list colour's pixel in "list_weap.bmp".
+inline constexpr int kSelectList = 1000;
+inline constexpr int kSelectTypes = 1001;
+inline constexpr int kSortByType = 1002;
+inline constexpr int kSortByName = 1003;
+inline constexpr int kListWidth = 320;
+inline constexpr int kListTop = 48;
+inline constexpr int kListRowHeight = 18;
+inline constexpr int kSelectClientHeight = 300;
+inline constexpr int kTypeListHeight = 128;
+inline constexpr RECT kListRowPicture{0, 48, 320, 66};
+inline constexpr POINT kListBrushPixel{2, 50};
+inline constexpr COLORREF kListInk = 0x2000000;
 
 // Data-path kinds of NRXWBCBookData::MakePath.
 enum PathKind : int {

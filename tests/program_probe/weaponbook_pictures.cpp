@@ -1,8 +1,9 @@
 // Linked into a copy of the weapon-book viewer (its own run function, entry
 // and resources): a person's thread waits for the main window, steps with the
 // 次の兵器 button through weapons of every kind, switches the lower page and
-// the pack on some, opens the version box, and writes a picture of each step
-// into the folder WG_BOOK_PICTURES; then it closes the viewer.
+// the pack on some, opens the version box, chooses a weapon of every kind in
+// the selection dialog, and writes a picture of each step into the folder
+// WG_BOOK_PICTURES; then it closes the viewer.
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include <map>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "classlib/app.h"
 #include "game/state/master/weapon.h"
@@ -18,6 +20,7 @@
 #include "weaponbook/book_window.h"
 #include "weaponbook/main_window.h"
 #include "weaponbook/viewer_constants.h"
+#include "weaponbook/weapon_select_dialog.h"
 #include "windows.h"
 
 namespace {
@@ -75,6 +78,75 @@ void Tour(HWND main, const std::string& folder) {
   }
 }
 
+// The person opens 兵器を選択する, and for the first weapon of each layer
+// narrows the list to its type with the keyboard, double-clicks its row and
+// looks at the book window; then closes the dialog with a right click.
+void ChooseInTheDialog(HWND main, const std::string& folder) {
+  auto* window = dynamic_cast<NRXWBCMainWindow*>(theApp.mainWindow);
+  NRXWBCBookData* data = ViewerData();
+  if (!window || !data || !window->BookWindow()) return;
+  PostMessageA(main, WM_COMMAND, nrxwb::kCmdSelectWeapon, 0);
+  HWND dialog = plat::testing::WaitForDialog("兵器選択", 10000);
+  if (!dialog) {
+    std::printf("no selection dialog\n");
+    return;
+  }
+  Settle();
+  plat::testing::SaveDesktopPng(folder + "/select_all.png");
+  HWND types = GetDlgItem(dialog, nrxwb::kSelectTypes);
+  HWND list = GetDlgItem(dialog, nrxwb::kSelectList);
+  std::map<int, bool> done;
+  for (int r = 0; r < data->RecordCount(); ++r) {
+    const NRXCWeapon* w = data->RecordWeapon(r);
+    if (!w || done[w->layer]) continue;
+    done[w->layer] = true;
+    // The filter item of the weapon's type.
+    const int n = static_cast<int>(SendMessageA(types, CB_GETCOUNT, 0, 0));
+    int index = -1;
+    for (int i = 0; i < n; ++i)
+      if (SendMessageA(types, CB_GETITEMDATA, static_cast<WPARAM>(i), 0) == w->weaponType + 1) index = i;
+    if (index < 0) continue;
+    RECT box{};
+    GetWindowRect(types, &box);
+    // Open and close the drop-down to give the box the keyboard, then step.
+    plat::testing::Click((box.left + box.right) / 2, (box.top + box.bottom) / 2);
+    Settle();
+    plat::testing::Click((box.left + box.right) / 2, (box.top + box.bottom) / 2);
+    Settle();
+    plat::testing::KeyPress(VK_HOME);
+    for (int i = 0; i < index; ++i) plat::testing::KeyPress(VK_DOWN);
+    Settle();
+    auto* select = window->SelectionDialog();
+    if (!select) return;
+    const std::vector<int> shown = select->ShownRecords();
+    int slot = -1;
+    for (std::size_t i = 0; i < shown.size() && i < 13; ++i)
+      if (data->RecordWeapon(shown[i]) && data->RecordWeapon(shown[i])->layer == w->layer) {
+        slot = static_cast<int>(i);
+        break;
+      }
+    if (slot < 0) continue;
+    POINT row{150, nrxwb::kListRowHeight * slot + nrxwb::kListRowHeight / 2};
+    ClientToScreen(list, &row);
+    plat::testing::Click(row.x, row.y);
+    plat::testing::Click(row.x, row.y);
+    Settle();
+    const int chosen = shown[static_cast<std::size_t>(slot)];
+    const int at = window->BookWindow()->RecordIndex();
+    std::printf("chosen %d shown %d\n", chosen, at);
+    std::fflush(stdout);
+    char name[64];
+    std::snprintf(name, sizeof name, "select_layer%d_weapon%d", w->layer, data->RecordWeapon(chosen)->id);
+    plat::testing::SaveDesktopPng(folder + "/" + name + ".png");
+  }
+  RECT inside{};
+  GetWindowRect(list, &inside);
+  plat::testing::Click(inside.left + 40, inside.top + 8, 1);
+  if (!plat::testing::WaitGone(dialog, 10000)) std::printf("selection dialog stayed\n");
+  Settle();
+  plat::testing::SaveDesktopPng(folder + "/select_closed.png");
+}
+
 struct Person {
   Person()
       : thread([] {
@@ -86,6 +158,7 @@ struct Person {
             if (!main || !IsWindowVisible(main)) continue;
             Settle();
             Tour(main, folder);
+            ChooseInTheDialog(main, folder);
             PostMessageA(main, WM_CLOSE, 0, 0);
             return;
           }

@@ -106,6 +106,18 @@ TEST(WeaponBookFile, RecordsHeadersAndRefusedLines) {
   EXPECT_EQ(file.refusedLines, (std::vector<int>{9, 10, 11, 12}));
 }
 
+// A NUL ends a line as LF does: what follows it is the next line, and the
+// refused lines' numbers count it.
+TEST(WeaponBookFile, NulEndsALine) {
+  static const char kBytes[] = "1,10,1\0" "2,11,1\n" "-1,2,2\r\n" "\0" "bad\r\n";
+  const std::string text(kBytes, sizeof kBytes - 1);
+  const NRXWBCBookFile file = ParseWeaponBook(text.data(), text.size());
+  ASSERT_EQ(file.records.size(), 2u);
+  EXPECT_EQ(file.records[0].weaponId, 10);
+  EXPECT_EQ(file.records[1].weaponId, 11);
+  EXPECT_EQ(file.refusedLines, (std::vector<int>{3, 5}));
+}
+
 // The data set's own book loads whole: a record for every weapon, each
 // weapon known, in the file's order.
 TEST_F(BookDataTest, TheShippedBookLoads) {

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 #include "tests/weaponbook/viewer_fixture.h"
@@ -209,6 +210,18 @@ TEST_F(ViewerProgram, PicturesOfWeaponsOfEveryKind) {
   // movement page.
   EXPECT_GE(pages, 12) << ReadAll(out);
   EXPECT_TRUE(std::filesystem::exists(folder / "version.png"));
+  // A weapon of each of the six layers chosen in the selection dialog and
+  // shown by the book window.
+  int chosen = 0;
+  const std::string said = ReadAll(out);
+  for (std::size_t at = said.find("chosen "); at != std::string::npos; at = said.find("chosen ", at + 1)) {
+    int record = -1, shown = -2;
+    if (std::sscanf(said.c_str() + at, "chosen %d shown %d", &record, &shown) == 2 && record == shown) ++chosen;
+  }
+  EXPECT_EQ(chosen, 6) << said;
+  EXPECT_TRUE(std::filesystem::exists(folder / "select_all.png"));
+  EXPECT_TRUE(std::filesystem::exists(folder / "select_closed.png"));
+  EXPECT_EQ(said.find("selection dialog"), std::string::npos) << said;
 }
 #endif
 

@@ -110,7 +110,14 @@ void WeaponPage(const PictureTargets& out) {
   PackPanel(s);
   s.SaveIndexedBmp(out.bitmapFolder + "info_heiki.bmp");
   // The weapon book's page has the same layout: its buttons stand where the
-  // detail window has them and the picture box holds the model.
+  // detail window has them and the picture box holds the model. Beside the
+  // model, the zoom trackbar's groove (376, 54)-(436, 78) with a tick under
+  // each of the thumb's 11 places.
+  Frame(s, 379, 64, 433, 68, kBox, kRim);
+  for (int level = 0; level <= 10; ++level) {
+    const int left = level == 10 ? 51 : level * 61 / 11;
+    s.Fill(376 + left + 4, 72, 376 + left + 6, level % 5 == 0 ? 77 : 75, kLabel);
+  }
   s.SaveIndexedBmp(out.bitmapFolder + "info_weapon.bmp");
 }
 

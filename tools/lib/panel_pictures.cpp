@@ -172,6 +172,17 @@ void GeneratePanelPictures(const PictureRecipes& r, const PictureTargets& out) {
     }
   }
   PaintInfoLabels(info);
+  // The weapon book's zoom thumb (688, 0), 10 × 24: a raised knob with a
+  // pointer notch at its foot and a grip line.
+  Button(info, 688, 0, 10, 24, kNormal);
+  for (int j = 5; j < 17; ++j) {
+    info.Set(692, j, kShadow);
+    info.Set(693, j, kLight);
+  }
+  for (int k = 0; k < 3; ++k) {
+    info.Set(692 - k + 1, 20 + k, kDark);
+    info.Set(693 + k - 1, 20 + k, kDark);
+  }
   info.SaveIndexedBmp(out.bitmapFolder + "info_btn.bmp");
 
   // The map's hover panels: a dark plate with a light rim, rounded
