@@ -719,7 +719,7 @@ void DrawPreview(PictureCanvas& sheet, const Model& m, const Texture& tex, float
 }
 
 TEST_F(BuiltModels, PreviewSheetShowsEveryModelInTwoPoses) {
-  constexpr int kCellW = 220, kCellH = 110, kPerRow = 4, kPerSheet = 40;
+  constexpr int kCellW = 220, kCellH = 110, kPerRow = 4, kPerSheet = 20;
   const fs::path out = fs::path(WG_BINARY_DIR) / "model_previews";
   fs::create_directories(out);
   std::vector<int> numbers;

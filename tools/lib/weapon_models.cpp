@@ -502,9 +502,11 @@ void BuildTracked(Builder& b) {
     }
     default: {  // a box of rockets on a turntable, raised
       m.Box({0, deck + th * 0.25f, tz}, {tw * 0.6f, th * 0.25f, tl * 0.6f}, turret);
-      const V3 at{0, deck + th * 0.7f, tz - tl * 0.4f};
+      const V3 at{0, deck + th * 0.5f, tz - tl * 0.4f};
       const int launcher = m.AddBone("Launcher", turret, at - m.BoneOrigin(turret));
-      LaunchBox(b, launcher, at + V3{0, th * 0.5f, tl * 1.2f}, {W * 0.42f, th * 0.55f, tl * 1.6f}, 6, 2);
+      m.Paint(kMetal);
+      m.Box(at + V3{0, 0, tl * 0.2f}, {tw * 0.3f, th * 0.2f, tl * 0.5f}, launcher);
+      LaunchBox(b, launcher, at + V3{0, th * 0.7f, tl * 1.2f}, {W * 0.42f, th * 0.55f, tl * 1.6f}, 6, 2);
       b.Swing(launcher, {1, 0, 0}, 0.25f, 6);
       break;
     }
@@ -618,11 +620,17 @@ void BuildWheeled(Builder& b) {
         const V3 pivot{0, frameY + 0.45f, bz - bedL / 2 + 0.2f};
         const int erector = m.AddBone("Erector", body, pivot);
         const V3 dir{0, std::sin(raised), std::cos(raised)};
+        const V3 normal{0, std::cos(raised), -std::sin(raised)};  // up from the erector's bed
+        // The erector's beam, and the ram that lifts it.
+        m.Paint(kMetal);
+        m.Box(pivot + dir * (tubeLen * 0.45f) + normal * 0.08f, {W * 0.3f, 0.08f, 0.08f}, erector);
+        m.Cylinder(pivot + normal * 0.05f, pivot + dir * (tubeLen * 0.9f) + normal * 0.05f, 0.1f, 6, erector);
+        if (raised > 0)
+          m.Cylinder({0, frameY + 0.3f, pivot.z + tubeLen * 0.55f}, pivot + dir * (tubeLen * 0.4f), 0.12f, 6, body);
         for (int i = 0; i < tubes; ++i) {
-          const float x = tubes == 1 ? 0 : (float(i % 2) - 0.5f) * 2.2f * tubeR * (tubes > 2 ? 1.0f : 1.0f);
+          const float x = tubes == 1 ? 0 : (float(i % 2) - 0.5f) * 2.2f * tubeR;
           const float y = tubes > 2 ? float(i / 2) * 2.1f * tubeR : 0;
-          const V3 off{x, tubeR + 0.05f + y * std::cos(raised), -y * std::sin(raised)};
-          const V3 from = pivot + off;
+          const V3 from = pivot + V3{x, 0, 0} + normal * (tubeR + 0.15f + y);
           if (missile) {
             m.Paint(kWhite);
             LoftFrame f;
@@ -633,8 +641,6 @@ void BuildWheeled(Builder& b) {
                        {tubeLen * 0.95f, tubeR * 0.5f, tubeR * 0.5f, tubeR * 0.5f, 0, 0, 1},
                        {tubeLen, tubeR * 0.05f, tubeR * 0.05f, tubeR * 0.05f, 0, 0, 1}},
                    12, true, erector);
-            m.Paint(kMetal);
-            m.Box(pivot + dir * (tubeLen * 0.5f) - V3{0, 0.05f, 0}, {W * 0.3f, 0.08f, 0.15f}, erector);
           } else {
             m.Paint(kCanvas);
             m.Cylinder(from, from + dir * tubeLen, tubeR, 10, erector);
@@ -771,6 +777,10 @@ void BuildSquad(Builder& b) {
       const float pack = kit == 3 ? 0.24f : (kit == 2 ? 0.2f : 0.13f);
       m.Box({x, hipY + 0.34f + (kit == 3 ? 0.08f : 0), z - 0.12f - pack / 2}, {0.17f, kit == 3 ? 0.28f : 0.18f, pack / 2},
             hip);
+      if (kit == 2) {  // the reserve parachute on the chest
+        m.Paint(kCanvas);
+        m.Box({x, hipY + 0.22f, z + 0.17f}, {0.15f, 0.09f, 0.06f}, hip);
+      }
       if (kit == 3) {
         m.Paint(kCanvas);
         m.Cylinder({x - 0.2f, hipY + 0.68f, z - 0.2f}, {x + 0.2f, hipY + 0.68f, z - 0.2f}, 0.08f, 8, hip);
@@ -899,13 +909,14 @@ void BuildShip(Builder& b) {
     const float dw = b.V("deckw", B * 1.35f) / 2;
     m.Box({dw * 0.12f, F + 0.6f, -0.02f * L}, {dw, 0.6f, L * 0.49f}, hull, 1, 1);
     m.Paint(kMain);
-    const float ix = dw * 0.85f, iz = b.V("island", 0.05f) * L;
-    m.Box({ix, F + 1.2f + 5.5f, iz}, {B * 0.1f, 5.5f, L * 0.07f}, hull, 0.9f, 0.8f);
+    const float ix = dw * 0.8f, iz = b.V("island", 0.05f) * L, ih = b.V("islandh", 9);
+    m.Box({ix, F + 1.2f + ih, iz}, {B * 0.13f, ih, L * 0.06f}, hull, 0.85f, 0.75f);
+    m.Box({ix, F + 1.2f + ih * 2.2f, iz + L * 0.01f}, {B * 0.1f, ih * 0.2f, L * 0.035f}, hull, 0.9f, 0.9f);
     m.Paint(kWindow, 1);
-    m.Box({ix, F + 1.2f + 10, iz + L * 0.06f}, {B * 0.095f, 0.6f, 0.3f}, hull);
+    m.Box({ix, F + 1.2f + ih * 2.2f, iz + L * 0.045f}, {B * 0.095f, ih * 0.08f, 0.3f}, hull);
     m.Paint(kMetal);
-    m.Cylinder({ix, F + 12.2f, iz}, {ix, F + 19, iz}, 0.4f, 6, hull);
-    Radar(b, hull, {ix, F + 19, iz}, B * 0.12f, "Radar", 0.2f);
+    m.Cylinder({ix, F + 1.2f + ih * 2.4f, iz}, {ix, F + 1.2f + ih * 3.2f, iz}, 0.5f, 6, hull);
+    Radar(b, hull, {ix, F + 1.2f + ih * 3.2f, iz}, B * 0.14f, "Radar", 0.2f);
     // Aircraft or helicopters parked on deck.
     const int parked = int(b.V("parked", 4));
     m.Paint(kUnder);
@@ -924,17 +935,20 @@ void BuildShip(Builder& b) {
   // Superstructure blocks: bridge forward of the middle, the rest aft.
   const float sz = b.V("bridge", 0.12f) * L, sl = b.V("bridgelen", 0.12f) * L, sh = b.V("bridgeh", F * 0.9f);
   m.Paint(kMain);
-  m.Box({0, F + sh / 2, sz}, {B * 0.36f, sh / 2, sl / 2}, hull, 0.85f, 0.8f);
-  m.Box({0, F + sh + sh * 0.3f, sz + sl * 0.1f}, {B * 0.28f, sh * 0.3f, sl * 0.25f}, hull, 0.85f, 0.8f);
+  m.Box({0, F + sh / 2, sz}, {B * 0.38f, sh / 2, sl / 2}, hull, 0.9f, 0.85f);
+  m.Box({0, F + sh + sh * 0.3f, sz + sl * 0.1f}, {B * 0.3f, sh * 0.3f, sl * 0.3f}, hull, 0.85f, 0.8f);
   m.Paint(kWindow, 1);
-  m.Box({0, F + sh * 1.45f, sz + sl * 0.35f}, {B * 0.25f, sh * 0.08f, 0.3f}, hull);
+  m.Box({0, F + sh * 1.42f, sz + sl * 0.37f}, {B * 0.24f, sh * 0.08f, 0.3f}, hull);
+  m.Paint(kMain);
+  for (int s = -1; s <= 1; s += 2)  // bridge wings
+    m.Box({s * B * 0.36f, F + sh * 1.3f, sz + sl * 0.3f}, {B * 0.08f, sh * 0.05f, sl * 0.06f}, hull);
   const float aft = b.V("aft", 0), aftLen = b.V("aftlen", 0.15f) * L;
   if (aft != 0) {
     m.Paint(kMain);
     m.Box({0, F + sh * 0.4f, aft * L}, {B * 0.34f, sh * 0.4f, aftLen / 2}, hull, 0.9f, 0.9f);
   }
   // Mast with the turning radar.
-  const float mastH = b.V("mast", sh * 1.6f);
+  const float mastH = b.V("mast", sh * 2.0f);
   m.Paint(kMetal);
   m.Cylinder({0, F + sh * 1.5f, sz - sl * 0.15f}, {0, F + sh * 1.5f + mastH, sz - sl * 0.15f}, B * 0.03f, 6, hull);
   m.Cylinder({-B * 0.15f, F + sh * 1.5f + mastH * 0.6f, sz - sl * 0.15f},
@@ -1008,6 +1022,8 @@ void BuildShip(Builder& b) {
   if (b.V("helideck", 0) > 0) {
     m.Paint(kDeck);
     m.Box({0, F + 0.1f, -L * 0.4f}, {B * 0.45f, 0.1f, L * 0.09f}, hull);
+    m.Paint(kMain);
+    m.Box({0, F + sh * 0.35f, -L * 0.27f}, {B * 0.36f, sh * 0.35f, L * 0.05f}, hull, 0.95f, 0.9f);
   }
   // Cargo: cranes and containers, or a tanker's pipe deck.
   if (style == 4 || style == 7) {
@@ -1146,6 +1162,8 @@ const Scheme kSchemes[] = {
     {"white", MakeRgb(222, 222, 216), MakeRgb(236, 236, 232), MakeRgb(180, 60, 50), false},
     {"civil", MakeRgb(170, 40, 36), MakeRgb(60, 90, 150), MakeRgb(210, 200, 170), false},
     {"people", MakeRgb(96, 110, 70), MakeRgb(150, 130, 96), MakeRgb(70, 80, 50), false},
+    {"smock", MakeRgb(128, 112, 74), MakeRgb(150, 92, 70), MakeRgb(80, 72, 50), false},
+    {"snow", MakeRgb(214, 218, 222), MakeRgb(186, 192, 198), MakeRgb(140, 146, 150), false},
 };
 
 const Scheme& FindScheme(const ModelRecipe& r) {
