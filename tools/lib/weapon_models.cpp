@@ -949,8 +949,11 @@ void BuildShip(Builder& b) {
   }
   // Mast with the turning radar.
   const float mastH = b.V("mast", sh * 2.0f);
+  // A tapering tower mast standing on the bridge.
+  m.Paint(kMain);
+  m.Box({0, F + sh * 1.5f + mastH * 0.3f, sz - sl * 0.15f}, {B * 0.1f, mastH * 0.3f, B * 0.1f}, hull, 0.4f, 0.4f);
   m.Paint(kMetal);
-  m.Cylinder({0, F + sh * 1.5f, sz - sl * 0.15f}, {0, F + sh * 1.5f + mastH, sz - sl * 0.15f}, B * 0.03f, 6, hull);
+  m.Cylinder({0, F + sh * 1.5f, sz - sl * 0.15f}, {0, F + sh * 1.5f + mastH, sz - sl * 0.15f}, B * 0.02f, 6, hull);
   m.Cylinder({-B * 0.15f, F + sh * 1.5f + mastH * 0.6f, sz - sl * 0.15f},
              {B * 0.15f, F + sh * 1.5f + mastH * 0.6f, sz - sl * 0.15f}, B * 0.015f, 6, hull);
   Radar(b, hull, {0, F + sh * 1.5f + mastH, sz - sl * 0.15f}, B * 0.14f, "Radar", 0.3f);
@@ -972,7 +975,7 @@ void BuildShip(Builder& b) {
     m.Box({0, F + sh * 0.8f + F * 0.8f, z}, {B * 0.1f, 0.1f, L * 0.027f}, hull);
   }
   // Gun turrets: positions along the hull (+ forward, - aft), facing out.
-  const float ts = b.V("turretsize", B * 0.18f);
+  const float ts = b.V("turretsize", B * 0.22f);
   const int barrels = int(b.V("barrels", 1));
   const float gun = b.V("gun", ts * 2.2f);
   int turretNo = 0;
