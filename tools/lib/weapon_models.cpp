@@ -1172,7 +1172,7 @@ const Scheme kSchemes[] = {
 const Scheme& FindScheme(const ModelRecipe& r) {
   for (const Scheme& s : kSchemes)
     if (r.paint == s.name) return s;
-  throw DataSourceError(r.Where + ": unknown paint " + r.paint);
+  throw DataSourceError(r.where + ": unknown paint " + r.paint);
 }
 
 void DrawTexture(const ModelRecipe& r, const std::string& path) {
@@ -1248,7 +1248,7 @@ std::vector<ModelRecipe> ReadModelRecipes(const std::string& dataFolder) {
   for (const SourceRow& row : table.rows) {
     if (row.fields.size() != 4) table.Fail(row, "expected 4 columns: number, family, paint, parts");
     ModelRecipe r;
-    r.Where = table.Where(row);
+    r.where = table.Where(row);
     char* end = nullptr;
     r.number = int(std::strtol(row.fields[0].c_str(), &end, 10));
     if (row.fields[0].empty() || *end || r.number < 0 || r.number > 999) table.Fail(row, "bad model number");
@@ -1278,11 +1278,11 @@ ModelMesh BuildWeaponModel(const ModelRecipe& recipe) {
       {"submarine", BuildSubmarine},
   };
   const auto family = kFamilies.find(recipe.family);
-  if (family == kFamilies.end()) throw DataSourceError(recipe.Where + ": unknown family " + recipe.family);
+  if (family == kFamilies.end()) throw DataSourceError(recipe.where + ": unknown family " + recipe.family);
   ModelMesh mesh;
   Builder b{mesh, recipe};
   family->second(b);
-  if (mesh.Bones().size() > 28) throw DataSourceError(recipe.Where + ": more than 28 bones");
+  if (mesh.Bones().size() > 28) throw DataSourceError(recipe.where + ": more than 28 bones");
   return mesh;
 }
 

@@ -13,7 +13,7 @@ struct ModelRecipe {
   std::string family;
   std::string paint;
   std::map<std::string, float> values;  // key=value measurements and counts
-  std::string Where;                    // "file:line" for messages
+  std::string where;                    // "file:line" for messages
 
   // The value of a key, or `otherwise` when the line does not give it.
   float Get(const std::string& key, float otherwise) const;
