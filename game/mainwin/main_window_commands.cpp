@@ -73,6 +73,8 @@ constexpr UINT kDisabledPlaceholder = 40200;
 constexpr int kAnalysisFirst = 41000;
 constexpr int kAnalysisLast = 41026;
 
+constexpr const char* kUnsavedGameQuestion = "現在のｹﾞｰﾑは保存されていません。\nｹﾞｰﾑを終了してもよろしいですか？";
+
 void PostTo(ktCWindow* window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
   if (window && window->GetHandle()) PostMessageA(window->GetHandle(), message, wParam, lParam);
 }
@@ -394,7 +396,9 @@ int NRXCMainWindow::OnCommand(ktCMessage* msg, int id, int) {
       break;
     case 40013: SaveGame(); break;
     case 40014: SaveGameAs(); break;
-    case 40008: Quit(); break;
+    case 40008:
+      if (ConfirmEndGame()) Quit();
+      break;
     case 40111: SwitchMode(); break;
     case 40049: EndGameByCommand(); break;
     case 40009: SetZoom(32); break;
@@ -767,9 +771,8 @@ void NRXCMainWindow::EditEnvironment() {
 
 void NRXCMainWindow::EndGameByCommand() {
   NRXCGame* game = Game();
-  if (!game || !game->CanUserOperate() || !game->gameRunning) return;
-  game->EndGame();
-  CloseGameWindows(1, 0);
+  if (!game || !game->CanUserOperate() || !game->gameRunning || !ConfirmEndGame()) return;
+  EndRunningGame();
   UpdateTitle();
 }
 
@@ -850,21 +853,35 @@ bool NRXCMainWindow::StartGameFromFile(const std::string& path, int type) {
     if (entry < game->bgmPaths.size())
       std::snprintf(progress.anthemNames[side], sizeof progress.anthemNames[side], "%s", game->bgmPaths[entry].c_str());
   }
+  savedGameImage.clear();
   game->StartGame();
   UpdateTitle();
   return true;
 }
 
-bool NRXCMainWindow::NewGame() {
+bool NRXCMainWindow::ConfirmEndGame() {
   NRXCGame* game = Game();
-  if (!game) return false;
-  if (game->gameRunning) {
+  if (!game || !game->gameRunning) return true;
+  // While the computer plays the state moves on: that counts as changed.
+  if (game->CanUserOperate() && !savedGameImage.empty() && game->WriteGameState() == savedGameImage) return true;
+  return ShowGameMessageBox(handle, kUnsavedGameQuestion, "確認", MB_YESNO) == IDYES;
+}
+
+void NRXCMainWindow::EndRunningGame() {
+  NRXCGame* game = Game();
+  if (game && game->gameRunning) {
     game->EndGame();
     CloseGameWindows(1, 0);
   }
-  game->ClearCampaignState();
+  savedGameImage.clear();
+}
+
+bool NRXCMainWindow::NewGame() {
+  NRXCGame* game = Game();
+  if (!game || !ConfirmEndGame()) return false;
   std::string path;
   {
+    // The running game stays until the person has chosen what follows it.
     NRXCNewGameDialog dialog(this, 0, 0, 0, 0);
     dialog.DoModal();
     if (dialog.result != 1) return false;
@@ -872,17 +889,14 @@ bool NRXCMainWindow::NewGame() {
   }
   // A file that went away meanwhile ends the command without a word.
   if (!FileExists(path)) return false;
+  EndRunningGame();
+  game->ClearCampaignState();
   return StartGameFromFile(path, NRXCNewGameDialog::FileTypeOf(path));
 }
 
 bool NRXCMainWindow::OpenGame(int kind, int root, int node, int campaign) {
   NRXCGame* game = Game();
-  if (!game) return false;
-  if (game->gameRunning) {
-    game->EndGame();
-    CloseGameWindows(1, 0);
-  }
-  game->ClearCampaignState();
+  if (!game || !ConfirmEndGame()) return false;
   std::string path;
   {
     NRXCNewGameDialog dialog(this, kind, 1, 0, 1);
@@ -895,9 +909,11 @@ bool NRXCMainWindow::OpenGame(int kind, int root, int node, int campaign) {
     path = dialog.Path();
   }
   if (!FileExists(path)) return false;
+  EndRunningGame();
   game->ClearCampaignState();
   if (!game->LoadGame(path.c_str(), kind != 0)) return false;
   game->currentSavePath = path;
+  savedGameImage = game->WriteGameState();
   game->StartGame();
   UpdateTitle();
   return true;
@@ -909,7 +925,9 @@ bool NRXCMainWindow::SaveGame() {
   if (!game || !game->CanUserOperate()) return false;
   if (game->currentSavePath.empty()) return SaveGameAs();
   const std::string path = game->currentSavePath;
-  return game->SaveGame(path.c_str(), false);
+  if (!game->SaveGame(path.c_str(), false)) return false;
+  savedGameImage = game->WriteGameState();
+  return true;
 }
 
 bool NRXCMainWindow::SaveGameAs() {
@@ -935,6 +953,7 @@ bool NRXCMainWindow::SaveGameAs() {
     UpdateTitle();
     return false;
   }
+  savedGameImage = game->WriteGameState();
   UpdateTitle();
   return true;
 }

@@ -66,6 +66,17 @@ void MarkAllHexes(NRXCGame* game) {
 
 ktCEvent* EventIn(uintptr_t value) { return reinterpret_cast<ktCEvent*>(value); }
 
+// The main window the computer's progress steps go to while its think
+// progress window is open.
+std::atomic<HWND> g_thinkStepTarget{nullptr};
+
+// Called by the computer player on the phase thread after each troop: the
+// figure is handed over on the window's own thread, where the panel may
+// meanwhile have been closed.
+void PostThinkStep(int value, int) {
+  if (HWND main = g_thinkStepTarget.load()) PostMessageA(main, kMsgThinkProgress, WPARAM(value), 0);
+}
+
 // The [Environment] key each slot writes when it opens (1) and closes (0).
 const char* SlotKey(NRXCMainWindow::ToolSlot slot) {
   switch (slot) {
@@ -438,10 +449,14 @@ void NRXCMainWindow::OpenThinkProgress(int kind) {
     return;
   }
   SetSlot(kThinkProgress, window);
+  g_thinkStepTarget.store(handle);
+  SetThinkProgressHandler(PostThinkStep);
 }
 
 void NRXCMainWindow::CloseThinkProgress(ktCEvent* event) {
   if (ktCWindow* window = toolWindows_[kThinkProgress]) {
+    SetThinkProgressHandler(nullptr);
+    g_thinkStepTarget.store(nullptr);
     SetSlot(kThinkProgress, nullptr);
     window->Destroy();
   }
