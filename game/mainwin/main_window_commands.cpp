@@ -104,6 +104,11 @@ bool FileExists(const std::string& path) {
   return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+bool IsFolder(const std::string& path) {
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
 
 
 std::string FileNamePart(const std::string& path) {
@@ -779,7 +784,14 @@ void NRXCMainWindow::EndGameByCommand() {
 void NRXCMainWindow::OpenHelpPage(const char* page) {
   std::string path;
   BuildDataPath(path, page, kDataFolderProgram);
-  ShellExecuteA(handle, "open", path.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+  const auto opened = reinterpret_cast<INT_PTR>(ShellExecuteA(handle, "open", path.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+  // 32 and below is the shell's failure: no browser, or the page is missing.
+  if (opened > 32) return;
+  const std::string text = "ﾍﾙﾌﾟを表示できませんでした。\n" +
+                           std::string(opened == SE_ERR_NOASSOC ? "ﾍﾟｰｼﾞを開くWebﾌﾞﾗｳｻﾞが見つかりません。\n"
+                                                                : "ﾍﾟｰｼﾞが見つかりません。\n") +
+                           path;
+  ShowGameMessageBox(handle, text.c_str(), "注意", MB_OK | MB_ICONWARNING);
 }
 
 void NRXCMainWindow::ShowVersion() {
@@ -933,9 +945,13 @@ bool NRXCMainWindow::SaveGame() {
 bool NRXCMainWindow::SaveGameAs() {
   NRXCGame* game = Game();
   if (!game || !game->CanUserOperate()) return false;
-  std::string folder;
-  BuildDataPath(folder, "save\\", kDataFolderProgram);
-  folder = SettingOr("SaveGamePath", folder);
+  std::string saveFolder;
+  BuildDataPath(saveFolder, "save\\", kDataFolderProgram);
+  std::string folder = SettingOr("SaveGamePath", saveFolder);
+  // A remembered folder that went away gives way to the save folder, made
+  // when missing: the dialog would otherwise open among the data folders.
+  if (!IsFolder(folder)) folder = saveFolder;
+  if (folder == saveFolder && !IsFolder(folder)) CreateDirectoryA(folder.c_str(), nullptr);
   std::string path;
   {
     NRXCSaveGameDialog dialog(this);

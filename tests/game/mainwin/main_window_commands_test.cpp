@@ -746,6 +746,48 @@ TEST_F(GameFileFixture, TheThinkProgressFollowsTheComputersStepsWhileItsTurnRuns
   PumpFor(20);
 }
 
+// The save dialog opens in the save folder, made when missing, also when
+// the remembered folder has gone; never among the program's data folders.
+TEST_F(GameFileFixture, SaveAsOpensInTheSaveFolder) {
+  MakeMainWindow();
+  ASSERT_EQ(Answered(wgtest::StartGameSteps((sandbox_->Dir() / "qpVmap" / "Kitamisaki.n5s").string()),
+                     [&] { Command(main_, 40007); }),
+            "");
+  ASSERT_TRUE(UntilPlayable());
+  const std::filesystem::path saves = sandbox_->Dir() / "save";
+  const std::string gone = (sandbox_->Dir() / "gone").string() + "\\";
+  for (const std::string& remembered : {std::string(), gone}) {
+    std::filesystem::remove_all(saves);
+    ktCProfile("Environment", "SaveGamePath").WriteString(remembered.c_str());
+    plat::testing::ClearFileDialogScript();
+    plat::testing::PushFileDialogCancel();
+    Command(main_, 40014);
+    const std::vector<plat::testing::FileDialogCall> calls = plat::testing::FileDialogCalls();
+    ASSERT_EQ(calls.size(), 1u) << remembered;
+    std::string shown = calls[0].initialDir;
+    for (char& c : shown)
+      if (c == '\\') c = '/';
+    EXPECT_EQ(std::filesystem::path(shown), saves / "") << remembered;
+    EXPECT_TRUE(std::filesystem::is_directory(saves)) << remembered;
+  }
+}
+
+// A help page the shell cannot open is reported in a box, not dropped.
+TEST_F(GameFileFixture, AHelpPageThatCannotBeOpenedIsReported) {
+  MakeMainWindow();
+  const std::filesystem::path help = OwnFolder("qphelp");
+  std::filesystem::remove(help / "scenario.html");
+  plat::testing::ClearMessageBoxCalls();
+  Command(main_, 40059);
+  EXPECT_TRUE(plat::testing::MessageBoxCalls().empty());
+  Command(main_, 40115);
+  const std::vector<plat::testing::MessageBoxCall> calls = plat::testing::MessageBoxCalls();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].caption, "注意");
+  EXPECT_EQ(calls[0].text.rfind("ﾍﾙﾌﾟを表示できませんでした。\nﾍﾟｰｼﾞが見つかりません。\n", 0), 0u) << calls[0].text;
+  EXPECT_NE(calls[0].text.find("scenario.html"), std::string::npos) << calls[0].text;
+}
+
 TEST_F(MenuFixture, VersionDialogEndsWithZero) {
   MakeMainWindow();
   NRXCVersionDialog* seen = nullptr;
