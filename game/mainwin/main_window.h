@@ -116,6 +116,9 @@ class NRXCMainWindow : public ktCFrameWindow {
   void CloseThinkProgress(ktCEvent* event);
   void SetThinkProgress(int percentage, int withEvent);
   NRXCThinkProgressWindow* ThinkProgressWindow() const;
+  // An information window of a slot or a weapon detail window, which Esc
+  // closes.
+  bool IsInfoWindow(HWND window) const;
   void RestoreToolWindows();
   void CloseGameWindows(int restartMusic, int keepWeaponList);
   void OpenWeaponInfo(int key);

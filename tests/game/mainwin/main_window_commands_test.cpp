@@ -788,6 +788,46 @@ TEST_F(GameFileFixture, AHelpPageThatCannotBeOpenedIsReported) {
   EXPECT_NE(calls[0].text.find("scenario.html"), std::string::npos) << calls[0].text;
 }
 
+// Esc closes the information window that has the keyboard; the tool window
+// stays.
+TEST_F(GameFileFixture, EscClosesTheInformationWindowThatHasTheKeyboard) {
+  NRXCMainWindow* main = MakeMainWindow();
+  ASSERT_EQ(Answered(wgtest::StartGameSteps((sandbox_->Dir() / "qpVmap" / "Kitamisaki.n5s").string()),
+                     [&] { Command(main_, 40007); }),
+            "");
+  ASSERT_TRUE(UntilPlayable());
+  struct Case {
+    const char* name;
+    UINT command;
+    NRXCMainWindow::ToolSlot slot;
+  };
+  const Case cases[] = {{"weapon list", 40002, NRXCMainWindow::kWeaponList},
+                        {"side information", 40004, NRXCMainWindow::kCountryInfo},
+                        {"history", 40102, NRXCMainWindow::kHistory},
+                        {"victory conditions", 40109, NRXCMainWindow::kWinInfo}};
+  for (const Case& c : cases) {
+    if (!main->SlotHandle(c.slot)) Command(main_, c.command);
+    PumpFor(100);
+    const HWND window = main->SlotHandle(c.slot);
+    ASSERT_NE(window, nullptr) << c.name;
+    SetForegroundWindow(window);
+    PumpFor(50);
+    ASSERT_EQ(GetActiveWindow(), window) << c.name;
+    plat::testing::KeyPress(VK_ESCAPE);
+    EXPECT_TRUE(PumpUntil([&] { return main->SlotHandle(c.slot) == nullptr; }, 2000)) << c.name;
+    EXPECT_FALSE(IsWindow(window)) << c.name;
+  }
+  if (!main->SlotHandle(NRXCMainWindow::kTool)) main->OpenToolWindow(NRXCMainWindow::kTool);
+  PumpFor(50);
+  const HWND tool = main->SlotHandle(NRXCMainWindow::kTool);
+  ASSERT_NE(tool, nullptr);
+  SetForegroundWindow(tool);
+  PumpFor(50);
+  plat::testing::KeyPress(VK_ESCAPE);
+  PumpFor(200);
+  EXPECT_EQ(main->SlotHandle(NRXCMainWindow::kTool), tool);
+}
+
 TEST_F(MenuFixture, VersionDialogEndsWithZero) {
   MakeMainWindow();
   NRXCVersionDialog* seen = nullptr;
