@@ -202,7 +202,7 @@ void NRXCMainWindow::SwitchMode() {
   const bool simple = game && game->simpleMode == 1;
   const char* text = simple ? "通常ﾓｰﾄﾞへ切り替えを行います。\n切り替えには本ゲームの再起動が必要になります\nよろしいですか？"
                             : "ｼﾝﾌﾟﾙﾓｰﾄﾞへ切り替えを行います。\n切り替えには本ゲームの再起動が必要になります\nよろしいですか？";
-  if (MessageBoxA(handle, text, "確認", MB_YESNO) != IDYES) return;
+  if (MessageBoxA(handle, text, "確認", MB_YESNO) != IDYES || !ConfirmEndGame()) return;
   NRXCGame::RequestRestart();
   Quit();
 }
@@ -210,6 +210,21 @@ void NRXCMainWindow::SwitchMode() {
 void NRXCMainWindow::SetCloseEnabled(bool enabled) {
   if (HMENU system = GetSystemMenu(handle, FALSE))
     EnableMenuItem(system, SC_CLOSE, MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
+}
+
+void NRXCMainWindow::TakeBackActivation() {
+  // A window of play disables this window and closes before enabling it
+  // again, so activation fell to a tool window or to nothing, and the
+  // disabling took the map's focus.
+  const HWND front = GetForegroundWindow();
+  if (front != handle) {
+    bool fallen = !front || !IsWindowVisible(front);
+    for (const auto& slot : slotHandles_)
+      if (front && slot.load() == front) fallen = true;
+    if (!fallen) return;
+    SetForegroundWindow(handle);
+  }
+  if (mapWindow && mapWindow->GetHandle() && IsWindowVisible(mapWindow->GetHandle())) SetFocus(mapWindow->GetHandle());
 }
 
 void NRXCMainWindow::DestroyRunTimePopups() {
@@ -282,8 +297,11 @@ int NRXCMainWindow::OnMessage(ktCMessage* msg) {
         handled = 1;
         break;
       }
+      case WM_ENABLE:
+        if (msg->wParam) TakeBackActivation();
+        break;
       case WM_CLOSE:
-        Quit();
+        if (ConfirmEndGame()) Quit();
         handled = 1;
         break;
       case WM_GETMINMAXINFO: {

@@ -116,6 +116,9 @@ class NRXCMainWindow : public ktCFrameWindow {
   void CloseThinkProgress(ktCEvent* event);
   void SetThinkProgress(int percentage, int withEvent);
   NRXCThinkProgressWindow* ThinkProgressWindow() const;
+  // An information window of a slot or a weapon detail window, which Esc
+  // closes.
+  bool IsInfoWindow(HWND window) const;
   void RestoreToolWindows();
   void CloseGameWindows(int restartMusic, int keepWeaponList);
   void OpenWeaponInfo(int key);
@@ -255,6 +258,11 @@ class NRXCMainWindow : public ktCFrameWindow {
   bool OpenGame(int kind, int root, int node, int campaign);
   bool SaveGame();
   bool SaveGameAs();
+  // True when no game runs, the running one is as it was last saved or
+  // resumed, or the person agrees to lose it; asked before a command ends it.
+  bool ConfirmEndGame();
+  // Ends the running game and closes its windows.
+  void EndRunningGame();
 
   // ---- The rules engine's view ----
   // Handles the view posts to from any thread; null when the window is
@@ -304,6 +312,8 @@ class NRXCMainWindow : public ktCFrameWindow {
   UINT wheelMessage = 0;
   uint8_t mapLockHeld = 0;
   std::string titleScenarioFile;
+  // The game's state as last saved or resumed; empty for a game never saved.
+  std::vector<uint8_t> savedGameImage;
 
  private:
   static NRXCGame* Game();
@@ -312,6 +322,9 @@ class NRXCMainWindow : public ktCFrameWindow {
   ktCWindow* NewToolWindow(ToolSlot slot);
   ktCWindow* NewCompanionWindow(ToolSlot companion, ktCWindow* list);
   void SetCloseEnabled(bool enabled);
+  // Activation and the map's focus come back when a window of play that
+  // disabled this window has closed.
+  void TakeBackActivation();
   void DestroyRunTimePopups();
   void ReleaseMenuLock();
   void CreateMapWindow();

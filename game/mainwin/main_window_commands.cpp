@@ -73,6 +73,8 @@ constexpr UINT kDisabledPlaceholder = 40200;
 constexpr int kAnalysisFirst = 41000;
 constexpr int kAnalysisLast = 41026;
 
+constexpr const char* kUnsavedGameQuestion = "現在のｹﾞｰﾑは保存されていません。\nｹﾞｰﾑを終了してもよろしいですか？";
+
 void PostTo(ktCWindow* window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
   if (window && window->GetHandle()) PostMessageA(window->GetHandle(), message, wParam, lParam);
 }
@@ -100,6 +102,11 @@ UINT FirstItemId(HMENU menu) { return GetMenuItemCount(menu) > 0 ? GetMenuItemID
 
 bool FileExists(const std::string& path) {
   return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool IsFolder(const std::string& path) {
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 
@@ -394,7 +401,9 @@ int NRXCMainWindow::OnCommand(ktCMessage* msg, int id, int) {
       break;
     case 40013: SaveGame(); break;
     case 40014: SaveGameAs(); break;
-    case 40008: Quit(); break;
+    case 40008:
+      if (ConfirmEndGame()) Quit();
+      break;
     case 40111: SwitchMode(); break;
     case 40049: EndGameByCommand(); break;
     case 40009: SetZoom(32); break;
@@ -767,16 +776,22 @@ void NRXCMainWindow::EditEnvironment() {
 
 void NRXCMainWindow::EndGameByCommand() {
   NRXCGame* game = Game();
-  if (!game || !game->CanUserOperate() || !game->gameRunning) return;
-  game->EndGame();
-  CloseGameWindows(1, 0);
+  if (!game || !game->CanUserOperate() || !game->gameRunning || !ConfirmEndGame()) return;
+  EndRunningGame();
   UpdateTitle();
 }
 
 void NRXCMainWindow::OpenHelpPage(const char* page) {
   std::string path;
   BuildDataPath(path, page, kDataFolderProgram);
-  ShellExecuteA(handle, "open", path.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+  const auto opened = reinterpret_cast<INT_PTR>(ShellExecuteA(handle, "open", path.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+  // 32 and below is the shell's failure: no browser, or the page is missing.
+  if (opened > 32) return;
+  const std::string text = "ﾍﾙﾌﾟを表示できませんでした。\n" +
+                           std::string(opened == SE_ERR_NOASSOC ? "ﾍﾟｰｼﾞを開くWebﾌﾞﾗｳｻﾞが見つかりません。\n"
+                                                                : "ﾍﾟｰｼﾞが見つかりません。\n") +
+                           path;
+  ShowGameMessageBox(handle, text.c_str(), "注意", MB_OK | MB_ICONWARNING);
 }
 
 void NRXCMainWindow::ShowVersion() {
@@ -850,21 +865,35 @@ bool NRXCMainWindow::StartGameFromFile(const std::string& path, int type) {
     if (entry < game->bgmPaths.size())
       std::snprintf(progress.anthemNames[side], sizeof progress.anthemNames[side], "%s", game->bgmPaths[entry].c_str());
   }
+  savedGameImage.clear();
   game->StartGame();
   UpdateTitle();
   return true;
 }
 
-bool NRXCMainWindow::NewGame() {
+bool NRXCMainWindow::ConfirmEndGame() {
   NRXCGame* game = Game();
-  if (!game) return false;
-  if (game->gameRunning) {
+  if (!game || !game->gameRunning) return true;
+  // While the computer plays the state moves on: that counts as changed.
+  if (game->CanUserOperate() && !savedGameImage.empty() && game->WriteGameState() == savedGameImage) return true;
+  return ShowGameMessageBox(handle, kUnsavedGameQuestion, "確認", MB_YESNO) == IDYES;
+}
+
+void NRXCMainWindow::EndRunningGame() {
+  NRXCGame* game = Game();
+  if (game && game->gameRunning) {
     game->EndGame();
     CloseGameWindows(1, 0);
   }
-  game->ClearCampaignState();
+  savedGameImage.clear();
+}
+
+bool NRXCMainWindow::NewGame() {
+  NRXCGame* game = Game();
+  if (!game || !ConfirmEndGame()) return false;
   std::string path;
   {
+    // The running game stays until the person has chosen what follows it.
     NRXCNewGameDialog dialog(this, 0, 0, 0, 0);
     dialog.DoModal();
     if (dialog.result != 1) return false;
@@ -872,17 +901,14 @@ bool NRXCMainWindow::NewGame() {
   }
   // A file that went away meanwhile ends the command without a word.
   if (!FileExists(path)) return false;
+  EndRunningGame();
+  game->ClearCampaignState();
   return StartGameFromFile(path, NRXCNewGameDialog::FileTypeOf(path));
 }
 
 bool NRXCMainWindow::OpenGame(int kind, int root, int node, int campaign) {
   NRXCGame* game = Game();
-  if (!game) return false;
-  if (game->gameRunning) {
-    game->EndGame();
-    CloseGameWindows(1, 0);
-  }
-  game->ClearCampaignState();
+  if (!game || !ConfirmEndGame()) return false;
   std::string path;
   {
     NRXCNewGameDialog dialog(this, kind, 1, 0, 1);
@@ -895,9 +921,11 @@ bool NRXCMainWindow::OpenGame(int kind, int root, int node, int campaign) {
     path = dialog.Path();
   }
   if (!FileExists(path)) return false;
+  EndRunningGame();
   game->ClearCampaignState();
   if (!game->LoadGame(path.c_str(), kind != 0)) return false;
   game->currentSavePath = path;
+  savedGameImage = game->WriteGameState();
   game->StartGame();
   UpdateTitle();
   return true;
@@ -909,15 +937,21 @@ bool NRXCMainWindow::SaveGame() {
   if (!game || !game->CanUserOperate()) return false;
   if (game->currentSavePath.empty()) return SaveGameAs();
   const std::string path = game->currentSavePath;
-  return game->SaveGame(path.c_str(), false);
+  if (!game->SaveGame(path.c_str(), false)) return false;
+  savedGameImage = game->WriteGameState();
+  return true;
 }
 
 bool NRXCMainWindow::SaveGameAs() {
   NRXCGame* game = Game();
   if (!game || !game->CanUserOperate()) return false;
-  std::string folder;
-  BuildDataPath(folder, "save\\", kDataFolderProgram);
-  folder = SettingOr("SaveGamePath", folder);
+  std::string saveFolder;
+  BuildDataPath(saveFolder, "save\\", kDataFolderProgram);
+  std::string folder = SettingOr("SaveGamePath", saveFolder);
+  // A remembered folder that went away gives way to the save folder, made
+  // when missing: the dialog would otherwise open among the data folders.
+  if (!IsFolder(folder)) folder = saveFolder;
+  if (folder == saveFolder && !IsFolder(folder)) CreateDirectoryA(folder.c_str(), nullptr);
   std::string path;
   {
     NRXCSaveGameDialog dialog(this);
@@ -935,6 +969,7 @@ bool NRXCMainWindow::SaveGameAs() {
     UpdateTitle();
     return false;
   }
+  savedGameImage = game->WriteGameState();
   UpdateTitle();
   return true;
 }

@@ -66,6 +66,32 @@ void MarkAllHexes(NRXCGame* game) {
 
 ktCEvent* EventIn(uintptr_t value) { return reinterpret_cast<ktCEvent*>(value); }
 
+// Esc closes the information window that has the keyboard, as it would a
+// dialog. The windows of play that wait for an answer keep it.
+LRESULT CALLBACK InfoWindowEscapeHook(int code, WPARAM key, LPARAM info) {
+  const bool firstPress = (info & 0xC0000000) == 0;
+  auto* main = dynamic_cast<NRXCMainWindow*>(theApp.mainWindow);
+  if (code >= 0 && firstPress && key == VK_ESCAPE && main) {
+    const HWND active = GetActiveWindow();
+    if (active && active != main->GetHandle() && main->IsInfoWindow(active)) {
+      PostMessageA(active, WM_CLOSE, 0, 0);
+      return 1;
+    }
+  }
+  return CallNextHookEx(nullptr, code, key, info);
+}
+
+// The main window the computer's progress steps go to while its think
+// progress window is open.
+std::atomic<HWND> g_thinkStepTarget{nullptr};
+
+// Called by the computer player on the phase thread after each troop: the
+// figure is handed over on the window's own thread, where the panel may
+// meanwhile have been closed.
+void PostThinkStep(int value, int) {
+  if (HWND main = g_thinkStepTarget.load()) PostMessageA(main, kMsgThinkProgress, WPARAM(value), 0);
+}
+
 // The [Environment] key each slot writes when it opens (1) and closes (0).
 const char* SlotKey(NRXCMainWindow::ToolSlot slot) {
   switch (slot) {
@@ -302,6 +328,16 @@ void NRXCMainWindow::RunSupplyWindow(WPARAM order, ktCEvent* event) {
 
 // ---- Tool windows ----
 
+bool NRXCMainWindow::IsInfoWindow(HWND window) const {
+  for (int slot = 0; slot < kToolSlotCount; ++slot) {
+    if (slot == kTool || slot == kThinkProgress || slot == kAutoMoveSet || slot == kCampaignDeploy) continue;
+    if (slotHandles_[slot].load() == window) return true;
+  }
+  for (const WeaponInfoEntry& entry : weaponInfoWindows)
+    if (entry.window && entry.window->GetHandle() == window) return true;
+  return false;
+}
+
 NRXCThinkProgressWindow* NRXCMainWindow::ThinkProgressWindow() const {
   return static_cast<NRXCThinkProgressWindow*>(toolWindows_[kThinkProgress]);
 }
@@ -315,6 +351,9 @@ void NRXCMainWindow::OpenToolWindow(ToolSlot slot) {
     SetForegroundWindow(open->GetHandle());
     return;
   }
+  // Once for the user-interface thread, whose windows these all are.
+  static const HHOOK escapeHook = SetWindowsHookExA(WH_KEYBOARD, InfoWindowEscapeHook, nullptr, GetCurrentThreadId());
+  (void)escapeHook;
   if (const char* key = SlotKey(slot)) ktCProfile("Environment", key).WriteInt(1);
   ktCWindow* window = NewToolWindow(slot);
   if (!window) return;
@@ -438,10 +477,14 @@ void NRXCMainWindow::OpenThinkProgress(int kind) {
     return;
   }
   SetSlot(kThinkProgress, window);
+  g_thinkStepTarget.store(handle);
+  SetThinkProgressHandler(PostThinkStep);
 }
 
 void NRXCMainWindow::CloseThinkProgress(ktCEvent* event) {
   if (ktCWindow* window = toolWindows_[kThinkProgress]) {
+    SetThinkProgressHandler(nullptr);
+    g_thinkStepTarget.store(nullptr);
     SetSlot(kThinkProgress, nullptr);
     window->Destroy();
   }

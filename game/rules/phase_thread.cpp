@@ -486,6 +486,10 @@ void NRXCPhaseThread::PhaseProduct() {
     return;
   }
   if (IsHuman(side)) {
+    // The turn and the funds are shown before the question: a game resumed
+    // in this phase has drawn nothing of them yet.
+    v.RefreshCountryInfo();
+    v.RefreshInfoPanel();
     int answer = kAnswerNo;
     if (!PostAndWait(kMsgAskProduction, true, kAnswerNo, &answer)) return;
     if (answer == kAnswerYes) {
@@ -501,6 +505,14 @@ void NRXCPhaseThread::PhaseProduct() {
   v.NotifyPhaseChange();
   const int r = RunComputerProduction(game_, side);
   if (r == 1 || r == 2) return;
+  if (IsHuman(side)) {
+    // The person left the buying to the computer: what it bought with the
+    // person's money shows at once in the history, the panel and the lists.
+    v.RefreshHistory();
+    v.RefreshInfoPanel();
+    v.RefreshCountryInfo();
+    v.RefreshTroopList(0);
+  }
   p.phase = kPhaseEnd;
 }
 

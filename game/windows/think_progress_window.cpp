@@ -9,7 +9,9 @@
 #include "classlib/error.h"
 #include "game/state/game.h"
 #include "game/state/master/data_path.h"
+#include "game/rules/action_state.h"
 #include "game/state/think_progress.h"
+#include "game/think/think_proc.h"
 #include "game/windows/picture_window_support.h"
 
 namespace {
@@ -35,7 +37,12 @@ void NRXCThinkProgressThread::SetProgress(int percentage, bool signal) {
 }
 
 void NRXCThinkProgressThread::TakeClick() {
-  if (!pollMouse_ || !(GetAsyncKeyState(VK_LBUTTON) & 1)) return;
+  if (!pollMouse_) return;
+  // The computer player's pacing reads the same button state: a click it
+  // consumed comes through its flag.
+  const bool pressed = (GetAsyncKeyState(VK_LBUTTON) & 1) != 0;
+  const bool handedOn = ThinkClickSeen().exchange(0) != 0;
+  if (!pressed && !handedOn) return;
   HWND hwnd = window_->GetHandle();
   POINT p{};
   GetCursorPos(&p);
@@ -44,8 +51,8 @@ void NRXCThinkProgressThread::TakeClick() {
   if (!InStopArea(p) || !game_) return;
   HWND main = window_->parent ? window_->parent->GetHandle() : nullptr;
   if (game_->attackBusy.load()) {
-    // A battle being resolved: the pause waits until it is over.
-    game_->RequestThinkPause();
+    // A battle being resolved: the rules engine pauses once it is over.
+    game_->Action().pauseDuringBattle = 1;
   } else if (window_->Delegated()) {
     if (main) PostMessageA(main, NRXCThinkProgressWindow::kMsgTakeTurnBack, 0, 0);
     window_->DrawStopButton(0, true);
@@ -61,6 +68,7 @@ void NRXCThinkProgressThread::TakeClick() {
 
 void NRXCThinkProgressThread::DrawPass() {
   if (!canvas_ || !full_) return;
+  std::lock_guard<std::mutex> hold(window_->CanvasLock());
   NRXCPictureDC dc(canvas_->Handle());
   if (!dc) return;
   const int f = frame_.load();
@@ -175,6 +183,7 @@ void NRXCThinkProgressWindow::DrawStopButton(int state, bool pressed) {
     sx = pressed ? 248 : 200;
     sy = 208;
   }
+  std::lock_guard<std::mutex> hold(canvasLock_);
   if (canvas_) {
     NRXCPictureDC dc(canvas_->Handle());
     if (dc) DrawPicturePiece(dc.dc(), 232, 12, full_->Handle(), sx, sy, 48, 24);
@@ -188,7 +197,13 @@ void NRXCThinkProgressWindow::DrawStopButton(int state, bool pressed) {
 
 int NRXCThinkProgressWindow::OnMessage(ktCMessage* msg) {
   const HBITMAP canvas = canvas_ ? canvas_->Handle() : nullptr;
-  if (const int answered = AnswerPictureWindowMessage(handle, msg, canvas); answered >= 0) return answered;
+  if (msg->message == WM_PAINT || msg->message == WM_ERASEBKGND) {
+    // The animation thread draws into the same picture.
+    std::lock_guard<std::mutex> hold(canvasLock_);
+    if (const int answered = AnswerPictureWindowMessage(handle, msg, canvas); answered >= 0) return answered;
+  } else if (const int answered = AnswerPictureWindowMessage(handle, msg, canvas); answered >= 0) {
+    return answered;
+  }
   switch (msg->message) {
     case WM_NCHITTEST: {
       POINT p{static_cast<short>(LOWORD(msg->lParam)), static_cast<short>(HIWORD(msg->lParam))};

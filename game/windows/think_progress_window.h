@@ -6,6 +6,7 @@
 #pragma once
 #include <atomic>
 #include <memory>
+#include <mutex>
 
 #include "classlib/thread.h"
 #include "classlib/window.h"
@@ -79,6 +80,8 @@ class NRXCThinkProgressWindow : public ktCWindow {
   bool PauseLook() const { return stopState_.load() == 1; }
   NRXCThinkProgressThread* Thread() const { return thread_.get(); }
   NRXCGame* Game() const { return game_; }
+  // Held by both threads while they draw into the canvas.
+  std::mutex& CanvasLock() { return canvasLock_; }
   // Whether the computer plays a person's turn (the delegated picture).
   bool Delegated() const;
 
@@ -86,6 +89,7 @@ class NRXCThinkProgressWindow : public ktCWindow {
   std::unique_ptr<ktCBitmap> canvas_;
   std::unique_ptr<ktCBitmap> full_;
   std::unique_ptr<NRXCThinkProgressThread> thread_;
+  std::mutex canvasLock_;
   std::atomic<uint8_t> stopEnabled_{1};
   int side_ = 0;
   int kind_;

@@ -3,7 +3,8 @@
 // file dialogs. The first run opens the small border scenario from the File
 // menu, plays a turn (a move with a way point, an attack, a capture,
 // production), lets the computer play, answers the income, supply and fill
-// windows of the next turn, saves and quits; the second resumes the save from
+// windows of the next turn, asks for a new game and cancels it (the game goes
+// on), saves and quits; the second resumes the save from
 // the menu and lets the computer finish the game.
 #include <gtest/gtest.h>
 
@@ -101,7 +102,8 @@ TEST(WholeGame, APersonPlaysATurnSavesAndTheComputerFinishesTheResumedGame) {
                        "production_done", "produced_on_the_building", "production_paid", "production_in_history",
                        "menu_end_turn", "next_turn", "think_progress_seen",
                        "income_notice_seen", "supply_window_answered", "fill_window_answered", "fill_paid",
-                       "fill_repaired", "saved", "menu_quit"});
+                       "fill_repaired", "menu_new_game_asks", "no_keeps_the_game", "menu_new_game_yes",
+                       "new_game_cancelled", "cancel_keeps_the_game", "saved", "menu_quit"});
   // The saved game: its magic, and the title names the file.
   ASSERT_TRUE(fs::exists(saved)) << first.output;
   EXPECT_EQ(ReadFile(saved).substr(0, 16), "VH2005VHE0000005");

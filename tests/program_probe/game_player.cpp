@@ -559,6 +559,33 @@ void OrderProduction() {
   Picture("produced");
 }
 
+// The question before a changed game is ended: waits for it and answers
+// with `button`.
+bool AnswerEndQuestion(int button) {
+  HWND box = nullptr;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!(box = OpenMessageBox()) && std::chrono::steady_clock::now() < end && !g_stop) Nap(30);
+  if (!box) return false;
+  Nap(100);
+  Picture("end_game_question");
+  return ClickButtonIfThere(box, button);
+}
+
+// 新規ｹﾞｰﾑ in the middle of a game: the question, いいえ keeps the game; then
+// はい and キャンセル in the new-game window keep it too.
+void NewGameKeepsTheRunningGame() {
+  NRXCGame& g = *Game();
+  const int turn = g.Progress().turn;
+  Check("menu_new_game_asks", ChooseMenuItem(kFileMenu, 40007) && AnswerEndQuestion(IDNO));
+  Check("no_keeps_the_game", WaitUntil([&] { return PersonMay(kPhaseAction) && g.Progress().turn == turn; }, 10));
+  plat::testing::DialogAnswerer person(
+      {wgtest::LookAndPress(NRXCNewGameDialog::kNewGameCaption, NRXCNewGameDialog::kCancelId, nullptr)}, 30000);
+  Check("menu_new_game_yes", ChooseMenuItem(kFileMenu, 40007) && AnswerEndQuestion(IDYES));
+  Check("new_game_cancelled", person.WaitDone(30000) && person.Failure().empty(), person.Failure());
+  Check("cancel_keeps_the_game",
+        WaitUntil([&] { return PersonMay(kPhaseAction) && g.Progress().turn == turn && Main()->TitleWindow() == nullptr; }, 10));
+}
+
 void FirstSession() {
   NRXCGame& g = *Game();
   const char* open = std::getenv("WG_PLAYER_OPEN");
@@ -609,6 +636,7 @@ void FirstSession() {
         std::to_string(g_seen.strengthBeforeFill) + "->" + std::to_string(Strength(g.GetTroop(kPerson, 0))));
   ReportState("second");
   Picture("second_turn");
+  NewGameKeepsTheRunningGame();
 
   plat::testing::PushFileDialogAnswer(save);
   Check("menu_save_as", ChooseMenuItem(kFileMenu, 40014));

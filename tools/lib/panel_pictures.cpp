@@ -128,6 +128,17 @@ void GeneratePanelPictures(const PictureRecipes& r, const PictureTargets& out) {
     Button(panel, 320 + 80 * n, 120, 80, 24, kDisabled, kAnswers[n]);
   }
   ButtonRow(panel, 480, 20, 4, 20, 20, 72, 112, 92);
+  // The armament slot button (x 480): an unlit lamp where a slot can be
+  // chosen; its disabled cell, which also marks the other side's current
+  // slot, is the lit lamp of the slot that fires.
+  const auto lamp = [&panel](int y, int shift, bool lit) {
+    if (lit) panel.Fill(482, y + 2, 497, y + 17, MakeRgb(24, 70, 28));
+    panel.Ellipse(484 + shift, y + 4 + shift, 496 + shift, y + 16 + shift,
+                  lit ? MakeRgb(90, 255, 90) : MakeRgb(40, 72, 40), lit ? MakeRgb(220, 255, 220) : MakeRgb(16, 32, 16));
+  };
+  lamp(72, 0, false);
+  lamp(112, 1, false);
+  lamp(92, 0, true);
   for (int n = 0; n < 6; ++n) {
     const int y = 16 + 20 * (n / 2);
     Button(panel, 560 + 32 * (n % 2), y, 32, 20, kNormal);

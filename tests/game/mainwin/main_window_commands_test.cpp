@@ -18,6 +18,7 @@
 #include "game/mainwin/main_window_messages.h"
 #include "game/mainwin/map_window.h"
 #include "game/mainwin/version_dialog.h"
+#include "game/windows/think_progress_window.h"
 #include "game/rules/action_state.h"
 #include "game/state/sides/side.h"
 #include "main_window_fixture.h"
@@ -612,17 +613,219 @@ TEST_F(GameFileFixture, OpenGameResumesASavedGame) {
   Command(main_, 40014);
   ASSERT_TRUE(std::filesystem::exists(saved));
 
-  // Cancelled: the running game was ended first, nothing started.
+  // Cancelled: the running game goes on as it was.
   ASSERT_EQ(Answered({wgtest::Press(NRXCNewGameDialog::kResumeCaption, NRXCNewGameDialog::kCancelId)},
                      [&] { Command(main_, 40012); }),
             "");
-  EXPECT_EQ(game_->gameRunning.load(), 0);
+  EXPECT_EQ(game_->gameRunning.load(), 1);
+  EXPECT_TRUE(game_->CanUserOperate());
 
   // The save folder was remembered: the saved game is listed at once.
   ASSERT_EQ(Answered({wgtest::PickSavedGame(saved.string(), false)}, [&] { Command(main_, 40012); }), "");
   ASSERT_EQ(game_->gameRunning.load(), 1);
   EXPECT_EQ(game_->currentSavePath, saved.string());
   EXPECT_NE(Title().find("]-" + saved.string()), std::string::npos) << Title();
+}
+
+// A running game that differs from its last save ends only with the
+// person's leave: each command that would end it asks, No keeps it, and
+// cancelling the new-game window after Yes keeps it too. A saved game ends
+// without a question.
+TEST_F(GameFileFixture, EndingAChangedGameAsksFirstAndNoKeepsIt) {
+  MakeMainWindow();
+  plat::testing::ClearFileDialogScript();
+  ASSERT_EQ(Answered(wgtest::StartGameSteps((sandbox_->Dir() / "qpVmap" / "Kitamisaki.n5s").string()),
+                     [&] { Command(main_, 40007); }),
+            "");
+  ASSERT_TRUE(UntilPlayable());
+  struct Case {
+    const char* name;
+    std::function<void()> end;
+  };
+  const Case cases[] = {
+      {"new game", [&] { Command(main_, 40007); }},
+      {"resume", [&] { Command(main_, 40012); }},
+      {"end game", [&] { Command(main_, 40049); }},
+      {"quit", [&] { Command(main_, 40008); }},
+      {"close box", [&] { SendMessageA(main_, WM_CLOSE, 0, 0); }},
+  };
+  for (const Case& c : cases) {
+    plat::testing::ClearMessageBoxCalls();
+    plat::testing::ClearMessageBoxAnswers();
+    plat::testing::PushMessageBoxAnswer(IDNO);
+    c.end();
+    PumpFor(50);
+    const std::vector<plat::testing::MessageBoxCall> calls = plat::testing::MessageBoxCalls();
+    ASSERT_EQ(calls.size(), 1u) << c.name;
+    EXPECT_EQ(calls[0].text, "現在のｹﾞｰﾑは保存されていません。\nｹﾞｰﾑを終了してもよろしいですか？") << c.name;
+    EXPECT_EQ(calls[0].caption, "確認") << c.name;
+    EXPECT_EQ(calls[0].type & MB_TYPEMASK, static_cast<UINT>(MB_YESNO)) << c.name;
+    ASSERT_TRUE(IsWindow(main_)) << c.name;
+    EXPECT_EQ(game_->gameRunning.load(), 1) << c.name;
+    EXPECT_TRUE(game_->CanUserOperate()) << c.name;
+  }
+
+  plat::testing::ClearMessageBoxAnswers();
+  plat::testing::PushMessageBoxAnswer(IDYES);
+  ASSERT_EQ(Answered({wgtest::Press(NRXCNewGameDialog::kNewGameCaption, NRXCNewGameDialog::kCancelId)},
+                     [&] { Command(main_, 40007); }),
+            "");
+  EXPECT_EQ(game_->gameRunning.load(), 1);
+  EXPECT_TRUE(game_->CanUserOperate());
+  EXPECT_EQ(static_cast<NRXCMainWindow*>(theApp.mainWindow)->TitleWindow(), nullptr);
+
+  const std::filesystem::path saved = sandbox_->Dir() / "kept.k5s";
+  plat::testing::PushFileDialogAnswer(saved.string());
+  Command(main_, 40014);
+  ASSERT_TRUE(std::filesystem::exists(saved));
+  plat::testing::ClearMessageBoxCalls();
+  Command(main_, 40049);
+  EXPECT_TRUE(plat::testing::MessageBoxCalls().empty());
+  EXPECT_EQ(game_->gameRunning.load(), 0);
+}
+
+// A window of play disables the main window and closes before enabling it
+// again: activation and the map's focus come back to the main window,
+// whether a tool window stood next in line or nothing did.
+TEST_F(GameFileFixture, ActivationReturnsToTheMainWindowAfterAWindowOfPlay) {
+  NRXCMainWindow* main = MakeMainWindow();
+  ASSERT_EQ(Answered(wgtest::StartGameSteps((sandbox_->Dir() / "qpVmap" / "Kitamisaki.n5s").string()),
+                     [&] { Command(main_, 40007); }),
+            "");
+  ASSERT_TRUE(UntilPlayable());
+  const HWND map = main->MapWindow()->GetHandle();
+  for (const bool toolOpen : {true, false}) {
+    if (toolOpen)
+      main->OpenToolWindow(NRXCMainWindow::kTool);
+    else
+      main->CloseToolWindow(NRXCMainWindow::kTool);
+    PumpFor(50);
+    ASSERT_EQ(main->SlotHandle(NRXCMainWindow::kTool) != nullptr, toolOpen);
+    HWND play = CreateWindowExA(0, "STATIC", "play", WS_POPUP | WS_CAPTION | WS_VISIBLE, 100, 100, 200, 100, main_,
+                                nullptr, nullptr, nullptr);
+    ASSERT_NE(play, nullptr);
+    EnableWindow(main_, FALSE);
+    SetForegroundWindow(play);
+    PumpFor(20);
+    ASSERT_EQ(GetForegroundWindow(), play);
+    DestroyWindow(play);
+    EnableWindow(main_, TRUE);
+    PumpFor(50);
+    EXPECT_EQ(GetForegroundWindow(), main_) << "tool window open " << toolOpen;
+    EXPECT_EQ(GetActiveWindow(), main_) << "tool window open " << toolOpen;
+    EXPECT_EQ(GetFocus(), map) << "tool window open " << toolOpen;
+  }
+}
+
+// The computer's steps through its troops reach the open think progress
+// window from the phase thread while the turn runs, not only its first and
+// last figure.
+TEST_F(GameFileFixture, TheThinkProgressFollowsTheComputersStepsWhileItsTurnRuns) {
+  NRXCMainWindow* main = MakeMainWindow();
+  ASSERT_EQ(Answered(wgtest::StartGameSteps((sandbox_->Dir() / "qpVmap" / "Kitamisaki.n5s").string()),
+                     [&] { Command(main_, 40007); }),
+            "");
+  ASSERT_TRUE(UntilPlayable());
+  main->OpenThinkProgress(1);
+  ASSERT_NE(main->ThinkProgressWindow(), nullptr);
+  const int side = game_->Progress().currentSide;
+  std::thread computer([&] {
+    game_->StartThinkProgress(side);
+    const int total = game_->ThinkProgressTotal();
+    for (int i = 0; i < total / 2; ++i) game_->StepThinkProgress();
+  });
+  computer.join();
+  ASSERT_GT(game_->ThinkProgressTotal(), 1);
+  const int expected = game_->ThinkProgressShown();
+  ASSERT_GT(expected, 0);
+  EXPECT_TRUE(PumpUntil([&] { return main->ThinkProgressWindow()->Percent() == expected; }, 2000))
+      << main->ThinkProgressWindow()->Percent() << " of " << expected;
+  main->CloseThinkProgress(nullptr);
+  // Closed: later steps go nowhere.
+  game_->StepThinkProgress();
+  PumpFor(20);
+}
+
+// The save dialog opens in the save folder, made when missing, also when
+// the remembered folder has gone; never among the program's data folders.
+TEST_F(GameFileFixture, SaveAsOpensInTheSaveFolder) {
+  MakeMainWindow();
+  ASSERT_EQ(Answered(wgtest::StartGameSteps((sandbox_->Dir() / "qpVmap" / "Kitamisaki.n5s").string()),
+                     [&] { Command(main_, 40007); }),
+            "");
+  ASSERT_TRUE(UntilPlayable());
+  const std::filesystem::path saves = sandbox_->Dir() / "save";
+  const std::string gone = (sandbox_->Dir() / "gone").string() + "\\";
+  for (const std::string& remembered : {std::string(), gone}) {
+    std::filesystem::remove_all(saves);
+    ktCProfile("Environment", "SaveGamePath").WriteString(remembered.c_str());
+    plat::testing::ClearFileDialogScript();
+    plat::testing::PushFileDialogCancel();
+    Command(main_, 40014);
+    const std::vector<plat::testing::FileDialogCall> calls = plat::testing::FileDialogCalls();
+    ASSERT_EQ(calls.size(), 1u) << remembered;
+    std::string shown = calls[0].initialDir;
+    for (char& c : shown)
+      if (c == '\\') c = '/';
+    EXPECT_EQ(std::filesystem::path(shown), saves / "") << remembered;
+    EXPECT_TRUE(std::filesystem::is_directory(saves)) << remembered;
+  }
+}
+
+// A help page the shell cannot open is reported in a box, not dropped.
+TEST_F(GameFileFixture, AHelpPageThatCannotBeOpenedIsReported) {
+  MakeMainWindow();
+  const std::filesystem::path help = OwnFolder("qphelp");
+  std::filesystem::remove(help / "scenario.html");
+  plat::testing::ClearMessageBoxCalls();
+  Command(main_, 40059);
+  EXPECT_TRUE(plat::testing::MessageBoxCalls().empty());
+  Command(main_, 40115);
+  const std::vector<plat::testing::MessageBoxCall> calls = plat::testing::MessageBoxCalls();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].caption, "注意");
+  EXPECT_EQ(calls[0].text.rfind("ﾍﾙﾌﾟを表示できませんでした。\nﾍﾟｰｼﾞが見つかりません。\n", 0), 0u) << calls[0].text;
+  EXPECT_NE(calls[0].text.find("scenario.html"), std::string::npos) << calls[0].text;
+}
+
+// Esc closes the information window that has the keyboard; the tool window
+// stays.
+TEST_F(GameFileFixture, EscClosesTheInformationWindowThatHasTheKeyboard) {
+  NRXCMainWindow* main = MakeMainWindow();
+  ASSERT_EQ(Answered(wgtest::StartGameSteps((sandbox_->Dir() / "qpVmap" / "Kitamisaki.n5s").string()),
+                     [&] { Command(main_, 40007); }),
+            "");
+  ASSERT_TRUE(UntilPlayable());
+  struct Case {
+    const char* name;
+    UINT command;
+    NRXCMainWindow::ToolSlot slot;
+  };
+  const Case cases[] = {{"weapon list", 40002, NRXCMainWindow::kWeaponList},
+                        {"side information", 40004, NRXCMainWindow::kCountryInfo},
+                        {"history", 40102, NRXCMainWindow::kHistory},
+                        {"victory conditions", 40109, NRXCMainWindow::kWinInfo}};
+  for (const Case& c : cases) {
+    if (!main->SlotHandle(c.slot)) Command(main_, c.command);
+    PumpFor(100);
+    const HWND window = main->SlotHandle(c.slot);
+    ASSERT_NE(window, nullptr) << c.name;
+    SetForegroundWindow(window);
+    PumpFor(50);
+    ASSERT_EQ(GetActiveWindow(), window) << c.name;
+    plat::testing::KeyPress(VK_ESCAPE);
+    EXPECT_TRUE(PumpUntil([&] { return main->SlotHandle(c.slot) == nullptr; }, 2000)) << c.name;
+    EXPECT_FALSE(IsWindow(window)) << c.name;
+  }
+  if (!main->SlotHandle(NRXCMainWindow::kTool)) main->OpenToolWindow(NRXCMainWindow::kTool);
+  PumpFor(50);
+  const HWND tool = main->SlotHandle(NRXCMainWindow::kTool);
+  ASSERT_NE(tool, nullptr);
+  SetForegroundWindow(tool);
+  PumpFor(50);
+  plat::testing::KeyPress(VK_ESCAPE);
+  PumpFor(200);
+  EXPECT_EQ(main->SlotHandle(NRXCMainWindow::kTool), tool);
 }
 
 TEST_F(MenuFixture, VersionDialogEndsWithZero) {

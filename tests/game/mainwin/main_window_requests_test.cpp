@@ -353,7 +353,8 @@ TEST_F(MainWindowFixture, CoversTheWorkAreaWithTitleWindowAndMenu) {
 }
 
 // Closing while the phase thread winds down leaves the window open and asks
-// again until the thread has finished; no box is shown.
+// again until the thread has finished; the only box is the question before
+// the unsaved game is ended, asked once.
 TEST_F(MainWindowFixture, CloseWaitsForThePhaseThreadWithoutBlocking) {
   class SlowStop : public ktCThread {
    public:
@@ -378,7 +379,9 @@ TEST_F(MainWindowFixture, CloseWaitsForThePhaseThreadWithoutBlocking) {
   thread->mayEnd = true;
   EXPECT_TRUE(PumpUntil([&] { return !IsWindow(main_); }));
   EXPECT_EQ(game_->GetPhaseThread(), nullptr);
-  EXPECT_TRUE(plat::testing::MessageBoxCalls().empty());
+  const std::vector<plat::testing::MessageBoxCall> boxes = plat::testing::MessageBoxCalls();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "現在のｹﾞｰﾑは保存されていません。\nｹﾞｰﾑを終了してもよろしいですか？");
   theApp.mainWindow = nullptr;
 }
 

@@ -67,6 +67,23 @@ class CourseView : public NRXCGameView {
     if (game_.Action().waits.action.IsArmed()) actionReady = 1;
     if (game_.Action().waits.production.IsArmed()) productionReady = 1;
   }
+  // Where each history and info panel refresh came: (side, phase).
+  void RefreshHistory() override { NoteRefresh(&historyRefreshes_); }
+  void RefreshInfoPanel() override { NoteRefresh(&panelRefreshes_); }
+  void RefreshCountryInfo() override {
+    const NRXCGameProgress& p = game_.Progress();
+    sidesShownAt = p.turn * 100 + p.currentSide * 10 + p.phase;
+  }
+  // turn · 100 + side · 10 + phase of the last refresh of the sides' figures.
+  std::atomic<int> sidesShownAt{-1};
+  std::vector<std::pair<int, int>> HistoryRefreshes() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return historyRefreshes_;
+  }
+  std::vector<std::pair<int, int>> PanelRefreshes() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return panelRefreshes_;
+  }
   bool RequestRedraw(ktCEvent* ev) override {
     return ev && Post(nrxc::kMsgMapRedraw, reinterpret_cast<WPARAM>(ev), 0);
   }
@@ -100,9 +117,16 @@ class CourseView : public NRXCGameView {
     const HWND main = theApp.mainWindow ? theApp.mainWindow->GetHandle() : nullptr;
     return main && PostMessageA(main, message, w, l);
   }
+  void NoteRefresh(std::vector<std::pair<int, int>>* seen) {
+    const NRXCGameProgress& p = game_.Progress();
+    std::lock_guard<std::mutex> lock(mutex_);
+    seen->emplace_back(p.currentSide, p.phase);
+  }
   NRXCGame& game_;
   mutable std::mutex mutex_;
   std::vector<CourseStep> steps_;
+  std::vector<std::pair<int, int>> historyRefreshes_;
+  std::vector<std::pair<int, int>> panelRefreshes_;
   std::atomic<int*> battleDone_{nullptr};
 };
 
@@ -156,6 +180,9 @@ class CourseScript {
   // Called at the production wait before it is ended.
   std::function<void(NRXCGame&)> atProductionWait;
   int productionAnswer = nrxc::kAnswerYes;
+  // For each production question: whether the sides' figures of that very
+  // phase had been refreshed before it.
+  std::vector<bool> asksWithSidesShown;
   // The person hands each action phase to the computer (the F4 command).
   bool delegateActions = false;
   int endAtWait = -1;
@@ -236,7 +263,10 @@ class CourseScript {
         if (Meet("game-end")) return true;
         game_.SignalUiReply(0);
         return true;
-      case kMsgAskProduction:
+      case kMsgAskProduction: {
+        const NRXCGameProgress& p = game_.Progress();
+        asksWithSidesShown.push_back(view_.sidesShownAt.load() == p.turn * 100 + p.currentSide * 10 + p.phase);
+      }
         if (Meet("ask-production")) return true;
         event(r.wParam)->Signal(productionAnswer);
         return true;

@@ -144,6 +144,31 @@ TEST_F(PhaseThreadGame, AWholeGameRunsSidesPhasesAndTurnsInOrderToTheTurnLimit) 
   EXPECT_EQ(game->GetTroopCount(0), 0);
 }
 
+// いいえ to the production question leaves the person's buying to the
+// computer; the history and the info panel are refreshed within that phase,
+// so that what it bought with the person's money is seen at once.
+TEST_F(PhaseThreadGame, ProductionLeftToTheComputerShowsInTheHistoryAndThePanel) {
+  auto game = Load();
+  for (int s = 0; s < 2; ++s) {
+    game->GetSide(s)->fundsMax = 1000000;
+    game->GetSide(s)->priceRate = 100;
+  }
+  CourseScript script(*game, window_);
+  script.productionAnswer = kAnswerNo;
+  game->StartGame();
+  ASSERT_TRUE(script.Run(kGameLimitMs)) << "the game did not end";
+  ASSERT_TRUE(game->IsPhaseThreadFinished());
+  const std::pair<int, int> personsProduction{0, 6};
+  const auto history = script.View().HistoryRefreshes();
+  const auto panel = script.View().PanelRefreshes();
+  EXPECT_EQ(std::count(history.begin(), history.end(), personsProduction), kTurnLimit);
+  EXPECT_GE(std::count(panel.begin(), panel.end(), personsProduction), kTurnLimit);
+  // The turn and the funds are shown before each question, as a game
+  // resumed in its production phase needs.
+  EXPECT_EQ(script.asksWithSidesShown, std::vector<bool>(kTurnLimit, true));
+  game->EndGame();
+}
+
 // The second map of the shipped campaign begins with the deployment of the
 // troops carried over: with the answer 1 the placed ones play and the rest
 // stay in the carry-over table; with 0 the map is not played.

@@ -40,6 +40,16 @@ class SelAttackArmsTest : public PlayWindowTest {
     dialog_ = WaitForPopup();
     ASSERT_NE(dialog_, nullptr);
   }
+  // The slot button's picture as it shows in the window.
+  static std::vector<uint32_t> ButtonLook(HWND button) {
+    RECT r{};
+    GetWindowRect(button, &r);
+    const plat::Surface desk = plat::testing::DesktopPixels();
+    std::vector<uint32_t> look;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) look.push_back(desk.Contains(x, y) ? desk.Row(y)[x] : 0);
+    return look;
+  }
   int UsableButtons() {
     int n = 0;
     for (int s = 0; s < 5; ++s) n += GetDlgItem(dialog_, NRXCSelAttackArmsWindow::kFirstSlotId + s) != nullptr;
@@ -89,6 +99,14 @@ TEST_F(SelAttackArmsTest, OpenedOnThePhaseThreadTheChoiceIsWrittenIntoThePair) {
     EXPECT_TRUE(IsWindowEnabled(current));
     EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog_, NRXCSelAttackArmsWindow::kFirstSlotId + other)));
   }
+  // The slot that fires is lit: its button looks unlike every other one.
+  Settle();
+  const int firing = game_->CombatPair().entry[0].slot;
+  const std::vector<uint32_t> lit = ButtonLook(GetDlgItem(dialog_, NRXCSelAttackArmsWindow::kFirstSlotId + firing));
+  for (int s = 0; s < 5; ++s)
+    if (HWND b = GetDlgItem(dialog_, NRXCSelAttackArmsWindow::kFirstSlotId + s); b && s != firing)
+      EXPECT_NE(ButtonLook(b), lit) << "slot " << s;
+  if (other >= 0) EXPECT_NE(ButtonLook(current), lit);
   ClickAt(dialog_, 412 + 40, 370 + 12);  // yes
   ASSERT_TRUE(Finished());
   EXPECT_EQ(answer_, 1);

@@ -1,7 +1,9 @@
 #include "game/windows/think_progress_window.h"
 
 #include "classlib/event.h"
+#include "game/rules/action_state.h"
 #include "game/state/think_progress.h"
+#include "game/think/think_proc.h"
 #include "play_window_fixture.h"
 
 namespace {
@@ -82,6 +84,32 @@ TEST_F(ThinkProgressTest, ADelegatedTurnIsTakenBack) {
   EXPECT_TRUE(PumpUntil([&] { return host_->posted[163].load() == 1; }));
   EXPECT_EQ(game_->thinkPauseRequest.load(), 0);
   game_->autoPlay = 0;
+}
+
+// A click while a battle is resolved leaves the deferred stop for the rules
+// engine to act on when the battle is over; the pause is not requested yet.
+TEST_F(ThinkProgressTest, AClickDuringABattleLeavesTheDeferredStop) {
+  game_->attackBusy = 1;
+  game_->Action().pauseDuringBattle = 0;
+  ClickStop();
+  EXPECT_TRUE(PumpUntil([&] { return game_->Action().pauseDuringBattle.load() == 1; }));
+  EXPECT_EQ(game_->thinkPauseRequest.load(), 0);
+  game_->attackBusy = 0;
+  game_->Action().pauseDuringBattle = 0;
+}
+
+// The computer player's pacing may read the button first: the click it
+// consumed comes through its flag, which the window clears as it takes it.
+TEST_F(ThinkProgressTest, AClickTheComputerPlayerConsumedStillStops) {
+  POINT p{250, 20};
+  ClientToScreen(hwnd_, &p);
+  plat::testing::MouseMove(p.x, p.y);
+  Settle();
+  GetAsyncKeyState(VK_LBUTTON);
+  ThinkClickSeen() = 1;
+  EXPECT_TRUE(PumpUntil([&] { return game_->thinkPauseRequest.load() == 1; }));
+  EXPECT_EQ(ThinkClickSeen().load(), 0);
+  EXPECT_TRUE(PumpUntil([&] { return window_->PauseLook(); }));
 }
 
 }  // namespace
