@@ -92,9 +92,17 @@ void Explosion(PictureCanvas& c, double cx, double cy, double r, double t, uint3
   }
   const double fire = std::max(0.0, 1 - t * 1.4);
   if (fire > 0) {
+    // Dark red at the rim, orange, then a white-yellow heart.
     for (const Blob& b : blobs) {
-      const double x = cx + std::cos(b.ang) * b.dist * r * 0.5 * grow, y = cy + std::sin(b.ang) * b.dist * r * 0.45 * grow;
-      FilmGlow(c, x, y, r * b.size * grow * 0.9, Mix(MakeRgb(230, 80, 30), kHot, fire * (1 - b.dist * 0.6)), 1.2 + fire);
+      const double x = cx + std::cos(b.ang) * b.dist * r * 0.55 * grow, y = cy + std::sin(b.ang) * b.dist * r * 0.5 * grow;
+      FilmGlow(c, x, y, r * b.size * grow * 1.6, Mix(MakeRgb(200, 50, 20), MakeRgb(255, 140, 40), fire), 1.6 + fire);
+    }
+    for (int i = 0; i < 5; ++i)
+      FilmGlow(c, cx + (n.Unit() - 0.5) * r * 0.4 * grow, cy + (n.Unit() - 0.5) * r * 0.3 * grow, r * 0.55 * grow,
+               Mix(MakeRgb(255, 190, 70), kHot, fire), 1.4 + fire);
+    for (int i = 0; i < 12 && t < 0.5; ++i) {
+      const double ang = n.Unit() * 6.28, d = r * (0.6 + 0.6 * t) * grow * (0.8 + 0.4 * n.Unit());
+      FilmGlow(c, cx + std::cos(ang) * d, cy + std::sin(ang) * d * 0.8, 2.5, kHot, 2.5);  // sparks
     }
   }
 }
@@ -165,10 +173,15 @@ auto ShellCells(int launchRows) {
 auto MissileCells(double angleDeg, Rgb body, double lengthShare = 0.75) {
   return [angleDeg, body, lengthShare](PictureCanvas& c, int x, int y, int w, int h, int col, int row) {
     const double a = angleDeg * M_PI / 180, s = ColumnScale(std::min(col, 3));
-    const double len = std::min(w, h > w ? h : w) * lengthShare * s;
-    const double cx = x + w / 2.0, cy = y + h / 2.0;
-    const double nx = cx - std::cos(a) * len / 2, ny = cy - std::sin(a) * len / 2;
-    Missile(c, nx, ny, len, a, len * (row % 2 ? 0.45 : 0.3), body, 5 + row);
+    const double ca = std::abs(std::cos(a)), sa = std::abs(std::sin(a));
+    // The longest line along the flight that fits the cell, with room for
+    // the flame, so that no frame spills into its neighbour.
+    const double fit = std::min(ca > 1e-3 ? (w - 2) / ca : 1e9, sa > 1e-3 ? (h - 2) / sa : 1e9);
+    const double flameShare = row % 2 ? 0.4 : 0.28;
+    const double len = fit * lengthShare / (1 + flameShare) * s;
+    const double total = len * (1 + flameShare);
+    const double nx = x + w / 2.0 - std::cos(a) * total / 2, ny = y + h / 2.0 - std::sin(a) * total / 2;
+    Missile(c, nx, ny, len, a, len * flameShare, body, 5 + row);
   };
 }
 
