@@ -5,7 +5,9 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "tools/lib/picture_set.h"
 
 void PaintFilmFigure(PictureCanvas& c, int x0, int y0, const FilmPictureRecipe& r, int frame);
+void WriteFilmScenes(const std::string& filmFolder, const std::string& unitFolder, const std::string& prefix);
 
 namespace {
 
@@ -25,6 +28,7 @@ const Rgb kSteel = MakeRgb(200, 204, 198);
 const Rgb kFire = MakeRgb(255, 170, 60);
 const Rgb kHot = MakeRgb(255, 245, 200);
 const Rgb kSmoke = MakeRgb(110, 108, 104);
+constexpr int kGroundHorizon = 66;
 
 // ---- Projectiles, all pointing left (nose at the cell's left) ----
 
@@ -413,7 +417,7 @@ void PaintGround(PictureCanvas& c, int horizon, const TerrainRecipe& t, PictureN
   // Far hills.
   double phase = n.Unit() * 10;
   for (int x = 0; x < w; ++x) {
-    const int hill = int(horizon - 10 - 14 * (0.5 + 0.5 * std::sin(x * 0.011 + phase)) - 8 * std::sin(x * 0.037 + phase * 2));
+    const int hill = int(horizon - 4 - 9 * (0.5 + 0.5 * std::sin(x * 0.011 + phase)) - 5 * std::sin(x * 0.037 + phase * 2));
     for (int y = hill; y < horizon; ++y) c.Set(x, y, Mix(t.accent, haze, 0.55));
   }
   for (int y = horizon; y < h; ++y) {
@@ -431,10 +435,10 @@ void PaintGround(PictureCanvas& c, int horizon, const TerrainRecipe& t, PictureN
   };
   if (p == "forest" || p == "jungle" || p == "sparse" || p == "snowforest") {
     const int count = p == "sparse" ? 40 : 140;
-    for (int i = 0; i < count; ++i) tree(n.Unit() * w, horizon + 2 + n.Unit() * 40, 0.6 + n.Unit() * 0.5, p == "snowforest" ? MakeRgb(60, 96, 76) : t.accent);
+    for (int i = 0; i < count; ++i) tree(n.Unit() * w, horizon + 2 + n.Unit() * 14, 0.45 + n.Unit() * 0.35, p == "snowforest" ? MakeRgb(60, 96, 76) : t.accent);
   } else if (p == "city" || p == "village" || p == "pillbox" || p == "ruins") {
     for (int x = 0; x < w;) {
-      const int bw = 20 + n.Below(40), bh = (p == "city" ? 30 : 12) + n.Below(p == "city" ? 60 : 20);
+      const int bw = 20 + n.Below(40), bh = std::min(horizon - 4, (p == "city" ? 20 : 8) + n.Below(p == "city" ? 36 : 12));
       FilmPen pen(c, 0, 0, 1, 1, uint32_t(x));
       pen.Box(x, horizon - bh, x + bw, horizon + 4, Mix(t.accent, haze, 0.3), 1.2, 0.8);
       for (int wy = horizon - bh + 6; wy < horizon - 4; wy += 8)
@@ -443,7 +447,7 @@ void PaintGround(PictureCanvas& c, int horizon, const TerrainRecipe& t, PictureN
     }
   } else if (p == "mountain" || p == "peak" || p == "volcano" || p == "cliff" || p == "glacier") {
     for (int i = 0; i < 6; ++i) {
-      const double cx = n.Unit() * w, hh = 60 + n.Unit() * 70, ww = 120 + n.Unit() * 120;
+      const double cx = n.Unit() * w, hh = std::min(horizon - 6.0, 30 + n.Unit() * 40), ww = 90 + n.Unit() * 100;
       FilmPen pen(c, 0, 0, 1, 1, uint32_t(i));
       pen.Poly({{cx - ww, double(horizon + 6)}, {cx, horizon - hh}, {cx + ww, double(horizon + 6)}}, Mix(t.accent, haze, 0.2), 1.2, 0.7);
       pen.Poly({{cx - ww * 0.2, horizon - hh * 0.8}, {cx, horizon - hh}, {cx + ww * 0.2, horizon - hh * 0.8}}, MakeRgb(240, 244, 248), 1.1, 0.9);
@@ -526,9 +530,10 @@ void Backgrounds(const std::string& dataFolder, const std::string& f) {
       PaintSky(c, 0, c.Width(), 160, day, n, 8);
       PaintSea(c, 0, c.Width(), 160, 0, MakeRgb(16, 56, 100), n, false);
     } else {
+      // The horizon stands high: the figures' depth rows reach up to y 32.
       const TerrainRecipe t = terrain(number + 1);
-      PaintSky(c, 0, c.Width(), 150, day, n, 7);
-      PaintGround(c, 150, t, n);
+      PaintSky(c, 0, c.Width(), kGroundHorizon, day, n, 5);
+      PaintGround(c, kGroundHorizon, t, n);
     }
     FilmSaveBmp(c, f + name);
   }
@@ -574,5 +579,85 @@ void GenerateFilmPictures(const std::string& dataFolder, const FilmRecipes& reci
     std::snprintf(name, sizeof name, "%04d%s.bmp", r.number, r.suffix.c_str());
     FilmSaveBmp(c, unitFolder + name);
   }
-  if (!sheet.empty()) FilmSheetWrite(sheet);
+  if (!sheet.empty()) {
+    FilmSheetWrite(sheet);
+    WriteFilmScenes(filmFolder, unitFolder, sheet);
+  }
+}
+
+namespace {
+
+// Reads back one of our own 24-bit pictures (for the scene previews).
+std::vector<Rgb> ReadOwnBmp(const std::string& path, int* w, int* h) {
+  std::ifstream in(path, std::ios::binary);
+  const std::string b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto u32 = [&b](size_t at) {
+    return uint32_t(uint8_t(b[at]) | uint8_t(b[at + 1]) << 8 | uint8_t(b[at + 2]) << 16 | uint32_t(uint8_t(b[at + 3])) << 24);
+  };
+  if (b.size() < 54) throw std::runtime_error("cannot read back " + path);
+  *w = int(u32(18));
+  *h = int(u32(22));
+  const int stride = (*w * 3 + 3) & ~3;
+  std::vector<Rgb> px(size_t(*w) * *h);
+  for (int y = 0; y < *h; ++y)
+    for (int x = 0; x < *w; ++x) {
+      const size_t at = 54 + size_t(*h - 1 - y) * stride + size_t(x) * 3;
+      px[size_t(y) * *w + x] = MakeRgb(uint8_t(b[at + 2]), uint8_t(b[at + 1]), uint8_t(b[at]));
+    }
+  return px;
+}
+
+// A picture copied keyed, scaled by percent, mirrored when asked.
+void Place(PictureCanvas& c, const std::vector<Rgb>& px, int w, int sx, int sy, int sw, int sh, int x, int y, int percent,
+           bool mirror) {
+  const int dw = sw * percent / 100, dh = sh * percent / 100;
+  for (int j = 0; j < dh; ++j)
+    for (int i = 0; i < dw; ++i) {
+      const int u = sx + (mirror ? dw - 1 - i : i) * 100 / percent, v = sy + j * 100 / percent;
+      const Rgb p = px[size_t(v) * w + u];
+      if (p != kKeyRgb) c.Set(x + i, y + j, p);
+    }
+}
+
+}  // namespace
+
+// Three stills of a show as the film lays it out (defender's window on the
+// right, the attacker's mirrored on the left), to look at scale and facing.
+void WriteFilmScenes(const std::string& filmFolder, const std::string& unitFolder, const std::string& prefix) {
+  struct Scene {
+    const char* name;
+    const char* background;
+    int backgroundFrameWidth;
+    const char* figure;
+    int frameH;
+    std::vector<std::pair<int, int>> at;
+    std::vector<int> rows;
+  };
+  const std::vector<Scene> scenes = {
+      {"scene_ground", "bg00.bmp", 500, "9020.bmp", 80,
+       {{20, 162}, {252, 146}, {92, 144}, {122, 129}, {348, 128}, {378, 113}, {52, 62}, {116, 48}, {284, 46}, {348, 32}},
+       {0, 0, 1, 1, 2, 2, 3, 3, 3, 3}},
+      {"scene_air", "bg56.bmp", 500, "9001p.bmp", 80,
+       {{324, 186}, {20, 186}, {164, 180}, {60, 168}, {316, 162}, {180, 152}, {34, 138}, {340, 135}, {228, 127}, {84, 120}},
+       {0, 0, 0, 1, 1, 1, 1, 1, 1, 1}},
+      {"scene_sea", "bg49.bmp", 500, "9071.bmp", 130, {{140, 100}}, {0}},
+  };
+  for (const Scene& s : scenes) {
+    int bw = 0, bh = 0, fw = 0, fh = 0;
+    const std::vector<Rgb> bg = ReadOwnBmp(filmFolder + s.background, &bw, &bh);
+    const std::vector<Rgb> fig = ReadOwnBmp(unitFolder + s.figure, &fw, &fh);
+    PictureCanvas c(1010, 300, MakeRgb(0, 0, 0));
+    for (int side = 0; side < 2; ++side) {
+      const int x0 = side == 0 ? 0 : 510;
+      for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 500; ++x) c.Set(x0 + x, y, bg[size_t(y) * bw + (side == 0 ? x : (x + 37) % s.backgroundFrameWidth)]);
+      for (int i = int(s.at.size()) - 1; i >= 0; --i) {
+        const int pct = kDepthPercent[s.rows[i]];
+        const int w = fw * pct / 100;
+        const int x = side == 1 ? s.at[i].first : 500 - w - s.at[i].first;  // the attacker's side is mirrored
+        Place(c, fig, fw, 0, 0, fw, s.frameH, x0 + x, s.at[i].second, pct, side == 0);
+      }
+    }
+    c.SavePng(prefix + s.name + ".png", kKeyRgb);
+  }
 }
