@@ -5,6 +5,7 @@
 
 #include "classlib/file.h"
 #include "game/state/master/data_path.h"
+#include "game/liveclash/live_clash_constants.h"
 #include "game/state/game.h"
 
 NRXCLiveClashUnitData::NRXCLiveClashUnitData() : index_(kIndexSize) {}
@@ -33,14 +34,19 @@ int32_t I32At(const uint8_t* p) {
 }
 uint16_t U16At(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 
+// Kinds index the film's routine, picture and sound tables: one outside
+// them counts as none.
+uint8_t FigureKind(uint8_t k) { return k < liveclash::kFigureKindCount ? k : 0; }
+uint16_t AnimationKind(uint16_t k) { return k < liveclash::kAnimationKindCount ? k : 0; }
+
 NRXCLiveClashUnitRecord DecodeRecord(const uint8_t* p) {
   NRXCLiveClashUnitRecord r;
   r.weaponNumber = U16At(p);
-  r.figureKind = p[2];
+  r.figureKind = FigureKind(p[2]);
   r.reserved = p[3];
   for (int s = 0; s < 5; ++s) {
     const uint8_t* a = p + 4 + 10 * s;
-    r.arms[s] = {U16At(a), I32At(a + 2), I32At(a + 6)};
+    r.arms[s] = {AnimationKind(U16At(a)), I32At(a + 2), I32At(a + 6)};
   }
   r.pictureNumber = I32At(p + 54);
   if (r.pictureNumber == 0) r.pictureNumber = r.weaponNumber;
@@ -56,10 +62,10 @@ std::string NRXCLiveClashUnitData::FilePath() {
 
 NRXCLiveClashUnitRecord NRXCLiveClashUnitData::ConvertOldRecord(const uint8_t* old) {
   NRXCLiveClashUnitRecord r;
-  r.figureKind = old[4];
+  r.figureKind = FigureKind(old[4]);
   for (int s = 0; s < 5; ++s) {
     const uint8_t* a = old + 8 + 12 * s;
-    r.arms[s] = {U16At(a), I32At(a + 4), I32At(a + 8)};
+    r.arms[s] = {AnimationKind(U16At(a)), I32At(a + 4), I32At(a + 8)};
   }
   r.pictureNumber = I32At(old + 68);
   r.weaponNumber = static_cast<uint16_t>(r.pictureNumber & 0xFFFF);

@@ -113,3 +113,37 @@ TEST_F(UnitDataTest, MissingOrTinyFile) {
   EXPECT_EQ(tiny.Count(), 1);
   EXPECT_NE(tiny.Find(3), nullptr);
 }
+
+// Kinds beyond the film's tables would index past them: they read as none.
+TEST_F(UnitDataTest, KindsBeyondTheTablesReadAsNone) {
+  struct Case {
+    uint8_t figure;
+    uint16_t animation;
+    int wantFigure;
+    int wantAnimation;
+  } cases[] = {{39, 83, 39, 83}, {40, 84, 0, 0}, {255, 0xFFFF, 0, 0}, {0, 1, 0, 1}};
+  std::vector<uint8_t> file = {'L', 'I', 'V', 'E', 'C', 'L', 'A', 'S', 'H', 'D', 'A', 'T', 'A', '2', ' ', ' '};
+  std::vector<uint8_t> old;
+  uint16_t weapon = 100;
+  for (const Case& c : cases) {
+    auto r = Record(weapon++, c.figure, 0);
+    PutU16(r, 4, c.animation);
+    file.insert(file.end(), r.begin(), r.end());
+  }
+  WriteFile(file);
+  NRXCLiveClashUnitData data;
+  data.Load(game);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const NRXCLiveClashUnitRecord* r = data.Find(100 + static_cast<int>(i));
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->figureKind, cases[i].wantFigure) << i;
+    EXPECT_EQ(r->arms[0].kind, cases[i].wantAnimation) << i;
+  }
+  std::vector<uint8_t> o(72, 0);
+  o[4] = 41;
+  PutU16(o, 8, 90);
+  PutI32(o, 68, 7);
+  const NRXCLiveClashUnitRecord converted = NRXCLiveClashUnitData::ConvertOldRecord(o.data());
+  EXPECT_EQ(converted.figureKind, 0);
+  EXPECT_EQ(converted.arms[0].kind, 0);
+}
