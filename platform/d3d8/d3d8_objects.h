@@ -31,14 +31,18 @@ bool IsDepthFormat(D3DFORMAT format);
 uint32_t DecodePixel(D3DFORMAT format, const uint8_t* pixel);
 D3DFORMAT DisplayFormat();
 
-// A resource keeps its device alive and counts itself among the device's
-// default-pool resources, which must be gone before a Reset.
+// A resource's tie to its device: it counts itself among the device's
+// default-pool resources, which must be gone before a Reset. It holds no
+// reference, so that resources bound to the device make no cycle; a device
+// that goes first detaches the resources left.
 class ResourceLink {
  public:
   ResourceLink(Device* device, D3DPOOL pool);
   ~ResourceLink();
-  Device* device() const { return device_; }
+  ResourceLink(const ResourceLink&) = delete;
+  ResourceLink& operator=(const ResourceLink&) = delete;
   HRESULT GetDevice(IDirect3DDevice8** out) const;
+  void Detach() { device_ = nullptr; }
 
  private:
   Device* device_;

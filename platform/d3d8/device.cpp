@@ -88,15 +88,25 @@ Device::~Device() {
     auto& v = Hooks().devices;
     v.erase(std::remove(v.begin(), v.end(), this), v.end());
   }
-  // Bound resources hold references to this device: dropping them here is
-  // what lets the last one go.
+  // What is still bound goes with the device.
   for (auto*& s : streams_)
     if (s) s->Release(), s = nullptr;
   for (auto*& t : textures_)
     if (t) t->Release(), t = nullptr;
   if (indices_) indices_->Release(), indices_ = nullptr;
   ReleaseSwapChain();
+  for (ResourceLink* link : links_) link->Detach();
   d3d_->Release();
+}
+
+void Device::Attach(ResourceLink* link, bool defaultPool) {
+  links_.push_back(link);
+  if (defaultPool) ++defaultResources_;
+}
+
+void Device::Detach(ResourceLink* link, bool defaultPool) {
+  links_.erase(std::remove(links_.begin(), links_.end(), link), links_.end());
+  if (defaultPool) --defaultResources_;
 }
 
 HRESULT Device::QueryInterface(REFIID iid, void** out) { return AnswerQuery(iid, out, {&IID_IDirect3DDevice8}); }

@@ -108,8 +108,9 @@ class Device final : public ComObject<IDirect3DDevice8> {
   HRESULT GetIndices(IDirect3DIndexBuffer8** indices, UINT* baseVertexIndex) override;
 
   void Lose() { lost_ = true; }
-  void AddDefaultResource() { ++defaultResources_; }
-  void RemoveDefaultResource() { --defaultResources_; }
+  // The resources made by this device, and how many are in the default pool.
+  void Attach(ResourceLink* link, bool defaultPool);
+  void Detach(ResourceLink* link, bool defaultPool);
 
  private:
   // One stream's vertices for the draw: where vertex i's bytes are.
@@ -149,6 +150,7 @@ class Device final : public ComObject<IDirect3DDevice8> {
   bool inScene_ = false;
   bool lost_ = false;
   std::atomic<int> defaultResources_{0};
+  std::vector<ResourceLink*> links_;
 
   DWORD renderStates_[256] = {};
   DWORD stageStates_[8][32] = {};

@@ -9,17 +9,15 @@
 namespace plat::d3d8 {
 
 ResourceLink::ResourceLink(Device* device, D3DPOOL pool) : device_(device), counted_(pool == D3DPOOL_DEFAULT) {
-  device_->AddRef();
-  if (counted_) device_->AddDefaultResource();
+  device_->Attach(this, counted_);
 }
 
 ResourceLink::~ResourceLink() {
-  if (counted_) device_->RemoveDefaultResource();
-  device_->Release();
+  if (device_) device_->Detach(this, counted_);
 }
 
 HRESULT ResourceLink::GetDevice(IDirect3DDevice8** out) const {
-  if (!out) return D3DERR_INVALIDCALL;
+  if (!out || !device_) return D3DERR_INVALIDCALL;
   device_->AddRef();
   *out = device_;
   return D3D_OK;
@@ -70,6 +68,8 @@ ULONG Surface::Release() {
 }
 
 HRESULT Surface::GetDevice(IDirect3DDevice8** out) {
+  if (container_) return container_->GetDevice(out);
+  if (link_) return link_->GetDevice(out);
   if (!out) return D3DERR_INVALIDCALL;
   device_->AddRef();
   *out = device_;
