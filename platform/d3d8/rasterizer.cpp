@@ -69,8 +69,8 @@ int AddressTexel(int i, int size, DWORD mode, bool* border) {
 
 uint32_t Texel(const TextureLevel& level, int x, int y, DWORD addressU, DWORD addressV, DWORD border) {
   bool outside = false;
-  x = AddressTexel(x, level.width, addressU, &outside);
-  y = AddressTexel(y, level.height, addressV, &outside);
+  if (unsigned(x) >= unsigned(level.width)) x = AddressTexel(x, level.width, addressU, &outside);
+  if (unsigned(y) >= unsigned(level.height)) y = AddressTexel(y, level.height, addressV, &outside);
   return outside ? border : level.texels[size_t(y) * size_t(level.width) + size_t(x)];
 }
 
@@ -114,29 +114,102 @@ int BlendFactor(DWORD factor, int channel, const Colour& src, const Colour& dst)
 
 }  // namespace
 
+namespace {
+
+// A texel index inside the level, by the address mode; most lookups are
+// inside already and skip the mode.
+inline int Address(int i, int size, DWORD mode, bool* border) {
+  if (unsigned(i) < unsigned(size)) return i;
+  return AddressTexel(i, size, mode, border);
+}
+
+// a to b by w / 256, both channel pairs of a 0xAARRGGBB at once, rounded.
+inline uint32_t LerpTexel(uint32_t a, uint32_t b, uint32_t w) {
+  const uint32_t rb = (((a & 0xFF00FFu) * (256 - w) + (b & 0xFF00FFu) * w + 0x800080u) >> 8) & 0xFF00FFu;
+  const uint32_t ag = ((((a >> 8) & 0xFF00FFu) * (256 - w) + ((b >> 8) & 0xFF00FFu) * w + 0x800080u) >> 8) & 0xFF00FFu;
+  return rb | (ag << 8);
+}
+
+// Rounded down; `f` is within the range TexelSpace keeps.
+inline int FloorInt(float f) {
+  const int i = int(f);
+  return float(i) > f ? i - 1 : i;
+}
+
+}  // namespace
+
 uint32_t SampleLevel(const TextureLevel& level, float u, float v, bool bilinear, DWORD addressU, DWORD addressV,
                      DWORD border) {
   if (level.width <= 0 || level.height <= 0 || !level.texels) return 0xFFFFFFFF;
   const float s = TexelSpace(u, level.width), t = TexelSpace(v, level.height);
-  if (!bilinear) return Texel(level, int(std::floor(s)), int(std::floor(t)), addressU, addressV, border);
+  if (!bilinear) return Texel(level, FloorInt(s), FloorInt(t), addressU, addressV, border);
   const float sc = s - 0.5f, tc = t - 0.5f;
-  const float fs = std::floor(sc), ft = std::floor(tc);
-  const int x = int(fs), y = int(ft);
-  const int wx = int((sc - fs) * 256.0f), wy = int((tc - ft) * 256.0f);
-  const uint32_t t00 = Texel(level, x, y, addressU, addressV, border);
-  const uint32_t t10 = Texel(level, x + 1, y, addressU, addressV, border);
-  const uint32_t t01 = Texel(level, x, y + 1, addressU, addressV, border);
-  const uint32_t t11 = Texel(level, x + 1, y + 1, addressU, addressV, border);
-  uint32_t out = 0;
-  for (int shift = 0; shift < 32; shift += 8) {
-    const uint32_t c00 = (t00 >> shift) & 0xFF, c10 = (t10 >> shift) & 0xFF;
-    const uint32_t c01 = (t01 >> shift) & 0xFF, c11 = (t11 >> shift) & 0xFF;
-    const uint32_t top = c00 * uint32_t(256 - wx) + c10 * uint32_t(wx);
-    const uint32_t bottom = c01 * uint32_t(256 - wx) + c11 * uint32_t(wx);
-    const uint32_t value = (top * uint32_t(256 - wy) + bottom * uint32_t(wy) + 32768) >> 16;
-    out |= std::min<uint32_t>(value, 255) << shift;
+  const int x = FloorInt(sc), y = FloorInt(tc);
+  const uint32_t wx = uint32_t((sc - float(x)) * 256.0f), wy = uint32_t((tc - float(y)) * 256.0f);
+  bool outX0 = false, outX1 = false, outY0 = false, outY1 = false;
+  const int x0 = Address(x, level.width, addressU, &outX0), x1 = Address(x + 1, level.width, addressU, &outX1);
+  const int y0 = Address(y, level.height, addressV, &outY0), y1 = Address(y + 1, level.height, addressV, &outY1);
+  const uint32_t* row0 = level.texels + size_t(y0) * size_t(level.width);
+  const uint32_t* row1 = level.texels + size_t(y1) * size_t(level.width);
+  const uint32_t t00 = outX0 || outY0 ? border : row0[x0], t10 = outX1 || outY0 ? border : row0[x1];
+  const uint32_t t01 = outX0 || outY1 ? border : row1[x0], t11 = outX1 || outY1 ? border : row1[x1];
+  // Down the columns first, then across: the order the rectangle's rows use.
+  return LerpTexel(LerpTexel(t00, t01, wy), LerpTexel(t10, t11, wy), wx);
+}
+
+void Rasterizer::SampleRow(const TextureLevel& level, double sStart, double sStep, float v, bool bilinear,
+                           uint32_t* out, int count) const {
+  const int w = level.width;
+  const float t = TexelSpace(v, level.height) - (bilinear ? 0.5f : 0.0f);
+  const int y = FloorInt(t);
+  const uint32_t wy = uint32_t((t - float(y)) * 256.0f);
+  bool outY0 = false, outY1 = false;
+  const int y0 = Address(y, level.height, state_.addressV, &outY0);
+  const int y1 = Address(y + 1, level.height, state_.addressV, &outY1);
+  const uint32_t* row0 = level.texels + size_t(y0) * size_t(w);
+  const uint32_t* row1 = level.texels + size_t(y1) * size_t(w);
+  const DWORD border = state_.borderColour;
+  int64_t s = int64_t(std::floor(sStart * 65536.0));
+  const int64_t step = int64_t(std::floor(sStep * 65536.0 + 0.5));
+  // Texels inside the texture need no address modes: the slow way is only
+  // for the few at a row's ends.
+  const bool rowsInside = !outY0 && !outY1;
+  const int lastInside = w - (bilinear ? 2 : 1);
+  int cachedX = -2;
+  uint32_t left = 0, right = 0;
+  for (int i = 0; i < count; ++i, s += step) {
+    const int x = int(s >> 16);
+    if (rowsInside && x >= 0 && x <= lastInside) {
+      if (!bilinear) {
+        out[i] = row0[x];
+        continue;
+      }
+      // Columns blended between the two rows are kept for the next pixel,
+      // which under magnification reads the same or the next column.
+      if (x == cachedX + 1) {
+        left = right;
+        right = LerpTexel(row0[x + 1], row1[x + 1], wy);
+      } else if (x != cachedX) {
+        left = LerpTexel(row0[x], row1[x], wy);
+        right = LerpTexel(row0[x + 1], row1[x + 1], wy);
+      }
+      cachedX = x;
+      out[i] = LerpTexel(left, right, uint32_t(s >> 8) & 255);
+      continue;
+    }
+    cachedX = -2;
+    bool outX0 = false, outX1 = false;
+    const int x0 = Address(x, w, state_.addressU, &outX0);
+    if (!bilinear) {
+      out[i] = outX0 || outY0 ? border : row0[x0];
+      continue;
+    }
+    const int x1 = Address(x + 1, w, state_.addressU, &outX1);
+    const uint32_t wx = uint32_t(s >> 8) & 255;
+    const uint32_t t00 = outX0 || outY0 ? border : row0[x0], t10 = outX1 || outY0 ? border : row0[x1];
+    const uint32_t t01 = outX0 || outY1 ? border : row1[x0], t11 = outX1 || outY1 ? border : row1[x1];
+    out[i] = LerpTexel(LerpTexel(t00, t01, wy), LerpTexel(t10, t11, wy), wx);
   }
-  return out;
 }
 
 Rasterizer::Rasterizer(const RenderTargetView& target, const RasterState& state) : target_(target), state_(state) {
@@ -145,6 +218,13 @@ Rasterizer::Rasterizer(const RenderTargetView& target, const RasterState& state)
   top_ = int(std::min<DWORD>(vp.Y, DWORD(target_.height)));
   right_ = int(std::min<int64_t>(int64_t(vp.X) + vp.Width, target_.width));
   bottom_ = int(std::min<int64_t>(int64_t(vp.Y) + vp.Height, target_.height));
+  // Stage 0 modulating the diffuse colour by the texture (or passing the
+  // colour on without one), written straight: the common case, shaded
+  // without the general combiner.
+  simple_ = !state_.blend && !state_.alphaTest && !state_.specular && state_.colourWrite == 0xF &&
+            state_.colourOp == D3DTOP_MODULATE && state_.colourArg1 == D3DTA_TEXTURE &&
+            state_.colourArg2 == D3DTA_CURRENT && state_.alphaOp == D3DTOP_SELECTARG1 &&
+            state_.alphaArg1 == D3DTA_TEXTURE && (!state_.texture || !state_.texture->levels.empty());
 }
 
 void Rasterizer::ToScreen(const RasterVertex& in, RasterVertex* out) const {
@@ -402,7 +482,7 @@ void Rasterizer::FillTriangle(const RasterVertex& a, const RasterVertex& b, cons
   for (int i = 0; i < 3; ++i) Gather(*v[i], attr[i]);
   float q[3], z[3];
   for (int i = 0; i < 3; ++i) q[i] = v[i]->pos[3], z[i] = v[i]->pos[2];
-  const double invArea = 1.0 / double(area);
+  const float invArea = float(1.0 / double(area));
 
   float lod = 0.0f;
   if (state_.texture && !state_.texture->levels.empty()) {
@@ -416,11 +496,53 @@ void Rasterizer::FillTriangle(const RasterVertex& a, const RasterVertex& b, cons
   const bool flatShade = state_.shade == D3DSHADE_FLAT;
 
   for (int py = py0; py <= py1; ++py) {
-    int64_t r[3] = {e[0], e[1], e[2]};
-    for (int px = px0; px <= px1; ++px) {
-      if ((r[0] | r[1] | r[2]) >= 0) {
-        const float l1 = float(double(r[1]) * invArea);
-        const float l2 = float(double(r[2]) * invArea);
+    // The row's span where all three edge values are >= 0, found exactly
+    // from each edge's value and step; the pixels between are the ones the
+    // per-pixel test would take.
+    int64_t lo = px0, hi = px1;
+    for (int k = 0; k < 3 && lo <= hi; ++k) {
+      if (stepX[k] > 0) {
+        if (e[k] < 0) lo = std::max<int64_t>(lo, px0 + CeilDiv(-e[k], stepX[k]));
+      } else if (stepX[k] < 0) {
+        if (e[k] < 0) hi = px0 - 1;
+        else hi = std::min<int64_t>(hi, px0 + e[k] / -stepX[k]);
+      } else if (e[k] < 0) {
+        hi = px0 - 1;
+      }
+    }
+    if (lo > hi) {
+      for (int k = 0; k < 3; ++k) e[k] += stepY[k];
+      continue;
+    }
+    int64_t r[3];
+    for (int k = 0; k < 3; ++k) r[k] = e[k] + stepX[k] * (lo - px0);
+    for (int px = int(lo); px <= int(hi); ++px) {
+      if ((r[0] | r[1] | r[2]) >= 0 && simple_) {
+        const float l1 = float(r[1]) * invArea;
+        const float l2 = float(r[2]) * invArea;
+        const float zz = z[0] + l1 * (z[1] - z[0]) + l2 * (z[2] - z[0]);
+        float* depth = target_.depth ? target_.depth + size_t(py) * size_t(target_.depthPitch) + size_t(px) : nullptr;
+        if (!depth || !state_.zTest || Compare(state_.zFunc, zz, *depth)) {
+          const float qq = q[0] + l1 * (q[1] - q[0]) + l2 * (q[2] - q[0]);
+          const float inv = qq != 0.0f ? 1.0f / qq : 0.0f;
+          int c[3];
+          for (int k = 0; k < 3; ++k)
+            c[k] = flatShade ? ToByte(flat.diffuse[k])
+                             : ToByte((attr[0][k] + l1 * (attr[1][k] - attr[0][k]) + l2 * (attr[2][k] - attr[0][k])) * inv);
+          uint32_t value = 0xFF000000u | uint32_t(c[0]) << 16 | uint32_t(c[1]) << 8 | uint32_t(c[2]);
+          if (state_.texture) {
+            const float u = (attr[0][8] + l1 * (attr[1][8] - attr[0][8]) + l2 * (attr[2][8] - attr[0][8])) * inv;
+            const float v = (attr[0][9] + l1 * (attr[1][9] - attr[0][9]) + l2 * (attr[2][9] - attr[0][9])) * inv;
+            const uint32_t t = Sample(u, v, lod);
+            value = (t & 0xFF000000u) | uint32_t(Mul255(int((t >> 16) & 255), c[0])) << 16 |
+                    uint32_t(Mul255(int((t >> 8) & 255), c[1])) << 8 | uint32_t(Mul255(int(t & 255), c[2]));
+          }
+          target_.colour[size_t(py) * size_t(target_.pitch) + size_t(px)] = value;
+          if (depth && state_.zTest && state_.zWrite) *depth = zz;
+        }
+      } else if ((r[0] | r[1] | r[2]) >= 0) {
+        const float l1 = float(r[1]) * invArea;
+        const float l2 = float(r[2]) * invArea;
         const float zz = z[0] + l1 * (z[1] - z[0]) + l2 * (z[2] - z[0]);
         const float qq = q[0] + l1 * (q[1] - q[0]) + l2 * (q[2] - q[0]);
         const float inv = qq != 0.0f ? 1.0f / qq : 0.0f;
@@ -520,8 +642,27 @@ bool Rasterizer::DrawScreenRectangle(const RasterVertex& a, const RasterVertex& 
                      state_.colourOp == D3DTOP_MODULATE && state_.colourArg1 == D3DTA_TEXTURE &&
                      state_.colourArg2 == D3DTA_CURRENT && state_.alphaOp == D3DTOP_SELECTARG1 &&
                      state_.alphaArg1 == D3DTA_TEXTURE;
+  // Texel columns step by a constant along a row: in 16.16 fixed point.
+  const TextureLevel* level = nullptr;
+  bool bilinear = false;
+  if (plain) {
+    size_t l = 0;
+    bilinear = state_.magFilter >= D3DTEXF_LINEAR;
+    if (lod > 0.0f) {
+      bilinear = state_.minFilter >= D3DTEXF_LINEAR;
+      if (state_.mipFilter != D3DTEXF_NONE) l = std::min(state_.texture->levels.size() - 1, size_t(lod + 0.5f));
+    }
+    level = &state_.texture->levels[l];
+  }
+  const double sStart = level ? (double(a.uv[0]) + (double(px0) - a.pos[0]) * duDx) * level->width - (bilinear ? 0.5 : 0.0) : 0.0;
+  const double sStep = level ? double(duDx) * level->width : 0.0;
+  const bool fixedRow = level && std::fabs(sStart) < 30000.0 && std::fabs(sStart + sStep * (px1 - px0)) < 30000.0;
   for (int py = py0; py < py1; ++py) {
     const float v = a.uv[1] + (float(py) - a.pos[1]) * dvDy;
+    if (plain && fixedRow) {
+      SampleRow(*level, sStart, sStep, v, bilinear, target_.colour + size_t(py) * size_t(target_.pitch) + px0, px1 - px0);
+      continue;
+    }
     if (plain) {
       uint32_t* row = target_.colour + size_t(py) * size_t(target_.pitch);
       for (int px = px0; px < px1; ++px) row[px] = Sample(a.uv[0] + (float(px) - a.pos[0]) * duDx, v, lod);

@@ -97,10 +97,15 @@ class Rasterizer {
   void FillTriangle(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c, const RasterVertex& flat);
   void ShadePixel(int x, int y, float z, const float* colour, const float* spec, float u, float v, float lod);
   uint32_t Sample(float u, float v, float lod) const;
+  // `count` texels of one row for the rectangle: texel column sStart (in
+  // texels, centre offset taken off) stepping by sStep, at texture row v.
+  void SampleRow(const TextureLevel& level, double sStart, double sStep, float v, bool bilinear, uint32_t* out,
+                 int count) const;
 
   RenderTargetView target_;
   RasterState state_;
   int left_, top_, right_, bottom_;
+  bool simple_ = false;
 };
 
 // The texel of a 0xAARRGGBB level at (u, v) in 0..1 texture space, point or

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/core/surface.h"
+
 #include <cmath>
+#include <filesystem>
 #include <random>
 #include <vector>
 
@@ -245,6 +248,11 @@ TEST(Rasterizer, PerspectiveCorrectCheckerboard) {
   const RasterVertex nearLeft = eye(-1, -1, 2, 0, 1), nearRight = eye(1, -1, 2, 1, 1);
   r.DrawClipTriangle(farLeft, farRight, nearLeft);
   r.DrawClipTriangle(farRight, nearRight, nearLeft);
+  plat::Surface picture(kW, kH);
+  for (size_t i = 0; i < t.colour.size(); ++i) picture.pixels[i] = t.colour[i] & 0xFFFFFF;
+  const auto dir = std::filesystem::path(WG_BINARY_DIR) / "screenshots";
+  std::filesystem::create_directories(dir);
+  EXPECT_TRUE(plat::SavePng(picture, (dir / "d3d8_checkerboard.png").string()));
   const double syFar = (1 - 1.0 / 6) * kH / 2, syNear = (1 + 0.5) * kH / 2;
   int checked = 0, affineDiffers = 0;
   for (int y = 0; y < kH; ++y)
