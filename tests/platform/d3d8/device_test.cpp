@@ -3,6 +3,7 @@
 // paths agreeing, lost devices and Reset, and calls it must refuse.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -474,6 +475,72 @@ TEST_F(DeviceTest, TexturesOfSixteenBitFormatsDecodeOnTheScreen) {
   EXPECT_EQ(WindowPixel(kW - 10, kH - 10), 0x848284u);  // 0x80 in 5 and 6 bits, widened
   device_->SetTexture(0, nullptr);
   t->Release();
+}
+
+// The fixed pipeline's lighting at the middle of a triangle facing the
+// viewer: material colours, the global ambient, directional and point lights
+// with range, and the vertex colour as the diffuse source.
+TEST_F(DeviceTest, FixedFunctionLightingTable) {
+  struct Case {
+    const char* name;
+    D3DLIGHTTYPE type;
+    D3DVECTOR direction, position;
+    float range;
+    bool lighting, vertexColour;
+    uint32_t expected;  // 0x00RRGGBB, each channel within one step
+  };
+  const Case cases[] = {
+      {"facing", D3DLIGHT_DIRECTIONAL, {0, 0, 1}, {}, 0, true, false, 0xC0C0C0},
+      {"from behind", D3DLIGHT_DIRECTIONAL, {0, 0, -1}, {}, 0, true, false, 0x404040},
+      {"point in front", D3DLIGHT_POINT, {}, {0, 0, -1}, 100, true, false, 0xC0C0C0},
+      {"point out of range", D3DLIGHT_POINT, {}, {0, 0, -1}, 0.5f, true, false, 0x404040},
+      {"vertex colour", D3DLIGHT_DIRECTIONAL, {0, 0, 1}, {}, 0, true, true, 0xFF4040},
+      {"unlit", D3DLIGHT_DIRECTIONAL, {0, 0, 1}, {}, 0, false, true, 0xFF0000},
+  };
+  MakeDevice();
+  struct Vertex {
+    float x, y, z, nx, ny, nz;
+    DWORD colour;
+  };
+  for (const Case& c : cases) {
+    D3DLIGHT8 light = {};
+    light.Type = c.type;
+    light.Diffuse = {1, 1, 1, 1};
+    light.Direction = c.direction;
+    light.Position = c.position;
+    light.Range = c.range;
+    light.Attenuation0 = 1;
+    ASSERT_EQ(device_->SetLight(0, &light), D3D_OK) << c.name;
+    device_->LightEnable(0, TRUE);
+    D3DMATERIAL8 material = {};
+    material.Diffuse = {0.5f, 0.5f, 0.5f, 1};
+    material.Ambient = {1, 1, 1, 1};
+    device_->SetMaterial(&material);
+    device_->SetRenderState(D3DRS_AMBIENT, 0x00404040);
+    device_->SetRenderState(D3DRS_LIGHTING, c.lighting);
+    device_->SetRenderState(D3DRS_COLORVERTEX, c.vertexColour);
+    device_->SetRenderState(D3DRS_DIFFUSEMATERIALSOURCE, D3DMCS_COLOR1);
+    D3DXMATRIX projection, view;
+    D3DXMatrixPerspectiveFovLH(&projection, D3DX_PI / 4, float(kW) / kH, 0.1f, 100.0f);
+    D3DXMatrixTranslation(&view, 0, 0, 1);
+    device_->SetTransform(D3DTS_PROJECTION, &projection);
+    device_->SetTransform(D3DTS_VIEW, &view);
+    // Small, so the point light's direction hardly changes over it.
+    const Vertex v[3] = {{-0.02f, -0.02f, 0, 0, 0, -1, 0xFFFF0000},
+                         {0, 0.03f, 0, 0, 0, -1, 0xFFFF0000},
+                         {0.02f, -0.02f, 0, 0, 0, -1, 0xFFFF0000}};
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+    device_->BeginScene();
+    device_->SetVertexShader(D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_DIFFUSE);
+    ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, v, sizeof(Vertex)), D3D_OK);
+    device_->EndScene();
+    device_->Present(nullptr, nullptr, nullptr, nullptr);
+    const uint32_t got = WindowPixel(kW / 2, kH / 2);
+    for (int shift = 0; shift < 24; shift += 8) {
+      const int a = int((got >> shift) & 255), b = int((c.expected >> shift) & 255);
+      EXPECT_LE(std::abs(a - b), 1) << c.name << ": " << std::hex << got;
+    }
+  }
 }
 
 }  // namespace
