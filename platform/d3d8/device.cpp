@@ -733,8 +733,11 @@ HRESULT Device::SetVertexShader(DWORD handle) {
   if (handle & D3DFVF_RESERVED0) {
     const size_t index = handle >> 1;
     if (index >= shaders_.size() || !shaders_[index]) return D3DERR_INVALIDCALL;
-    // The declaration's constants are loaded with the shader.
+    // The declaration's constants and the program's definitions are loaded
+    // with the shader.
     for (const auto& [reg, value] : shaders_[index]->declaration.constants)
+      if (reg >= 0 && reg < kShaderConstants) constants_[reg] = value;
+    for (const auto& [reg, value] : shaders_[index]->program.definitions)
       if (reg >= 0 && reg < kShaderConstants) constants_[reg] = value;
   } else {
     FvfLayout layout;

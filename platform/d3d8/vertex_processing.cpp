@@ -246,7 +246,6 @@ bool StreamHolds(const uint8_t* data, size_t size, UINT stride, int64_t first, U
 
 HRESULT Device::ProcessVertices(const StreamView* streams, int64_t first, UINT count, std::vector<RasterVertex>* out,
                                 bool* screenSpace) {
-  out->assign(count, RasterVertex{});
   *screenSpace = false;
   const ShaderObject* shader = CurrentShader();
   FvfLayout fvf;
@@ -264,6 +263,8 @@ HRESULT Device::ProcessVertices(const StreamView* streams, int64_t first, UINT c
     }
   }
 
+  // Only now that the streams hold them: the count comes from the caller.
+  out->assign(count, RasterVertex{});
   FixedFunction ff;
   const bool fixed = !shader || !shader->hasProgram;
   const int texCoordSet = int(stageStates_[0][D3DTSS_TEXCOORDINDEX] & 7);
@@ -392,7 +393,8 @@ HRESULT Device::Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, const StreamVie
   if (!inScene_) return D3DERR_INVALIDCALL;
   if (type < D3DPT_POINTLIST || type > D3DPT_TRIANGLEFAN) return D3DERR_INVALIDCALL;
   if (primitiveCount == 0) return D3D_OK;
-  if (primitiveCount > AdapterCaps().MaxPrimitiveCount) return D3DERR_INVALIDCALL;
+  if (primitiveCount > AdapterCaps().MaxPrimitiveCount || numVertices > AdapterCaps().MaxVertexIndex)
+    return D3DERR_INVALIDCALL;
   // A lost device takes draw calls and draws nothing.
   if (lost_) return D3D_OK;
   const ShaderObject* shader = CurrentShader();

@@ -211,6 +211,43 @@ TEST_F(DeviceTest, ShadersAboveTheAdapterNeedSoftwareProcessing) {
   code->Release();
 }
 
+// Constants in the declaration are loaded when the shader is set; a shader
+// colours what it draws from them.
+TEST_F(DeviceTest, DeclarationConstantsLoadWithTheShader) {
+  MakeDevice(false);
+  const char text[] = "vs.1.1\nmov oPos, v0\nmov oD0, c5\n";
+  ID3DXBuffer* code = nullptr;
+  ASSERT_EQ(D3DXAssembleShader(text, sizeof text - 1, 0, nullptr, &code, nullptr), D3D_OK);
+  const float green[4] = {0, 1, 0, 1};
+  std::vector<DWORD> decl = {D3DVSD_STREAM(0), D3DVSD_REG(0, D3DVSDT_FLOAT4), D3DVSD_CONST(5, 1)};
+  for (float f : green) {
+    DWORD d;
+    std::memcpy(&d, &f, 4);
+    decl.push_back(d);
+  }
+  decl.push_back(D3DVSD_END());
+  DWORD handle = 0;
+  ASSERT_EQ(device_->CreateVertexShader(decl.data(), static_cast<const DWORD*>(code->GetBufferPointer()), &handle, 0),
+            D3D_OK);
+  code->Release();
+  float c5[4] = {};
+  device_->GetVertexShaderConstant(5, c5, 1);
+  EXPECT_EQ(c5[1], 0.0f);
+  ASSERT_EQ(device_->SetVertexShader(handle), D3D_OK);
+  device_->GetVertexShaderConstant(5, c5, 1);
+  EXPECT_EQ(std::memcmp(c5, green, sizeof green), 0);
+  // Clip-space positions straight from the stream: the whole window.
+  const float quad[4][4] = {{-1, 1, 0.5f, 1}, {1, 1, 0.5f, 1}, {-1, -1, 0.5f, 1}, {1, -1, 0.5f, 1}};
+  device_->BeginScene();
+  ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof quad[0]), D3D_OK);
+  device_->EndScene();
+  device_->Present(nullptr, nullptr, nullptr, nullptr);
+  EXPECT_EQ(WindowPixel(0, 0), 0x00FF00u);
+  EXPECT_EQ(WindowPixel(kW - 1, kH - 1), 0x00FF00u);
+  device_->SetVertexShader(D3DFVF_XYZ);
+  device_->DeleteVertexShader(handle);
+}
+
 // One frame as the viewer draws it: the cleared target, the background
 // picture on the screen-aligned quad, and a lit, z-buffered model.
 TEST_F(DeviceTest, FramePresentsIntoTheWindow) {
@@ -417,6 +454,8 @@ TEST_F(DeviceTest, RefusesCallsOutsideTheirResources) {
   EXPECT_EQ(device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 3, 0, 2), D3DERR_INVALIDCALL) << "index 7";
   EXPECT_EQ(device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 8, 0, 2), D3DERR_INVALIDCALL) << "vertex 7";
   EXPECT_EQ(device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 3, 3, 2), D3DERR_INVALIDCALL) << "past the indices";
+  EXPECT_EQ(device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0xFFFFFFFFu, 0, 1), D3DERR_INVALIDCALL)
+      << "a vertex count no stream holds";
   EXPECT_EQ(device_->DrawPrimitive(D3DPRIMITIVETYPE(9), 0, 1), D3DERR_INVALIDCALL);
   EXPECT_EQ(device_->SetVertexShader(D3DFVF_XYZ | D3DFVF_XYZRHW), D3D_OK);  // the position kinds are one field
   EXPECT_EQ(device_->SetVertexShader(D3DFVF_NORMAL), D3DERR_INVALIDCALL) << "no position";
