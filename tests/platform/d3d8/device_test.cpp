@@ -3,6 +3,8 @@
 // paths agreeing, lost devices and Reset, and calls it must refuse.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -338,6 +340,88 @@ TEST_F(DeviceTest, FramePresentsIntoTheWindow) {
   // The default pool's quad and the texture go before the device.
   quad->Release();
   background->Release();
+}
+
+// A textured sphere whose halves hang on two bones, drawn by the two-bone
+// skinning shader over the cleared target: lit where it faces the light,
+// the upper half turned by its bone.
+TEST_F(DeviceTest, SkinnedSphereThroughTheTwoBoneShader) {
+  MakeDevice();
+  struct Vertex {
+    float x, y, z, weight;
+    DWORD bones;
+    float nx, ny, nz, u, v;
+  };
+  const int stacks = 16, slices = 24;
+  std::vector<Vertex> vertices;
+  for (int i = 0; i <= stacks; ++i)
+    for (int j = 0; j <= slices; ++j) {
+      const float theta = D3DX_PI * float(i) / stacks, phi = 2 * D3DX_PI * float(j) / slices;
+      const float x = std::sin(theta) * std::cos(phi), y = std::cos(theta), z = std::sin(theta) * std::sin(phi);
+      // Bone 0 (byte 0) below, bone 1 (byte 1) above, blended across the middle.
+      vertices.push_back({x, y, z, std::clamp(0.5f - y, 0.0f, 1.0f), 0x00000100u, x, y, z, float(j) / slices * 4,
+                          float(i) / stacks * 2});
+    }
+  std::vector<uint16_t> indices;
+  for (int i = 0; i < stacks; ++i)
+    for (int j = 0; j < slices; ++j) {
+      const uint16_t a = uint16_t(i * (slices + 1) + j), b = uint16_t(a + 1), c = uint16_t(a + slices + 1),
+                     d = uint16_t(c + 1);
+      for (uint16_t k : {a, b, c, b, d, c}) indices.push_back(k);
+    }
+  std::vector<uint32_t> checker(64);
+  for (int k = 0; k < 64; ++k) checker[k] = ((k % 8 + k / 8) & 1) ? 0xFFFFFFFF : 0xFF4060A0;
+  IDirect3DTexture8* texture = MakeTexture(8, 8, D3DFMT_A8R8G8B8, checker);
+
+  const std::string text = skinning::Program(2);
+  ID3DXBuffer* code = nullptr;
+  ASSERT_EQ(D3DXAssembleShader(text.data(), UINT(text.size()), 0, nullptr, &code, nullptr), D3D_OK);
+  const std::vector<DWORD> decl = skinning::Declaration(2);
+  DWORD shader = 0;
+  ASSERT_EQ(device_->CreateVertexShader(decl.data(), static_cast<const DWORD*>(code->GetBufferPointer()), &shader, 0),
+            D3D_OK);
+  code->Release();
+  D3DXMATRIX projection, transposed, view, bone0, bone1, turn;
+  D3DXMatrixPerspectiveFovLH(&projection, D3DX_PI / 4, float(kW) / kH, 0.05f, 50.0f);
+  D3DXMatrixTranspose(&transposed, &projection);
+  D3DXMatrixTranslation(&view, 0, 0, 3.0f);
+  D3DXMatrixRotationYawPitchRoll(&turn, 0.0f, 0.0f, 0.5f);
+  D3DXMatrixMultiply(&bone1, &turn, &view);
+  D3DXMatrixTranspose(&bone0, &view);
+  D3DXMatrixTranspose(&bone1, &bone1);
+  const float c0[4] = {1, 8, 0, 765.01f}, c7[4] = {0.25f, 0.25f, 0.25f, 1}, c8[4] = {1, 1, 1, 1};
+  // The light comes from the upper left, in front.
+  D3DXVECTOR3 toLight(-0.6f, 0.5f, -0.62f);
+  D3DXVec3Normalize(&toLight, &toLight);
+  const float c1[4] = {toLight.x, toLight.y, toLight.z, 0};
+  device_->SetVertexShaderConstant(0, c0, 1);
+  device_->SetVertexShaderConstant(1, c1, 1);
+  device_->SetVertexShaderConstant(2, &transposed, 4);
+  device_->SetVertexShaderConstant(7, c7, 1);
+  device_->SetVertexShaderConstant(8, c8, 1);
+  device_->SetVertexShaderConstant(9, &bone0, 3);
+  device_->SetVertexShaderConstant(12, &bone1, 3);
+
+  device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF506EBF, 1.0f, 0);
+  device_->BeginScene();
+  device_->SetTexture(0, texture);
+  device_->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTEXF_LINEAR);
+  device_->SetVertexShader(shader);
+  ASSERT_EQ(device_->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, UINT(vertices.size()), UINT(indices.size() / 3),
+                                            indices.data(), D3DFMT_INDEX16, vertices.data(), sizeof(Vertex)),
+            D3D_OK);
+  device_->EndScene();
+  device_->Present(nullptr, nullptr, nullptr, nullptr);
+  Screenshot("d3d8_skinned_sphere.png");
+  EXPECT_EQ(WindowPixel(5, 5), 0x506EBFu);
+  EXPECT_NE(WindowPixel(kW / 2, kH / 2), 0x506EBFu);
+  auto brightness = [](uint32_t c) { return int(c >> 16) + int((c >> 8) & 255) + int(c & 255); };
+  // Lit side against the side turned away (the ambient quarter only).
+  EXPECT_GT(brightness(WindowPixel(kW / 2 - 25, kH / 2 - 20)), brightness(WindowPixel(kW / 2 + 30, kH / 2 + 30)));
+  device_->SetTexture(0, nullptr);
+  device_->SetVertexShader(D3DFVF_XYZ);
+  device_->DeleteVertexShader(shader);
+  texture->Release();
 }
 
 // The same triangle through the one-bone skinning shader (identity bone, the
