@@ -8,5 +8,6 @@
 #include "platform/testing/dialog_testing.h"
 #include "platform/testing/sound_testing.h"
 #include "platform/testing/ddraw_testing.h"
+#include "platform/testing/d3d8_testing.h"
 #include "platform/testing/resource_testing.h"
 #include "platform/testing/dialog_answerer.h"

@@ -1,0 +1,252 @@
+// One frame of the weapon-book viewer's model window on the software
+// device: the textured background quad and a 2,000-triangle textured model
+// through the two-bone skinning shader, at 360 x 150, beside the floor of
+// clearing the colour and depth buffers and copying the frame to the window.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "d3d8.h"
+#include "d3dx8.h"
+#include "windows.h"
+
+namespace {
+
+constexpr int kW = 360, kH = 150;
+
+// The viewer's two-bone program: bone slots from the index colour, the
+// second weight from the first, lighting by one direction.
+const char kTwoBones[] =
+    "vs.1.1\n"
+    "mul r1, v2.zyxw, c0.w\n"
+    "mov a0.x, r1.x\n"
+    "m4x3 r4.xyz, v0, c[a0.x + 9]\n"
+    "m3x3 r5.xyz, v3, c[a0.x + 9]\n"
+    "mul r0.xyz, r4, v1.x\n"
+    "mul r2.xyz, r5, v1.x\n"
+    "mov a0.x, r1.y\n"
+    "m4x3 r4.xyz, v0, c[a0.x + 9]\n"
+    "m3x3 r5.xyz, v3, c[a0.x + 9]\n"
+    "add r3.w, c0.x, -v1.x\n"
+    "mad r0.xyz, r4, r3.w, r0\n"
+    "mad r2.xyz, r5, r3.w, r2\n"
+    "mov r0.w, c0.x\n"
+    "m4x4 oPos, r0, c2\n"
+    "dp3 r2.w, r2, r2\n"
+    "rsq r2.w, r2.w\n"
+    "mul r2, r2, r2.w\n"
+    "dp3 r3.x, r2, c1\n"
+    "max r3.x, r3.x, c0.z\n"
+    "mad r4, r3.x, c8, c7\n"
+    "min oD0, r4, c0.x\n"
+    "mov oD1, c0.z\n"
+    "mov oT0.xy, v4\n";
+
+struct SkinVertex {
+  float x, y, z, weight;
+  DWORD bones;
+  float nx, ny, nz, u, v;
+};
+
+struct QuadVertex {
+  float x, y, z, rhw;
+  DWORD colour;
+  float u, v;
+};
+
+struct Scene {
+  HWND window = nullptr;
+  IDirect3D8* d3d = nullptr;
+  IDirect3DDevice8* device = nullptr;
+  IDirect3DTexture8* background = nullptr;
+  IDirect3DTexture8* skin = nullptr;
+  IDirect3DVertexBuffer8* quad = nullptr;
+  IDirect3DVertexBuffer8* mesh = nullptr;
+  IDirect3DIndexBuffer8* indices = nullptr;
+  DWORD shader = 0;
+  UINT vertices = 0, triangles = 0;
+  bool ok = false;
+
+  Scene() {
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.lpszClassName = "D3DBenchWindow";
+    RegisterClassA(&wc);
+    window = CreateWindowExA(0, "D3DBenchWindow", "", WS_POPUP | WS_VISIBLE, 0, 0, kW, kH, nullptr, nullptr,
+                             nullptr, nullptr);
+    d3d = Direct3DCreate8(D3D_SDK_VERSION);
+    if (!window || !d3d) return;
+    D3DDISPLAYMODE mode;
+    d3d->GetAdapterDisplayMode(D3DADAPTER_DEFAULT, &mode);
+    D3DPRESENT_PARAMETERS p = {};
+    p.BackBufferFormat = mode.Format;
+    p.BackBufferCount = 1;
+    p.SwapEffect = D3DSWAPEFFECT_DISCARD;
+    p.hDeviceWindow = window;
+    p.Windowed = TRUE;
+    p.EnableAutoDepthStencil = TRUE;
+    p.AutoDepthStencilFormat = D3DFMT_D24S8;
+    if (d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window, D3DCREATE_HARDWARE_VERTEXPROCESSING, &p,
+                          &device) != D3D_OK)
+      return;
+    background = Texture(kW, kH, 7);
+    skin = Texture(64, 64, 3);
+    MakeQuad();
+    MakeMesh();
+    ID3DXBuffer* code = nullptr;
+    if (D3DXAssembleShader(kTwoBones, sizeof kTwoBones - 1, 0, nullptr, &code, nullptr) != D3D_OK) return;
+    const DWORD decl[] = {D3DVSD_STREAM(0),
+                          D3DVSD_REG(0, D3DVSDT_FLOAT3),
+                          D3DVSD_REG(1, D3DVSDT_FLOAT1),
+                          D3DVSD_REG(2, D3DVSDT_D3DCOLOR),
+                          D3DVSD_REG(3, D3DVSDT_FLOAT3),
+                          D3DVSD_REG(4, D3DVSDT_FLOAT2),
+                          D3DVSD_END()};
+    const HRESULT made = device->CreateVertexShader(decl, static_cast<const DWORD*>(code->GetBufferPointer()),
+                                                    &shader, 0);
+    code->Release();
+    if (made != D3D_OK) return;
+    SetConstants();
+    ok = true;
+  }
+
+  ~Scene() {
+    for (IUnknown* u : std::initializer_list<IUnknown*>{background, skin, quad, mesh, indices})
+      if (u) u->Release();
+    if (device) device->Release();
+    if (d3d) d3d->Release();
+    if (window) DestroyWindow(window);
+  }
+
+  IDirect3DTexture8* Texture(int w, int h, int seed) {
+    IDirect3DTexture8* t = nullptr;
+    if (device->CreateTexture(UINT(w), UINT(h), 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &t) != D3D_OK) return nullptr;
+    D3DLOCKED_RECT locked;
+    t->LockRect(0, &locked, nullptr, 0);
+    for (int y = 0; y < h; ++y) {
+      auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch);
+      for (int x = 0; x < w; ++x) row[x] = 0xFF000000u | uint32_t((x * seed) & 255) << 16 | uint32_t((y * 3) & 255) << 8 | 0x60;
+    }
+    t->UnlockRect(0);
+    return t;
+  }
+
+  void MakeQuad() {
+    const QuadVertex corners[4] = {{0, 0, 0.5f, 1, 0xFFFFFFFF, 0, 0},
+                                   {kW, 0, 0.5f, 1, 0xFFFFFFFF, 1, 0},
+                                   {0, kH, 0.5f, 1, 0xFFFFFFFF, 0, 1},
+                                   {kW, kH, 0.5f, 1, 0xFFFFFFFF, 1, 1}};
+    device->CreateVertexBuffer(sizeof corners, 0, D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1, D3DPOOL_DEFAULT, &quad);
+    BYTE* bytes = nullptr;
+    quad->Lock(0, 0, &bytes, 0);
+    std::memcpy(bytes, corners, sizeof corners);
+    quad->Unlock();
+  }
+
+  // A sphere of 25 x 40 cells, two triangles each, its halves on two bones.
+  void MakeMesh() {
+    const int stacks = 25, slices = 40;
+    std::vector<SkinVertex> v;
+    for (int i = 0; i <= stacks; ++i)
+      for (int j = 0; j <= slices; ++j) {
+        const float theta = 3.14159265f * float(i) / stacks, phi = 2 * 3.14159265f * float(j) / slices;
+        const float x = std::sin(theta) * std::cos(phi), y = std::cos(theta), z = std::sin(theta) * std::sin(phi);
+        const float w = 0.5f + 0.5f * y;
+        v.push_back({x, y, z, w, 0x00000100u, x, y, z, float(j) / slices, float(i) / stacks});
+      }
+    std::vector<uint16_t> idx;
+    for (int i = 0; i < stacks; ++i)
+      for (int j = 0; j < slices; ++j) {
+        const uint16_t a = uint16_t(i * (slices + 1) + j), b = uint16_t(a + 1), c = uint16_t(a + slices + 1),
+                       d = uint16_t(c + 1);
+        for (uint16_t k : {a, b, c, b, d, c}) idx.push_back(k);
+      }
+    vertices = UINT(v.size());
+    triangles = UINT(idx.size() / 3);
+    device->CreateVertexBuffer(UINT(v.size() * sizeof(SkinVertex)), 0, 0, D3DPOOL_MANAGED, &mesh);
+    BYTE* bytes = nullptr;
+    mesh->Lock(0, 0, &bytes, 0);
+    std::memcpy(bytes, v.data(), v.size() * sizeof(SkinVertex));
+    mesh->Unlock();
+    device->CreateIndexBuffer(UINT(idx.size() * 2), 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &indices);
+    indices->Lock(0, 0, &bytes, 0);
+    std::memcpy(bytes, idx.data(), idx.size() * 2);
+    indices->Unlock();
+  }
+
+  void SetConstants() {
+    D3DXMATRIX projection, transposed, view, bone0, bone1;
+    D3DXMatrixPerspectiveFovLH(&projection, D3DX_PI / 4, float(kW) / kH, 0.05f, 50.0f);
+    D3DXMatrixTranspose(&transposed, &projection);
+    D3DXMatrixTranslation(&view, 0, 0, 2.6f);
+    D3DXMatrixRotationYawPitchRoll(&bone1, 0.5f, 0.3f, 0.1f);
+    D3DXMatrixMultiply(&bone1, &bone1, &view);
+    bone0 = view;
+    D3DXMatrixTranspose(&bone0, &bone0);
+    D3DXMatrixTranspose(&bone1, &bone1);
+    const float c0[4] = {1, 8, 0, 765.01f}, c1[4] = {0, 0, 1, 0}, c7[4] = {0.25f, 0.25f, 0.25f, 1},
+                c8[4] = {0.9f, 0.8f, 0.7f, 1};
+    device->SetVertexShaderConstant(0, c0, 1);
+    device->SetVertexShaderConstant(1, c1, 1);
+    device->SetVertexShaderConstant(2, &transposed, 4);
+    device->SetVertexShaderConstant(7, c7, 1);
+    device->SetVertexShaderConstant(8, c8, 1);
+    device->SetVertexShaderConstant(9, &bone0, 3);
+    device->SetVertexShaderConstant(12, &bone1, 3);
+  }
+
+  void Frame(bool draw) {
+    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF506EBF, 1.0f, 0);
+    device->BeginScene();
+    if (draw) {
+      device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+      device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+      device->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTEXF_LINEAR);
+      device->SetTextureStageState(0, D3DTSS_MINFILTER, D3DTEXF_LINEAR);
+      device->SetTexture(0, background);
+      device->SetVertexShader(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1);
+      device->SetStreamSource(0, quad, sizeof(QuadVertex));
+      device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2);
+      device->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+      device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
+      device->SetTexture(0, skin);
+      device->SetVertexShader(shader);
+      device->SetStreamSource(0, mesh, sizeof(SkinVertex));
+      device->SetIndices(indices, 0);
+      device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, vertices, 0, triangles);
+      device->SetTexture(0, nullptr);
+      device->SetStreamSource(0, nullptr, 0);
+      device->SetIndices(nullptr, 0);
+    }
+    device->EndScene();
+    device->Present(nullptr, nullptr, nullptr, nullptr);
+  }
+};
+
+// The floor: clearing both buffers and copying the frame into the window.
+void BM_D3DClearAndPresent(benchmark::State& state) {
+  Scene scene;
+  if (!scene.ok) {
+    state.SkipWithError("no device");
+    return;
+  }
+  for (auto _ : state) scene.Frame(false);
+}
+BENCHMARK(BM_D3DClearAndPresent)->Unit(benchmark::kMicrosecond);
+
+// The whole frame; the goal is within four times the floor and under 2 ms.
+void BM_D3DViewerFrame(benchmark::State& state) {
+  Scene scene;
+  if (!scene.ok) {
+    state.SkipWithError("no device");
+    return;
+  }
+  for (auto _ : state) scene.Frame(true);
+  state.counters["triangles"] = double(scene.triangles);
+}
+BENCHMARK(BM_D3DViewerFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

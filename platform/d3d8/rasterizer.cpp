@@ -1,0 +1,679 @@
+#include "platform/d3d8/rasterizer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace plat::d3d8 {
+
+namespace {
+
+// Screen positions are snapped to 1/256 of a pixel, so that edges shared by
+// two triangles give the same edge function on both sides.
+constexpr int kSubBits = 8;
+constexpr int64_t kSub = int64_t(1) << kSubBits;
+// Screen coordinates beyond this are not drawn: they would overflow the
+// edge functions.
+constexpr float kScreenLimit = 1.0e6f;
+
+int64_t Snap(float v) { return int64_t(std::floor(double(v) * double(kSub) + 0.5)); }
+int64_t CeilDiv(int64_t a, int64_t b) { return a >= 0 ? (a + b - 1) / b : -((-a) / b); }
+
+bool ValidScreen(const RasterVertex& v) {
+  return std::isfinite(v.pos[0]) && std::isfinite(v.pos[1]) && std::isfinite(v.pos[2]) && std::isfinite(v.pos[3]) &&
+         std::fabs(v.pos[0]) < kScreenLimit && std::fabs(v.pos[1]) < kScreenLimit;
+}
+
+int ToByte(float f) {
+  if (!(f > 0.0f)) return 0;
+  if (f >= 1.0f) return 255;
+  return int(f * 255.0f + 0.5f);
+}
+
+int Mul255(int a, int b) { return ((a * b + 128) * 257) >> 16; }
+
+bool Compare(DWORD func, float a, float b) {
+  switch (func) {
+    case D3DCMP_NEVER: return false;
+    case D3DCMP_LESS: return a < b;
+    case D3DCMP_EQUAL: return a == b;
+    case D3DCMP_LESSEQUAL: return a <= b;
+    case D3DCMP_GREATER: return a > b;
+    case D3DCMP_NOTEQUAL: return a != b;
+    case D3DCMP_GREATEREQUAL: return a >= b;
+    default: return true;
+  }
+}
+
+int AddressTexel(int i, int size, DWORD mode, bool* border) {
+  switch (mode) {
+    case D3DTADDRESS_MIRROR: {
+      int m = i % (2 * size);
+      if (m < 0) m += 2 * size;
+      return m < size ? m : 2 * size - 1 - m;
+    }
+    case D3DTADDRESS_CLAMP: return std::clamp(i, 0, size - 1);
+    case D3DTADDRESS_BORDER:
+      if (i < 0 || i >= size) *border = true;
+      return std::clamp(i, 0, size - 1);
+    case D3DTADDRESS_MIRRORONCE: {
+      if (i < 0) i = -1 - i;
+      return std::clamp(i, 0, size - 1);
+    }
+    default: {
+      int m = i % size;
+      return m < 0 ? m + size : m;
+    }
+  }
+}
+
+uint32_t Texel(const TextureLevel& level, int x, int y, DWORD addressU, DWORD addressV, DWORD border) {
+  bool outside = false;
+  if (unsigned(x) >= unsigned(level.width)) x = AddressTexel(x, level.width, addressU, &outside);
+  if (unsigned(y) >= unsigned(level.height)) y = AddressTexel(y, level.height, addressV, &outside);
+  return outside ? border : level.texels[size_t(y) * size_t(level.width) + size_t(x)];
+}
+
+// Texture space far outside any texture still wraps the same way; the clamp
+// only keeps the conversion to int defined.
+float TexelSpace(float t, int size) {
+  if (!std::isfinite(t)) return 0.0f;
+  const float s = t * float(size);
+  return std::clamp(s, -1.0e7f, 1.0e7f);
+}
+
+struct Colour {
+  int c[4];  // r, g, b, a in 0..255
+};
+
+Colour Unpack(uint32_t argb) {
+  return {{int((argb >> 16) & 0xFF), int((argb >> 8) & 0xFF), int(argb & 0xFF), int(argb >> 24)}};
+}
+
+uint32_t Pack(const Colour& k) {
+  return (uint32_t(k.c[3]) << 24) | (uint32_t(k.c[0]) << 16) | (uint32_t(k.c[1]) << 8) | uint32_t(k.c[2]);
+}
+
+int BlendFactor(DWORD factor, int channel, const Colour& src, const Colour& dst) {
+  switch (factor) {
+    case D3DBLEND_ZERO: return 0;
+    case D3DBLEND_ONE: return 255;
+    case D3DBLEND_SRCCOLOR: return src.c[channel];
+    case D3DBLEND_INVSRCCOLOR: return 255 - src.c[channel];
+    case D3DBLEND_SRCALPHA: return src.c[3];
+    case D3DBLEND_INVSRCALPHA: return 255 - src.c[3];
+    case D3DBLEND_DESTALPHA: return dst.c[3];
+    case D3DBLEND_INVDESTALPHA: return 255 - dst.c[3];
+    case D3DBLEND_DESTCOLOR: return dst.c[channel];
+    case D3DBLEND_INVDESTCOLOR: return 255 - dst.c[channel];
+    case D3DBLEND_SRCALPHASAT:
+      return channel == 3 ? 255 : std::min(src.c[3], 255 - dst.c[3]);
+    default: return 255;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A texel index inside the level, by the address mode; most lookups are
+// inside already and skip the mode.
+inline int Address(int i, int size, DWORD mode, bool* border) {
+  if (unsigned(i) < unsigned(size)) return i;
+  return AddressTexel(i, size, mode, border);
+}
+
+// a to b by w / 256, both channel pairs of a 0xAARRGGBB at once, rounded.
+inline uint32_t LerpTexel(uint32_t a, uint32_t b, uint32_t w) {
+  const uint32_t rb = (((a & 0xFF00FFu) * (256 - w) + (b & 0xFF00FFu) * w + 0x800080u) >> 8) & 0xFF00FFu;
+  const uint32_t ag = ((((a >> 8) & 0xFF00FFu) * (256 - w) + ((b >> 8) & 0xFF00FFu) * w + 0x800080u) >> 8) & 0xFF00FFu;
+  return rb | (ag << 8);
+}
+
+// Rounded down; `f` is within the range TexelSpace keeps.
+inline int FloorInt(float f) {
+  const int i = int(f);
+  return float(i) > f ? i - 1 : i;
+}
+
+}  // namespace
+
+uint32_t SampleLevel(const TextureLevel& level, float u, float v, bool bilinear, DWORD addressU, DWORD addressV,
+                     DWORD border) {
+  if (level.width <= 0 || level.height <= 0 || !level.texels) return 0xFFFFFFFF;
+  const float s = TexelSpace(u, level.width), t = TexelSpace(v, level.height);
+  if (!bilinear) return Texel(level, FloorInt(s), FloorInt(t), addressU, addressV, border);
+  const float sc = s - 0.5f, tc = t - 0.5f;
+  const int x = FloorInt(sc), y = FloorInt(tc);
+  const uint32_t wx = uint32_t((sc - float(x)) * 256.0f), wy = uint32_t((tc - float(y)) * 256.0f);
+  bool outX0 = false, outX1 = false, outY0 = false, outY1 = false;
+  const int x0 = Address(x, level.width, addressU, &outX0), x1 = Address(x + 1, level.width, addressU, &outX1);
+  const int y0 = Address(y, level.height, addressV, &outY0), y1 = Address(y + 1, level.height, addressV, &outY1);
+  const uint32_t* row0 = level.texels + size_t(y0) * size_t(level.width);
+  const uint32_t* row1 = level.texels + size_t(y1) * size_t(level.width);
+  const uint32_t t00 = outX0 || outY0 ? border : row0[x0], t10 = outX1 || outY0 ? border : row0[x1];
+  const uint32_t t01 = outX0 || outY1 ? border : row1[x0], t11 = outX1 || outY1 ? border : row1[x1];
+  // Down the columns first, then across: the order the rectangle's rows use.
+  return LerpTexel(LerpTexel(t00, t01, wy), LerpTexel(t10, t11, wy), wx);
+}
+
+void Rasterizer::SampleRow(const TextureLevel& level, double sStart, double sStep, float v, bool bilinear,
+                           uint32_t* out, int count) const {
+  const int w = level.width;
+  const float t = TexelSpace(v, level.height) - (bilinear ? 0.5f : 0.0f);
+  const int y = FloorInt(t);
+  const uint32_t wy = uint32_t((t - float(y)) * 256.0f);
+  bool outY0 = false, outY1 = false;
+  const int y0 = Address(y, level.height, state_.addressV, &outY0);
+  const int y1 = Address(y + 1, level.height, state_.addressV, &outY1);
+  const uint32_t* row0 = level.texels + size_t(y0) * size_t(w);
+  const uint32_t* row1 = level.texels + size_t(y1) * size_t(w);
+  const DWORD border = state_.borderColour;
+  int64_t s = int64_t(std::floor(sStart * 65536.0));
+  const int64_t step = int64_t(std::floor(sStep * 65536.0 + 0.5));
+  // Texels inside the texture need no address modes: the slow way is only
+  // for the few at a row's ends.
+  const bool rowsInside = !outY0 && !outY1;
+  const int lastInside = w - (bilinear ? 2 : 1);
+  int cachedX = -2;
+  uint32_t left = 0, right = 0;
+  for (int i = 0; i < count; ++i, s += step) {
+    const int x = int(s >> 16);
+    if (rowsInside && x >= 0 && x <= lastInside) {
+      if (!bilinear) {
+        out[i] = row0[x];
+        continue;
+      }
+      // Columns blended between the two rows are kept for the next pixel,
+      // which under magnification reads the same or the next column.
+      if (x == cachedX + 1) {
+        left = right;
+        right = LerpTexel(row0[x + 1], row1[x + 1], wy);
+      } else if (x != cachedX) {
+        left = LerpTexel(row0[x], row1[x], wy);
+        right = LerpTexel(row0[x + 1], row1[x + 1], wy);
+      }
+      cachedX = x;
+      out[i] = LerpTexel(left, right, uint32_t(s >> 8) & 255);
+      continue;
+    }
+    cachedX = -2;
+    bool outX0 = false, outX1 = false;
+    const int x0 = Address(x, w, state_.addressU, &outX0);
+    if (!bilinear) {
+      out[i] = outX0 || outY0 ? border : row0[x0];
+      continue;
+    }
+    const int x1 = Address(x + 1, w, state_.addressU, &outX1);
+    const uint32_t wx = uint32_t(s >> 8) & 255;
+    const uint32_t t00 = outX0 || outY0 ? border : row0[x0], t10 = outX1 || outY0 ? border : row0[x1];
+    const uint32_t t01 = outX0 || outY1 ? border : row1[x0], t11 = outX1 || outY1 ? border : row1[x1];
+    out[i] = LerpTexel(LerpTexel(t00, t01, wy), LerpTexel(t10, t11, wy), wx);
+  }
+}
+
+Rasterizer::Rasterizer(const RenderTargetView& target, const RasterState& state) : target_(target), state_(state) {
+  const D3DVIEWPORT8& vp = state_.viewport;
+  left_ = int(std::min<DWORD>(vp.X, DWORD(target_.width)));
+  top_ = int(std::min<DWORD>(vp.Y, DWORD(target_.height)));
+  right_ = int(std::min<int64_t>(int64_t(vp.X) + vp.Width, target_.width));
+  bottom_ = int(std::min<int64_t>(int64_t(vp.Y) + vp.Height, target_.height));
+  // Stage 0 modulating the diffuse colour by the texture (or passing the
+  // colour on without one), written straight: the common case, shaded
+  // without the general combiner.
+  simple_ = !state_.blend && !state_.alphaTest && !state_.specular && state_.colourWrite == 0xF &&
+            state_.colourOp == D3DTOP_MODULATE && state_.colourArg1 == D3DTA_TEXTURE &&
+            state_.colourArg2 == D3DTA_CURRENT && state_.alphaOp == D3DTOP_SELECTARG1 &&
+            state_.alphaArg1 == D3DTA_TEXTURE && (!state_.texture || !state_.texture->levels.empty());
+}
+
+void Rasterizer::ToScreen(const RasterVertex& in, RasterVertex* out) const {
+  const D3DVIEWPORT8& vp = state_.viewport;
+  *out = in;
+  const float rhw = 1.0f / in.pos[3];
+  out->pos[0] = float(vp.X) + (in.pos[0] * rhw + 1.0f) * float(vp.Width) * 0.5f;
+  out->pos[1] = float(vp.Y) + (1.0f - in.pos[1] * rhw) * float(vp.Height) * 0.5f;
+  out->pos[2] = vp.MinZ + in.pos[2] * rhw * (vp.MaxZ - vp.MinZ);
+  out->pos[3] = rhw;
+}
+
+namespace {
+
+RasterVertex Lerp(const RasterVertex& a, const RasterVertex& b, float t) {
+  RasterVertex r;
+  for (int i = 0; i < 4; ++i) {
+    r.pos[i] = a.pos[i] + (b.pos[i] - a.pos[i]) * t;
+    r.diffuse[i] = a.diffuse[i] + (b.diffuse[i] - a.diffuse[i]) * t;
+    r.specular[i] = a.specular[i] + (b.specular[i] - a.specular[i]) * t;
+  }
+  for (int i = 0; i < 2; ++i) r.uv[i] = a.uv[i] + (b.uv[i] - a.uv[i]) * t;
+  return r;
+}
+
+// Signed distance of a clip-space vertex to plane `p`: >= 0 is inside.
+float PlaneDistance(const RasterVertex& v, int p, float guard) {
+  const float x = v.pos[0], y = v.pos[1], z = v.pos[2], w = v.pos[3];
+  switch (p) {
+    case 0: return z;
+    case 1: return w - z;
+    case 2: return guard * w - x;
+    case 3: return x + guard * w;
+    case 4: return guard * w - y;
+    case 5: return y + guard * w;
+    default: return w - 1.0e-6f;
+  }
+}
+constexpr int kPlanes = 7;
+
+}  // namespace
+
+void Rasterizer::DrawClipTriangle(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c) {
+  const D3DVIEWPORT8& vp = state_.viewport;
+  // The guard band: x and y are clipped only far outside the viewport, so
+  // triangles crossing its edges keep their exact edges and are cut by the
+  // pixel loop instead.
+  const float guard = std::max(1.0f, 8192.0f / float(std::max<DWORD>(1, std::max(vp.Width, vp.Height))));
+  const RasterVertex* in[3] = {&a, &b, &c};
+  bool inside = true;
+  for (int p = 0; p < kPlanes; ++p) {
+    int outside = 0;
+    for (const RasterVertex* v : in) outside += PlaneDistance(*v, p, guard) < 0.0f;
+    if (outside == 3) return;
+    if (outside) inside = false;
+  }
+  if (inside) {
+    RasterVertex s[3];
+    for (int i = 0; i < 3; ++i) ToScreen(*in[i], &s[i]);
+    DrawScreenTriangle(s[0], s[1], s[2]);
+    return;
+  }
+  std::vector<RasterVertex> poly = {a, b, c}, next;
+  for (int p = 0; p < kPlanes && poly.size() >= 3; ++p) {
+    next.clear();
+    for (size_t i = 0; i < poly.size(); ++i) {
+      const RasterVertex& u = poly[i];
+      const RasterVertex& w = poly[(i + 1) % poly.size()];
+      const float du = PlaneDistance(u, p, guard), dw = PlaneDistance(w, p, guard);
+      if (du >= 0.0f) next.push_back(u);
+      // The crossing is always computed from the inside end, so that an
+      // edge two triangles share is cut at the same point for both.
+      if ((du >= 0.0f) != (dw >= 0.0f)) {
+        if (du >= 0.0f)
+          next.push_back(Lerp(u, w, du / (du - dw)));
+        else
+          next.push_back(Lerp(w, u, dw / (dw - du)));
+      }
+    }
+    poly.swap(next);
+  }
+  if (poly.size() < 3) return;
+  std::vector<RasterVertex> screen(poly.size());
+  for (size_t i = 0; i < poly.size(); ++i) ToScreen(poly[i], &screen[i]);
+  RasterVertex flat;
+  ToScreen(a, &flat);
+  for (size_t i = 1; i + 1 < screen.size(); ++i) {
+    if (state_.fill == D3DFILL_SOLID)
+      FillTriangle(screen[0], screen[i], screen[i + 1], flat);
+    else
+      DrawScreenTriangle(screen[0], screen[i], screen[i + 1]);
+  }
+}
+
+void Rasterizer::DrawClipLine(const RasterVertex& a, const RasterVertex& b) {
+  RasterVertex u = a, w = b;
+  for (int p = 0; p < kPlanes; ++p) {
+    const float du = PlaneDistance(u, p, 1.0f), dw = PlaneDistance(w, p, 1.0f);
+    if (du < 0.0f && dw < 0.0f) return;
+    if (du < 0.0f) u = Lerp(w, u, dw / (dw - du));
+    else if (dw < 0.0f) w = Lerp(u, w, du / (du - dw));
+  }
+  RasterVertex su, sw;
+  ToScreen(u, &su);
+  ToScreen(w, &sw);
+  DrawScreenLine(su, sw);
+}
+
+void Rasterizer::DrawClipPoint(const RasterVertex& a) {
+  for (int p = 0; p < kPlanes; ++p)
+    if (PlaneDistance(a, p, 1.0f) < 0.0f) return;
+  RasterVertex s;
+  ToScreen(a, &s);
+  DrawScreenPoint(s);
+}
+
+void Rasterizer::DrawScreenTriangle(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c) {
+  if (state_.fill == D3DFILL_POINT) {
+    DrawScreenPoint(a), DrawScreenPoint(b), DrawScreenPoint(c);
+    return;
+  }
+  if (state_.fill == D3DFILL_WIREFRAME) {
+    DrawScreenLine(a, b), DrawScreenLine(b, c), DrawScreenLine(c, a);
+    return;
+  }
+  FillTriangle(a, b, c, a);
+}
+
+uint32_t Rasterizer::Sample(float u, float v, float lod) const {
+  const TextureView& t = *state_.texture;
+  size_t level = 0;
+  bool bilinear = state_.magFilter >= D3DTEXF_LINEAR;
+  if (lod > 0.0f) {
+    bilinear = state_.minFilter >= D3DTEXF_LINEAR;
+    if (state_.mipFilter != D3DTEXF_NONE) level = std::min(t.levels.size() - 1, size_t(lod + 0.5f));
+  }
+  return SampleLevel(t.levels[level], u, v, bilinear, state_.addressU, state_.addressV, state_.borderColour);
+}
+
+void Rasterizer::ShadePixel(int x, int y, float z, const float* colour, const float* spec, float u, float v,
+                            float lod) {
+  float* depth = target_.depth ? target_.depth + size_t(y) * size_t(target_.depthPitch) + size_t(x) : nullptr;
+  if (depth && state_.zTest && !Compare(state_.zFunc, z, *depth)) return;
+  const Colour diffuse = {{ToByte(colour[0]), ToByte(colour[1]), ToByte(colour[2]), ToByte(colour[3])}};
+  const Colour specular = {{ToByte(spec[0]), ToByte(spec[1]), ToByte(spec[2]), ToByte(spec[3])}};
+  // A stage without a texture reads its texture argument as opaque white.
+  const Colour texel = Unpack(state_.texture ? Sample(u, v, lod) : 0xFFFFFFFF);
+  const Colour factor = Unpack(state_.textureFactor);
+  auto argument = [&](DWORD arg, int channel) {
+    int value;
+    const Colour* source;
+    switch (arg & D3DTA_SELECTMASK) {
+      case D3DTA_TEXTURE: source = &texel; break;
+      case D3DTA_TFACTOR: source = &factor; break;
+      case D3DTA_SPECULAR: source = &specular; break;
+      default: source = &diffuse; break;  // diffuse, and the current colour of stage 0
+    }
+    value = source->c[(arg & D3DTA_ALPHAREPLICATE) ? 3 : channel];
+    return (arg & D3DTA_COMPLEMENT) ? 255 - value : value;
+  };
+  auto operate = [&](DWORD op, DWORD arg1, DWORD arg2, int channel) {
+    switch (op) {
+      case D3DTOP_DISABLE: return diffuse.c[channel];
+      case D3DTOP_SELECTARG1: return argument(arg1, channel);
+      case D3DTOP_SELECTARG2: return argument(arg2, channel);
+      case D3DTOP_MODULATE2X: return std::min(255, 2 * Mul255(argument(arg1, channel), argument(arg2, channel)));
+      case D3DTOP_MODULATE4X: return std::min(255, 4 * Mul255(argument(arg1, channel), argument(arg2, channel)));
+      case D3DTOP_ADD: return std::min(255, argument(arg1, channel) + argument(arg2, channel));
+      case D3DTOP_ADDSIGNED: return std::clamp(argument(arg1, channel) + argument(arg2, channel) - 128, 0, 255);
+      case D3DTOP_SUBTRACT: return std::max(0, argument(arg1, channel) - argument(arg2, channel));
+      default: return Mul255(argument(arg1, channel), argument(arg2, channel));
+    }
+  };
+  Colour out;
+  const bool colourOff = state_.colourOp == D3DTOP_DISABLE;
+  for (int i = 0; i < 3; ++i)
+    out.c[i] = operate(state_.colourOp, state_.colourArg1, state_.colourArg2, i);
+  out.c[3] = colourOff ? diffuse.c[3] : operate(state_.alphaOp, state_.alphaArg1, state_.alphaArg2, 3);
+  if (state_.specular)
+    for (int i = 0; i < 3; ++i) out.c[i] = std::min(255, out.c[i] + specular.c[i]);
+  if (state_.alphaTest && !Compare(state_.alphaFunc, float(out.c[3]), float(state_.alphaRef & 0xFF))) return;
+  uint32_t* pixel = target_.colour + size_t(y) * size_t(target_.pitch) + size_t(x);
+  if (state_.blend) {
+    const Colour dst = Unpack(*pixel);
+    Colour mixed;
+    for (int i = 0; i < 4; ++i) {
+      const int s = BlendFactor(state_.srcBlend, i, out, dst), d = BlendFactor(state_.destBlend, i, out, dst);
+      mixed.c[i] = std::min(255, Mul255(out.c[i], s) + Mul255(dst.c[i], d));
+    }
+    out = mixed;
+  }
+  uint32_t value = Pack(out);
+  if (state_.colourWrite != 0xF) {
+    uint32_t keep = 0;
+    if (!(state_.colourWrite & 1)) keep |= 0x00FF0000;
+    if (!(state_.colourWrite & 2)) keep |= 0x0000FF00;
+    if (!(state_.colourWrite & 4)) keep |= 0x000000FF;
+    if (!(state_.colourWrite & 8)) keep |= 0xFF000000;
+    value = (value & ~keep) | (*pixel & keep);
+  }
+  *pixel = value;
+  if (depth && state_.zTest && state_.zWrite) *depth = z;
+}
+
+namespace {
+
+// Attributes interpolated over a triangle, divided by w at the vertices.
+constexpr int kAttributes = 10;  // diffuse 4, specular 4, u, v
+
+void Gather(const RasterVertex& v, float* out) {
+  const float q = v.pos[3];
+  for (int i = 0; i < 4; ++i) out[i] = v.diffuse[i] * q, out[4 + i] = v.specular[i] * q;
+  out[8] = v.uv[0] * q, out[9] = v.uv[1] * q;
+}
+
+}  // namespace
+
+void Rasterizer::FillTriangle(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c,
+                              const RasterVertex& flat) {
+  if (!ValidScreen(a) || !ValidScreen(b) || !ValidScreen(c)) return;
+  const RasterVertex* v[3] = {&a, &b, &c};
+  int64_t x[3], y[3];
+  for (int i = 0; i < 3; ++i) x[i] = Snap(v[i]->pos[0]), y[i] = Snap(v[i]->pos[1]);
+  int64_t area = (x[1] - x[0]) * (y[2] - y[0]) - (y[1] - y[0]) * (x[2] - x[0]);
+  if (area == 0) return;
+  // Screen y grows downwards: a positive area is clockwise, the front face.
+  if (state_.cull == D3DCULL_CCW && area < 0) return;
+  if (state_.cull == D3DCULL_CW && area > 0) return;
+  if (area < 0) {
+    std::swap(v[1], v[2]), std::swap(x[1], x[2]), std::swap(y[1], y[2]);
+    area = -area;
+  }
+  int64_t minX = std::min({x[0], x[1], x[2]}), maxX = std::max({x[0], x[1], x[2]});
+  int64_t minY = std::min({y[0], y[1], y[2]}), maxY = std::max({y[0], y[1], y[2]});
+  const int px0 = int(std::max<int64_t>(left_, CeilDiv(minX, kSub)));
+  const int px1 = int(std::min<int64_t>(right_ - 1, maxX >> kSubBits));
+  const int py0 = int(std::max<int64_t>(top_, CeilDiv(minY, kSub)));
+  const int py1 = int(std::min<int64_t>(bottom_ - 1, maxY >> kSubBits));
+  if (px0 > px1 || py0 > py1) return;
+
+  // Edge k runs from vertex k+1 to vertex k+2 and is positive inside. Pixels
+  // on a top edge (horizontal, going right) or a left edge (going up) are
+  // inside; on others they are not.
+  int64_t e[3], stepX[3], stepY[3];
+  for (int k = 0; k < 3; ++k) {
+    const int i = (k + 1) % 3, j = (k + 2) % 3;
+    const int64_t dx = x[j] - x[i], dy = y[j] - y[i];
+    const bool topLeft = (dy == 0 && dx > 0) || dy < 0;
+    e[k] = dx * (int64_t(py0) * kSub - y[i]) - dy * (int64_t(px0) * kSub - x[i]) - (topLeft ? 0 : 1);
+    stepX[k] = -dy * kSub;
+    stepY[k] = dx * kSub;
+  }
+
+  float attr[3][kAttributes];
+  for (int i = 0; i < 3; ++i) Gather(*v[i], attr[i]);
+  float q[3], z[3];
+  for (int i = 0; i < 3; ++i) q[i] = v[i]->pos[3], z[i] = v[i]->pos[2];
+  const float invArea = float(1.0 / double(area));
+
+  float lod = 0.0f;
+  if (state_.texture && !state_.texture->levels.empty()) {
+    const TextureLevel& l0 = state_.texture->levels[0];
+    const float du1 = v[1]->uv[0] - v[0]->uv[0], dv1 = v[1]->uv[1] - v[0]->uv[1];
+    const float du2 = v[2]->uv[0] - v[0]->uv[0], dv2 = v[2]->uv[1] - v[0]->uv[1];
+    const double texels = std::fabs(double(du1) * dv2 - double(du2) * dv1) * l0.width * l0.height;
+    const double pixels = double(area) / double(kSub * kSub);
+    if (texels > 0.0 && pixels > 0.0) lod = float(0.5 * std::log2(texels / pixels));
+  }
+  const bool flatShade = state_.shade == D3DSHADE_FLAT;
+
+  for (int py = py0; py <= py1; ++py) {
+    // The row's span where all three edge values are >= 0, found exactly
+    // from each edge's value and step; the pixels between are the ones the
+    // per-pixel test would take.
+    int64_t lo = px0, hi = px1;
+    for (int k = 0; k < 3 && lo <= hi; ++k) {
+      if (stepX[k] > 0) {
+        if (e[k] < 0) lo = std::max<int64_t>(lo, px0 + CeilDiv(-e[k], stepX[k]));
+      } else if (stepX[k] < 0) {
+        if (e[k] < 0) hi = px0 - 1;
+        else hi = std::min<int64_t>(hi, px0 + e[k] / -stepX[k]);
+      } else if (e[k] < 0) {
+        hi = px0 - 1;
+      }
+    }
+    if (lo > hi) {
+      for (int k = 0; k < 3; ++k) e[k] += stepY[k];
+      continue;
+    }
+    int64_t r[3];
+    for (int k = 0; k < 3; ++k) r[k] = e[k] + stepX[k] * (lo - px0);
+    for (int px = int(lo); px <= int(hi); ++px) {
+      if ((r[0] | r[1] | r[2]) >= 0 && simple_) {
+        const float l1 = float(r[1]) * invArea;
+        const float l2 = float(r[2]) * invArea;
+        const float zz = z[0] + l1 * (z[1] - z[0]) + l2 * (z[2] - z[0]);
+        float* depth = target_.depth ? target_.depth + size_t(py) * size_t(target_.depthPitch) + size_t(px) : nullptr;
+        if (!depth || !state_.zTest || Compare(state_.zFunc, zz, *depth)) {
+          const float qq = q[0] + l1 * (q[1] - q[0]) + l2 * (q[2] - q[0]);
+          const float inv = qq != 0.0f ? 1.0f / qq : 0.0f;
+          int c[3];
+          for (int k = 0; k < 3; ++k)
+            c[k] = flatShade ? ToByte(flat.diffuse[k])
+                             : ToByte((attr[0][k] + l1 * (attr[1][k] - attr[0][k]) + l2 * (attr[2][k] - attr[0][k])) * inv);
+          uint32_t value = 0xFF000000u | uint32_t(c[0]) << 16 | uint32_t(c[1]) << 8 | uint32_t(c[2]);
+          if (state_.texture) {
+            const float u = (attr[0][8] + l1 * (attr[1][8] - attr[0][8]) + l2 * (attr[2][8] - attr[0][8])) * inv;
+            const float v = (attr[0][9] + l1 * (attr[1][9] - attr[0][9]) + l2 * (attr[2][9] - attr[0][9])) * inv;
+            const uint32_t t = Sample(u, v, lod);
+            value = (t & 0xFF000000u) | uint32_t(Mul255(int((t >> 16) & 255), c[0])) << 16 |
+                    uint32_t(Mul255(int((t >> 8) & 255), c[1])) << 8 | uint32_t(Mul255(int(t & 255), c[2]));
+          }
+          target_.colour[size_t(py) * size_t(target_.pitch) + size_t(px)] = value;
+          if (depth && state_.zTest && state_.zWrite) *depth = zz;
+        }
+      } else if ((r[0] | r[1] | r[2]) >= 0) {
+        const float l1 = float(r[1]) * invArea;
+        const float l2 = float(r[2]) * invArea;
+        const float zz = z[0] + l1 * (z[1] - z[0]) + l2 * (z[2] - z[0]);
+        const float qq = q[0] + l1 * (q[1] - q[0]) + l2 * (q[2] - q[0]);
+        const float inv = qq != 0.0f ? 1.0f / qq : 0.0f;
+        float values[kAttributes];
+        for (int k = 0; k < kAttributes; ++k)
+          values[k] = (attr[0][k] + l1 * (attr[1][k] - attr[0][k]) + l2 * (attr[2][k] - attr[0][k])) * inv;
+        if (flatShade) {
+          for (int k = 0; k < 4; ++k) values[k] = flat.diffuse[k], values[4 + k] = flat.specular[k];
+        }
+        ShadePixel(px, py, zz, values, values + 4, values[8], values[9], lod);
+      }
+      for (int k = 0; k < 3; ++k) r[k] += stepX[k];
+    }
+    for (int k = 0; k < 3; ++k) e[k] += stepY[k];
+  }
+}
+
+void Rasterizer::DrawScreenPoint(const RasterVertex& a) {
+  if (!ValidScreen(a)) return;
+  const float half = std::max(1.0f, state_.pointSize) * 0.5f;
+  const int64_t x0 = CeilDiv(Snap(a.pos[0] - half), kSub), x1 = CeilDiv(Snap(a.pos[0] + half), kSub);
+  const int64_t y0 = CeilDiv(Snap(a.pos[1] - half), kSub), y1 = CeilDiv(Snap(a.pos[1] + half), kSub);
+  for (int64_t y = std::max<int64_t>(y0, top_); y < std::min<int64_t>(y1, bottom_); ++y)
+    for (int64_t x = std::max<int64_t>(x0, left_); x < std::min<int64_t>(x1, right_); ++x)
+      ShadePixel(int(x), int(y), a.pos[2], a.diffuse, a.specular, a.uv[0], a.uv[1], 0.0f);
+}
+
+void Rasterizer::DrawScreenLine(const RasterVertex& a, const RasterVertex& b) {
+  if (!ValidScreen(a) || !ValidScreen(b)) return;
+  const float dx = b.pos[0] - a.pos[0], dy = b.pos[1] - a.pos[1];
+  const bool xMajor = std::fabs(dx) >= std::fabs(dy);
+  const float length = xMajor ? dx : dy;
+  if (length == 0.0f) return;
+  // Pixels whose centre column (row) lies in [start, end) along the major
+  // axis; the last one too when LASTPIXEL is on.
+  const float from = xMajor ? a.pos[0] : a.pos[1], to = xMajor ? b.pos[0] : b.pos[1];
+  int64_t first = CeilDiv(Snap(std::min(from, to)), kSub), last = CeilDiv(Snap(std::max(from, to)), kSub);
+  if (state_.lastPixel) ++last;
+  float attrA[kAttributes], attrB[kAttributes];
+  Gather(a, attrA);
+  Gather(b, attrB);
+  for (int64_t m = first; m < last; ++m) {
+    float t = (float(m) - from) / length;
+    t = std::clamp(t, 0.0f, 1.0f);
+    const float minorCoord = xMajor ? a.pos[1] + t * dy : a.pos[0] + t * dx;
+    const int64_t n = int64_t(std::floor(minorCoord + 0.5f));
+    const int64_t px = xMajor ? m : n, py = xMajor ? n : m;
+    if (px < left_ || px >= right_ || py < top_ || py >= bottom_) continue;
+    const float q = a.pos[3] + t * (b.pos[3] - a.pos[3]);
+    const float inv = q != 0.0f ? 1.0f / q : 0.0f;
+    float values[kAttributes];
+    for (int k = 0; k < kAttributes; ++k) values[k] = (attrA[k] + t * (attrB[k] - attrA[k])) * inv;
+    const float z = a.pos[2] + t * (b.pos[2] - a.pos[2]);
+    ShadePixel(int(px), int(py), z, values, values + 4, values[8], values[9], 0.0f);
+  }
+}
+
+bool Rasterizer::DrawScreenRectangle(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c,
+                                     const RasterVertex& d) {
+  if (state_.fill != D3DFILL_SOLID) return false;
+  if (!ValidScreen(a) || !ValidScreen(b) || !ValidScreen(c) || !ValidScreen(d)) return false;
+  const RasterVertex* all[4] = {&a, &b, &c, &d};
+  for (const RasterVertex* v : all) {
+    if (v->pos[2] != a.pos[2] || v->pos[3] != a.pos[3]) return false;
+    if (std::memcmp(v->diffuse, a.diffuse, sizeof a.diffuse) != 0) return false;
+    if (std::memcmp(v->specular, a.specular, sizeof a.specular) != 0) return false;
+  }
+  // a-b along x, a-c along y, d opposite a; u follows x and v follows y.
+  if (a.pos[1] != b.pos[1] || c.pos[1] != d.pos[1] || a.pos[0] != c.pos[0] || b.pos[0] != d.pos[0]) return false;
+  if (a.uv[0] != c.uv[0] || b.uv[0] != d.uv[0] || a.uv[1] != b.uv[1] || c.uv[1] != d.uv[1]) return false;
+  const int64_t xa = Snap(a.pos[0]), xb = Snap(b.pos[0]), ya = Snap(a.pos[1]), yc = Snap(c.pos[1]);
+  if (xa == xb || ya == yc) return true;  // nothing to cover
+  // The orientation of a b c decides culling, as for the triangles.
+  const int64_t area = (xb - xa) * (yc - ya);
+  if (state_.cull == D3DCULL_CCW && area < 0) return true;
+  if (state_.cull == D3DCULL_CW && area > 0) return true;
+  // The left and top edges are in, the right and bottom ones out.
+  const int px0 = int(std::max<int64_t>(left_, CeilDiv(std::min(xa, xb), kSub)));
+  const int px1 = int(std::min<int64_t>(right_, CeilDiv(std::max(xa, xb), kSub)));
+  const int py0 = int(std::max<int64_t>(top_, CeilDiv(std::min(ya, yc), kSub)));
+  const int py1 = int(std::min<int64_t>(bottom_, CeilDiv(std::max(ya, yc), kSub)));
+  if (px0 >= px1 || py0 >= py1) return true;
+  const float duDx = (b.uv[0] - a.uv[0]) / (b.pos[0] - a.pos[0]);
+  const float dvDy = (c.uv[1] - a.uv[1]) / (c.pos[1] - a.pos[1]);
+  float lod = 0.0f;
+  if (state_.texture && !state_.texture->levels.empty()) {
+    const TextureLevel& l0 = state_.texture->levels[0];
+    const double texels = std::fabs(double(duDx) * l0.width * double(dvDy) * l0.height);
+    if (texels > 0.0) lod = float(0.5 * std::log2(texels));
+  }
+  const float z = a.pos[2];
+  // Only the texture varies: without z, blending or alpha test, and with
+  // stage 0 modulating by white, a row is texels straight from the sampler.
+  const bool white = a.diffuse[0] >= 1.0f && a.diffuse[1] >= 1.0f && a.diffuse[2] >= 1.0f && a.diffuse[3] >= 1.0f;
+  const bool plain = state_.texture && white && !state_.specular && !state_.blend && !state_.alphaTest &&
+                     state_.colourWrite == 0xF && (!state_.zTest || !target_.depth) &&
+                     state_.colourOp == D3DTOP_MODULATE && state_.colourArg1 == D3DTA_TEXTURE &&
+                     state_.colourArg2 == D3DTA_CURRENT && state_.alphaOp == D3DTOP_SELECTARG1 &&
+                     state_.alphaArg1 == D3DTA_TEXTURE;
+  // Texel columns step by a constant along a row: in 16.16 fixed point.
+  const TextureLevel* level = nullptr;
+  bool bilinear = false;
+  if (plain) {
+    size_t l = 0;
+    bilinear = state_.magFilter >= D3DTEXF_LINEAR;
+    if (lod > 0.0f) {
+      bilinear = state_.minFilter >= D3DTEXF_LINEAR;
+      if (state_.mipFilter != D3DTEXF_NONE) l = std::min(state_.texture->levels.size() - 1, size_t(lod + 0.5f));
+    }
+    level = &state_.texture->levels[l];
+  }
+  const double sStart = level ? (double(a.uv[0]) + (double(px0) - a.pos[0]) * duDx) * level->width - (bilinear ? 0.5 : 0.0) : 0.0;
+  const double sStep = level ? double(duDx) * level->width : 0.0;
+  const bool fixedRow = level && std::fabs(sStart) < 30000.0 && std::fabs(sStart + sStep * (px1 - px0)) < 30000.0;
+  for (int py = py0; py < py1; ++py) {
+    const float v = a.uv[1] + (float(py) - a.pos[1]) * dvDy;
+    if (plain && fixedRow) {
+      SampleRow(*level, sStart, sStep, v, bilinear, target_.colour + size_t(py) * size_t(target_.pitch) + px0, px1 - px0);
+      continue;
+    }
+    if (plain) {
+      uint32_t* row = target_.colour + size_t(py) * size_t(target_.pitch);
+      for (int px = px0; px < px1; ++px) row[px] = Sample(a.uv[0] + (float(px) - a.pos[0]) * duDx, v, lod);
+      continue;
+    }
+    for (int px = px0; px < px1; ++px) {
+      const float u = a.uv[0] + (float(px) - a.pos[0]) * duDx;
+      ShadePixel(px, py, z, a.diffuse, a.specular, u, v, lod);
+    }
+  }
+  return true;
+}
+
+}  // namespace plat::d3d8
