@@ -14,6 +14,7 @@
 #include "game/state/environment.h"
 #include "game/state/game.h"
 #include "game/think/think_actions.h"
+#include "game/think/think_area_map.h"
 #include "game/think/think_product.h"
 #include "game/think/think_turn.h"
 #include "game/state/master/weapon.h"
@@ -441,6 +442,9 @@ void NRXCPhaseThread::PhaseAction() {
   };
   if (SideTakesPart(side)) {
     if (IsHuman(side)) {
+      // The computer's picture of the map follows every side's phase, not
+      // only its own turns (a computer turn refreshes it as it starts).
+      if (NRXCThinkAreaMap* area = game_.GetAreaMap()) area->Update(game_, side);
       if (!game_.WaitActionPhaseEnd()) {
         // Released by a stop, or the person handed the rest of the phase to
         // the computer: it plays the side to the phase's end unless the
@@ -479,6 +483,7 @@ void NRXCPhaseThread::PhaseProduct() {
     p.phase = kPhaseEnd;
     return;
   }
+  if (NRXCThinkAreaMap* area = game_.GetAreaMap()) area->Update(game_, side);
   const NRXCSide* s = game_.GetSide(side);
   if (game_.RuleOption(kRuleProductionLimit) && s->troopsProduced >= s->productionLimit) {
     v.NotifyProductionEnd();

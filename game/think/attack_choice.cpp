@@ -190,6 +190,8 @@ bool ChooseAttack(NRXCGame& game, NRXCThinkProcAction& action, NRXCAttackChoice*
           NRXCMoveRange sea(game, side, hex.col, hex.row, kSeaMoveType, kLayerSea);
           sea.movePoints = w->SlotRange(game, slot);
           sea.useMarks = 0;
+          // Torpedoes run only over water, as the attack itself measures it.
+          sea.seaOnly = 1;
           sea.Compute();
           if (sea.GetReachCost(t.col, t.row, -1) < 0) continue;
         }

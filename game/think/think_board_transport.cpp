@@ -37,7 +37,7 @@ bool NRXCThinkBoardTransport::ContinueOrder() {
   NRXCTroop& t = *game_.GetTroop(side, troop);
   const NRXCThinkOrder o = NRXCThinkOrder::Read(t);
   if (o.orderCode != kOrderBoardTransport) return false;
-  NRXCTroop* transport = game_.GetTroop(side, o.orderArg1);
+  NRXCTroop* transport = o.orderArg1 < kTroopSlots ? game_.GetTroop(side, o.orderArg1) : nullptr;
   if (transport && o.orderArg1 != troop && transport->IsUsed() &&
       transport->HoldsInCargo(game_, side, troop, side, 0)) {
     if (OnDeliveryHex(*transport))

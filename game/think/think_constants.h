@@ -11,6 +11,11 @@ inline constexpr int kThinkActionLast = 54;
 inline constexpr int kThinkActionNone = 36;
 inline constexpr int kThinkActionHomeGuard = 49;
 
+// The missile-target visitor's mode that lists every struck building or
+// pillbox the missile reaches (bombing rule), not just the nearest hex it
+// could land on; troop launchers and missile sites both choose from it.
+inline constexpr int kMissileTargetsListed = 1;
+
 // Order codes kept in a troop's order record (0 = none).
 enum NRXCThinkOrderCode : uint8_t {
   kOrderNone = 0,

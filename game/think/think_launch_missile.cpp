@@ -9,15 +9,13 @@
 #include "game/state/game.h"
 #include "game/state/master/weapon.h"
 #include "game/think/action_codes.h"
+#include "game/think/think_constants.h"
 
 using namespace nrxc;
 
 namespace {
 
 constexpr int kMinimumRadius = 2;
-// Every struck building or pillbox the missile reaches (bombing rule), not
-// just the nearest hex it could land on: an empty hex is no target.
-constexpr int kEveryTarget = 1;
 
 }  // namespace
 
@@ -45,7 +43,7 @@ bool NRXCThinkLaunchMissile::FindTarget() {
   if ((t.flags & kTroopInBuilding) && game_.IsHexLayerOccupied(t.col, t.row, w->layer)) return false;
   for (int s : slots) {
     const int missile = w->SlotArmamentLaunchedWeapon(game_, s);
-    NRXCMissileTargetVisitor targets(game_, side, missile, t.col, t.row, kEveryTarget, false);
+    NRXCMissileTargetVisitor targets(game_, side, missile, t.col, t.row, kMissileTargetsListed, false);
     targets.minRadius = kMinimumRadius;
     targets.RunFromLaunch();
     if (targets.Count() > 0) {

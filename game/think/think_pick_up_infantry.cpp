@@ -139,7 +139,7 @@ void NRXCThinkPickUpInfantry::Execute() {
     return;
   }
 
-  NRXCTroop* inf = game_.GetTroop(side, infantry);
+  NRXCTroop* inf = infantry < kTroopSlots ? game_.GetTroop(side, infantry) : nullptr;
   if (!inf) return;
   if (inf->thinkLink != 0 && inf->thinkLink <= game_.GetBuildingCount()) {
     auto infRange = MakeThinkFuelRange(game_, side, infantry, inf->col, inf->row, true, true, true, true);

@@ -441,7 +441,7 @@ bool NRXCThinkProc::BuildingMissileStep(int building) {
   if (!b.IsIntact() || b.missiles == 0 || weaponRef <= 0 || b.reload != 0) return false;
   if (game_.Random(0, 2) != 0) return false;
   {
-    NRXCMissileTargetVisitor targets(game_, side, weaponRef - 1, b.col, b.row, 0, false);
+    NRXCMissileTargetVisitor targets(game_, side, weaponRef - 1, b.col, b.row, kMissileTargetsListed, false);
     targets.minRadius = kMissileMinRadius;
     targets.RunFromLaunch();
     if (targets.Count() > 0) {

@@ -389,19 +389,15 @@ void NRXCThinkProduct::DistributeGeneralSites() {
     const Category& cat = kCategories[c];
     if (!(firstTurn && n == 1)) {
       const int st = cat.supplyType;
+      // The supply pick takes its place even when nothing of the type can
+      // be produced (AddCandidate drops a failed pick).
       if (st >= 0 && needs[c] > 0 && OwnPlanned({st}) == 0) {
-        const int w = PickWeapon(-1, st);
-        if (w >= 0) {
-          AddCandidate(0, w);
-          --n;
-        }
-      }
-    } else if (c == 3 && OwnPlanned({kInfantry}) == 0) {
-      const int w = PickWeapon(-1, kInfantry);
-      if (w >= 0) {
-        AddCandidate(0, w);
+        AddCandidate(0, PickWeapon(-1, st));
         --n;
       }
+    } else if (c == 3 && OwnPlanned({kInfantry}) == 0) {
+      AddCandidate(0, PickWeapon(-1, kInfantry));
+      --n;
     }
     std::vector<int> types;
     for (int id : producible_) {

@@ -94,7 +94,7 @@ bool NRXCThinkResupply::FindTarget() {
   }
   const NRXCThinkOrder own = NRXCThinkOrder::Read(t);
   if ((t.flags & kTroopCarriesCargo) && own.orderCode == kOrderPickUpInfantry) {
-    if (const NRXCTroop* inf = game_.GetTroop(side, own.orderArg1)) {
+    if (const NRXCTroop* inf = own.orderArg1 < kTroopSlots ? game_.GetTroop(side, own.orderArg1) : nullptr) {
       const NRXCThinkOrder io = NRXCThinkOrder::Read(*inf);
       if (io.orderCode == kOrderRideCarrier && io.orderArg3 > 0 && io.orderArg3 <= game_.GetBuildingCount()) {
         const NRXCBuilding& b = *game_.GetBuilding(io.orderArg3 - 1);

@@ -32,6 +32,8 @@ const NRXCThinkAreaMap* AreaOf(const NRXCGame& game, const NRXCThinkProcAction& 
 }  // namespace
 
 bool ThinkTroopAlive(const NRXCGame& game, int side, int index) {
+  // Indexes come from order records, which saved games and scenarios carry.
+  if (!NRXCGame::IsTroopTable(side) || index < 0 || index >= kTroopSlots) return false;
   const NRXCTroop* t = game.GetTroop(side, index);
   return t && t->IsOnMap() && !(t->flags & kTroopInProduction);
 }

@@ -186,3 +186,68 @@ TEST_F(MapCompilerTest, ACampaignHoldsItsMapsAndFollowUps) {
 }
 
 }  // namespace
+
+// A side without a policy of its own gets one from its goals: one that must
+// capture or destroy something invades, one that only has to hold out or
+// deliver defends; a policy given stays.
+TEST_F(MapCompilerTest, ASidesDefaultPolicyFollowsItsGoals) {
+  struct Case {
+    const char* options;
+    int policy;
+  } const cases[] = {
+      {"capture=1", 0}, {"destroy=2", 0}, {"", 1}, {"transport=5", 1}, {"capture=1 think=2", 2}, {"think=1 destroy=1", 1},
+  };
+  for (const Case& c : cases) {
+    std::string text = kGoodMap;
+    const std::string from = reinterpret_cast<const char*>(u8"side 1 赤軍 comp ratio=10,60,30");
+    text.replace(text.find(from), from.size(), from + " " + c.options);
+    const std::vector<uint8_t> image = CompileMapDescription(Write("policy.map", text), weapons_);
+    NRXCScenarioSections s;
+    ASSERT_TRUE(NRXCScenarioFile::ReadImage(image.data(), image.size(), &s));
+    EXPECT_EQ(s.sides[1][42], c.policy) << c.options;
+    EXPECT_EQ(s.sides[0][42], 0) << "the user side captures";
+  }
+}
+
+// Generated maps: the sides' lands never touch; open land lies between
+// them with unowned towns to take; the rivals' policies take turns at the
+// roles; supply vehicles go with the troops.
+TEST_F(MapCompilerTest, GeneratedMapsSeparateTheSidesByOpenLandWithTowns) {
+  struct Case {
+    int size, sides;
+  } const cases[] = {{64, 2}, {96, 3}, {128, 4}};
+  for (const Case& c : cases) {
+    const std::string text = "name gen\nsize " + std::to_string(c.size) + " " + std::to_string(c.size) +
+                             "\nturns 20\ngenerate seed=5 sides=" + std::to_string(c.sides) + " troops=" +
+                             std::to_string(60 * c.sides) + "\n";
+    const std::vector<uint8_t> image = CompileMapDescription(Write("gen.map", text), weapons_);
+    NRXCScenarioSections s;
+    ASSERT_TRUE(NRXCScenarioFile::ReadImage(image.data(), image.size(), &s));
+    const int n = c.size;
+    auto at = [&](int col, int row) -> const auto& { return s.hexes[row * n + col]; };
+    int openTowns = 0, ownTowns = 0, touching = 0;
+    for (int row = 0; row < n; ++row)
+      for (int col = 0; col < n; ++col) {
+        const int owner = at(col, row)[11];
+        if (at(col, row)[0] >= 31 && at(col, row)[0] <= 47) {
+          EXPECT_EQ(at(col, row)[1], owner) << "a building's owner is its land's";
+          (owner == 0 ? openTowns : ownTowns) += 1;
+        }
+        // Neighbours east and below (both row parities).
+        const int east = col + 1 < n ? at(col + 1, row)[11] : 0;
+        const int below = row + 1 < n ? at(col, row + 1)[11] : 0;
+        for (int other : {east, below})
+          if (owner != 0 && other != 0 && other != owner) ++touching;
+      }
+    EXPECT_EQ(touching, 0) << c.size << " × " << c.size << ": two sides' lands touch";
+    EXPECT_GE(openTowns, c.sides * 2) << c.size << " × " << c.size;
+    EXPECT_GE(ownTowns, c.sides * 5);
+    const int roles[] = {1, 0, 2, 1};
+    for (int side = 0; side < c.sides; ++side) {
+      EXPECT_EQ(s.sides[side][42], roles[side % 3]) << "side " << side;
+      const auto& troops = s.troops[side];
+      EXPECT_TRUE(std::any_of(troops.begin(), troops.end(), [](const auto& t) { return t.weaponId == 226; }))
+          << "side " << side << " has no supply vehicle";
+    }
+  }
+}

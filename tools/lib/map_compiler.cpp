@@ -33,6 +33,11 @@ constexpr TerrainChar kTerrainChars[] = {
     {'v', 46}, {'D', 47}, {'b', 49}, {'p', 50},
 };
 constexpr int kFirstBuilding = 31;
+constexpr int kCapitalTerrain = 31;
+// The computer policies of the side record (think level byte).
+constexpr int kPolicyInvasion = 0;
+constexpr int kPolicyDefence = 1;
+constexpr int kPolicyBalanced = 2;
 constexpr int kBridge = 49;
 constexpr int kShipWater[] = {5, 28, 29, 30, 39, 40};
 constexpr int kGroundWater[] = {5, 14, 15, 28, 29, 30};
@@ -250,7 +255,7 @@ class MapBuilder {
     std::memcpy(f, name.data(), name.size());
     f[43] = w[2] == "user" ? kControllerUser : w[2] == "comp" ? kControllerComputer : 0xFF;
     if (f[43] == 0xFF) d_.Fail(i, "controller is user or comp");
-    f[42] = 2;  // think level
+    bool policyGiven = false;
     auto put16 = [&](size_t at, int v) {
       f[at] = static_cast<uint8_t>(v);
       f[at + 1] = static_cast<uint8_t>(v >> 8);
@@ -270,7 +275,10 @@ class MapBuilder {
       const size_t eq = w[k].find('=');
       if (eq == std::string::npos) d_.Fail(i, "side option without value: " + w[k]);
       const std::string key = w[k].substr(0, eq), v = w[k].substr(eq + 1);
-      if (key == "think") f[42] = static_cast<uint8_t>(d_.Int(i, v, 0, kAiPolicyCount - 1));
+      if (key == "think") {
+        f[42] = static_cast<uint8_t>(d_.Int(i, v, 0, kAiPolicyCount - 1));
+        policyGiven = true;
+      }
       else if (key == "funds") put32(50, d_.Int(i, v, 0, 9999999));
       else if (key == "max") put32(64, d_.Int(i, v, 0, 99999999));
       else if (key == "limit") put16(48, d_.Int(i, v, 1, kTroopSlots));
@@ -302,6 +310,10 @@ class MapBuilder {
         d_.Fail(i, "unknown side option: " + key);
       }
     }
+    // Without a policy the side's goals give its role: a side that must
+    // capture or destroy something invades; one that only has to hold out
+    // (or deliver) defends its land and the open land around it.
+    if (!policyGiven) f[42] = (f[54] || f[55]) ? kPolicyInvasion : kPolicyDefence;
     s_.sideCount = std::max(s_.sideCount, s + 1);
   }
 
@@ -432,6 +444,7 @@ class MapBuilder {
   // The large benchmark map: terrain, sides, cities and troops drawn from a
   // fixed seed, so every build makes the same file.
   void Generate(size_t i, const std::vector<std::string>& w);
+  void PlaceOpenTowns(uint32_t seed);
 
   void Finish() {
     s_.header.SetSize(width_, height_);
@@ -624,11 +637,40 @@ void MapBuilder::Generate(size_t i, const std::vector<std::string>& w) {
   // an airport and a port on the nearest coast.
   const char* kNames[] = {"青", "赤", "緑", "黄", "紫", "水", "橙", "桃"};
   const int perSide = troops / sides;
-  const int groundIds[] = {200, 201, 203, 204, 206, 207, 208, 211, 214, 227};
+  // Each side's land reaches out from its capital to a band of open land
+  // between it and its nearest rival, a third of their distance wide.
+  // Capitals on a ring a quarter of the map from its centre: the rivals'
+  // armies meet within a few refuelling stops.
+  std::vector<std::pair<int, int>> capitals;
   for (int s = 0; s < sides; ++s) {
     const double angle = 6.2831853 * s / sides;
-    const int cc = std::clamp(static_cast<int>(width_ / 2 + (width_ / 3) * std::cos(angle)), 8, width_ - 9);
-    const int cr = std::clamp(static_cast<int>(height_ / 2 + (height_ / 3) * std::sin(angle)), 8, height_ - 9);
+    capitals.emplace_back(std::clamp(static_cast<int>(width_ / 2 + (width_ / 4) * std::cos(angle)), 8, width_ - 9),
+                          std::clamp(static_cast<int>(height_ / 2 + (height_ / 4) * std::sin(angle)), 8, height_ - 9));
+  }
+  int nearest = width_ + height_;
+  for (size_t a = 0; a < capitals.size(); ++a)
+    for (size_t b = a + 1; b < capitals.size(); ++b)
+      nearest = std::min(nearest, Distance(capitals[a].first, capitals[a].second, capitals[b].first, capitals[b].second));
+  const int band = std::max(4, nearest / 3);
+  for (int row = 0; row < height_; ++row)
+    for (int col = 0; col < width_; ++col) {
+      int first = -1, d1 = 1 << 20, d2 = 1 << 20;
+      for (int s = 0; s < sides; ++s) {
+        const int d = Distance(col, row, capitals[s].first, capitals[s].second);
+        if (d < d1) {
+          d2 = d1;
+          d1 = d;
+          first = s;
+        } else if (d < d2) {
+          d2 = d;
+        }
+      }
+      if (d2 - d1 >= band && !Contains(kGroundWater, terrain_[row * width_ + col])) territory_[row * width_ + col] = first + 1;
+    }
+  const int groundIds[] = {200, 201, 203, 204, 206, 207, 208, 211, 214, 227};
+  constexpr int kSupplyVehicle = 226;
+  for (int s = 0; s < sides; ++s) {
+    const auto [cc, cr] = capitals[s];
     const int radius = 7;
     for (int row = cr - radius; row <= cr + radius; ++row)
       for (int col = cc - radius; col <= cc + radius; ++col) {
@@ -642,7 +684,14 @@ void MapBuilder::Generate(size_t i, const std::vector<std::string>& w) {
     terrain_[(cr + 2) * width_ + cc - 2] = 35;
     terrain_[(cr - 2) * width_ + cc - 2] = 37;
     terrain_[(cr - 3) * width_ + cc + 2] = 34;
+    // Airfields beside the airport, so that the air troops have room to land.
+    terrain_[(cr + 3) * width_ + cc + 1] = 36;
+    terrain_[cr * width_ + cc - 4] = 36;
+    // The rivals take turns at the roles: side 1 invades, the next holds a
+    // balance, the next defends its land and the open land around it.
+    static constexpr int kRolePolicy[] = {kPolicyDefence, kPolicyInvasion, kPolicyBalanced};
     std::string line = std::to_string(s) + " " + kNames[s] + "軍 " + (s == 0 ? "user" : "comp") +
+                       " think=" + std::to_string(kRolePolicy[s % 3]) +
                        " funds=20000 limit=" + std::to_string(std::min(kTroopSlots, perSide + 50));
     ParseSide(i, Words(line), true);
     // Troops spiral out from the capital over its land.
@@ -653,7 +702,10 @@ void MapBuilder::Generate(size_t i, const std::vector<std::string>& w) {
           if (Distance(col, row, cc, cr) != r) continue;
           const int t = terrain_[row * width_ + col];
           if (Contains(kGroundWater, t)) continue;
-          const MapWeapon* weapon = weapons_.Find(groundIds[rng.Below(10)]);
+          // Every ninth ground troop a supply vehicle, so that an advance
+          // far from home can refuel.
+          const int drawn = groundIds[rng.Below(10)];
+          const MapWeapon* weapon = weapons_.Find(placed % 9 == 4 ? kSupplyVehicle : drawn);
           if (!weapon) d_.Fail(i, "the generated map needs the standard ground weapons");
           AddTroop(i, s, col, row, *weapon, weapon->name, 0, 0, 0);
           ++placed;
@@ -667,6 +719,32 @@ void MapBuilder::Generate(size_t i, const std::vector<std::string>& w) {
           }
         }
   }
+  PlaceOpenTowns(rng.Next());
+}
+
+// Towns, villages and a few works over the land, one in each 10 × 10 square
+// where the land allows: on a side's land what its advance refuels at, on
+// the open land between the sides what they take. Drawn from a generator of
+// their own, so that the terrain and troops stay as the seed gives them.
+void MapBuilder::PlaceOpenTowns(uint32_t seed) {
+  constexpr int kStep = 10;
+  constexpr int kKeepOff = 10;  // hexes from any capital
+  constexpr int kKinds[] = {46, 46, 46, 46, 34, 34, 34, 33, 37, 42};
+  constexpr int kOpenLand[] = {1, 2, 3, 6};
+  Lcg rng(seed);
+  std::vector<std::pair<int, int>> capitals;
+  for (int at = 0; at < width_ * height_; ++at)
+    if (terrain_[at] == kCapitalTerrain) capitals.emplace_back(at % width_, at / width_);
+  for (int y0 = 0; y0 + kStep <= height_; y0 += kStep)
+    for (int x0 = 0; x0 + kStep <= width_; x0 += kStep) {
+      const int col = x0 + 2 + rng.Below(kStep - 4), row = y0 + 2 + rng.Below(kStep - 4);
+      const int kind = kKinds[rng.Below(10)];
+      const int at = row * width_ + col;
+      if (!Contains(kOpenLand, terrain_[at])) continue;
+      bool nearCapital = false;
+      for (const auto& [cc, cr] : capitals) nearCapital = nearCapital || Distance(col, row, cc, cr) < kKeepOff;
+      if (!nearCapital) terrain_[at] = kind;
+    }
 }
 
 std::string DescriptionValue(const std::string& path, const std::string& key) {

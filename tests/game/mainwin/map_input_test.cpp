@@ -161,9 +161,11 @@ namespace {
 // city of a treaty partner asks first.
 TEST_F(MapInputTest, CaptureABuildingAfterTheQuestion) {
   OpenHeiya();
-  ASSERT_EQ(game_->GetBuilding(9)->owner, 2);
+  const int city = game_->FindBuildingAt(27, 18);
+  ASSERT_GE(city, 0);
+  ASSERT_EQ(game_->GetBuilding(city)->owner, 2);
   // One blow takes it.
-  game_->GetBuilding(9)->captureDurability = 1;
+  game_->GetBuilding(city)->captureDurability = 1;
   const uint32_t historyBefore = game_->GetHistoryCount();
   // Side 1 is bound to side 0 by a treaty.
   game_->GetSide(0)->treatyMask |= 2;
@@ -184,7 +186,7 @@ TEST_F(MapInputTest, CaptureABuildingAfterTheQuestion) {
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].caption, "占領確認");
   EXPECT_NE(calls[0].text.find("の建物へ占領を行います。"), std::string::npos);
-  EXPECT_EQ(game_->GetBuilding(9)->owner, 1);
+  EXPECT_EQ(game_->GetBuilding(city)->owner, 1);
   EXPECT_FALSE(In().actorSelected);
   EXPECT_EQ(game_->GetTroop(0, 2)->col, 27);
   EXPECT_EQ(game_->GetTroop(0, 2)->row, 18);
@@ -204,7 +206,7 @@ TEST_F(MapInputTest, NoToTheCaptureQuestionStepsBack) {
   ASSERT_EQ(In().inputState, kInputRouteEnd);
   plat::testing::PushMessageBoxAnswer(IDNO);
   ClickButton(1002);
-  EXPECT_EQ(game_->GetBuilding(9)->owner, 2);
+  EXPECT_EQ(game_->GetBuilding(game_->FindBuildingAt(27, 18))->owner, 2);
   EXPECT_TRUE(In().actorSelected);
   EXPECT_EQ(In().inputState, kInputRoute);
   EXPECT_FALSE(In().commandWindow);
@@ -364,8 +366,9 @@ TEST_F(MapInputTest, BorderQuestionIsAskedOncePerPickedTroop) {
   OpenHeiya();
   game_->GetSide(0)->treatyMask |= 2;
   game_->GetSide(1)->treatyMask |= 1;
-  ASSERT_EQ(game_->MapCell(15, 11)->territory, 1);
-  ASSERT_EQ(game_->MapCell(16, 11)->territory, 2);
+  // Heiya keeps open land between the sides: draw a border of the two here.
+  game_->MapCell(15, 11)->territory = 1;
+  game_->MapCell(16, 11)->territory = 2;
   int into = -1;
   for (int d = 0; d < 6; ++d) {
     NRXCHexPoint n;
@@ -792,7 +795,9 @@ class BuildingFireTable : public MapInputTest, public ::testing::WithParamInterf
 TEST_P(BuildingFireTable, RefusalsAreReported) {
   const BuildingFireRow& r = GetParam();
   OpenHeiya();
-  NRXCBuilding* b = game_->GetBuilding(1);
+  // The factory north of the blue capital.
+  ASSERT_GE(game_->FindBuildingAt(6, 9), 0);
+  NRXCBuilding* b = game_->GetBuilding(game_->FindBuildingAt(6, 9));
   ASSERT_EQ(b->owner, 1);
   b->weaponRef = 4755;  // a missile weapon reference
   b->missiles = 1;

@@ -27,6 +27,7 @@
 #include "game/state/history/history.h"
 #include "game/state/game_state_parts.h"
 #include "game/state/loaded_game_fixture.h"
+#include "tools/lib/map_compiler.h"
 
 using namespace nrxc;
 
@@ -478,9 +479,42 @@ TEST_F(ComputerGameTest, ATurnThatNeverEndsIsReportedStuck) {
   EXPECT_EQ(out.stuckAt.rfind("turn 1 side ", 0), 0u) << out.stuckAt;
 }
 
+// Per side of the game: the battles it opened and the buildings it took,
+// from the history.
+struct SideFights {
+  int battles[kSideCount + 1] = {};
+  int captures[kSideCount + 1] = {};
+};
+
+SideFights CountSideFights(const NRXCGame& game) {
+  SideFights f;
+  for (uint32_t i = 0; i < game.History().Count(); ++i) {
+    const NRXCHistoryRecord* r = game.History().Get(i);
+    if (r->side0 > kSideCount) continue;
+    if (r->kind == kHistBattle || r->kind == kHistGroundAttack) ++f.battles[r->side0];
+    if (r->kind == kHistCapture) ++f.captures[r->side0];
+  }
+  return f;
+}
+
+// "side s: battles b, captures c, result r" for every side in the game.
+std::string SideFightText(const NRXCGame& game) {
+  const SideFights f = CountSideFights(game);
+  std::string out;
+  for (int s = 0; s < kSideCount; ++s) {
+    const NRXCSide* side = game.GetSide(s);
+    if (side->controller == kControllerNone) continue;
+    out += "\n    side " + std::to_string(s) + " (" + (side->controller == kControllerComputer ? "computer policy " +
+           std::to_string(side->thinkLevel) : std::string("ends its turns")) + "): battles " +
+           std::to_string(f.battles[s]) + ", captures " + std::to_string(f.captures[s]) + ", result " +
+           std::to_string(side->result);
+  }
+  return out;
+}
+
 // A computer side against a side whose person only ends each phase (and
-// produces nothing) takes its capital or wins otherwise within the
-// scenario's turn limit.
+// produces nothing) fights, takes buildings and takes its capital or wins
+// otherwise within the scenario's turn limit.
 class ComputerWins : public ComputerGameTest, public ::testing::WithParamInterface<Scenario> {};
 
 TEST_P(ComputerWins, AgainstASideThatOnlyEndsItsTurns) {
@@ -494,10 +528,9 @@ TEST_P(ComputerWins, AgainstASideThatOnlyEndsItsTurns) {
     }
   game->GetSide(kPerson)->controller = kControllerUser;
   game->GetSide(kComputer)->controller = kControllerComputer;
-  // The shipped scenarios give their attacking computer side the policy
-  // "侵攻重視" (invasion first): under "攻防均等" the computer plans only over
-  // land that is not a hostile side's territory, and every hex of these maps
-  // is someone's.
+  // The two-side scenarios give their computer side, the invader, the policy
+  // "侵攻重視" (invasion first): under the other two the computer plans only
+  // over its own and open land and never enters the person's.
   ASSERT_EQ(game->GetSide(kComputer)->thinkLevel, kPolicyInvasion);
   // How near the computer came to the person's capital.
   atEnd = [&](NRXCGame& g) {
@@ -511,20 +544,162 @@ TEST_P(ComputerWins, AgainstASideThatOnlyEndsItsTurns) {
     }
     return "nearest computer troop " + std::to_string(nearest) + " hexes from the capital";
   };
+  SideFights fights;
+  std::string sides;
+  const auto nearest = atEnd;
+  atEnd = [&](NRXCGame& g) {
+    fights = CountSideFights(g);
+    sides = SideFightText(g);
+    return nearest(g);
+  };
   const Outcome out = Play(*game);
   ASSERT_FALSE(out.stuck) << "stuck at " << out.stuckAt;
   ASSERT_TRUE(out.finished);
-  std::printf("computer wins? %-12s %s, %.1f s\n", sc.name, out.summary.c_str(), out.seconds);
+  std::printf("computer wins? %-12s %s, %.1f s%s\n", sc.name, out.summary.c_str(), out.seconds, sides.c_str());
   RecordProperty("outcome", out.summary);
+  EXPECT_GT(fights.battles[kComputer], 0) << "the computer never fought: " << out.summary;
+  EXPECT_GT(fights.captures[kComputer], 0) << "the computer took no building: " << out.summary;
   EXPECT_NE(out.gameResult, 0) << "no side won within the turn limit: " << out.summary;
   EXPECT_TRUE(out.sideResults[kComputer] >= 1 && out.sideResults[kComputer] <= 99) << out.summary;
   EXPECT_GT(out.sideResults[kPerson], 99) << out.summary;
 }
 
-// Both games take a few seconds, also under the sanitizers.
+// The two-side scenarios, campaign maps and tutorials; each game takes a
+// few seconds, also under the sanitizers. The campaign's later maps:
+// scripts/cvc.
 INSTANTIATE_TEST_SUITE_P(TwoSides, ComputerWins,
                          ::testing::Values(Scenario{"Kitamisaki", "qpVmap/Kitamisaki.n5s", -1, false},
-                                           Scenario{"Heiya", "qpmap/Heiya.n5m", -1, false}),
+                                           Scenario{"Heiya", "qpmap/Heiya.n5m", -1, false},
+                                           Scenario{"Kokkyo", "qpVmap/Kokkyo.n5s", -1, false},
+                                           Scenario{"Kantan", "qpmap/Kantan.n5x", -1, true},
+                                           Scenario{"Kantan2", "qpmap/Kantan.n5y", 1, true},
+                                           Scenario{"Tairiku1", "qpVmap/Tairiku.n5c", 0, false}),
                          ScenarioName);
+INSTANTIATE_TEST_SUITE_P(DISABLED_LargeTwoSides, ComputerWins,
+                         ::testing::Values(Scenario{"Tairiku2", "qpVmap/Tairiku.n5c", 1, false},
+                                           Scenario{"Tairiku3", "qpVmap/Tairiku.n5c", 2, false}),
+                         ScenarioName);
+
+// The scenarios of more than two sides: with a person who only ends the
+// turns of side 0, the computer sides as shipped (invaders, defenders and
+// balanced ones) fight and take buildings.
+class ComputerFights : public ComputerGameTest, public ::testing::WithParamInterface<Scenario> {};
+
+TEST_P(ComputerFights, AgainstASideThatOnlyEndsItsTurns) {
+  const Scenario& sc = GetParam();
+  auto game = Load(sc);
+  ASSERT_TRUE(game);
+  game->GetSide(0)->controller = kControllerUser;
+  game->mapHeader.SetTurnLimit(std::min(game->mapHeader.TurnLimit(), kTurnCap));
+  SideFights fights;
+  std::string sides;
+  atEnd = [&](NRXCGame& g) {
+    fights = CountSideFights(g);
+    sides = SideFightText(g);
+    return std::string("sides as above");
+  };
+  const Outcome out = Play(*game);
+  ASSERT_FALSE(out.stuck) << "stuck at " << out.stuckAt;
+  ASSERT_TRUE(out.finished);
+  std::printf("computer fights? %-12s %s, %.1f s%s\n", sc.name, out.summary.c_str(), out.seconds, sides.c_str());
+  RecordProperty("outcome", out.summary);
+  int battles = 0, captures = 0;
+  for (int s = 1; s < kSideCount; ++s) {
+    if (game->GetSide(s)->controller == kControllerNone) continue;
+    battles += fights.battles[s];
+    captures += fights.captures[s];
+  }
+  EXPECT_GT(battles, 0) << "no computer side fought: " << out.summary << sides;
+  EXPECT_GT(captures, 0) << "no computer side took a building: " << out.summary << sides;
+}
+
+// The tutorials leave the person's capital held by his troops; the computer,
+// without production there, is to take the open and hostile buildings
+// around it and fight.
+INSTANTIATE_TEST_SUITE_P(DISABLED_Tutorials, ComputerFights,
+                         ::testing::Values(Scenario{"Tutorial1", "qpmap/Tutorial/Trial01.n5c", 0, false},
+                                           Scenario{"Tutorial2", "qpmap/Tutorial/Trial01.n5c", 1, false}),
+                         ScenarioName);
+INSTANTIATE_TEST_SUITE_P(DISABLED_ManySides, ComputerFights,
+                         ::testing::Values(Scenario{"Kaikyo", "qpmap/Kaikyo.n5m", -1, false},
+                                           Scenario{"Heigen", "qpVmap/Heigen.n5s", -1, false},
+                                           Scenario{"Nanyo", "qpVmap/Nanyo.n5s", -1, false}),
+                         ScenarioName);
+
+}  // namespace
+
+namespace {
+
+// A large map: the shipped benchmark map or one drawn by `generate` at this
+// size with this many sides.
+struct LargeMap {
+  const char* name;
+  const char* file;  // in the program folder, or null for a generated one
+  int size, sides;
+};
+
+void PrintTo(const LargeMap& m, std::ostream* os) { *os << m.name; }
+
+// On large maps the computer under "侵攻重視" against a person who only ends
+// his turns leaves home: within 20 turns it fights and takes buildings.
+// scripts/cvc plays these.
+class LargeMapAdvance : public ComputerGameTest, public ::testing::WithParamInterface<LargeMap> {};
+
+TEST_P(LargeMapAdvance, TheInvaderFightsAndTakesBuildingsWithin20Turns) {
+  const LargeMap& m = GetParam();
+  std::unique_ptr<NRXCGame> game;
+  if (m.file) {
+    game = Load(Scenario{m.name, m.file, -1, false});
+  } else {
+    const std::string desc = Temp("generated.map");
+    std::FILE* f = std::fopen(desc.c_str(), "w");
+    ASSERT_TRUE(f);
+    std::fprintf(f, "name generated\nsize %d %d\nturns 20\nincome 1\nrules 0 1 3 6 7 12 17 31\n"
+                 "generate seed=%d sides=%d troops=%d\n", m.size, m.size, m.size + m.sides, m.sides, 50 * m.sides);
+    std::fclose(f);
+    const std::vector<uint8_t> image =
+        CompileMapDescription(desc, ReadMapWeapons(std::string(WG_SOURCE_DIR) + "/data/weapons.csv"));
+    game = NewGame(false);
+    ASSERT_TRUE(game->LoadMapImage(image));
+    game->environment.writeHistory = 1;
+  }
+  ASSERT_TRUE(game);
+  constexpr int kComputer = 1;
+  game->GetSide(0)->controller = kControllerUser;
+  for (int s = 1; s < kSideCount; ++s)
+    if (game->GetSide(s)->controller != kControllerNone) game->GetSide(s)->controller = s == kComputer ? kControllerComputer : kControllerUser;
+  game->GetSide(kComputer)->thinkLevel = kPolicyInvasion;
+  game->mapHeader.SetTurnLimit(20);
+  SideFights fights;
+  std::string sides;
+  atEnd = [&](NRXCGame& g) {
+    fights = CountSideFights(g);
+    sides = SideFightText(g);
+    int col = -1, row = -1, away = 0, troops = 0;
+    g.GetCapitalPosition(kComputer, &col, &row);
+    for (int i = 0; i < g.GetTroopCount(kComputer); ++i) {
+      const NRXCTroop* t = g.GetTroop(kComputer, i);
+      if (!t->IsOnMap()) continue;
+      ++troops;
+      away += HexDistance({t->col, t->row}, {col, row}) > 10 ? 1 : 0;
+    }
+    return std::to_string(away) + " of " + std::to_string(troops) + " computer troops over 10 hexes from home";
+  };
+  const Outcome out = Play(*game);
+  ASSERT_FALSE(out.stuck) << "stuck at " << out.stuckAt;
+  ASSERT_TRUE(out.finished);
+  std::printf("computer fights? %-12s %s, %.1f s%s\n", m.name, out.summary.c_str(), out.seconds, sides.c_str());
+  EXPECT_GT(fights.battles[kComputer], 0) << out.summary;
+  EXPECT_GT(fights.captures[kComputer], 0) << out.summary;
+}
+
+std::string LargeMapName(const ::testing::TestParamInfo<LargeMap>& info) { return info.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(DISABLED_Large, LargeMapAdvance,
+                         ::testing::Values(LargeMap{"Bench128", "qpmap/Bench128.n5m", 128, 2},
+                                           LargeMap{"Generated64x2", nullptr, 64, 2},
+                                           LargeMap{"Generated96x3", nullptr, 96, 3},
+                                           LargeMap{"Generated128x4", nullptr, 128, 4}),
+                         LargeMapName);
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "game/state/loaded_game_fixture.h"
 #include "game/state/master/weapon.h"
 #include "game/state/game.h"
+#include "game/think/think_area_map.h"
 
 using namespace nrxc;
 
@@ -433,6 +434,31 @@ TEST_F(PhaseSteps, TheLastAttackersSideIsForgottenAsActionAndProductionBegin) {
   game_->Action().lastAttackSide = 1;
   thread_->PhaseProduct();
   EXPECT_EQ(game_->Action().lastAttackSide, 0xFF);
+}
+
+// The computer's area map is refreshed for the side of every production
+// phase under the production rule, the computer's and a person's alike, so
+// the planner reads the map as the action phase left it; a phase that does
+// not run leaves it alone.
+TEST_F(PhaseSteps, TheProductionPhaseRefreshesTheAreaMapForItsSide) {
+  struct Case {
+    int side;
+    bool production, inPlay;
+    int analysed;
+  } const cases[] = {{1, true, true, 1}, {1, false, true, 0}, {1, true, false, 0}};
+  NRXCGameProgress& p = game_->Progress();
+  NRXCThinkAreaMap* area = game_->GetAreaMap();
+  ASSERT_TRUE(area);
+  for (const Case& c : cases) {
+    area->Update(*game_, 0);
+    game_->SetRuleOption(kRuleProduction, c.production ? 1 : 0);
+    game_->GetSide(c.side)->controller = kControllerComputer;
+    game_->GetSide(c.side)->inPlay = c.inPlay ? 1 : 2;
+    p.currentSide = static_cast<uint16_t>(c.side);
+    p.phase = 6;
+    thread_->PhaseProduct();
+    EXPECT_EQ(area->Side(), c.analysed) << "production " << c.production << ", in play " << c.inPlay;
+  }
 }
 
 TEST_F(PhaseSteps, ANonPlayingSidePassesActionAndProductionWithoutWaiting) {

@@ -135,7 +135,7 @@ TEST_F(SetUpDialogs, NewGamePreviewsTheScenarioAndReturnsItsPath) {
   EXPECT_EQ(Run(dialog, {pick}), 1);
   EXPECT_FALSE(startBefore);
   EXPECT_EQ(label, "ﾌｧｲﾙ名：Kokkyo.n5s");
-  EXPECT_EQ(turns, "4");
+  EXPECT_EQ(turns, "12");
   EXPECT_EQ(size, "16x12");
   EXPECT_NE(info.find("国境をはさんだ小さな戦い"), std::string::npos) << info;
   EXPECT_EQ(fs::path(dialog.Path()), scenario);
@@ -313,7 +313,7 @@ TEST_F(SetUpDialogs, SummaryShowsTheMapAndItsSides) {
   EXPECT_EQ(dialog.ChangeRequested(), 1);
   EXPECT_EQ(name, "マップ名：国境の町");
   EXPECT_EQ(size, "サイズ：16x12");
-  EXPECT_EQ(turns, " ﾀｰﾝ制限：4");
+  EXPECT_EQ(turns, " ﾀｰﾝ制限：12");
   EXPECT_EQ(income, "建物収入：あり");
   EXPECT_EQ(dayNight, "昼のみ");
   EXPECT_FALSE(hasCycleLine);
@@ -391,12 +391,12 @@ TEST_P(SettingsChecks, RefuseOrKeep) {
 
 INSTANTIATE_TEST_SUITE_P(
     SetUp, SettingsChecks,
-    ::testing::Values(SettingsCheck{"ZeroTurns", "0", nullptr, "ターン制限には1～999までを指定してください。", 4},
-                      SettingsCheck{"NoTurns", "", nullptr, "ターン制限には1～999までを指定してください。", 4},
+    ::testing::Values(SettingsCheck{"ZeroTurns", "0", nullptr, "ターン制限には1～999までを指定してください。",12},
+                      SettingsCheck{"NoTurns", "", nullptr, "ターン制限には1～999までを指定してください。",12},
                       SettingsCheck{"CycleOfTheTurnLimit", "12", "12", nullptr, 12},
                       SettingsCheck{"CycleBeyondTheTurnLimit", "12", "13",
-                                    "昼夜ターン数に最大ターン数以上の値が設定されています。", 4},
-                      SettingsCheck{"ZeroCycle", "12", "0", "昼夜ターンは1～999までを設定してください。", 4},
+                                    "昼夜ターン数に最大ターン数以上の値が設定されています。",12},
+                      SettingsCheck{"ZeroCycle", "12", "0", "昼夜ターンは1～999までを設定してください。",12},
                       SettingsCheck{"ThreeDigitsAtMost", "1234", nullptr, nullptr, 123}),
     [](const ::testing::TestParamInfo<SettingsCheck>& info) { return std::string(info.param.name); });
 

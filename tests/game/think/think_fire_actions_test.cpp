@@ -2,6 +2,7 @@
 // fire at known mine fields, missile launches and jamming.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -20,6 +21,8 @@
 #include "game/think/think_jamming.h"
 #include "game/think/think_launch_missile.h"
 #include "game/think/think_order.h"
+#include "game/think/think_proc.h"
+#include "../rules/known_pool.h"
 
 using namespace nrxc;
 
@@ -435,6 +438,47 @@ TEST(FireActionsTest, IndirectFireShootsAtTheHex) {
 }
 
 // ---- Code 39: missile launch ----
+
+// A missile site chooses among the struck buildings its missile reaches, as
+// a launcher troop does, never the first open hex of the nearest ring.
+TEST(FireActionsTest, AMissileSiteAimsAtABuildingItCanStrikeNotTheNearestOpenHex) {
+  struct Case {
+    int targetCol;
+    bool hostile;
+    bool launched;
+  } const cases[] = {{6, true, true}, {4, true, true}, {6, false, false}};
+  for (const Case& c : cases) {
+    World w(kGunner);
+    w.q->SetRuleOption(kRuleBombing, 1);
+    w.q->environment.writeHistory = 1;
+    // Sites hold missiles of the ids from 4000 on.
+    constexpr int kSiteMissile = 4006;
+    NRXCWeapon& missile = w.q.AddWeapon(kSiteMissile, 60, 1, 1, 10);
+    World::Arm(missile, kWarheadArm, 1, 6);
+    missile.packs[0].fuel = 6;
+    NRXCBuilding& site = w.Building(1, 1, 4);
+    site.weaponRef = kSiteMissile + 1;
+    site.missiles = 2;
+    site.reload = 0;
+    w.Building(c.hostile ? 2 : 1, c.targetCol, 4);
+    w.q->RebuildOccupancy(true);
+    std::atomic<uint8_t> stop{0};
+    NRXCThinkProc proc(*w.q, 0, 1, &stop);
+    rtest::SetKnownDraws(*w.q, {0, 0});
+    EXPECT_EQ(proc.BuildingMissileStep(0), c.launched) << "target column " << c.targetCol;
+    int launches = 0;
+    for (uint32_t i = 0; i < w.q->History().Count(); ++i) {
+      const NRXCHistoryRecord* r = w.q->History().Get(i);
+      if (r->kind != kHistMissileLaunch) continue;
+      ++launches;
+      int col = -1, row = -1;
+      EXPECT_EQ(std::sscanf(r->name1, "%d,%d", &col, &row), 2);
+      EXPECT_EQ(col, c.targetCol);
+      EXPECT_EQ(row, 4);
+    }
+    EXPECT_EQ(launches, c.launched ? 1 : 0);
+  }
+}
 
 TEST(FireActionsTest, MissileLaunchTriesOnceInThreeAndAimsAtAHostileBuilding) {
   World w(kLauncher);

@@ -133,6 +133,40 @@ TEST_F(ThinkProductTest, TheWeightedRotationDealsPlacesByCategory) {
   EXPECT_EQ(p.candidates[1].size(), 4u);
 }
 
+// The land category's first place goes to a supply truck when land troops
+// need one, and on turn 1 with a single place to infantry: that place is
+// used up even when no such weapon can be produced.
+TEST_F(ThinkProductTest, AFailedSupplyOrInfantryPickStillUsesItsPlace) {
+  struct Case {
+    int turn, places;
+    bool truck, infantry;
+    int needLand;
+    size_t pass0, pass1;
+  } const cases[] = {
+      {2, 2, false, false, 1, 0, 1}, {2, 2, true, false, 1, 1, 1}, {2, 2, false, false, 0, 0, 2},
+      {1, 1, false, false, 0, 0, 0}, {1, 1, false, true, 0, 1, 0},
+  };
+  Weapon(2, 19, 3);  // tank
+  Weapon(4, 36, 3);  // supply truck
+  Weapon(3, 37, 3);  // infantry
+  for (const Case& c : cases) {
+    SCOPED_TRACE("turn " + std::to_string(c.turn) + ", truck " + std::to_string(c.truck) + ", infantry " +
+                 std::to_string(c.infantry) + ", need " + std::to_string(c.needLand));
+    q->Progress().turn = c.turn;
+    q->GetSideProductType(0)->SetWeapon(4, c.truck);
+    q->GetSideProductType(0)->SetWeapon(3, c.infantry);
+    NRXCThinkProduct p(*q, 0);
+    p.ListProducible();
+    p.landQuota = c.places;
+    p.siteCount = c.places;
+    p.siteLimit = c.places;
+    p.needLandSupply = c.needLand;
+    p.DistributeGeneralSites();
+    EXPECT_EQ(p.candidates[0].size(), c.pass0);
+    EXPECT_EQ(p.candidates[1].size(), c.pass1);
+  }
+}
+
 TEST_F(ThinkProductTest, RolePlacesBuyTanksAndInfantryInTheirPasses) {
   Weapon(2, 19, 3);
   Weapon(3, 37, 3);
