@@ -415,12 +415,7 @@ void NRXCMapInput::OnRightClick() {
     }
     case kInputDropFixed: {
       CloseCommandWindow();
-      g.routeCells.clear();
-      const NRXCTroop* t = g.GetTroop(ActingSide(), ActingTroop());
-      if (t) {
-        g.ClearHexFlagAll(kHexShowRoute | kHexShowHead);
-        g.SetHexFlag(t->col, t->row, kHexShowHead);
-      }
+      g.CancelDropHex();
       targetCol = savedTargetCol;
       targetRow = savedTargetRow;
       dropHexFixed = false;

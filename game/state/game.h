@@ -963,7 +963,8 @@ class NRXCGame : public ktCDataObject {
   int GetRouteCostTo(int col, int row) const;
   void EditRouteAddWaypoint(int col, int row);
   void AddWayPoint(int col, int row);
-  void ClearRoute();
+  // Takes back the airborne drop hex, the last way point, and its marks.
+  void CancelDropHex();
   void RemoveLastWayPoint(int* col, int* row);
   void AppendPathTo(std::vector<NRXCHexPoint>* cells, int col, int row) const;
   void StoreAutoMoveOrder(int targetIsTroop, int a, int b);

@@ -149,16 +149,43 @@ TEST_F(RoutesTest, StoredOrders) {
   EXPECT_EQ(q->GetTroop(0, 3)->autoMoveTargetRow, 7);
 }
 
-TEST_F(RoutesTest, ClearRouteAndAddWayPoint) {
+TEST_F(RoutesTest, CancelDropHexWithoutLegs) {
   Select();
-  q->EditRouteAddWaypoint(3, 4);
-  q->SetHexFlag(2, 4, kHexShowRoute);
-  q->ClearRoute();
+  q->PreviewRoute(2, 4, 1);
+  q->AddWayPoint(2, 4);
+  q->CancelDropHex();
   EXPECT_TRUE(q->routeCells.empty());
   EXPECT_EQ(q->HexFlags(2, 4) & (kHexShowRoute | kHexShowHead), 0);
   EXPECT_TRUE(q->HexFlags(1, 4) & kHexShowHead);
+  EXPECT_FALSE(q->HexFlags(1, 4) & kHexShowRoute);
   EXPECT_TRUE(q->HexFlags(1, 4) & kHexShowBand);
-  q->ClearRoute();  // an empty route is nothing to clear
+  q->CancelDropHex();  // an empty route is nothing to take back
+  EXPECT_TRUE(q->routeCells.empty());
+}
+
+TEST_F(RoutesTest, CancelDropHexKeepsTheEarlierLegs) {
+  Select();
+  q->EditRouteAddWaypoint(3, 4);
+  q->EditRouteAddWaypoint(5, 4);
+  const std::vector<NRXCHexPoint> legs = q->routeCells;
+  q->PreviewRoute(5, 5, 1);
+  q->AddWayPoint(5, 5);
+  q->CancelDropHex();
+  EXPECT_EQ(q->routeCells, legs);
+  EXPECT_EQ(q->routeLegs.size(), 2u);
+  EXPECT_EQ(q->HexFlags(5, 5) & (kHexShowRoute | kHexShowHead), 0);
+  EXPECT_TRUE(q->HexFlags(5, 4) & kHexShowHead);
+  EXPECT_TRUE(q->HexFlags(4, 4) & kHexShowRoute);
+  // Taking the last leg back afterwards still finds its cells.
+  int col = -1, row = -1;
+  q->RemoveLastWayPoint(&col, &row);
+  EXPECT_EQ(col, 3);
+  EXPECT_EQ(q->routeCells, (std::vector<NRXCHexPoint>{{2, 4}, {3, 4}}));
+}
+
+TEST_F(RoutesTest, AddWayPointAndPaths) {
+  Select();
+  q->EditRouteAddWaypoint(3, 4);
   q->AddWayPoint(6, 6);
   EXPECT_EQ(q->routeCells.back(), (NRXCHexPoint{6, 6}));
   EXPECT_EQ(q->HexFlags(2, 4) & kHexShowRange, 0);
