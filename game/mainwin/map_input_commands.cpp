@@ -117,16 +117,9 @@ void NRXCMapInput::OnUnitCommand(int code) {
       std::vector<int> slots, kept;
       CollectUsableArmamentSlots(g, &slots, side, troop, moved ? 0x80 : 0, 0);
       for (int s : slots) {
-        NRXCAttackRangeVisitor visitor(g, side, troop, targetCol, targetRow, moved, s);
+        NRXCDestroyRangeVisitor visitor(g, side, troop, s, targetCol, targetRow, moved);
         visitor.RunForSlot();
-        bool any = false;
-        for (int r = 0; r < g.MapHeight() && !any; ++r)
-          for (int c = 0; c < g.MapWidth() && !any; ++c) {
-            const int d = HexDistance(NRXCHexPoint{targetCol, targetRow}, NRXCHexPoint{c, r});
-            any = d >= 1 && d <= t->GetBestRange(g, 4, moved, 0, 0) &&
-                  NRXCTroopCommand(g, side, troop).IsDestroyTarget(c, r);
-          }
-        if (any) kept.push_back(s);
+        if (visitor.Count() > 0) kept.push_back(s);
       }
       if (kept.size() >= 2) {
         OpenWeaponMenu(1, kept, kPopupDestroyMenu);
@@ -510,14 +503,10 @@ void NRXCMapInput::BeginDestroy(int slot) {
   chosenWeaponWord = slot;
   const int moved = Moved() ? 1 : 0;
   std::vector<NRXCHexPoint> candidates;
-  NRXCTroopCommand command(g, side, troop);
   if (slot >= 0) {
-    const int range = t->GetBestRange(g, 4, moved, 0, 0);
-    for (int r = 0; r < g.MapHeight(); ++r)
-      for (int c = 0; c < g.MapWidth(); ++c) {
-        const int d = HexDistance(NRXCHexPoint{targetCol, targetRow}, NRXCHexPoint{c, r});
-        if (d >= 1 && d <= range && command.IsDestroyTarget(c, r)) candidates.push_back({c, r});
-      }
+    NRXCDestroyRangeVisitor visitor(g, side, troop, slot, targetCol, targetRow, moved);
+    visitor.RunForSlot();
+    for (const NRXCHexVisitResult& r : visitor.Results()) candidates.push_back({r.col, r.row});
   }
   if (w->attributes & 0x11) {
     std::vector<NRXCHexPoint> near;
@@ -543,8 +532,12 @@ void NRXCMapInput::ChooseSelfDestructWeapon(int table, int index) {
   std::vector<int> slots, usable;
   t->CollectSlotsKind12(g, &slots);
   const NRXCWeapon* w = g.WeaponById(t->weaponId);
+  // Only weapons that can hurt the target's class are offered.
+  const NRXCWeapon* tw = g.WeaponById(target->weaponId);
+  const int targetClass = tw ? tw->TargetClass() : -1;
   for (int s : slots)
-    if (w && g.ArmamentById(w->slots[s].armamentId)) usable.push_back(s);
+    if (w && g.ArmamentById(w->slots[s].armamentId) && targetClass >= 0 && w->SlotAttackValue(g, s, targetClass) > 0)
+      usable.push_back(s);
   if (usable.size() == 1) {
     ExecuteCommand(kCommandSelfDestruct, static_cast<int32_t>(MakeItem(table, index)), usable[0]);
   } else if (usable.size() > 1) {
@@ -573,14 +566,9 @@ void NRXCMapInput::RunArmsExchange(int code, int value) {
   map_input_view::EnableTroopList(g, 1);
   const NRXCTroop* t = g.GetTroop(side, troop);
   if (ok && g.gameRunning && t && pack != t->pack) {
-    // Filling the new pack's slots is what the exchange costs at a building.
-    int64_t price = 0;
-    if (g.RuleOption(kRuleSupplyCosts)) {
-      NRXCTroop changed = *t;
-      changed.SelectPack(g, pack);
-      for (int s = 0; s < 5; ++s) price += changed.SlotSupplyPrice(g, s);
-    }
-    if (code < 8 || g.GetSide(SideOfTable(side))->funds >= price) {
+    // The same price the rules charge, so a refusal comes before the walk.
+    const int64_t price = g.PackChangePrice(side, troop, pack);
+    if (code < 8 || int64_t{g.GetSide(SideOfTable(side))->funds} >= price) {
       ExecuteCommand(kCommandExchangeArms, pack, static_cast<int32_t>(MakeItem(code, value)));
       return;
     }

@@ -43,6 +43,14 @@ class NRXCAttackRangeVisitor : public NRXCAttackTargetVisitor {
   int slot;
 };
 
+// Structures one armament slot may destroy from the centre: the slot's range
+// and adjacency, the destroy command's hex test.
+class NRXCDestroyRangeVisitor : public NRXCAttackRangeVisitor {
+ public:
+  NRXCDestroyRangeVisitor(NRXCGame& game, int side, int troop, int slot, int col, int row, int moved);
+  void Visit(int col, int row) override;
+};
+
 // The first target in range ends the walk.
 class NRXCFirstRangeTargetVisitor : public NRXCAttackTargetVisitor {
  public:

@@ -258,6 +258,30 @@ TEST_F(SelectionPopupTest, ACarrierAndItsCargoOpenThePopupAndARowPicks) {
   EXPECT_EQ(game_->mapInputFlag, 1);
 }
 
+TEST_F(SelectionPopupTest, APillboxRecordRowShowsItsNameAndDurability) {
+  Load();
+  NRXCHexRecord pillbox;
+  pillbox.col = 6;
+  pillbox.row = 6;
+  pillbox.durability = 12;
+  game_->Kind7Hexes().push_back(pillbox);
+  const int record = static_cast<int>(game_->Kind7Hexes().size()) - 1;
+  const std::vector<uint32_t> items{MakeItem(kItemKind7, record)};
+  int dark = 0;
+  NRXCSelectPopup::onShown = [&](NRXCSelectPopup* popup) {
+    plat::testing::PumpMessages();
+    const plat::Surface pixels = plat::testing::WindowPixels(popup->handle);
+    // The name and the number boxes of the one row.
+    for (int y = 2; y < 18 && y < pixels.height; ++y)
+      for (int x = 18; x < 258 && x < pixels.width; ++x) dark += (pixels.Row(y)[x] & 0xFFFFFF) < 0x808080;
+    SavePicture("selection_popup_pillbox");
+    plat::testing::Click(700, 500, 1);
+  };
+  NRXCSelectPopup popup(map_, kPopupAttackTarget, 100, 100, &items, nullptr);
+  popup.Run();
+  EXPECT_GT(dark, 20);
+}
+
 TEST_F(SelectionPopupTest, ARightClickAnywhereClosesWithoutAChoice) {
   Load();
   bool shown = false;
