@@ -52,6 +52,13 @@ TEST_F(MainWindowFixture, SenkaInfoShowsTheViewSidesFigures) {
   EXPECT_EQ(client.right, 216);
   EXPECT_EQ(client.bottom, 376);
   PumpFor(30);
+  // The background is our own "senka.bmp": the first group's band is dark
+  // where the window's own grey would be.
+  POINT band{10, 12};
+  ClientToScreen(window->GetHandle(), &band);
+  const plat::Surface desktop = plat::testing::DesktopPixels();
+  ASSERT_TRUE(desktop.Contains(band.x, band.y));
+  EXPECT_LT(desktop.Row(band.y)[band.x] & 0xFF, 0x60u);
   EXPECT_TRUE(plat::testing::SaveWindowPng(window->GetHandle(),
                                            (std::filesystem::path(WG_BINARY_DIR) / "wg_tl_senka.png").string()));
 }
