@@ -12,6 +12,7 @@
 #include "game/state/game_progress.h"
 #include "game/state/master/product_type.h"
 #include "game/state/sides/side.h"
+#include "game/windows/picture_window_support.h"
 #include "game/windows/weapon_capability_pages.h"
 
 namespace {
@@ -319,7 +320,7 @@ int NRXCCountryInfoWindow::OnMessage(ktCMessage* msg) {
       ChooseAnthem(GET_X_LPARAM(msg->lParam), GET_Y_LPARAM(msg->lParam));
       return 1;
     case WM_MOVING:
-      info_page::ClampToWorkArea(reinterpret_cast<RECT*>(msg->lParam));
+      ClampRectToWorkArea(reinterpret_cast<RECT*>(msg->lParam));
       msg->result = 1;
       return 1;
     case kMsgRedraw: Redraw(); return 1;

@@ -12,6 +12,7 @@
 #include "game/state/master/my_troop.h"
 #include "game/state/master/weapon.h"
 #include "game/state/troops/troop.h"
+#include "game/windows/picture_window_support.h"
 #include "game/windows/weapon_capability_pages.h"
 
 namespace {
@@ -474,7 +475,7 @@ int NRXCTroopInfoWindow::OnMessage(ktCMessage* msg) {
       End();
       return 1;
     case WM_MOVING:
-      info_page::ClampToWorkArea(reinterpret_cast<RECT*>(msg->lParam));
+      ClampRectToWorkArea(reinterpret_cast<RECT*>(msg->lParam));
       msg->result = 1;
       return 1;
     default:
