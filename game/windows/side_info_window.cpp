@@ -127,7 +127,9 @@ void DrawSideTableColumns(HDC dc, const NRXCGame& game, HBITMAP clean, bool hide
     const COLORREF color = grey ? kGreyText : kPageWhite;
     auto cell = [&](int y, const std::string& text) {
       Wipe(dc, clean, RECT{x, l + y, x + 122, l + y + 14});
-      Centred(dc, x, l + y, 122, text, color);
+      // The left-aligned maximum's padding would push the centred figures
+      // against the column's left edge.
+      Centred(dc, x, l + y, 122, text.substr(0, text.find_last_not_of(' ') + 1), color);
     };
     cell(70, state);
     Wipe(dc, clean, RECT{x, l + 27, x + 122, l + 63});
