@@ -16,6 +16,7 @@
 #include "game/rules/hit_evaluation.h"
 #include "game/rules/route_execution.h"
 #include "game/rules/rules_constants.h"
+#include "game/rules/area_visitors.h"
 #include "game/rules/target_visitors.h"
 #include "game/rules/troop_command.h"
 #include "game/rules/troop_command_bridge.h"
@@ -97,11 +98,8 @@ void NRXCMapInput::OnUnitCommand(int code) {
         BeginFire(slots[0]);
         return;
       }
-      int turns = 0;
-      for (int s = 0; s < 5; ++s)
-        if (t->slotReload[s] > 0 && (turns == 0 || t->slotReload[s] < turns)) turns = t->slotReload[s];
       char text[128];
-      std::snprintf(text, sizeof text, "射撃可能まで、後 %d ターン必要です。", turns);
+      std::snprintf(text, sizeof text, "射撃可能まで、後 %d ターン必要です。", t->TurnsUntilFireReady());
       Ask(text, "報告", MB_OK);
       OnRightClick();
       return;
@@ -132,16 +130,11 @@ void NRXCMapInput::OnUnitCommand(int code) {
       const int slot = t->FindSlotKind10(g);
       if (slot < 0) return;
       const NRXCWeapon* w = g.WeaponById(t->weaponId);
-      const NRXCArmament* arm = w ? g.ArmamentById(w->slots[slot].armamentId) : nullptr;
-      const int range = arm ? arm->range : 0;
-      std::vector<NRXCHexPoint> area;
-      for (int r = 0; r < g.MapHeight(); ++r)
-        for (int c = 0; c < g.MapWidth(); ++c)
-          if (HexDistance(NRXCHexPoint{targetCol, targetRow}, NRXCHexPoint{c, r}) <= range) area.push_back({c, r});
-      MarkHexes(area, kHexChoice);
+      const int range = w ? w->SlotRange(g, slot) : 0;
+      NRXCMarkRangeVisitor(g, true, kHexChoice).Run(targetCol, targetRow, range);
       Redraw();
       const int answer = Ask("妨害を行いますか？", "確認", MB_YESNO);
-      g.ClearHexFlagAll(kHexChoice);
+      NRXCMarkRangeVisitor(g, false, kHexChoice).Run(targetCol, targetRow, range);
       Redraw();
       if (answer == IDYES)
         ExecuteCommand(kCommandJam, 0, 0);
@@ -166,7 +159,7 @@ void NRXCMapInput::OnUnitCommand(int code) {
     }
     case kCommandMerge:
       inputState = kInputMerge;
-      g.CollectMergePartners(&hexes, side, troop, targetCol, targetRow);
+      g.CollectMergeHexes(&hexes, side, troop, targetCol, targetRow);
       MarkHexes(hexes, kHexSupportTarget);
       break;
     case kCommandSplit:
@@ -176,7 +169,7 @@ void NRXCMapInput::OnUnitCommand(int code) {
       break;
     case kCommandLoad: {
       std::vector<uint32_t> carriers;
-      g.CollectCarriersAt(&carriers, side, troop, targetCol, targetRow);
+      g.CollectLoadCandidates(&carriers, side, troop, targetCol, targetRow);
       if (carriers.size() == 1) {
         ExecuteCommand(kCommandLoad, TroopRefTable(carriers[0]), static_cast<int>(carriers[0] >> 16));
         return;
@@ -222,11 +215,11 @@ void NRXCMapInput::OnUnitCommand(int code) {
     case kCommandBridge: BeginBridge(); return;
     case kCommandSupply: {
       const bool inside = (t->flags & (kTroopCarried | kTroopInBuilding)) != 0;
-      if (!inside && !g.CanBuildingSupplyAt(side, troop, targetCol, targetRow)) {
+      if (!inside && !g.IsSupplyBuildingHex(side, troop, targetCol, targetRow)) {
         for (int d = 0; d < 6; ++d) {
           NRXCHexPoint n;
           g.HexNeighbor(&n, targetCol, targetRow, d);
-          if (n.col >= 0 && g.HasSupplierAt(side, troop, n.col, n.row, targetCol, targetRow)) hexes.push_back(n);
+          if (n.col >= 0 && g.CanSupplyFrom(side, troop, n.col, n.row, targetCol, targetRow)) hexes.push_back(n);
         }
         if (hexes.size() >= 2) {
           inputState = kInputSupply;
@@ -382,7 +375,7 @@ void NRXCMapInput::ConfirmAttack(int code, int value) {
     pair.SetDefenderHex(value & 0xFF, (value >> 8) & 0xFF);
   else
     pair.SetDefender(code, value);
-  pair.ChooseArmaments();
+  pair.Prepare();
   pair.Forecast();
   const int confirmed = windows.attackArms ? windows.attackArms(map_, pair, moved)
                                             : NRXCSelAttackArmsWindow::Run(map_, pair, moved, 0);
@@ -738,7 +731,7 @@ void NRXCMapInput::ExecuteRoute(int code, int32_t a, int32_t b, bool) {
   } else {
     route = g.routeCells;
     const NRXCHexPoint last = route.empty() ? NRXCHexPoint{t->col, t->row} : route.back();
-    if (!(last.col == endCol && last.row == endRow)) g.AppendPathTo(&route, endCol, endRow);
+    if (!(last.col == endCol && last.row == endRow)) g.CollectRouteTo(&route, endCol, endRow);
   }
   if (!route.empty()) {
     g.ClearHexFlag(route.back().col, route.back().row, kHexShowHead);

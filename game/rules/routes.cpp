@@ -148,13 +148,13 @@ void NRXCGame::RemoveLastWayPoint(int* col, int* row) {
   MarkMoveRange(spent);
 }
 
-void NRXCGame::AppendPathTo(std::vector<NRXCHexPoint>* cells, int col, int row) const {
+void NRXCGame::CollectRouteTo(std::vector<NRXCHexPoint>* cells, int col, int row) const {
   if (!selectedRange) return;
   std::vector<NRXCHexPoint> path;
   if (selectedRange->BuildPath(col, row, &path, -1)) cells->insert(cells->end(), path.begin(), path.end());
 }
 
-void NRXCGame::StoreAutoMoveOrder(int targetIsTroop, int a, int b) {
+void NRXCGame::ApplyAutoMoveOrder(int targetIsTroop, int a, int b) {
   if (!IsTroopTable(Action().actingSide) || selectedGroup.empty()) return;
   const int leader = selectedGroup.front();
   if (leader < 0 || leader >= kTroopSlots) return;

@@ -83,10 +83,10 @@ void NRXCFirstRangeTargetVisitor::Visit(int col, int row) {
 
 // ---- Ground points ----
 
-NRXCPointTargetVisitor::NRXCPointTargetVisitor(NRXCGame& game, int side_, int testValue_, bool markMode_)
+NRXCGroundTargetVisitor::NRXCGroundTargetVisitor(NRXCGame& game, int side_, int testValue_, bool markMode_)
     : NRXCHexVisitor(game), side(side_), testValue(testValue_), markMode(markMode_) {}
 
-void NRXCPointTargetVisitor::Visit(int col, int row) {
+void NRXCGroundTargetVisitor::Visit(int col, int row) {
   if (!game_.CanPlaceOnHex(side, col, row, 1, testValue)) return;
   if (markMode) {
     game_.SetHexFlag(col, row, kHexShowTarget);

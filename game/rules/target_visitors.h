@@ -60,9 +60,9 @@ class NRXCFirstRangeTargetVisitor : public NRXCAttackTargetVisitor {
 
 // Ground points a troop may fire at (indirect fire at a hex): mark mode sets
 // display flag 4, else the first one is found and ends the walk.
-class NRXCPointTargetVisitor : public NRXCHexVisitor {
+class NRXCGroundTargetVisitor : public NRXCHexVisitor {
  public:
-  NRXCPointTargetVisitor(NRXCGame& game, int side, int testValue, bool markMode);
+  NRXCGroundTargetVisitor(NRXCGame& game, int side, int testValue, bool markMode);
   void Visit(int col, int row) override;
 
   int side;

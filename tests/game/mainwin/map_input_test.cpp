@@ -125,8 +125,8 @@ TEST_F(MapInputTest, SelectMoveWithWayPointAndAttack) {
   EXPECT_EQ(In().inputState, kInputRoute);
   EXPECT_EQ(game_->Action().actingSide, 0);
   EXPECT_EQ(game_->Action().actingTroop, 2);
-  ASSERT_TRUE(game_->HasDisplayFlags0B(7, 11));
-  EXPECT_FALSE(game_->HasDisplayFlags0B(20, 11));
+  ASSERT_TRUE(game_->IsHexReachableMarked(7, 11));
+  EXPECT_FALSE(game_->IsHexReachableMarked(20, 11));
   ClickHex(6, 11);
   EXPECT_EQ(game_->routeLegs.size(), 1u);
   ClickHex(8, 11);
@@ -172,7 +172,7 @@ TEST_F(MapInputTest, CaptureABuildingAfterTheQuestion) {
   map_->CentreOn(26, 18, false);
   ClickHex(26, 18);
   ASSERT_TRUE(In().actorSelected);
-  ASSERT_TRUE(game_->HasDisplayFlags0B(27, 18));
+  ASSERT_TRUE(game_->IsHexReachableMarked(27, 18));
   ClickHex(27, 18);
   ClickHex(27, 18);
   ASSERT_EQ(In().inputState, kInputRouteEnd);
@@ -366,7 +366,7 @@ TEST_P(RightClickTable, StepsBackOneStage) {
   EXPECT_FALSE(In().commandWindow);
   if (row.selectedAfter) {
     EXPECT_EQ(In().targetCol, row.legsAfter ? game_->routeLegs.back().col : 5);
-    EXPECT_FALSE(game_->HasDisplayFlags1C04(9, 11));
+    EXPECT_FALSE(game_->IsHexTargetMarked(9, 11));
   } else {
     EXPECT_FALSE(game_->selectedRange);
   }
@@ -401,7 +401,7 @@ TEST_F(MapInputTest, BorderQuestionIsAskedOncePerPickedTroop) {
   MoveTroop(0, 2, 14, 11);
   map_->CentreOn(14, 11, false);
   ClickHex(14, 11);
-  ASSERT_TRUE(game_->HasDisplayFlags0B(16, 11));
+  ASSERT_TRUE(game_->IsHexReachableMarked(16, 11));
   plat::testing::PushMessageBoxAnswer(IDNO);
   ClickHex(16, 11);
   auto calls = plat::testing::MessageBoxCalls();
@@ -754,7 +754,7 @@ TEST_P(DeployClickTable, PlacesWhereTheTroopMayStand) {
   std::vector<std::pair<int, int>> area;
   for (int r = 2; r < game_->MapHeight() && area.size() < 2; ++r)
     for (int col = 2; col < game_->MapWidth() && area.size() < 2; ++col)
-      if (map_->IsHexInView(col, r) && !game_->BuildingAt(col, r) && game_->CanDeployCarriedTroop(p, col, r) &&
+      if (map_->IsHexInView(col, r) && !game_->BuildingAt(col, r) && game_->CanDeployCarryOverAt(p, col, r) &&
           !game_->IsHexLayerOccupied(col, r, kLayerGround) && (area.empty() || area[0].second != r))
         area.emplace_back(col, r);
   ASSERT_EQ(area.size(), 2u);

@@ -90,7 +90,7 @@ TEST_F(TargetVisitorsTest, PointTargetsFromTwoHexesOut) {
   q->SetRuleOption(kRuleIndirectHexTarget, 0);
   EXPECT_FALSE(q->CanAttack(0, 0, 2, 2, 0));
   q->ResetMapCellBits();
-  NRXCPointTargetVisitor mark(*q, 0, 0, true);
+  NRXCGroundTargetVisitor mark(*q, 0, 0, true);
   mark.minRadius = 2;
   mark.Run(2, 2, 2);
   EXPECT_EQ(q->HexFlags(4, 2), kHexShowTarget);
