@@ -17,12 +17,12 @@ NRXCMyTroopWindow::NRXCMyTroopWindow(ktCWindow* parentWindow) : NRXCFormDialog(k
     if (!entry.IsUsed()) continue;
     ++used;
     if (static_cast<int>(lines.size()) + 1 >= kMaxLines) continue;
-    // The name field (34 bytes at 8) is read no further than its size.
-    const char* name = reinterpret_cast<const char*>(entry.bytes + 8);
+    // The name field is read no further than its size.
+    const char* name = entry.NameField();
     const NRXCWeapon* weapon = game->WeaponById(entry.WeaponId());
     char line[128];
     const char* weaponName = weapon ? weapon->name : "";
-    std::snprintf(line, sizeof line, "%2d  %.*s  %.*s  %d", i + 1, static_cast<int>(strnlen(name, 34)), name,
+    std::snprintf(line, sizeof line, "%2d  %.*s  %.*s  %d", i + 1, static_cast<int>(strnlen(name, NRXCMyTroop::kNameSize)), name,
                   static_cast<int>(strnlen(weaponName, sizeof weapon->name)), weaponName, entry.CountUnits());
     lines.push_back(line);
   }

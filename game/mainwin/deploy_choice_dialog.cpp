@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "game/windows/picture_window_support.h"
+
 NRXCDeployChoiceDialog::NRXCDeployChoiceDialog(ktCWindow* ownerWindow, int isModeless)
     : NRXCDialog(kTemplate, ownerWindow, isModeless), owner(ownerWindow) {}
 
@@ -23,19 +25,10 @@ int NRXCDeployChoiceDialog::OnInitDialog() {
 int NRXCDeployChoiceDialog::OnMessage(ktCMessage* msg) {
   switch (msg->message) {
     case WM_CLOSE: return 1;
-    case WM_MOVING: {
-      auto* r = reinterpret_cast<RECT*>(msg->lParam);
-      RECT work{0, 0, 0, 0};
-      if (r && SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0)) {
-        const int w = r->right - r->left, h = r->bottom - r->top;
-        r->left = std::clamp<int>(r->left, work.left, std::max<int>(work.left, work.right - w));
-        r->top = std::clamp<int>(r->top, work.top, std::max<int>(work.top, work.bottom - h));
-        r->right = r->left + w;
-        r->bottom = r->top + h;
-      }
+    case WM_MOVING:
+      ClampRectToWorkArea(reinterpret_cast<RECT*>(msg->lParam));
       msg->result = TRUE;
       return 1;
-    }
     default: return 0;
   }
 }

@@ -272,10 +272,10 @@ bool NRXCMapInput::RunPopup(int purpose, const std::vector<uint32_t>& main, cons
 
 void NRXCMapInput::ClickInState(int col, int row) {
   NRXCGame& g = Game();
-  const bool marked = g.HasDisplayFlags1C04(col, row);
+  const bool marked = g.IsHexTargetMarked(col, row);
   switch (inputState) {
     case kInputRoute:
-      if (g.HasDisplayFlags0B(col, row) || (g.HexFlags(col, row) & (kHexShowHead | kHexShowSelected))) RouteStep(col, row);
+      if (g.IsHexReachableMarked(col, row) || (g.HexFlags(col, row) & (kHexShowHead | kHexShowSelected))) RouteStep(col, row);
       return;
     case kInputRouteEnd:
       if (col == targetCol && row == targetRow && g.CanEndAction(ActingSide(), ActingTroop(), col, row))
@@ -344,7 +344,7 @@ void NRXCMapInput::RouteStep(int col, int row) {
   NRXCHexPoint from{t->col, t->row};
   if (HasWayPoints()) from = {g.routeLegs.back().col, g.routeLegs.back().row};
   std::vector<NRXCHexPoint> path;
-  g.AppendPathTo(&path, col, row);
+  g.CollectRouteTo(&path, col, row);
   NRXCHexPoint prev = from;
   const int side = ActingSide() >= kMissileTableBase ? ActingSide() - kMissileTableBase : ActingSide();
   uint16_t asked = confirmedBorders;
@@ -390,7 +390,7 @@ void NRXCMapInput::RouteStep(int col, int row) {
     Ask("オート移動では移動経由地点は８地点までしか設定できません。", "注意", MB_OK);
     return;
   }
-  g.PreviewRoute(col, row, 0);
+  g.MarkRouteTo(col, row, 0);
   g.EditRouteAddWaypoint(col, row);
   targetCol = col;
   targetRow = row;
@@ -415,12 +415,7 @@ void NRXCMapInput::OnRightClick() {
     }
     case kInputDropFixed: {
       CloseCommandWindow();
-      g.routeCells.clear();
-      const NRXCTroop* t = g.GetTroop(ActingSide(), ActingTroop());
-      if (t) {
-        g.ClearHexFlagAll(kHexShowRoute | kHexShowHead);
-        g.SetHexFlag(t->col, t->row, kHexShowHead);
-      }
+      g.CancelDropHex();
       targetCol = savedTargetCol;
       targetRow = savedTargetRow;
       dropHexFixed = false;
@@ -487,7 +482,7 @@ void NRXCMapInput::FixDropHex(int col, int row) {
   dropHexFixed = true;
   ShowActorInfo();
   g.ClearHexFlagAll(kMarks);
-  g.PreviewRoute(col, row, 1);
+  g.MarkRouteTo(col, row, 1);
   g.AddWayPoint(col, row);
   OpenCommandWindow(col, row, true, true);
   targetCol = col;
@@ -540,7 +535,7 @@ void NRXCMapInput::ChooseAutoMoveTarget(int col, int row) {
   std::vector<uint32_t> candidates;
   const int mover = g.Progress().currentSide;
   for (const NRXCHexTroopRef& r : list) {
-    if (r.table < 0 || r.table > 8 || g.IsActingOrSelected(r.table, r.index)) continue;
+    if (r.table < 0 || r.table > 8 || g.IsActingOrSelectedTroop(r.table, r.index)) continue;
     if (g.IsAllied(r.side, mover) || g.IsTroopSeenBy(mover, r.table, r.index))
       candidates.push_back(MakeItem(r.table, r.index));
   }
@@ -663,7 +658,7 @@ void NRXCMapInput::ApplyAutoMove(int flag, int col, int row) {
     a = g.routeLegs.back().col;
     b = g.routeLegs.back().row;
   }
-  g.StoreAutoMoveOrder(flag == 1 ? 1 : 0, a, b);
+  g.ApplyAutoMoveOrder(flag == 1 ? 1 : 0, a, b);
   CloseCommandWindow();
   g.EndTroopAction(0);
   actorSelected = false;

@@ -16,6 +16,7 @@
 #include "game/rules/hit_evaluation.h"
 #include "game/rules/route_execution.h"
 #include "game/rules/rules_constants.h"
+#include "game/rules/area_visitors.h"
 #include "game/rules/target_visitors.h"
 #include "game/rules/troop_command.h"
 #include "game/rules/troop_command_bridge.h"
@@ -97,11 +98,8 @@ void NRXCMapInput::OnUnitCommand(int code) {
         BeginFire(slots[0]);
         return;
       }
-      int turns = 0;
-      for (int s = 0; s < 5; ++s)
-        if (t->slotReload[s] > 0 && (turns == 0 || t->slotReload[s] < turns)) turns = t->slotReload[s];
       char text[128];
-      std::snprintf(text, sizeof text, "射撃可能まで、後 %d ターン必要です。", turns);
+      std::snprintf(text, sizeof text, "射撃可能まで、後 %d ターン必要です。", t->TurnsUntilFireReady());
       Ask(text, "報告", MB_OK);
       OnRightClick();
       return;
@@ -117,16 +115,9 @@ void NRXCMapInput::OnUnitCommand(int code) {
       std::vector<int> slots, kept;
       CollectUsableArmamentSlots(g, &slots, side, troop, moved ? 0x80 : 0, 0);
       for (int s : slots) {
-        NRXCAttackRangeVisitor visitor(g, side, troop, targetCol, targetRow, moved, s);
+        NRXCDestroyRangeVisitor visitor(g, side, troop, s, targetCol, targetRow, moved);
         visitor.RunForSlot();
-        bool any = false;
-        for (int r = 0; r < g.MapHeight() && !any; ++r)
-          for (int c = 0; c < g.MapWidth() && !any; ++c) {
-            const int d = HexDistance(NRXCHexPoint{targetCol, targetRow}, NRXCHexPoint{c, r});
-            any = d >= 1 && d <= t->GetBestRange(g, 4, moved, 0, 0) &&
-                  NRXCTroopCommand(g, side, troop).IsDestroyTarget(c, r);
-          }
-        if (any) kept.push_back(s);
+        if (visitor.Count() > 0) kept.push_back(s);
       }
       if (kept.size() >= 2) {
         OpenWeaponMenu(1, kept, kPopupDestroyMenu);
@@ -139,16 +130,11 @@ void NRXCMapInput::OnUnitCommand(int code) {
       const int slot = t->FindSlotKind10(g);
       if (slot < 0) return;
       const NRXCWeapon* w = g.WeaponById(t->weaponId);
-      const NRXCArmament* arm = w ? g.ArmamentById(w->slots[slot].armamentId) : nullptr;
-      const int range = arm ? arm->range : 0;
-      std::vector<NRXCHexPoint> area;
-      for (int r = 0; r < g.MapHeight(); ++r)
-        for (int c = 0; c < g.MapWidth(); ++c)
-          if (HexDistance(NRXCHexPoint{targetCol, targetRow}, NRXCHexPoint{c, r}) <= range) area.push_back({c, r});
-      MarkHexes(area, kHexChoice);
+      const int range = w ? w->SlotRange(g, slot) : 0;
+      NRXCMarkRangeVisitor(g, true, kHexChoice).Run(targetCol, targetRow, range);
       Redraw();
       const int answer = Ask("妨害を行いますか？", "確認", MB_YESNO);
-      g.ClearHexFlagAll(kHexChoice);
+      NRXCMarkRangeVisitor(g, false, kHexChoice).Run(targetCol, targetRow, range);
       Redraw();
       if (answer == IDYES)
         ExecuteCommand(kCommandJam, 0, 0);
@@ -173,7 +159,7 @@ void NRXCMapInput::OnUnitCommand(int code) {
     }
     case kCommandMerge:
       inputState = kInputMerge;
-      g.CollectMergePartners(&hexes, side, troop, targetCol, targetRow);
+      g.CollectMergeHexes(&hexes, side, troop, targetCol, targetRow);
       MarkHexes(hexes, kHexSupportTarget);
       break;
     case kCommandSplit:
@@ -183,7 +169,7 @@ void NRXCMapInput::OnUnitCommand(int code) {
       break;
     case kCommandLoad: {
       std::vector<uint32_t> carriers;
-      g.CollectCarriersAt(&carriers, side, troop, targetCol, targetRow);
+      g.CollectLoadCandidates(&carriers, side, troop, targetCol, targetRow);
       if (carriers.size() == 1) {
         ExecuteCommand(kCommandLoad, TroopRefTable(carriers[0]), static_cast<int>(carriers[0] >> 16));
         return;
@@ -229,11 +215,11 @@ void NRXCMapInput::OnUnitCommand(int code) {
     case kCommandBridge: BeginBridge(); return;
     case kCommandSupply: {
       const bool inside = (t->flags & (kTroopCarried | kTroopInBuilding)) != 0;
-      if (!inside && !g.CanBuildingSupplyAt(side, troop, targetCol, targetRow)) {
+      if (!inside && !g.IsSupplyBuildingHex(side, troop, targetCol, targetRow)) {
         for (int d = 0; d < 6; ++d) {
           NRXCHexPoint n;
           g.HexNeighbor(&n, targetCol, targetRow, d);
-          if (n.col >= 0 && g.HasSupplierAt(side, troop, n.col, n.row, targetCol, targetRow)) hexes.push_back(n);
+          if (n.col >= 0 && g.CanSupplyFrom(side, troop, n.col, n.row, targetCol, targetRow)) hexes.push_back(n);
         }
         if (hexes.size() >= 2) {
           inputState = kInputSupply;
@@ -389,7 +375,7 @@ void NRXCMapInput::ConfirmAttack(int code, int value) {
     pair.SetDefenderHex(value & 0xFF, (value >> 8) & 0xFF);
   else
     pair.SetDefender(code, value);
-  pair.ChooseArmaments();
+  pair.Prepare();
   pair.Forecast();
   const int confirmed = windows.attackArms ? windows.attackArms(map_, pair, moved)
                                             : NRXCSelAttackArmsWindow::Run(map_, pair, moved, 0);
@@ -510,14 +496,10 @@ void NRXCMapInput::BeginDestroy(int slot) {
   chosenWeaponWord = slot;
   const int moved = Moved() ? 1 : 0;
   std::vector<NRXCHexPoint> candidates;
-  NRXCTroopCommand command(g, side, troop);
   if (slot >= 0) {
-    const int range = t->GetBestRange(g, 4, moved, 0, 0);
-    for (int r = 0; r < g.MapHeight(); ++r)
-      for (int c = 0; c < g.MapWidth(); ++c) {
-        const int d = HexDistance(NRXCHexPoint{targetCol, targetRow}, NRXCHexPoint{c, r});
-        if (d >= 1 && d <= range && command.IsDestroyTarget(c, r)) candidates.push_back({c, r});
-      }
+    NRXCDestroyRangeVisitor visitor(g, side, troop, slot, targetCol, targetRow, moved);
+    visitor.RunForSlot();
+    for (const NRXCHexVisitResult& r : visitor.Results()) candidates.push_back({r.col, r.row});
   }
   if (w->attributes & 0x11) {
     std::vector<NRXCHexPoint> near;
@@ -543,8 +525,12 @@ void NRXCMapInput::ChooseSelfDestructWeapon(int table, int index) {
   std::vector<int> slots, usable;
   t->CollectSlotsKind12(g, &slots);
   const NRXCWeapon* w = g.WeaponById(t->weaponId);
+  // Only weapons that can hurt the target's class are offered.
+  const NRXCWeapon* tw = g.WeaponById(target->weaponId);
+  const int targetClass = tw ? tw->TargetClass() : -1;
   for (int s : slots)
-    if (w && g.ArmamentById(w->slots[s].armamentId)) usable.push_back(s);
+    if (w && g.ArmamentById(w->slots[s].armamentId) && targetClass >= 0 && w->SlotAttackValue(g, s, targetClass) > 0)
+      usable.push_back(s);
   if (usable.size() == 1) {
     ExecuteCommand(kCommandSelfDestruct, static_cast<int32_t>(MakeItem(table, index)), usable[0]);
   } else if (usable.size() > 1) {
@@ -573,14 +559,9 @@ void NRXCMapInput::RunArmsExchange(int code, int value) {
   map_input_view::EnableTroopList(g, 1);
   const NRXCTroop* t = g.GetTroop(side, troop);
   if (ok && g.gameRunning && t && pack != t->pack) {
-    // Filling the new pack's slots is what the exchange costs at a building.
-    int64_t price = 0;
-    if (g.RuleOption(kRuleSupplyCosts)) {
-      NRXCTroop changed = *t;
-      changed.SelectPack(g, pack);
-      for (int s = 0; s < 5; ++s) price += changed.SlotSupplyPrice(g, s);
-    }
-    if (code < 8 || g.GetSide(SideOfTable(side))->funds >= price) {
+    // The same price the rules charge, so a refusal comes before the walk.
+    const int64_t price = g.PackChangePrice(side, troop, pack);
+    if (code < 8 || int64_t{g.GetSide(SideOfTable(side))->funds} >= price) {
       ExecuteCommand(kCommandExchangeArms, pack, static_cast<int32_t>(MakeItem(code, value)));
       return;
     }
@@ -750,7 +731,7 @@ void NRXCMapInput::ExecuteRoute(int code, int32_t a, int32_t b, bool) {
   } else {
     route = g.routeCells;
     const NRXCHexPoint last = route.empty() ? NRXCHexPoint{t->col, t->row} : route.back();
-    if (!(last.col == endCol && last.row == endRow)) g.AppendPathTo(&route, endCol, endRow);
+    if (!(last.col == endCol && last.row == endRow)) g.CollectRouteTo(&route, endCol, endRow);
   }
   if (!route.empty()) {
     g.ClearHexFlag(route.back().col, route.back().row, kHexShowHead);

@@ -47,9 +47,9 @@ void NRXCMapInput::BeginDeployMode(int troop) {
   deployTroop = troop;
   // The deploy area's hexes where this troop may stand or be stored.
   std::vector<NRXCHexPoint> area;
-  g.CollectMarkedHexes(area);
+  g.CollectDeployHexes(area);
   for (const NRXCHexPoint& p : area)
-    if (g.CanDeployCarriedTroop(troop, p.col, p.row)) g.SetHexFlag(p.col, p.row, kHexReach);
+    if (g.CanDeployCarryOverAt(troop, p.col, p.row)) g.SetHexFlag(p.col, p.row, kHexReach);
   Redraw();
 }
 

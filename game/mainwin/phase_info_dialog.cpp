@@ -73,18 +73,10 @@ int NRXCPhaseInfoDialog::OnMessage(ktCMessage* msg) {
       result = 1;
       Destroy();
       return 1;
-    case WM_MOVING: {
-      // Kept inside the work area.
-      auto* r = reinterpret_cast<RECT*>(msg->lParam);
-      RECT area{};
-      SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
-      const int w = r->right - r->left, h = r->bottom - r->top;
-      const int left = std::clamp<int>(r->left, area.left, std::max<int>(area.left, area.right - w));
-      const int top = std::clamp<int>(r->top, area.top, std::max<int>(area.top, area.bottom - h));
-      *r = RECT{left, top, left + w, top + h};
-      msg->result = 1;
+    case WM_MOVING:
+      ClampRectToWorkArea(reinterpret_cast<RECT*>(msg->lParam));
+      msg->result = TRUE;
       return 1;
-    }
     default:
       return 0;
   }

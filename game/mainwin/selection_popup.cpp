@@ -1,6 +1,8 @@
 #include "game/mainwin/selection_popup.h"
 
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "classlib/error.h"
 #include "game/mainwin/map_input.h"
@@ -253,6 +255,18 @@ void NRXCSelectPopup::DrawRow(HDC dc, int i, const RECT& r) {
     const NRXCLandType* land = g.LandType(b.terrainType);
     DrawTextA(dc, land ? land->name : "", -1, &name, DT_SINGLELINE | DT_LEFT);
     std::snprintf(text, sizeof text, "%2d", b.durability);
+    DrawTextA(dc, text, -1, &number, DT_SINGLELINE | DT_RIGHT);
+  } else if (code == kItemKind7 && value >= 0 && value < static_cast<int>(g.Kind7Hexes().size())) {
+    // A pillbox record: the name of the pillbox terrain type.
+    const NRXCHexRecord& k = *g.GetKind7Hex(value);
+    std::string landName;
+    for (const NRXCLandType& land : g.landTypes)
+      if (land.kind == kTerrainPillbox) {
+        landName.assign(land.name, strnlen(land.name, sizeof land.name));
+        break;
+      }
+    DrawTextA(dc, landName.c_str(), -1, &name, DT_SINGLELINE | DT_LEFT);
+    std::snprintf(text, sizeof text, "%2d", k.durability);
     DrawTextA(dc, text, -1, &number, DT_SINGLELINE | DT_RIGHT);
   } else if (code == kItemHex) {
     const NRXCLandType* land = g.EffectiveLandType(value & 0xFF, (value >> 8) & 0xFF);

@@ -40,21 +40,6 @@ class NextButton : public NRXCToolButton80 {
 
 }  // namespace
 
-void ClampMovingRect(RECT* r, const RECT& area) {
-  auto shiftY = [r](int dy) {
-    r->top += dy;
-    r->bottom += dy;
-  };
-  auto shiftX = [r](int dx) {
-    r->left += dx;
-    r->right += dx;
-  };
-  if (r->top > area.bottom - 20) shiftY(area.bottom - 20 - r->top);
-  if (r->bottom < 20) shiftY(20 - r->bottom);
-  if (r->left > area.right - 20) shiftX(area.right - 20 - r->left);
-  if (r->right < 30) shiftX(30 - r->right);
-}
-
 NRXCToolWindow::NRXCToolWindow(ktCWindow* mainWindow) : ktCWindow(kClassName, mainWindow, 0) {
   std::string path;
   BuildDataPath(path, "tool_bg.bmp", kDataFolderBitmap);
@@ -283,13 +268,10 @@ int NRXCToolWindow::OnMessage(ktCMessage* msg) {
     case WM_CTLCOLORBTN:
       msg->result = reinterpret_cast<LRESULT>(GetStockObject(NULL_BRUSH));
       return 1;
-    case WM_MOVING: {
-      RECT area{};
-      SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
-      ClampMovingRect(reinterpret_cast<RECT*>(msg->lParam), area);
-      msg->result = 1;
+    case WM_MOVING:
+      ClampRectToWorkArea(reinterpret_cast<RECT*>(msg->lParam));
+      msg->result = TRUE;
       return 1;
-    }
     default: break;
   }
   if (m < WM_USER + 105 || m > WM_USER + 125) return 0;

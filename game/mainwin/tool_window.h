@@ -11,11 +11,6 @@
 class ktCBitmap;
 class NRXCImageButton;
 
-// Keeps a window being dragged reachable: its top at most 20 pixels above
-// the work area's bottom, its bottom at least 20, its left at most 20 left
-// of the right edge, its right at least 30; the size is kept.
-void ClampMovingRect(RECT* rect, const RECT& workArea);
-
 class NRXCToolWindow : public ktCWindow {
  public:
   static constexpr const char* kClassName = "NRXC_TOOLWINDOW_CNAME";

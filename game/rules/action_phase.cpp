@@ -298,7 +298,7 @@ bool NRXCGame::IsSelectedTroop(int side, int troop) const {
   return std::find(g.begin(), g.end(), troop) != g.end();
 }
 
-bool NRXCGame::IsActingOrSelected(int side, int troop) const {
+bool NRXCGame::IsActingOrSelectedTroop(int side, int troop) const {
   return (side == action_->actingSide && troop == action_->actingTroop) || IsSelectedTroop(side, troop);
 }
 

@@ -72,10 +72,10 @@ void NRXCReachMarkVisitor::Visit(int col, int row) {
   if (range.GetReachCost(col, row, -1) >= 0) game_.MapCell(col, row)->layerMarks1 |= 1;
 }
 
-NRXCDisplayFlagVisitor::NRXCDisplayFlagVisitor(NRXCGame& game, bool set_, uint16_t flag_)
+NRXCMarkRangeVisitor::NRXCMarkRangeVisitor(NRXCGame& game, bool set_, uint16_t flag_)
     : NRXCHexVisitor(game), set(set_), flag(flag_) {}
 
-void NRXCDisplayFlagVisitor::Visit(int col, int row) {
+void NRXCMarkRangeVisitor::Visit(int col, int row) {
   if (set)
     game_.SetHexFlag(col, row, flag);
   else
@@ -529,7 +529,7 @@ void NRXCCarrierScan::Visit(int col, int row) {
     for (int d = 0; d <= kDirSelf; ++d) {
       NRXCHexPoint n;
       game_.HexNeighbor(&n, col, row, d);
-      if (n.col >= 0 && game_.HasSupplierAt(side, troop, n.col, n.row, col, row)) return take(0);
+      if (n.col >= 0 && game_.CanSupplyFrom(side, troop, n.col, n.row, col, row)) return take(0);
     }
   }
   const NRXCBuilding* b = game_.BuildingAt(col, row);

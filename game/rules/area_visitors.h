@@ -47,10 +47,11 @@ class NRXCReachMarkVisitor : public NRXCHexVisitor {
   const NRXCMoveRange& range;
 };
 
-// Sets or clears a display flag on every hex.
-class NRXCDisplayFlagVisitor : public NRXCHexVisitor {
+// Sets or clears display bits on every hex of the walk (a range shown
+// around a hex).
+class NRXCMarkRangeVisitor : public NRXCHexVisitor {
  public:
-  NRXCDisplayFlagVisitor(NRXCGame& game, bool set, uint16_t flag);
+  NRXCMarkRangeVisitor(NRXCGame& game, bool set, uint16_t flag);
   void Visit(int col, int row) override;
   bool set;
   uint16_t flag;

@@ -165,7 +165,7 @@ void NRXCGame::ResolveAttack() {
       const int16_t slot = att.slot;
       const uint8_t selfDestruct = pair.selfDestruct;
       pair.SetDefender(ref.table, ref.index);
-      pair.ChooseArmaments();
+      pair.Prepare();
       att.slot = slot;
       pair.selfDestruct = selfDestruct;
       pair.Forecast();

@@ -340,7 +340,7 @@ void MissileImpact(NRXCGame& game, int side, int missile) {
   NRXCCombatPair pair(&game);
   pair.SetAttacker(table, missile, m.col, m.row, 0);
   pair.SetDefenderHex(col, row);
-  pair.ChooseArmaments();
+  pair.Prepare();
   pair.Forecast();
   game.CombatPair() = pair;
   game.ResolveAttack();

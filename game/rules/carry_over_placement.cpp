@@ -68,7 +68,7 @@ void NRXCGame::PrepareCarryOverDeployment() {
   Progress().viewSide = static_cast<uint8_t>(s);
   MarkCarryOverDeployArea();
   std::vector<NRXCHexPoint> area;
-  CollectMarkedHexes(area);
+  CollectDeployHexes(area);
   if (NRXCLayerMaskGrid* sight = GetSightGrid())
     for (const NRXCHexPoint& p : area)
       for (int l = 0; l < NRXCLayerMaskGrid::kLayers; ++l) sight->Mark(s, p.col, p.row, l);
@@ -246,7 +246,7 @@ bool NRXCGame::TransformCarryOverTroop(int p) {
 bool NRXCGame::AutoPlaceOne(const std::vector<NRXCHexPoint>& candidates, int side, int p) {
   if (FindFreeTroopSlot(side) < 0) return false;
   for (const NRXCHexPoint& c : candidates) {
-    if (!CanDeployCarriedTroop(p, c.col, c.row)) continue;
+    if (!CanDeployCarryOverAt(p, c.col, c.row)) continue;
     return PlaceCarryOverTroop(side, p, c.col, c.row, CanDeployCarriedTroopInBuilding(p, c.col, c.row) ? 1 : 0);
   }
   return false;
@@ -255,7 +255,7 @@ bool NRXCGame::AutoPlaceOne(const std::vector<NRXCHexPoint>& candidates, int sid
 void NRXCGame::CarryOverTroops() {
   const int s = CampaignSide() % kSideCount;
   std::vector<NRXCHexPoint> area, sources;
-  CollectMarkedHexes(area);
+  CollectDeployHexes(area);
   CollectSideSources(sources);
   std::vector<NRXCKeyedItem> keyed;
   for (size_t i = 0; i < area.size() && i < 0x10000; ++i) {

@@ -118,7 +118,7 @@ int NRXCCombatPair::StrengthOf(int i, const int16_t* strengths) const {
 int NRXCCombatPair::StrengthBefore(int i) const { return StrengthOf(i, entry[i].before); }
 int NRXCCombatPair::StrengthAfter(int i) const { return StrengthOf(i, entry[i].after); }
 
-void NRXCCombatPair::ChooseArmaments() {
+void NRXCCombatPair::Prepare() {
   if (!game_) return;
   Entry& a = entry[0];
   Entry& d = entry[1];

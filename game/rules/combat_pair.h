@@ -70,7 +70,7 @@ class NRXCCombatPair {
   int StrengthBefore(int i) const;
   int StrengthAfter(int i) const;
 
-  void ChooseArmaments();
+  void Prepare();
   void Forecast();
   void ForecastSplash();
   // Writes entry i's results into its troop (a troop entry only).

@@ -180,7 +180,7 @@ bool NRXCGame::CanAttack(int side, int troop, int col, int row, int moved) const
   if (!RuleOption(kRuleIndirectHexTarget)) return false;
   const int r = t->GetBestRange(*this, kTargetArmourHard, moved, 0, 0);
   if (r < 2) return false;
-  NRXCPointTargetVisitor points(self, SideOfTable(side), troop, false);
+  NRXCGroundTargetVisitor points(self, SideOfTable(side), troop, false);
   points.minRadius = 2;
   points.Run(col, row, r);
   return points.found != 0;
@@ -247,7 +247,7 @@ bool NRXCGame::CanMergeWith(int side, int troop, int side2, int troop2) const {
   return a->weaponId == b->weaponId && a->pack == b->pack;
 }
 
-bool NRXCGame::CollectMergePartners(std::vector<NRXCHexPoint>* list, int side, int troop, int col, int row) const {
+bool NRXCGame::CollectMergeHexes(std::vector<NRXCHexPoint>* list, int side, int troop, int col, int row) const {
   const NRXCTroop* t = TroopOf(*this, side, troop);
   const NRXCWeapon* w = WeaponOf(*this, t);
   if (!w || !IsOnMap(col, row)) return false;
@@ -273,7 +273,7 @@ bool NRXCGame::CanMerge(int side, int troop, int col, int row) const {
   if (!t || (t->flags & kTroopCarriesCargo)) return false;
   if (Blocked(*this, side, troop, col, row) || !NoMergeMarks(*t)) return false;
   if (!RuleOption(kRuleMerge)) return false;
-  return CollectMergePartners(nullptr, side, troop, col, row);
+  return CollectMergeHexes(nullptr, side, troop, col, row);
 }
 
 bool NRXCGame::CollectSplitHexes(std::vector<NRXCHexPoint>* list, int side, int troop, int col, int row) const {
@@ -356,7 +356,7 @@ bool NRXCGame::CanAirborneDrop(int side, int troop) const {
   return CollectDropHexes(nullptr, side, troop, t->col, t->row) > 0;
 }
 
-void NRXCGame::CollectCarriersAt(std::vector<uint32_t>* list, int side, int troop, int col, int row) const {
+void NRXCGame::CollectLoadCandidates(std::vector<uint32_t>* list, int side, int troop, int col, int row) const {
   std::vector<NRXCHexTroopRef> here;
   ListHexTroops(col, row, &here);
   ListBuildingGarrison(col, row, &here);
@@ -383,7 +383,7 @@ int NRXCGame::CollectBoardingTargets(std::vector<NRXCSourceEntry>* sources, int 
       sources->push_back({kBuildingSourceTable, static_cast<int16_t>(row * 256 + col), 0});
     }
     std::vector<uint32_t> carriers;
-    CollectCarriersAt(&carriers, side, troop, col, row);
+    CollectLoadCandidates(&carriers, side, troop, col, row);
     for (uint32_t ref : carriers) {
       const NRXCTroop* c = TroopOf(*this, TroopRefTable(ref), TroopRefIndex(ref));
       if (c && c->GetSupplyStock(*this) > 0)
@@ -474,7 +474,7 @@ bool NRXCGame::CanBuildRoad(int side, int troop, int col, int row) const {
 
 // ---- Supply, disband ----
 
-bool NRXCGame::CanBuildingSupplyAt(int side, int troop, int col, int row) const {
+bool NRXCGame::IsSupplyBuildingHex(int side, int troop, int col, int row) const {
   const NRXCTroop* t = TroopOf(*this, side, troop);
   const NRXCWeapon* w = WeaponOf(*this, t);
   const NRXCBuilding* b = BuildingAt(col, row);
@@ -484,7 +484,7 @@ bool NRXCGame::CanBuildingSupplyAt(int side, int troop, int col, int row) const 
          (t->NeedsAmmo(*this) && b->CanSupplyAmmunition(*this, s, platform));
 }
 
-bool NRXCGame::HasSupplierAt(int side, int troop, int supplierCol, int supplierRow, int col, int row) const {
+bool NRXCGame::CanSupplyFrom(int side, int troop, int supplierCol, int supplierRow, int col, int row) const {
   return AnyHexTroop(supplierCol, supplierRow, [&](const NRXCHexTroopRef& r) {
     if (r.table != side) return false;
     const NRXCTroop* s = TroopOf(*this, r.table, r.index);
@@ -659,7 +659,7 @@ bool NRXCGame::HasForeignCarrierLink(int side, int troop) const {
   const NRXCTroop* t = TroopOf(*this, side, troop);
   if (!t || !IsCarried(*t) || (t->flags & kTroopActed)) return false;
   std::vector<uint32_t> list;
-  CollectCarriersAt(&list, side, troop, t->col, t->row);
+  CollectLoadCandidates(&list, side, troop, t->col, t->row);
   const uint32_t present = MakeTroopRef(t->carrierTable - 1, t->carrierIndex - 1);
   for (uint32_t ref : list)
     if (ref != present) return true;

@@ -14,7 +14,7 @@ constexpr uint16_t kFlags1C04 = 0x1C04;
 
 }  // namespace
 
-void NRXCGame::PreviewRoute(int col, int row, int direct) {
+void NRXCGame::MarkRouteTo(int col, int row, int direct) {
   if (!IsTroopTable(Action().actingSide) || Action().actingTroop < 0 || Action().actingTroop >= kTroopSlots || !IsOnMap(col, row)) return;
   const NRXCTroop& t = *GetTroop(Action().actingSide, Action().actingTroop);
   if (col == t.col && row == t.row && routeLegs.empty()) {
@@ -40,9 +40,9 @@ void NRXCGame::PreviewRoute(int col, int row, int direct) {
   SetHexFlag(col, row, kHexShowHead);
 }
 
-bool NRXCGame::HasDisplayFlags0B(int col, int row) const { return (HexFlags(col, row) & 0xFF & kFlags0B) != 0; }
+bool NRXCGame::IsHexReachableMarked(int col, int row) const { return (HexFlags(col, row) & 0xFF & kFlags0B) != 0; }
 
-bool NRXCGame::HasDisplayFlags1C04(int col, int row) const { return (HexFlags(col, row) & kFlags1C04) != 0; }
+bool NRXCGame::IsHexTargetMarked(int col, int row) const { return (HexFlags(col, row) & kFlags1C04) != 0; }
 
 int NRXCGame::AddMarkedHex(int col, int row) {
   const int before = MarkedHexCount();

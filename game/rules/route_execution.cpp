@@ -212,7 +212,7 @@ void InterceptMovingTroop(NRXCGame& game, int table, int troop, int code, const 
     NRXCCombatPair pair(&game);
     pair.SetAttacker(it, ii, interceptor.col, interceptor.row, 0);
     pair.SetDefender(table, troop);
-    pair.ChooseArmaments();
+    pair.Prepare();
     if (pair.entry[0].slot < 0) continue;
     pair.entry[1].slot = -1;
     pair.Forecast();
@@ -238,7 +238,7 @@ void InterceptMovingTroop(NRXCGame& game, int table, int troop, int code, const 
     if (code == kCommandAttack && mover.LivingUnits() > 0 && restored.IsTroop(1) && restored.entry[1].table == it &&
         restored.entry[1].index == ii) {
       const int slot = restored.entry[0].slot;
-      restored.ChooseArmaments();
+      restored.Prepare();
       restored.entry[0].slot = static_cast<int16_t>(slot);
       restored.Forecast();
     }
@@ -585,7 +585,7 @@ void ExecuteAutoCommand(NRXCGame& game, int col, int row, int code, int32_t p1, 
     const bool moved = !route.empty() && !(route.size() == 1 && route[0] == NRXCHexPoint{t.col, t.row});
     pair.SetAttacker(side, index, col, row, moved ? 1 : 0);
     pair.SetDefender(TroopRefTable(static_cast<uint32_t>(p1)), TroopRefIndex(static_cast<uint32_t>(p1)));
-    pair.ChooseArmaments();
+    pair.Prepare();
     pair.entry[0].slot = static_cast<int16_t>(p2 >= 0 && p2 < kWeaponSlotCount ? p2 : -1);
     pair.Forecast();
     if (pair.IsTroop(1)) pair.entry[1].known = 1;

@@ -91,15 +91,22 @@ void NRXCGame::AddWayPoint(int col, int row) {
   ClearHexFlagAll(kHexShowRange);
 }
 
-void NRXCGame::ClearRoute() {
+void NRXCGame::CancelDropHex() {
+  // The drop hex is the way point added last; the legs before it stay, so a
+  // later command still walks them.
+  if (routeCells.empty()) return;
+  const NRXCHexPoint drop = routeCells.back();
+  routeCells.pop_back();
+  ClearHexFlag(drop.col, drop.row, kHexShowRoute | kHexShowHead);
   const NRXCTroop* t = SelectedTroopRecord(*this);
-  if (t) {
+  for (const NRXCHexPoint& p : routeCells) SetHexFlag(p.col, p.row, kHexShowRoute);
+  if (!routeLegs.empty()) {
+    SetHexFlag(routeLegs.back().col, routeLegs.back().row, kHexShowHead);
+  } else if (t) {
     ClearHexFlag(t->col, t->row, kHexShowRoute);
     SetHexFlag(t->col, t->row, kHexShowHead);
+    SetHexFlag(t->col, t->row, kHexShowBand);
   }
-  if (!routeCells.empty()) ClearHexFlag(routeCells.front().col, routeCells.front().row, kHexShowRoute | kHexShowHead);
-  if (t) SetHexFlag(t->col, t->row, kHexShowBand);
-  routeCells.clear();
 }
 
 void NRXCGame::RemoveLastWayPoint(int* col, int* row) {
@@ -141,13 +148,13 @@ void NRXCGame::RemoveLastWayPoint(int* col, int* row) {
   MarkMoveRange(spent);
 }
 
-void NRXCGame::AppendPathTo(std::vector<NRXCHexPoint>* cells, int col, int row) const {
+void NRXCGame::CollectRouteTo(std::vector<NRXCHexPoint>* cells, int col, int row) const {
   if (!selectedRange) return;
   std::vector<NRXCHexPoint> path;
   if (selectedRange->BuildPath(col, row, &path, -1)) cells->insert(cells->end(), path.begin(), path.end());
 }
 
-void NRXCGame::StoreAutoMoveOrder(int targetIsTroop, int a, int b) {
+void NRXCGame::ApplyAutoMoveOrder(int targetIsTroop, int a, int b) {
   if (!IsTroopTable(Action().actingSide) || selectedGroup.empty()) return;
   const int leader = selectedGroup.front();
   if (leader < 0 || leader >= kTroopSlots) return;

@@ -535,7 +535,7 @@ void AmbushTroop(NRXCGame& game, int attackerTable, int attackerIndex, int table
   NRXCCombatPair pair(&game);
   pair.SetAttacker(attackerTable, attackerIndex, a.col, a.row, 0);
   pair.SetDefender(table, index);
-  pair.ChooseArmaments();
+  pair.Prepare();
   pair.entry[1].slot = -1;
   pair.Forecast();
   pair.entry[1].known = 1;
@@ -594,7 +594,7 @@ void ChooseAttackAfterMove(NRXCGame& game, int finalCol, int finalRow, NRXCHexPo
   pair = NRXCCombatPair(&game);
   pair.SetAttacker(side, index, end.col, end.row, 1);
   pair.SetDefender(TroopRefTable(bestTarget), TroopRefIndex(bestTarget));
-  pair.ChooseArmaments();
+  pair.Prepare();
   pair.entry[0].slot = static_cast<int16_t>(bestSlot);
   pair.Forecast();
   if (pair.IsTroop(1)) pair.entry[1].known = 1;

@@ -64,6 +64,18 @@ int NRXCAttackRangeVisitor::RunForSlot() {
   return Run(fromCol, fromRow, w->SlotRange(game_, slot));
 }
 
+NRXCDestroyRangeVisitor::NRXCDestroyRangeVisitor(NRXCGame& game, int side_, int troop_, int slot_, int col, int row,
+                                                 int moved_)
+    : NRXCAttackRangeVisitor(game, side_, troop_, col, row, moved_, slot_) {
+  // Fire never strikes the troop's own hex; that is the engineers' work.
+  minRadius = 1;
+}
+
+void NRXCDestroyRangeVisitor::Visit(int col, int row) {
+  if (NRXCTroopCommand(game_, side, troop).IsDestroyTarget(col, row))
+    AddResult({static_cast<int16_t>(col), static_cast<int16_t>(row), ringIndex, 0});
+}
+
 void NRXCFirstRangeTargetVisitor::Visit(int col, int row) {
   NRXCAttackTargetVisitor::Visit(col, row);
   if (Count() > 0) stop = 1;
@@ -71,10 +83,10 @@ void NRXCFirstRangeTargetVisitor::Visit(int col, int row) {
 
 // ---- Ground points ----
 
-NRXCPointTargetVisitor::NRXCPointTargetVisitor(NRXCGame& game, int side_, int testValue_, bool markMode_)
+NRXCGroundTargetVisitor::NRXCGroundTargetVisitor(NRXCGame& game, int side_, int testValue_, bool markMode_)
     : NRXCHexVisitor(game), side(side_), testValue(testValue_), markMode(markMode_) {}
 
-void NRXCPointTargetVisitor::Visit(int col, int row) {
+void NRXCGroundTargetVisitor::Visit(int col, int row) {
   if (!game_.CanPlaceOnHex(side, col, row, 1, testValue)) return;
   if (markMode) {
     game_.SetHexFlag(col, row, kHexShowTarget);

@@ -43,6 +43,14 @@ class NRXCAttackRangeVisitor : public NRXCAttackTargetVisitor {
   int slot;
 };
 
+// Structures one armament slot may destroy from the centre: the slot's range
+// and adjacency, the destroy command's hex test.
+class NRXCDestroyRangeVisitor : public NRXCAttackRangeVisitor {
+ public:
+  NRXCDestroyRangeVisitor(NRXCGame& game, int side, int troop, int slot, int col, int row, int moved);
+  void Visit(int col, int row) override;
+};
+
 // The first target in range ends the walk.
 class NRXCFirstRangeTargetVisitor : public NRXCAttackTargetVisitor {
  public:
@@ -52,9 +60,9 @@ class NRXCFirstRangeTargetVisitor : public NRXCAttackTargetVisitor {
 
 // Ground points a troop may fire at (indirect fire at a hex): mark mode sets
 // display flag 4, else the first one is found and ends the walk.
-class NRXCPointTargetVisitor : public NRXCHexVisitor {
+class NRXCGroundTargetVisitor : public NRXCHexVisitor {
  public:
-  NRXCPointTargetVisitor(NRXCGame& game, int side, int testValue, bool markMode);
+  NRXCGroundTargetVisitor(NRXCGame& game, int side, int testValue, bool markMode);
   void Visit(int col, int row) override;
 
   int side;

@@ -376,13 +376,13 @@ void NRXCGame::MarkCarryOverDeployArea() {
   }
 }
 
-void NRXCGame::CollectMarkedHexes(std::vector<NRXCHexPoint>& out) const {
+void NRXCGame::CollectDeployHexes(std::vector<NRXCHexPoint>& out) const {
   for (int row = 0; row < MapHeight(); ++row)
     for (int col = 0; col < MapWidth(); ++col)
       if (MapCell(col, row)->layerMarks1 & 1) out.push_back(NRXCHexPoint{col, row});
 }
 
-bool NRXCGame::CanDeployCarriedTroop(int entry, int col, int row) const {
+bool NRXCGame::CanDeployCarryOverAt(int entry, int col, int row) const {
   if (entry < 0 || entry >= GetCarryOverCount() || !IsOnMap(col, row)) return false;
   const NRXCWeapon* w = WeaponById(GetCarryOverTroop(entry)->weaponId);
   bool ok = w && MoveCost(col, row, w->moveType) > 0 && LayerFree(*this, col, row, w->layer);

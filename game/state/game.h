@@ -963,10 +963,11 @@ class NRXCGame : public ktCDataObject {
   int GetRouteCostTo(int col, int row) const;
   void EditRouteAddWaypoint(int col, int row);
   void AddWayPoint(int col, int row);
-  void ClearRoute();
+  // Takes back the airborne drop hex, the last way point, and its marks.
+  void CancelDropHex();
   void RemoveLastWayPoint(int* col, int* row);
-  void AppendPathTo(std::vector<NRXCHexPoint>* cells, int col, int row) const;
-  void StoreAutoMoveOrder(int targetIsTroop, int a, int b);
+  void CollectRouteTo(std::vector<NRXCHexPoint>* cells, int col, int row) const;
+  void ApplyAutoMoveOrder(int targetIsTroop, int a, int b);
   // Recomputes the selected range for the points left after `spent` and
   // shows it: bands, threats, blocked hexes.
   void MarkMoveRange(int spent);
@@ -994,7 +995,7 @@ class NRXCGame : public ktCDataObject {
   bool CanSweepSeaMines(int side, int troop, int col, int row, int known) const;
   bool CanEndAction(int side, int troop, int col, int row) const;
   // Target collectors: append to the caller's list.
-  bool CollectMergePartners(std::vector<NRXCHexPoint>* list, int side, int troop, int col, int row) const;
+  bool CollectMergeHexes(std::vector<NRXCHexPoint>* list, int side, int troop, int col, int row) const;
   bool CollectSplitHexes(std::vector<NRXCHexPoint>* list, int side, int troop, int col, int row) const;
   int CollectArmsExchangeHexes(std::vector<NRXCHexPoint>* list, int side, int troop, int col, int row) const;
   int CollectBoardingTargets(std::vector<NRXCSourceEntry>* sources, int side, int troop, int destCol, int destRow,
@@ -1004,7 +1005,7 @@ class NRXCGame : public ktCDataObject {
   bool CollectSeaMineHexes(std::vector<NRXCHexPoint>* list, int side, int col, int row, int known) const;
   bool CollectSelfDestructTargets(std::vector<NRXCSourceEntry>* list, int side, int troop, int col, int row,
                                   int around) const;
-  void CollectCarriersAt(std::vector<uint32_t>* list, int side, int troop, int col, int row) const;
+  void CollectLoadCandidates(std::vector<uint32_t>* list, int side, int troop, int col, int row) const;
   // Shared tests.
   bool CanTroopAct(int side, int troop, int ignoreActed) const;
   void GetOutermostCarrier(int side, int troop, int* table, int* index) const;
@@ -1017,8 +1018,8 @@ class NRXCGame : public ktCDataObject {
   bool IsRoadSiteOrBridge(int col, int row) const;
   bool CanPlaceOnHex(int side, int col, int row, int check, int troop) const;
   bool IsHexNotTerrain30(int col, int row) const;
-  bool CanBuildingSupplyAt(int side, int troop, int col, int row) const;
-  bool HasSupplierAt(int side, int troop, int supplierCol, int supplierRow, int col, int row) const;
+  bool IsSupplyBuildingHex(int side, int troop, int col, int row) const;
+  bool CanSupplyFrom(int side, int troop, int supplierCol, int supplierRow, int col, int row) const;
   bool TestInterceptGrid(int table, int troop, int col, int row) const;
 
   // Sight (rule option 3), the interception and coverage grids, and the
@@ -1041,9 +1042,9 @@ class NRXCGame : public ktCDataObject {
   // The map window's route preview and display-flag tests, its list of
   // marked hexes (column low, row high half), and the rule-set editor's
   // tests for switching the stacking and storage rules.
-  void PreviewRoute(int col, int row, int direct);
-  bool HasDisplayFlags0B(int col, int row) const;
-  bool HasDisplayFlags1C04(int col, int row) const;
+  void MarkRouteTo(int col, int row, int direct);
+  bool IsHexReachableMarked(int col, int row) const;
+  bool IsHexTargetMarked(int col, int row) const;
   void ClearMarkedHexes() { markedHexes_.clear(); }
   int AddMarkedHex(int col, int row);
   bool GetMarkedHex(int i, int* col, int* row) const;
@@ -1143,7 +1144,7 @@ class NRXCGame : public ktCDataObject {
   void LaunchBuildingMissile(int col, int row);
   void AddSelectedTroop(int side, int troop);
   bool IsSelectedTroop(int side, int troop) const;
-  bool IsActingOrSelected(int side, int troop) const;
+  bool IsActingOrSelectedTroop(int side, int troop) const;
   int SelectedTroopCount() const;
   int GetSelectedTroop(int i) const;
 
@@ -1318,8 +1319,8 @@ class NRXCGame : public ktCDataObject {
   // of the carried-over list may stand on a hex or in its building.
   void CollectSideSources(std::vector<NRXCHexPoint>& out) const;
   void MarkCarryOverDeployArea();
-  void CollectMarkedHexes(std::vector<NRXCHexPoint>& out) const;
-  bool CanDeployCarriedTroop(int entry, int col, int row) const;
+  void CollectDeployHexes(std::vector<NRXCHexPoint>& out) const;
+  bool CanDeployCarryOverAt(int entry, int col, int row) const;
   bool CanDeployCarriedTroopInBuilding(int entry, int col, int row) const;
   // A request record whose wait the stop cut short while a window may still
   // write into it: kept until the game object goes.

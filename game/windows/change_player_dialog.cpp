@@ -6,6 +6,7 @@
 #include "classlib/app.h"
 #include "game/state/game.h"
 #include "game/state/sides/side.h"
+#include "game/windows/picture_window_support.h"
 #include "game/windows/side_info_window.h"
 #include "game/windows/weapon_capability_pages.h"
 
@@ -131,7 +132,7 @@ int NRXCChangePlayerDialog::OnMessage(ktCMessage* msg) {
     case WM_CLOSE:
     case WM_RBUTTONDOWN: End(0); return 1;
     case WM_MOVING:
-      info_page::ClampToWorkArea(reinterpret_cast<RECT*>(msg->lParam));
+      ClampRectToWorkArea(reinterpret_cast<RECT*>(msg->lParam));
       msg->result = 1;
       return 1;
     default: return 0;

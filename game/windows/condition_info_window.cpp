@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "classlib/app.h"
+#include "game/mainwin/image_button.h"
 #include "game/mainwin/main_window_messages.h"
 #include "game/state/game.h"
 #include "game/state/sides/side_colors.h"
@@ -148,17 +149,12 @@ bool NRXCConditionInfoWindow::Create() {
   page_->CreateAt({4, 24, kCanvasWidth, kCanvasHeight});
   if (page_->GetHandle()) SetWindowPos(page_->GetHandle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 
-  // The side marks: small buttons in the side colours; pressed while the
-  // side's line is drawn.
+  // The side marks: the side's mark picture, lit while its line is drawn.
   int x = 8;
   for (int s = 0; s < 8; ++s) {
     if (!game || game->GetSide(s)->controller == 0) continue;
-    char text[12];
-    std::snprintf(text, sizeof text, "%d", s + 1);
-    sideButtons_[s] = CreateWindowExA(0, "Button", text, WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, x, 424, 18, 14,
-                                      page_->GetHandle(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(kSideButtonId + s)),
-                                      theApp.instance, nullptr);
-    if (sideButtons_[s]) SendMessageA(sideButtons_[s], WM_SETFONT, reinterpret_cast<WPARAM>(game->GetFont(8)), 0);
+    marks_[s] = new NRXCMarkButton(page_, s, kSideButtonId + s, x, 424);
+    sideButtons_[s] = marks_[s]->GetHandle();
     x += 18;
   }
   UpdateSideButtons();
@@ -182,8 +178,18 @@ void NRXCConditionInfoWindow::UpdateSideButtons() {
     if (!sideButtons_[s]) continue;
     const bool visible = (visible_ >> s) & 1;
     ShowWindow(sideButtons_[s], visible ? SW_SHOWNA : SW_HIDE);
-    SendMessageA(sideButtons_[s], BM_SETSTATE, (visible && ((shown_ >> s) & 1)) ? TRUE : FALSE, 0);
+    SetLit(s, visible && ((shown_ >> s) & 1));
   }
+}
+
+void NRXCConditionInfoWindow::SetLit(int side, bool lit) {
+  if (!marks_[side] || !sideButtons_[side]) return;
+  marks_[side]->latched = lit ? 1 : 0;
+  InvalidateRect(sideButtons_[side], nullptr, FALSE);
+}
+
+bool NRXCConditionInfoWindow::IsSideLit(int side) const {
+  return side >= 0 && side < 8 && marks_[side] && marks_[side]->latched != 0;
 }
 
 void NRXCConditionInfoWindow::DrawGraph() {
@@ -307,7 +313,7 @@ void NRXCConditionInfoWindow::SelectTab(int tab) {
 void NRXCConditionInfoWindow::ToggleSide(int side) {
   if (side < 0 || side >= 8) return;
   shown_ ^= static_cast<uint8_t>(1 << side);
-  if (sideButtons_[side]) SendMessageA(sideButtons_[side], BM_SETSTATE, ((shown_ >> side) & 1) ? TRUE : FALSE, 0);
+  SetLit(side, ((shown_ >> side) & 1) != 0);
   DrawGraph();
   RepaintPage();
 }
@@ -348,9 +354,20 @@ int NRXCConditionInfoWindow::OnMessage(ktCMessage* msg) {
     case WM_PARENTNOTIFY:
       if (LOWORD(msg->wParam) == WM_RBUTTONDOWN) RequestClose();
       return 0;
+    case WM_ERASEBKGND:
+      // The page over the erased frame area comes back once the erase is done.
+      PostMessageA(handle, kRepaintPage, 0, 0);
+      return 0;
+    case WM_WINDOWPOSCHANGING:
+    case WM_WINDOWPOSCHANGED: {
+      const auto* pos = reinterpret_cast<const WINDOWPOS*>(msg->lParam);
+      if (pos && !(pos->flags & SWP_NOZORDER)) RepaintPage();
+      return NRXCToolPopupWindow::OnMessage(msg);
+    }
     case WM_DESTROY:
       for (HWND child = GetWindow(handle, GW_CHILD); child; child = GetWindow(handle, GW_CHILD)) DestroyWindow(child);
       page_ = nullptr;
+      for (int s = 0; s < 8; ++s) marks_[s] = nullptr, sideButtons_[s] = nullptr;
       return NRXCToolPopupWindow::OnMessage(msg);
     default: return NRXCToolPopupWindow::OnMessage(msg);
   }

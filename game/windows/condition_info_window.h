@@ -16,6 +16,8 @@ struct NRXCGraphScale {
   int label;
 };
 
+class NRXCMarkButton;
+
 class NRXCConditionInfoWindow : public NRXCToolPopupWindow {
  public:
   static constexpr const char* kClassName = "NRXC_CONDITIONINFOWINDOW_CNAME";
@@ -63,9 +65,12 @@ class NRXCConditionInfoWindow : public NRXCToolPopupWindow {
   HBITMAP Canvas() const { return canvas_; }
   HWND Page() const { return page_ ? page_->GetHandle() : nullptr; }
   HWND SideButton(int side) const { return sideButtons_[side]; }
+  // The side's mark button is lit (its line is drawn).
+  bool IsSideLit(int side) const;
 
  private:
   void RepaintPage();
+  void SetLit(int side, bool lit);
 
   HBITMAP canvas_ = nullptr;
   ktCWindow* page_ = nullptr;
@@ -73,6 +78,7 @@ class NRXCConditionInfoWindow : public NRXCToolPopupWindow {
   uint8_t visible_ = 255;
   HWND tab_ = nullptr;
   HWND sideButtons_[8] = {};
+  NRXCMarkButton* marks_[8] = {};
 
   static int currentTab_;
 };

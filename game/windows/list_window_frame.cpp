@@ -5,6 +5,7 @@
 
 #include "classlib/profile.h"
 #include "game/state/game.h"
+#include "game/windows/picture_window_support.h"
 #include "game/windows/weapon_capability_pages.h"
 
 bool NRXCListWindowFrame::Create(ktCWindow& window, const char* title) {
@@ -49,7 +50,7 @@ int NRXCListWindowFrame::AnswerCommonMessage(ktCWindow& window, ktCMessage* msg,
   auto raise = [&] { SetWindowPos(window.handle, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); };
   switch (msg->message) {
     case WM_MOVING:
-      info_page::ClampToWorkArea(reinterpret_cast<RECT*>(msg->lParam));
+      ClampRectToWorkArea(reinterpret_cast<RECT*>(msg->lParam));
       msg->result = 1;
       return 1;
     case WM_CLOSE:

@@ -10,6 +10,7 @@
 #include "game/state/game.h"
 #include "game/state/master/land_type.h"
 #include "game/state/master/weapon_queries.h"
+#include "game/windows/picture_window_support.h"
 #include "game/windows/weapon_capability_pages.h"
 
 namespace {
@@ -352,7 +353,7 @@ int NRXCLandTableWindow::OnMessage(ktCMessage* msg) {
       return 1;
     }
     case WM_MOVING:
-      info_page::ClampToWorkArea(reinterpret_cast<RECT*>(msg->lParam));
+      ClampRectToWorkArea(reinterpret_cast<RECT*>(msg->lParam));
       msg->result = 1;
       return 1;
     case WM_CTLCOLORLISTBOX:

@@ -13,7 +13,6 @@
 namespace {
 
 constexpr int kFigureFont = 2;  // 16 pixels
-constexpr int kCaptionFont = 4;
 
 NRXCGame* TheGame() { return dynamic_cast<NRXCGame*>(theApp.dataObject); }
 
@@ -32,53 +31,18 @@ HBITMAP LoadPicture(const char* name) {
   return picture.Handle();
 }
 
-// Without "senka.bmp" the window draws the captions of the picture itself,
-// so that the figures keep their labels.
-HBITMAP MakeCaptionedBackground(const NRXCGame* game) {
-  HDC screen = GetDC(nullptr);
-  HBITMAP bitmap = CreateCompatibleBitmap(screen, NRXCSenkaInfoWindow::kClientWidth, NRXCSenkaInfoWindow::kClientHeight);
-  HDC dc = CreateCompatibleDC(screen);
-  ReleaseDC(nullptr, screen);
-  HGDIOBJ old = SelectObject(dc, bitmap);
-  RECT all{0, 0, NRXCSenkaInfoWindow::kClientWidth, NRXCSenkaInfoWindow::kClientHeight};
-  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH)));
-  SetBkMode(dc, TRANSPARENT);
-  HGDIOBJ oldFont = game ? SelectObject(dc, game->GetFont(kCaptionFont)) : nullptr;
-  static const char* const headings[4] = {"【ターン】", "【資金】", "【機数】", "【建物】"};
-  static const char* const labels[12] = {"最大ターン", "現在ターン", "残りターン", "総収入",   "総支出", "残金",
-                                         "生産機数",   "損失機数",   "残存機数",   "建物総数", "非占領", "占領"};
-  for (int g = 0; g < 4; ++g) {
-    RECT r{8, NRXCSenkaInfoWindow::kFigureTops[g * 3] - 22, 208, NRXCSenkaInfoWindow::kFigureTops[g * 3] - 6};
-    SetTextColor(dc, RGB(0, 0, 128));
-    DrawTextA(dc, headings[g], -1, &r, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX);
-  }
-  for (int i = 0; i < NRXCSenkaInfoWindow::kFigureCount; ++i) {
-    const int y = NRXCSenkaInfoWindow::kFigureTops[i];
-    RECT label{16, y, 130, y + 16};
-    SetTextColor(dc, RGB(0, 0, 0));
-    DrawTextA(dc, labels[i], -1, &label, DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
-    RECT box{131, y - 1, 207, y + 17};
-    FillRect(dc, &box, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-    FrameRect(dc, &box, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
-  }
-  if (oldFont) SelectObject(dc, oldFont);
-  SelectObject(dc, old);
-  DeleteDC(dc);
-  return bitmap;
-}
-
 }  // namespace
 
 NRXCSenkaInfoWindow::NRXCSenkaInfoWindow(ktCWindow* parent)
     : NRXCToolPopupWindow(kClassName, parent, "戦果表", nrxc::kMsgCloseSenkaInfo, kClientWidth, kClientHeight) {
   style |= WS_CLIPSIBLINGS;
+  // The captions are the picture's; without it the window shows nothing.
   canvas_ = LoadPicture("senka.bmp");
   clean_ = LoadPicture("senka.bmp");
   if (!canvas_ || !clean_) {
     if (canvas_) DeleteObject(canvas_);
     if (clean_) DeleteObject(clean_);
-    canvas_ = MakeCaptionedBackground(TheGame());
-    clean_ = MakeCaptionedBackground(TheGame());
+    canvas_ = clean_ = nullptr;
   }
 }
 
@@ -175,7 +139,21 @@ int NRXCSenkaInfoWindow::OnMessage(ktCMessage* msg) {
     case nrxc::kMsgWindowReload:
       DrawFigures();
       return NRXCToolPopupWindow::OnMessage(msg);
-    case WM_ERASEBKGND: msg->result = 1; return 1;
+    case WM_ERASEBKGND: {
+      // The canvas behind the update rectangle, so nothing flashes grey.
+      if (canvas_) {
+        HDC dc = reinterpret_cast<HDC>(msg->wParam);
+        RECT r{};
+        GetClipBox(dc, &r);
+        HDC src = CreateCompatibleDC(dc);
+        HGDIOBJ old = SelectObject(src, canvas_);
+        BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, src, r.left, r.top, SRCCOPY);
+        SelectObject(src, old);
+        DeleteDC(src);
+      }
+      msg->result = 1;
+      return 1;
+    }
     case WM_RBUTTONDOWN: RequestClose(); return 1;
     case WM_RBUTTONUP: return 1;
     case WM_LBUTTONDOWN: SetWindowPos(handle, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); return 1;

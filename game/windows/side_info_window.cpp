@@ -12,6 +12,7 @@
 #include "game/state/game_progress.h"
 #include "game/state/master/product_type.h"
 #include "game/state/sides/side.h"
+#include "game/windows/picture_window_support.h"
 #include "game/windows/weapon_capability_pages.h"
 
 namespace {
@@ -126,7 +127,9 @@ void DrawSideTableColumns(HDC dc, const NRXCGame& game, HBITMAP clean, bool hide
     const COLORREF color = grey ? kGreyText : kPageWhite;
     auto cell = [&](int y, const std::string& text) {
       Wipe(dc, clean, RECT{x, l + y, x + 122, l + y + 14});
-      Centred(dc, x, l + y, 122, text, color);
+      // The left-aligned maximum's padding would push the centred figures
+      // against the column's left edge.
+      Centred(dc, x, l + y, 122, text.substr(0, text.find_last_not_of(' ') + 1), color);
     };
     cell(70, state);
     Wipe(dc, clean, RECT{x, l + 27, x + 122, l + 63});
@@ -319,7 +322,7 @@ int NRXCCountryInfoWindow::OnMessage(ktCMessage* msg) {
       ChooseAnthem(GET_X_LPARAM(msg->lParam), GET_Y_LPARAM(msg->lParam));
       return 1;
     case WM_MOVING:
-      info_page::ClampToWorkArea(reinterpret_cast<RECT*>(msg->lParam));
+      ClampRectToWorkArea(reinterpret_cast<RECT*>(msg->lParam));
       msg->result = 1;
       return 1;
     case kMsgRedraw: Redraw(); return 1;

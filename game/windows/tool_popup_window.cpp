@@ -3,6 +3,7 @@
 #include "classlib/profile.h"
 #include "game/mainwin/main_window_messages.h"
 #include "game/state/state_constants.h"
+#include "game/windows/picture_window_support.h"
 
 namespace {
 
@@ -75,6 +76,10 @@ int NRXCToolPopupWindow::OnMessage(ktCMessage* msg) {
     case kReload:
       ++refreshes_;
       InvalidateRect(handle, nullptr, FALSE);
+      return 1;
+    case WM_MOVING:
+      ClampRectToWorkArea(reinterpret_cast<RECT*>(msg->lParam));
+      msg->result = TRUE;
       return 1;
     case WM_DESTROY:
       SavePlacement(className.c_str());

@@ -5,12 +5,14 @@
 #include <cstring>
 
 #include "classlib/app.h"
+#include "classlib/error.h"
 #include "game/mainwin/image_button.h"
 #include "game/state/game.h"
 #include "game/state/game_progress.h"
 #include "game/state/master/my_troop.h"
 #include "game/state/master/weapon.h"
 #include "game/state/troops/troop.h"
+#include "game/windows/picture_window_support.h"
 #include "game/windows/weapon_capability_pages.h"
 
 namespace {
@@ -81,20 +83,14 @@ NRXCTroopInfoRecord NRXCTroopInfoWindow::Record(int index) const {
     r.exists = true;
     r.present = false;
     std::memcpy(&r.registration, e.bytes, sizeof r.registration);
-    // The entry's name field, read only up to its size.
-    std::memcpy(r.name, e.bytes + 8, 34);
+    std::memcpy(r.name, e.NameField(), NRXCMyTroop::kNameSize);
     r.weaponId = e.WeaponId();
     r.experience = e.Experience();
     for (int u = 0; u < 10; ++u) r.units[u] = e.UnitStrength(u);
-    const NRXCWeapon* w = game_->WeaponById(r.weaponId);
-    // Kept entries are refilled when they are deployed: show the full pack.
-    r.pack = w ? w->defaultPack : 0;
-    if (w) {
-      const int p = std::clamp<int>(r.pack, 0, kWeaponPackCount - 1);
-      for (int s = 0; s < 5; ++s) r.ammo[s] = w->packs[p].ammo[s];
-      r.fuel = w->packs[p].fuel;
-      r.maxUnits = w->unitsPerTroop;
-    }
+    r.pack = e.Pack();
+    for (int s = 0; s < 5; ++s) r.ammo[s] = e.Ammo(s);
+    r.fuel = e.Fuel();
+    r.maxUnits = e.MaxUnits();
     return r;
   }
   const NRXCTroop* t = nullptr;
@@ -144,7 +140,25 @@ int NRXCTroopInfoWindow::OnInitDialog() {
   }
   info_page::CentreOnOwner(handle, owner, kPageWidth, kPageHeight);
   TakeRecord();
-  DrawPage();
+  try {
+    DrawPage();
+    CreateButtons();
+  } catch (ktCError* e) {
+    ktCError::Take(e);
+    info_page::GameMessageBox(game_, owner, "メモリが不足しています。ウィンドウを開くことができません。", "注意",
+                              MB_OK | MB_ICONWARNING);
+    result = 0;
+    PostMessageA(handle, WM_CLOSE, 0, 0);
+    return 1;
+  }
+  RECT frame{};
+  GetWindowRect(handle, &frame);
+  MoveInWorkArea(frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top, 1, 1);
+  RestorePlacement(kPlacementName, 0, 1);
+  return 1;
+}
+
+void NRXCTroopInfoWindow::CreateButtons() {
   buttons_.Create(this,
                   {{kPrevious, 80, 0, 456, 8},
                    {kNext, 80, 1, 544, 8},
@@ -161,11 +175,6 @@ int NRXCTroopInfoWindow::OnInitDialog() {
   Hold(kBadgesPage, kMovePage);
   Hold(kPackPage, kCargoPage);
   UpdateNavigation();
-  RECT frame{};
-  GetWindowRect(handle, &frame);
-  MoveInWorkArea(frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top, 1, 1);
-  RestorePlacement(kPlacementName, 0, 1);
-  return 1;
 }
 
 void NRXCTroopInfoWindow::End() {
@@ -191,8 +200,7 @@ bool NRXCTroopInfoWindow::DrawPage() {
   SetBkMode(pdc.dc, TRANSPARENT);
   if (w) {
     const bool highlight = !myTroop_ && r.registration > 0;
-    const int side = source_ == 1 || myTroop_ ? -1 : table_;
-    DrawWeaponSummary(pdc.dc, *game_, *w, myTroop_ ? 9 : side, highlight ? 1 : 0);
+    DrawWeaponSummary(pdc.dc, *game_, *w, myTroop_ ? 9 : table_, highlight ? 1 : 0);
     if (firstPage_ == 1)
       DrawWeaponMoveCosts(pdc.dc, *game_, pack_, *w);
     else
@@ -241,7 +249,8 @@ void NRXCTroopInfoWindow::DrawTroopBlock(HDC dc, const NRXCTroopInfoRecord& r, c
   const int layer = std::clamp<int>(w.layer, 0, 5);
   info_page::GamePictureCell(dc, *game_, NRXCGame::kPictureInfoButtons, 648, 108,
                              RECT{352 + 56 * layer, 36, 408 + 56 * layer, 54});
-  const int row = table_ > 7 || source_ == 1 ? 0 : table_ + 1;
+  // Carry-over troops are opened with their side as the table.
+  const int row = table_ < 0 || table_ > 7 ? 0 : table_ + 1;
   const int perTroop = std::min<int>(w.unitsPerTroop, 10);
   for (int g = 0; g < perTroop; ++g) {
     if (r.units[g] == 0) continue;
@@ -270,7 +279,7 @@ void NRXCTroopInfoWindow::DrawCargoPage(HDC dc, const NRXCTroopInfoRecord& r, co
   for (int k = 0; k < kWeaponCarrySlotCount; ++k) hasSlot |= w.carryAccept[k] != 0;
   if (hasSlot) {
     const int view = game_->Progress().viewSide;
-    const int side = source_ == 1 ? view : table_;
+    const int side = table_;
     const bool visible = view == 8 || view == side || game_->IsAllied(side, view);
     int y = 264;
     for (int k = 0; k < 8; ++k) {
@@ -279,11 +288,18 @@ void NRXCTroopInfoWindow::DrawCargoPage(HDC dc, const NRXCTroopInfoRecord& r, co
         continue;
       }
       if (!r.cargo[k]) continue;
-      // Cargo of the carrier's table, or of the civilians' for the 0x8000 form.
-      const int t = (r.cargo[k] & 0x8000) ? 8 : side;
+      // Cargo of the carrier's table (a carry-over carrier's is in the
+      // carry-over table), or of the civilians' for the 0x8000 form.
+      const bool civilian = (r.cargo[k] & 0x8000) != 0;
+      const int t = civilian ? 8 : side;
       const int ci = (r.cargo[k] & 0x7FFF) - 1;
-      if (t < 0 || t > 8 || ci < 0 || ci >= game_->GetTroopCount(t)) continue;
-      const NRXCTroop* c = game_->GetTroop(t, ci);
+      const NRXCTroop* c = nullptr;
+      if (!civilian && source_ == 1) {
+        if (ci >= 0 && ci < game_->GetCarryOverCount()) c = game_->GetCarryOverTroop(ci);
+      } else if (t >= 0 && t <= 8 && ci >= 0 && ci < game_->GetTroopCount(t)) {
+        c = game_->GetTroop(t, ci);
+      }
+      if (!c) continue;
       const NRXCWeapon* cw = game_->WeaponById(c->weaponId);
       if (cw) info_page::CategoryIcon(dc, *game_, 456, y, cw->IconIndex(*game_, 1), t == 8 ? 0 : t + 1);
       char name[35] = {};
@@ -367,7 +383,16 @@ void NRXCTroopInfoWindow::UpdateNavigation() {
 
 int NRXCTroopInfoWindow::OnCommand(ktCMessage*, int id, int) {
   auto refresh = [&]() {
-    if (!DrawPage()) {
+    bool drawn = false;
+    try {
+      drawn = DrawPage();
+    } catch (ktCError* e) {
+      // A picture that fails to load mid-way leaves a half page: close.
+      ktCError::Take(e);
+      info_page::GameMessageBox(game_, handle, "メモリが不足しています。ウィンドウを開くことができません。", "注意",
+                                MB_OK | MB_ICONWARNING);
+    }
+    if (!drawn) {
       End();
       return false;
     }
@@ -450,7 +475,7 @@ int NRXCTroopInfoWindow::OnMessage(ktCMessage* msg) {
       End();
       return 1;
     case WM_MOVING:
-      info_page::ClampToWorkArea(reinterpret_cast<RECT*>(msg->lParam));
+      ClampRectToWorkArea(reinterpret_cast<RECT*>(msg->lParam));
       msg->result = 1;
       return 1;
     default:

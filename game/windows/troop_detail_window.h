@@ -79,6 +79,7 @@ class NRXCTroopInfoWindow : public NRXCDialog {
  private:
   void DrawTroopBlock(HDC dc, const NRXCTroopInfoRecord& r, const NRXCWeapon& w);
   void DrawCargoPage(HDC dc, const NRXCTroopInfoRecord& r, const NRXCWeapon& w);
+  void CreateButtons();
   void UpdateNavigation();
   void UpdatePackButtons();
   void Hold(int pressed, int released);

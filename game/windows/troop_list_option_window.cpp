@@ -40,20 +40,23 @@ bool NRXCTroopListOptionWindow::Create() {
     SendMessageA(box, BM_SETCHECK, (mask >> c) & 1 ? BST_CHECKED : BST_UNCHECKED, 0);
     ++boxes;
   }
-  // At the list's right edge, level with its client area.
   RECT frame{0, 0, 74, 20 + 16 * boxes};
   AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrA(handle, GWL_STYLE)), FALSE,
                      static_cast<DWORD>(GetWindowLongPtrA(handle, GWL_EXSTYLE)));
-  POINT corner{0, 0};
-  if (list_ && list_->GetHandle()) {
-    RECT listFrame{};
-    GetWindowRect(list_->GetHandle(), &listFrame);
-    ClientToScreen(list_->GetHandle(), &corner);
-    corner.x = listFrame.right;
-  }
-  SetWindowPos(handle, nullptr, corner.x, corner.y, frame.right - frame.left, frame.bottom - frame.top,
-               SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(handle, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+               SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
+  Place();
   return true;
+}
+
+void NRXCTroopListOptionWindow::Place() {
+  // At the list's right edge, level with its client area.
+  if (!handle || !list_ || !list_->GetHandle()) return;
+  RECT listFrame{};
+  GetWindowRect(list_->GetHandle(), &listFrame);
+  POINT corner{0, 0};
+  ClientToScreen(list_->GetHandle(), &corner);
+  SetWindowPos(handle, nullptr, listFrame.right, corner.y, 0, 0, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSIZE);
 }
 
 int NRXCTroopListOptionWindow::OnCommand(ktCMessage*, int id, int) {

@@ -12,6 +12,8 @@ class NRXCTroopListOptionWindow : public NRXCToolPopupWindow {
   ~NRXCTroopListOptionWindow() override;
 
   bool Create() override;
+  // Moves it to the list's right edge; the list calls it as it moves.
+  void Place();
   int OnMessage(ktCMessage* msg) override;
   int OnCommand(ktCMessage* msg, int id, int code) override;
 

@@ -16,6 +16,7 @@
 #include "game/windows/troop_detail_window.h"
 #include "game/windows/weapon_capability_pages.h"
 #include "game/windows/troop_list_box.h"
+#include "game/windows/troop_list_option_window.h"
 #include "game/windows/troop_rename_dialog.h"
 
 namespace {
@@ -449,6 +450,13 @@ int NRXCTroopListWindow::OnCommand(ktCMessage* msg, int id, int code) {
   }
 }
 
+void NRXCTroopListWindow::PlaceColumnWindow() {
+  auto* main = dynamic_cast<NRXCMainWindow*>(parent);
+  if (!main) return;
+  if (auto* columns = dynamic_cast<NRXCTroopListOptionWindow*>(main->ToolWindow(NRXCMainWindow::kTroopListOption)))
+    columns->Place();
+}
+
 int NRXCTroopListWindow::OnMessage(ktCMessage* msg) {
   NRXCGame* game = TheGame();
   switch (msg->message) {
@@ -479,7 +487,16 @@ int NRXCTroopListWindow::OnMessage(ktCMessage* msg) {
       return 1;
     case kChooserClosed: CloseNumberChooser(true); return 1;
     case kUpdateButtons: UpdateButtons(); return 1;
-    case WM_SIZE: LayoutControls(); return 0;
+    case WM_SIZE:
+      LayoutControls();
+      PlaceColumnWindow();
+      return 0;
+    case WM_MOVE: PlaceColumnWindow(); return 0;
+    case WM_WINDOWPOSCHANGED: {
+      const auto* pos = reinterpret_cast<const WINDOWPOS*>(msg->lParam);
+      if (pos && !(pos->flags & SWP_NOZORDER)) PlaceColumnWindow();
+      return NRXCToolPopupWindow::OnMessage(msg);
+    }
     case WM_DESTROY:
       // The children go first: their objects still read this one.
       for (HWND child = GetWindow(handle, GW_CHILD); child; child = GetWindow(handle, GW_CHILD)) DestroyWindow(child);

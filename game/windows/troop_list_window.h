@@ -54,6 +54,7 @@ class NRXCTroopListWindow : public NRXCToolPopupWindow {
   bool SelectedTroop(int* table, int* index) const;
 
  private:
+  void PlaceColumnWindow();
   void LayoutControls();
   void LayoutHeaders(bool keepRight);
   void UpdateCountText();

@@ -6,6 +6,7 @@
 #include "classlib/app.h"
 #include "game/state/game.h"
 #include "game/state/mbcs_text.h"
+#include "game/windows/picture_window_support.h"
 
 namespace {
 
@@ -116,17 +117,10 @@ int NRXCTroopRenameDialog::OnMessage(ktCMessage* msg) {
   switch (msg->message) {
     case WM_CLOSE:
     case WM_RBUTTONDOWN: End(0); return 1;
-    case WM_MOVING: {
-      auto* r = reinterpret_cast<RECT*>(msg->lParam);
-      RECT area{};
-      SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
-      const int w = r->right - r->left, h = r->bottom - r->top;
-      const int left = std::clamp<int>(r->left, area.left, std::max<int>(area.left, area.right - w));
-      const int top = std::clamp<int>(r->top, area.top, std::max<int>(area.top, area.bottom - h));
-      *r = RECT{left, top, left + w, top + h};
-      msg->result = 1;
+    case WM_MOVING:
+      ClampRectToWorkArea(reinterpret_cast<RECT*>(msg->lParam));
+      msg->result = TRUE;
       return 1;
-    }
     default: return 0;
   }
 }

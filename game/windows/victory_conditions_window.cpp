@@ -10,6 +10,7 @@
 #include "game/state/sides/side_colors.h"
 #include "game/state/troops/building.h"
 #include "game/state/troops/troop.h"
+#include "game/windows/picture_window_support.h"
 #include "game/windows/weapon_capability_pages.h"
 
 namespace {
@@ -348,7 +349,7 @@ int NRXCWinInfoWindow::OnMessage(ktCMessage* msg) {
       if (LOWORD(msg->wParam) == WM_RBUTTONDOWN) PostMessageA(handle, WM_CLOSE, 0, 0);
       return 0;
     case WM_MOVING:
-      info_page::ClampToWorkArea(reinterpret_cast<RECT*>(msg->lParam));
+      ClampRectToWorkArea(reinterpret_cast<RECT*>(msg->lParam));
       msg->result = 1;
       return 1;
     case kMsgPageCommand: {

@@ -370,15 +370,6 @@ void DrawWeaponArmamentTable(HDC dc, const NRXCGame& game, int pack, const NRXCW
 
 namespace info_page {
 
-void ClampToWorkArea(RECT* r) {
-  RECT area{};
-  SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
-  const LONG w = r->right - r->left, h = r->bottom - r->top;
-  const LONG left = std::clamp<LONG>(r->left, area.left, std::max<LONG>(area.left, area.right - w));
-  const LONG top = std::clamp<LONG>(r->top, area.top, std::max<LONG>(area.top, area.bottom - h));
-  *r = RECT{left, top, left + w, top + h};
-}
-
 void SizeToHeight(RECT* r, int edge, int height) {
   if (edge == WMSZ_TOP || edge == WMSZ_TOPLEFT || edge == WMSZ_TOPRIGHT)
     r->top = r->bottom - height;

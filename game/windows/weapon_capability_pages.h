@@ -76,8 +76,6 @@ bool BitmapFilePart(HDC dc, const char* name, int x, int y, const RECT& part, bo
 }  // namespace info_page
 
 namespace info_page {
-// WM_MOVING's answer: the dragged rectangle kept inside the work area.
-void ClampToWorkArea(RECT* rect);
 // WM_SIZING's answer for windows sized in whole rows: the dragged rectangle
 // takes the height, moving the edge being dragged (edge is WM_SIZING's wParam).
 void SizeToHeight(RECT* rect, int edge, int height);

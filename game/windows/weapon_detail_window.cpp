@@ -10,6 +10,7 @@
 #include "game/mainwin/image_button.h"
 #include "game/state/game.h"
 #include "game/state/master/weapon.h"
+#include "game/windows/picture_window_support.h"
 #include "game/windows/weapon_capability_pages.h"
 
 namespace {
@@ -280,7 +281,7 @@ int NRXCWeaponInfoWindow::OnMessage(ktCMessage* msg) {
       msg->result = reinterpret_cast<LRESULT>(GetStockObject(NULL_BRUSH));
       return 1;
     case WM_MOVING:
-      info_page::ClampToWorkArea(reinterpret_cast<RECT*>(msg->lParam));
+      ClampRectToWorkArea(reinterpret_cast<RECT*>(msg->lParam));
       msg->result = 1;
       return 1;
     case kMsgScrollPosition:

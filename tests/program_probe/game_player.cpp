@@ -365,7 +365,7 @@ bool RouteWithWayPoint(Hex from, Hex to) {
   std::vector<Hex> points;
   for (int r = 0; r < g.MapHeight(); ++r)
     for (int c = 0; c < g.MapWidth(); ++c) {
-      if (!g.HasDisplayFlags0B(c, r) || (c == to.col && r == to.row) || (c == from.col && r == from.row)) continue;
+      if (!g.IsHexReachableMarked(c, r) || (c == to.col && r == to.row) || (c == from.col && r == from.row)) continue;
       if (Distance(from.col, from.row, c, r) + Distance(c, r, to.col, to.row) ==
           Distance(from.col, from.row, to.col, to.row))
         points.push_back({c, r});

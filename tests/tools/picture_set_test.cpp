@@ -137,6 +137,7 @@ TEST(GeneratedPictures, EveryPictureAtItsSheetSize) {
       {"btn96x20.bmp", 96, 40},          {"btn272x20.bmp", 272, 40},       {"btn68x20.bmp", 68, 40},
       {"btn28x20.bmp", 28, 40},          {"btn32x20.bmp", 96, 40},         {"btn48x16.bmp", 192, 48},
       // The windows of play.
+      {"senka.bmp", 216, 376},
       {"panel_fig1.bmp", 600, 400},      {"panel_fig2.bmp", 600, 300},     {"event_s.bmp", 284, 56},         {"occu_back.bmp", 1120, 252},
       {"occupation.bmp", 264, 3360},     {"end_s.bmp", 336, 1340},         {"filltroop.bmp", 496, 264},
       {"supplytroop.bmp", 496, 232},     {"income.bmp", 376, 168},         {"change_bg.bmp", 632, 464},

@@ -75,7 +75,8 @@ void LeftHalf(PictureCanvas& s) {
 void PackPanel(PictureCanvas& s) {
   Frame(s, 444, 238, 716, 464, kPanel, kRim);
   Label(s, 456, 244, 560, 260, "装備");
-  Label(s, 592, 244, 630, 260, "威力");
+  // The slot's own value is its shots per attack, not the armament's power.
+  Label(s, 584, 244, 634, 260, "攻撃数");
   Label(s, 640, 244, 700, 260, "弾数");
   for (int i = 0; i < 5; ++i) s.Fill(452, 262 + 20 * i, 708, 263 + 20 * i, MakeRgb(50, 64, 92));
   Label(s, 456, 366, 536, 380, "耐久力");

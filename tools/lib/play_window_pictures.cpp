@@ -183,6 +183,32 @@ void ResultScreenPictures(const PictureTargets& out) {
 
 }  // namespace
 
+// The war results, 216 × 376: four groups of three figures. The window
+// writes each figure in black at (133, top)-(205, top + 16), so every figure
+// has a white box there.
+void WarResultsPicture(const PictureTargets& out) {
+  constexpr Rgb kGround = MakeRgb(212, 216, 224);
+  constexpr Rgb kText = MakeRgb(24, 28, 40);
+  PictureCanvas senka(216, 376, kGround);
+  Frame(senka, 0, 0, 216, 376, MakeRgb(150, 156, 170));
+  static const char* const kGroups[4] = {"ターン", "資金", "機数", "建物"};
+  static const char* const kRows[12] = {"ターン制限", "現在のターン", "残りターン", "総収入",   "総支出", "収支",
+                                        "生産機数",   "損失機数",     "差引機数",   "建物総数", "非占領", "占領"};
+  static const int kTops[12] = {32, 52, 72, 124, 144, 164, 216, 236, 256, 308, 328, 348};
+  for (int g = 0; g < 4; ++g) {
+    const int top = kTops[3 * g] - 24;
+    senka.Fill(4, top, 212, top + 18, kPanel);
+    senka.Text(RECT{8, top + 1, 208, top + 17}, kGroups[g], 12, kTitle, true);
+  }
+  for (int i = 0; i < 12; ++i) {
+    const int y = kTops[i];
+    senka.Text(RECT{8, y, 128, y + 16}, kRows[i], 12, kText);
+    senka.Fill(131, y - 1, 207, y + 17, MakeRgb(255, 255, 255));
+    Frame(senka, 131, y - 1, 207, y + 17, MakeRgb(128, 132, 144));
+  }
+  senka.SaveIndexedBmp(out.bitmapFolder + "senka.bmp");
+}
+
 void GeneratePlayWindowPictures(const PictureRecipes&, const PictureTargets& out) {
   // The attack weapon panel, 600 × 400: attacker left, defender right.
   PictureCanvas attack(600, 400, kPanel);
@@ -379,5 +405,6 @@ void GeneratePlayWindowPictures(const PictureRecipes&, const PictureTargets& out
   }
   autoMoveButtons.SaveIndexedBmp(out.bitmapFolder + "automove_sub.bmp");
   TroopQuestion(out, "supplytroop.bmp", 160, "燃料", "弾薬", false);
+  WarResultsPicture(out);
   ResultScreenPictures(out);
 }

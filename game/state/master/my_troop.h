@@ -23,6 +23,19 @@ struct NRXCMyTroop {
   uint16_t WeaponId() const { return uint16_t(bytes[44] | (bytes[45] << 8)); }
   uint16_t Experience() const { return uint16_t(bytes[58] | (bytes[59] << 8)); }
   uint8_t UnitStrength(int i) const { return (i >= 0 && i < 10) ? bytes[80 + i] : 0; }
+  // The rest of what registration copies from the troop: the name after the
+  // in-use byte (8), its pack, stocks and maximum units.
+  static constexpr int kNameOffset = 9;
+  static constexpr int kNameSize = 34;
+  static constexpr int kPackOffset = 46;
+  static constexpr int kAmmoOffset = 47;
+  static constexpr int kFuelOffset = 52;
+  static constexpr int kMaxUnitsOffset = 90;
+  const char* NameField() const { return reinterpret_cast<const char*>(bytes + kNameOffset); }
+  uint8_t Pack() const { return bytes[kPackOffset]; }
+  uint8_t Ammo(int i) const { return (i >= 0 && i < 5) ? bytes[kAmmoOffset + i] : 0; }
+  uint16_t Fuel() const { return uint16_t(bytes[kFuelOffset] | (bytes[kFuelOffset + 1] << 8)); }
+  uint8_t MaxUnits() const { return bytes[kMaxUnitsOffset]; }
 
   // Queries (troop_strength.cpp).
   int CountUnits() const;

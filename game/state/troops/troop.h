@@ -135,6 +135,8 @@ class NRXCTroop {
   int GetRangeForSlotKind(const NRXCGame& game, int kind, int only80) const;
   bool CollectFireSlots(const NRXCGame& game, int skipReloading, std::vector<int>* list, int only80) const;
   int GetNextLaunchWait(const NRXCGame& game) const;
+  // Turns until the first reloading slot can fire again; 0 when none reloads.
+  int TurnsUntilFireReady() const;
   bool CollectSlotsKind12(const NRXCGame& game, std::vector<int>* list) const;
   bool CanSelfDestruct(const NRXCGame& game) const;
   int GetSlotHitValue(const NRXCGame& game, int s, int c) const;

@@ -352,6 +352,13 @@ int NRXCTroop::GetNextLaunchWait(const NRXCGame& game) const {
   return std::max(best, 0);
 }
 
+int NRXCTroop::TurnsUntilFireReady() const {
+  int turns = 0;
+  for (uint8_t r : slotReload)
+    if (r > 0 && (turns == 0 || r < turns)) turns = r;
+  return turns;
+}
+
 bool NRXCTroop::CollectSlotsKind12(const NRXCGame& game, std::vector<int>* list) const {
   const NRXCWeapon* w = game.WeaponById(weaponId);
   bool added = false;

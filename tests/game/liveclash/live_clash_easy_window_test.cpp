@@ -32,7 +32,7 @@ class EasyWindowTest : public PlayWindowTest {
     NRXCCombatPair& pair = game_->CombatPair();
     pair.SetAttacker(0, 0, a->col, a->row, 0);
     pair.SetDefender(1, 0);
-    pair.ChooseArmaments();
+    pair.Prepare();
     pair.Forecast();
     for (int e = 0; e < 2; ++e) {
       const NRXCTroop* t = game_->GetTroop(pair.entry[e].table, pair.entry[e].index);

@@ -125,8 +125,8 @@ TEST_F(MapInputTest, SelectMoveWithWayPointAndAttack) {
   EXPECT_EQ(In().inputState, kInputRoute);
   EXPECT_EQ(game_->Action().actingSide, 0);
   EXPECT_EQ(game_->Action().actingTroop, 2);
-  ASSERT_TRUE(game_->HasDisplayFlags0B(7, 11));
-  EXPECT_FALSE(game_->HasDisplayFlags0B(20, 11));
+  ASSERT_TRUE(game_->IsHexReachableMarked(7, 11));
+  EXPECT_FALSE(game_->IsHexReachableMarked(20, 11));
   ClickHex(6, 11);
   EXPECT_EQ(game_->routeLegs.size(), 1u);
   ClickHex(8, 11);
@@ -174,7 +174,7 @@ TEST_F(MapInputTest, CaptureABuildingAfterTheQuestion) {
   map_->CentreOn(26, 18, false);
   ClickHex(26, 18);
   ASSERT_TRUE(In().actorSelected);
-  ASSERT_TRUE(game_->HasDisplayFlags0B(27, 18));
+  ASSERT_TRUE(game_->IsHexReachableMarked(27, 18));
   ClickHex(27, 18);
   ClickHex(27, 18);
   ASSERT_EQ(In().inputState, kInputRouteEnd);
@@ -258,6 +258,30 @@ TEST_F(SelectionPopupTest, ACarrierAndItsCargoOpenThePopupAndARowPicks) {
   EXPECT_TRUE(In().actorSelected);
   EXPECT_EQ(game_->Action().actingTroop, 2);
   EXPECT_EQ(game_->mapInputFlag, 1);
+}
+
+TEST_F(SelectionPopupTest, APillboxRecordRowShowsItsNameAndDurability) {
+  Load();
+  NRXCHexRecord pillbox;
+  pillbox.col = 6;
+  pillbox.row = 6;
+  pillbox.durability = 12;
+  game_->Kind7Hexes().push_back(pillbox);
+  const int record = static_cast<int>(game_->Kind7Hexes().size()) - 1;
+  const std::vector<uint32_t> items{MakeItem(kItemKind7, record)};
+  int dark = 0;
+  NRXCSelectPopup::onShown = [&](NRXCSelectPopup* popup) {
+    plat::testing::PumpMessages();
+    const plat::Surface pixels = plat::testing::WindowPixels(popup->handle);
+    // The name and the number boxes of the one row.
+    for (int y = 2; y < 18 && y < pixels.height; ++y)
+      for (int x = 18; x < 258 && x < pixels.width; ++x) dark += (pixels.Row(y)[x] & 0xFFFFFF) < 0x808080;
+    SavePicture("selection_popup_pillbox");
+    plat::testing::Click(700, 500, 1);
+  };
+  NRXCSelectPopup popup(map_, kPopupAttackTarget, 100, 100, &items, nullptr);
+  popup.Run();
+  EXPECT_GT(dark, 20);
 }
 
 TEST_F(SelectionPopupTest, ARightClickAnywhereClosesWithoutAChoice) {
@@ -344,7 +368,7 @@ TEST_P(RightClickTable, StepsBackOneStage) {
   EXPECT_FALSE(In().commandWindow);
   if (row.selectedAfter) {
     EXPECT_EQ(In().targetCol, row.legsAfter ? game_->routeLegs.back().col : 5);
-    EXPECT_FALSE(game_->HasDisplayFlags1C04(9, 11));
+    EXPECT_FALSE(game_->IsHexTargetMarked(9, 11));
   } else {
     EXPECT_FALSE(game_->selectedRange);
   }
@@ -380,7 +404,7 @@ TEST_F(MapInputTest, BorderQuestionIsAskedOncePerPickedTroop) {
   MoveTroop(0, 2, 14, 11);
   map_->CentreOn(14, 11, false);
   ClickHex(14, 11);
-  ASSERT_TRUE(game_->HasDisplayFlags0B(16, 11));
+  ASSERT_TRUE(game_->IsHexReachableMarked(16, 11));
   plat::testing::PushMessageBoxAnswer(IDNO);
   ClickHex(16, 11);
   auto calls = plat::testing::MessageBoxCalls();
@@ -733,7 +757,7 @@ TEST_P(DeployClickTable, PlacesWhereTheTroopMayStand) {
   std::vector<std::pair<int, int>> area;
   for (int r = 2; r < game_->MapHeight() && area.size() < 2; ++r)
     for (int col = 2; col < game_->MapWidth() && area.size() < 2; ++col)
-      if (map_->IsHexInView(col, r) && !game_->BuildingAt(col, r) && game_->CanDeployCarriedTroop(p, col, r) &&
+      if (map_->IsHexInView(col, r) && !game_->BuildingAt(col, r) && game_->CanDeployCarryOverAt(p, col, r) &&
           !game_->IsHexLayerOccupied(col, r, kLayerGround) && (area.empty() || area[0].second != r))
         area.emplace_back(col, r);
   ASSERT_EQ(area.size(), 2u);

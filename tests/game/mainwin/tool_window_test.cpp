@@ -14,28 +14,6 @@ using namespace nrxc;
 
 namespace {
 
-TEST(ToolWindowClamp, KeepsADraggedWindowReachable) {
-  const RECT area{0, 0, 1024, 740};
-  struct Case {
-    RECT in, out;
-  };
-  static constexpr Case kCases[] = {
-      {{100, 100, 276, 328}, {100, 100, 276, 328}},   // inside: unchanged
-      {{100, 730, 276, 958}, {100, 720, 276, 948}},   // top below B - 20
-      {{100, -300, 276, -72}, {100, -208, 276, 20}},  // bottom above 20
-      {{1010, 10, 1186, 238}, {1004, 10, 1180, 238}}, // left past R - 20
-      {{-170, 10, 6, 238}, {-146, 10, 30, 238}},      // right left of 30
-  };
-  for (const Case& c : kCases) {
-    RECT r = c.in;
-    ClampMovingRect(&r, area);
-    EXPECT_EQ(r.left, c.out.left) << c.in.left << "," << c.in.top;
-    EXPECT_EQ(r.top, c.out.top) << c.in.left << "," << c.in.top;
-    EXPECT_EQ(r.right, c.out.right) << c.in.left << "," << c.in.top;
-    EXPECT_EQ(r.bottom, c.out.bottom) << c.in.left << "," << c.in.top;
-  }
-}
-
 class ToolWindowTest : public MainWindowFixture {
  protected:
   NRXCToolWindow* OpenTool() {

@@ -126,7 +126,7 @@ TEST_F(ActionEndTest, TheSelectedGroupIsMarkedAndAnswered) {
   EXPECT_EQ(view.Count("Selection"), 1u);
   EXPECT_TRUE(game().IsSelectedTroop(0, 1));
   EXPECT_FALSE(game().IsSelectedTroop(1, 1));
-  EXPECT_TRUE(game().IsActingOrSelected(0, 0));
+  EXPECT_TRUE(game().IsActingOrSelectedTroop(0, 0));
   EXPECT_EQ(game().SelectedTroopCount(), 1);
   EXPECT_EQ(game().GetSelectedTroop(0), 1);
   EXPECT_EQ(game().GetSelectedTroop(1), -1);

@@ -35,6 +35,18 @@ class AreaVisitorsTest : public ::testing::Test {
   qtest::QueryGame q;
 };
 
+TEST_F(AreaVisitorsTest, MarkRangeSetsAndClearsItsBitsWithinTheRadiusOnly) {
+  q->SetHexFlag(9, 9, kHexShowTarget);  // far away: left alone
+  NRXCMarkRangeVisitor(*q, true, kHexShowRoute).Run(4, 4, 2);
+  EXPECT_TRUE(q->HexFlags(4, 4) & kHexShowRoute);
+  EXPECT_TRUE(q->HexFlags(6, 4) & kHexShowRoute);   // distance 2
+  EXPECT_FALSE(q->HexFlags(7, 4) & kHexShowRoute);  // distance 3
+  NRXCMarkRangeVisitor(*q, false, kHexShowRoute).Run(4, 4, 2);
+  for (int r = 0; r < 10; ++r)
+    for (int c = 0; c < 10; ++c) EXPECT_FALSE(q->HexFlags(c, r) & kHexShowRoute) << c << "," << r;
+  EXPECT_TRUE(q->HexFlags(9, 9) & kHexShowTarget);
+}
+
 TEST_F(AreaVisitorsTest, ReinforcementTakesTheCentreFirstAndOneHexOnly) {
   q.AddTroop(0, 0, kTankId, 4, 4);
   NRXCReinforcementHexVisitor v(*q, 0, 0);

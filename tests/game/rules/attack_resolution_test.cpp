@@ -236,7 +236,7 @@ TEST_F(AttackTest, AHexAttackFightsTheEnemyStandingThereAndBreaksATreatyOnEmptyG
   NRXCCombatPair& pair = game().CombatPair();
   pair.SetAttacker(0, 0, 2, 2, 0);
   pair.SetDefenderHex(4, 2);
-  pair.ChooseArmaments();
+  pair.Prepare();
   pair.Forecast();
   EXPECT_EQ(pair.entry[1].hit, 0);
   EXPECT_EQ(pair.entry[1].evasion, 0);
@@ -251,7 +251,7 @@ TEST_F(AttackTest, AHexAttackFightsTheEnemyStandingThereAndBreaksATreatyOnEmptyG
   game().MapCell(6, 6)->territory = 2;
   pair.SetAttacker(0, 0, 4, 6, 0);
   pair.SetDefenderHex(6, 6);
-  pair.ChooseArmaments();
+  pair.Prepare();
   pair.Forecast();
   game().ResolveAttack();
   EXPECT_EQ(game().GetSide(0)->treatyMask, 0);
@@ -378,7 +378,7 @@ TEST_F(AttackTest, TheFilmsDescriptorsAreFilledFromThePair) {
       pair = &game().CombatPair();
       pair->SetAttacker(0, 0, 2, 2, 0);
       pair->SetDefenderHex(3, 2);
-      pair->ChooseArmaments();
+      pair->Prepare();
       pair->Forecast();
       Fix(*pair, 99, 0);
     } else {

@@ -25,7 +25,7 @@ class CarryOverPlacement : public LoadedGameTest {
     ASSERT_GT(game_->GetCarryOverCount(), 3);
     troopsBefore_ = game_->CountTroops(0);
     game_->PrepareCarryOverDeployment();
-    game_->CollectMarkedHexes(area_);
+    game_->CollectDeployHexes(area_);
     ASSERT_FALSE(area_.empty());
   }
 
@@ -38,7 +38,7 @@ class CarryOverPlacement : public LoadedGameTest {
   // A hex of the deploy area where record p may stand, without a building.
   NRXCHexPoint StandingHex(int p) const {
     for (const NRXCHexPoint& h : area_)
-      if (!game_->BuildingAt(h.col, h.row) && game_->CanDeployCarriedTroop(p, h.col, h.row)) return h;
+      if (!game_->BuildingAt(h.col, h.row) && game_->CanDeployCarryOverAt(p, h.col, h.row)) return h;
     return NRXCHexPoint{-1, -1};
   }
   int PlacedRecords() {

@@ -28,7 +28,7 @@ class CombatDeterminism : public LoadedGameTest {
     const NRXCTroop* t = game.GetTroop(0, a);
     pair.SetAttacker(0, a, t->col, t->row, 0);
     pair.SetDefender(1, d);
-    pair.ChooseArmaments();
+    pair.Prepare();
     if (pair.entry[0].slot < 0) pair.entry[0].slot = 0;
     pair.Forecast();
     pair.entry[1].known = 1;
@@ -92,7 +92,7 @@ TEST_F(CombatDeterminism, ManyAttacksLeaveNoDanglingReference) {
     } else {
       pair.SetDefender(td, d);
     }
-    pair.ChooseArmaments();
+    pair.Prepare();
     if (pair.entry[0].slot < 0) pair.entry[0].slot = static_cast<int16_t>(n % 5);
     pair.Forecast();
     pair.selfDestruct = n % 29 == 0 ? 1 : 0;

@@ -87,7 +87,7 @@ class Battlefield {
     const NRXCTroop* a = game().GetTroop(ta, ia);
     pair.SetAttacker(ta, ia, a->col, a->row, 0);
     pair.SetDefender(td, id);
-    pair.ChooseArmaments();
+    pair.Prepare();
     pair.Forecast();
     Fix(pair, attackerHit, defenderHit);
     pair.entry[1].known = 1;

@@ -65,12 +65,12 @@ TEST_F(CombatPairTest, ADefenderThatCannotSeeItsAttackerNeverCounterFires) {
   NRXCCombatPair& pair = game().CombatPair();
   pair.SetAttacker(0, 0, 2, 2, 0);
   pair.SetDefender(1, 0);
-  pair.ChooseArmaments();
+  pair.Prepare();
   EXPECT_EQ(pair.entry[0].slot, 0);
   EXPECT_EQ(pair.entry[1].slot, 0);
   game().SetRuleOption(kRuleSearch, 1);  // nobody sees anything now
   pair.SetDefender(1, 0);
-  pair.ChooseArmaments();
+  pair.Prepare();
   EXPECT_EQ(pair.entry[1].slot, -1);
   pair.Forecast();
   EXPECT_EQ(pair.entry[1].hit, 0);
@@ -125,7 +125,7 @@ TEST_F(CombatPairTest, MissileAttackersFireTheirFirstMissileSlot) {
   NRXCCombatPair& pair = game().CombatPair();
   pair.SetAttacker(100, 0, 2, 3, 0);
   pair.SetDefender(1, 0);
-  pair.ChooseArmaments();
+  pair.Prepare();
   EXPECT_EQ(pair.entry[0].slot, 2);
   EXPECT_EQ(pair.entry[0].side, 0);
 }

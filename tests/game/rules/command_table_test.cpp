@@ -151,7 +151,7 @@ TEST_P(CommandTable, FromAvailabilityToEffect) {
       pair = NRXCCombatPair(&q.game());
       pair.SetAttacker(0, 0, 4, 3, 1);
       pair.SetDefender(1, 0);
-      pair.ChooseArmaments();
+      pair.Prepare();
       pair.Forecast();
       pair.entry[1].known = 1;
       Run({{4, 3}}, 4, 3, code, static_cast<int32_t>(MakeTroopRef(1, 0)), pair.entry[0].slot);

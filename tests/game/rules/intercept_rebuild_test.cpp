@@ -137,7 +137,7 @@ class InterceptRebuildTest : public LoadedGameTest, public ::testing::WithParamI
     NRXCCombatPair& pair = game.CombatPair();
     pair.SetAttacker(ta, a, t->col, t->row, 0);
     pair.SetDefender(td, d);
-    pair.ChooseArmaments();
+    pair.Prepare();
     if (pair.entry[0].slot < 0) pair.entry[0].slot = 0;
     pair.Forecast();
     game.ResolveAttack();

@@ -30,7 +30,7 @@ class MapSupportTest : public ::testing::Test {
 
 TEST_F(MapSupportTest, PreviewToTheOwnHexDrawsOnlyTheTroopsMarks) {
   q->GetMapCellBits()->ClearAll();
-  q->PreviewRoute(2, 2, 0);
+  q->MarkRouteTo(2, 2, 0);
   EXPECT_EQ(q->HexFlags(2, 2), kHexShowSelected | kHexShowHead);
   EXPECT_TRUE(q->GetMapCellBits()->Test(2, 2));
   for (int c = 3; c < 8; ++c) EXPECT_EQ(q->HexFlags(c, 2), 0);
@@ -38,7 +38,7 @@ TEST_F(MapSupportTest, PreviewToTheOwnHexDrawsOnlyTheTroopsMarks) {
 
 TEST_F(MapSupportTest, PreviewMarksThePathAndItsHead) {
   q->SetHexFlag(2, 2, kHexShowHead);
-  q->PreviewRoute(5, 2, 0);
+  q->MarkRouteTo(5, 2, 0);
   EXPECT_EQ(q->HexFlags(2, 2), kHexShowRoute);
   EXPECT_EQ(q->HexFlags(3, 2), kHexShowRoute);
   EXPECT_EQ(q->HexFlags(4, 2), kHexShowRoute);
@@ -46,18 +46,18 @@ TEST_F(MapSupportTest, PreviewMarksThePathAndItsHead) {
   EXPECT_TRUE(q->HexFlags(5, 2) & kHexShowHead);
   EXPECT_TRUE(q->GetMapCellBits()->Test(4, 2));
   // Direct: the one hex.
-  q->PreviewRoute(7, 7, 1);
+  q->MarkRouteTo(7, 7, 1);
   EXPECT_TRUE(q->HexFlags(7, 7) & kHexShowRoute);
   EXPECT_EQ(q->HexFlags(6, 6), 0);
 }
 
 TEST_F(MapSupportTest, DisplayFlagTestsAndMarkedHexes) {
   q->SetHexFlag(1, 1, kHexShowSecondBand);
-  EXPECT_TRUE(q->HasDisplayFlags0B(1, 1));
-  EXPECT_FALSE(q->HasDisplayFlags1C04(1, 1));
+  EXPECT_TRUE(q->IsHexReachableMarked(1, 1));
+  EXPECT_FALSE(q->IsHexTargetMarked(1, 1));
   q->SetHexFlag(1, 2, 0x1000);
-  EXPECT_TRUE(q->HasDisplayFlags1C04(1, 2));
-  EXPECT_FALSE(q->HasDisplayFlags0B(1, 2));
+  EXPECT_TRUE(q->IsHexTargetMarked(1, 2));
+  EXPECT_FALSE(q->IsHexReachableMarked(1, 2));
   q->ClearMarkedHexes();
   EXPECT_EQ(q->AddMarkedHex(3, 4), 0);
   EXPECT_EQ(q->AddMarkedHex(5, 6), 1);

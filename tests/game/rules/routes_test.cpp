@@ -119,7 +119,7 @@ TEST_F(RoutesTest, StoredOrders) {
   Select();
   q.AddTroop(0, 3, kTankId, 1, 5);
   q->selectedGroup = {0, 3};
-  q->StoreAutoMoveOrder(0, 0, 0);  // no legs: the leader's own hex
+  q->ApplyAutoMoveOrder(0, 0, 0);  // no legs: the leader's own hex
   for (int i : {0, 3}) {
     const NRXCTroop& t = *q->GetTroop(0, i);
     EXPECT_EQ(t.autoMoveSet, 1);
@@ -130,7 +130,7 @@ TEST_F(RoutesTest, StoredOrders) {
   q->EditRouteAddWaypoint(3, 4);
   q->EditRouteAddWaypoint(4, 3);
   q->EditRouteAddWaypoint(5, 3);
-  q->StoreAutoMoveOrder(0, 0, 0);
+  q->ApplyAutoMoveOrder(0, 0, 0);
   for (int i : {0, 3}) {
     const NRXCTroop& t = *q->GetTroop(0, i);
     EXPECT_EQ(t.autoMoveWaypointCount, 2);
@@ -143,27 +143,54 @@ TEST_F(RoutesTest, StoredOrders) {
     EXPECT_EQ(t.autoMoveTargetRow, 3);
     EXPECT_EQ(t.autoMoveLeader, i == 0 ? 0 : 26);
   }
-  q->StoreAutoMoveOrder(1, 1, 7);
+  q->ApplyAutoMoveOrder(1, 1, 7);
   EXPECT_EQ(q->GetTroop(0, 3)->autoMoveTargetIsTroop, 1);
   EXPECT_EQ(q->GetTroop(0, 3)->autoMoveTargetCol, 1);
   EXPECT_EQ(q->GetTroop(0, 3)->autoMoveTargetRow, 7);
 }
 
-TEST_F(RoutesTest, ClearRouteAndAddWayPoint) {
+TEST_F(RoutesTest, CancelDropHexWithoutLegs) {
   Select();
-  q->EditRouteAddWaypoint(3, 4);
-  q->SetHexFlag(2, 4, kHexShowRoute);
-  q->ClearRoute();
+  q->MarkRouteTo(2, 4, 1);
+  q->AddWayPoint(2, 4);
+  q->CancelDropHex();
   EXPECT_TRUE(q->routeCells.empty());
   EXPECT_EQ(q->HexFlags(2, 4) & (kHexShowRoute | kHexShowHead), 0);
   EXPECT_TRUE(q->HexFlags(1, 4) & kHexShowHead);
+  EXPECT_FALSE(q->HexFlags(1, 4) & kHexShowRoute);
   EXPECT_TRUE(q->HexFlags(1, 4) & kHexShowBand);
-  q->ClearRoute();  // an empty route is nothing to clear
+  q->CancelDropHex();  // an empty route is nothing to take back
+  EXPECT_TRUE(q->routeCells.empty());
+}
+
+TEST_F(RoutesTest, CancelDropHexKeepsTheEarlierLegs) {
+  Select();
+  q->EditRouteAddWaypoint(3, 4);
+  q->EditRouteAddWaypoint(5, 4);
+  const std::vector<NRXCHexPoint> legs = q->routeCells;
+  q->MarkRouteTo(5, 5, 1);
+  q->AddWayPoint(5, 5);
+  q->CancelDropHex();
+  EXPECT_EQ(q->routeCells, legs);
+  EXPECT_EQ(q->routeLegs.size(), 2u);
+  EXPECT_EQ(q->HexFlags(5, 5) & (kHexShowRoute | kHexShowHead), 0);
+  EXPECT_TRUE(q->HexFlags(5, 4) & kHexShowHead);
+  EXPECT_TRUE(q->HexFlags(4, 4) & kHexShowRoute);
+  // Taking the last leg back afterwards still finds its cells.
+  int col = -1, row = -1;
+  q->RemoveLastWayPoint(&col, &row);
+  EXPECT_EQ(col, 3);
+  EXPECT_EQ(q->routeCells, (std::vector<NRXCHexPoint>{{2, 4}, {3, 4}}));
+}
+
+TEST_F(RoutesTest, AddWayPointAndPaths) {
+  Select();
+  q->EditRouteAddWaypoint(3, 4);
   q->AddWayPoint(6, 6);
   EXPECT_EQ(q->routeCells.back(), (NRXCHexPoint{6, 6}));
   EXPECT_EQ(q->HexFlags(2, 4) & kHexShowRange, 0);
   std::vector<NRXCHexPoint> cells;
-  q->AppendPathTo(&cells, 4, 4);
+  q->CollectRouteTo(&cells, 4, 4);
   EXPECT_FALSE(cells.empty());
   q->selectedRange.reset();
   EXPECT_EQ(q->GetRouteCostTo(4, 4), 0);

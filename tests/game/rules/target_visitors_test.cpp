@@ -90,11 +90,38 @@ TEST_F(TargetVisitorsTest, PointTargetsFromTwoHexesOut) {
   q->SetRuleOption(kRuleIndirectHexTarget, 0);
   EXPECT_FALSE(q->CanAttack(0, 0, 2, 2, 0));
   q->ResetMapCellBits();
-  NRXCPointTargetVisitor mark(*q, 0, 0, true);
+  NRXCGroundTargetVisitor mark(*q, 0, 0, true);
   mark.minRadius = 2;
   mark.Run(2, 2, 2);
   EXPECT_EQ(q->HexFlags(4, 2), kHexShowTarget);
   EXPECT_EQ(q->HexFlags(3, 2), 0);
+}
+
+TEST_F(TargetVisitorsTest, DestroyRangeFollowsTheChosenSlot) {
+  NRXCArmament& howitzer = q.AddArmament(12);
+  howitzer.range = 5;
+  howitzer.hit[kTargetArmourHard] = 40;
+  howitzer.attributes = kArmamentBeyondAdjacent | kArmamentOnAttack;
+  NRXCWeapon& w = *q->WeaponById(kGunId);
+  w.slots[1].armamentId = 12;
+  w.slots[1].shots = 1;
+  w.packs[0].ammo[1] = 5;
+  q.AddTroop(0, 0, kGunId, 2, 2);
+  q->RebuildOccupancy(true);
+  q->MapCell(6, 2)->roadMask = 1;  // 4 away
+  q->MapCell(3, 2)->roadMask = 1;  // next to the troop
+  q->MapCell(2, 2)->roadMask = 1;  // its own hex
+  struct Case {
+    int slot;
+    std::vector<NRXCHexPoint> found;
+  };
+  for (const Case& c : {Case{0, {{3, 2}}}, Case{1, {{6, 2}}}}) {
+    NRXCDestroyRangeVisitor v(*q, 0, 0, c.slot, 2, 2, 0);
+    v.RunForSlot();
+    std::vector<NRXCHexPoint> found;
+    for (const NRXCHexVisitResult& r : v.Results()) found.push_back({r.col, r.row});
+    EXPECT_EQ(found, c.found) << "slot " << c.slot;
+  }
 }
 
 }  // namespace

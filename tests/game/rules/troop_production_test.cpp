@@ -150,11 +150,11 @@ TEST_F(ProductionTest, TheCampaignDeployAreaIsWhatTheCapitalReachesWithinEight) 
   q->campaignBlock[kCampaignSideAt] = 0;
   q->MarkCarryOverDeployArea();  // the map asks for no deploy area
   std::vector<NRXCHexPoint> marked;
-  q->CollectMarkedHexes(marked);
+  q->CollectDeployHexes(marked);
   EXPECT_TRUE(marked.empty());
   q->mapHeader.bytes[596] = 1;
   q->MarkCarryOverDeployArea();
-  q->CollectMarkedHexes(marked);
+  q->CollectDeployHexes(marked);
   size_t within = 0;
   for (int row = 0; row < q->MapHeight(); ++row)
     for (int col = 0; col < q->MapWidth(); ++col) within += HexDistance({0, 1}, {col, row}) <= 8;

@@ -264,7 +264,7 @@ TEST_F(CampaignDeployWindowTest, OtherFormOnlyForAPlacedTroopThatHasOne) {
   }
   ASSERT_GE(form, 0);
   std::vector<NRXCHexPoint> area;
-  game_->CollectMarkedHexes(area);
+  game_->CollectDeployHexes(area);
   // Two plain records: one takes the weapon with another form.
   std::vector<int> plain;
   for (int i = 0; i < game_->GetCarryOverCount() && plain.size() < 2; ++i)
@@ -275,7 +275,7 @@ TEST_F(CampaignDeployWindowTest, OtherFormOnlyForAPlacedTroopThatHasOne) {
     const NRXCWeapon* w = game_->WeaponById(game_->GetCarryOverTroop(p)->weaponId);
     bool placed = false;
     for (const NRXCHexPoint& h : area)
-      if (!placed && !game_->BuildingAt(h.col, h.row) && game_->CanDeployCarriedTroop(p, h.col, h.row))
+      if (!placed && !game_->BuildingAt(h.col, h.row) && game_->CanDeployCarryOverAt(p, h.col, h.row))
         placed = game_->PlaceCarryOverTroop(0, p, h.col, h.row, 0);
     ASSERT_TRUE(placed) << p;
     ASSERT_TRUE(w);

@@ -99,8 +99,16 @@ TEST_P(ConditionInfoGraph, LinesStayInsideThePlot) {
   // Switching a side off removes its line at once.
   if (turns > 1) {
     const uint8_t before = window->ShownSides();
+    // The side's button is its mark picture, lit while the line is drawn.
+    ASSERT_NE(window->SideButton(0), nullptr);
+    EXPECT_EQ(GetDlgCtrlID(window->SideButton(0)), W::kSideButtonId);
+    char text[16] = {};
+    GetWindowTextA(window->SideButton(0), text, sizeof text);
+    EXPECT_STREQ(text, "");
+    EXPECT_TRUE(window->IsSideLit(0));
     SendMessageA(window->GetHandle(), WM_USER + 205, W::kSideButtonId + 0, 0);
     EXPECT_EQ(window->ShownSides(), static_cast<uint8_t>(before & ~1));
+    EXPECT_FALSE(window->IsSideLit(0));
   }
 }
 

@@ -23,7 +23,7 @@ class SelAttackArmsTest : public PlayWindowTest {
     NRXCCombatPair& pair = game_->CombatPair();
     pair.SetAttacker(0, 0, a->col, a->row, 0);
     pair.SetDefender(1, 0);
-    pair.ChooseArmaments();
+    pair.Prepare();
     pair.Forecast();
   }
   // Opens the window on the phase thread; the object is reachable while it

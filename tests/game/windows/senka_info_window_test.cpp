@@ -52,6 +52,23 @@ TEST_F(MainWindowFixture, SenkaInfoShowsTheViewSidesFigures) {
   EXPECT_EQ(client.right, 216);
   EXPECT_EQ(client.bottom, 376);
   PumpFor(30);
+  // The background is our own "senka.bmp": the first group's band is dark
+  // where the window's own grey would be.
+  POINT band{10, 12};
+  ClientToScreen(window->GetHandle(), &band);
+  const plat::Surface desktop = plat::testing::DesktopPixels();
+  ASSERT_TRUE(desktop.Contains(band.x, band.y));
+  EXPECT_LT(desktop.Row(band.y)[band.x] & 0xFF, 0x60u);
+  // A drag far below the work area is held where the window stays reachable,
+  // as every window's drag is.
+  RECT area{};
+  SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
+  RECT dragged{100, area.bottom + 300, 100 + 222, area.bottom + 300 + 400};
+  RECT expected = dragged;
+  ClampRectToWorkArea(&expected);
+  SendMessageA(window->GetHandle(), WM_MOVING, WMSZ_LEFT, reinterpret_cast<LPARAM>(&dragged));
+  EXPECT_EQ(dragged.top, expected.top);
+  EXPECT_EQ(dragged.top, area.bottom - 20);
   EXPECT_TRUE(plat::testing::SaveWindowPng(window->GetHandle(),
                                            (std::filesystem::path(WG_BINARY_DIR) / "wg_tl_senka.png").string()));
 }

@@ -62,6 +62,22 @@ TEST_F(SideInfoWindowTest, ShowsTheSidesAndChoosesAnthemsOnlyForSidesInPlay) {
   EXPECT_EQ(client.right, 603);
   EXPECT_EQ(client.bottom, 513);
   plat::testing::SaveWindowPng(w->handle, PngPath("side_info"));
+  // Every shown side's figures keep clear of its column's edges, hidden
+  // funds included.
+  {
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, w->Picture());
+    for (int s = 0; s < 8; ++s) {
+      if (!game_->GetSide(s)->controller) continue;
+      const int x = SideColumnX(s), top = SideBlockTop(*game_, s, false);
+      for (int row : {91, 112, 133, 154})
+        for (int y = top + row; y < top + row + 14; ++y)
+          for (int dx : {0, 1, 2, 119, 120, 121})
+            EXPECT_NE(GetPixel(dc, x + dx, y) & 0xFFFFFF, 0xFFFFFFu) << "side " << s << " row " << row << " x " << dx;
+    }
+    SelectObject(dc, old);
+    DeleteDC(dc);
+  }
   int inPlay = -1, outOfPlay = -1;
   for (int s = 0; s < 8; ++s) {
     const NRXCSide* side = game_->GetSide(s);

@@ -1,6 +1,8 @@
 #include "game/windows/troop_detail_window.h"
 
 #include "classlib/app.h"
+#include "game/state/master/my_troop.h"
+#include "game/state/troops/troop_tables.h"
 #include "game/state/master/weapon.h"
 #include "game/state/troops/troop.h"
 #include "tests/game/windows/info_window_fixture.h"
@@ -144,6 +146,107 @@ TEST_F(TroopDetailSteps, AGoneTroopClosesTheWindowWithAWarning) {
   EXPECT_EQ(plat::testing::MessageBoxCalls()[0].text, "すでにこの部隊は全滅しています。部隊詳細情報を閉じます。");
   EXPECT_EQ(plat::testing::MessageBoxCalls()[0].caption, "警告");
   EXPECT_FALSE(IsWindow(handle));
+}
+
+}  // namespace
+
+namespace {
+
+class TroopDetailRecords : public TroopDetailWindowTest {
+ protected:
+  // Pixels of the page picture that differ from `other`'s in a box.
+  static int DifferingPixels(HBITMAP a, HBITMAP b, const RECT& box) {
+    HDC da = CreateCompatibleDC(nullptr), db = CreateCompatibleDC(nullptr);
+    HGDIOBJ oa = SelectObject(da, a), ob = SelectObject(db, b);
+    int n = 0;
+    for (int y = box.top; y < box.bottom; ++y)
+      for (int x = box.left; x < box.right; ++x) n += GetPixel(da, x, y) != GetPixel(db, x, y);
+    SelectObject(da, oa), SelectObject(db, ob);
+    DeleteDC(da), DeleteDC(db);
+    return n;
+  }
+};
+
+TEST_F(TroopDetailRecords, AMyTroopEntryIsReadFromItsOwnFields) {
+  Load();
+  NRXCMyTroop& e = game_->myTroops[3];
+  std::memset(e.bytes, 0, sizeof e.bytes);
+  e.bytes[NRXCMyTroop::kNameOffset - 1] = 1;  // in use
+  std::memcpy(e.bytes + NRXCMyTroop::kNameOffset, "第三戦車隊", std::strlen("第三戦車隊"));
+  const uint16_t weapon = game_->GetTroop(0, PresentTroop(0))->weaponId;
+  e.bytes[44] = uint8_t(weapon), e.bytes[45] = uint8_t(weapon >> 8);
+  e.bytes[NRXCMyTroop::kPackOffset] = 1;
+  for (int s = 0; s < 5; ++s) e.bytes[NRXCMyTroop::kAmmoOffset + s] = uint8_t(7 + s);
+  e.bytes[NRXCMyTroop::kFuelOffset] = 0x2C, e.bytes[NRXCMyTroop::kFuelOffset + 1] = 0x01;  // 300
+  e.bytes[NRXCMyTroop::kMaxUnitsOffset] = 6;
+  for (int u = 0; u < 4; ++u) e.bytes[80 + u] = 10;
+  NRXCTroopInfoWindow w(host_, 9, 3, 0);
+  const NRXCTroopInfoRecord r = w.Record(3);
+  EXPECT_STREQ(r.name, "第三戦車隊");
+  EXPECT_EQ(r.weaponId, weapon);
+  EXPECT_EQ(r.pack, 1);
+  for (int s = 0; s < 5; ++s) EXPECT_EQ(r.ammo[s], 7 + s);
+  EXPECT_EQ(r.fuel, 300);
+  EXPECT_EQ(r.maxUnits, 6);
+  EXPECT_EQ(r.LivingUnits(), 4);
+  EXPECT_EQ(w.Pack(), 1);
+}
+
+TEST_F(TroopDetailRecords, ACarryOverCarriersCargoComesFromTheCarryOverTable) {
+  Load();
+  int carrierWeapon = -1;
+  for (int id = 1; id < 5000 && carrierWeapon < 0; ++id)
+    if (const NRXCWeapon* w = game_->WeaponById(id); w && w->CarrySlotCount() > 0) carrierWeapon = id;
+  ASSERT_GE(carrierWeapon, 0);
+  NRXCTroopTables& tables = game_->Troops();
+  // The passenger sits beyond the end of the side's own table.
+  const int passenger = game_->GetTroopCount(0) + 3;
+  ASSERT_LT(passenger, static_cast<int>(tables.carryOver.size()));
+  tables.carryOverCount = passenger + 1;
+  NRXCTroop& carrier = tables.carryOver[0];
+  carrier = *game_->GetTroop(0, PresentTroop(0));
+  carrier.weaponId = static_cast<uint16_t>(carrierWeapon);
+  NRXCTroop& cargo = tables.carryOver[passenger];
+  cargo = *game_->GetTroop(0, PresentTroop(0));
+  std::snprintf(cargo.name, sizeof cargo.name, "%s", "空挺第一中隊");
+  auto cargoPage = [&](uint16_t ref) {
+    carrier.cargo[0] = ref;
+    auto* w = new NRXCTroopInfoWindow(host_, 0, 0, 1, 1);
+    w->heapOwned = 1;
+    EXPECT_TRUE(w->CreateModeless());
+    plat::testing::PumpMessages();
+    SendMessageA(w->handle, WM_COMMAND, NRXCTroopInfoWindow::kCargoPage, 0);
+    return w;
+  };
+  NRXCTroopInfoWindow* empty = cargoPage(0);
+  NRXCTroopInfoWindow* loaded = cargoPage(static_cast<uint16_t>(passenger + 1));
+  plat::testing::SaveWindowPng(loaded->handle, PngPath("troop_detail_carry_over_cargo"));
+  EXPECT_GT(DifferingPixels(empty->Page(), loaded->Page(), RECT{476, 268, 668, 280}), 20);
+  DestroyWindow(empty->handle);
+  DestroyWindow(loaded->handle);
+}
+
+TEST_F(TroopDetailRecords, ACarryOverTroopIsDrawnInItsSidesColour) {
+  Load();
+  const int t = PresentTroop(0);
+  NRXCTroopTables& tables = game_->Troops();
+  tables.carryOver[0] = *game_->GetTroop(0, t);
+  tables.carryOverCount = 1;
+  auto open = [&](int index, int source) {
+    auto* w = new NRXCTroopInfoWindow(host_, 0, index, source, 1);
+    w->heapOwned = 1;
+    EXPECT_TRUE(w->CreateModeless());
+    plat::testing::PumpMessages();
+    return w;
+  };
+  NRXCTroopInfoWindow* own = open(t, 0);
+  NRXCTroopInfoWindow* carried = open(0, 1);
+  plat::testing::SaveWindowPng(carried->handle, PngPath("troop_detail_carry_over"));
+  // The unit grid's icons and the summary's picture, as for the side's own troop.
+  EXPECT_EQ(DifferingPixels(own->Page(), carried->Page(), RECT{504, 132, 714, 176}), 0);
+  EXPECT_EQ(DifferingPixels(own->Page(), carried->Page(), RECT{0, 0, 440, 320}), 0);
+  DestroyWindow(own->handle);
+  DestroyWindow(carried->handle);
 }
 
 }  // namespace

@@ -230,6 +230,33 @@ TEST_F(TroopListWindowTest, ColumnWindowBoxesChangeTheSettingAndTheList) {
                                            (std::filesystem::path(WG_BINARY_DIR) / "wg_tl_columns.png").string()));
 }
 
+TEST_F(TroopListWindowTest, TheColumnWindowFollowsTheListAndItsButtonSaysWhatIsShown) {
+  ktCWindow* option = main_window_->ToolWindow(NRXCMainWindow::kTroopListOption);
+  ASSERT_NE(option, nullptr);
+  RECT frame{};
+  GetWindowRect(list_->GetHandle(), &frame);
+  SetWindowPos(list_->GetHandle(), nullptr, frame.left + 37, frame.top + 23, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  PumpFor(10);
+  GetWindowRect(list_->GetHandle(), &frame);
+  POINT client{0, 0};
+  ClientToScreen(list_->GetHandle(), &client);
+  RECT columns{};
+  GetWindowRect(option->GetHandle(), &columns);
+  EXPECT_EQ(columns.left, frame.right);
+  EXPECT_EQ(columns.top, client.y);
+  // ">>" while the column window is shown, "<<" while it is hidden.
+  HWND toggle = GetDlgItem(list_->GetHandle(), NRXCTroopListWindow::kOptionToggleId);
+  ASSERT_NE(toggle, nullptr);
+  char text[8] = {};
+  for (bool shownAfter : {true, false}) {
+    SendMessageA(list_->GetHandle(), WM_COMMAND, NRXCTroopListWindow::kOptionToggleId, 0);
+    PumpFor(10);
+    EXPECT_EQ(IsWindowVisible(option->GetHandle()) != 0, shownAfter);
+    GetWindowTextA(toggle, text, sizeof text);
+    EXPECT_STREQ(text, shownAfter ? ">>" : "<<");
+  }
+}
+
 namespace {
 
 // Renaming and disbanding from the list are refused, with their notices,

@@ -248,6 +248,15 @@ TEST_F(TroopStrengthTest, RangesSkipMissilesAndMatchAttributes) {
   t.slotReload[2] = 3;
   EXPECT_FALSE(t.CollectFireSlots(*q, 1, nullptr, 0));
   EXPECT_EQ(t.GetNextLaunchWait(*q), 3);
+  // The nearest reload of any slot.
+  EXPECT_EQ(t.TurnsUntilFireReady(), 3);
+  t.slotReload[0] = 5;
+  EXPECT_EQ(t.TurnsUntilFireReady(), 3);
+  t.slotReload[4] = 1;
+  EXPECT_EQ(t.TurnsUntilFireReady(), 1);
+  for (uint8_t& r : t.slotReload) r = 0;
+  EXPECT_EQ(t.TurnsUntilFireReady(), 0);
+  t.slotReload[2] = 3;
 
   t.ammo[1] = 0;
   EXPECT_EQ(t.GetBestRange(*q, kLayerGround, 0, 0, 0), 2);
