@@ -357,11 +357,19 @@ ktCWindow* NRXCMainWindow::NewToolWindow(ToolSlot slot) {
       return new NRXCRuleInfoWindow(this);
     case kTroopList: return new NRXCTroopListWindow(this);
     case kDestroyTroopList: return new NRXCDestroyTroopListWindow(this);
-    case kCountryInfo: return new NRXCCountryInfoWindow(this);
+    case kCountryInfo: {
+      auto* window = new NRXCCountryInfoWindow(this);
+      window->onAnthemChanged = [this](int track, int repeat) { RequestBgm(track, repeat); };
+      return window;
+    }
     case kConditionInfo: return new NRXCConditionInfoWindow(this);
     case kTool: return new NRXCToolWindow(this);
     case kSenkaInfo: return new NRXCSenkaInfoWindow(this);
-    case kAutoMoveSet: return new NRXCAutoMoveSetWindow(this);
+    case kAutoMoveSet: {
+      auto* window = new NRXCAutoMoveSetWindow(this);
+      window->SetEntryState({autoMoveStage_, false});
+      return window;
+    }
     case kHistory: {
       auto* history = new NRXCHistoryWindow(this);
       // Opening creates it; a failure leaves no window behind.
@@ -831,6 +839,7 @@ void NRXCMainWindow::BeginAutoMoveSelection() {
   NRXCGame* game = Game();
   if (!game || !game->humanWaiting || game->actionBusy) return;
   game->BeginGroupSelection();
+  SetAutoMoveStage(0);
   NotifySelectionStarted();
   PostTo(toolWindows_[kAutoMoveSet], kMsgWindowRefresh);
 }
@@ -839,17 +848,20 @@ void NRXCMainWindow::StartMultiSelection() {
   NRXCGame* game = Game();
   if (!game || !game->humanWaiting || game->actionBusy) return;
   PostTo(mapWindow, kMapStartMultiSelection);
+  SetAutoMoveStage(1);
   PostTo(toolWindows_[kAutoMoveSet], kMsgWindowRefresh);
 }
 
 void NRXCMainWindow::ApplyAutoMove(int flag, LPARAM values) {
   PostTo(mapWindow, kMapApplyAutoMove, static_cast<WPARAM>(flag), values);
+  SetAutoMoveStage(-1);
   PostTo(toolWindows_[kAutoMoveSet], kMsgWindowRefresh);
 }
 
 void NRXCMainWindow::CancelSelection() {
   if (NRXCGame* game = Game()) game->ClearHexMarkList();
   PostTo(mapWindow, kMapCancelSelection);
+  SetAutoMoveStage(-1);
   NotifySelectionEnded();
 }
 
