@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "classlib/profile.h"
 #include "game/liveclash/live_clash_easy_window.h"
 #include "game/mainwin/info_panel_window.h"
 #include "game/mainwin/main_window_messages.h"
@@ -242,9 +243,19 @@ TEST_F(WiringInPlay, WhatThePlayMeetsReachesTheRealMainWindow) {
        }},
       {"with a floating info panel it shows at the map's edge",
        [&] {
+         // As the environment window stores and applies the two settings.
+         const uint8_t left = game_->environment.leftInfoPanel;
+         auto place = [&] {
+           ktCProfile("Environment", "FixedInfoPanel").WriteInt(game_->environment.fixedInfoPanel);
+           ktCProfile("Environment", "LeftInfoPanel").WriteInt(game_->environment.leftInfoPanel);
+           PostMessageA(map->handle, nrxc::kMapPanelLayout, 0, 0);
+           PostMessageA(panel->handle, nrxc::kMsgPanelPlacement, 0, 0);
+           PumpFor(150);
+         };
          game_->environment.fixedInfoPanel = 0;
          game_->environment.leftInfoPanel = 0;
-         ShowWindow(panel->handle, SW_HIDE);
+         place();
+         EXPECT_FALSE(IsWindowVisible(panel->handle));
          RECT r;
          GetClientRect(map->handle, &r);
          SendMessageA(map->handle, WM_MOUSEMOVE, 0, MAKELPARAM(r.right - 2, 100));
@@ -255,7 +266,9 @@ TEST_F(WiringInPlay, WhatThePlayMeetsReachesTheRealMainWindow) {
          PumpFor(50);
          EXPECT_FALSE(IsWindowVisible(panel->handle));
          game_->environment.fixedInfoPanel = 1;
-         ShowWindow(panel->handle, SW_SHOW);
+         game_->environment.leftInfoPanel = left;
+         place();
+         EXPECT_TRUE(IsWindowVisible(panel->handle));
        }},
       {"an event notice opens on the phase thread",
        [&] {
