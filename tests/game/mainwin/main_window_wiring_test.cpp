@@ -23,10 +23,13 @@
 #include "game/rules/combat_pair.h"
 #include "game/rules/game_view.h"
 #include "game/rules/route_execution.h"
+#include "game/rules/troop_command.h"
+#include "game/rules/troop_command_destroy.h"
 #include "game/state/map/hex.h"
 #include "game/state/state_constants.h"
 #include "game/state/troops/troop.h"
 #include "game/windows/event_notice_window.h"
+#include "game/windows/event_popup_window.h"
 #include "game/windows/game_end_window.h"
 #include "game/windows/sel_attack_arms_window.h"
 #include "main_window_fixture.h"
@@ -390,6 +393,43 @@ TEST_F(WiringInPlay, WhatThePlayMeetsReachesTheRealMainWindow) {
          game_->Progress().turn = turn;
          EXPECT_EQ(pages, (std::set<uint32_t>{0, 1, 2}));
          for (int k = 0; k < 3; ++k) EXPECT_TRUE(game_->GetTroop(side, first + k)->IsOnMap()) << k;
+       }},
+      {"a destroy command shows the building's damage pop-up",
+       [&] {
+         const int side = game_->Progress().currentSide;
+         int troop, x, y;
+         ASSERT_TRUE(OwnTroopInView(map, &troop, &x, &y));
+         int building = -1;
+         for (int b = 0; b < game_->GetBuildingCount() && building < 0; ++b)
+           if (game_->GetBuilding(b)->owner != side + 1 && game_->GetBuilding(b)->durability > 0) building = b;
+         ASSERT_GE(building, 0);
+         const NRXCBuilding target = *game_->GetBuilding(building);
+         game_->environment.showBuildDialog = 1;
+         std::string name;
+         int before = -1, after = -1;
+         EXPECT_TRUE(OnPhaseSide(
+             [&] {
+               NRXCTroopCommandDestroy command(*game_, side, troop);
+               command.ExecuteAt(PackCommandHex(target.col, target.row), 0);
+             },
+             [&](HWND h) {
+               auto* popup = WindowOf<NRXCBuildingDamagePopupWindow>(h);
+               if (!popup) return false;
+               name = popup->Name();
+               before = popup->BeforeValue();
+               after = popup->AfterValue();
+               PumpFor(300);
+               plat::testing::SaveDesktopPng(Png("damage_popup"));
+               PostMessageA(h, WM_LBUTTONDOWN, MK_LBUTTON, 0);
+               PumpFor(50);
+               if (IsWindow(h)) PostMessageA(h, WM_LBUTTONDOWN, MK_LBUTTON, 0);
+               return true;
+             }));
+         EXPECT_FALSE(name.empty());
+         // The bar slides down from the durability before the blow.
+         EXPECT_GT(before, 0);
+         EXPECT_LE(after, before);
+         EXPECT_LT(game_->GetBuilding(building)->durability, target.durability);
        }},
       {"with FightOnReal off a person's attack shows the simple result panel",
        [&] {
