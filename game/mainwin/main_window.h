@@ -344,9 +344,12 @@ class NRXCMainWindow : public ktCFrameWindow, public NRXCMapHost {
   void RecreateMapSurfaces(int width, int height);
   void LockMapWindow();
   void UnlockMapWindow();
-  // Keeps the stage and tells the automatic-move window, if open.
+  // Keeps the stage and tells the automatic-move window, if open, with
+  // whether a troop command is being entered on the map (from the map's
+  // selection notices; ending an entry ends it too).
   void SetAutoMoveStage(int stage);
   int autoMoveStage_ = -1;
+  bool commandEntering_ = false;
 
   // The slot and, for the phase thread's notices, the window's handle: a
   // notice posts to the handle only, so a window closing meanwhile at most

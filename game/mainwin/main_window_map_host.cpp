@@ -36,6 +36,8 @@ void NRXCMainWindow::OnMapAnimationFrame() {}
 void NRXCMainWindow::PlayMapSound(int effect) { PlaySoundEffect(effect); }
 
 void NRXCMainWindow::OnSelectionNotice(bool started) {
+  commandEntering_ = started;
+  SetAutoMoveStage(autoMoveStage_);
   if (started)
     NotifySelectionStarted();
   else
@@ -69,7 +71,7 @@ void NRXCMainWindow::SetAutoMoveStage(int stage) {
   if (auto* window = dynamic_cast<NRXCAutoMoveSetWindow*>(toolWindows_[kAutoMoveSet])) {
     NRXCAutoMoveSetWindow::EntryState state;
     state.stage = stage;
-    state.commandEntering = mapWindow && mapWindow->Input().actorSelected && stage < 0;
+    state.commandEntering = commandEntering_ && stage < 0;
     window->SetEntryState(state);
   }
 }

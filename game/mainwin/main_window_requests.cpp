@@ -367,7 +367,7 @@ ktCWindow* NRXCMainWindow::NewToolWindow(ToolSlot slot) {
     case kSenkaInfo: return new NRXCSenkaInfoWindow(this);
     case kAutoMoveSet: {
       auto* window = new NRXCAutoMoveSetWindow(this);
-      window->SetEntryState({autoMoveStage_, false});
+      window->SetEntryState({autoMoveStage_, commandEntering_ && autoMoveStage_ < 0});
       return window;
     }
     case kHistory: {
@@ -846,7 +846,8 @@ void NRXCMainWindow::BeginAutoMoveSelection() {
 
 void NRXCMainWindow::StartMultiSelection() {
   NRXCGame* game = Game();
-  if (!game || !game->humanWaiting || game->actionBusy) return;
+  // The destination is chosen for the troops chosen so far: none, no move.
+  if (!game || !game->humanWaiting || game->actionBusy || game->SelectedTroopCount() == 0) return;
   PostTo(mapWindow, kMapStartMultiSelection);
   SetAutoMoveStage(1);
   PostTo(toolWindows_[kAutoMoveSet], kMsgWindowRefresh);
@@ -854,6 +855,7 @@ void NRXCMainWindow::StartMultiSelection() {
 
 void NRXCMainWindow::ApplyAutoMove(int flag, LPARAM values) {
   PostTo(mapWindow, kMapApplyAutoMove, static_cast<WPARAM>(flag), values);
+  commandEntering_ = false;
   SetAutoMoveStage(-1);
   PostTo(toolWindows_[kAutoMoveSet], kMsgWindowRefresh);
 }
@@ -861,6 +863,7 @@ void NRXCMainWindow::ApplyAutoMove(int flag, LPARAM values) {
 void NRXCMainWindow::CancelSelection() {
   if (NRXCGame* game = Game()) game->ClearHexMarkList();
   PostTo(mapWindow, kMapCancelSelection);
+  commandEntering_ = false;
   SetAutoMoveStage(-1);
   NotifySelectionEnded();
 }

@@ -636,9 +636,15 @@ void FirstSession() {
 
   plat::testing::PushFileDialogAnswer(save);
   Check("menu_save_as", ChooseMenuItem(kFileMenu, 40014));
-  Check("saved", WaitUntil([&] { return std::filesystem::exists(save) && g.currentSavePath == save; }, 30));
+  // The title follows the save on the user-interface thread: waited for.
   char title[512] = {};
-  GetWindowTextA(Main()->GetHandle(), title, sizeof title);
+  Check("saved", WaitUntil(
+                     [&] {
+                       GetWindowTextA(Main()->GetHandle(), title, sizeof title);
+                       return std::filesystem::exists(save) && g.currentSavePath == save &&
+                              std::string(title).find(save) != std::string::npos;
+                     },
+                     30));
   Say("saved title: %s", title);
   ReportState("saved");
 }

@@ -28,6 +28,7 @@
 #include "game/state/map/hex.h"
 #include "game/state/state_constants.h"
 #include "game/state/troops/troop.h"
+#include "game/windows/auto_move_set_window.h"
 #include "game/windows/event_notice_window.h"
 #include "game/windows/event_popup_window.h"
 #include "game/windows/game_end_window.h"
@@ -224,6 +225,53 @@ TEST_F(WiringInPlay, WhatThePlayMeetsReachesTheRealMainWindow) {
          if (map->Input().actorSelected) main->CancelSelection();
          PumpFor(150);
          EXPECT_TRUE(IsWindowEnabled(endAction));
+       }},
+      {"the automatic-move window follows the way-point entry's stages",
+       [&] {
+         main->OpenToolWindow(NRXCMainWindow::kAutoMoveSet);
+         PumpFor(100);
+         HWND window = main->SlotHandle(NRXCMainWindow::kAutoMoveSet);
+         ASSERT_NE(window, nullptr);
+         HWND tool = main->SlotHandle(NRXCMainWindow::kTool);
+         auto enabled = [&](int id) { return IsWindowEnabled(GetDlgItem(window, id)) != FALSE; };
+         EXPECT_TRUE(enabled(NRXCAutoMoveSetWindow::kStartId));
+         EXPECT_FALSE(enabled(NRXCAutoMoveSetWindow::kSetId));
+         // The start button: stage 0, troops and way points are chosen.
+         PostMessageA(main_, NRXCAutoMoveSetWindow::kMsgStartEntry, 0, 0);
+         PumpFor(150);
+         EXPECT_EQ(main->AutoMoveStage(), 0);
+         EXPECT_FALSE(enabled(NRXCAutoMoveSetWindow::kStartId));
+         EXPECT_TRUE(enabled(NRXCAutoMoveSetWindow::kEndId));
+         EXPECT_FALSE(enabled(NRXCAutoMoveSetWindow::kSetId));
+         if (tool) EXPECT_FALSE(IsWindowEnabled(GetDlgItem(tool, 1016)));
+         // Without a chosen troop there is no destination to choose.
+         PostMessageA(main_, NRXCAutoMoveSetWindow::kMsgToDestination, 0, 0);
+         PumpFor(150);
+         EXPECT_EQ(main->AutoMoveStage(), 0);
+         EXPECT_FALSE(map->Input().actorSelected);
+         // A troop chosen on the map, then on to the destination: "set the
+         // orders" may be pressed.
+         int troop, x, y;
+         ASSERT_TRUE(OwnTroopInView(map, &troop, &x, &y));
+         SendMessageA(map->handle, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+         SendMessageA(map->handle, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+         PumpFor(150);
+         ASSERT_EQ(game_->SelectedTroopCount(), 1);
+         EXPECT_TRUE(enabled(NRXCAutoMoveSetWindow::kNextId));
+         PostMessageA(main_, NRXCAutoMoveSetWindow::kMsgToDestination, 0, 0);
+         PumpFor(150);
+         EXPECT_EQ(main->AutoMoveStage(), 1);
+         EXPECT_TRUE(enabled(NRXCAutoMoveSetWindow::kSetId));
+         EXPECT_TRUE(enabled(NRXCAutoMoveSetWindow::kEndId));
+         // The end of the entry.
+         PostMessageA(main_, NRXCAutoMoveSetWindow::kMsgEndEntry, 0, 0);
+         PumpFor(150);
+         EXPECT_EQ(main->AutoMoveStage(), -1);
+         EXPECT_TRUE(enabled(NRXCAutoMoveSetWindow::kStartId));
+         EXPECT_FALSE(enabled(NRXCAutoMoveSetWindow::kSetId));
+         if (tool) EXPECT_TRUE(IsWindowEnabled(GetDlgItem(tool, 1016)));
+         main->CloseToolWindow(NRXCMainWindow::kAutoMoveSet);
+         PumpFor(50);
        }},
       {"an explosion plays its sound",
        [&] {
