@@ -22,13 +22,25 @@ const bool kDesktopSized = [] {
   return true;
 }();
 
-class BenchHost : public ktCWindow {
+// The map's parent and host: the drawing alone is measured, so the
+// notices go nowhere and no window of play is opened.
+class BenchHost : public ktCWindow, public NRXCMapHost {
  public:
   BenchHost() : ktCWindow("NRXC_MAP_BENCH_HOST", nullptr, 0) {
     x = 0, y = 0, width = 1920, height = 1080;
     style = WS_POPUP | WS_VISIBLE;
     Create();
   }
+  void OnMapViewMoved() override {}
+  void OnInfoPanelEdge(bool) override {}
+  void OnMapAnimationFrame() override {}
+  void PlayMapSound(int) override {}
+  void OnSelectionNotice(bool) override {}
+  void ShowHexInInfoPanel(int, int) override {}
+  int RunAttackArms(NRXCMapWindow*, NRXCCombatPair&, int) override { return 0; }
+  bool RunProduction(NRXCMapWindow*, int, int) override { return false; }
+  bool RunPlacement(NRXCMapWindow*, int, int, int) override { return false; }
+  POINT CursorPosition() override { return POINT{0, 0}; }
 };
 
 struct MapBenchSetup {
@@ -53,7 +65,7 @@ struct MapBenchSetup {
     game.viewCol = 100;
     game.viewRow = 100;
     host = new BenchHost;
-    map = new NRXCMapWindow(host, &game);
+    map = new NRXCMapWindow(host, &game, *host);
     map->StartGameView();
     ok = map->handle != nullptr;
   }

@@ -10,7 +10,10 @@
 #include "game/mainwin/map_window_constants.h"
 #include "game/state/game.h"
 #include "game/state/master/game_sound.h"
+#include "game/windows/event_notice_window.h"
 #include "game/windows/event_popup_window.h"
+#include "game/windows/game_end_window.h"
+#include "game/windows/sel_attack_arms_window.h"
 
 using namespace nrxc;
 
@@ -134,21 +137,77 @@ void NRXCMainGameView::RunSimpleResult(const NRXCCombatPair& pair) {
   if (Exists(main_.GetHandle())) NRXCLiveClashEasyWindow::Run(&main_, pair);
 }
 
+NRXCGame* NRXCMainGameView::PlayGame() const {
+  if (!Exists(main_.GetHandle())) return nullptr;
+  return dynamic_cast<NRXCGame*>(theApp.dataObject);
+}
+
 void NRXCMainGameView::ShowCapturePopup(const NRXCBuilding& live, const NRXCBuilding& before) {
-  NRXCGame* game = dynamic_cast<NRXCGame*>(theApp.dataObject);
-  if (!game || !Exists(main_.GetHandle())) return;
+  NRXCGame* game = PlayGame();
+  if (!game) return;
   NRXCCapturePopupWindow popup(&main_, *game, live, before);
   popup.DoModal();
+}
+
+void NRXCMainGameView::ShowBuildingPopup(int change, const NRXCBuilding& live, const NRXCBuilding& before) {
+  NRXCGame* game = PlayGame();
+  if (!game) return;
+  switch (change) {
+    case kStructureDamaged: NRXCBuildingDamagePopupWindow(&main_, *game, live, before).DoModal(); break;
+    case kStructureRepaired: NRXCBuildingRepairPopupWindow(&main_, *game, live, before).DoModal(); break;
+    case kStructureReinforced: NRXCBuildingReinforcePopupWindow(&main_, *game, live, before).DoModal(); break;
+    default: break;
+  }
+}
+
+void NRXCMainGameView::ShowTerrainPopup(int change, int kind, int after, int before) {
+  NRXCGame* game = PlayGame();
+  if (!game) return;
+  switch (change) {
+    case kStructureDamaged: NRXCTerrainDamagePopupWindow(&main_, *game, kind, after, before).DoModal(); break;
+    case kStructureRepaired: NRXCTerrainRepairPopupWindow(&main_, *game, kind, after, before).DoModal(); break;
+    case kStructureReinforced: NRXCTerrainReinforcePopupWindow(&main_, *game, kind, after, before).DoModal(); break;
+    default: break;
+  }
+}
+
+void NRXCMainGameView::ShowGameEnd(int side, int reason) {
+  NRXCGame* game = PlayGame();
+  if (!game) return;
+  NRXCGameEndWindow announcement(&main_, *game, side, reason,
+                                 [this] { return main_.IsSoundPlaying(kFanfareSound); });
+  announcement.DoModal();
+}
+
+void NRXCMainGameView::ShowEventNotice(int code, int value1, int value2) {
+  NRXCGame* game = PlayGame();
+  if (!game || !IsMainWindowShown()) return;
+  NRXCEventNoticeWindow::Show(&main_, *game, code, value1, value2);
+}
+
+void NRXCMainGameView::ShowReinforcementNotice(const std::vector<NRXCArrivedTroop>& troops) {
+  NRXCGame* game = PlayGame();
+  if (!game || !IsMainWindowShown() || troops.empty()) return;
+  std::vector<NRXCEventNoticeTroop> list;
+  for (const NRXCArrivedTroop& t : troops)
+    list.push_back({static_cast<int16_t>(t.table), static_cast<int16_t>(t.index), 0});
+  NRXCEventNoticeWindow::ShowReinforcements(&main_, *game, list);
+}
+
+int NRXCMainGameView::SelectAttackArms(NRXCCombatPair& pair, int mode, int afterMove) {
+  // No window to ask in: the question gets its "cancelled" answer.
+  if (!PlayGame()) return 0;
+  return NRXCSelAttackArmsWindow::Run(&main_, pair, afterMove, mode);
 }
 
 void NRXCMainGameView::ResetMapView() { main_.ResetMapView(); }
 void NRXCMainGameView::RequestBgm(int track, int loop) { main_.RequestBgm(track, loop); }
 
-void NRXCMainGameView::PlayChime() {
-  if (main_.waveBank) main_.waveBank->Play(kChimeSound, 0);
-}
+// Through the main window's players: the music player in the default mode,
+// the wave bank under its lock otherwise.
+void NRXCMainGameView::PlayChime() { main_.PlayChime(); }
 
-bool NRXCMainGameView::IsSoundPlaying(int id) const { return main_.waveBank && main_.waveBank->IsPlaying(id); }
+bool NRXCMainGameView::IsSoundPlaying(int id) const { return main_.IsSoundPlaying(id); }
 
 void NRXCMainGameView::StopAllSound() { main_.StopAllSound(); }
 void NRXCMainGameView::NotifyProductionEnd() { main_.NotifyProductionPhase(); }

@@ -9,6 +9,7 @@
 #include "game/rules/game_view.h"
 #include "windows.h"
 
+class NRXCGame;
 class NRXCMainWindow;
 
 class NRXCMainGameView : public NRXCGameView {
@@ -51,7 +52,14 @@ class NRXCMainGameView : public NRXCGameView {
   void AnimateExplosion(int col, int row) override;
   void RedrawCell(int col, int row) override;
   void SetBattleDoneFlag(int* flag) override;
-  // Modal on the calling thread, over the main window.
+  // Modal on the calling thread, over the main window; notices only while
+  // the main window is shown.
+  void ShowGameEnd(int side, int reason) override;
+  void ShowEventNotice(int code, int value1, int value2) override;
+  void ShowReinforcementNotice(const std::vector<NRXCArrivedTroop>& troops) override;
+  void ShowBuildingPopup(int change, const NRXCBuilding& live, const NRXCBuilding& before) override;
+  void ShowTerrainPopup(int change, int kind, int after, int before) override;
+  int SelectAttackArms(NRXCCombatPair& pair, int mode, int afterMove) override;
   void RunBattleFilm(const LiveClashCombatantDesc* descriptors) override;
   void RunSimpleResult(const NRXCCombatPair& pair) override;
   // Modal over the main window, on the calling thread.
@@ -66,10 +74,12 @@ class NRXCMainGameView : public NRXCGameView {
   void ShowSideInTools(int side) override;
   void RefreshLayerSetting() override;
 
-  static constexpr int kChimeSound = 16;
+  static constexpr int kFanfareSound = 1;
 
  private:
   bool PostToMap(UINT message, WPARAM wParam, LPARAM lParam) const;
+  // The game while the main window is there to own a modal window of play.
+  NRXCGame* PlayGame() const;
 
   NRXCMainWindow& main_;
   static constexpr int kLevelRing = 16;

@@ -382,7 +382,7 @@ int NRXCMainWindow::OnMessage(ktCMessage* msg) {
 
 void NRXCMainWindow::CreateMapWindow() {
   try {
-    auto* map = new NRXCMapWindow(this, Game());
+    auto* map = new NRXCMapWindow(this, Game(), *this);
     if (!map->GetHandle()) {
       delete map;
       return;

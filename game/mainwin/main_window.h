@@ -11,6 +11,7 @@
 
 #include "classlib/window.h"
 #include "game/mainwin/main_window_resources.h"
+#include "game/mainwin/map_host.h"
 #include "windows.h"
 
 class ktCEvent;
@@ -24,7 +25,7 @@ class NRXCMapWindow;
 class NRXCMusicPlayer;
 class NRXCThinkProgressWindow;
 
-class NRXCMainWindow : public ktCFrameWindow {
+class NRXCMainWindow : public ktCFrameWindow, public NRXCMapHost {
  public:
   // Also the name of the single-instance mutex.
   static constexpr const char* kClassName = "VH2005QP_MAINWINDOW_CNAME";
@@ -161,6 +162,25 @@ class NRXCMainWindow : public ktCFrameWindow {
   void RefreshHistory();
   void RefreshAutoMoveSet();
   void RefreshCampaignDeploy(int flag);
+  // The floating info panel ("FixedInfoPanel" off): shown and updated when
+  // hidden, hidden when shown.
+  void ShowInfoPanel();
+  void HideInfoPanel();
+
+  // ---- The map window's host ----
+  void OnMapViewMoved() override;
+  void OnInfoPanelEdge(bool show) override;
+  void OnMapAnimationFrame() override;
+  void PlayMapSound(int effect) override;
+  void OnSelectionNotice(bool started) override;
+  void ShowHexInInfoPanel(int col, int row) override;
+  int RunAttackArms(NRXCMapWindow* map, NRXCCombatPair& pair, int moved) override;
+  bool RunProduction(NRXCMapWindow* map, int col, int row) override;
+  bool RunPlacement(NRXCMapWindow* map, int col, int row, int side) override;
+  POINT CursorPosition() override;
+  // The way-point entry's stage as the automatic-move window shows it (-1
+  // off, 0 choosing troops and way points, 1 choosing the destination).
+  int AutoMoveStage() const { return autoMoveStage_; }
 
   // ---- View switches of the tool window and the info panel ----
   void SetZoom(int cellSize);
@@ -337,6 +357,12 @@ class NRXCMainWindow : public ktCFrameWindow {
   void RecreateMapSurfaces(int width, int height);
   void LockMapWindow();
   void UnlockMapWindow();
+  // Keeps the stage and tells the automatic-move window, if open, with
+  // whether a troop command is being entered on the map (from the map's
+  // selection notices; ending an entry ends it too).
+  void SetAutoMoveStage(int stage);
+  int autoMoveStage_ = -1;
+  bool commandEntering_ = false;
 
   // The slot and, for the phase thread's notices, the window's handle: a
   // notice posts to the handle only, so a window closing meanwhile at most

@@ -396,11 +396,19 @@ ktCWindow* NRXCMainWindow::NewToolWindow(ToolSlot slot) {
       return new NRXCRuleInfoWindow(this);
     case kTroopList: return new NRXCTroopListWindow(this);
     case kDestroyTroopList: return new NRXCDestroyTroopListWindow(this);
-    case kCountryInfo: return new NRXCCountryInfoWindow(this);
+    case kCountryInfo: {
+      auto* window = new NRXCCountryInfoWindow(this);
+      window->onAnthemChanged = [this](int track, int repeat) { RequestBgm(track, repeat); };
+      return window;
+    }
     case kConditionInfo: return new NRXCConditionInfoWindow(this);
     case kTool: return new NRXCToolWindow(this);
     case kSenkaInfo: return new NRXCSenkaInfoWindow(this);
-    case kAutoMoveSet: return new NRXCAutoMoveSetWindow(this);
+    case kAutoMoveSet: {
+      auto* window = new NRXCAutoMoveSetWindow(this);
+      window->SetEntryState({autoMoveStage_, commandEntering_ && autoMoveStage_ < 0});
+      return window;
+    }
     case kHistory: {
       auto* history = new NRXCHistoryWindow(this);
       // Opening creates it; a failure leaves no window behind.
@@ -874,25 +882,32 @@ void NRXCMainWindow::BeginAutoMoveSelection() {
   NRXCGame* game = Game();
   if (!game || !game->humanWaiting || game->actionBusy) return;
   game->BeginGroupSelection();
+  SetAutoMoveStage(0);
   NotifySelectionStarted();
   PostTo(toolWindows_[kAutoMoveSet], kMsgWindowRefresh);
 }
 
 void NRXCMainWindow::StartMultiSelection() {
   NRXCGame* game = Game();
-  if (!game || !game->humanWaiting || game->actionBusy) return;
+  // The destination is chosen for the troops chosen so far: none, no move.
+  if (!game || !game->humanWaiting || game->actionBusy || game->SelectedTroopCount() == 0) return;
   PostTo(mapWindow, kMapStartMultiSelection);
+  SetAutoMoveStage(1);
   PostTo(toolWindows_[kAutoMoveSet], kMsgWindowRefresh);
 }
 
 void NRXCMainWindow::ApplyAutoMove(int flag, LPARAM values) {
   PostTo(mapWindow, kMapApplyAutoMove, static_cast<WPARAM>(flag), values);
+  commandEntering_ = false;
+  SetAutoMoveStage(-1);
   PostTo(toolWindows_[kAutoMoveSet], kMsgWindowRefresh);
 }
 
 void NRXCMainWindow::CancelSelection() {
   if (NRXCGame* game = Game()) game->ClearHexMarkList();
   PostTo(mapWindow, kMapCancelSelection);
+  commandEntering_ = false;
+  SetAutoMoveStage(-1);
   NotifySelectionEnded();
 }
 

@@ -50,10 +50,7 @@ bool NRXCMapInput::Moved() const {
 }
 
 POINT NRXCMapInput::Cursor() const {
-  if (cursorSource) return cursorSource();
-  POINT p{0, 0};
-  GetCursorPos(&p);
-  return p;
+  return map_->Host().CursorPosition();
 }
 
 void NRXCMapInput::Redraw() { map_->RedrawAndPresent(); }
@@ -87,12 +84,12 @@ void NRXCMapInput::ShowActorInfo() {
 }
 
 void NRXCMapInput::ShowHexInfo(int col, int row) {
-  if (onShowHex) onShowHex(col, row);
+  map_->Host().ShowHexInInfoPanel(col, row);
   map_input_view::ShowTerrainEffect(Game(), 1);
 }
 
 void NRXCMapInput::SelectionNotice(bool started) {
-  if (onSelectionNotice) onSelectionNotice(started);
+  map_->Host().OnSelectionNotice(started);
   map_input_view::RefreshSelection(Game());
 }
 
@@ -300,17 +297,14 @@ void NRXCMapInput::ClickInState(int col, int row) {
       NRXCHexTroopRef ref;
       if (!w || !g.GetHexTroop(col, row, w->Layer(), &ref)) return;
       int units = 0;
-      const bool ok = windows.merge ? windows.merge(map_, ActingSide(), ActingTroop(), ref.index, col, row, &units)
-                                    : RunMergeWindow(ref.index, &units);
+      const bool ok = RunMergeWindow(ref.index, &units);
       if (ok)
         ExecuteCommand(kCommandMerge, static_cast<int32_t>(MakeItem(ref.table, ref.index)), units);
       return;
     }
     case kInputSplit: {
       int units = 0;
-      const bool ok = windows.split
-                          ? windows.split(map_, ActingSide(), ActingTroop(), targetCol, targetRow, col, row, &units)
-                          : RunSplitWindow(col, row, &units);
+      const bool ok = RunSplitWindow(col, row, &units);
       if (ok)
         ExecuteCommand(kCommandSplit, hex, units);
       return;

@@ -91,31 +91,6 @@ inline constexpr UINT kPopupChoiceLastId = 40298;
 
 }  // namespace nrxc
 
-// The windows of play the map input opens. Each is reached only through
-// this table, so that the real windows plug in at one place; an entry left
-// empty answers "cancelled".
-struct NRXCMapPlayWindows {
-  // The attack weapon window on the pair: non-zero when confirmed (the real
-  // window when left empty).
-  std::function<int(NRXCMapWindow*, NRXCCombatPair& pair, int moved)> attackArms;
-  // Production for a hex: true when a troop was produced (the real window
-  // when left empty).
-  std::function<bool(NRXCMapWindow*, int col, int row)> production;
-  // Merge: OK and the units chosen.
-  std::function<bool(NRXCMapWindow*, int side, int troop, int partner, int col, int row, int* units)> merge;
-  // Split: OK and the units chosen.
-  std::function<bool(NRXCMapWindow*, int side, int troop, int col, int row, int hexCol, int hexRow, int* units)>
-      split;
-  // Arms exchange: OK and the chosen pack.
-  std::function<bool(NRXCMapWindow*, int side, int troop, int* pack)> armChange;
-  // The debug placement window: OK when it placed something (the real
-  // window when left empty).
-  std::function<bool(NRXCMapWindow*, int col, int row, int side)> placement;
-  // Deployment where the troop may both stand and be stored: 1 place, 0
-  // store.
-  std::function<int(NRXCMapWindow*)> deployChoice;
-};
-
 class NRXCMapInput {
  public:
   explicit NRXCMapInput(NRXCMapWindow* map);
@@ -200,18 +175,8 @@ class NRXCMapInput {
   // A selection popup is open (no second one, no drag, no hover).
   bool popupOpen = false;
 
-  // The windows of play (see NRXCMapPlayWindows).
-  NRXCMapPlayWindows windows;
-  // Notices the main window turns into its requests: selection started or
-  // ended, the hex shown in the info panel, and the refresh after a
-  // production; the deployment window is told when deployment ends.
-  std::function<void(bool started)> onSelectionNotice;
-  std::function<void(int col, int row)> onShowHex;
-  std::function<void()> onProductionRefresh;
+  // The deployment window is told when deployment ends.
   HWND deployWindow = nullptr;
-  // Cursor position used for popups in tests (screen coordinates); unset:
-  // the real cursor.
-  std::function<POINT()> cursorSource;
 
   // The (code, value) pairs of the weapon-menu items: item id 40200 + index.
   void ClearPopupChoices() { popupChoices_.clear(); }

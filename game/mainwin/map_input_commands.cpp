@@ -377,8 +377,7 @@ void NRXCMapInput::ConfirmAttack(int code, int value) {
     pair.SetDefender(code, value);
   pair.Prepare();
   pair.Forecast();
-  const int confirmed = windows.attackArms ? windows.attackArms(map_, pair, moved)
-                                            : NRXCSelAttackArmsWindow::Run(map_, pair, moved, 0);
+  const int confirmed = map_->Host().RunAttackArms(map_, pair, moved);
   if (!confirmed) return;
   g.CombatPair() = pair;
   ExecuteCommand(kCommandAttack, static_cast<int32_t>(MakeItem(code, value)), pair.entry[0].slot);
@@ -546,9 +545,7 @@ void NRXCMapInput::RunArmsExchange(int code, int value) {
   map_input_view::EnableTroopList(g, 0);
   int pack = 0;
   bool ok = false;
-  if (windows.armChange) {
-    ok = windows.armChange(map_, side, troop, &pack);
-  } else {
+  {
     // The window keeps the map's input off while it is open and puts back
     // what it found.
     NRXCArmChangeWindow arms(map_, g, side, troop, -1);

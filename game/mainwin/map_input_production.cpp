@@ -19,8 +19,7 @@ void NRXCMapInput::OnProductionClick(int col, int row) {
   NRXCGame& g = Game();
   const int side = g.Progress().currentSide;
   if (g.GetDeployCapability(col, row, side, 1, 0) == 0) return;
-  const bool produced = windows.production ? windows.production(map_, col, row)
-                                           : NRXCProductionWindow::Run(map_, g, col, row);
+  const bool produced = map_->Host().RunProduction(map_, col, row);
   if (!produced || !g.gameRunning) return;
   if (g.RuleOption(kRuleStorage)) {
     if (NRXCMapCellBits* bits = g.GetMapCellBits()) bits->Set(col, row);
@@ -29,7 +28,6 @@ void NRXCMapInput::OnProductionClick(int col, int row) {
     if (NRXCMapCellBits* bits = g.GetMapCellBits()) bits->SetAll();
   }
   map_input_view::RefreshAfterProduction(g, side);
-  if (onProductionRefresh) onProductionRefresh();
   map_->RedrawAll(false);
   map_->InvalidateMap(false);
   g.Action().unsaved = 0;
@@ -67,13 +65,9 @@ void NRXCMapInput::DeployAt(int col, int row) {
   }
   if (canStand && canStore) {
     int place = 1;
-    if (windows.deployChoice) {
-      place = windows.deployChoice(map_);
-    } else {
-      NRXCDeployChoiceDialog dialog(map_);
-      dialog.DoModal();
-      place = dialog.choice;
-    }
+    NRXCDeployChoiceDialog dialog(map_);
+    dialog.DoModal();
+    place = dialog.choice;
     canStand = place == 1;
     canStore = place != 1;
   }
@@ -103,8 +97,7 @@ void NRXCMapInput::DebugPlaceTroop(int side) {
   int col, row;
   map_->ClientToHex(debugMenuPoint.x, debugMenuPoint.y, &col, &row);
   if (!g.IsOnMap(col, row)) return;
-  const bool placed = windows.placement ? windows.placement(map_, col, row, side)
-                                        : NRXCPlacementWindow::Run(map_, g, col, row, side);
+  const bool placed = map_->Host().RunPlacement(map_, col, row, side);
   if (!placed) return;
   if (NRXCMapCellBits* bits = g.GetMapCellBits()) bits->Set(col, row);
   map_input_view::RefreshInfoPanel(g);

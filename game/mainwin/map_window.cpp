@@ -32,8 +32,11 @@ LRESULT CALLBACK MapKeyboardHook(int code, WPARAM key, LPARAM info) {
 
 NRXCMapWindow* NRXCMapWindow::Instance() { return g_mapWindow.load(); }
 
-NRXCMapWindow::NRXCMapWindow(ktCWindow* parentWindow, NRXCGame* game)
-    : ktCWindow("NRXC_MAPWINDOW_CNAME", parentWindow, 0), game_(game), input_(std::make_unique<NRXCMapInput>(this)) {
+NRXCMapWindow::NRXCMapWindow(ktCWindow* parentWindow, NRXCGame* game, NRXCMapHost& host)
+    : ktCWindow("NRXC_MAPWINDOW_CNAME", parentWindow, 0),
+      game_(game),
+      host_(host),
+      input_(std::make_unique<NRXCMapInput>(this)) {
   InitializeCriticalSection(&lock_);
   Create();
 }
@@ -296,7 +299,7 @@ void NRXCMapWindow::SetHexDisplayFlag(int col, int row, uint16_t bits, bool on) 
 }
 
 void NRXCMapWindow::PlayEffect(int effect) {
-  if (game_ && game_->environment.playSe && playSoundEffect) playSoundEffect(effect);
+  if (game_ && game_->environment.playSe) host_.PlayMapSound(effect);
 }
 
 void NRXCMapWindow::Sleep(DWORD ms) { ::Sleep(ms); }

@@ -14,6 +14,7 @@
 
 #include "classlib/window.h"
 #include "game/mainwin/hover_panel.h"
+#include "game/mainwin/map_host.h"
 #include "game/mainwin/map_tile_cache.h"
 #include "game/mainwin/map_viewport.h"
 #include "game/mainwin/weapon_slot_menu.h"
@@ -30,7 +31,8 @@ class NRXCMapWindow : public ktCWindow {
   // Creates the window as a child of `parent` over its client area (right of
   // the fixed info panel) and makes its surfaces. Picture files that cannot
   // be read throw the library's errors to the creator.
-  NRXCMapWindow(ktCWindow* parent, NRXCGame* game);
+  // host: answers the map's notices; it outlives the window.
+  NRXCMapWindow(ktCWindow* parent, NRXCGame* game, NRXCMapHost& host);
   ~NRXCMapWindow() override;
 
   bool Create() override;
@@ -117,17 +119,7 @@ class NRXCMapWindow : public ktCWindow {
   void AnimateExchange(int col, int row, int col2, int row2);
   void AnimateAreaBlast(int col, int row);
   void AnimateLevelChange(const NRXCLevelChange& record, ktCEvent* event);
-  // Effect sounds of the animations go to this player (the main window's);
-  // none: silent.
-  void (*playSoundEffect)(int effect) = nullptr;
-  // Called after a redraw that moved the view or changed the cell size (the
-  // main window lets the info panel redraw its map frame).
-  std::function<void()> onViewMoved;
-  // With a floating info panel: asked to show (true) or hide it as the mouse
-  // nears the map's edge on the panel's side (the main window's panel).
-  std::function<void(bool show)> onInfoPanelEdge;
-  // Called after each animation frame is presented, on the animating thread.
-  std::function<void()> onAnimationFrame;
+  NRXCMapHost& Host() const { return host_; }
 
   // Each hex's troop picture at (x, y); normal false for the level-change
   // animation.
@@ -213,6 +205,7 @@ class NRXCMapWindow : public ktCWindow {
   struct LoadBatch;
 
   NRXCGame* game_;
+  NRXCMapHost& host_;
   std::unique_ptr<NRXCMapInput> input_;
   std::unique_ptr<ktCDirectDraw> surfaces_;
   std::unique_ptr<NRXCMapViewport> viewport_;

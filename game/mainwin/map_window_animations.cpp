@@ -49,7 +49,7 @@ RECT NRXCMapWindow::BombFrame(int k, bool large) const {
 
 void NRXCMapWindow::PresentFrame(DWORD sleepMs) {
   InvalidateMap(true);
-  if (onAnimationFrame) onAnimationFrame();
+  host_.OnMapAnimationFrame();
   if (sleepMs) Sleep(sleepMs);
 }
 

@@ -330,9 +330,9 @@ int NRXCMapWindow::OnMessage(ktCMessage* msg) {
       if (inputEnabled) ScrollRowsBy(-(int16_t(HIWORD(wParam)) / 120));
       return 1;
     case WM_MOUSEMOVE:
-      if (game_ && !game_->environment.fixedInfoPanel && onInfoPanelEdge) {
+      if (game_ && !game_->environment.fixedInfoPanel) {
         const int x = int16_t(LOWORD(msg->lParam)), h = CellSize() / 2;
-        onInfoPanelEdge(game_->environment.leftInfoPanel ? x < h : x >= clientRect.right - h);
+        host_.OnInfoPanelEdge(game_->environment.leftInfoPanel ? x < h : x >= clientRect.right - h);
       }
       if (inputEnabled && dragging) {
         if (wParam & MK_RBUTTON)

@@ -111,7 +111,7 @@ void NRXCMapWindow::RedrawAll(bool lockHeld) {
   if (!lockHeld) Unlock();
   paintEnabled = 1;
   if (oc != drawnOriginCol || orow != drawnOriginRow || c != drawnCellSize) {
-    if (onViewMoved) onViewMoved();
+    host_.OnMapViewMoved();
   }
   drawnOriginCol = oc;
   drawnOriginRow = orow;

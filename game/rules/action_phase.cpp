@@ -12,19 +12,15 @@
 #include "game/rules/automatic_actions.h"
 #include "game/rules/game_view.h"
 #include "game/rules/move_range.h"
+#include "game/rules/silent_game_view.h"
 #include "game/state/game.h"
 
 using namespace nrxc;
 
 namespace {
 
-// The view used while no main window has handed itself to the game: every
-// request is dropped.
-class NRXCNoGameView : public NRXCGameView {
- public:
-  void ShowCapturePopup(const NRXCBuilding&, const NRXCBuilding&) override {}
-};
-NRXCNoGameView g_noView;
+// The view used while no main window has handed itself to the game.
+NRXCSilentGameView g_noView;
 
 constexpr int kBuildingActs = 200;
 constexpr uint16_t kEndActionMarks = 0xDF3F;

@@ -176,7 +176,7 @@ void NRXCGame::ResolveAttack() {
 
   // 3. A person chooses the counter-fire.
   if (environment.selArms && pair.IsTroop(1) && def.slot >= 0 && IsHumanSide(def.side)) {
-    if (view.SelectAttackArms(pair, att.mode, 3) == 0) def.slot = -1;
+    if (view.SelectAttackArms(pair, 3, 0) == 0) def.slot = -1;
     pair.Forecast();
     view.BringMainWindowToFront();
   }

@@ -34,8 +34,9 @@ void NRXCGame::SelectTroop(int side, int troop, int fromGroup) {
     side = Progress().currentSide;
     troop = selectedGroup.empty() ? -1 : selectedGroup.front();
   }
+  // An empty group selects nothing.
+  if (!IsTroopTable(side) || troop < 0 || troop >= GetTroopCount(side)) return;
   NRXCTroop* t = GetTroop(side, troop);
-  if (!t || !IsTroopTable(side)) return;
   ResetForSelection(*this);
   a.unsaved = 0;
   View().ShowTroopInInfoPanel(side, troop);

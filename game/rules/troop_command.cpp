@@ -1,4 +1,6 @@
 #include "game/rules/troop_command.h"
+#include <algorithm>
+
 
 #include "game/rules/action_state.h"
 #include "game/rules/game_view.h"
@@ -68,9 +70,20 @@ bool NRXCTroopCommand::CanShowStructureNotice() const {
   return game_.environment.showBuildDialog && game_.View().IsMainWindowShown();
 }
 
-void NRXCTroopCommand::ShowStructureChange(int col, int row, bool destroyed) const {
+void NRXCTroopCommand::ShowStructureChange(int col, int row, bool destroyed, int change, int objectKind, int before,
+                                           int after) const {
   if (!CanShowStructureNotice()) return;
-  if (game_.environment.mapOnBombAnim) game_.View().AnimateExplosion(col, row);
+  NRXCGameView& view = game_.View();
+  if (game_.environment.mapOnBombAnim) view.AnimateExplosion(col, row);
+  const int b = objectKind < 0 ? game_.FindBuildingAt(col, row) : -1;
+  if (b >= 0) {
+    const NRXCBuilding& live = *game_.GetBuilding(b);
+    NRXCBuilding was = live;
+    was.durability = static_cast<uint8_t>(std::clamp(before, 0, 255));
+    view.ShowBuildingPopup(change, live, was);
+  } else if (objectKind >= 0) {
+    view.ShowTerrainPopup(change, objectKind, after, before);
+  }
   if (destroyed && game_.environment.playSe && game_.playSoundEffect) game_.playSoundEffect(kDestroyedStructureSound);
   if (game_.Action().missileFlying) game_.View().Refresh();
 }

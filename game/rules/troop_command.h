@@ -2,6 +2,7 @@
 // made on the stack for one acting troop, it tells whether the command can
 // be given at a destination and carries it out at a target hex.
 #pragma once
+#include "game/rules/game_view.h"
 #include <cstdint>
 #include <vector>
 
@@ -50,8 +51,10 @@ class NRXCTroopCommand {
   // Another troop the side sees stands in the troop's layer on the hex.
   bool IsBlocked(int col, int row) const;
   // The structure displays of a durability change (bombing animation,
-  // pop-up, the sound of a destroyed structure).
-  void ShowStructureChange(int col, int row, bool destroyed) const;
+  // pop-up, the sound of a destroyed structure). change: NRXCStructureChange;
+  // objectKind: -1 for the building on the hex, else the terrain object's
+  // kind; before and after its durability.
+  void ShowStructureChange(int col, int row, bool destroyed, int change, int objectKind, int before, int after) const;
   // Experience for the troop's units and its level change shown.
   void GainExperience() const;
 

@@ -99,7 +99,7 @@ void NRXCTroopCommandDestroy::DestroyBuilding(int index, int col, int row, int s
   const int before = b.durability;
   b.durability = static_cast<uint8_t>(std::max(before - damage, 0));
   game_.History().LogDestroy(table_, troop_, b.durability, before, b.owner, b.terrainType);
-  ShowStructureChange(col, row, b.durability == 0);
+  ShowStructureChange(col, row, b.durability == 0, kStructureDamaged, -1, before, b.durability);
 
   const bool missileWaits = table_ >= kMissileTableBase && game_.RuleOption(kRuleMissilePhase);
   if (!missileWaits) {
@@ -195,7 +195,7 @@ void NRXCTroopCommandDestroy::DestroyStructure(int col, int row, int slot) {
     const bool destroyed = after == 0;
     game_.History().LogDestroy(table_, troop_, after, before, 0, game_.MapCell(col, row)->terrain);
     UseShot(slot);
-    ShowStructureChange(col, row, destroyed);
+    ShowStructureChange(col, row, destroyed, kStructureDamaged, kind, before, after);
     if (!destroyed) {
       GainExperience();
       return;

@@ -63,7 +63,7 @@ void NRXCTroopCommandReinforce::ExecuteAt(uint32_t target, int) {
   const int amount = w->weaponType == kWeaponTypeEngineers ? t.LivingUnits() * 5 : t.StrengthTenths(game_);
   uint8_t* durability = nullptr;
   const NRXCLandType* land = nullptr;
-  int owner = 0, terrain = game_.MapCell(col, row)->terrain;
+  int owner = 0, terrain = game_.MapCell(col, row)->terrain, objectKind = -1;
   if (NRXCBuilding* b = game_.FindBuildingAt(col, row) >= 0 ? game_.GetBuilding(game_.FindBuildingAt(col, row)) : nullptr) {
     land = game_.LandType(b->terrainType);
     durability = &b->durability;
@@ -73,13 +73,14 @@ void NRXCTroopCommandReinforce::ExecuteAt(uint32_t target, int) {
     land = game_.EffectiveLandType(col, row);
     NRXCHexRecord* r = land ? StructureRecord(game_, *land, col, row) : nullptr;
     if (r) durability = &r->durability;
+    if (land) objectKind = land->kind;
   }
   if (!durability || !land) return;
   const int before = *durability;
   const int64_t raised = int64_t{before} + std::max(amount, 0);
   *durability = static_cast<uint8_t>(std::min<int64_t>(raised, std::max<int>(land->maxDurability, before)));
   game_.History().LogReinforce(table_, troop_, *durability, before, land->maxDurability, owner, terrain);
-  ShowStructureChange(col, row, false);
+  ShowStructureChange(col, row, false, kStructureReinforced, objectKind, before, *durability);
   GainExperience();
   t.UseSlotKind11Ammo(game_, 1);
   if (NRXCMapCellBits* bits = game_.GetMapCellBits()) bits->Set(col, row);

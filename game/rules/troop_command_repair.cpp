@@ -71,7 +71,7 @@ void NRXCTroopCommandRepair::ExecuteAt(uint32_t target, int) {
     const int before = b.durability;
     b.durability = static_cast<uint8_t>(std::clamp(before + amount, 0, std::max(full, before)));
     game_.History().LogRepair(table_, troop_, b.durability, before, full, b.owner, b.terrainType);
-    ShowStructureChange(col, row, false);
+    ShowStructureChange(col, row, false, kStructureRepaired, -1, before, b.durability);
     if (b.durability >= full && !b.IsIntact()) {
       game_.Action().buildingLinksDirty = 1;
       b.ruined = 0;
@@ -90,7 +90,7 @@ void NRXCTroopCommandRepair::ExecuteAt(uint32_t target, int) {
     const int full = land->destructionDurability;
     r.durability = static_cast<uint8_t>(std::clamp(before + amount, 0, std::max(full, before)));
     game_.History().LogRepair(table_, troop_, r.durability, before, full, 0, game_.MapCell(col, row)->terrain);
-    ShowStructureChange(col, row, false);
+    ShowStructureChange(col, row, false, kStructureRepaired, land->kind, before, r.durability);
   }
   if (NRXCMapCellBits* bits = game_.GetMapCellBits()) bits->Set(col, row);
   GainExperience();

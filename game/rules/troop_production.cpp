@@ -31,7 +31,6 @@ constexpr int kPortTerrain = 39;
 constexpr int kRuinedBridgeTerrain = 49;
 constexpr int kDeployRadius = 8;
 constexpr int kReinforceRadius = 10;
-constexpr int kNoticeReinforcement = 24;
 
 bool LayerFree(const NRXCGame& game, int col, int row, int layer) {
   return !game.GetHexTroop(col, row, layer, nullptr) && !game.GetHexTroop2(col, row, layer, nullptr);
@@ -347,7 +346,10 @@ void NRXCGame::ArriveReinforcements(int side) {
       } else {
         Action().events.Give(redrawn);
       }
-      ShowEventNotice(*this, kNoticeReinforcement, arrivals[firstArrival].side, arrivals[firstArrival].troop);
+      // One notice per arrived troop, paging through it and its cargo.
+      std::vector<NRXCArrivedTroop> notice;
+      for (size_t k = firstArrival; k < arrivals.size(); ++k) notice.push_back({arrivals[k].side, arrivals[k].troop});
+      view.ShowReinforcementNotice(notice);
     }
   }
   if (arrivals.empty()) return;

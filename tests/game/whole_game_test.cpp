@@ -4,8 +4,9 @@
 // menu, plays a turn (a move with a way point, an attack, a capture,
 // production), lets the computer play, answers the income, supply and fill
 // windows of the next turn, asks for a new game and cancels it (the game goes
-// on), saves and quits; the second resumes the save from
-// the menu and lets the computer finish the game.
+// on), saves and quits; the second resumes the save from the menu, lets the
+// computer play two turns for the person, who then surrenders: the
+// announcement, then the end of the game.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -97,7 +98,8 @@ TEST(WholeGame, APersonPlaysATurnSavesAndTheComputerFinishesTheResumedGame) {
   EXPECT_EQ(first.exitCode, 0) << first.output;
   EXPECT_NE(first.output.find("player: first done, 0 failures"), std::string::npos) << first.output;
   ExpectChecks(first, {"menu_new_game", "person_may_act", "f9_cycles_zoom", "select_troop", "route_with_way_point", "attack_window",
-                       "battle_film", "attack_done", "moved_by_way_point", "battle_losses", "capture_done", "town_captured",
+                       "battle_film", "attack_done", "moved_by_way_point", "battle_losses", "capture_done",
+                       "capture_popup_seen", "town_captured",
                        "menu_end_action", "production_phase", "production_window",
                        "production_done", "produced_on_the_building", "production_paid", "production_in_history",
                        "menu_end_turn", "next_turn", "think_progress_seen",
@@ -115,7 +117,8 @@ TEST(WholeGame, APersonPlaysATurnSavesAndTheComputerFinishesTheResumedGame) {
   const PlayRun second = Play(dir, "resume", extra);
   EXPECT_EQ(second.exitCode, 0) << second.output;
   EXPECT_NE(second.output.find("player: resume done, 0 failures"), std::string::npos) << second.output;
-  ExpectChecks(second, {"menu_resume", "resumed", "turns_delegated", "game_over_reported", "result_screens",
+  ExpectChecks(second, {"menu_resume", "resumed", "turns_delegated", "game_over_reported", "game_end_announced",
+                         "result_screens",
                          "end_screen_outcome", "game_ended", "menu_quit"});
   // The resumed game is the saved one: the same troops, funds and history.
   EXPECT_EQ(second.Line("troops resumed 0:"), first.Line("troops saved 0:")) << second.output;

@@ -39,7 +39,10 @@
 #include "game/setup/end_window.h"
 #include "game/setup/news_dialog.h"
 #include "game/state/game.h"
+#include "game/windows/event_notice_window.h"
+#include "game/windows/event_popup_window.h"
 #include "game/windows/fill_troop_window.h"
+#include "game/windows/game_end_window.h"
 #include "game/windows/income_dialog.h"
 #include "game/windows/production_window.h"
 #include "game/windows/sel_attack_arms_window.h"
@@ -111,7 +114,7 @@ int Strength(const NRXCTroop* t) {
 
 
 struct Seen {
-  int fill = 0, supply = 0, income = 0, phase = 0, think = 0;
+  int fill = 0, supply = 0, income = 0, phase = 0, think = 0, notice = 0, popup = 0, gameEnd = 0;
   uint32_t fundsBeforeFill = 0;
   int strengthBeforeFill = 0;
 } g_seen;
@@ -238,6 +241,26 @@ void AnswerWindowsOfPlay() {
   if (OpenWindow<NRXCIncomeDialog>(&h)) {
     if (++g_seen.income == 1) Picture("income_notice");
     ClickButtonIfThere(h, NRXCIncomeDialog::kOkId);
+    Nap(100);
+    return;
+  }
+  // The notices of play close by themselves; the person reads them and
+  // clicks them away.
+  if (OpenWindow<NRXCEventNoticeWindow>(&h)) {
+    if (++g_seen.notice == 1) Picture("event_notice");
+    ClickCentre(h);
+    Nap(100);
+    return;
+  }
+  if (OpenWindow<NRXCEventPopupWindow>(&h)) {
+    if (++g_seen.popup == 1) Picture("event_popup");
+    ClickCentre(h);
+    Nap(100);
+    return;
+  }
+  if (OpenWindow<NRXCGameEndWindow>(&h)) {
+    if (++g_seen.gameEnd == 1) Picture("game_end");
+    ClickCentre(h);
     Nap(100);
     return;
   }
@@ -493,6 +516,7 @@ void Capture() {
   Check("capture_offered", ended && (Input().commandWindow->Mask() & (1u << 3)));
   PressCommand(1002);
   Check("capture_done", WaitUntil([&] { return Idle() && g.GetHistoryCount() > history; }, 60));
+  Check("capture_popup_seen", g_seen.popup >= 1, std::to_string(g_seen.popup));
   Check("town_captured", g.GetBuilding(town)->owner == kPerson + 1,
         "owner " + std::to_string(g.GetBuilding(town)->owner));
   const NRXCTroop* t = g.GetTroop(kPerson, infantry);
@@ -640,9 +664,15 @@ void FirstSession() {
 
   plat::testing::PushFileDialogAnswer(save);
   Check("menu_save_as", ChooseMenuItem(kFileMenu, 40014));
-  Check("saved", WaitUntil([&] { return std::filesystem::exists(save) && g.currentSavePath == save; }, 30));
+  // The title follows the save on the user-interface thread: waited for.
   char title[512] = {};
-  GetWindowTextA(Main()->GetHandle(), title, sizeof title);
+  Check("saved", WaitUntil(
+                     [&] {
+                       GetWindowTextA(Main()->GetHandle(), title, sizeof title);
+                       return std::filesystem::exists(save) && g.currentSavePath == save &&
+                              std::string(title).find(save) != std::string::npos;
+                     },
+                     30));
   Say("saved title: %s", title);
   ReportState("saved");
 }
@@ -670,7 +700,12 @@ void SecondSession() {
   int delegated = 0;
   while (!over && std::chrono::steady_clock::now() < end && !g_stop) {
     if (PersonMay(kPhaseAction)) {
-      if (ChooseMenuItem(kGameMenu, 40063)) ++delegated;
+      // After two turns left to the computer the person gives up: the
+      // announcement of the surrender, then the end of the game.
+      if (delegated >= 2)
+        ChooseMenuItem(kGameMenu, 40044);
+      else if (ChooseMenuItem(kGameMenu, 40063))
+        ++delegated;
       Nap(300);
     } else if (PersonMay(kPhaseProduction)) {
       ChooseMenuItem(kGameMenu, 40019);
@@ -682,6 +717,7 @@ void SecondSession() {
   }
   Check("turns_delegated", delegated >= 1, std::to_string(delegated));
   Check("game_over_reported", over);
+  Check("game_end_announced", g_seen.gameEnd >= 1);
   // The news (when the map has one and the person's side won), then the
   // end screen with the outcome of the person's side.
   const bool newsDue = g_end.newsByte && g_end.outcome == NRXCEndWindow::kVictory;

@@ -10,9 +10,13 @@
 #include <thread>
 
 #include "classlib/profile.h"
+#include "game/mainwin/main_game_view.h"
 #include "main_window_fixture.h"
 
 namespace {
+
+// The chime's effect slot.
+constexpr int kChime = 16;
 
 class GameSoundTest : public MainWindowFixture {
  protected:
@@ -68,6 +72,27 @@ TEST_F(GameSoundTest, TheSettingChoosesTheWaveBankAndMusicStillPlays) {
   EXPECT_TRUE(main->IsSoundPlaying(0));
   main->PlaySoundEffect(15);
   EXPECT_TRUE(main->IsSoundPlaying(15));
+}
+
+// The chime of a person's phase, as the phase thread asks the view for it,
+// plays in either mode: through the DirectMusic player (the default, where
+// there is no wave bank) and through the wave bank.
+TEST_F(GameSoundTest, ThePhaseChimePlaysInBothModesFromThePhaseThread) {
+  for (int waveBank : {0, 1}) {
+    SCOPED_TRACE(waveBank);
+    ktCProfile("Environment", "CreateDirectMusic").WriteInt(waveBank);
+    NRXCMainWindow* main = MakeMainWindow();
+    ASSERT_EQ(main->waveBank != nullptr, waveBank == 1);
+    NRXCMainGameView view(*main);
+    EXPECT_FALSE(view.IsSoundPlaying(kChime));
+    std::thread phase([&] { view.PlayChime(); });
+    phase.join();
+    EXPECT_TRUE(view.IsSoundPlaying(kChime));
+    EXPECT_TRUE(main->IsSoundPlaying(kChime));
+    DestroyWindow(main_);
+    theApp.mainWindow = nullptr;
+    PumpFor(0);
+  }
 }
 
 TEST_F(GameSoundTest, SideMusicByAnthemOrMusicListNumber) {

@@ -27,7 +27,7 @@ class MapAnimationTest : public MapWindowTest {
   template <class F>
   void Animate(F run) {
     frames_.clear();
-    map_->onAnimationFrame = [this] { frames_.push_back(Back()); };
+    host_->onFrame = [this] { frames_.push_back(Back()); };
     std::atomic<bool> done{false};
     std::thread t([&] {
       run();
@@ -38,7 +38,7 @@ class MapAnimationTest : public MapWindowTest {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     t.join();
-    map_->onAnimationFrame = nullptr;
+    host_->onFrame = nullptr;
   }
   // Pixel (px, py) of the c × c square at (x, y) of frame f.
   uint32_t At(const plat::Surface& s, int x, int y) { return s.Row(y)[x] & 0xFFFFFF; }

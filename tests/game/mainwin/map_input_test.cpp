@@ -54,7 +54,7 @@ class MapInputTest : public MapWindowTest {
     game_->humanWaiting = 1;
     game_->gameRunning = 1;
     AttachMapPlayView(*game_, &record_);
-    map_->Input().windows.attackArms = [this](NRXCMapWindow*, NRXCCombatPair& pair, int moved) {
+    host_->attackArms = [this](NRXCCombatPair& pair, int moved) {
       ++record_.attackWindows;
       record_.attackMoved = moved;
       record_.attackDefenderTable = pair.entry[1].table;
@@ -581,7 +581,7 @@ TEST_F(MapInputTest, ProductionClickOpensTheWindowOnlyWhereTheSideMayProduce) {
   OpenHeiya();
   game_->Progress().phase = 6;
   std::vector<std::pair<int, int>> opened;
-  In().windows.production = [&](NRXCMapWindow*, int col, int row) {
+  host_->production = [&](int col, int row) {
     opened.emplace_back(col, row);
     return false;
   };

@@ -3,12 +3,12 @@
 #include <memory>
 
 #include "game/rules/combat_pair.h"
-#include "game/rules/game_view.h"
+#include "game/rules/silent_game_view.h"
 #include "game/state/game.h"
 
 namespace {
 
-class PlayView : public NRXCGameView {
+class PlayView : public NRXCSilentGameView {
  public:
   explicit PlayView(MapPlayRecord* r) : r_(r) {}
   void ShowTroopInInfoPanel(int table, int index) override { r_->shownTroops.emplace_back(table, index); }

@@ -5,24 +5,65 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
+#include <functional>
 
 #include "classlib/direct_draw.h"
 #include "classlib/window.h"
 #include "game/mainwin/map_window.h"
 #include "game/mainwin/map_window_constants.h"
 #include "game/state/game.h"
+#include "game/windows/production_window.h"
+#include "game/windows/sel_attack_arms_window.h"
 #include "game/state/loaded_game_fixture.h"
 #include "testing.h"
 
 // The parent the tests give the map window: a visible top-level window,
-// heap-owned: destroying its window deletes it with the map window.
-class MapHost : public ktCWindow {
+// heap-owned: destroying its window deletes it with the map window. As the
+// map's host it records the notices and runs the real windows of play
+// unless a test stands in for one.
+class MapHost : public ktCWindow, public NRXCMapHost {
  public:
   MapHost(int w, int h) : ktCWindow("NRXC_MAP_TEST_HOST", nullptr, 0) {
     x = 0, y = 0, width = w, height = h;
     style = WS_POPUP | WS_VISIBLE;
     Create();
   }
+
+  void OnMapViewMoved() override { ++viewMoves; }
+  void OnInfoPanelEdge(bool show) override { edgeAsks.push_back(show); }
+  void OnMapAnimationFrame() override {
+    if (onFrame) onFrame();
+  }
+  void PlayMapSound(int effect) override { sounds.push_back(effect); }
+  void OnSelectionNotice(bool started) override { selectionNotices.push_back(started); }
+  void ShowHexInInfoPanel(int col, int row) override { shownHexes.emplace_back(col, row); }
+  int RunAttackArms(NRXCMapWindow* map, NRXCCombatPair& pair, int moved) override {
+    return attackArms ? attackArms(pair, moved) : NRXCSelAttackArmsWindow::Run(map, pair, moved, 0);
+  }
+  bool RunProduction(NRXCMapWindow* map, int col, int row) override {
+    return production ? production(col, row) : NRXCProductionWindow::Run(map, *map->Game(), col, row);
+  }
+  bool RunPlacement(NRXCMapWindow* map, int col, int row, int side) override {
+    return NRXCPlacementWindow::Run(map, *map->Game(), col, row, side);
+  }
+  POINT CursorPosition() override {
+    if (cursor) return cursor();
+    POINT p{0, 0};
+    GetCursorPos(&p);
+    return p;
+  }
+
+  int viewMoves = 0;
+  std::vector<bool> edgeAsks;
+  std::vector<int> sounds;
+  std::vector<bool> selectionNotices;
+  std::vector<std::pair<int, int>> shownHexes;
+  std::function<void()> onFrame;
+  std::function<int(NRXCCombatPair&, int moved)> attackArms;
+  std::function<bool(int col, int row)> production;
+  std::function<POINT()> cursor;
 };
 
 class MapWindowTest : public LoadedGameTest {
@@ -37,7 +78,7 @@ class MapWindowTest : public LoadedGameTest {
     game_->zoomLevel = zoom;
     game_->Progress().viewSide = 0;
     host_ = new MapHost(w, h);
-    map_ = new NRXCMapWindow(host_, game_.get());
+    map_ = new NRXCMapWindow(host_, game_.get(), *host_);
     ASSERT_NE(map_->handle, nullptr);
     map_->StartGameView();
     plat::testing::PumpMessages();
@@ -58,7 +99,7 @@ class MapWindowTest : public LoadedGameTest {
     game_->zoomLevel = zoom;
     game_->Progress().viewSide = 0;
     host_ = new MapHost(viewW, viewH);
-    map_ = new NRXCMapWindow(host_, game_.get());
+    map_ = new NRXCMapWindow(host_, game_.get(), *host_);
     ASSERT_NE(map_->handle, nullptr);
     map_->StartGameView();
     plat::testing::PumpMessages();

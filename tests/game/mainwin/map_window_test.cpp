@@ -74,7 +74,7 @@ TEST_F(MapWindowTest, EveryOverlayOnALargeMap) {
     for (int col = 95; col < 130; ++col)
       Flags(col, row) = (col + row) % 7 == 0 ? nrxc::kHexTarget : (col * row) % 11 == 0 ? nrxc::kHexReach : 0;
   host_ = new MapHost(1000, 700);
-  map_ = new NRXCMapWindow(host_, game_.get());
+  map_ = new NRXCMapWindow(host_, game_.get(), *host_);
   map_->StartGameView();
   plat::testing::PumpMessages();
   EXPECT_EQ(map_->OriginCol(), 100);
@@ -90,7 +90,7 @@ TEST_F(MapWindowTest, VisualMapShowsThePictureWithSymbols) {
   game_->mapDisplaySwitches[0] = 1;
   game_->mapDisplaySwitches[1] = 1;
   host_ = new MapHost(800, 600);
-  map_ = new NRXCMapWindow(host_, game_.get());
+  map_ = new NRXCMapWindow(host_, game_.get(), *host_);
   map_->StartGameView();
   plat::testing::PumpMessages();
   SavePng("heigen_visual_32");
@@ -393,7 +393,7 @@ TEST_F(MapWindowTest, MissingPicturesShowTheirErrorAndTheWindowDrawsNothing) {
   std::filesystem::create_directories(box_.Dir() / "qpbmp");
   plat::testing::ClearMessageBoxCalls();
   host_ = new MapHost(400, 300);
-  map_ = new NRXCMapWindow(host_, game_.get());
+  map_ = new NRXCMapWindow(host_, game_.get(), *host_);
   EXPECT_NE(map_->handle, nullptr);
   EXPECT_EQ(map_->Surfaces(), nullptr);
   EXPECT_EQ(Boxes(), 1u);
@@ -451,7 +451,7 @@ TEST_F(MapWindowTest, ADamagedTerrainPictureIsNamedInItsMessage) {
     }
     plat::testing::ClearMessageBoxCalls();
     host_ = new MapHost(400, 300);
-    map_ = new NRXCMapWindow(host_, game_.get());
+    map_ = new NRXCMapWindow(host_, game_.get(), *host_);
     EXPECT_NE(map_->handle, nullptr) << c.what;
     const auto boxes = plat::testing::MessageBoxCalls();
     ASSERT_EQ(boxes.size(), 1u) << c.what;
@@ -494,8 +494,6 @@ TEST_F(MapWindowTest, NightTurnsSwitchToTheNightPictures) {
 
 TEST_F(MapWindowTest, AFloatingInfoPanelFollowsTheMouseAtTheMapsEdge) {
   OpenFixture(20, 20, 1, 400, 300);
-  std::vector<bool> asks;
-  map_->onInfoPanelEdge = [&](bool show) { asks.push_back(show); };
   game_->environment.leftInfoPanel = 1;
   SendMessageA(map_->handle, WM_MOUSEMOVE, 0, MAKELPARAM(15, 50));
   SendMessageA(map_->handle, WM_MOUSEMOVE, 0, MAKELPARAM(16, 50));
@@ -503,7 +501,7 @@ TEST_F(MapWindowTest, AFloatingInfoPanelFollowsTheMouseAtTheMapsEdge) {
   SendMessageA(map_->handle, WM_MOUSEMOVE, 0, MAKELPARAM(map_->ClientRect().right - 16, 50));
   game_->environment.fixedInfoPanel = 1;
   SendMessageA(map_->handle, WM_MOUSEMOVE, 0, MAKELPARAM(5, 50));
-  EXPECT_EQ(asks, (std::vector<bool>{true, false, true}));
+  EXPECT_EQ(host_->edgeAsks, (std::vector<bool>{true, false, true}));
 }
 
 TEST_F(MapWindowTest, EraseBackgroundPresentsAndTheNextPaintOnlyValidates) {

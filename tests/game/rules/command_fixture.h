@@ -9,7 +9,7 @@
 
 #include "game/rules/action_state.h"
 #include "game/rules/command_state.h"
-#include "game/rules/game_view.h"
+#include "game/rules/silent_game_view.h"
 #include "game/rules/known_pool.h"
 #include "game/state/game.h"
 #include "game/state/query_fixture.h"
@@ -19,7 +19,7 @@ namespace rtest {
 using namespace nrxc;
 
 // Records the event notices the rules engine shows.
-class NoticeView : public NRXCGameView {
+class NoticeView : public NRXCSilentGameView {
  public:
   std::vector<int> notices;
   // The hex and the capture durability before and after of each capture pop-up.

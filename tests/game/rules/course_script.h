@@ -20,7 +20,7 @@
 #include "classlib/event.h"
 #include "game/mainwin/main_window_messages.h"
 #include "game/rules/action_state.h"
-#include "game/rules/game_view.h"
+#include "game/rules/silent_game_view.h"
 #include "game/state/game.h"
 #include "game/support/recording_main_window.h"
 #include "platform/core/clock.h"
@@ -36,7 +36,7 @@ struct CourseStep {
   uint8_t order[8] = {};
 };
 
-class CourseView : public NRXCGameView {
+class CourseView : public NRXCSilentGameView {
  public:
   explicit CourseView(NRXCGame& game) : game_(game) {}
 

@@ -9,9 +9,9 @@
 
 #include "classlib/event.h"
 #include "game/liveclash/live_clash_combatant_desc.h"
-#include "game/rules/game_view.h"
+#include "game/rules/silent_game_view.h"
 
-class RecordingView : public NRXCGameView {
+class RecordingView : public NRXCSilentGameView {
  public:
   std::vector<std::string> Calls() const {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -97,7 +97,7 @@ class RecordingView : public NRXCGameView {
     notices.push_back(code);
     Add("Notice" + std::to_string(code));
   }
-  int SelectAttackArms(NRXCCombatPair& pair, int, int mode) override {
+  int SelectAttackArms(NRXCCombatPair& pair, int mode, int) override {
     Add("SelectArms" + std::to_string(mode));
     if (onSelectArms) onSelectArms(pair);
     return armsAnswer;
