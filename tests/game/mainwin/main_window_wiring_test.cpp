@@ -139,7 +139,7 @@ class WiringInPlay : public MainWindowFixture {
           NRXCCombatPair& pair = g.CombatPair();
           pair.SetAttacker(side, t, next.col, next.row, 0);
           pair.SetDefender(enemySide, e);
-          pair.ChooseArmaments();
+          pair.Prepare();
           pair.Forecast();
           if (pair.entry[0].slot >= 0) {
             *enemySideOut = enemySide;
