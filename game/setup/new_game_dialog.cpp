@@ -62,6 +62,53 @@ std::string Lower(std::string text) {
   return text;
 }
 
+bool IsFolder(const std::string& path) {
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// The folder remembered under key; the data folder when none is, or when
+// the remembered one went away (its list would only be empty).
+std::string RememberedFolder(const char* key, const char* name, int category) {
+  std::string folder;
+  BuildDataPath(folder, name, category);
+  std::string setting;
+  ktCProfile("Environment", key).ReadStdString(setting);
+  if (!setting.empty() && IsFolder(setting)) folder = setting;
+  return folder;
+}
+
+// Shows the chooser's folder on its status line from the start, and each
+// folder picked after.
+int CALLBACK BrowseCallback(HWND chooser, UINT msg, LPARAM lParam, LPARAM data) {
+  if (msg == BFFM_INITIALIZED) {
+    // The status line is the static that is not the title: a taller line,
+    // shortened in the path's middle, in the dialog's own font.
+    HWND status = nullptr;
+    for (HWND child = GetWindow(chooser, GW_CHILD); child && !status; child = GetWindow(child, GW_HWNDNEXT)) {
+      char className[16] = {}, text[8] = {};
+      GetClassNameA(child, className, sizeof className);
+      GetWindowTextA(child, text, sizeof text);
+      if (lstrcmpiA(className, "Static") == 0 && std::strncmp(text, "参", std::strlen("参")) != 0) status = child;
+    }
+    if (status) {
+      RECT r{};
+      GetWindowRect(status, &r);
+      MapWindowPoints(nullptr, chooser, reinterpret_cast<POINT*>(&r), 2);
+      MoveWindow(status, r.left, r.top - 6, r.right - r.left, 28, TRUE);
+      SetWindowLongA(status, GWL_STYLE, GetWindowLongA(status, GWL_STYLE) | SS_PATHELLIPSIS);
+      if (HFONT font = Font(kTextFont)) SendMessageA(status, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    }
+    SendMessageA(chooser, BFFM_SETSTATUSTEXTA, 0, data);
+    SendMessageA(chooser, BFFM_SETSELECTIONA, TRUE, data);
+  } else if (msg == BFFM_SELCHANGED) {
+    char path[MAX_PATH] = {};
+    if (SHGetPathFromIDListA(reinterpret_cast<LPCITEMIDLIST>(lParam), path))
+      SendMessageA(chooser, BFFM_SETSTATUSTEXTA, 0, reinterpret_cast<LPARAM>(path));
+  }
+  return 0;
+}
+
 }  // namespace
 
 // Of the scenario catalogue, whose entry type shares its name with the
@@ -73,13 +120,17 @@ NRXCNewGameDialog::NRXCNewGameDialog(ktCWindow* parentWindow, int kind, int resu
   NRXCGame* game = Game();
   simple_ = game && game->simpleMode == 1;
   mode_ = simple_ ? 1 : std::clamp(option, 0, 2);
-  if (resume_)
-    BuildDataPath(folder_, "save\\", kDataFolderProgram);
-  else
-    BuildDataPath(folder_, "", kDataFolderMap);
-  std::string setting;
-  ktCProfile("Environment", resume_ ? "SaveGamePath" : "NewGamePath").ReadStdString(setting);
-  if (!setting.empty()) folder_ = setting;
+  if (resume_) {
+    folder_ = RememberedFolder(kSaveFolderKey, "save\\", kDataFolderProgram);
+  } else if (simple_) {
+    folder_ = RememberedFolder(kNewGameFolderKeys[0], "", kDataFolderMap);
+  } else {
+    // Our maps are installed in the map folder, the scenarios and the
+    // campaign beside them in the scenario-map folder.
+    static constexpr int kShippedIn[3] = {kDataFolderMap, kDataFolderScenarioMap, kDataFolderScenarioMap};
+    for (int m = 0; m < 3; ++m) modeFolders_[m] = RememberedFolder(kNewGameFolderKeys[m], "", kShippedIn[m]);
+    folder_ = modeFolders_[mode_];
+  }
 }
 
 void NRXCNewGameDialog::SetFilter(int root, int node) {
@@ -88,7 +139,14 @@ void NRXCNewGameDialog::SetFilter(int root, int node) {
 }
 
 void NRXCNewGameDialog::SetMode(int mode) {
-  if (!simple_) mode_ = std::clamp(mode, 0, 2);
+  if (simple_) return;
+  mode_ = std::clamp(mode, 0, 2);
+  if (FolderPerMode()) folder_ = modeFolders_[mode_];
+}
+
+const char* NRXCNewGameDialog::FolderKey() const {
+  if (resume_) return kSaveFolderKey;
+  return kNewGameFolderKeys[FolderPerMode() ? mode_ : 0];
 }
 
 int NRXCNewGameDialog::FileTypeOf(const std::string& path) {
@@ -112,20 +170,40 @@ std::string NRXCNewGameDialog::PathOf(const std::string& name) const {
   return path + name;
 }
 
+std::string NRXCNewGameDialog::MaskOf(int mode) const {
+  if (!resume_) {
+    if (simple_) return mode == 2 ? "*.n5y" : "*.n5x";
+    return mode == 0 ? "*.n5m" : mode == 1 ? "*.n5s" : "*.n5c";
+  }
+  // Normal game, scenario, campaign: the game kinds 0, 2 and 1.
+  static constexpr int kKindOfMode[3] = {0, 2, 1};
+  NRXCGame* game = Game();
+  const char* ext = game ? game->GetSaveExtension(kKindOfMode[std::clamp(mode, 0, 2)], Filtered() ? 1 : 0, 1) : "k5n";
+  return std::string("*.") + ext;
+}
+
+int NRXCNewGameDialog::NewestSaveMode() const {
+  int newest = -1;
+  FILETIME newestTime{};
+  for (int m = 0; m < 3; ++m) {
+    WIN32_FIND_DATAA found;
+    HANDLE find = FindFirstFileA(PathOf(MaskOf(m)).c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE) continue;
+    do {
+      if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+      if (newest < 0 || CompareFileTime(&found.ftLastWriteTime, &newestTime) > 0) {
+        newest = m;
+        newestTime = found.ftLastWriteTime;
+      }
+    } while (FindNextFileA(find, &found));
+    FindClose(find);
+  }
+  return newest;
+}
+
 std::vector<std::string> NRXCNewGameDialog::ListFiles() const {
   NRXCGame* game = Game();
-  std::string mask;
-  if (!resume_) {
-    if (simple_)
-      mask = mode_ == 2 ? "*.n5y" : "*.n5x";
-    else
-      mask = mode_ == 0 ? "*.n5m" : mode_ == 1 ? "*.n5s" : "*.n5c";
-  } else {
-    // Normal game, scenario, campaign: the game kinds 0, 2 and 1.
-    static constexpr int kKindOfMode[3] = {0, 2, 1};
-    const char* ext = game ? game->GetSaveExtension(kKindOfMode[mode_], Filtered() ? 1 : 0, 1) : "k5n";
-    mask = std::string("*.") + ext;
-  }
+  const std::string mask = MaskOf(mode_);
   std::vector<std::string> names;
   WIN32_FIND_DATAA found;
   HANDLE find = FindFirstFileA(PathOf(mask).c_str(), &found);
@@ -168,6 +246,12 @@ int NRXCNewGameDialog::OnInitDialog() {
   HFONT large = Font(kPageFont);
   const DWORD push = BS_PUSHLIKE | BS_AUTORADIOBUTTON | WS_TABSTOP;
   const bool modesShown = !simple_ && !Filtered();
+  // Unfiltered, the resume opens where the last game was saved: a plain
+  // map's save is listed under ノーマル only.
+  if (resume_ && modesShown) {
+    const int newest = NewestSaveMode();
+    if (newest >= 0) mode_ = newest;
+  }
   HWND scenario = MakeDialogControl(handle, "Button", simple_ ? "シンプル" : "シナリオ", push | WS_GROUP, 8, 8, 80, 22,
                                     kModeScenarioId, text);
   HWND campaign = MakeDialogControl(handle, "Button", "キャンペーン", push, 96, 8, 80, 22, kModeCampaignId, text);
@@ -293,6 +377,7 @@ void NRXCNewGameDialog::ShowPageNumber() {
 
 void NRXCNewGameDialog::ChangeMode(int mode) {
   mode_ = mode;
+  if (FolderPerMode()) folder_ = modeFolders_[mode_];
   page_ = 0;
   FillList();
   ClearFileInfo();
@@ -443,13 +528,16 @@ void NRXCNewGameDialog::BrowseFolder() {
   BROWSEINFOA info{};
   info.hwndOwner = handle;
   info.pszDisplayName = chosen;
-  info.lpszTitle = "参照するフォルダーを選んでください。";
+  info.lpszTitle = kBrowseTitle;
   info.ulFlags = BIF_RETURNONLYFSDIRS | BIF_STATUSTEXT;
+  info.lpfn = BrowseCallback;
+  info.lParam = reinterpret_cast<LPARAM>(folder_.c_str());
   LPITEMIDLIST item = SHBrowseForFolderA(&info);
   if (!item) return;
   char folder[MAX_PATH] = {};
   if (SHGetPathFromIDListA(item, folder) && folder_ != folder) {
     folder_ = folder;
+    if (FolderPerMode()) modeFolders_[mode_] = folder_;
     page_ = 0;
   }
   CoTaskMemFree(item);
@@ -459,7 +547,7 @@ void NRXCNewGameDialog::BrowseFolder() {
 
 void NRXCNewGameDialog::OnOK() {
   if (path_.empty()) return;
-  ktCProfile("Environment", resume_ ? "SaveGamePath" : "NewGamePath").WriteString(folder_.c_str());
+  ktCProfile("Environment", FolderKey()).WriteString(folder_.c_str());
   result = 1;
   Destroy();
 }

@@ -48,6 +48,13 @@ class NRXCNewGameDialog : public ktCModalDialog {
   static constexpr int kResumeWidth = 500, kNewGameWidth = 598, kClientHeight = 488;
   static constexpr const char* kResumeCaption = "ゲーム再開";
   static constexpr const char* kNewGameCaption = "新規ゲーム";
+  // The [Environment] keys of the remembered folders: the saved games', and
+  // the new game's per mode (maps, scenarios, campaigns). Simple mode keeps
+  // one folder under the maps' key.
+  static constexpr const char* kSaveFolderKey = "SaveGamePath";
+  static constexpr const char* kNewGameFolderKeys[3] = {"NewGamePath", "NewScenarioPath", "NewCampaignPath"};
+  // The chooser's title; its status line shows the folder it points at.
+  static constexpr const char* kBrowseTitle = "参照するフォルダーを選んでください。";
 
   // kind: the saved games' form (0 the game's own); resume 1 lists saved
   // games; option: the first mode (0 maps / normal games, 1 scenarios,
@@ -58,6 +65,9 @@ class NRXCNewGameDialog : public ktCModalDialog {
   void SetFilter(int root, int node);
   // Before the run: the mode a title-screen campaign entry asks for.
   void SetMode(int mode);
+  // The mode of the newest saved game in the save folder (by its last
+  // write); -1 when the folder holds none.
+  int NewestSaveMode() const;
 
   int OnInitDialog() override;
   int OnMessage(ktCMessage* msg) override;
@@ -85,6 +95,11 @@ class NRXCNewGameDialog : public ktCModalDialog {
 
  private:
   void ChangeMode(int mode);
+  // "*.n5m" and the like: the files a mode lists.
+  std::string MaskOf(int mode) const;
+  const char* FolderKey() const;
+  // Each mode of a new game has its own folder.
+  bool FolderPerMode() const { return !resume_ && !simple_; }
   void FillList();
   void FillFilePage();
   void UpdatePageButtons();
@@ -104,6 +119,8 @@ class NRXCNewGameDialog : public ktCModalDialog {
   int filterRoot_ = -1, filterNode_ = -1;
   bool simple_ = false;
   std::string folder_;
+  // The new game's folder of each mode, folder_ being the current mode's.
+  std::string modeFolders_[3];
   std::string path_;
   std::vector<std::string> pageFiles_;
   NRXCMapPreviewPanel* preview_ = nullptr;

@@ -38,14 +38,14 @@ inline bool BrowseTo(HWND dialog, const std::filesystem::path& file) {
 
 }  // namespace detail
 
-// The new-game dialog: the folder of the file, the mode of its kind, its
+// The new-game dialog: the mode of the file's kind, its folder, its
 // plate (turning pages until it shows), then "ｹﾞｰﾑ開始". With `start`
 // false the person looks at the file and cancels.
 // `chosen` runs once the file is picked, before the last click.
 inline DialogStep PickNewGameFile(const std::string& path, bool start = true, std::function<void()> chosen = nullptr) {
   return {NRXCNewGameDialog::kNewGameCaption, [path, start, chosen](HWND dialog) {
             const std::filesystem::path file(path);
-            if (!detail::BrowseTo(dialog, file)) return false;
+            // The mode first: each mode has a folder of its own.
             const int type = NRXCNewGameDialog::FileTypeOf(path);
             static constexpr int kModeButton[3] = {NRXCNewGameDialog::kModeNormalId, NRXCNewGameDialog::kModeScenarioId,
                                                    NRXCNewGameDialog::kModeCampaignId};
@@ -54,6 +54,7 @@ inline DialogStep PickNewGameFile(const std::string& path, bool start = true, st
               if (!plat::testing::ClickControl(dialog, kModeButton[type])) return false;
               detail::Pause(150);
             }
+            if (!detail::BrowseTo(dialog, file)) return false;
             const std::string name = file.filename().string();
             for (int page = 0; page < 50; ++page) {
               // The plates are refilled after a folder or mode change: give

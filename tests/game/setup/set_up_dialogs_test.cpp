@@ -140,7 +140,8 @@ TEST_F(SetUpDialogs, NewGamePreviewsTheScenarioAndReturnsItsPath) {
   EXPECT_NE(info.find("国境をはさんだ小さな戦い"), std::string::npos) << info;
   EXPECT_EQ(fs::path(dialog.Path()), scenario);
   EXPECT_EQ(NRXCNewGameDialog::FileTypeOf(dialog.Path()), 1);
-  EXPECT_EQ(fs::path(Setting("NewGamePath")), scenario.parent_path());
+  EXPECT_EQ(fs::path(Setting("NewScenarioPath")), scenario.parent_path());
+  EXPECT_EQ(Setting("NewGamePath"), "");
 }
 
 // In simple mode the dialog offers the simple mode's own files under
@@ -233,6 +234,70 @@ TEST_F(SetUpDialogs, ResumeListsSavedGamesAndPreviewsThem) {
   EXPECT_NE(info.find("ターン：3\r\n担　当：RED"), std::string::npos) << info;
   EXPECT_EQ(info.rfind("日　付：", 0), 0u) << info;
 }
+
+// ---- Where the resume opens ----
+
+struct NewestSaveCase {
+  const char* name;
+  const char* newest;  // the save written last ("" none)
+  bool filtered;
+  int mode;
+};
+
+class ResumeOpensOnNewest : public SetUpDialogs, public ::testing::WithParamInterface<NewestSaveCase> {};
+
+// Unfiltered, the resume opens on the mode of the save written last and
+// lists it; a title-screen entry's filter keeps the opener's mode.
+TEST_P(ResumeOpensOnNewest, ModeAndList) {
+  const NewestSaveCase& c = GetParam();
+  const fs::path saves = sandbox_->Dir() / "saves";
+  fs::create_directories(saves);
+  const auto now = fs::file_time_type::clock::now();
+  int age = 10;
+  for (const char* name : {"map.k5n", "scenario.k5s", "campaign.k5c"}) {
+    if (std::string(name) == c.newest) continue;
+    { std::ofstream(saves / name, std::ios::binary) << "save"; }
+    fs::last_write_time(saves / name, now - std::chrono::hours(age++));
+  }
+  if (*c.newest) {
+    std::ofstream(saves / c.newest, std::ios::binary) << "save";
+    fs::last_write_time(saves / c.newest, now - std::chrono::minutes(5));
+  }
+  if (!*c.newest) fs::remove_all(saves), fs::create_directories(saves);
+  ktCProfile("Environment", "SaveGamePath").WriteString(saves.string().c_str());
+
+  NRXCNewGameDialog dialog(theApp.mainWindow, 0, 1, 0, 1);
+  if (c.filtered) dialog.SetFilter(1, 1);
+  std::vector<std::string> listed;
+  bool checked = false;
+  static constexpr int kButtons[3] = {NRXCNewGameDialog::kModeNormalId, NRXCNewGameDialog::kModeScenarioId,
+                                      NRXCNewGameDialog::kModeCampaignId};
+  DialogStep look{NRXCNewGameDialog::kResumeCaption, [&](HWND d) {
+                    HWND list = GetDlgItem(d, NRXCNewGameDialog::kListId);
+                    for (int i = 0; i < int(SendMessageA(list, LB_GETCOUNT, 0, 0)); ++i) {
+                      char text[260] = {};
+                      SendMessageA(list, LB_GETTEXT, WPARAM(i), reinterpret_cast<LPARAM>(text));
+                      listed.push_back(text);
+                    }
+                    checked = IsDlgButtonChecked(d, kButtons[c.mode]) == BST_CHECKED;
+                    return plat::testing::ClickControl(d, NRXCNewGameDialog::kCancelId);
+                  }};
+  EXPECT_EQ(Run(dialog, {look}), 0);
+  EXPECT_EQ(dialog.Mode(), c.mode);
+  EXPECT_TRUE(checked);
+  if (c.filtered || !*c.newest)
+    EXPECT_TRUE(listed.empty());
+  else
+    EXPECT_EQ(listed, std::vector<std::string>{c.newest});
+}
+
+INSTANTIATE_TEST_SUITE_P(SetUp, ResumeOpensOnNewest,
+                         ::testing::Values(NewestSaveCase{"Map", "map.k5n", false, 0},
+                                           NewestSaveCase{"Scenario", "scenario.k5s", false, 1},
+                                           NewestSaveCase{"Campaign", "campaign.k5c", false, 2},
+                                           NewestSaveCase{"NoSaves", "", false, 1},
+                                           NewestSaveCase{"Filtered", "map.k5n", true, 1}),
+                         [](const ::testing::TestParamInfo<NewestSaveCase>& info) { return std::string(info.param.name); });
 
 // ---- Map settings summary ----
 
