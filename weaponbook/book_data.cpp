@@ -76,9 +76,9 @@ NRXWBCBookFile ParseWeaponBook(const void* bytes, std::size_t size) {
 
 // ---- Registry ----
 
-NRXWBCRegistryKey::NRXWBCRegistryKey(HKEY root, const char* keyPath, const char* valueName, int flag)
-    : keyPath_(keyPath ? keyPath : ""), valueName_(valueName ? valueName : ""), flag_(flag) {
-  // Read only: looking a value up never leaves a key behind.
+NRXWBCRegistryKey::NRXWBCRegistryKey(HKEY root, const char* keyPath, const char* valueName, int /*createFlag*/)
+    : keyPath_(keyPath ? keyPath : ""), valueName_(valueName ? valueName : "") {
+  // Read only, whatever the flag asks: looking a value up never leaves a key behind.
   HKEY key = nullptr;
   if (RegOpenKeyExA(root, keyPath_.c_str(), 0, KEY_READ, &key) == ERROR_SUCCESS) key_ = key;
 }

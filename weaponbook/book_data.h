@@ -58,7 +58,6 @@ class NRXWBCRegistryKey {
   HKEY key_ = nullptr;
   std::string keyPath_;
   std::string valueName_;
-  int flag_ = 0;
 };
 
 class NRXWBCBookData : public ktCDataObject {

@@ -54,6 +54,5 @@ class NRXWBCTrackBar : public ktCWindow {
   int maximum_ = 0;
   int position_ = -1;
   int notifyId_ = 0;
-  bool horizontal_ = true;
   int repeatTimer_ = 0;
 };
