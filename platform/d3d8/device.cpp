@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 #include "platform/gdi/gdi_internal.h"
 #include "windows.h"
@@ -20,6 +21,22 @@ DWORD FloatBits(float f) {
   DWORD d;
   std::memcpy(&d, &f, 4);
   return d;
+}
+
+// A binding slot that holds a reference: the new object's is taken before
+// the old one's is given up, so rebinding the same object keeps it alive.
+template <class T>
+void Rebind(T*& slot, std::type_identity_t<T>* value) {
+  if (value) value->AddRef();
+  if (slot) slot->Release();
+  slot = value;
+}
+
+// A bound object handed out with a reference of the caller's own.
+template <class T>
+void HandOut(T* held, T** out) {
+  *out = held;
+  if (held) held->AddRef();
 }
 
 bool PrimitiveVertices(D3DPRIMITIVETYPE type, UINT count, UINT* vertices) {
@@ -456,9 +473,7 @@ HRESULT Device::SetRenderTarget(IDirect3DSurface8* targetIface, IDirect3DSurface
     renderTarget_->Release();
     renderTarget_ = target;
   }
-  if (depth) depth->AddRef();
-  if (depthStencil_) depthStencil_->Release();
-  depthStencil_ = depth;
+  Rebind(depthStencil_, depth);
   viewport_ = {0, 0, DWORD(renderTarget_->Width()), DWORD(renderTarget_->Height()), 0.0f, 1.0f};
   return D3D_OK;
 }
@@ -642,16 +657,13 @@ HRESULT Device::GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) {
 
 HRESULT Device::GetTexture(DWORD stage, IDirect3DBaseTexture8** out) {
   if (!out || stage >= 8) return D3DERR_INVALIDCALL;
-  *out = textures_[stage];
-  if (*out) (*out)->AddRef();
+  HandOut(textures_[stage], out);
   return D3D_OK;
 }
 
 HRESULT Device::SetTexture(DWORD stage, IDirect3DBaseTexture8* texture) {
   if (stage >= 8) return D3DERR_INVALIDCALL;
-  if (texture) texture->AddRef();
-  if (textures_[stage]) textures_[stage]->Release();
-  textures_[stage] = texture;
+  Rebind(textures_[stage], texture);
   return D3D_OK;
 }
 
@@ -767,33 +779,27 @@ HRESULT Device::GetVertexShaderConstant(DWORD reg, void* data, DWORD count) {
 
 HRESULT Device::SetStreamSource(UINT stream, IDirect3DVertexBuffer8* data, UINT stride) {
   if (stream >= UINT(kMaxStreams) || stride > 255) return D3DERR_INVALIDCALL;
-  if (data) data->AddRef();
-  if (streams_[stream]) streams_[stream]->Release();
-  streams_[stream] = data;
+  Rebind(streams_[stream], data);
   strides_[stream] = stride;
   return D3D_OK;
 }
 
 HRESULT Device::GetStreamSource(UINT stream, IDirect3DVertexBuffer8** data, UINT* stride) {
   if (stream >= UINT(kMaxStreams) || !data || !stride) return D3DERR_INVALIDCALL;
-  *data = streams_[stream];
-  if (*data) (*data)->AddRef();
+  HandOut(streams_[stream], data);
   *stride = strides_[stream];
   return D3D_OK;
 }
 
 HRESULT Device::SetIndices(IDirect3DIndexBuffer8* indices, UINT baseVertexIndex) {
-  if (indices) indices->AddRef();
-  if (indices_) indices_->Release();
-  indices_ = indices;
+  Rebind(indices_, indices);
   baseVertexIndex_ = baseVertexIndex;
   return D3D_OK;
 }
 
 HRESULT Device::GetIndices(IDirect3DIndexBuffer8** indices, UINT* baseVertexIndex) {
   if (!indices || !baseVertexIndex) return D3DERR_INVALIDCALL;
-  *indices = indices_;
-  if (*indices) (*indices)->AddRef();
+  HandOut(indices_, indices);
   *baseVertexIndex = baseVertexIndex_;
   return D3D_OK;
 }
