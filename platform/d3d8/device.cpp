@@ -39,6 +39,16 @@ void HandOut(T* held, T** out) {
   if (held) held->AddRef();
 }
 
+// One field of the light set at `index`; a light never set or enabled
+// cannot be read.
+template <class Lights, class Field, class T>
+HRESULT ReadLight(const Lights& lights, DWORD index, T* out, Field field) {
+  auto it = lights.find(index);
+  if (!out || it == lights.end()) return D3DERR_INVALIDCALL;
+  *out = it->second.*field;
+  return D3D_OK;
+}
+
 bool PrimitiveVertices(D3DPRIMITIVETYPE type, UINT count, UINT* vertices) {
   switch (type) {
     case D3DPT_POINTLIST: *vertices = count; return true;
@@ -611,12 +621,7 @@ HRESULT Device::SetLight(DWORD index, const D3DLIGHT8* light) {
   return D3D_OK;
 }
 
-HRESULT Device::GetLight(DWORD index, D3DLIGHT8* light) {
-  auto it = lights_.find(index);
-  if (!light || it == lights_.end()) return D3DERR_INVALIDCALL;
-  *light = it->second.light;
-  return D3D_OK;
-}
+HRESULT Device::GetLight(DWORD index, D3DLIGHT8* light) { return ReadLight(lights_, index, light, &Light::light); }
 
 HRESULT Device::LightEnable(DWORD index, BOOL enable) {
   if (HRESULT hr = InjectedResult(FaultOp::LightEnable); FAILED(hr)) return hr;
@@ -635,10 +640,7 @@ HRESULT Device::LightEnable(DWORD index, BOOL enable) {
 }
 
 HRESULT Device::GetLightEnable(DWORD index, BOOL* enable) {
-  auto it = lights_.find(index);
-  if (!enable || it == lights_.end()) return D3DERR_INVALIDCALL;
-  *enable = it->second.enabled;
-  return D3D_OK;
+  return ReadLight(lights_, index, enable, &Light::enabled);
 }
 
 HRESULT Device::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
