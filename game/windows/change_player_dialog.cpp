@@ -79,10 +79,7 @@ int NRXCChangePlayerDialog::OnInitDialog() {
   }
   MakeChild(handle, "Button", "OK", BS_PUSHBUTTON | WS_TABSTOP, 398, 140, 96, 24, kOk, font14);
   MakeChild(handle, "Button", "ｷｬﾝｾﾙ", BS_PUSHBUTTON | WS_TABSTOP, 504, 140, 96, 24, kCancel, font14);
-  RECT frame{};
-  GetWindowRect(handle, &frame);
-  MoveInWorkArea(frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top, 1, 1);
-  RestorePlacement(kPlacementName, 0, 1);
+  info_page::PlaceInWorkArea(*this, kPlacementName);
   return 1;
 }
 

@@ -151,10 +151,7 @@ int NRXCTroopInfoWindow::OnInitDialog() {
     PostMessageA(handle, WM_CLOSE, 0, 0);
     return 1;
   }
-  RECT frame{};
-  GetWindowRect(handle, &frame);
-  MoveInWorkArea(frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top, 1, 1);
-  RestorePlacement(kPlacementName, 0, 1);
+  info_page::PlaceInWorkArea(*this, kPlacementName);
   return 1;
 }
 

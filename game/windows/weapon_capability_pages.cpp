@@ -9,6 +9,7 @@
 #include "classlib/dc.h"
 #include "classlib/error.h"
 #include "classlib/file.h"
+#include "classlib/window.h"
 #include "game/state/game.h"
 #include "game/state/master/armament.h"
 #include "game/state/master/data_path.h"
@@ -397,6 +398,13 @@ void CentreOnOwner(HWND window, HWND owner, int w, int h) {
   }
   const int x = area.left + (area.right - area.left - fw) / 2, y = area.top + (area.bottom - area.top - fh) / 2;
   SetWindowPos(window, nullptr, x, y, fw, fh, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void PlaceInWorkArea(ktCWindow& window, const char* placement) {
+  RECT frame{};
+  GetWindowRect(window.GetHandle(), &frame);
+  window.MoveInWorkArea(frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top, 1, 1);
+  window.RestorePlacement(placement, 0, 1);
 }
 
 }  // namespace info_page

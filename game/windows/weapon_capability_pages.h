@@ -10,6 +10,7 @@
 #include "windows.h"
 
 class NRXCGame;
+class ktCWindow;
 struct NRXCWeapon;
 
 // Rule gates: open when no game runs (game null or not running), else the
@@ -84,6 +85,9 @@ int GameMessageBox(NRXCGame* game, HWND owner, const char* text, const char* cap
 // The window's frame for a client of w × h, centred on the owner's client
 // area in screen coordinates (truncating division).
 void CentreOnOwner(HWND window, HWND owner, int w, int h);
+// The window's frame pulled inside the work area, then its remembered
+// place under `placement` (keeping its size) taken and shown.
+void PlaceInWorkArea(ktCWindow& window, const char* placement);
 }  // namespace info_page
 
 namespace info_page {

@@ -73,10 +73,7 @@ int NRXCWeaponInfoWindow::OnInitDialog() {
   scroll_->SetBackground(page_, 686, 50, 20, 172);
   UpdateNavigation();
   LoadDescription();
-  RECT frame{};
-  GetWindowRect(handle, &frame);
-  MoveInWorkArea(frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top, 1, 1);
-  RestorePlacement(kPlacementName, 0, 1);
+  info_page::PlaceInWorkArea(*this, kPlacementName);
   return 1;
 }
 

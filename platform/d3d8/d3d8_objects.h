@@ -130,53 +130,64 @@ class Texture final : public ComObject<IDirect3DTexture8> {
   TextureView view_;
 };
 
-class VertexBuffer final : public ComObject<IDirect3DVertexBuffer8> {
+// What a vertex and an index buffer share: their bytes, their description,
+// the priority (kept only in the managed pool) and the count of locks open.
+template <class Interface, class Desc>
+class BufferObject : public ComObject<Interface> {
  public:
-  VertexBuffer(Device* device, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool);
-  HRESULT QueryInterface(REFIID iid, void** out) override;
   HRESULT GetDevice(IDirect3DDevice8** device) override { return link_.GetDevice(device); }
-  DWORD SetPriority(DWORD priority) override;
+  DWORD SetPriority(DWORD priority) override {
+    const DWORD old = priority_;
+    if (desc_.Pool == D3DPOOL_MANAGED) priority_ = priority;
+    return old;
+  }
   DWORD GetPriority() override { return priority_; }
   void PreLoad() override {}
-  D3DRESOURCETYPE GetType() override { return D3DRTYPE_VERTEXBUFFER; }
-  HRESULT Lock(UINT offset, UINT size, BYTE** data, DWORD flags) override;
-  HRESULT Unlock() override;
-  HRESULT GetDesc(D3DVERTEXBUFFER_DESC* desc) override;
+  // A lock's range: the whole buffer for size 0; outside the buffer it fails.
+  HRESULT Lock(UINT offset, UINT size, BYTE** data, DWORD) override {
+    if (!data || offset > bytes_.size() || (size != 0 && size_t(size) > bytes_.size() - offset))
+      return D3DERR_INVALIDCALL;
+    *data = bytes_.data() + offset;
+    ++locks_;
+    return D3D_OK;
+  }
+  HRESULT Unlock() override {
+    if (locks_ == 0) return D3DERR_INVALIDCALL;
+    --locks_;
+    return D3D_OK;
+  }
+  HRESULT GetDesc(Desc* desc) override {
+    if (!desc) return D3DERR_INVALIDCALL;
+    *desc = desc_;
+    return D3D_OK;
+  }
 
   const uint8_t* Data() const { return bytes_.data(); }
   size_t Size() const { return bytes_.size(); }
 
- private:
+ protected:
+  BufferObject(Device* device, UINT length, const Desc& desc) : link_(device, desc.Pool), desc_(desc), bytes_(length, 0) {}
+
   ResourceLink link_;
-  D3DVERTEXBUFFER_DESC desc_;
+  Desc desc_;
   DWORD priority_ = 0;
   int locks_ = 0;
   std::vector<uint8_t> bytes_;
 };
 
-class IndexBuffer final : public ComObject<IDirect3DIndexBuffer8> {
+class VertexBuffer final : public BufferObject<IDirect3DVertexBuffer8, D3DVERTEXBUFFER_DESC> {
+ public:
+  VertexBuffer(Device* device, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool);
+  HRESULT QueryInterface(REFIID iid, void** out) override;
+  D3DRESOURCETYPE GetType() override { return D3DRTYPE_VERTEXBUFFER; }
+};
+
+class IndexBuffer final : public BufferObject<IDirect3DIndexBuffer8, D3DINDEXBUFFER_DESC> {
  public:
   IndexBuffer(Device* device, UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool);
   HRESULT QueryInterface(REFIID iid, void** out) override;
-  HRESULT GetDevice(IDirect3DDevice8** device) override { return link_.GetDevice(device); }
-  DWORD SetPriority(DWORD priority) override;
-  DWORD GetPriority() override { return priority_; }
-  void PreLoad() override {}
   D3DRESOURCETYPE GetType() override { return D3DRTYPE_INDEXBUFFER; }
-  HRESULT Lock(UINT offset, UINT size, BYTE** data, DWORD flags) override;
-  HRESULT Unlock() override;
-  HRESULT GetDesc(D3DINDEXBUFFER_DESC* desc) override;
-
-  const uint8_t* Data() const { return bytes_.data(); }
-  size_t Size() const { return bytes_.size(); }
   int IndexBytes() const { return desc_.Format == D3DFMT_INDEX32 ? 4 : 2; }
-
- private:
-  ResourceLink link_;
-  D3DINDEXBUFFER_DESC desc_;
-  DWORD priority_ = 0;
-  int locks_ = 0;
-  std::vector<uint8_t> bytes_;
 };
 
 class Direct3D final : public ComObject<IDirect3D8> {

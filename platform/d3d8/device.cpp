@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 #include "platform/gdi/gdi_internal.h"
 #include "windows.h"
@@ -22,12 +23,30 @@ DWORD FloatBits(float f) {
   return d;
 }
 
-D3DMATRIX Multiply(const D3DMATRIX& a, const D3DMATRIX& b) {
-  D3DMATRIX r;
-  for (int i = 0; i < 4; ++i)
-    for (int j = 0; j < 4; ++j)
-      r.m[i][j] = a.m[i][0] * b.m[0][j] + a.m[i][1] * b.m[1][j] + a.m[i][2] * b.m[2][j] + a.m[i][3] * b.m[3][j];
-  return r;
+// A binding slot that holds a reference: the new object's is taken before
+// the old one's is given up, so rebinding the same object keeps it alive.
+template <class T>
+void Rebind(T*& slot, std::type_identity_t<T>* value) {
+  if (value) value->AddRef();
+  if (slot) slot->Release();
+  slot = value;
+}
+
+// A bound object handed out with a reference of the caller's own.
+template <class T>
+void HandOut(T* held, T** out) {
+  *out = held;
+  if (held) held->AddRef();
+}
+
+// One field of the light set at `index`; a light never set or enabled
+// cannot be read.
+template <class Lights, class Field, class T>
+HRESULT ReadLight(const Lights& lights, DWORD index, T* out, Field field) {
+  auto it = lights.find(index);
+  if (!out || it == lights.end()) return D3DERR_INVALIDCALL;
+  *out = it->second.*field;
+  return D3D_OK;
 }
 
 bool PrimitiveVertices(D3DPRIMITIVETYPE type, UINT count, UINT* vertices) {
@@ -464,9 +483,7 @@ HRESULT Device::SetRenderTarget(IDirect3DSurface8* targetIface, IDirect3DSurface
     renderTarget_->Release();
     renderTarget_ = target;
   }
-  if (depth) depth->AddRef();
-  if (depthStencil_) depthStencil_->Release();
-  depthStencil_ = depth;
+  Rebind(depthStencil_, depth);
   viewport_ = {0, 0, DWORD(renderTarget_->Width()), DWORD(renderTarget_->Height()), 0.0f, 1.0f};
   return D3D_OK;
 }
@@ -604,12 +621,7 @@ HRESULT Device::SetLight(DWORD index, const D3DLIGHT8* light) {
   return D3D_OK;
 }
 
-HRESULT Device::GetLight(DWORD index, D3DLIGHT8* light) {
-  auto it = lights_.find(index);
-  if (!light || it == lights_.end()) return D3DERR_INVALIDCALL;
-  *light = it->second.light;
-  return D3D_OK;
-}
+HRESULT Device::GetLight(DWORD index, D3DLIGHT8* light) { return ReadLight(lights_, index, light, &Light::light); }
 
 HRESULT Device::LightEnable(DWORD index, BOOL enable) {
   if (HRESULT hr = InjectedResult(FaultOp::LightEnable); FAILED(hr)) return hr;
@@ -628,10 +640,7 @@ HRESULT Device::LightEnable(DWORD index, BOOL enable) {
 }
 
 HRESULT Device::GetLightEnable(DWORD index, BOOL* enable) {
-  auto it = lights_.find(index);
-  if (!enable || it == lights_.end()) return D3DERR_INVALIDCALL;
-  *enable = it->second.enabled;
-  return D3D_OK;
+  return ReadLight(lights_, index, enable, &Light::enabled);
 }
 
 HRESULT Device::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
@@ -650,16 +659,13 @@ HRESULT Device::GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) {
 
 HRESULT Device::GetTexture(DWORD stage, IDirect3DBaseTexture8** out) {
   if (!out || stage >= 8) return D3DERR_INVALIDCALL;
-  *out = textures_[stage];
-  if (*out) (*out)->AddRef();
+  HandOut(textures_[stage], out);
   return D3D_OK;
 }
 
 HRESULT Device::SetTexture(DWORD stage, IDirect3DBaseTexture8* texture) {
   if (stage >= 8) return D3DERR_INVALIDCALL;
-  if (texture) texture->AddRef();
-  if (textures_[stage]) textures_[stage]->Release();
-  textures_[stage] = texture;
+  Rebind(textures_[stage], texture);
   return D3D_OK;
 }
 
@@ -775,33 +781,27 @@ HRESULT Device::GetVertexShaderConstant(DWORD reg, void* data, DWORD count) {
 
 HRESULT Device::SetStreamSource(UINT stream, IDirect3DVertexBuffer8* data, UINT stride) {
   if (stream >= UINT(kMaxStreams) || stride > 255) return D3DERR_INVALIDCALL;
-  if (data) data->AddRef();
-  if (streams_[stream]) streams_[stream]->Release();
-  streams_[stream] = data;
+  Rebind(streams_[stream], data);
   strides_[stream] = stride;
   return D3D_OK;
 }
 
 HRESULT Device::GetStreamSource(UINT stream, IDirect3DVertexBuffer8** data, UINT* stride) {
   if (stream >= UINT(kMaxStreams) || !data || !stride) return D3DERR_INVALIDCALL;
-  *data = streams_[stream];
-  if (*data) (*data)->AddRef();
+  HandOut(streams_[stream], data);
   *stride = strides_[stream];
   return D3D_OK;
 }
 
 HRESULT Device::SetIndices(IDirect3DIndexBuffer8* indices, UINT baseVertexIndex) {
-  if (indices) indices->AddRef();
-  if (indices_) indices_->Release();
-  indices_ = indices;
+  Rebind(indices_, indices);
   baseVertexIndex_ = baseVertexIndex;
   return D3D_OK;
 }
 
 HRESULT Device::GetIndices(IDirect3DIndexBuffer8** indices, UINT* baseVertexIndex) {
   if (!indices || !baseVertexIndex) return D3DERR_INVALIDCALL;
-  *indices = indices_;
-  if (*indices) (*indices)->AddRef();
+  HandOut(indices_, indices);
   *baseVertexIndex = baseVertexIndex_;
   return D3D_OK;
 }

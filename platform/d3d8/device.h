@@ -32,6 +32,8 @@ struct FvfLayout {
 // false for an FVF the device does not take (reserved bits, no position,
 // more than eight texture sets).
 bool DecodeFvf(DWORD fvf, FvfLayout* out);
+// The product a × b of row-major matrices (a applied first to row vectors).
+D3DMATRIX Multiply(const D3DMATRIX& a, const D3DMATRIX& b);
 
 class Device final : public ComObject<IDirect3DDevice8> {
  public:

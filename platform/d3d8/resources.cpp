@@ -206,85 +206,18 @@ const TextureView& Texture::View() {
 
 // ---- Buffers -----------------------------------------------------------------
 
-namespace {
-
-// A lock's range: the whole buffer for size 0; false outside the buffer.
-bool LockRange(size_t bufferSize, UINT offset, UINT size, size_t* begin) {
-  if (offset > bufferSize || (size != 0 && size_t(size) > bufferSize - offset)) return false;
-  *begin = offset;
-  return true;
-}
-
-}  // namespace
-
 VertexBuffer::VertexBuffer(Device* device, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool)
-    : link_(device, pool), bytes_(length, 0) {
-  desc_ = {D3DFMT_VERTEXDATA, D3DRTYPE_VERTEXBUFFER, usage, pool, length, fvf};
-}
+    : BufferObject(device, length, {D3DFMT_VERTEXDATA, D3DRTYPE_VERTEXBUFFER, usage, pool, length, fvf}) {}
 
 HRESULT VertexBuffer::QueryInterface(REFIID iid, void** out) {
   return AnswerQuery(iid, out, {&IID_IDirect3DResource8, &IID_IDirect3DVertexBuffer8});
 }
 
-DWORD VertexBuffer::SetPriority(DWORD priority) {
-  const DWORD old = priority_;
-  if (desc_.Pool == D3DPOOL_MANAGED) priority_ = priority;
-  return old;
-}
-
-HRESULT VertexBuffer::Lock(UINT offset, UINT size, BYTE** data, DWORD) {
-  size_t begin = 0;
-  if (!data || !LockRange(bytes_.size(), offset, size, &begin)) return D3DERR_INVALIDCALL;
-  *data = bytes_.data() + begin;
-  ++locks_;
-  return D3D_OK;
-}
-
-HRESULT VertexBuffer::Unlock() {
-  if (locks_ == 0) return D3DERR_INVALIDCALL;
-  --locks_;
-  return D3D_OK;
-}
-
-HRESULT VertexBuffer::GetDesc(D3DVERTEXBUFFER_DESC* desc) {
-  if (!desc) return D3DERR_INVALIDCALL;
-  *desc = desc_;
-  return D3D_OK;
-}
-
 IndexBuffer::IndexBuffer(Device* device, UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool)
-    : link_(device, pool), bytes_(length, 0) {
-  desc_ = {format, D3DRTYPE_INDEXBUFFER, usage, pool, length};
-}
+    : BufferObject(device, length, {format, D3DRTYPE_INDEXBUFFER, usage, pool, length}) {}
 
 HRESULT IndexBuffer::QueryInterface(REFIID iid, void** out) {
   return AnswerQuery(iid, out, {&IID_IDirect3DResource8, &IID_IDirect3DIndexBuffer8});
-}
-
-DWORD IndexBuffer::SetPriority(DWORD priority) {
-  const DWORD old = priority_;
-  if (desc_.Pool == D3DPOOL_MANAGED) priority_ = priority;
-  return old;
-}
-
-HRESULT IndexBuffer::Lock(UINT offset, UINT size, BYTE** data, DWORD) {
-  size_t begin = 0;
-  if (!data || !LockRange(bytes_.size(), offset, size, &begin)) return D3DERR_INVALIDCALL;
-  *data = bytes_.data() + begin;
-  ++locks_;
-  return D3D_OK;
-}
-
-HRESULT IndexBuffer::Unlock() {
-  if (locks_ == 0) return D3DERR_INVALIDCALL;
-  --locks_;
-  return D3D_OK;
-}
-
-HRESULT IndexBuffer::GetDesc(D3DINDEXBUFFER_DESC* desc) {
-  if (!desc) return D3DERR_INVALIDCALL;
-  *desc = desc_;
-  return D3D_OK;
 }
 
 }  // namespace plat::d3d8

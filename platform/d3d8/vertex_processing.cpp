@@ -30,14 +30,6 @@ V3 Normalised(V3 a) {
   return l > 0.0f ? a * (1.0f / l) : a;
 }
 
-D3DMATRIX Multiply(const D3DMATRIX& a, const D3DMATRIX& b) {
-  D3DMATRIX r;
-  for (int i = 0; i < 4; ++i)
-    for (int j = 0; j < 4; ++j)
-      r.m[i][j] = a.m[i][0] * b.m[0][j] + a.m[i][1] * b.m[1][j] + a.m[i][2] * b.m[2][j] + a.m[i][3] * b.m[3][j];
-  return r;
-}
-
 // Points are rows times the matrix; directions use its upper 3 x 3.
 void TransformPoint(const D3DMATRIX& m, const float* p, float w, float* out) {
   for (int j = 0; j < 4; ++j) out[j] = p[0] * m.m[0][j] + p[1] * m.m[1][j] + p[2] * m.m[2][j] + w * m.m[3][j];
@@ -243,6 +235,14 @@ bool StreamHolds(const uint8_t* data, size_t size, UINT stride, int64_t first, U
 }
 
 }  // namespace
+
+D3DMATRIX Multiply(const D3DMATRIX& a, const D3DMATRIX& b) {
+  D3DMATRIX r;
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j)
+      r.m[i][j] = a.m[i][0] * b.m[0][j] + a.m[i][1] * b.m[1][j] + a.m[i][2] * b.m[2][j] + a.m[i][3] * b.m[3][j];
+  return r;
+}
 
 HRESULT Device::ProcessVertices(const StreamView* streams, int64_t first, UINT count, std::vector<RasterVertex>* out,
                                 bool* screenSpace) {

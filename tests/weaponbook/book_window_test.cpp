@@ -16,22 +16,8 @@ namespace {
 
 using namespace nrxwb;
 
-class BookWindowTest : public ViewerFolderTest {
+class BookWindowTest : public ViewerWindowTest {
  protected:
-  // The data object, then the main window with its book window.
-  NRXWBCMainWindow* Open() {
-    data_ = LoadData();
-    main_ = new NRXWBCMainWindow;
-    theApp.mainWindow = main_;
-    EXPECT_TRUE(main_->Create());
-    plat::testing::PumpMessages();
-    return main_;
-  }
-  void TearDown() override {
-    if (main_ && IsWindow(main_->GetHandle())) DestroyWindow(main_->GetHandle());
-    plat::testing::PumpMessages();
-    ViewerFolderTest::TearDown();
-  }
   NRXWBCBookWindow* Book() const { return main_->BookWindow(); }
   HWND BookHandle() const { return Book()->GetHandle(); }
   bool Visible(int id) const { return IsWindowVisible(GetDlgItem(BookHandle(), id)) != 0; }
@@ -50,8 +36,6 @@ class BookWindowTest : public ViewerFolderTest {
     return text;
   }
 
-  NRXWBCBookData* data_ = nullptr;
-  NRXWBCMainWindow* main_ = nullptr;
 };
 
 // The client area is 720 × 608, centred in the work area, under menu 101;

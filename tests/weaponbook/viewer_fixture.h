@@ -14,6 +14,7 @@
 #include "game/state/master/data_path.h"
 #include "testing.h"
 #include "weaponbook/book_data.h"
+#include "weaponbook/main_window.h"
 
 class ViewerFolderTest : public ::testing::Test {
  protected:
@@ -88,4 +89,26 @@ class ViewerFolderTest : public ::testing::Test {
   }
 
   std::filesystem::path dir_;
+};
+
+// The folder with the viewer's data object and its main window, made as the
+// start makes them.
+class ViewerWindowTest : public ViewerFolderTest {
+ protected:
+  NRXWBCMainWindow* Open() {
+    data_ = LoadData();
+    main_ = new NRXWBCMainWindow;
+    theApp.mainWindow = main_;
+    EXPECT_TRUE(main_->Create());
+    plat::testing::PumpMessages();
+    return main_;
+  }
+  void TearDown() override {
+    if (main_ && IsWindow(main_->GetHandle())) DestroyWindow(main_->GetHandle());
+    plat::testing::PumpMessages();
+    ViewerFolderTest::TearDown();
+  }
+
+  NRXWBCBookData* data_ = nullptr;
+  NRXWBCMainWindow* main_ = nullptr;
 };

@@ -41,21 +41,8 @@ TEST(SelectionSortBy, KeepsTheGamesTieOrder) {
   }
 }
 
-class SelectDialogTest : public ViewerFolderTest {
+class SelectDialogTest : public ViewerWindowTest {
  protected:
-  NRXWBCMainWindow* Open() {
-    data_ = LoadData();
-    main_ = new NRXWBCMainWindow;
-    theApp.mainWindow = main_;
-    EXPECT_TRUE(main_->Create());
-    plat::testing::PumpMessages();
-    return main_;
-  }
-  void TearDown() override {
-    if (main_ && IsWindow(main_->GetHandle())) DestroyWindow(main_->GetHandle());
-    plat::testing::PumpMessages();
-    ViewerFolderTest::TearDown();
-  }
   NRXWBCWeaponSelectDialog* OpenDialog() {
     SendMessageA(main_->GetHandle(), WM_COMMAND, kCmdSelectWeapon, 0);
     plat::testing::PumpMessages();
@@ -92,8 +79,6 @@ class SelectDialogTest : public ViewerFolderTest {
     return p;
   }
 
-  NRXWBCBookData* data_ = nullptr;
-  NRXWBCMainWindow* main_ = nullptr;
 };
 
 TEST_F(SelectDialogTest, OpensOnceCentredOnTheBook) {

@@ -8,60 +8,11 @@
 
 #include "game/liveclash/live_clash.h"
 #include "game/liveclash/live_clash_easy_window.h"
-#include "game/rules/combat_pair.h"
-#include "game/state/map/hex.h"
-#include "game/state/troops/troop.h"
-#include "main_window_fixture.h"
-#include "support/game_dialogs.h"
+#include "in_play_fixture.h"
 
 namespace {
 
-class BattleDisplayInPlay : public MainWindowFixture {
- public:
-  void TearDown() override {
-    if (game_ && game_->gameRunning) game_->EndGame();
-    MainWindowFixture::TearDown();
-  }
-  NRXCMainWindow* Start() {
-    NRXCMainWindow* main = MakeMainWindow();
-    plat::testing::ClearFileDialogScript();
-    EXPECT_EQ(Answered(wgtest::StartGameSteps((sandbox_->Dir() / "qpVmap" / "Kitamisaki.n5s").string()),
-                       [&] { SendMessageA(main_, WM_COMMAND, 40007, 0); }),
-              "");
-    EXPECT_TRUE(PumpUntil([&] { return game_->CanUserOperate(); }, 5000));
-    PumpFor(200);
-    return main;
-  }
-  // Makes the game's combat pair: a troop of the side to move, at a hex
-  // next to an enemy troop, with an armament that reaches it. False when
-  // the map has no such pair.
-  bool PrepareAttack() {
-    NRXCGame& g = *game_;
-    const int side = g.Progress().currentSide;
-    for (int enemySide = 0; enemySide < 8; ++enemySide) {
-      if (enemySide == side || g.IsAllied(side, enemySide)) continue;
-      for (int e = 0; e < g.GetTroopCount(enemySide); ++e) {
-        const NRXCTroop* target = g.GetTroop(enemySide, e);
-        if (!target->IsUsed() || !target->IsOnMap()) continue;
-        NRXCHexPoint next{};
-        g.HexNeighbor(&next, target->col, target->row, 0);
-        if (!g.IsOnMap(next.col, next.row)) continue;
-        for (int t = 0; t < g.GetTroopCount(side); ++t) {
-          const NRXCTroop* own = g.GetTroop(side, t);
-          if (!own->IsUsed() || !own->IsOnMap()) continue;
-          g.BeginTroopAction(side, t);
-          NRXCCombatPair& pair = g.CombatPair();
-          pair.SetAttacker(side, t, next.col, next.row, 0);
-          pair.SetDefender(enemySide, e);
-          pair.Prepare();
-          pair.Forecast();
-          if (pair.entry[0].slot >= 0) return true;
-        }
-      }
-    }
-    return false;
-  }
-};
+using BattleDisplayInPlay = InPlayFixture;
 
 // What the person saw of the battle display while the attack ran.
 struct Shown {

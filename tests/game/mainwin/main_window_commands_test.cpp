@@ -501,6 +501,13 @@ class GameFileFixture : public MenuFixture {
     }
     return ok;
   }
+  // The shipped scenario started from the menu, up to a person's phase.
+  void StartKitamisaki() {
+    ASSERT_EQ(Answered(wgtest::StartGameSteps((sandbox_->Dir() / "qpVmap" / "Kitamisaki.n5s").string()),
+                       [&] { Command(main_, 40007); }),
+              "");
+    ASSERT_TRUE(UntilPlayable());
+  }
   std::string Title() {
     char text[512] = {};
     GetWindowTextA(main_, text, sizeof text);
@@ -566,10 +573,7 @@ TEST_F(GameFileFixture, NewGameFromAScenarioThenSaveAsAndOverwrite) {
 TEST_F(GameFileFixture, SaveAsOffersTheGamesKindAndAsksBeforeOverwriting) {
   MakeMainWindow();
   plat::testing::ClearFileDialogScript();
-  ASSERT_EQ(Answered(wgtest::StartGameSteps((sandbox_->Dir() / "qpVmap" / "Kitamisaki.n5s").string()),
-                     [&] { Command(main_, 40007); }),
-            "");
-  ASSERT_TRUE(UntilPlayable());
+  ASSERT_NO_FATAL_FAILURE(StartKitamisaki());
   const std::filesystem::path taken = sandbox_->Dir() / "taken.k5s";
   { std::ofstream(taken) << "keep"; }
   plat::testing::ClearMessageBoxCalls();
@@ -634,10 +638,7 @@ TEST_F(GameFileFixture, OpenGameResumesASavedGame) {
 TEST_F(GameFileFixture, EndingAChangedGameAsksFirstAndNoKeepsIt) {
   MakeMainWindow();
   plat::testing::ClearFileDialogScript();
-  ASSERT_EQ(Answered(wgtest::StartGameSteps((sandbox_->Dir() / "qpVmap" / "Kitamisaki.n5s").string()),
-                     [&] { Command(main_, 40007); }),
-            "");
-  ASSERT_TRUE(UntilPlayable());
+  ASSERT_NO_FATAL_FAILURE(StartKitamisaki());
   struct Case {
     const char* name;
     std::function<void()> end;
@@ -689,10 +690,7 @@ TEST_F(GameFileFixture, EndingAChangedGameAsksFirstAndNoKeepsIt) {
 // whether a tool window stood next in line or nothing did.
 TEST_F(GameFileFixture, ActivationReturnsToTheMainWindowAfterAWindowOfPlay) {
   NRXCMainWindow* main = MakeMainWindow();
-  ASSERT_EQ(Answered(wgtest::StartGameSteps((sandbox_->Dir() / "qpVmap" / "Kitamisaki.n5s").string()),
-                     [&] { Command(main_, 40007); }),
-            "");
-  ASSERT_TRUE(UntilPlayable());
+  ASSERT_NO_FATAL_FAILURE(StartKitamisaki());
   const HWND map = main->MapWindow()->GetHandle();
   for (const bool toolOpen : {true, false}) {
     if (toolOpen)
@@ -722,10 +720,7 @@ TEST_F(GameFileFixture, ActivationReturnsToTheMainWindowAfterAWindowOfPlay) {
 // last figure.
 TEST_F(GameFileFixture, TheThinkProgressFollowsTheComputersStepsWhileItsTurnRuns) {
   NRXCMainWindow* main = MakeMainWindow();
-  ASSERT_EQ(Answered(wgtest::StartGameSteps((sandbox_->Dir() / "qpVmap" / "Kitamisaki.n5s").string()),
-                     [&] { Command(main_, 40007); }),
-            "");
-  ASSERT_TRUE(UntilPlayable());
+  ASSERT_NO_FATAL_FAILURE(StartKitamisaki());
   main->OpenThinkProgress(1);
   ASSERT_NE(main->ThinkProgressWindow(), nullptr);
   const int side = game_->Progress().currentSide;
@@ -750,10 +745,7 @@ TEST_F(GameFileFixture, TheThinkProgressFollowsTheComputersStepsWhileItsTurnRuns
 // the remembered folder has gone; never among the program's data folders.
 TEST_F(GameFileFixture, SaveAsOpensInTheSaveFolder) {
   MakeMainWindow();
-  ASSERT_EQ(Answered(wgtest::StartGameSteps((sandbox_->Dir() / "qpVmap" / "Kitamisaki.n5s").string()),
-                     [&] { Command(main_, 40007); }),
-            "");
-  ASSERT_TRUE(UntilPlayable());
+  ASSERT_NO_FATAL_FAILURE(StartKitamisaki());
   const std::filesystem::path saves = sandbox_->Dir() / "save";
   const std::string gone = (sandbox_->Dir() / "gone").string() + "\\";
   for (const std::string& remembered : {std::string(), gone}) {
@@ -792,10 +784,7 @@ TEST_F(GameFileFixture, AHelpPageThatCannotBeOpenedIsReported) {
 // stays.
 TEST_F(GameFileFixture, EscClosesTheInformationWindowThatHasTheKeyboard) {
   NRXCMainWindow* main = MakeMainWindow();
-  ASSERT_EQ(Answered(wgtest::StartGameSteps((sandbox_->Dir() / "qpVmap" / "Kitamisaki.n5s").string()),
-                     [&] { Command(main_, 40007); }),
-            "");
-  ASSERT_TRUE(UntilPlayable());
+  ASSERT_NO_FATAL_FAILURE(StartKitamisaki());
   struct Case {
     const char* name;
     UINT command;
@@ -889,10 +878,7 @@ struct MenuTour {
 
 TEST_F(GameFileFixture, EveryMenuOpensFromTheKeyboardDuringAGame) {
   MakeMainWindow();
-  ASSERT_EQ(Answered(wgtest::StartGameSteps((sandbox_->Dir() / "qpVmap" / "Kitamisaki.n5s").string()),
-                     [&] { Command(main_, 40007); }),
-            "");
-  ASSERT_TRUE(UntilPlayable());
+  ASSERT_NO_FATAL_FAILURE(StartKitamisaki());
   PumpFor(300);
   MenuTour::step = 0;
   MenuTour::shown.clear();

@@ -33,7 +33,7 @@
 #include "game/windows/event_popup_window.h"
 #include "game/windows/game_end_window.h"
 #include "game/windows/sel_attack_arms_window.h"
-#include "main_window_fixture.h"
+#include "in_play_fixture.h"
 #include "support/game_dialogs.h"
 
 namespace {
@@ -43,24 +43,8 @@ constexpr int kExplosionSound = 12;
 
 std::string Png(const char* name) { return std::string(WG_BINARY_DIR) + "/wargame_wired_" + name + ".png"; }
 
-class WiringInPlay : public MainWindowFixture {
+class WiringInPlay : public InPlayFixture {
  public:
-  void TearDown() override {
-    if (game_ && game_->gameRunning) game_->EndGame();
-    MainWindowFixture::TearDown();
-  }
-
-  NRXCMainWindow* Start() {
-    NRXCMainWindow* main = MakeMainWindow();
-    plat::testing::ClearFileDialogScript();
-    EXPECT_EQ(Answered(wgtest::StartGameSteps((sandbox_->Dir() / "qpVmap" / "Kitamisaki.n5s").string()),
-                       [&] { SendMessageA(main_, WM_COMMAND, 40007, 0); }),
-              "");
-    EXPECT_TRUE(PumpUntil([&] { return game_->CanUserOperate(); }, 5000));
-    PumpFor(200);
-    return main;
-  }
-
   // Runs `rules` on a thread of its own while this thread pumps; each new
   // modal window of play owned by the main window is handed to `answer`
   // (again until it returns true). False when the thread did not end.
@@ -115,38 +99,6 @@ class WiringInPlay : public MainWindowFixture {
       if (*x < 8 || *y < 8 || *x >= r.right - 8 || *y >= r.bottom - 8) continue;
       *index = t;
       return true;
-    }
-    return false;
-  }
-
-  // A troop of the side to move next to an enemy troop that its arms reach:
-  // the pair as the game's combat pair. False when the map has none.
-  bool PrepareAttack(int* enemySideOut) {
-    NRXCGame& g = *game_;
-    const int side = g.Progress().currentSide;
-    for (int enemySide = 0; enemySide < 8; ++enemySide) {
-      if (enemySide == side || g.IsAllied(side, enemySide)) continue;
-      for (int e = 0; e < g.GetTroopCount(enemySide); ++e) {
-        const NRXCTroop* target = g.GetTroop(enemySide, e);
-        if (!target->IsUsed() || !target->IsOnMap()) continue;
-        NRXCHexPoint next{};
-        g.HexNeighbor(&next, target->col, target->row, 0);
-        if (!g.IsOnMap(next.col, next.row)) continue;
-        for (int t = 0; t < g.GetTroopCount(side); ++t) {
-          const NRXCTroop* own = g.GetTroop(side, t);
-          if (!own->IsUsed() || !own->IsOnMap()) continue;
-          g.BeginTroopAction(side, t);
-          NRXCCombatPair& pair = g.CombatPair();
-          pair.SetAttacker(side, t, next.col, next.row, 0);
-          pair.SetDefender(enemySide, e);
-          pair.Prepare();
-          pair.Forecast();
-          if (pair.entry[0].slot >= 0) {
-            *enemySideOut = enemySide;
-            return true;
-          }
-        }
-      }
     }
     return false;
   }

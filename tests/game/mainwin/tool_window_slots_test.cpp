@@ -22,6 +22,7 @@
 #include "game/windows/condition_info_window.h"
 #include "game/windows/tool_popup_window.h"
 #include "game/windows/troop_list_window.h"
+#include "in_play_fixture.h"
 #include "main_window_fixture.h"
 #include "support/game_dialogs.h"
 
@@ -268,22 +269,8 @@ TEST_F(MainWindowFixture, NoticesFromThePhaseThreadReachOpenWindowsOnly) {
 namespace {
 
 // A shipped scenario in a person's turn, started from the menu.
-class ToolWindowsInPlay : public MainWindowFixture {
+class ToolWindowsInPlay : public InPlayFixture {
  public:
-  void TearDown() override {
-    if (game_ && game_->gameRunning) game_->EndGame();
-    MainWindowFixture::TearDown();
-  }
-  NRXCMainWindow* Start() {
-    NRXCMainWindow* main = MakeMainWindow();
-    plat::testing::ClearFileDialogScript();
-    EXPECT_EQ(Answered(wgtest::StartGameSteps((sandbox_->Dir() / "qpVmap" / "Kitamisaki.n5s").string()),
-                       [&] { SendMessageA(main_, WM_COMMAND, 40007, 0); }),
-              "");
-    EXPECT_TRUE(PumpUntil([&] { return game_->CanUserOperate(); }, 5000));
-    PumpFor(200);
-    return main;
-  }
   static std::string Png(const std::string& name) { return std::string(WG_BINARY_DIR) + "/wargame_" + name + ".png"; }
 
   // Runs `open` while a timer looks for a modal window with `title`, saves
