@@ -105,7 +105,7 @@ void Heli(FilmPen& p, Rgb b, int variant) {
     p.Poly({{10, 50}, {26, 36}, {60, 28}, {96, 30}, {108, 44}, {96, 58}, {30, 60}}, b);  // narrow gunship
     p.Oval(22, 30, 44, 42, kGlass);
     p.Oval(44, 26, 62, 38, kGlass);
-    p.Box(40, 56, 80, 60, Shade(b, 0.7));                                      // stub wing
+    p.Box(40, 56, 80, 60, Shade(b, 0.7));                                      // short side wing for the launchers
     p.Box(44, 60, 72, 64, MakeRgb(70, 74, 60));                                // rocket pod
     p.Line(14, 54, 24, 56, MakeRgb(40, 40, 40), 2);                            // chin gun
   } else {

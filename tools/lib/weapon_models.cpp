@@ -329,7 +329,7 @@ void BuildHelicopter(Builder& b) {
     b.Rotor(rotor, {0, 1, 0}, rr, blades, 0.085f * rr, {1, 0, 0.3f});
     b.Spin(rotor, {0, 1, 0}, (i == 0 ? 1.2f : -1.2f));
   }
-  // Stub wings with launchers.
+  // Short side wings that carry the launchers.
   if (b.V("stubs", 0) > 0) {
     for (int s = -1; s <= 1; s += 2) {
       m.Paint(kMain);
