@@ -328,6 +328,27 @@ void NRXCMainWindow::PlayBgm(int track, int loop) {
   bgmRequested = 0;
 }
 
+bool NRXCMainWindow::PlayPreviewLooped(const char* path) {
+  std::lock_guard<std::recursive_mutex> music(g_musicLock);
+  NRXCGame* game = Game();
+  if (musicPlayer) {
+    musicPlayer->LoadSegment(kPreviewSlot, path);
+    musicPlayer->PlayLooped(kMusicPath, kPreviewSlot);
+    return true;
+  }
+  if (IsMidiFileName(path)) return false;
+  if (!waveBank) return true;
+  std::lock_guard<std::mutex> hold(g_waveLock);
+  try {
+    waveBank->Load(path, kPreviewSlot);
+    waveBank->SetVolume(kPreviewSlot, game ? game->environment.waveVolume : 0);
+    waveBank->Play(kPreviewSlot, ktCDirectSound::kLoop);
+  } catch (ktCError* error) {
+    ktCError::ShowAndDelete(error, handle);
+  }
+  return true;
+}
+
 void NRXCMainWindow::ResumeBgm() {
   std::lock_guard<std::recursive_mutex> music(g_musicLock);
   NRXCGame* game = Game();

@@ -12,6 +12,7 @@
 #include "classlib/window.h"
 #include "game/mainwin/main_window_resources.h"
 #include "game/mainwin/map_host.h"
+#include "game/setup/music_preview_host.h"
 #include "windows.h"
 
 class ktCEvent;
@@ -25,7 +26,7 @@ class NRXCMapWindow;
 class NRXCMusicPlayer;
 class NRXCThinkProgressWindow;
 
-class NRXCMainWindow : public ktCFrameWindow, public NRXCMapHost {
+class NRXCMainWindow : public ktCFrameWindow, public NRXCMapHost, public NRXCMusicPreviewHost {
  public:
   // Also the name of the single-instance mutex.
   static constexpr const char* kClassName = "VH2005QP_MAINWINDOW_CNAME";
@@ -212,18 +213,19 @@ class NRXCMainWindow : public ktCFrameWindow, public NRXCMapHost {
   // Music is started only through this posted request (any thread).
   void RequestBgm(int track, int loop);
   void PlayBgm(int track, int loop);
-  void StopAllSound();
+  void StopAllSound() override;
   void PlayFanfare();
   void EndFanfare();
   int CurrentBgmTrack() const { return bgmTrack; }
   // Effects from any thread (slots 2-20 never change after InitSound);
   // slots 0 and 1 (music, fanfare) change on this thread only.
   void LoadSoundEffects();
-  void ResumeBgm();
+  void ResumeBgm() override;
   void PlaySoundEffect(int slot);
   void StopSoundEffect(int slot);
   bool IsSoundPlaying(int slot);
-  void UnloadSound(int slot);
+  void UnloadSound(int slot) override;
+  bool PlayPreviewLooped(const char* path) override;
   void PlayChime() { PlaySoundEffect(16); }
   void StopChime() { StopSoundEffect(16); }
   void SetBgmVolume(int volume);

@@ -8,8 +8,11 @@
 #include "game/editors/rule_setting_dialog.h"
 #include "game/mainwin/picture_panels.h"
 #include "game/setup/map_setting_header.h"
+#include "game/setup/music_preview_host.h"
 #include "game/state/game.h"
 #include "game/state/master/scenario_catalog.h"
+#include "game/state/sides/side_colors.h"
+#include "game/state/state_constants.h"
 #include "game/windows/picture_window_support.h"
 #include "game/windows/victory_conditions_window.h"
 
@@ -20,6 +23,7 @@ constexpr int kButtonFont = 4;  // 14 pixels
 constexpr int kNoCycle = 1000;
 constexpr size_t kDescriptionAt = 16, kDescriptionSize = 514;
 constexpr const char* kCaution = "注意";
+constexpr int kProductionLimitRule = 50;
 
 NRXCGame* Game() { return dynamic_cast<NRXCGame*>(theApp.dataObject); }
 
@@ -33,6 +37,10 @@ NRXCMapSettingDialog::NRXCMapSettingDialog(ktCWindow* parentWindow, int mode)
       savedProductTypes_[size_t(i)] = *game->GetSideProductType(i);
     }
     std::memcpy(savedCivilians_.data(), game->CivilianBlock(), savedCivilians_.size());
+    slots_.fill(-1);
+    for (int i = 0; i < 8; ++i)
+      if (game->GetSide(i)->controller != nrxc::kControllerNone) slots_[size_t(participating_++)] = i;
+    civilianTroops_ = game->CountTroops(nrxc::kCivilianSide);
     game->EnumBgmFiles();
   }
 }
@@ -101,7 +109,22 @@ int NRXCMapSettingDialog::OnInitDialog() {
   }
   HWND edit = MakeDialogControl(handle, "Edit", shown.c_str(), ES_MULTILINE | ES_READONLY | WS_VSCROLL | WS_BORDER, 160,
                                 102, 256, 62, kDescriptionId, text);
+  HWND tabs = MakeDialogControl(handle, WC_TABCONTROLA, "", TCS_FOCUSNEVER | WS_CLIPSIBLINGS, 4, 166, 640,
+                                simple ? 320 : 356, kTabsId, buttons);
+  for (int t = 0; t < TabCount(); ++t) {
+    std::string label;
+    for (int c = 0; c < kColumns; ++c)
+      if (const int side = slots_[size_t(t * kColumns + c)]; side >= 0) label += SideColorName(side)[0];
+    TCITEMA item{};
+    item.mask = TCIF_TEXT;
+    item.pszText = label.data();
+    SendMessageA(tabs, TCM_INSERTITEMA, WPARAM(t), reinterpret_cast<LPARAM>(&item));
+  }
+  game->LoadAnthems();
+  BuildColumns();
   UpdateDayNightControls();
+  for (int c = 0; c < kColumns; ++c) FillColumn(c, true);
+  UpdateAllianceState();
   SetFocus(edit);
   return 0;
 }
@@ -124,6 +147,8 @@ int NRXCMapSettingDialog::NumberIn(int id) const {
 bool NRXCMapSettingDialog::OnOK() {
   NRXCGame* game = Game();
   if (!game) return false;
+  StoreColumns(false);
+  if (!CheckSides(true)) return false;
   // All sides of the map in one bloc leave nobody to fight.
   int participants = 0, last = -1;
   for (int i = 0; i < 8; ++i)
@@ -160,11 +185,14 @@ bool NRXCMapSettingDialog::OnOK() {
     map.bytes[534] = IsDlgButtonChecked(handle, kNightOnlyId) == BST_CHECKED ? 1 : 0;
   }
   map.SetBuildingIncome(IsDlgButtonChecked(handle, kIncomeOnId) == BST_CHECKED ? 1 : 0);
+  UpdateOtherTabProductTypes();
   End(1);
   return true;
 }
 
 void NRXCMapSettingDialog::Cancel() {
+  if (musicStopped_)
+    if (auto* host = dynamic_cast<NRXCMusicPreviewHost*>(theApp.mainWindow)) host->ResumeBgm();
   if (NRXCGame* game = Game()) {
     for (int i = 0; i < 8; ++i) {
       *game->GetSide(i) = savedSides_[size_t(i)];
@@ -180,7 +208,11 @@ void NRXCMapSettingDialog::EditRules() {
   if (!game) return;
   // The rules are taken at once; Cancel of this dialog leaves them.
   NRXCRuleSet rules = RuleSetOfBlock(game->ruleBlock);
-  if (RunRuleSettingDialog(this, rules, NRXCRuleSettingDialog::kModeChoose) == 1) CopyRuleSetToBlock(rules, game->ruleBlock);
+  if (RunRuleSettingDialog(this, rules, NRXCRuleSettingDialog::kModeChoose) != 1) return;
+  const int limits = game->RuleOption(kProductionLimitRule);
+  CopyRuleSetToBlock(rules, game->ruleBlock);
+  if (game->RuleOption(kProductionLimitRule) != limits)
+    for (int c = 0; c < kColumns; ++c) UpdateColumnState(c);
 }
 
 void NRXCMapSettingDialog::End(int value) {
@@ -189,12 +221,18 @@ void NRXCMapSettingDialog::End(int value) {
 }
 
 int NRXCMapSettingDialog::OnMessage(ktCMessage* msg) {
+  if (msg->message == WM_DESTROY) {
+    if (auto* host = dynamic_cast<NRXCMusicPreviewHost*>(theApp.mainWindow))
+      host->UnloadSound(NRXCMusicPreviewHost::kPreviewSlot);
+    StopMidiPreview();
+    return 0;
+  }
   if (msg->message != WM_CLOSE && msg->message != WM_RBUTTONDOWN) return 0;
   Cancel();
   return 1;
 }
 
-int NRXCMapSettingDialog::OnCommand(ktCMessage*, int id, int) {
+int NRXCMapSettingDialog::OnCommand(ktCMessage*, int id, int code) {
   NRXCGame* game = Game();
   switch (id) {
     case kImageModeId:
@@ -229,6 +267,6 @@ int NRXCMapSettingDialog::OnCommand(ktCMessage*, int id, int) {
     case IDCANCEL:
       return 1;
     default:
-      return 0;
+      return OnColumnCommand(id, code) ? 1 : 0;
   }
 }

@@ -6,13 +6,17 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "classlib/modal_dialog.h"
 #include "game/state/master/product_type.h"
+#include "game/setup/side_blocs.h"
 #include "game/state/sides/side.h"
 
 class NRXCMapPreviewPanel;
 class NRXCBuildingCountPanel;
+class NRXCGame;
+class ktCMCI;
 
 class NRXCMapSettingDialog : public ktCModalDialog {
  public:
@@ -49,7 +53,38 @@ class NRXCMapSettingDialog : public ktCModalDialog {
     kIncomeLabelId = 1415,
     kIncomeOnId = 1416,
     kIncomeOffId = 1417,
+    kTabsId = 1418,
   };
+  // The side columns: the base plus the column (plus 8 times the column
+  // for the rows of eight boxes, whose box k stands for side k).
+  enum : int {
+    kColumnBoxId = 1011,
+    kColumnLabelId = 1019,  // + 12 c + row
+    kJoinId = 1115,
+    kSideNameId = 1123,
+    kProductTypeId = 1131,
+    kFundsId = 1139,
+    kFundsCapId = 1147,
+    kTroopLimitId = 1155,
+    kProductionLimitId = 1163,
+    kMusicId = 1171,
+    kPolicyId = 1179,
+    kAllianceId = 1187,
+    kCivilianId = 1251,
+    kTreatyId = 1259,
+    kAirLabelId = 1323,
+    kLandLabelId = 1331,
+    kSeaLabelId = 1339,
+    kAirId = 1347,
+    kLandId = 1355,
+    kSeaId = 1363,
+    kRatioId = 1371,
+    kRatioTotalId = 1379,
+    kMusicButtonId = 1387,
+  };
+  static constexpr int kColumns = 4;
+  static constexpr unsigned kKeepProductType = 0xFFFF, kCustomRatio = 200;
+  static constexpr unsigned kJoinUser = 0x100, kJoinComputer = 0x200;
 
   // mode: 0 here (other modes belonged to network play).
   NRXCMapSettingDialog(ktCWindow* parent, int mode);
@@ -57,18 +92,62 @@ class NRXCMapSettingDialog : public ktCModalDialog {
   int OnInitDialog() override;
   int OnMessage(ktCMessage* msg) override;
   int OnCommand(ktCMessage* msg, int id, int code) override;
+  int OnNotify(ktCMessage* msg, int id, NMHDR* header) override;
 
   // Checks the settings and stores them; false (with the reason shown) keeps
   // the dialog open.
   bool OnOK();
   void Cancel();
+  // Plays the music chosen in a column, looped, in place of the game's.
+  bool MusicStopped() const { return musicStopped_; }
   void UpdateDayNightControls();
   int Mode() const { return mode_; }
+
+  // The side columns.
+  int SideAtColumn(int column, bool otherTab) const;
+  int ColumnOfSide(int side, bool otherTab) const;
+  int Tab() const { return tab_; }
+  int TabCount() const { return participating_ > kColumns ? 2 : 1; }
+  void FillColumn(int column, bool editable);
+  void ShowColumn(int column, bool show);
+  void UpdateColumnState(int column);
+  void UpdateAllianceState();
+  void StoreColumns(bool otherTab);
+  bool CheckSides(bool all);
+  // The first problem of the side records, checking the troop and
+  // production limits and ratios of the sides in `examined` (a bit per
+  // side); empty when they are fine.
+  static std::string SideProblem(NRXCGame& game, uint8_t examined);
 
  private:
   void End(int value);
   int NumberIn(int id) const;
   void EditRules();
+  void ChangeTab(int tab);
+  bool OnColumnCommand(int id, int code);
+  bool EditableInSnapshot(int side) const;
+  void BuildColumns();
+  void FillMusic(int column, int side);
+  void FillProductTypes(int column, int side);
+  void FillRatios(int column, int side);
+  void UpdateRatioEdits(int column, bool enable);
+  void UpdateRatioTotal(int column);
+  void ChangeRatioPreset(int column);
+  void ChangeParticipation(int column);
+  // Alliances, treaties and the civilians as the columns and the records
+  // hold them now, and written back where each lives.
+  NRXCSideBlocs CurrentBlocs() const;
+  void ApplyBlocs(const NRXCSideBlocs& blocs);
+  void ClickAllianceBox(int column, int side);
+  void ClickTreatyBox(int column, int side);
+  void ClickCivilianBox(int column);
+  bool Checked(int id) const;
+  void Check(int id, bool on);
+  unsigned SelectedData(int id, unsigned none) const;
+  void UpdateOtherTabProductTypes();
+  bool SimpleMode() const;
+  void PreviewMusic(int column);
+  void StopMidiPreview();
 
   int mode_ = 0;
   std::array<NRXCSide, 8> savedSides_{};
@@ -76,6 +155,13 @@ class NRXCMapSettingDialog : public ktCModalDialog {
   // The sides' product-type copies go back with the side records, so that a
   // side's product type and its copy never disagree after Cancel.
   std::array<NRXCProductType, 8> savedProductTypes_{};
+  std::array<int, 8> slots_{};
+  int participating_ = 0;
+  int civilianTroops_ = 0;
+  int tab_ = 0;
+  bool writingRatios_ = false;
+  bool musicStopped_ = false;
+  ktCMCI* midiPreview_ = nullptr;
   NRXCMapPreviewPanel* preview_ = nullptr;
   NRXCBuildingCountPanel* buildings_ = nullptr;
 };

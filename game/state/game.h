@@ -930,6 +930,9 @@ class NRXCGame : public ktCDataObject {
 
   // ---- Game sounds ----
 
+  // The file of a side's music byte: an anthem below 50, else a file of the
+  // music folder.
+  void GetMusicPath(int music, std::string& path) const;
   // Full path of game sound `number`: 1-8 the anthems of sides 0-7, 9-13 the
   // fixed jingles, anything else "START.wav".
   void GetGameSoundPath(int number, std::string& path) const;

@@ -25,15 +25,18 @@ constexpr const char* kDefaultSound = "START.wav";
 
 }  // namespace
 
+void NRXCGame::GetMusicPath(int music, std::string& path) const {
+  std::string relative;
+  if (music < kAnthemMusicBase)
+    relative = AnthemWave(music);
+  else if (size_t(music - kAnthemMusicBase) < bgmPaths.size())
+    relative = bgmPaths[size_t(music - kAnthemMusicBase)];
+  BuildDataPath(path, relative.c_str(), kDataFolderProgram);
+}
+
 void NRXCGame::GetGameSoundPath(int number, std::string& path) const {
   if (number >= kFirstAnthemSound && number <= kLastAnthemSound) {
-    const int a = GetSide(number - kFirstAnthemSound)->anthem;
-    std::string relative;
-    if (a < kAnthemMusicBase)
-      relative = AnthemWave(a);
-    else if (size_t(a - kAnthemMusicBase) < bgmPaths.size())
-      relative = bgmPaths[size_t(a - kAnthemMusicBase)];
-    BuildDataPath(path, relative.c_str(), kDataFolderProgram);
+    GetMusicPath(GetSide(number - kFirstAnthemSound)->anthem, path);
     return;
   }
   const char* file = kDefaultSound;
