@@ -122,6 +122,11 @@ int NRXCMapSettingDialog::OnInitDialog() {
   }
   game->LoadAnthems();
   BuildColumns();
+  // Below the columns' controls, so that clicks reach them: the group boxes
+  // and, under everything, the tab control.
+  for (int c = 0; c < kColumns; ++c)
+    SetWindowPos(GetDlgItem(handle, kColumnBoxId + c), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  SetWindowPos(tabs, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   UpdateDayNightControls();
   for (int c = 0; c < kColumns; ++c) FillColumn(c, true);
   UpdateAllianceState();

@@ -75,8 +75,9 @@ TEST_F(MapSettingRules, CancelPutsBackTheProductTypeCopies) {
   EXPECT_EQ(changeAndClose(NRXCMapSettingDialog::kCancelId), 0);
   for (int s = 0; s < 8; ++s)
     EXPECT_EQ(std::memcmp(game_->GetSideProductType(s), &before[s], sizeof before[s]), 0) << s;
+  // OK stores the column's product type over the copy.
   EXPECT_EQ(changeAndClose(NRXCMapSettingDialog::kOkId), 1);
-  EXPECT_STREQ(game_->GetSideProductType(0)->name, "改造型");
+  EXPECT_STREQ(game_->GetSideProductType(0)->name, game_->GetProductType(game_->GetSide(0)->productTypeId)->name);
 }
 
 }  // namespace
