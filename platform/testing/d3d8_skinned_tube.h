@@ -63,7 +63,7 @@ inline SkinnedTube MakeSkinnedTube(int rings, int segments, int bones, int influ
     for (int s = 0; s < segments; ++s) {
       const uint32_t a = uint32_t(r * segments + s), b = uint32_t(r * segments + (s + 1) % segments);
       const uint32_t c = a + uint32_t(segments), d = b + uint32_t(segments);
-      for (uint32_t i : {a, c, b, b, c, d}) t.indices.push_back(i);
+      for (uint32_t i : {a, b, c, b, d, c}) t.indices.push_back(i);  // clockwise from outside
       const DWORD attribute = DWORD((r / 8) % std::max(1, materials));
       t.attributes.push_back(attribute);
       t.attributes.push_back(attribute);

@@ -15,7 +15,7 @@
 #include "d3dx8.h"
 #include "testing.h"
 #include "tests/platform/d3d8/device_fixture.h"
-#include "tests/platform/d3d8/skinning_programs.h"
+#include "platform/testing/d3d8_skinning_programs.h"
 
 namespace {
 
