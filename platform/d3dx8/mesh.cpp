@@ -261,7 +261,8 @@ HRESULT Mesh::UnlockAttributeBuffer() {
 
 HRESULT Mesh::GetAttributeTable(D3DXATTRIBUTERANGE* table, DWORD* size) {
   if (!size) return D3DERR_INVALIDCALL;
-  if (table) std::copy(table_.begin(), table_.end(), table);
+  // With a table, *size is its room: no more entries than that are written.
+  if (table) std::copy_n(table_.begin(), std::min<size_t>(*size, table_.size()), table);
   *size = DWORD(table_.size());
   return D3D_OK;
 }

@@ -102,7 +102,8 @@ struct ID3DXBaseMesh : IUnknown {
   virtual HRESULT UnlockVertexBuffer() = 0;
   virtual HRESULT LockIndexBuffer(DWORD flags, BYTE** data) = 0;
   virtual HRESULT UnlockIndexBuffer() = 0;
-  // With a null table only the number of entries is given.
+  // The number of entries; with a table, *size gives its room in entries
+  // and at most that many are written.
   virtual HRESULT GetAttributeTable(D3DXATTRIBUTERANGE* table, DWORD* size) = 0;
   // Three entries a face: the face across each edge, UINT_MAX for none.
   // Vertices at the same place (closer than epsilon) count as one.
