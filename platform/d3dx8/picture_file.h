@@ -20,8 +20,8 @@ struct Picture {
   D3DXIMAGE_FILEFORMAT fileType = D3DXIFF_BMP;
 };
 
-// Pictures larger than this on a side are refused.
-constexpr int kMostPictureSide = 16384;
+// Pictures larger than the largest texture on a side are refused.
+constexpr int kMostPictureSide = 4096;
 
 // False, with the reason in `error`, for anything that is not a whole
 // picture of a kind the reader knows.
