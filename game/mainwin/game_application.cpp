@@ -8,8 +8,8 @@
 #include "game/liveclash/live_clash_unit_data.h"
 #include "game/mainwin/directx_version.h"
 #include "game/mainwin/main_window.h"
-#include "game/mainwin/main_window_resources.h"
 #include "game/state/game.h"
+#include "resources/wargame_ids.h"
 
 namespace {
 
@@ -102,7 +102,7 @@ void RunGameApplication(ktCApp& app) {
   }
 
   if (NRXCLiveClashUnitData* units = game->GetUnitData()) units->Load(*game);
-  app.LoadAccelerators(MAKEINTRESOURCEA(nrxc::kMainAccelerators));
+  app.LoadAccelerators(MAKEINTRESOURCEA(IDR_ACCELERATORS));
 
   auto* main = new NRXCMainWindow;
   app.mainWindow = main;

@@ -20,13 +20,13 @@
 #include "game/state/troops/building.h"
 #include "game/state/troops/troop.h"
 
+using namespace nrxc;
+
 namespace {
 
 constexpr int kPanelWidth = 226;
 constexpr int kPanelHeight = 118;
 constexpr COLORREF kKey = RGB(255, 0, 255);
-constexpr int kRuleStacking = 17;
-constexpr int kRuleAnyBuildingBase = 26;
 
 ktCBitmap* Load(const char* name) {
   std::string path;

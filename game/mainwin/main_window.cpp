@@ -17,6 +17,7 @@
 #include "game/setup/main_menu_window.h"
 #include "game/state/game.h"
 #include "game/windows/think_progress_window.h"
+#include "resources/wargame_ids.h"
 
 using namespace nrxc;
 
@@ -87,9 +88,9 @@ bool NRXCMainWindow::Create() {
     width = 20;
     height = 40;
     windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
-    windowClass.hIcon = LoadIconA(theApp.instance, MAKEINTRESOURCEA(kIcon));
+    windowClass.hIcon = LoadIconA(theApp.instance, MAKEINTRESOURCEA(IDI_WARGAME));
     if (!ktCWindow::Create()) return false;
-    if (HMENU menu = LoadMenuA(theApp.instance, MAKEINTRESOURCEA(simple ? kSimpleMenu : kNormalMenu)))
+    if (HMENU menu = LoadMenuA(theApp.instance, MAKEINTRESOURCEA(simple ? IDR_MENU_SIMPLE : IDR_MENU_NORMAL)))
       SetMenu(handle, menu);
     SetWindowPos(handle, nullptr, (area.right - area.left) / 2, (area.bottom - area.top) / 2, 0, 0,
                  SWP_NOZORDER | SWP_NOACTIVATE);

@@ -71,7 +71,8 @@ bool NRXCSelectPopup::IsRowEnabled(int i) const {
     case kPopupMultiSelect: return IsTroopItem(code) && !g.IsSelectedTroop(code, value);
     case kPopupPick: {
       if (IsTroopItem(code)) return true;
-      if (code != kItemBuilding || g.Progress().phase != 5 || value < 0 || value >= g.GetBuildingCount()) return false;
+      if (code != kItemBuilding || g.Progress().phase != kPhaseAction || value < 0 || value >= g.GetBuildingCount())
+        return false;
       const NRXCBuilding& b = *g.GetBuilding(value);
       return b.owner == mover + 1 && b.IsIntact() && b.GetWeaponRef() > 0 && b.missiles;
     }

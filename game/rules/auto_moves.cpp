@@ -27,7 +27,6 @@ constexpr int kEventAutoTargetLost = 10;
 constexpr int kEventMissileLanded = 14;
 constexpr int kMissileCoverBallistic = 6;
 constexpr int kMissileCoverCruise = 7;
-constexpr int kPhaseActionPhase = 5;
 
 int LayerOf(const NRXCGame& game, int table, int index) {
   const NRXCWeapon* w = game.WeaponById(game.GetTroop(table, index)->weaponId);
@@ -351,7 +350,7 @@ void MissileImpact(NRXCGame& game, int side, int missile) {
   const int layer = LayerOf(game, table, missile);
   if (game.IsHexLayerTroop(m.col, m.row, layer, table, missile)) game.SetHexTroop(m.col, m.row, layer, 0, 0);
   if (NRXCMapCellBits* bits = game.GetMapCellBits()) bits->Set(col, row);
-  if (game.Progress().phase != kPhaseActionPhase || game.Action().missileFlying) game.View().RequestCentre(col, row);
+  if (game.Progress().phase != kPhaseAction || game.Action().missileFlying) game.View().RequestCentre(col, row);
   m.Clear();
   game.Action().actingSide = savedSide;
   game.Action().actingTroop = savedTroop;

@@ -66,7 +66,6 @@ constexpr int kBuildingSourceTable = 250;
 constexpr int kFatigueLimit = 50;
 constexpr int kMineClearFatigueLimit = 45;
 constexpr int kBridgePieceTerrain = 53;
-constexpr int kPhaseAction = 5;
 
 int LayerOf(const NRXCGame& game, const NRXCTroop* t) {
   const NRXCWeapon* w = WeaponOf(game, t);

@@ -32,7 +32,6 @@ constexpr uint16_t kMarkTroop = 32;
 constexpr uint16_t kMarkMissile = 128;
 constexpr DWORD kPathStepMs = 20;
 constexpr int kInterceptRadius = 99;
-constexpr int kPhaseMissilePhase = 1;
 
 bool ValidRef(int table, int index) { return NRXCGame::IsTroopTable(table) && index >= 0 && index < kTroopSlots; }
 
@@ -287,7 +286,7 @@ void FinishRoadBuilding(NRXCGame& game) {
 
 void AnimateMovePath(NRXCGame& game, const std::vector<NRXCHexPoint>& path, int sound, int keepMark) {
   if (path.empty()) return;
-  const uint16_t mark = game.Progress().phase == kPhaseMissilePhase ? kMarkMissile : kMarkTroop;
+  const uint16_t mark = game.Progress().phase == kPhaseMissile ? kMarkMissile : kMarkTroop;
   if (game.environment.playSe && sound > 0 && game.playSoundEffect) game.playSoundEffect(sound);
   if (!game.View().HasMapWindow()) return;
   const size_t first = game.environment.troopMoveAnim == 0 ? 1 : 0;

@@ -58,7 +58,6 @@ namespace {
 
 constexpr int kPerson = 0;
 constexpr int kComputer = 1;
-constexpr int kPhaseAction = 5;
 // The menu bar's popups.
 constexpr int kFileMenu = 0;
 constexpr int kGameMenu = 5;
