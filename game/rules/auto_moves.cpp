@@ -35,9 +35,6 @@ int LayerOf(const NRXCGame& game, int table, int index) {
 
 bool ValidRef(int table, int index) { return NRXCGame::IsTroopTable(table) && index >= 0 && index < kTroopSlots; }
 
-NRXCHexPoint Unpack(uint32_t p) { return {static_cast<int>(p & 0xFFFF), static_cast<int>(p >> 16)}; }
-uint32_t Pack(const NRXCHexPoint& h) { return (static_cast<uint32_t>(h.row) << 16) | (static_cast<uint32_t>(h.col) & 0xFFFF); }
-
 void DropWayPoint(NRXCTroop& t) {
   const int n = std::min<int>(t.autoMoveWaypointCount, 8);
   for (int i = 0; i + 1 < n; ++i) {
@@ -66,7 +63,7 @@ NRXCHexPoint NearestReachable(NRXCGame& game, const NRXCMoveRange& fromGoal, con
 bool GetActionRoute(NRXCGame& game, std::vector<NRXCHexPoint>* out, int col, int row) {
   const std::vector<uint32_t>& forced = game.Action().forcedRoute;
   if (!forced.empty()) {
-    for (uint32_t p : forced) out->push_back(Unpack(p));
+    for (uint32_t p : forced) out->push_back(NRXCHexPoint::FromPacked(p));
     return true;
   }
   const NRXCMoveRange* range = game.actingRange.get();
@@ -236,7 +233,7 @@ void ExecuteAutoMove(NRXCGame& game, int c) {
       if (range->GetReachCost(h.col, h.row, -1) > budget) break;
       held.push_back(h);
       if (!range->IsDestination(h.col, h.row)) continue;
-      for (const NRXCHexPoint& p : held) forced.push_back(Pack(p));
+      for (const NRXCHexPoint& p : held) forced.push_back(p.Packed());
       held.clear();
       lastReached = h;
     }
