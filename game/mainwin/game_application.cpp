@@ -83,9 +83,9 @@ void RunGameApplication(ktCApp& app) {
   try {
     game->Init();
   } catch (ktCError* error) {
+    const ktCErrorPtr owned = ktCError::Take(error);
     // A missing master-data file has shown its own message already.
     error->Show(nullptr, nullptr);
-    delete error;
     return;
   }
   game->BuildProductionList(0);
@@ -117,8 +117,8 @@ void RunGameApplication(ktCApp& app) {
   try {
     app.MessageLoop();
   } catch (ktCError* error) {
+    const ktCErrorPtr owned = ktCError::Take(error);
     error->Show(ErrorOwner(app), nullptr);
-    delete error;
     app.SetDataObject(nullptr);
   }
   if (instanceMutex) CloseHandle(instanceMutex);

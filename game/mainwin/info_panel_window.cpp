@@ -133,7 +133,7 @@ ktCBitmap* LoadPicture(const char* name) {
   try {
     b->LoadFile(path.c_str(), 0);
   } catch (ktCError* error) {
-    delete error;
+    ktCError::Take(error);
     return nullptr;
   }
   if (!b->Handle()) return nullptr;
@@ -149,7 +149,7 @@ ktCBitmap* CutPiece(const ktCBitmap* from, int top, int width, int height) {
 }
 
 const ktCBitmap* GamePicture(const NRXCGame& game, int slot) {
-  const ktCBitmap* b = game.pictures[slot];
+  const ktCBitmap* b = game.pictures[slot].get();
   return b && b->Handle() ? b : nullptr;
 }
 
@@ -793,7 +793,7 @@ void NRXCInfoPanelWindow::ShowHex(int col, int row) {
   try {
     game->DrawTerrainTile32(dc.Get(), 12, 574, col, row);
   } catch (ktCError* error) {
-    delete error;
+    ktCError::Take(error);
   }
   const bool detection = RuleOn(*game, kRuleSearch);
   const bool layered = detection && RuleOn(*game, kRuleLayeredSearch);

@@ -100,8 +100,7 @@ bool NRXCMainWindow::Create() {
     CreateChildWindows();
     UpdateWindow(handle);
   } catch (ktCError* error) {
-    error->Show(handle, nullptr);
-    delete error;
+    ktCError::ShowAndDelete(error, handle);
   }
   return handle != nullptr;
 }
@@ -391,8 +390,7 @@ void NRXCMainWindow::CreateMapWindow() {
     mapWindow = map;
     mapHandle_.store(map->GetHandle());
   } catch (ktCError* error) {
-    error->Show(handle, nullptr);
-    delete error;
+    ktCError::ShowAndDelete(error, handle);
   }
 }
 
@@ -402,7 +400,7 @@ void NRXCMainWindow::ResizeMapWindow(int width, int height) {
     mapWindow->Resize(width, height);
   } catch (ktCError* error) {
     // The map keeps its old surfaces; nothing to tell the player.
-    delete error;
+    ktCError::Take(error);
   }
 }
 
@@ -415,8 +413,7 @@ void NRXCMainWindow::RecreateMapSurfaces(int width, int height) {
   try {
     mapWindow->CreateSurfaces(width, height);
   } catch (ktCError* error) {
-    error->Show(handle, nullptr);
-    delete error;
+    ktCError::ShowAndDelete(error, handle);
   }
 }
 

@@ -965,7 +965,7 @@ void NRXCMainWindow::ResumeScenario(int root, int node) {
     if (const NRXCScenarioEntry* entry = catalog.FindEntry(root, node)) campaign = NamesCampaign(entry->column1) ? 1 : 0;
   } catch (ktCError* error) {
     // The catalogue's own message has been shown; resume without it.
-    delete error;
+    ktCError::Take(error);
   }
   if (!OpenGame(0, root, node, campaign)) return;
   WriteScenarioId(root, node);

@@ -276,7 +276,7 @@ void NRXCSelectPopup::DrawRow(HDC dc, int i, const RECT& r) {
     try {
       g.DrawUnitIcon(dc, r.left, r.top + 1, code == kCivilianSide ? 8 : code, t->weaponId, 1);
     } catch (ktCError* e) {
-      delete e;
+      ktCError::Take(e);
     }
     COLORREF color = RGB(0, 0, 0);
     if (t->distinction > 0) color = RGB(0, 0, 255);

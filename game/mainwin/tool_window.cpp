@@ -47,8 +47,8 @@ NRXCToolWindow::NRXCToolWindow(ktCWindow* mainWindow) : ktCWindow(kClassName, ma
     picture->LoadFile(path.c_str(), 0);
     background = picture;
   } catch (ktCError* error) {
+    const ktCErrorPtr owned = ktCError::Take(error);
     error->Show(mainWindow ? mainWindow->GetHandle() : nullptr, nullptr);
-    delete error;
     picture->Delete();
     delete picture;
   }

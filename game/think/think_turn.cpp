@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 #include "classlib/app.h"
@@ -102,8 +103,8 @@ int NRXCThinkTurn::Run() {
     NRXCThinkProc proc(game_, side, level, stopFlag);
     proc.Run();
   } catch (NRXCThinkProcActionExp* e) {
-    code = e->code;
-    delete e;
+    const std::unique_ptr<NRXCThinkProcActionExp> owned(e);
+    code = owned->code;
   }
   if (code == kResultNormal) {
     ForceForegroundWindow();
