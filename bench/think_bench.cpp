@@ -142,7 +142,7 @@ class ComputerTurnMap {
     NRXCGameProgress& p = game.Progress();
     p.turn = 1;
     p.currentSide = 0;
-    p.phase = 5;
+    p.phase = kPhaseAction;
     image_ = game.WriteGameState();
   }
 

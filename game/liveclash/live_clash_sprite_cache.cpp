@@ -43,7 +43,7 @@ bool PictureSizeFits(const std::string& path) {
     }
     return w > 0 && h > 0 && w <= kMaxPictureSide && h <= kMaxPictureSide;
   } catch (ktCError* e) {
-    delete e;
+    ktCError::Take(e);
     return false;
   }
 }
@@ -150,7 +150,7 @@ bool LiveClashSprite::Load(bool night) {
   try {
     picture.LoadFile(path.c_str(), mirror ? ktCBitmap::kMirror : 0);
   } catch (ktCError* e) {
-    delete e;
+    ktCError::Take(e);
     return false;
   }
   int size[2] = {0, 0};

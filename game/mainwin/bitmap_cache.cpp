@@ -39,8 +39,8 @@ ktCBitmap* NRXCBitmapCache::Acquire(int id) {
   try {
     picture->LoadFile(path.c_str(), 0);
   } catch (ktCError* error) {
+    const ktCErrorPtr owned = ktCError::Take(error);
     error->Show(g_owner, nullptr);
-    delete error;
     picture->Delete();
     delete picture;
     e = Entry{};

@@ -8,8 +8,8 @@
 #include "game/liveclash/live_clash_unit_data.h"
 #include "game/mainwin/directx_version.h"
 #include "game/mainwin/main_window.h"
-#include "game/mainwin/main_window_resources.h"
 #include "game/state/game.h"
+#include "resources/wargame_ids.h"
 
 namespace {
 
@@ -83,9 +83,9 @@ void RunGameApplication(ktCApp& app) {
   try {
     game->Init();
   } catch (ktCError* error) {
+    const ktCErrorPtr owned = ktCError::Take(error);
     // A missing master-data file has shown its own message already.
     error->Show(nullptr, nullptr);
-    delete error;
     return;
   }
   game->BuildProductionList(0);
@@ -102,7 +102,7 @@ void RunGameApplication(ktCApp& app) {
   }
 
   if (NRXCLiveClashUnitData* units = game->GetUnitData()) units->Load(*game);
-  app.LoadAccelerators(MAKEINTRESOURCEA(nrxc::kMainAccelerators));
+  app.LoadAccelerators(MAKEINTRESOURCEA(IDR_ACCELERATORS));
 
   auto* main = new NRXCMainWindow;
   app.mainWindow = main;
@@ -117,8 +117,8 @@ void RunGameApplication(ktCApp& app) {
   try {
     app.MessageLoop();
   } catch (ktCError* error) {
+    const ktCErrorPtr owned = ktCError::Take(error);
     error->Show(ErrorOwner(app), nullptr);
-    delete error;
     app.SetDataObject(nullptr);
   }
   if (instanceMutex) CloseHandle(instanceMutex);

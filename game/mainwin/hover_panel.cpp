@@ -20,13 +20,13 @@
 #include "game/state/troops/building.h"
 #include "game/state/troops/troop.h"
 
+using namespace nrxc;
+
 namespace {
 
 constexpr int kPanelWidth = 226;
 constexpr int kPanelHeight = 118;
 constexpr COLORREF kKey = RGB(255, 0, 255);
-constexpr int kRuleStacking = 17;
-constexpr int kRuleAnyBuildingBase = 26;
 
 ktCBitmap* Load(const char* name) {
   std::string path;
@@ -35,7 +35,7 @@ ktCBitmap* Load(const char* name) {
   try {
     b->LoadFile(path.c_str(), 0);
   } catch (ktCError* e) {
-    delete e;
+    ktCError::Take(e);
     return nullptr;
   }
   return b->Handle() ? b.release() : nullptr;
@@ -174,7 +174,7 @@ void NRXCHoverPanel::Build(const NRXCGame& game, int col, int row) {
     try {
       picture->CreateFromImage(image->data(), CLR_INVALID, CLR_INVALID);
     } catch (ktCError* e) {
-      delete e;
+      ktCError::Take(e);
       made = false;
     }
     if (made && picture->Handle()) {
@@ -232,7 +232,7 @@ void NRXCHoverPanel::Build(const NRXCGame& game, int col, int row) {
   SetBkMode(dc, TRANSPARENT);
   HGDIOBJ oldFont = SelectObject(dc, game.GetFont(6));
   if (mask & 1) {
-    const ktCBitmap* icons = game.pictures[NRXCGame::kPictureCategory];
+    const ktCBitmap* icons = game.pictures[NRXCGame::kPictureCategory].get();
     const bool stacking = game.RuleOption(kRuleStacking) != 0;
     const int side = game.Progress().currentSide;
     for (int layer = 0; layer < 6; ++layer) {

@@ -24,6 +24,8 @@
 #include "game/state/troops/building.h"
 #include "game/state/troops/troop.h"
 
+using namespace nrxc;
+
 namespace {
 
 constexpr COLORREF kWhite = RGB(255, 255, 255);
@@ -40,19 +42,6 @@ constexpr int kSearchButton = 1004;
 constexpr int kTroopLayerButton = 1010;
 constexpr int kSetAButton = 1016;
 constexpr int kSetBButton = 1019;
-
-// Rule options the panel reads.
-constexpr int kRuleSearch = 3;
-constexpr int kRuleSearchLayers = 4;
-constexpr int kRuleOccupation = 5;
-constexpr int kRuleMarket = 9;
-constexpr int kRuleFatigue = 11;
-constexpr int kRuleExperience = 12;
-constexpr int kRuleBombing = 15;
-constexpr int kRuleFastMove = 19;
-constexpr int kRuleIntercept = 31;
-constexpr int kRuleOpenInfo = 32;
-constexpr int kRuleReinforce = 47;
 
 // Areas: top and height, normal mode and simple mode.
 constexpr int kTurnTop[2] = {196, 172}, kTurnHeight[2] = {64, 68};
@@ -144,7 +133,7 @@ ktCBitmap* LoadPicture(const char* name) {
   try {
     b->LoadFile(path.c_str(), 0);
   } catch (ktCError* error) {
-    delete error;
+    ktCError::Take(error);
     return nullptr;
   }
   if (!b->Handle()) return nullptr;
@@ -160,7 +149,7 @@ ktCBitmap* CutPiece(const ktCBitmap* from, int top, int width, int height) {
 }
 
 const ktCBitmap* GamePicture(const NRXCGame& game, int slot) {
-  const ktCBitmap* b = game.pictures[slot];
+  const ktCBitmap* b = game.pictures[slot].get();
   return b && b->Handle() ? b : nullptr;
 }
 
@@ -383,10 +372,10 @@ void NRXCInfoPanelWindow::StartView() {
   PrepareMiniMap();
   for (int i = 0; i < 3; ++i) SetButton(kPageButton + i, i == page, true);
   for (int i = 0; i < 3; ++i) SetButton(kSetAButton + i, (game->ecmDisplayBits >> i) & 1, true);
-  const bool intercept = game->RuleOption(kRuleIntercept) != 0;
+  const bool intercept = game->RuleOption(kRuleInterception) != 0;
   for (int i = 0; i < 3; ++i)
     SetButton(kSetBButton + i, intercept && ((game->interceptDisplayBits >> i) & 1), intercept);
-  const bool search = game->RuleOption(kRuleSearch) != 0, layers = game->RuleOption(kRuleSearchLayers) != 0;
+  const bool search = game->RuleOption(kRuleSearch) != 0, layers = game->RuleOption(kRuleLayeredSearch) != 0;
   for (int i = 0; i < 6; ++i) {
     if (!search)
       SetButton(kSearchButton + i, false, false);
@@ -590,7 +579,7 @@ void NRXCInfoPanelWindow::DrawTurnArea() {
     dc.UseFont(game->GetFont(6));
     const int c = simple ? -26 : 0, p = simple ? -24 : 0, q = simple ? -22 : 0;
     const int viewer = progress.viewSide;
-    const bool visible = game->RuleOption(kRuleOpenInfo) != 0 || viewer == side;
+    const bool visible = game->RuleOption(kRuleOpenSideInfo) != 0 || viewer == side;
     char text[64];
     // A game that ran to its limit has counted one turn past it: the panel
     // shows the last turn played.
@@ -603,7 +592,7 @@ void NRXCInfoPanelWindow::DrawTurnArea() {
       dc.Copy(98, 200 + p, buttonsPicture, part);
     }
     const int phase = progress.phase;
-    if (phase >= 1 && phase <= 6) {
+    if (phase >= kPhaseMissile && phase <= kPhaseProduction) {
       const int x = side == 8 ? 500 : 40 * side;
       dc.Copy(164, 204 + p, buttonsPicture, RECT{x, 14 * phase + 58, x + 40, 14 * phase + 72});
     }
@@ -621,7 +610,7 @@ void NRXCInfoPanelWindow::DrawTurnArea() {
                            game->IsHumanSide(side);
         dc.Text(52, 226 + c, 112, 238 + c, text, alarm ? kRed : kWhite, DT_RIGHT);
         if (!simple) {
-          if (game->RuleOption(kRuleMarket)) {
+          if (game->RuleOption(kRulePriceRate)) {
             if (visible)
               std::snprintf(text, sizeof text, "%d%%", int(s.priceRate));
             else
@@ -804,10 +793,10 @@ void NRXCInfoPanelWindow::ShowHex(int col, int row) {
   try {
     game->DrawTerrainTile32(dc.Get(), 12, 574, col, row);
   } catch (ktCError* error) {
-    delete error;
+    ktCError::Take(error);
   }
   const bool detection = RuleOn(*game, kRuleSearch);
-  const bool layered = detection && RuleOn(*game, kRuleSearchLayers);
+  const bool layered = detection && RuleOn(*game, kRuleLayeredSearch);
   if (detection && B) {
     if (layered) {
       std::snprintf(text, sizeof text, "%d/%d/%d/%d/%d/%d", T->sight[0], T->sight[1], T->sight[2], T->sight[3],
@@ -857,7 +846,7 @@ void NRXCInfoPanelWindow::ShowHex(int col, int row) {
     }
   }
   if (!simple && B) {
-    if (game->RuleOption(kRuleOccupation)) {
+    if (game->RuleOption(kRuleCaptureDurability)) {
       const int o = B->captureDurability, Q = T->captureDurability;
       std::snprintf(text, sizeof text, "%3d/%3d", o, Q);
       dc.Text(76, 612, 118, 624, text, kWhite, DT_CENTER);

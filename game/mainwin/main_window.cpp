@@ -17,6 +17,7 @@
 #include "game/setup/main_menu_window.h"
 #include "game/state/game.h"
 #include "game/windows/think_progress_window.h"
+#include "resources/wargame_ids.h"
 
 using namespace nrxc;
 
@@ -87,9 +88,9 @@ bool NRXCMainWindow::Create() {
     width = 20;
     height = 40;
     windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
-    windowClass.hIcon = LoadIconA(theApp.instance, MAKEINTRESOURCEA(kIcon));
+    windowClass.hIcon = LoadIconA(theApp.instance, MAKEINTRESOURCEA(IDI_WARGAME));
     if (!ktCWindow::Create()) return false;
-    if (HMENU menu = LoadMenuA(theApp.instance, MAKEINTRESOURCEA(simple ? kSimpleMenu : kNormalMenu)))
+    if (HMENU menu = LoadMenuA(theApp.instance, MAKEINTRESOURCEA(simple ? IDR_MENU_SIMPLE : IDR_MENU_NORMAL)))
       SetMenu(handle, menu);
     SetWindowPos(handle, nullptr, (area.right - area.left) / 2, (area.bottom - area.top) / 2, 0, 0,
                  SWP_NOZORDER | SWP_NOACTIVATE);
@@ -99,8 +100,7 @@ bool NRXCMainWindow::Create() {
     CreateChildWindows();
     UpdateWindow(handle);
   } catch (ktCError* error) {
-    error->Show(handle, nullptr);
-    delete error;
+    ktCError::ShowAndDelete(error, handle);
   }
   return handle != nullptr;
 }
@@ -390,8 +390,7 @@ void NRXCMainWindow::CreateMapWindow() {
     mapWindow = map;
     mapHandle_.store(map->GetHandle());
   } catch (ktCError* error) {
-    error->Show(handle, nullptr);
-    delete error;
+    ktCError::ShowAndDelete(error, handle);
   }
 }
 
@@ -401,7 +400,7 @@ void NRXCMainWindow::ResizeMapWindow(int width, int height) {
     mapWindow->Resize(width, height);
   } catch (ktCError* error) {
     // The map keeps its old surfaces; nothing to tell the player.
-    delete error;
+    ktCError::Take(error);
   }
 }
 
@@ -414,8 +413,7 @@ void NRXCMainWindow::RecreateMapSurfaces(int width, int height) {
   try {
     mapWindow->CreateSurfaces(width, height);
   } catch (ktCError* error) {
-    error->Show(handle, nullptr);
-    delete error;
+    ktCError::ShowAndDelete(error, handle);
   }
 }
 

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "classlib/window.h"
-#include "game/mainwin/main_window_resources.h"
 #include "game/mainwin/map_host.h"
 #include "windows.h"
 
@@ -30,9 +29,6 @@ class NRXCMainWindow : public ktCFrameWindow, public NRXCMapHost {
   // Also the name of the single-instance mutex.
   static constexpr const char* kClassName = "VH2005QP_MAINWINDOW_CNAME";
   static constexpr const char* kTitle = "Varnholt2005";
-  static constexpr int kNormalMenu = nrxc::kMenuNormalMode;
-  static constexpr int kSimpleMenu = nrxc::kMenuSimpleMode;
-  static constexpr int kIcon = 127;
   static constexpr int kMinTrackWidth = 400;
   static constexpr int kMinTrackHeight = 300;
 
@@ -81,7 +77,7 @@ class NRXCMainWindow : public ktCFrameWindow, public NRXCMapHost {
   // (WM_USER+105) until the thread has finished, then ends the game and
   // destroys the window.
   void Quit();
-  // Command 40111: asks, then restarts the program in the other mode.
+  // The mode switch command: asks, then restarts the program in the other mode.
   void SwitchMode();
 
   // ---- Requests (WM_USER+n) ----
@@ -110,8 +106,8 @@ class NRXCMainWindow : public ktCFrameWindow, public NRXCMapHost {
   void CloseToolWindow(ToolSlot slot);
   void ToggleToolWindow(ToolSlot slot);
   void ToggleCompanionShown(ToolSlot companion);
-  // 40104 and the window's close request: closing first ends a selection of
-  // troops for an automatic move.
+  // The automatic-move window's command and its close request: closing
+  // first ends a selection of troops for an automatic move.
   void ToggleAutoMoveSet();
   void OpenThinkProgress(int kind);
   void CloseThinkProgress(ktCEvent* event);
@@ -252,7 +248,7 @@ class NRXCMainWindow : public ktCFrameWindow, public NRXCMapHost {
   void StopThinking();
   void Surrender();
   void EndGameByCommand();
-  // 40043: the change-player dialog, then the turn goes on with whoever
+  // The change-player dialog, then the turn goes on with whoever
   // now plays the side to move.
   void ChangePlayer();
   // The troop detail window, modal, for a troop of a side table (0-8);
@@ -261,12 +257,12 @@ class NRXCMainWindow : public ktCFrameWindow, public NRXCMapHost {
   // F8: the detail of the troop the info panel shows, when it is on the
   // map and not aboard a carrier, in a person's turn with nothing busy.
   void ShowPanelTroopDetail();
-  // 40061: the scenario's briefing again, for review.
+  // The scenario's briefing again, for review.
   void ShowBriefingAgain();
-  // 40034-40036: the product-type list in mode 0 edit, 1 import, 2 export,
+  // The product-type list in mode 0 edit, 1 import, 2 export,
   // refused while the map editor has it open.
   void EditProductTypes(int mode);
-  // 40015: the environment window, then what its changes need redrawn.
+  // The environment window, then what its changes need redrawn.
   void EditEnvironment();
   // A page of the help folder in the program's folder, by the desktop's
   // default opener.

@@ -88,13 +88,13 @@ void NRXCMainWindow::NotifyThinkResumed() { PostToSlot(kTool, kMsgToolThinkPause
 void NRXCMainWindow::PauseThinkProgress() { PostToSlot(kThinkProgress, kMsgThinkPauseLook); }
 
 void NRXCMainWindow::RefreshTroopList(int flag) {
-  PostToSlot(kTroopList, kMsgToolRefresh, static_cast<WPARAM>(flag), 0);
-  PostToSlot(kDestroyTroopList, kMsgToolRefresh);
+  PostToSlot(kTroopList, kMsgTroopListRefresh, static_cast<WPARAM>(flag), 0);
+  PostToSlot(kDestroyTroopList, kMsgTroopListRefresh);
 }
 
 void NRXCMainWindow::ShowSideInTroopLists(int side) {
-  PostToSlot(kTroopList, kMsgToolShowSide, static_cast<WPARAM>(side), 0);
-  PostToSlot(kDestroyTroopList, kMsgToolShowSide, static_cast<WPARAM>(side), 0);
+  PostToSlot(kTroopList, kMsgTroopListShowSide, static_cast<WPARAM>(side), 0);
+  PostToSlot(kDestroyTroopList, kMsgTroopListShowSide, static_cast<WPARAM>(side), 0);
 }
 
 void NRXCMainWindow::RefreshCountryInfo() {

@@ -58,9 +58,6 @@ using namespace nrxc;
 
 namespace {
 
-constexpr int kPhaseAction = 5;
-constexpr int kRuleProductionPhase = 33;
-
 void MarkAllHexes(NRXCGame* game) {
   if (game && game->GetMapCellBits()) game->GetMapCellBits()->SetAll();
 }
@@ -132,17 +129,17 @@ bool NRXCMainWindow::HandleRequest(UINT message, WPARAM wParam, LPARAM lParam) {
     case kMsgPlayBgm: PlayBgm(static_cast<int>(wParam), lParam != 0 ? 1 : 0); break;
     case kMsgCloseLandList:
       CloseToolWindow(kLandList);
-      PostTo(tool, kMsgToolLandListClosed);
+      PostTo(tool, kMsgToolLandListShown);
       break;
     case kMsgCloseLandMoveList: CloseToolWindow(kLandMoveList); break;
     case kMsgCloseWeaponList:
       CloseToolWindow(kWeaponList);
-      PostTo(tool, kMsgToolWeaponListClosed);
+      PostTo(tool, kMsgToolWeaponListShown);
       break;
     case kMsgShowIncome: ShowIncomeNotice(); break;
     case kMsgCloseRuleInfo:
       CloseToolWindow(kRuleInfo);
-      PostTo(tool, kMsgToolRuleInfoClosed);
+      PostTo(tool, kMsgToolRuleInfoShown);
       break;
     case kMsgRestoreToolWindows: RestoreToolWindows(); break;
     case kMsgCloseTool: CloseToolWindow(kTool); break;
@@ -170,17 +167,17 @@ bool NRXCMainWindow::HandleRequest(UINT message, WPARAM wParam, LPARAM lParam) {
     case kMsgSelectNextBuilding: SelectNextBuilding(); break;
     case kMsgCloseTroopList:
       CloseToolWindow(kTroopList);
-      PostTo(tool, kMsgToolTroopListClosed);
+      PostTo(tool, kMsgToolTroopListShown);
       break;
     case kMsgCloseCountryInfo:
       CloseToolWindow(kCountryInfo);
-      PostTo(tool, kMsgToolCountryInfoClosed);
+      PostTo(tool, kMsgToolCountryInfoShown);
       break;
     case kMsgFillTroop: RunFillWindow(wParam, EventIn(static_cast<uintptr_t>(lParam))); break;
     case kMsgSupplyTroop: RunSupplyWindow(wParam, EventIn(static_cast<uintptr_t>(lParam))); break;
     case kMsgCloseConditionInfo:
       CloseToolWindow(kConditionInfo);
-      PostTo(tool, kMsgToolConditionInfoClosed);
+      PostTo(tool, kMsgToolConditionInfoShown);
       break;
     case kMsgCloseSenkaInfo: CloseToolWindow(kSenkaInfo); break;
     case kMsgGameEnd: ShowGameResult(); break;
@@ -303,7 +300,7 @@ void NRXCMainWindow::EndGameAfterResult() {
   }
   game->EndGame();
   if (ktCWindow* list = toolWindows_[kWeaponList]) {
-    PostTo(list, kMsgWeaponListRebuild);
+    PostTo(list, NRXCWeaponListWindow::kMsgGameEnded);
   } else {
     game->BuildProductionList(game->ProductionListType());
     game->SortProductionList(game->ProductionListOrder(), 0);
@@ -534,7 +531,7 @@ void NRXCMainWindow::RestoreToolWindows() {
     }
   }
   if (ktCWindow* list = toolWindows_[kWeaponList]) {
-    PostTo(list, kMsgToolWeaponListClosed);
+    PostTo(list, NRXCWeaponListWindow::kMsgRestored);
   } else if (NRXCGame* game = Game()) {
     game->BuildProductionList(game->ProductionListType());
     game->SortProductionList(game->ProductionListOrder(), 0);
@@ -546,7 +543,7 @@ void NRXCMainWindow::CloseGameWindows(int restartMusic, int keepWeaponList) {
   PostTo(infoPanel, kMsgPanelGameEnded);
   if (!keepWeaponList) {
     if (ktCWindow* list = toolWindows_[kWeaponList]) {
-      PostTo(list, kMsgWeaponListRebuild);
+      PostTo(list, NRXCWeaponListWindow::kMsgGameEnded);
     } else if (NRXCGame* game = Game()) {
       game->BuildProductionList(game->ProductionListType());
       game->SortProductionList(game->ProductionListOrder(), 0);
@@ -712,7 +709,7 @@ void NRXCMainWindow::SetZoom(int cellSize) {
   PostTo(mapWindow, kMapReloadAll);
   if (mapWindow && game->mapDisplaySwitches[0]) mapWindow->RedrawBackgroundLocked();
   RedrawMap();
-  PostTo(toolWindows_[kTool], kMsgWindowRefresh);
+  PostTo(toolWindows_[kTool], kMsgToolZoomChanged);
 }
 
 void NRXCMainWindow::ToggleVisualMap() {
@@ -799,7 +796,7 @@ void NRXCMainWindow::ToggleInterceptionDisplayBit(int bit) {
 void NRXCMainWindow::EndActionPhase() {
   NRXCGame* game = Game();
   if (!game) return;
-  const bool phaseRule = game->RuleOption(kRuleProductionPhase) != 0;
+  const bool phaseRule = game->RuleOption(kRuleProduction) != 0;
   // The troop list stays still while a question is open.
   HWND list = SlotHandle(kTroopList);
   auto ask = [&](const char* text) {
@@ -974,7 +971,7 @@ void NRXCMainWindow::ResumeScenario(int root, int node) {
     if (const NRXCScenarioEntry* entry = catalog.FindEntry(root, node)) campaign = NamesCampaign(entry->column1) ? 1 : 0;
   } catch (ktCError* error) {
     // The catalogue's own message has been shown; resume without it.
-    delete error;
+    ktCError::Take(error);
   }
   if (!OpenGame(0, root, node, campaign)) return;
   WriteScenarioId(root, node);

@@ -26,8 +26,6 @@ namespace {
 constexpr uint16_t kMarks = 0x1C04;
 constexpr uint16_t kMarksAndRouteEnd = 0x1C24;
 constexpr uint16_t kRangeAndRoute = 0x020B;
-constexpr int kActionPhase = 5;
-constexpr int kProductionPhase = 6;
 constexpr int kMaxAutoMoveLegs = 8;
 constexpr int kPopupLeftOfCursor = 130;
 constexpr int kCommandWindowWidth = 152;
@@ -40,7 +38,7 @@ NRXCMapInput::~NRXCMapInput() { CloseCommandWindow(); }
 NRXCGame& NRXCMapInput::Game() const { return *map_->Game(); }
 int NRXCMapInput::ActingSide() const { return Game().Action().actingSide; }
 int NRXCMapInput::ActingTroop() const { return Game().Action().actingTroop; }
-bool NRXCMapInput::IsActionPhase() const { return Game().Progress().phase == kActionPhase; }
+bool NRXCMapInput::IsActionPhase() const { return Game().Progress().phase == kPhaseAction; }
 bool NRXCMapInput::HasWayPoints() const { return !Game().routeLegs.empty(); }
 
 bool NRXCMapInput::Moved() const {
@@ -107,7 +105,7 @@ void NRXCMapInput::OnLeftButtonDown(int x, int y) {
     ShowInfoForClick(col, row);
   if (deployMode) {
     DeployAt(col, row);
-  } else if (g.Progress().phase == kProductionPhase && g.humanWaiting) {
+  } else if (g.Progress().phase == kPhaseProduction && g.humanWaiting) {
     OnProductionClick(col, row);
   } else if (IsActionPhase()) {
     OnLeftClick(col, row);

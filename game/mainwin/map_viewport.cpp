@@ -29,7 +29,7 @@ void NRXCMapViewport::SetBackgroundImage(const std::vector<uint8_t>& dib) {
   try {
     image->CreateFromPackedDib(dib.data(), dib.size());
   } catch (ktCError* e) {
-    delete e;
+    ktCError::Take(e);
     return;
   }
   backgroundImage = std::move(image);

@@ -85,8 +85,8 @@ void NRXCMapWindow::Guarded(const std::function<void()>& work) {
   try {
     work();
   } catch (ktCError* error) {
+    const ktCErrorPtr owned = ktCError::Take(error);
     error->Show(parent ? parent->handle : nullptr, nullptr);
-    delete error;
     tiles_.Clear();
     viewport_.reset();
     surfaces_.reset();
@@ -234,7 +234,7 @@ void NRXCMapWindow::InvalidateMap(bool locked) {
     RECT r = clientRect;
     surfaces_->PresentRect(0, &r);
   } catch (ktCError* e) {
-    delete e;
+    ktCError::Take(e);
   }
   if (!locked) Unlock();
 }
@@ -247,7 +247,7 @@ void NRXCMapWindow::TileBackground() {
   try {
     tile.LoadFile(path.c_str(), 0);
   } catch (ktCError* e) {
-    delete e;
+    ktCError::Take(e);
     tile.Delete();
   }
   HDC dc = surfaces_->GetScreenDC(0);

@@ -325,7 +325,7 @@ void NRXCMapWindow::LoadUnitBitmaps() {
       try {
         sheet = LoadHue(path, sideHue(s));
       } catch (ktCError* e) {
-        delete e;
+        ktCError::Take(e);
         continue;
       }
       int size[2] = {0, 0};

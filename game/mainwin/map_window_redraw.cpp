@@ -728,7 +728,7 @@ void NRXCMapWindow::BlitThroughMask(int x, int y, int id, const RECT& source) {
     if (maskSheet && mask.right <= maskSheet->width && mask.bottom <= maskSheet->height)
       surfaces_->BltSurfaceToSurface(kSurfScratch, &origin, kSurfProductionMask, &mask, kDDKeyedCopyFlags);
   } catch (ktCError* e) {
-    delete e;
+    ktCError::Take(e);
     return;
   }
   BlitSurface(x, y, kSurfScratch, RECT{0, 0, w, h});

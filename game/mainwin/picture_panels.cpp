@@ -164,8 +164,8 @@ void NRXCMapPreviewPanel::Draw() {
     s = PreviewScaleOfFile(w, h);
   }
   const int f = s.pixels;
-  const ktCBitmap* terrain = game->pictures[f == 1 ? NRXCGame::kPictureMiniTerrain1 : NRXCGame::kPictureMiniTerrain2];
-  const ktCBitmap* sides = game->pictures[f == 1 ? NRXCGame::kPictureMiniSide1 : NRXCGame::kPictureMiniSide2];
+  const ktCBitmap* terrain = game->pictures[f == 1 ? NRXCGame::kPictureMiniTerrain1 : NRXCGame::kPictureMiniTerrain2].get();
+  const ktCBitmap* sides = game->pictures[f == 1 ? NRXCGame::kPictureMiniSide1 : NRXCGame::kPictureMiniSide2].get();
   const int r = secondColours ? f : 0;
   Canvas c(picture);
   c.Fill(0, 0, kSize, kSize, RGB(0, 0, 0));
@@ -278,7 +278,7 @@ NRXCBuildingCountPanel::NRXCBuildingCountPanel(ktCWindow* parent, int id, int x,
     marks.LoadFile(path.c_str(), 0);
     for (int i = 0; i < 9; ++i) c.Blit(38 + 19 * i, 1, &marks, 18 * i, 0, 18, 14);
   } catch (ktCError* e) {
-    delete e;
+    ktCError::Take(e);
   }
   marks.Delete();
 }
@@ -435,7 +435,7 @@ NRXCTerrainTilePanel::NRXCTerrainTilePanel(ktCWindow* parent, int id, int x, int
     try {
       game->DrawTerrainTile32(dc, 0, 0, col, row);
     } catch (ktCError* e) {
-      delete e;
+      ktCError::Take(e);
     }
     SelectObject(dc, old);
     DeleteDC(dc);

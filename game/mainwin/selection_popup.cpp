@@ -71,7 +71,8 @@ bool NRXCSelectPopup::IsRowEnabled(int i) const {
     case kPopupMultiSelect: return IsTroopItem(code) && !g.IsSelectedTroop(code, value);
     case kPopupPick: {
       if (IsTroopItem(code)) return true;
-      if (code != kItemBuilding || g.Progress().phase != 5 || value < 0 || value >= g.GetBuildingCount()) return false;
+      if (code != kItemBuilding || g.Progress().phase != kPhaseAction || value < 0 || value >= g.GetBuildingCount())
+        return false;
       const NRXCBuilding& b = *g.GetBuilding(value);
       return b.owner == mover + 1 && b.IsIntact() && b.GetWeaponRef() > 0 && b.missiles;
     }
@@ -275,7 +276,7 @@ void NRXCSelectPopup::DrawRow(HDC dc, int i, const RECT& r) {
     try {
       g.DrawUnitIcon(dc, r.left, r.top + 1, code == kCivilianSide ? 8 : code, t->weaponId, 1);
     } catch (ktCError* e) {
-      delete e;
+      ktCError::Take(e);
     }
     COLORREF color = RGB(0, 0, 0);
     if (t->distinction > 0) color = RGB(0, 0, 255);

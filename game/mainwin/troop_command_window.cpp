@@ -58,7 +58,7 @@ NRXCTroopCommandWindow::NRXCTroopCommandWindow(NRXCMapWindow* map, int x, int y,
     background_ = std::move(picture);
   } catch (ktCError* e) {
     // A missing picture leaves the window without background.
-    delete e;
+    ktCError::Take(e);
   }
   Create();
 }

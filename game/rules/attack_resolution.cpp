@@ -523,7 +523,7 @@ void NRXCGame::ResolveAttack() {
   attackBusy = 0;
   if (st.pauseDuringBattle.exchange(0)) {
     if (autoPlay.exchange(0)) {
-      PostToMainWindow(kMsgEndAutoPlay, 0, 0);
+      PostToMainWindow(kMsgCloseThinkProgress, 0, 0);
     } else {
       RequestThinkPause();
       if (view.IsThinkProgressOpen()) view.PostPauseToThinkProgress();

@@ -27,17 +27,8 @@ constexpr int kEventAutoTargetLost = 10;
 constexpr int kEventMissileLanded = 14;
 constexpr int kMissileCoverBallistic = 6;
 constexpr int kMissileCoverCruise = 7;
-constexpr int kPhaseActionPhase = 5;
-
-int LayerOf(const NRXCGame& game, int table, int index) {
-  const NRXCWeapon* w = game.WeaponById(game.GetTroop(table, index)->weaponId);
-  return w ? w->layer : kLayerGround;
-}
 
 bool ValidRef(int table, int index) { return NRXCGame::IsTroopTable(table) && index >= 0 && index < kTroopSlots; }
-
-NRXCHexPoint Unpack(uint32_t p) { return {static_cast<int>(p & 0xFFFF), static_cast<int>(p >> 16)}; }
-uint32_t Pack(const NRXCHexPoint& h) { return (static_cast<uint32_t>(h.row) << 16) | (static_cast<uint32_t>(h.col) & 0xFFFF); }
 
 void DropWayPoint(NRXCTroop& t) {
   const int n = std::min<int>(t.autoMoveWaypointCount, 8);
@@ -67,7 +58,7 @@ NRXCHexPoint NearestReachable(NRXCGame& game, const NRXCMoveRange& fromGoal, con
 bool GetActionRoute(NRXCGame& game, std::vector<NRXCHexPoint>* out, int col, int row) {
   const std::vector<uint32_t>& forced = game.Action().forcedRoute;
   if (!forced.empty()) {
-    for (uint32_t p : forced) out->push_back(Unpack(p));
+    for (uint32_t p : forced) out->push_back(NRXCHexPoint::FromPacked(p));
     return true;
   }
   const NRXCMoveRange* range = game.actingRange.get();
@@ -99,7 +90,7 @@ void ExecuteCommandAlongRoute(NRXCGame& game, int col, int row, int code, int a,
 bool IsInterceptedAt(const NRXCGame& game, int col, int row, int table, int troop) {
   if (!ValidRef(table, troop) || !game.IsOnMap(col, row)) return false;
   const int s = table >= kMissileTableBase ? table - kMissileTableBase : table;
-  const int layer = LayerOf(game, table, troop);
+  const int layer = game.GetTroop(table, troop)->Layer(game);
   const int k = table >= kMissileTableBase ? (layer == 0 ? kMissileCoverBallistic : kMissileCoverCruise) : layer;
   NRXCSideFlagGrids* grids = const_cast<NRXCGame&>(game).GetInterceptGrids();
   if (!grids || !grids->CoveredByOthers(s, col, row, k)) return false;
@@ -116,7 +107,7 @@ bool HasMinesForTroop(const NRXCGame& game, int col, int row, int table, int tro
   if (!ValidRef(table, troop) || !game.IsOnMap(col, row)) return false;
   const NRXCMapCell& cell = *game.MapCell(col, row);
   if (cell.mineCount == 0) return false;
-  const int layer = LayerOf(game, table, troop);
+  const int layer = game.GetTroop(table, troop)->Layer(game);
   return (layer == kLayerGround && cell.mineKind == 1) || (layer == kLayerSea && cell.mineKind == 2);
 }
 
@@ -237,7 +228,7 @@ void ExecuteAutoMove(NRXCGame& game, int c) {
       if (range->GetReachCost(h.col, h.row, -1) > budget) break;
       held.push_back(h);
       if (!range->IsDestination(h.col, h.row)) continue;
-      for (const NRXCHexPoint& p : held) forced.push_back(Pack(p));
+      for (const NRXCHexPoint& p : held) forced.push_back(p.Packed());
       held.clear();
       lastReached = h;
     }
@@ -280,7 +271,7 @@ void RunSideInterceptions(NRXCGame& game, int side) {
     game.Action().missileFlying = 0;
     NRXCTroop& after = *game.GetTroop(side, i);
     if (!after.IsOnMap() || (after.flags & kTroopInProduction) || after.LivingUnits() <= 0) {
-      const int layer = LayerOf(game, side, i);
+      const int layer = game.GetTroop(side, i)->Layer(game);
       if (game.IsHexLayerTroop(after.col, after.row, layer, side, i)) game.SetHexTroop(after.col, after.row, layer, 0, 0);
       game.RemoveTroop(side, i);
     } else {
@@ -314,7 +305,7 @@ void MissileFlightStep(NRXCGame& game, int side, int missile) {
     const int f = std::max(fuelBefore - consumption, 0);
     if (f < m.fuel) m.fuel = static_cast<uint16_t>(f);
     if (m.fuel == 0) {
-      const int layer = LayerOf(game, table, missile);
+      const int layer = game.GetTroop(table, missile)->Layer(game);
       if (game.IsHexLayerTroop(m.col, m.row, layer, table, missile)) game.SetHexTroop(m.col, m.row, layer, 0, 0);
       m.Clear();
     }
@@ -348,10 +339,10 @@ void MissileImpact(NRXCGame& game, int side, int missile) {
     NRXCTroopCommandDestroy destroy(game, table, missile);
     if (destroy.IsDestroyTarget(col, row)) destroy.ExecuteAt((static_cast<uint32_t>(row) << 16) | col, 0);
   }
-  const int layer = LayerOf(game, table, missile);
+  const int layer = game.GetTroop(table, missile)->Layer(game);
   if (game.IsHexLayerTroop(m.col, m.row, layer, table, missile)) game.SetHexTroop(m.col, m.row, layer, 0, 0);
   if (NRXCMapCellBits* bits = game.GetMapCellBits()) bits->Set(col, row);
-  if (game.Progress().phase != kPhaseActionPhase || game.Action().missileFlying) game.View().RequestCentre(col, row);
+  if (game.Progress().phase != kPhaseAction || game.Action().missileFlying) game.View().RequestCentre(col, row);
   m.Clear();
   game.Action().actingSide = savedSide;
   game.Action().actingTroop = savedTroop;

@@ -66,12 +66,6 @@ constexpr int kBuildingSourceTable = 250;
 constexpr int kFatigueLimit = 50;
 constexpr int kMineClearFatigueLimit = 45;
 constexpr int kBridgePieceTerrain = 53;
-constexpr int kPhaseAction = 5;
-
-int LayerOf(const NRXCGame& game, const NRXCTroop* t) {
-  const NRXCWeapon* w = WeaponOf(game, t);
-  return w ? w->layer : 0;
-}
 
 bool IsCarried(const NRXCTroop& t) { return (t.flags & kTroopCarried) != 0; }
 bool IsStored(const NRXCTroop& t) { return (t.flags & kTroopInBuilding) != 0; }
@@ -89,7 +83,7 @@ const NRXCTroop* CarrierOf(const NRXCGame& game, const NRXCTroop& t, int* table,
 
 bool Blocked(const NRXCGame& game, int side, int troop, int col, int row) {
   const NRXCTroop* t = TroopOf(game, side, troop);
-  return game.IsHexLayerOtherSeen(col, row, LayerOf(game, t), side, troop);
+  return game.IsHexLayerOtherSeen(col, row, t ? t->Layer(game, 0) : 0, side, troop);
 }
 
 bool NoMergeMarks(const NRXCTroop& t) { return (t.goalMarks & 0x07) == 0 && t.distinction <= 0; }
@@ -350,7 +344,7 @@ bool NRXCGame::CanAirborneDrop(int side, int troop) const {
   GetOutermostCarrier(side, troop, &ct, &ci);
   const NRXCTroop* carrier = TroopOf(*this, ct, ci);
   if (!carrier || (ct == side && ci == troop)) return false;
-  if (!Flies(LayerOf(*this, carrier))) return false;
+  if (!Flies(carrier->Layer(*this, 0))) return false;
   if (carrier->CanStopAt(*this, t->col, t->row, SideOfTable(side))) return false;
   if (t->fuel == 0) return false;
   return CollectDropHexes(nullptr, side, troop, t->col, t->row) > 0;
@@ -631,7 +625,7 @@ bool NRXCGame::CanTroopAct(int side, int troop, int ignoreActed) const {
   const int s = SideOfTable(side);
   if (s < kSideCount) {
     if (RuleOption(kRuleStacking)) {
-      if (IsHexLayerHostile(t->col, t->row, LayerOf(*this, t), s) && !CanAirborneDrop(side, troop)) return false;
+      if (IsHexLayerHostile(t->col, t->row, t->Layer(*this, 0), s) && !CanAirborneDrop(side, troop)) return false;
     } else if (HexHasHostileTroop(t->col, t->row, s)) {
       return false;
     }
@@ -647,7 +641,7 @@ bool NRXCGame::CanTroopAct(int side, int troop, int ignoreActed) const {
     const NRXCTroop* c = CarrierOf(*this, *cur, &ct, &ci);
     if (!c) return false;
     bool r = c->CanStopAt(*this, t->col, t->row, ct) && ownCost > 0;
-    if (!r && Flies(LayerOf(*this, c)) && w->HasAttribute(kWeaponAirborne) && t->fuel > 0)
+    if (!r && Flies(c->Layer(*this, 0)) && w->HasAttribute(kWeaponAirborne) && t->fuel > 0)
       r = CollectDropHexes(nullptr, side, troop, t->col, t->row) > 0;
     if (!IsCarried(*c)) return r;
     cur = c;
@@ -704,7 +698,7 @@ bool NRXCGame::TestInterceptGrid(int table, int troop, int col, int row) const {
   const NRXCTroop* t = TroopOf(*this, table, troop);
   const NRXCSideFlagGrids* grids = const_cast<NRXCGame&>(*this).GetInterceptGrids();
   if (!t || !grids || !IsOnMap(col, row)) return false;
-  const int layer = LayerOf(*this, t);
+  const int layer = t->Layer(*this, 0);
   const int k = table >= kMissileTableBase ? (layer == 0 ? 6 : 7) : layer;
   return grids->CoveredByOthers(SideOfTable(table), col, row, k);
 }

@@ -24,21 +24,16 @@ constexpr uint8_t kChangeCapital = 0x01;
 constexpr uint8_t kChangeGoalHex = 0x02;
 constexpr uint8_t kChangeDelivered = 0x04 | 0x08;
 
-int LayerOf(const NRXCGame& game, const NRXCTroop& t) {
-  const NRXCWeapon* w = game.WeaponById(t.weaponId);
-  return w ? w->layer : kLayerGround;
-}
-
 // Takes the troop out of its hex layer when the layer names it.
 void TakeOffHex(NRXCGame& game, int table, int index) {
   const NRXCTroop& t = *game.GetTroop(table, index);
-  const int layer = LayerOf(game, t);
+  const int layer = t.Layer(game);
   if (game.IsHexLayerTroop(t.col, t.row, layer, table, index)) game.SetHexTroop(t.col, t.row, layer, 0, 0);
 }
 
 void PlaceOnHex(NRXCGame& game, int table, int index) {
   const NRXCTroop& t = *game.GetTroop(table, index);
-  game.SetHexTroop(t.col, t.row, LayerOf(game, t), OccupancyTableRef(table), index);
+  game.SetHexTroop(t.col, t.row, t.Layer(game), OccupancyTableRef(table), index);
 }
 
 void RedrawHex(NRXCGame& game, int col, int row) {
@@ -299,7 +294,7 @@ void PickUpCivilian(NRXCGame& game, int col, int row) {
   const int side = game.ActingSide(), index = game.ActingTroop();
   if (!NRXCGame::IsTroopTable(side) || !game.IsOnMap(col, row)) return;
   NRXCTroop& a = *game.GetTroop(side, index);
-  if (game.IsHexLayerOtherSeen(a.col, a.row, LayerOf(game, a), side, index)) return;
+  if (game.IsHexLayerOtherSeen(a.col, a.row, a.Layer(game), side, index)) return;
   NRXCHexTroopRef r;
   if (!game.GetHexTroop(col, row, kLayerGround, &r) || r.table != kCivilianSide) return;
   NRXCTroop& c = *game.GetTroop(kCivilianSide, r.index);
@@ -323,7 +318,7 @@ void ReleaseCivilian(NRXCGame& game, int col, int row) {
   const int side = game.ActingSide(), index = game.ActingTroop();
   if (!NRXCGame::IsTroopTable(side) || !game.IsOnMap(col, row)) return;
   NRXCTroop& a = *game.GetTroop(side, index);
-  if (game.IsHexLayerOtherSeen(a.col, a.row, LayerOf(game, a), side, index)) return;
+  if (game.IsHexLayerOtherSeen(a.col, a.row, a.Layer(game), side, index)) return;
   if (game.IsHexLayerOccupied(col, row, kLayerGround)) return;
   int civilian = -1;
   for (int k = 0; k < kCargoWords && civilian < 0; ++k) {
@@ -440,6 +435,6 @@ int LaunchMissile(NRXCGame& game, int col, int row, int weapon, int slot) {
     game.AddTroopSight(launcher.col, launcher.row, side, index, 1);
     if (NRXCMapCellBits* bits = game.GetMapCellBits()) bits->SetAll();
   }
-  if (!game.IsHexLayerOccupied(launcher.col, launcher.row, LayerOf(game, launcher))) PlaceOnHex(game, side, index);
+  if (!game.IsHexLayerOccupied(launcher.col, launcher.row, launcher.Layer(game))) PlaceOnHex(game, side, index);
   return m;
 }

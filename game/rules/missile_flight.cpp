@@ -26,11 +26,6 @@ constexpr int kUnboundedPoints = 30000;
 
 bool ValidRef(int table, int index) { return NRXCGame::IsTroopTable(table) && index >= 0 && index < kTroopSlots; }
 
-int LayerOf(const NRXCGame& game, const NRXCTroop& t) {
-  const NRXCWeapon* w = game.WeaponById(t.weaponId);
-  return w ? w->layer : kLayerGround;
-}
-
 // The step's end: the nearest ring around `at` holding a free hex that the
 // range reaches within `limit`, the cheapest of that ring (the reach
 // visitor's order, so that ties fall as everywhere else).
@@ -84,7 +79,7 @@ bool MoveMissileToward(NRXCGame& game, int col, int row) {
   path.clear();
   range->BuildPath(dest.col, dest.row, &path, -1);
 
-  const int layer = LayerOf(game, m);
+  const int layer = m.Layer(game);
   if (game.IsHexLayerTroop(m.col, m.row, layer, table, index)) {
     game.SetHexTroop(m.col, m.row, layer, 0, 0);
     if (NRXCMapCellBits* bits = game.GetMapCellBits()) bits->Set(m.col, m.row);

@@ -3,10 +3,6 @@
 
 using namespace nrxc;
 
-namespace {
-constexpr int kProductionPhase = 6;
-}  // namespace
-
 int NRXCGame::SelectNextReadyTroop() {
   const int side = Progress().currentSide;
   if (side < 0 || side >= kSideCount) return -1;
@@ -25,7 +21,7 @@ int NRXCGame::SelectNextOwnBuilding() {
   const int side = Progress().currentSide;
   if (side < 0 || side >= kSideCount) return -1;
   const int count = static_cast<int>(Buildings().size());
-  const bool production = Progress().phase == kProductionPhase;
+  const bool production = Progress().phase == kPhaseProduction;
   for (int step = 1; step <= count; ++step) {
     const int i = ((nextBuildingCursor < 0 ? -1 : nextBuildingCursor) + step) % count;
     const NRXCBuilding& b = Buildings()[static_cast<size_t>(i)];

@@ -24,11 +24,6 @@ using namespace nrxc;
 
 namespace {
 
-constexpr int kPhaseIncome = 2;
-constexpr int kPhaseSupply = 3;
-constexpr int kPhaseFill = 4;
-constexpr int kPhaseAction = 5;
-constexpr int kPhaseEnd = 7;
 constexpr int kChimeSound = 16;
 constexpr int kCivilianMusic = 9;
 constexpr int kResultTurnLimitWon = 4;
@@ -122,7 +117,7 @@ bool NRXCPhaseThread::RunPass() {
     }
   }
   NRXCGameProgress& p = game_.Progress();
-  if (p.turn > 0 && p.phase > 0) game_.View().RequestBgm(p.currentSide + 1, 1);
+  if (p.turn > 0 && p.phase > kPhaseStart) game_.View().RequestBgm(p.currentSide + 1, 1);
 
   running_ = 1;
   bool play = !Stopping();
@@ -183,14 +178,14 @@ void NRXCPhaseThread::BeginFirstTurn() {
 
 void NRXCPhaseThread::RunPhaseStep() {
   switch (game_.Progress().phase) {
-    case 0: PhaseStart(); break;
-    case 1: PhaseMissile(); break;
-    case 2: PhaseIncome(); break;
-    case 3: PhaseSupply(); break;
-    case 4: PhaseFill(); break;
-    case 5: PhaseAction(); break;
-    case 6: PhaseProduct(); break;
-    case 7: EndSideTurn(); break;
+    case kPhaseStart: PhaseStart(); break;
+    case kPhaseMissile: PhaseMissile(); break;
+    case kPhaseIncome: PhaseIncome(); break;
+    case kPhaseSupply: PhaseSupply(); break;
+    case kPhaseFill: PhaseFill(); break;
+    case kPhaseAction: PhaseAction(); break;
+    case kPhaseProduction: PhaseProduct(); break;
+    case kPhaseEnd: EndSideTurn(); break;
     default:
       // A damaged saved phase goes on with the side's start.
       game_.Progress().phase = kPhaseStart;
@@ -259,7 +254,7 @@ void NRXCPhaseThread::PhaseStart() {
     if (!game_.SleepOrStop(10)) return;
 
   v.RequestBgm(side + 1, 1);
-  p.phase = 1;
+  p.phase = kPhaseMissile;
 }
 
 void NRXCPhaseThread::PlaceWaitingProducedTroops() {
@@ -469,7 +464,7 @@ void NRXCPhaseThread::PhaseAction() {
     GameOver();
     return;
   }
-  p.phase = 6;
+  p.phase = kPhaseProduction;
 }
 
 // ---- Phase 6: production ----
@@ -651,7 +646,7 @@ void NRXCPhaseThread::GameOver() {
 void NRXCPhaseThread::ShowPhaseNotice() {
   NRXCGameProgress& p = game_.Progress();
   const int phase = p.phase;
-  if (!game_.simpleMode || phase < 0 || phase > 6) return;
+  if (!game_.simpleMode || phase < kPhaseStart || phase >= kPhaseCount) return;
   if (!IsHuman(p.currentSide) || phaseNoticeShown_[phase]) return;
   if (!ReadPhaseNoticeSetting(phase)) return;
   phaseNoticeShown_[phase] = 1;

@@ -17,6 +17,7 @@
 #include <cstdint>
 
 #include "classlib/thread.h"
+#include "game/state/state_constants.h"
 
 class NRXCGame;
 
@@ -75,7 +76,7 @@ class NRXCPhaseThread : public ktCThread {
   std::atomic<uint8_t> gameOverShown_{0};
   // Set by the end of a game on this thread; a campaign's next map clears it.
   std::atomic<uint8_t> endLoop_{0};
-  uint8_t phaseNoticeShown_[7] = {};
+  uint8_t phaseNoticeShown_[nrxc::kPhaseCount] = {};
 };
 
 // The computer player's turn and production on the phase thread: result 0

@@ -32,7 +32,6 @@ constexpr uint16_t kMarkTroop = 32;
 constexpr uint16_t kMarkMissile = 128;
 constexpr DWORD kPathStepMs = 20;
 constexpr int kInterceptRadius = 99;
-constexpr int kPhaseMissilePhase = 1;
 
 bool ValidRef(int table, int index) { return NRXCGame::IsTroopTable(table) && index >= 0 && index < kTroopSlots; }
 
@@ -40,11 +39,6 @@ int SideOf(int table) { return table >= kMissileTableBase ? table - kMissileTabl
 
 const NRXCWeapon* WeaponOf(const NRXCGame& game, int table, int index) {
   return ValidRef(table, index) ? game.WeaponById(game.GetTroop(table, index)->weaponId) : nullptr;
-}
-
-int LayerOf(const NRXCGame& game, int table, int index) {
-  const NRXCWeapon* w = WeaponOf(game, table, index);
-  return w ? w->layer : kLayerGround;
 }
 
 // On the map, out of production, with strength left.
@@ -228,7 +222,7 @@ void InterceptMovingTroop(NRXCGame& game, int table, int troop, int code, const 
       game.CombatPair().Forecast();
     }
     if (game.Action().missileFlying) {
-      const int layer = LayerOf(game, table, troop);
+      const int layer = game.GetTroop(table, troop)->Layer(game);
       game.MapCell(mover.col, mover.row)->layerMarks1 |= static_cast<uint8_t>(1u << layer);
     }
     if (game.IsUserSide(side)) ShowEventNotice(game, kEventIntercepted, table, troop);
@@ -287,7 +281,7 @@ void FinishRoadBuilding(NRXCGame& game) {
 
 void AnimateMovePath(NRXCGame& game, const std::vector<NRXCHexPoint>& path, int sound, int keepMark) {
   if (path.empty()) return;
-  const uint16_t mark = game.Progress().phase == kPhaseMissilePhase ? kMarkMissile : kMarkTroop;
+  const uint16_t mark = game.Progress().phase == kPhaseMissile ? kMarkMissile : kMarkTroop;
   if (game.environment.playSe && sound > 0 && game.playSoundEffect) game.playSoundEffect(sound);
   if (!game.View().HasMapWindow()) return;
   const size_t first = game.environment.troopMoveAnim == 0 ? 1 : 0;
@@ -366,7 +360,7 @@ void ExecuteTroopCommand(NRXCGame& game, const std::vector<NRXCHexPoint>& routeI
   if (code == kCommandExchangeArms && routeIn.size() <= 1) {
     ChangePack(game, p1, p2);
     NRXCTroop& t = *game.GetTroop(side, index);
-    const int layer = LayerOf(game, side, index);
+    const int layer = game.GetTroop(side, index)->Layer(game);
     if ((t.flags & (kTroopInBuilding | kTroopCarried)) && game.IsHexLayerTroop(t.col, t.row, layer, side, index))
       game.SetHexTroop(t.col, t.row, layer, 0, 0);
     return;
@@ -374,7 +368,7 @@ void ExecuteTroopCommand(NRXCGame& game, const std::vector<NRXCHexPoint>& routeI
 
   NRXCTroop& t = *game.GetTroop(side, index);
   const int sideOfTable = SideOf(side);
-  const int layer = LayerOf(game, side, index);
+  const int layer = game.GetTroop(side, index)->Layer(game);
   const NRXCHexPoint start{t.col, t.row};
   std::vector<NRXCHexPoint> route = routeIn;
   if (state.autoMovesRunning && code == kCommandNone && route.size() == 1 && route[0] == start) route.clear();
@@ -528,7 +522,7 @@ void ExecuteAutoCommand(NRXCGame& game, int col, int row, int code, int32_t p1, 
   if (!range->FindPath(col, row, &path, -1) && !range->BuildPath(col, row, &path, -1) && !(col == t.col && row == t.row))
     return;
   const int points = useSecondMove ? t.GetSecondMovePoints(game) : t.GetMovePoints(game);
-  const int layer = LayerOf(game, side, index);
+  const int layer = game.GetTroop(side, index)->Layer(game);
   std::vector<NRXCHexPoint> route;
   if ((t.flags & kTroopCarried) && game.CanAirborneDrop(side, index)) {
     if (path.empty()) return;

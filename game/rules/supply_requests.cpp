@@ -14,8 +14,6 @@ using namespace nrxc;
 
 namespace {
 
-constexpr int kPhaseAction = 5;
-
 HWND MainWindowHandle() { return theApp.mainWindow ? theApp.mainWindow->GetHandle() : nullptr; }
 
 bool AnyChosen(const NRXCSupplyOrder& order) {

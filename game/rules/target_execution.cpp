@@ -46,20 +46,15 @@ constexpr int kNoScore = -100000;
 
 bool ValidRef(int table, int index) { return NRXCGame::IsTroopTable(table) && index >= 0 && index < kTroopSlots; }
 
-int LayerOf(const NRXCGame& game, const NRXCTroop& t) {
-  const NRXCWeapon* w = game.WeaponById(t.weaponId);
-  return w ? w->layer : kLayerGround;
-}
-
 void TakeOffHex(NRXCGame& game, int table, int index) {
   const NRXCTroop& t = *game.GetTroop(table, index);
-  const int layer = LayerOf(game, t);
+  const int layer = t.Layer(game);
   if (game.IsHexLayerTroop(t.col, t.row, layer, table, index)) game.SetHexTroop(t.col, t.row, layer, 0, 0);
 }
 
 void PlaceOnHex(NRXCGame& game, int table, int index) {
   const NRXCTroop& t = *game.GetTroop(table, index);
-  game.SetHexTroop(t.col, t.row, LayerOf(game, t), OccupancyTableRef(table), index);
+  game.SetHexTroop(t.col, t.row, t.Layer(game), OccupancyTableRef(table), index);
 }
 
 void RedrawAll(NRXCGame& game) {
@@ -120,7 +115,7 @@ void ExecuteCommandAtTarget(NRXCGame& game, int startCol, int startRow, int fina
   t.MoveCargoWith(game, side);
 
   const bool moved = !(t.col == startCol && t.row == startRow);
-  const int layer = LayerOf(game, t);
+  const int layer = t.Layer(game);
   if (t.flags & (kTroopInBuilding | kTroopCarried)) {
     const bool ownHex = t.col == finalCol && t.row == finalRow;
     const bool carried = (t.flags & kTroopCarried) != 0;
@@ -404,7 +399,7 @@ void TransformActingTroop(NRXCGame& game) {
   const int side = game.ActingSide(), index = game.ActingTroop();
   if (!ValidRef(side, index)) return;
   NRXCTroop& t = *game.GetTroop(side, index);
-  const int formerLayer = LayerOf(game, t);
+  const int formerLayer = t.Layer(game);
   if (game.IsHexLayerOtherSeen(t.col, t.row, formerLayer, side, index)) return;
   const NRXCWeapon* w = game.WeaponById(t.weaponId);
   const NRXCWeapon* form = w && w->baseWeapon != 0 ? game.WeaponById(w->baseWeapon - 1) : nullptr;
@@ -497,7 +492,7 @@ void ClearMinesAt(NRXCGame& game, int col, int row, int kind) {
     game.AddTroopSight(t.col, t.row, side, index, 0);
     RedrawAll(game);
   }
-  if (!game.IsHexLayerOccupied(t.col, t.row, LayerOf(game, t))) PlaceOnHex(game, side, index);
+  if (!game.IsHexLayerOccupied(t.col, t.row, t.Layer(game))) PlaceOnHex(game, side, index);
   t.MarkActed(game);
 }
 

@@ -22,7 +22,6 @@ constexpr int kNoticeTroops = 1;
 constexpr int kNoticeWon = 2;
 constexpr int kNoticeTransportLost = 5;
 
-constexpr int kPhaseAction = 5;
 
 bool InPlay(const NRXCGame& game, int s) {
   if (s < 0 || s >= kSideCount) return false;

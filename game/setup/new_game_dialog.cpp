@@ -342,7 +342,7 @@ void NRXCNewGameDialog::FillFilePage() {
         try {
           read = NRXCScenarioFile::ReadFile(path.c_str(), &sections);
         } catch (ktCError* error) {
-          delete error;
+          ktCError::Take(error);
         }
         if (read) {
           panel->SetStyle(sections.header.bytes[kHeaderStyleAt], sections.header.bytes[kHeaderStyleAt + 1]);
@@ -485,7 +485,7 @@ void NRXCNewGameDialog::SelectFile(const std::string& name) {
       if (!NRXCScenarioFile::ReadImage(first.data(), first.size(), &sections))
         return TellUnreadable(NRXCCampaignFile::Problem(path.c_str(), 0));
     } catch (ktCError* error) {
-      delete error;
+      ktCError::Take(error);
       return TellUnreadable(NRXCCampaignFile::Problem(path.c_str(), 0));
     }
     std::string info = "キャンペーン総枚数：" + std::to_string(static_cast<int8_t>(record[kCampaignMapCountAt])) +
@@ -504,7 +504,7 @@ void NRXCNewGameDialog::SelectFile(const std::string& name) {
       if (!NRXCScenarioFile::ReadFile(path.c_str(), &sections))
         return TellUnreadable(NRXCScenarioFile::Problem(path.c_str()));
     } catch (ktCError* error) {
-      delete error;
+      ktCError::Take(error);
       return TellUnreadable(NRXCScenarioFile::Problem(path.c_str()));
     }
     const NRXCMapPictureRecord& h = sections.header;

@@ -50,12 +50,7 @@ NRXCGame::~NRXCGame() {
   mapCellBits_.reset();
   for (auto* slot : {&actionPhaseEvent, &productionPhaseEvent, &thinkPauseEvent, &answerEvent})
     delete slot->exchange(nullptr);
-  for (ktCBitmap*& picture : pictures) {
-    if (!picture) continue;
-    picture->Delete();
-    delete picture;
-    picture = nullptr;
-  }
+  for (ktCBitmapPtr& picture : pictures) picture.reset();
   FreeSelectArrowBitmap();
 
   if (settingsRead_) {

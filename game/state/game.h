@@ -39,6 +39,7 @@
 #include "game/state/troops/troop_tables.h"
 #include "windows.h"
 #include "classlib/app.h"
+#include "classlib/bitmap_ptr.h"
 #include "classlib/profile.h"
 #include "game/state/master/master_data.h"
 #include "game/state/master/armament.h"
@@ -187,9 +188,9 @@ class NRXCGame : public ktCDataObject {
   std::atomic<ktCEvent*> mapWaitEvent{nullptr};
 
   // The picture slots of the windows' drawing (terrain strips, sheets,
-  // panels); owned, freed with their bitmaps.
+  // panels).
   static constexpr int kPictureCount = 13;
-  ktCBitmap* pictures[kPictureCount] = {};
+  ktCBitmapPtr pictures[kPictureCount];
 
   NRXCThinkAreaMap* GetAreaMap() { return areaMap_.get(); }
   // A fresh area map, the one Init makes (for a game set up without Init).

@@ -22,7 +22,6 @@ constexpr int kAirLayerLast = 2;
 constexpr int kThreatLayer = 1;
 constexpr int kThreatTypeFirst = 6;
 constexpr int kThreatTypeLast = 9;
-constexpr int kRuleCapitalStrike = 34;
 constexpr int kMinTroopValue = 800;
 constexpr uint16_t kBlockingAttributes = 0x11;
 
@@ -208,7 +207,7 @@ void NRXCBuildingStrikeScan::Visit(int col, int row) {
   if (const NRXCBuilding* b = game_.BuildingAt(col, row)) {
     const NRXCLandType* land = BuildingLand(game_, *b);
     if (land && b->durability > 0 && OwnerInMask(b->owner) &&
-        (land->kind != kTerrainCapital || game_.RuleOption(kRuleCapitalStrike)) &&
+        (land->kind != kTerrainCapital || game_.RuleOption(kRuleCapitalDestruction)) &&
         !(ground && IsCrossingKind(land->kind)))
       target = PackHex16(col, row);
   }

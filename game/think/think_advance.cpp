@@ -13,15 +13,13 @@
 #include "game/think/hex_scans.h"
 #include "game/think/think_destinations.h"
 #include "game/think/think_troop_queries.h"
+#include "game/think/think_constants.h"
 
 using namespace nrxc;
 
 namespace {
 
-constexpr int kModeApproach = 1;
-constexpr int kModeSupply = 4;
 constexpr int kCapitalReach = 1000;
-constexpr int kLastAirLayer = 2;
 
 bool IsWatcherType(int type) { return (type >= 7 && type <= 9) || (type >= 16 && type <= 18) || type == 22; }
 
@@ -156,12 +154,12 @@ bool NRXCThinkAdvance::FindTarget() {
       if (!b || b->owner == 0 || !game_.IsAllied(side, b->owner - 1)) {
         targetCol = t->col;
         targetRow = t->row;
-        mode = kModeApproach;
+        mode = think_mode::kMoveNear;
         return true;
       }
     }
   }
-  const int advanceMode = w->HasSupplySlot(game_) ? kModeSupply : kModeApproach;
+  const int advanceMode = w->HasSupplySlot(game_) ? think_mode::kStore : think_mode::kMoveNear;
   {
     NRXCBuildingTargetScan hostile(game_, side, troop, 1, knownRange);
     hostile.RunFromTroop();

@@ -18,8 +18,6 @@ using namespace nrxc;
 
 namespace {
 
-constexpr int kModeMove = 0;
-constexpr int kModeDestroy = 5;
 
 }  // namespace
 
@@ -77,7 +75,7 @@ void NRXCThinkAirRaidBuilding::Execute() {
   firing.minRadius = r < 2 ? 0 : 2;
   firing.Run(b.col, b.row, r);
   if (firing.best.col >= 0)
-    MoveAndAct(firing.best.col, firing.best.row, kModeDestroy, (b.row << 16) | b.col, slot);
+    MoveAndAct(firing.best.col, firing.best.row, think_mode::kAirRaid, (b.row << 16) | b.col, slot);
   else
-    MoveAndAct(b.col, b.row, kModeMove, 0, 0);
+    MoveAndAct(b.col, b.row, think_mode::kMove, 0, 0);
 }

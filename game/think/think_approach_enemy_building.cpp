@@ -15,7 +15,6 @@ namespace {
 
 constexpr int kNearBuilding = 6;
 constexpr int kChecksAtHex = 3;
-constexpr int kModeApproach = 1;
 constexpr uint16_t kNoTargetSide = 0xFFFF;
 
 }  // namespace
@@ -89,5 +88,5 @@ void NRXCThinkApproachEnemyBuilding::Execute() {
   const NRXCTroop* t = game_.GetTroop(side, troop);
   if (!t) return;
   const NRXCThinkOrder o = NRXCThinkOrder::Read(*t);
-  MoveAndAct(NRXCThinkOrder::PackedCol(o.orderArg2), NRXCThinkOrder::PackedRow(o.orderArg2), kModeApproach, 0, 0);
+  MoveAndAct(NRXCThinkOrder::PackedCol(o.orderArg2), NRXCThinkOrder::PackedRow(o.orderArg2), think_mode::kMoveNear, 0, 0);
 }

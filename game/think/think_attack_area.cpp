@@ -18,7 +18,6 @@ using namespace nrxc;
 
 namespace {
 
-constexpr int kFarRing = 100;
 constexpr int kOwnershipMin = 1;
 constexpr int kOwnershipMax = 14;
 

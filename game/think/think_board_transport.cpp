@@ -14,9 +14,7 @@ using namespace nrxc;
 
 namespace {
 
-constexpr int kInfantryType = 37;
 constexpr int kAnyType = 57;
-constexpr int kLastAirLayer = 2;
 constexpr int kHeavyCarryBits = 0x1E;
 constexpr int kInfantrySeats = 2;
 

@@ -15,9 +15,6 @@ using namespace nrxc;
 
 namespace {
 
-constexpr int kLevelOwnLand = 1;
-constexpr int kLevelNotHostileLand = 2;
-
 int Packed32(int col, int row) { return (row << 16) | col; }
 
 }  // namespace

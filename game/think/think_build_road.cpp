@@ -15,7 +15,6 @@ namespace {
 
 // Set in regions holding an own road depot (terrain 31 or 32).
 constexpr uint8_t kRoadRegionBit = 0x02;
-constexpr int kNoCost = 10000;
 
 bool Linked(const NRXCBuilding& b) { return (b.linkFlags & 1) != 0; }
 

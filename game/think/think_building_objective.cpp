@@ -20,7 +20,6 @@ using namespace nrxc;
 
 namespace {
 
-constexpr int kModeApproach = 1;
 constexpr uint16_t kNoTargetSide = 0xFFFF;
 
 bool IsWatcherType(int type) { return (type >= 7 && type <= 9) || (type >= 16 && type <= 18) || type == 22; }
@@ -105,5 +104,5 @@ void NRXCThinkBuildingObjective::Execute() {
       tr = spot.Results()[0].row;
     }
   }
-  MoveAndAct(tc, tr, kModeApproach, 0, 0);
+  MoveAndAct(tc, tr, think_mode::kMoveNear, 0, 0);
 }

@@ -6,14 +6,13 @@
 #include "game/state/master/weapon.h"
 #include "game/think/action_codes.h"
 #include "game/think/think_order.h"
+#include "game/think/think_constants.h"
 
 using namespace nrxc;
 
 namespace {
 
 constexpr int kBoardTransportOrder = 23;
-constexpr int kModeCapture = 2;
-constexpr int kNoCost = 10000;
 
 }  // namespace
 
@@ -65,5 +64,5 @@ void NRXCThinkCaptureBuilding::Execute() {
       knownRange->MarkDestinations(false);
     }
   }
-  if (knownRange->IsDestination(targetCol, targetRow)) MoveAndAct(targetCol, targetRow, kModeCapture, 0, 0);
+  if (knownRange->IsDestination(targetCol, targetRow)) MoveAndAct(targetCol, targetRow, think_mode::kCapture, 0, 0);
 }

@@ -14,12 +14,12 @@
 #include "game/think/think_order.h"
 #include "game/think/think_proc_action.h"
 #include "game/think/think_region_map.h"
+#include "game/think/think_constants.h"
 
 using namespace nrxc;
 
 namespace {
 
-constexpr int kPostOrder = 3;
 constexpr int kDropOrder = 26;
 constexpr int kCarrierThreatRadius = 8;
 constexpr int kDropSearchRadius = 6;
@@ -109,7 +109,7 @@ bool ArrivesBeforeOthers(NRXCGame& game, NRXCThinkProcAction& action, int buildi
     const NRXCTroop& t = *game.GetTroop(side, i);
     if (!Present(t)) continue;
     const NRXCThinkOrder o = NRXCThinkOrder::Read(t);
-    if (o.orderCode != kPostOrder || o.orderArg1 != buildingRef) continue;
+    if (o.orderCode != kOrderGarrison || o.orderArg1 != buildingRef) continue;
     NRXCThinkArrivalEstimate estimate(game, side, i);
     int ot = 0, oc = 0;
     if (!estimate.Estimate(buildingRef - 1, &ot, &oc)) continue;

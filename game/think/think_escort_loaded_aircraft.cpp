@@ -10,8 +10,6 @@ using namespace nrxc;
 
 namespace {
 
-constexpr int kLastAirLayer = 2;
-
 bool IsFighterType(int type) { return type == 0 || type == 1 || type == 2 || type == 13; }
 
 }  // namespace

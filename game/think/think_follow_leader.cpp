@@ -15,7 +15,6 @@ namespace {
 constexpr int kLowestCost = 0;
 constexpr int kGroundNear = 2;
 constexpr int kOtherNear = 4;
-constexpr int kModeApproach = 1;
 constexpr int kDefaultFollowers = 2;
 
 }  // namespace
@@ -75,7 +74,7 @@ void NRXCThinkFollowLeader::Execute() {
   NRXCExtremeCostHexVisitor near(game_, *knownRange, kLowestCost);
   near.Run(leader->col, leader->row, w->layer == kLayerGround ? kGroundNear : kOtherNear);
   if (near.best.col >= 0)
-    MoveAndAct(near.best.col, near.best.row, kModeApproach, 0, 0);
+    MoveAndAct(near.best.col, near.best.row, think_mode::kMoveNear, 0, 0);
   else
-    MoveAndAct(leader->col, leader->row, kModeApproach, 0, 0);
+    MoveAndAct(leader->col, leader->row, think_mode::kMoveNear, 0, 0);
 }

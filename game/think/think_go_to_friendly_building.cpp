@@ -14,8 +14,6 @@ using namespace nrxc;
 
 namespace {
 
-constexpr int kModeMove = 0;
-constexpr int kModeStore = 4;
 
 }  // namespace
 
@@ -61,11 +59,11 @@ void NRXCThinkGoToFriendlyBuilding::Execute() {
   const NRXCThinkOrder o = NRXCThinkOrder::Read(*t);
   if (o.orderArg1 == 0 || o.orderArg1 > game_.GetBuildingCount()) return;
   const NRXCBuilding& b = *game_.GetBuilding(o.orderArg1 - 1);
-  int mode = kModeMove;
+  int mode = think_mode::kMove;
   if (game_.RuleOption(kRuleStorage)) {
     const int mp = UsesSecondMove(b.col, b.row) ? t->GetSecondMovePoints(game_) : t->GetMovePoints(game_);
     const int cost = knownRange->GetReachCost(b.col, b.row, -1);
-    if (cost >= 0 && cost <= mp && b.CanGarrison(game_, side, WeaponPlatformClass(*w))) mode = kModeStore;
+    if (cost >= 0 && cost <= mp && b.CanGarrison(game_, side, WeaponPlatformClass(*w))) mode = think_mode::kStore;
   }
   MoveAndAct(b.col, b.row, mode, 0, 0);
 }

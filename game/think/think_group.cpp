@@ -11,12 +11,12 @@
 #include "game/think/think_arrival_estimate.h"
 #include "game/think/think_order.h"
 #include "game/think/think_proc_action.h"
+#include "game/think/think_constants.h"
 
 using namespace nrxc;
 
 namespace {
 
-constexpr int kPostOrder = 3;
 constexpr int kMaxTargets = 12;
 
 bool CanCaptureWeapon(const NRXCGame& game, const NRXCTroop& t) {
@@ -82,7 +82,7 @@ void NRXCThinkGroup::Run() {
     const int post = t.thinkLink;
     if (post != 0) {
       const NRXCThinkOrder o = NRXCThinkOrder::Read(t);
-      if (o.orderCode == kPostOrder && o.orderArg1 == post) NRXCThinkOrder::Clear(t);
+      if (o.orderCode == kOrderGarrison && o.orderArg1 == post) NRXCThinkOrder::Clear(t);
     }
     t.ClearThinkLink();
   }

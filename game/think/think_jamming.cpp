@@ -14,7 +14,6 @@ using namespace nrxc;
 
 namespace {
 
-constexpr int kModeJam = 9;
 constexpr int kHighAltitudeLayer = 1;
 constexpr int kSightLayers = 6;
 constexpr int kWiderSearch = 3;
@@ -102,5 +101,5 @@ bool NRXCThinkJamming::FindTarget() {
 void NRXCThinkJamming::Execute() {
   const NRXCThinkOrder o = NRXCThinkOrder::Read(*game_.GetTroop(side, troop));
   if (o.orderCode != kOrderJamming) return;
-  MoveAndAct(o.orderCol, o.orderRow, kModeJam, 0, 0);
+  MoveAndAct(o.orderCol, o.orderRow, think_mode::kJam, 0, 0);
 }

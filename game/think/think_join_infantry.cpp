@@ -18,9 +18,6 @@ using namespace nrxc;
 
 namespace {
 
-constexpr int kInfantryType = 37;
-constexpr int kModeMove = 0;
-constexpr int kModeLoad = 3;
 constexpr int kHeldStrength = 20;
 
 bool IsBusyElsewhere(const NRXCTroop& t) {
@@ -77,7 +74,7 @@ void NRXCThinkJoinInfantry::Execute() {
     const NRXCTroop* c = AliveTroop(game_, side, carrier);
     if (c && c->CanTakeAboard(game_, side, troop, side, carrier, c->col, c->row, 1) &&
         knownRange->IsDestination(c->col, c->row)) {
-      MoveAndAct(c->col, c->row, kModeLoad, side, carrier);
+      MoveAndAct(c->col, c->row, think_mode::kLoad, side, carrier);
       return;
     }
   }
@@ -111,5 +108,5 @@ void NRXCThinkJoinInfantry::Execute() {
       tr = near.best.row;
     }
   }
-  MoveAndAct(tc, tr, kModeMove, 0, 0);
+  MoveAndAct(tc, tr, think_mode::kMove, 0, 0);
 }

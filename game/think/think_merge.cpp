@@ -11,7 +11,6 @@ using namespace nrxc;
 
 namespace {
 
-constexpr int kNoCost = 10000;
 constexpr uint8_t kGoalFlags = 0x07;
 
 }  // namespace

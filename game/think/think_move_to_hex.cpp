@@ -19,7 +19,6 @@ namespace {
 constexpr int kShallowsMoveType = 9;
 constexpr int kCapitalSearchRadius = 10;
 constexpr int kNearRadius = 3;
-constexpr int kModeApproach = 1;
 
 }  // namespace
 
@@ -78,5 +77,5 @@ void NRXCThinkMoveToHex::Execute() {
   const NRXCTroop* t = game_.GetTroop(side, troop);
   if (!t) return;
   const NRXCThinkOrder o = NRXCThinkOrder::Read(*t);
-  MoveAndAct(o.orderArg1, o.orderArg2, kModeApproach, 0, 0);
+  MoveAndAct(o.orderArg1, o.orderArg2, think_mode::kMoveNear, 0, 0);
 }

@@ -17,13 +17,9 @@ using namespace nrxc;
 
 namespace {
 
-constexpr int kInfantryType = 37;
-constexpr int kLastAirLayer = 2;
-constexpr int kFirstSeaLayer = 4;
 constexpr uint8_t kCoverHighToSea = 30;  // layers 1-4
 constexpr uint8_t kCoverTop = 0x01;
 constexpr uint8_t kCoverUnderwater = 0x20;
-constexpr int kNoCost = 10000;
 
 bool IsCaptureInfantry(const NRXCGame& game, const NRXCTroop& t) {
   const NRXCWeapon* w = game.WeaponById(t.weaponId);

@@ -27,10 +27,7 @@ constexpr int kLayerLastAir = 2;
 constexpr uint16_t kWeaponCapture = 0x80;
 constexpr int kCarrierType = 48;
 constexpr uint16_t kWeaponRoadBuilder = 0x1000;
-constexpr int kLevelOwnLand = 1;
-constexpr int kLevelNotHostileLand = 2;
 constexpr int kHeliCarrierType = 49;
-constexpr int kLandingShipType = 50;
 constexpr int kTransportShipType = 52;
 
 std::vector<NRXCThinkDeferredEntry> g_deferred;
@@ -250,21 +247,21 @@ bool NRXCThinkProcAction::LeadsFollowers() const {
 
 int NRXCThinkProcAction::CommandForMode(int mode) const {
   switch (mode) {
-    case 2: return kCommandCapture;
-    case 3: return kCommandLoad;
-    case 4: return kCommandStore;
-    case 5:
-    case 10: return kCommandDestroy;
-    case 6: return kCommandExchangeArms;
-    case 7: return kCommandTransform;
-    case 8: return kCommandBridge;
-    case 9: return kCommandJam;
-    case 11: return kCommandRepair;
-    case 12: return kCommandRoad;
-    case 13: return kCommandMerge;
-    case 14: return kCommandClearLandMines;
-    case 15: return kCommandSweepSeaMines;
-    case 16: {
+    case think_mode::kCapture: return kCommandCapture;
+    case think_mode::kLoad: return kCommandLoad;
+    case think_mode::kStore: return kCommandStore;
+    case think_mode::kAirRaid:
+    case think_mode::kDestroy: return kCommandDestroy;
+    case think_mode::kArmsExchange: return kCommandExchangeArms;
+    case think_mode::kTransform: return kCommandTransform;
+    case think_mode::kBridge: return kCommandBridge;
+    case think_mode::kJam: return kCommandJam;
+    case think_mode::kRepair: return kCommandRepair;
+    case think_mode::kRoad: return kCommandRoad;
+    case think_mode::kMerge: return kCommandMerge;
+    case think_mode::kClearMines: return kCommandClearLandMines;
+    case think_mode::kSweepMines: return kCommandSweepSeaMines;
+    case think_mode::kMineField: {
       const NRXCTroop* t = game_.GetTroop(side, troop);
       const NRXCWeapon* w = t ? game_.WeaponById(t->weaponId) : nullptr;
       if (w && (w->attributes & kWeaponClearsLandMines)) return kCommandClearLandMines;

@@ -14,7 +14,6 @@ using namespace nrxc;
 
 namespace {
 
-constexpr int kInfantryType = 37;
 constexpr int kArmsExchangeAtBuilding = 8;
 constexpr int kTenths = 10;
 

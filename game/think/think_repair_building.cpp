@@ -11,7 +11,6 @@ using namespace nrxc;
 
 namespace {
 
-constexpr int kLevelOwnLand = 1;
 constexpr int kOwnTerritoryMode = 1;
 constexpr int kReachFactor = 3;
 

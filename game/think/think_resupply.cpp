@@ -17,7 +17,6 @@ using namespace nrxc;
 namespace {
 
 constexpr int kSurfaceLayer = 4;
-constexpr int kNoCost = 10000;
 constexpr int kArmsExchangeAtBuilding = 8;
 constexpr int kWayBoard = 2;
 constexpr int kWayTakeIn = 3;

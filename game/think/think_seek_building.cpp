@@ -21,11 +21,7 @@ using namespace nrxc;
 
 namespace {
 
-constexpr int kModeMove = 0;
-constexpr int kModeCapture = 2;
-constexpr int kModeLoad = 3;
 constexpr int kNoMoveTurns = 999;
-constexpr int kFarRing = 100;
 constexpr int kOwnershipMin = 1;
 constexpr int kOwnershipMax = 14;
 constexpr int kCarrierLayerLow = 2;
@@ -215,15 +211,15 @@ void NRXCThinkSeekBuilding::Execute() {
         return;
       }
       NRXCThinkOrder::Write(*t, kOrderGarrison, b.col, b.row, o.orderArg3, 0, 0);
-      MoveAndAct(b.col, b.row, kModeCapture, 0, 0);
+      MoveAndAct(b.col, b.row, think_mode::kCapture, 0, 0);
       return;
     }
     const NRXCTroop* c = AliveTroop(game_, side, o.orderArg1);
     if (c && c->col == o.orderCol && c->row == o.orderRow &&
         c->CanTakeAboard(game_, side, troop, side, o.orderArg1, c->col, c->row, 1))
-      MoveAndAct(o.orderCol, o.orderRow, kModeLoad, side, o.orderArg1);
+      MoveAndAct(o.orderCol, o.orderRow, think_mode::kLoad, side, o.orderArg1);
     else
-      MoveAndAct(o.orderCol, o.orderRow, kModeMove, 0, 0);
+      MoveAndAct(o.orderCol, o.orderRow, think_mode::kMove, 0, 0);
     return;
   }
   const int tc = o.orderCol, tr = o.orderRow;
@@ -244,5 +240,5 @@ void NRXCThinkSeekBuilding::Execute() {
       }
     }
   }
-  MoveAndAct(tc, tr, kModeCapture, 0, 0);
+  MoveAndAct(tc, tr, think_mode::kCapture, 0, 0);
 }

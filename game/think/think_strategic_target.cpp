@@ -22,11 +22,8 @@ constexpr int kPoorSight = 8;
 constexpr int kSpacingLimit = 4;
 constexpr int kSightingTurns = 3;
 constexpr int kBuildingSearch = 8;
-constexpr int kModeApproach = 1;
 constexpr int kAntiSubmarineTerrainA = 39;
 constexpr int kAntiSubmarineTerrainB = 40;
-constexpr int kFarRing = 100;
-constexpr int kLastAirLayer = 2;
 // Terrain tests of the spacing search: none, set A, set B.
 constexpr int kTerrainAny = 0;
 constexpr int kTerrainSetA = 1;
@@ -139,7 +136,7 @@ void NRXCThinkStrategicTarget::Execute() {
       IssueAttack(game_, *this, choice);
     } else {
       const NRXCThinkOrder o = NRXCThinkOrder::Read(*t);
-      MoveAndAct(o.orderCol, o.orderRow, kModeApproach, 0, 0);
+      MoveAndAct(o.orderCol, o.orderRow, think_mode::kMoveNear, 0, 0);
     }
   }
   if (NRXCThinkAreaMap* map = area ? area : game_.GetAreaMap()) map->UpdateDensities(game_, side);

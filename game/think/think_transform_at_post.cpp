@@ -17,7 +17,6 @@ using namespace nrxc;
 namespace {
 
 constexpr int kHighLayer = 1;
-constexpr int kLastAirLayer = 2;
 constexpr int kPostRadius = 4;
 
 int HighSight(const NRXCWeapon& w) { return w.sight[kHighLayer]; }

@@ -16,11 +16,8 @@ using namespace nrxc;
 
 namespace {
 
-constexpr int kLandingShipType = 50;
 constexpr int kHovercraftType = 51;
 constexpr int kHovercraftMoveType = 22;
-constexpr int kLastAirLayer = 2;
-constexpr int kFirstSeaLayer = 4;
 
 NRXCThinkFarBases g_farBases;
 

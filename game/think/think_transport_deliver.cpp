@@ -19,8 +19,6 @@ using namespace nrxc;
 
 namespace {
 
-constexpr int kLandingShipType = 50;
-constexpr int kFirstSeaLayer = 4;
 constexpr int kCapitalMoveType = 3;
 constexpr int kNearRegionFloor = 10;
 constexpr int kMapShare = 6;

@@ -11,9 +11,7 @@ using namespace nrxc;
 
 namespace {
 
-constexpr int kInfantryType = 37;
 constexpr int kAnyType = 57;
-constexpr int kLastAirLayer = 2;
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 #include "classlib/app.h"
@@ -60,7 +61,7 @@ NRXCThinkTurn::NRXCThinkTurn(NRXCGame& game, int side_, const std::atomic<uint8_
     : side(side_), stopFlag(stopFlag_), game_(game) {
   level = side_ >= 0 && side_ < kSideCount ? game.GetSide(side_)->thinkLevel : kCivilianLevel;
   game.thinkPauseRequest = 0;
-  PostToMainWindow(kMsgThinkProgressOpen, 1, 0);
+  PostToMainWindow(kMsgOpenThinkProgress, 1, 0);
   ForceForegroundWindow();
   ProgressHandShake(0);
   game.SleepOrStop(kOpenSleepMs);
@@ -80,13 +81,13 @@ void NRXCThinkTurn::ProgressHandShake(int percent) {
 
 void NRXCThinkTurn::CloseHandShake(bool wait) {
   if (!wait) {
-    PostToMainWindow(kMsgThinkProgressClose, 0, 0);
+    PostToMainWindow(kMsgCloseThinkProgress, 0, 0);
     return;
   }
   ktCEvent* event = game_.TakeRequestEvent();
   HWND main = theApp.mainWindow ? theApp.mainWindow->GetHandle() : nullptr;
   // Without a main window nobody closes anything: do not wait for it.
-  if (!main || !PostMessageA(main, kMsgThinkProgressClose, reinterpret_cast<WPARAM>(event), 0)) event->Signal(0);
+  if (!main || !PostMessageA(main, kMsgCloseThinkProgress, reinterpret_cast<WPARAM>(event), 0)) event->Signal(0);
   game_.WaitRequestEvent(event);
 }
 
@@ -102,8 +103,8 @@ int NRXCThinkTurn::Run() {
     NRXCThinkProc proc(game_, side, level, stopFlag);
     proc.Run();
   } catch (NRXCThinkProcActionExp* e) {
-    code = e->code;
-    delete e;
+    const std::unique_ptr<NRXCThinkProcActionExp> owned(e);
+    code = owned->code;
   }
   if (code == kResultNormal) {
     ForceForegroundWindow();

@@ -13,7 +13,6 @@
 namespace {
 
 constexpr UINT_PTR kRunningTimer = 1;
-constexpr int kProductionPhase = 6;
 constexpr int kControlFont = 6;  // 12 pixels
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kGrey = RGB(160, 160, 160);
@@ -61,7 +60,7 @@ const NRXCWeapon* NRXCArmChangeWindow::Weapon() const {
 }
 
 std::string NRXCArmChangeWindow::Title(const NRXCGame& game, int side, int index) {
-  std::string title = game.Progress().phase == kProductionPhase ? "初期武装選択" : "武装交換";
+  std::string title = game.Progress().phase == nrxc::kPhaseProduction ? "初期武装選択" : "武装交換";
   if (side != -1 && NRXCGame::IsTroopTable(side) && index >= 0 && index < nrxc::kTroopSlots) {
     const NRXCTroop* t = game.GetTroop(side, index);
     title += " - " + Name(t->name, sizeof t->name);
@@ -85,7 +84,7 @@ int NRXCArmChangeWindow::OnInitDialog() {
   SetWindowTextA(handle, Title(game_, side_, index_).c_str());
   auto own = [](ktCWindow* b) { b->heapOwned = 1; };
   own(new NRXCChangeButton(this, 4, kConfirmId, 552, 252));
-  if (game_.Progress().phase != kProductionPhase) own(new NRXCChangeButton(this, 5, kCancelId, 552, 288));
+  if (game_.Progress().phase != nrxc::kPhaseProduction) own(new NRXCChangeButton(this, 5, kCancelId, 552, 288));
   for (int p = 0; p < kWeaponPackCount; ++p)
     if (w && w->HasPack(p)) own(new PackButton(this, p, kFirstPackId + p, 552, 12 + 36 * p));
   LatchSelected();

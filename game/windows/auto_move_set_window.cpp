@@ -13,7 +13,6 @@
 namespace {
 
 constexpr int kTextFont = 6;  // 12 pixels
-constexpr int kActionPhase = 5;
 
 }  // namespace
 
@@ -51,7 +50,7 @@ NRXCAutoMoveSetWindow::~NRXCAutoMoveSetWindow() = default;
 HBITMAP NRXCAutoMoveSetWindow::Canvas() const { return canvas_ ? canvas_->Handle() : nullptr; }
 
 bool NRXCAutoMoveSetWindow::OpenForInput() const {
-  return game_ && game_->Progress().phase == kActionPhase && game_->humanWaiting.load() != 0;
+  return game_ && game_->Progress().phase == nrxc::kPhaseAction && game_->humanWaiting.load() != 0;
 }
 
 void NRXCAutoMoveSetWindow::Enable(int id, bool on) {
@@ -74,7 +73,7 @@ void NRXCAutoMoveSetWindow::SetIdleStates() {
 }
 
 void NRXCAutoMoveSetWindow::SetRunAllState() {
-  Enable(kRunAllId, game_ && game_->Progress().phase == kActionPhase && game_->HasAutoMoveTroop() &&
+  Enable(kRunAllId, game_ && game_->Progress().phase == nrxc::kPhaseAction && game_->HasAutoMoveTroop() &&
                         !entry_.commandEntering && entry_.stage < 0);
 }
 

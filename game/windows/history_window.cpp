@@ -17,6 +17,8 @@
 #include "game/state/master/weapon.h"
 #include "game/windows/weapon_capability_pages.h"
 
+using namespace nrxc;
+
 namespace {
 
 constexpr int kFont12 = 6;
@@ -511,7 +513,7 @@ std::vector<int> NRXCHistoryWindow::Rows() const {
 
 void NRXCHistoryWindow::UpdateExportButton() {
   if (!export_ || !export_->handle || !game_) return;
-  EnableWindow(export_->handle, game_->humanWaiting.load() && game_->Progress().phase == 5);
+  EnableWindow(export_->handle, game_->humanWaiting.load() && game_->Progress().phase == kPhaseAction);
 }
 
 std::string NRXCHistoryWindow::ExportText() const {

@@ -24,7 +24,7 @@ HBITMAP LoadPicture(const char* name) {
   try {
     picture.LoadFile(path.c_str(), 0);
   } catch (ktCError* error) {
-    delete error;
+    ktCError::Take(error);
     picture.Delete();
     return nullptr;
   }

@@ -15,9 +15,10 @@
 #include "game/windows/picture_window_support.h"
 #include "game/windows/weapon_capability_pages.h"
 
+using namespace nrxc;
+
 namespace {
 
-constexpr int kRuleDiscloseSides = 32;
 constexpr COLORREF kGreyText = RGB(128, 128, 128);
 constexpr COLORREF kBlackText = 0x2000000;
 constexpr int kClientWidth = 603;
@@ -121,7 +122,7 @@ void DrawSideTableColumns(HDC dc, const NRXCGame& game, HBITMAP clean, bool hide
     if (!TakesPart(game, s)) continue;
     const NRXCSide* side = game.GetSide(s);
     const int x = SideColumnX(s), l = SideBlockTop(game, s, endScreen);
-    const bool visible = !hide || game.RuleOption(kRuleDiscloseSides) != 0 || s == view;
+    const bool visible = !hide || game.RuleOption(kRuleOpenSideInfo) != 0 || s == view;
     bool grey = false;
     const char* state = SideStateWord(side->inPlay, side->result, &grey);
     const COLORREF color = grey ? kGreyText : kPageWhite;

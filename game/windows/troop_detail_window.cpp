@@ -15,10 +15,11 @@
 #include "game/windows/picture_window_support.h"
 #include "game/windows/weapon_capability_pages.h"
 
+using namespace nrxc;
+
 namespace {
 
 constexpr const char* kPlacementName = "TroopInfo";
-constexpr int kRuleExperience = 12;
 
 std::string Format(const char* format, int a, int b = 0) {
   char text[48];

@@ -27,7 +27,6 @@ constexpr UINT kShowSideRequest = WM_USER + 107;
 constexpr UINT kColumnsChanged = WM_USER + 108;
 constexpr UINT kChooserClosed = WM_USER + 109;
 constexpr UINT kUpdateButtons = WM_USER + 110;
-constexpr int kPhaseAction = 5;
 constexpr int kDefaultClientWidth = 742;
 constexpr int kDefaultClientHeight = 360;
 constexpr int kLeftInfoPanelX = 216;
@@ -263,7 +262,7 @@ void NRXCTroopListWindow::UpdateButtons() {
   int table = 0, index = 0;
   const bool present = game && SelectedTroop(&table, &index);
   const bool orders = present && WaitsForOrders(*game);
-  const bool disband = orders && game->Progress().phase == kPhaseAction && game->CanDisband(table, index, 0);
+  const bool disband = orders && game->Progress().phase == nrxc::kPhaseAction && game->CanDisband(table, index, 0);
   const bool states[4] = {disband, present, orders, present};
   for (int i = 0; i < 4; ++i)
     if (actions_[i]) EnableWindow(actions_[i], states[i] ? TRUE : FALSE);
@@ -364,7 +363,7 @@ void NRXCTroopListWindow::Rename() {
 
 void NRXCTroopListWindow::Disband() {
   NRXCGame* game = TheGame();
-  if (!game || !WaitsForOrders(*game) || side_ < 0 || game->Progress().phase != kPhaseAction) return;
+  if (!game || !WaitsForOrders(*game) || side_ < 0 || game->Progress().phase != nrxc::kPhaseAction) return;
   if (AutoMovesBeingSet(*game)) {
     Caution(handle, "オート移動設定中は、部隊表から解散を行うことはできません。");
     return;

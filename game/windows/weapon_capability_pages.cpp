@@ -108,7 +108,7 @@ void Text(HDC dc, const RECT& box, const char* text, COLORREF color, bool centre
 }
 
 void GamePictureCell(HDC dc, const NRXCGame& game, int slot, int x, int y, const RECT& cell) {
-  ktCBitmap* picture = slot >= 0 && slot < NRXCGame::kPictureCount ? game.pictures[slot] : nullptr;
+  ktCBitmap* picture = slot >= 0 && slot < NRXCGame::kPictureCount ? game.pictures[slot].get() : nullptr;
   if (!picture || !picture->Handle()) return;
   int size[2] = {};
   picture->GetSize(size);

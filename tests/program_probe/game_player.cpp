@@ -58,7 +58,6 @@ namespace {
 
 constexpr int kPerson = 0;
 constexpr int kComputer = 1;
-constexpr int kPhaseAction = 5;
 // The border scenario's tank that reaches the person's capital in turn 2
 // (the last of the side's troops in the file).
 constexpr int kReinforcement = 5;

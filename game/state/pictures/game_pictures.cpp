@@ -76,21 +76,15 @@ ktCBitmap* NewCompatible(int width, int height) {
   return b;
 }
 
-void FreeSlot(ktCBitmap*& slot) {
-  if (!slot) return;
-  slot->Delete();
-  delete slot;
-  slot = nullptr;
-}
 
 }  // namespace
 
 void NRXCGame::LoadPictures() {
   auto load = [this](int slot, const char* name) {
-    FreeSlot(pictures[slot]);
-    auto b = std::make_unique<ktCBitmap>();
+    pictures[slot].reset();
+    ktCBitmapPtr b(new ktCBitmap);
     b->LoadFile(PicturePath(name).c_str(), 0);
-    pictures[slot] = b.release();
+    pictures[slot] = std::move(b);
   };
   load(kPictureLand32, "land32_base.bmp");
   load(kPictureLand16, "land16_base.bmp");
@@ -110,35 +104,29 @@ void NRXCGame::LoadPictures() {
 
 void NRXCGame::BuildBuildingSheet16() {
   constexpr int kWidth = kBuildingSheetColumns * kTile16;
-  std::unique_ptr<ktCBitmap> sheet(NewCompatible(kWidth, kBuildingSheetRows * kTile16));
-  try {
-    Loaded<ktCBitmap> plain = LoadPlain("land16_build.bmp");
-    const RECT plainStrip = {0, 0, kWidth, kTile16};
-    for (int r = 0; r < kBuildingSheetRows; ++r) {
-      const int y = kTile16 * r;
-      const int side = r - 1;  // -1: no owner
-      const int y0 = r == 0 ? 0 : kTile16;
-      sheet->CopyFrom(0, y, plain.Handle(), &plainStrip);
-      Loaded<NRXCColorFilter> colored = LoadBuildingColored(*this, "land16_build.bmp", side);
-      const RECT strip = {0, y0, kWidth, y0 + kTile16};
-      sheet->CopyFromKeyed(0, y, colored.Handle(), &strip, kPictureKey);
-      Loaded<NRXCColorFilter> bridge = LoadBuildingColored(*this, "bridge16.bmp", side);
-      const RECT piece = {0, y0, kTile16, y0 + kTile16};
-      sheet->CopyFromKeyed(kTile16 * bridgeTileBase, y, bridge.Handle(), &piece, kPictureKey);
-    }
-  } catch (...) {
-    sheet->Delete();
-    throw;
+  ktCBitmapPtr sheet(NewCompatible(kWidth, kBuildingSheetRows * kTile16));
+  Loaded<ktCBitmap> plain = LoadPlain("land16_build.bmp");
+  const RECT plainStrip = {0, 0, kWidth, kTile16};
+  for (int r = 0; r < kBuildingSheetRows; ++r) {
+    const int y = kTile16 * r;
+    const int side = r - 1;  // -1: no owner
+    const int y0 = r == 0 ? 0 : kTile16;
+    sheet->CopyFrom(0, y, plain.Handle(), &plainStrip);
+    Loaded<NRXCColorFilter> colored = LoadBuildingColored(*this, "land16_build.bmp", side);
+    const RECT strip = {0, y0, kWidth, y0 + kTile16};
+    sheet->CopyFromKeyed(0, y, colored.Handle(), &strip, kPictureKey);
+    Loaded<NRXCColorFilter> bridge = LoadBuildingColored(*this, "bridge16.bmp", side);
+    const RECT piece = {0, y0, kTile16, y0 + kTile16};
+    sheet->CopyFromKeyed(kTile16 * bridgeTileBase, y, bridge.Handle(), &piece, kPictureKey);
   }
-  FreeSlot(pictures[kPictureBuildingSheet16]);
-  pictures[kPictureBuildingSheet16] = sheet.release();
+  pictures[kPictureBuildingSheet16] = std::move(sheet);
 }
 
 void NRXCGame::BuildSideUnitBitmaps() {
   constexpr int kBlockWidth = kUnitSymbolColumns * kTile32;
   constexpr int kBlockHeight = kUnitSymbolRows * kTile32;
-  ktCBitmap*& sheet = pictures[kPictureUnitSheet];
-  if (!sheet) sheet = NewCompatible(kBlockWidth * kUnitSheetSides, kBlockHeight);
+  ktCBitmapPtr& sheet = pictures[kPictureUnitSheet];
+  if (!sheet) sheet.reset(NewCompatible(kBlockWidth * kUnitSheetSides, kBlockHeight));
   const std::string path = PicturePath("unit32.bmp");
   const RECT block = {0, 0, kBlockWidth, kBlockHeight};
   for (int s = 0; s < kUnitSheetSides; ++s) {
@@ -190,14 +178,14 @@ void NRXCGame::DrawTerrainTile32(HDC dc, int x, int y, int col, int row) const {
     out.DrawBitmapKeyed(x, y, bridge.Handle(), &piece, kPictureKey);
     return;
   }
-  if (ktCBitmap* base = pictures[kPictureLand32]) out.DrawBitmapKeyed(x, y, base->Handle(), &plainCell, kPictureKey);
+  if (const ktCBitmap* base = pictures[kPictureLand32].get()) out.DrawBitmapKeyed(x, y, base->Handle(), &plainCell, kPictureKey);
 }
 
 void NRXCGame::DrawTerrainIcon16(HDC dc, int x, int y, int terrain, int row, int secondRow, int width) const {
   const NRXCLandType* land = LandType(terrain);
   if (!land) return;
   const bool building = land->kind >= kTerrainCapital;
-  ktCBitmap* sheet = pictures[building ? kPictureBuildingSheet16 : kPictureLand16];
+  const ktCBitmap* sheet = pictures[building ? kPictureBuildingSheet16 : kPictureLand16].get();
   if (!sheet) return;
   int size[2] = {};
   sheet->GetSize(size);
@@ -233,7 +221,7 @@ void NRXCGame::DrawUnitIcon(HDC dc, int x, int y, int side, int weaponId, int ke
   if (d1 >= kNoPicture) return;
   RECT cell;
   if (d1 >= kCivilianSymbolBase) {
-    ktCBitmap* civilians = pictures[kPictureCivilian32];
+    const ktCBitmap* civilians = pictures[kPictureCivilian32].get();
     if (!civilians) return;
     int size[2] = {};
     civilians->GetSize(size);
@@ -245,7 +233,7 @@ void NRXCGame::DrawUnitIcon(HDC dc, int x, int y, int side, int weaponId, int ke
   if (colorSide < 0) {
     Loaded<NRXCColorFilter> plain = LoadUnitColored(*this, PicturePath("unit32.bmp"), -1);
     out.DrawBitmapKeyed(x, y, plain.Handle(), &cell, kPictureKey);
-  } else if (ktCBitmap* sheet = pictures[kPictureUnitSheet]) {
+  } else if (const ktCBitmap* sheet = pictures[kPictureUnitSheet].get()) {
     out.DrawBitmapKeyed(x, y, sheet->Handle(), &cell, kPictureKey);
   }
 }

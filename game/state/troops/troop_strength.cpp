@@ -252,6 +252,11 @@ int NRXCTroop::GetSecondMovePoints(const NRXCGame& game) const {
   return p ? std::min<int>(fuel / 2, p->secondMovePoints) : 0;
 }
 
+int NRXCTroop::Layer(const NRXCGame& game, int noWeapon) const {
+  const NRXCWeapon* w = game.WeaponById(weaponId);
+  return w ? w->layer : noWeapon;
+}
+
 int NRXCTroop::GetSightRadius(const NRXCGame& game, int layer) const {
   if (jammedBy != 0) return 1;
   const NRXCWeapon* w = game.WeaponById(weaponId);

@@ -19,6 +19,7 @@
 #include "game/state/game.h"
 #include "game/state/master/data_path.h"
 #include "game/support/settings_sandbox.h"
+#include "tests/support/expect_error.h"
 
 using namespace liveclash;
 
@@ -27,12 +28,7 @@ namespace {
 class FilmDataSet : public ::testing::Test {
  protected:
   void SetUp() override {
-    try {
-      game.Init();
-    } catch (ktCError* e) {
-      const ktCErrorPtr owned = ktCError::Take(e);
-      FAIL() << "the game's master data did not load";
-    }
+    ASSERT_TRUE(wgtest::ExpectNoError([&] { game.Init(); })) << "the game's master data did not load";
     data.Load(game);
   }
   ProgramSandbox box{WG_PROGRAM_DIR};

@@ -108,7 +108,7 @@ class InfoPanelTest : public LoadedGameTest {
     if (inPlay) {
       game_->gameRunning = 1;
       game_->Progress().turn = 3;
-      game_->Progress().phase = 5;
+      game_->Progress().phase = nrxc::kPhaseAction;
       game_->Progress().currentSide = 0;
       game_->Progress().viewSide = 0;
     }

@@ -395,7 +395,7 @@ TEST_F(PhaseEndFixture, ActionPhaseEndAsksByTheRules) {
     game_->gameRunning = 1;
     game_->SetRuleOption(33, static_cast<uint8_t>(c.rule33));
     game_->environment.showTurnEnd = static_cast<uint8_t>(c.showTurnEnd);
-    game_->Progress().phase = 5;
+    game_->Progress().phase = nrxc::kPhaseAction;
     StartWait(false);
     plat::testing::ClearMessageBoxCalls();
     if (c.answer) plat::testing::PushMessageBoxAnswer(c.answer);

@@ -49,7 +49,7 @@ class MapInputTest : public MapWindowTest {
   void OpenHeiya() {
     Open("qpmap/Heiya.n5m", 800, 600, 1);
     game_->SetRuleOption(kRuleSearch, 0);
-    game_->Progress().phase = 5;
+    game_->Progress().phase = kPhaseAction;
     game_->Progress().currentSide = 0;
     game_->humanWaiting = 1;
     game_->gameRunning = 1;
@@ -579,7 +579,7 @@ TEST_F(MapInputTest, MergeAndSplitFromTheMapRunTheRealWindows) {
 // window for that hex; elsewhere nothing happens.
 TEST_F(MapInputTest, ProductionClickOpensTheWindowOnlyWhereTheSideMayProduce) {
   OpenHeiya();
-  game_->Progress().phase = 6;
+  game_->Progress().phase = kPhaseProduction;
   std::vector<std::pair<int, int>> opened;
   host_->production = [&](int col, int row) {
     opened.emplace_back(col, row);
@@ -609,7 +609,7 @@ TEST_F(MapInputTest, ProductionClickOpensTheWindowOnlyWhereTheSideMayProduce) {
 // produces stands on the hex when the click returns.
 TEST_F(MapInputTest, ProductionClickRunsTheRealWindowAndTheTroopStandsOnTheHex) {
   OpenHeiya();
-  game_->Progress().phase = 6;
+  game_->Progress().phase = kPhaseProduction;
   game_->SetRuleOption(kRuleStorage, 0);
   game_->GetSide(0)->funds = 1000000;
   for (int b = 0; b < game_->GetBuildingCount(); ++b)

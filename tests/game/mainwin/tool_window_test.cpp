@@ -65,7 +65,7 @@ TEST_F(ToolWindowTest, ZoomButtonsFollowTheMainWindowsZoom) {
 
 TEST_F(ToolWindowTest, EndButtonsByPhaseAndRuleAndASecondClickDoesNothing) {
   game_->humanWaiting = 1;
-  game_->Progress().phase = 5;
+  game_->Progress().phase = kPhaseAction;
   game_->SetRuleOption(33, 0);
   NRXCToolWindow* tool = OpenTool();
   ASSERT_NE(tool, nullptr);

@@ -28,7 +28,7 @@ class BuildingMissileTest : public CombatFixture {
     b.missiles = 3;
     b.reloadTime = 4;
     Place(1, 0, kGunId, 6, 2);
-    game().Progress().phase = 5;
+    game().Progress().phase = nrxc::kPhaseAction;
   }
 };
 

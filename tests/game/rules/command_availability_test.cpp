@@ -52,7 +52,7 @@ class CommandAvailabilityTest : public ::testing::Test {
     for (int s = 0; s < 3; ++s) q.PlaySide(s);
     q->GetSide(0)->allianceMask = 1 << 2;
     q->GetSide(2)->allianceMask = 1 << 0;
-    q->Progress().phase = 5;
+    q->Progress().phase = kPhaseAction;
   }
 
   uint32_t Mask(int troop, int col, int row, int moved) { return q->GetCommandMask(0, troop, col, row, moved); }
@@ -87,7 +87,7 @@ TEST_F(CommandAvailabilityTest, OwnHexAndMovedCommands) {
   EXPECT_TRUE(Bit(here, kCommandPillbox));
   EXPECT_TRUE(Bit(here, kCommandEndAction));
   // Outside the action phase nobody disbands.
-  q->Progress().phase = 3;
+  q->Progress().phase = kPhaseSupply;
   EXPECT_FALSE(Bit(Mask(0, 4, 4, 0), kCommandDisband));
   // A road along a route that already has its road is not offered.
   for (int c = 4; c <= 6; ++c) q->MapCell(c, 4)->roadMask = 0x09;

@@ -31,7 +31,7 @@ class CommandTable : public CommandGame, public ::testing::WithParamInterface<in
  protected:
   CommandTable() {
     q->Progress().currentSide = 0;
-    q->Progress().phase = 5;  // the action phase
+    q->Progress().phase = kPhaseAction;
     q->AppendTurnStats(NRXCTurnStats{});
     // Terrain up to the bridge piece: 1-52 plain, 53 the bridge piece.
     while (q.LastLand() < kBridgeHexTerrain) q.AddLand(kTerrainBasic, "平地");

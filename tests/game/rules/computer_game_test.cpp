@@ -37,7 +37,6 @@ namespace {
 constexpr DWORD kGameLimitMs = 3000000;
 constexpr int kTurns = 3;
 constexpr int kTurnCap = 100;
-constexpr int kPhaseAction = 5;
 // The computer policy (side record byte 42) "侵攻重視".
 constexpr uint8_t kPolicyInvasion = 0;
 // The work of a side's turn is measured in the virtual time its sleeps

@@ -117,7 +117,7 @@ TEST_F(PhaseThreadGame, AWholeGameRunsSidesPhasesAndTurnsInOrderToTheTurnLimit) 
   int incomes = 0;
   for (size_t k = 0; k + 1 < steps.size(); ++k) {
     const CourseStep& at = steps[k];
-    if (at.phase != 2) continue;
+    if (at.phase != kPhaseIncome) continue;
     const CourseStep& after = steps[k + 1];
     ASSERT_EQ(after.phase, 3);
     EXPECT_EQ(after.funds, at.funds + at.income) << "turn " << at.turn;
@@ -243,7 +243,7 @@ TEST_F(PhaseThreadGame, AHandedOverActionPhaseIsPlayedByTheComputerToItsEnd) {
   EXPECT_EQ(game->autoPlay.load(), 0);
   // The computer's own side thinks twice a turn (action and production); the
   // person's handed-over phase adds its own thinking every turn.
-  EXPECT_GE(window_.RequestsOf(kMsgThinkProgressOpen).size(), static_cast<size_t>(3 * kTurnLimit));
+  EXPECT_GE(window_.RequestsOf(kMsgOpenThinkProgress).size(), static_cast<size_t>(3 * kTurnLimit));
   game->EndGame();
 }
 
@@ -373,7 +373,7 @@ TEST_F(PhaseSteps, PriceRateStaysWithinSeventyAndTwoHundred) {
   };
   for (const Case& c : cases) {
     p.turn = static_cast<uint16_t>(c.turn);
-    p.phase = 2;
+    p.phase = kPhaseIncome;
     s->productionSpent = c.spent;
     s->priceRate = static_cast<uint8_t>(c.before);
     thread_->PhaseIncome();
@@ -412,7 +412,7 @@ TEST_F(PhaseSteps, ATurnWithNoSideLeftEndsTheGame) {
   for (int s = 0; s < 8; ++s) game_->GetSide(s)->inPlay = 2;
   p.turn = 2;
   p.currentSide = 9;
-  p.phase = 0;
+  p.phase = kPhaseStart;
   ASSERT_TRUE(RunAnswered([&] { thread_->PhaseStart(); }));
   EXPECT_EQ(thread_->GameOverShown(), 1);
   EXPECT_TRUE(thread_->Stopping());
@@ -427,7 +427,7 @@ TEST_F(PhaseSteps, TheLastAttackersSideIsForgottenAsActionAndProductionBegin) {
   NRXCGameProgress& p = game_->Progress();
   game_->GetSide(0)->inPlay = 2;
   p.currentSide = 0;
-  p.phase = 5;
+  p.phase = kPhaseAction;
   game_->Action().lastAttackSide = 1;
   thread_->PhaseAction();
   EXPECT_EQ(game_->Action().lastAttackSide, 0xFF);
@@ -455,7 +455,7 @@ TEST_F(PhaseSteps, TheProductionPhaseRefreshesTheAreaMapForItsSide) {
     game_->GetSide(c.side)->controller = kControllerComputer;
     game_->GetSide(c.side)->inPlay = c.inPlay ? 1 : 2;
     p.currentSide = static_cast<uint16_t>(c.side);
-    p.phase = 6;
+    p.phase = kPhaseProduction;
     thread_->PhaseProduct();
     EXPECT_EQ(area->Side(), c.analysed) << "production " << c.production << ", in play " << c.inPlay;
   }
@@ -465,7 +465,7 @@ TEST_F(PhaseSteps, ANonPlayingSidePassesActionAndProductionWithoutWaiting) {
   NRXCGameProgress& p = game_->Progress();
   game_->GetSide(0)->inPlay = 2;
   p.currentSide = 0;
-  p.phase = 5;
+  p.phase = kPhaseAction;
   thread_->PhaseAction();
   EXPECT_EQ(p.phase, 6);
   thread_->PhaseProduct();
@@ -478,7 +478,7 @@ TEST_F(PhaseSteps, AComputerTurnThatDecidesTheGameEndsItInsteadOfRunningAgain) {
   NRXCGameProgress& p = game_->Progress();
   p.turn = 2;
   p.currentSide = 1;
-  p.phase = 5;
+  p.phase = kPhaseAction;
   p.gameResult = 1;
   ASSERT_TRUE(RunAnswered([&] { thread_->PhaseAction(); }));
   EXPECT_EQ(thread_->GameOverShown(), 1);

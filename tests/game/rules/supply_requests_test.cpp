@@ -20,8 +20,6 @@ constexpr int kTruckId = 2;    // supply truck, 3 supply stock
 constexpr int kTankerId = 3;   // a tanker aircraft (layer 1), supplier of aircraft
 constexpr int kFighterId = 4;  // fuel 30, slot 0 missiles (2)
 constexpr int kCarrierId = 5;  // aircraft carrier with 2 supply stock
-constexpr int kPhaseSupply = 3;
-constexpr int kPhaseAction = 5;
 
 class SupplyRequestTest : public ::testing::Test {
  protected:

@@ -174,7 +174,7 @@ TEST_F(VictoryTest, AFallenCapitalBecomesABigCityOfTheSideThatTookItAndItsGuests
     VictoryWorld t;
     t.game().SetRuleOption(kRuleCapitalLossOwner, rule25);
     t.Capital(0, 2, 2);
-    t.game().Progress().phase = 5;
+    t.game().Progress().phase = nrxc::kPhaseAction;
     t.game().Progress().currentSide = 1;
     t.q.AddTroop(1, 4, kGunId, 2, 2).flags |= kTroopInBuilding;
     t.game().GetBuilding(0)->garrison[0] = {2, 4};

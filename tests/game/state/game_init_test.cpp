@@ -9,17 +9,13 @@
 #include "game/support/settings_sandbox.h"
 #include "game/think/think_area_map.h"
 #include "testing.h"
+#include "tests/support/expect_error.h"
 
 namespace {
 
 std::unique_ptr<NRXCGame> InitGame() {
   auto game = std::make_unique<NRXCGame>();
-  try {
-    game->Init();
-  } catch (ktCError* e) {
-    const ktCErrorPtr owned = ktCError::Take(e);
-    ADD_FAILURE() << "Init threw code " << e->Code();
-  }
+  wgtest::ExpectNoError([&] { game->Init(); });
   return game;
 }
 
@@ -96,12 +92,7 @@ TEST(GameInit, MissingLandDatShowsItsMessageAndWritesNoSettings) {
   SettingsSandbox box;  // a program folder without data
   plat::testing::ClearMessageBoxCalls();
   auto game = std::make_unique<NRXCGame>();
-  ktCErrorPtr error;
-  try {
-    game->Init();
-  } catch (ktCError* e) {
-    error = ktCError::Take(e);
-  }
+  ktCErrorPtr error = wgtest::CatchError([&] { game->Init(); });
   ASSERT_NE(error, nullptr);
   EXPECT_EQ(error->Code(), 0);
   // The run function shows the plain error too, which adds no second box.
@@ -125,12 +116,7 @@ TEST(GameInit, TheApplicationsDataObjectWritesTheSettingsWhenItGoes) {
   auto* game = new NRXCGame;
   theApp.SetDataObject(game);
   ASSERT_EQ(theApp.dataObject, game);
-  try {
-    game->Init();
-  } catch (ktCError* e) {
-    const ktCErrorPtr owned = ktCError::Take(e);
-    FAIL() << "Init threw code " << e->Code();
-  }
+  ASSERT_TRUE(wgtest::ExpectNoError([&] { game->Init(); }));
   game->environment.seVolume = -1200;
   theApp.SetDataObject(nullptr);
   EXPECT_EQ(theApp.dataObject, nullptr);

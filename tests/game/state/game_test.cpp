@@ -184,9 +184,9 @@ TEST(GameObject, RuleSetAndSideProductTypeCopies) {
 TEST(GameObject, PicturesAreFreedWithTheGame) {
   auto game = std::make_unique<NRXCGame>();
   HDC screen = CreateCompatibleDC(nullptr);
-  game->pictures[0] = new ktCBitmap;
+  game->pictures[0].reset(new ktCBitmap);
   game->pictures[0]->CreateCompatible(screen, 8, 8);
-  game->pictures[12] = new ktCBitmap;
+  game->pictures[12].reset(new ktCBitmap);
   DeleteDC(screen);
   game.reset();  // the leak checker sees any picture left behind
 }

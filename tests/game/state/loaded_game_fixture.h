@@ -14,6 +14,7 @@
 #include "game/state/game.h"
 #include "game/support/settings_sandbox.h"
 #include "testing.h"
+#include "tests/support/expect_error.h"
 
 class LoadedGameTest : public ::testing::Test {
  protected:
@@ -23,12 +24,7 @@ class LoadedGameTest : public ::testing::Test {
   std::unique_ptr<NRXCGame> NewGame(bool simple = false) {
     if (simple) box_.WriteIni("[Environment]\r\nSimpleMode=1\r\n");
     auto game = std::make_unique<NRXCGame>();
-    try {
-      game->Init();
-    } catch (ktCError* e) {
-      const ktCErrorPtr owned = ktCError::Take(e);
-      ADD_FAILURE() << "Init threw code " << e->Code();
-    }
+    wgtest::ExpectNoError([&] { game->Init(); });
     return game;
   }
 

@@ -162,13 +162,13 @@ TEST_F(ThinkTurnTest, HandShakesOfANormalAndAStoppedTurn) {
   }
   auto reqs = main.Requests();
   ASSERT_EQ(reqs.size(), 4u);
-  EXPECT_EQ(reqs[0].message, kMsgThinkProgressOpen);
+  EXPECT_EQ(reqs[0].message, kMsgOpenThinkProgress);
   EXPECT_EQ(reqs[0].wParam, 1u);
   EXPECT_EQ(reqs[1].message, kMsgThinkProgress);
   EXPECT_EQ(reqs[1].wParam, 0u);
   EXPECT_EQ(reqs[2].message, kMsgThinkProgress);
   EXPECT_EQ(reqs[2].wParam, 100u);
-  EXPECT_EQ(reqs[3].message, kMsgThinkProgressClose);
+  EXPECT_EQ(reqs[3].message, kMsgCloseThinkProgress);
   EXPECT_NE(reqs[3].wParam, 0u);  // with the event it waited for
   EXPECT_EQ(q->GetSide(0)->thinkOpponent, 1);
 
@@ -183,7 +183,7 @@ TEST_F(ThinkTurnTest, HandShakesOfANormalAndAStoppedTurn) {
   EXPECT_EQ(stopped.result.load(), 3);
   ASSERT_TRUE(main.WaitForRequests(3));
   reqs = main.Requests();
-  EXPECT_EQ(reqs.back().message, kMsgThinkProgressClose);
+  EXPECT_EQ(reqs.back().message, kMsgCloseThinkProgress);
   EXPECT_EQ(reqs.back().wParam, 0u);
   EXPECT_EQ(main.RequestsOf(kMsgThinkProgress).size(), 1u);  // no 100 %
 }

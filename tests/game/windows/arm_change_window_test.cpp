@@ -39,7 +39,7 @@ class ArmChangeTest : public PlayWindowTest {
 TEST_F(ArmChangeTest, ChoosingAnotherPackAnswersYesWithThatPack) {
   Open();
   game_->gameRunning = 1;
-  game_->Progress().phase = 5;
+  game_->Progress().phase = nrxc::kPhaseAction;
   const int id = SeveralPacks();
   ASSERT_GE(id, 0);
   const NRXCWeapon* w = game_->WeaponById(id);
@@ -68,7 +68,7 @@ TEST_F(ArmChangeTest, ChoosingAnotherPackAnswersYesWithThatPack) {
 TEST_F(ArmChangeTest, InTheProductionPhaseThereIsNoCancelAndConfirmingTheSamePackAnswersNo) {
   Open();
   game_->gameRunning = 1;
-  game_->Progress().phase = 6;
+  game_->Progress().phase = nrxc::kPhaseProduction;
   NRXCTroop* t = game_->GetTroop(0, 0);
   Run(0, 0, -1);
   char title[64] = {};
@@ -85,7 +85,7 @@ TEST_F(ArmChangeTest, InTheProductionPhaseThereIsNoCancelAndConfirmingTheSamePac
 TEST_F(ArmChangeTest, TheGameEndingClosesItAndPackButtonsDoNothingMeanwhile) {
   Open();
   game_->gameRunning = 1;
-  game_->Progress().phase = 5;
+  game_->Progress().phase = nrxc::kPhaseAction;
   const int id = SeveralPacks();
   ASSERT_GE(id, 0);
   Run(-1, id, 0);

@@ -199,7 +199,7 @@ TEST_F(FillSupplyTest, APersonsSupplyCommandInTheActionPhaseOpensTheWindowOnItsT
   game_->GetSide(0)->controller = nrxc::kControllerUser;
   game_->GetSide(0)->funds = 1000;
   game_->environment.askSupply = 1;
-  game_->Progress().phase = 5;
+  game_->Progress().phase = nrxc::kPhaseAction;
   game_->autoPlay = 0;
   NRXCSupplyOrder order = FuelAndAmmo(100, 130);
   OnPhaseThread([&] { RequestSupplyWindow(*game_, &order); });

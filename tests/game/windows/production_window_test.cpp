@@ -32,7 +32,7 @@ class ProductionWindowTest : public PlayWindowTest {
     theApp.dataObject = game_.get();
     game_->gameRunning = 1;
     game_->Progress().currentSide = 0;
-    game_->Progress().phase = 6;
+    game_->Progress().phase = nrxc::kPhaseProduction;
     // The side's buildings are linked to its supply network.
     for (int b = 0; b < game_->GetBuildingCount(); ++b)
       if (game_->GetBuilding(b)->owner == 1) game_->GetBuilding(b)->linkFlags |= 1;

@@ -274,7 +274,7 @@ TEST_P(TroopListRefusals, ShowTheirNoticeAndChangeNothing) {
   const RefusalCase& c = GetParam();
   game_->gameRunning = 1;
   game_->humanWaiting = 1;
-  game_->Progress().phase = 5;
+  game_->Progress().phase = nrxc::kPhaseAction;
   game_->Progress().currentSide = 0;
   SendMessageA(list_->ListBox()->GetHandle(), LB_SETCURSEL, 0, 0);
   int table = 0, index = 0;

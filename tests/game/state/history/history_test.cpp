@@ -7,6 +7,7 @@
 #include "support/temp_dir.h"
 #include "classlib/file.h"
 #include "game/state/query_fixture.h"
+#include "tests/support/expect_error.h"
 
 using namespace nrxc;
 using qtest::QueryGame;
@@ -216,13 +217,7 @@ std::vector<uint8_t> Header(uint32_t size, uint32_t count) {
 }
 
 void ExpectRefused(NRXCHistory& h, const std::vector<uint8_t>& bytes) {
-  try {
-    h.ReadBytes(bytes.data(), bytes.size());
-    ADD_FAILURE() << "accepted";
-  } catch (ktCError* e) {
-    const ktCErrorPtr owned = ktCError::Take(e);
-    EXPECT_EQ(e->Code(), ktCFileError::kRead);
-  }
+  ExpectThrowsError([&] { h.ReadBytes(bytes.data(), bytes.size()); }, ktCFileError::kRead);
 }
 
 }  // namespace
@@ -269,11 +264,6 @@ TEST_F(HistoryTest, TruncatedCompanionFileIsRefusedThroughTheFileClass) {
   dir.Write("cut.hst", std::string(bytes.begin(), bytes.end()));
   const std::string path = dir / "cut.hst";
   ktCFile in(path.c_str(), ktCFile::kRead);
-  try {
-    h().Read(in);
-    ADD_FAILURE() << "accepted";
-  } catch (ktCError* e) {
-    ktCError::Take(e);
-  }
+  wgtest::CatchError([&] { h().Read(in); });
   EXPECT_EQ(h().Count(), 0u);
 }

@@ -15,6 +15,7 @@
 #include "game/state/game.h"
 #include "game/state/pictures/picture_cells.h"
 #include "game/support/settings_sandbox.h"
+#include "tests/support/expect_error.h"
 
 namespace {
 
@@ -66,12 +67,7 @@ class GamePictures : public ::testing::Test {
   void SetUp() override {
     box_ = std::make_unique<ProgramSandbox>(WG_PROGRAM_DIR);
     game_ = std::make_unique<NRXCGame>();
-    try {
-      game_->Init();
-    } catch (ktCError* e) {
-      const ktCErrorPtr owned = ktCError::Take(e);
-      FAIL() << "Init threw " << e->Code();
-    }
+    ASSERT_TRUE(wgtest::ExpectNoError([&] { game_->Init(); }));
   }
   // A weapon of the data set that stands for a symbol below 64.
   int SomeWeapon() const { return game_->weapons.front().id; }
@@ -147,12 +143,12 @@ TEST_F(GamePictures, RebuiltSheetsTakeTheNewColoursInTheSameBitmap) {
   game_->environment.showUnitIcon = 0;
   const int w = SomeWeapon();
   const std::vector<uint32_t> side1 = Icon(1, w);
-  ktCBitmap* sheet = game_->pictures[NRXCGame::kPictureUnitSheet];
+  ktCBitmap* sheet = game_->pictures[NRXCGame::kPictureUnitSheet].get();
   NRXCCustomColorRow row = game_->customColors.SideRow(1);
   game_->customColors.SetRow(NRXCCustomColors::kFirstSideRow + 0, row);
   game_->BuildSideUnitBitmaps();
   game_->BuildBuildingSheet16();
-  EXPECT_EQ(game_->pictures[NRXCGame::kPictureUnitSheet], sheet);
+  EXPECT_EQ(game_->pictures[NRXCGame::kPictureUnitSheet].get(), sheet);
   EXPECT_EQ(Icon(0, w), side1);
 }
 
@@ -210,7 +206,7 @@ namespace {
 
 // Init in a sandbox whose picture folder holds the built pictures except
 // `name`, which is missing (empty content) or replaced by `content`.
-ktCError* InitWithPicture(const char* name, const std::string* content, bool* settingsRead) {
+ktCErrorPtr InitWithPicture(const char* name, const std::string* content, bool* settingsRead) {
   ProgramSandbox box(WG_PROGRAM_DIR);
   const auto pictures = box.Dir() / "qpbmp";
   std::filesystem::remove(pictures);
@@ -219,12 +215,7 @@ ktCError* InitWithPicture(const char* name, const std::string* content, bool* se
     if (e.path().filename() != name) std::filesystem::create_symlink(e.path(), pictures / e.path().filename());
   if (content) std::ofstream(pictures / name, std::ios::binary) << *content;
   auto game = std::make_unique<NRXCGame>();
-  ktCError* error = nullptr;
-  try {
-    game->Init();
-  } catch (ktCError* e) {
-    error = e;
-  }
+  ktCErrorPtr error = wgtest::TryError([&] { game->Init(); });
   *settingsRead = game->SettingsRead();
   return error;
 }
@@ -233,7 +224,7 @@ ktCError* InitWithPicture(const char* name, const std::string* content, bool* se
 
 TEST(GamePicturesInit, AMissingOrDamagedPictureEndsTheStart) {
   bool settingsRead = true;
-  std::unique_ptr<ktCError> missing(InitWithPicture("unit32.bmp", nullptr, &settingsRead));
+  const ktCErrorPtr missing = InitWithPicture("unit32.bmp", nullptr, &settingsRead);
   EXPECT_NE(missing, nullptr);
   EXPECT_FALSE(settingsRead);
 
@@ -241,7 +232,7 @@ TEST(GamePicturesInit, AMissingOrDamagedPictureEndsTheStart) {
   std::ifstream in(std::filesystem::path(WG_PROGRAM_DIR) / "qpbmp" / "land16_build.bmp", std::ios::binary);
   std::string bytes((std::istreambuf_iterator<char>(in)), {});
   bytes.resize(bytes.size() / 2);
-  std::unique_ptr<ktCError> damaged(InitWithPicture("land16_build.bmp", &bytes, &settingsRead));
+  const ktCErrorPtr damaged = InitWithPicture("land16_build.bmp", &bytes, &settingsRead);
   ASSERT_NE(damaged, nullptr);
   EXPECT_NE(dynamic_cast<ktCBitmapError*>(damaged.get()), nullptr);
   EXPECT_FALSE(settingsRead);
