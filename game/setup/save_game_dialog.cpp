@@ -153,10 +153,10 @@ LRESULT CALLBACK NRXCSaveGameDialog::CommonDialogProc(HWND dialog, UINT msg, WPA
   if (self && msg == WM_COMMAND && LOWORD(wParam) == IDOK) {
     // A name with "*" or "?" would only filter the list: it cannot be a
     // saved game's name, and the player is told so.
-    char spec[MAX_PATH + 1] = {};
-    SendMessageA(dialog, CDM_GETSPEC, MAX_PATH, reinterpret_cast<LPARAM>(spec));
-    spec[MAX_PATH] = 0;
-    if (std::strpbrk(spec, "*?")) {
+    char typed[MAX_PATH + 1] = {};
+    SendMessageA(dialog, CDM_GETSPEC, MAX_PATH, reinterpret_cast<LPARAM>(typed));
+    typed[MAX_PATH] = 0;
+    if (std::strpbrk(typed, "*?")) {
       MessageBoxA(dialog, kWildcardMessage, "警告", MB_OK | MB_ICONEXCLAMATION);
       return 0;
     }
