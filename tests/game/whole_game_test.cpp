@@ -3,11 +3,12 @@
 // file dialogs. The first run starts the small border scenario from the
 // title screen, plays a turn (a move with a way point, an attack, a capture,
 // production), lets the computer play, answers the income, supply and fill
-// windows of the next turn, asks for a new game and cancels it (the game goes
-// on), saves, saves over it through the save dialog's preview and quits; the
-// second resumes the save from the title screen, lets the computer play two
-// turns for the person, who then surrenders: the announcement, the end of
-// the game, the title screen again, and the tutorial started from it.
+// windows of the next turn and reads the notice of its reinforcement, asks
+// for a new game and cancels it (the game goes on), saves, saves over it
+// through the save dialog's preview and quits; the second resumes the save
+// from the title screen, lets the computer play two turns for the person, who
+// then surrenders: the announcement, the end of the game, the title screen
+// again, and the tutorial started from it.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -104,7 +105,7 @@ TEST(WholeGame, APersonPlaysATurnSavesAndTheComputerFinishesTheResumedGame) {
                        "menu_end_action", "production_phase", "production_window",
                        "production_done", "produced_on_the_building", "production_paid", "production_in_history",
                        "menu_end_turn", "next_turn", "think_progress_seen",
-                       "income_notice_seen", "supply_window_answered", "fill_window_answered", "fill_paid",
+                       "income_notice_seen", "reinforcement_arrived", "event_notice_seen", "supply_window_answered", "fill_window_answered", "fill_paid",
                        "fill_repaired", "menu_new_game_asks", "no_keeps_the_game", "menu_new_game_yes",
                        "new_game_cancelled", "cancel_keeps_the_game", "saved", "save_dialog_preview",
                        "overwrite_asked", "saved_again", "menu_quit"});
