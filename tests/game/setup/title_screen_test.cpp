@@ -169,6 +169,32 @@ TEST_F(TitleScreen, DoubleClickStartsTheEntry) {
   EXPECT_EQ(game_->Progress().fromScenarioMap, 1);
 }
 
+// A finished entry carries the medal of its best result beside its plate;
+// an unfinished one shows the plain map there.
+TEST_F(TitleScreen, AFinishedEntryShowsItsMedal) {
+  auto medalPixel = [&] {
+    const NRXCScenarioEntry& e = Entry(5, 1);
+    const POINT o = Title()->Origin();
+    // The medal's middle: 18 x 18 from the plate's right edge less 9.
+    const int x = o.x + e.left + e.width - 9 + 9, y = o.y + e.top + (e.height - 18) / 2 + 9;
+    PumpFor(100);
+    const auto pixels = plat::testing::WindowPixels(Title()->GetHandle());
+    return pixels.Contains(x, y) ? pixels.Row(y)[x] & 0xFFFFFF : 0xFFFFFFFFu;
+  };
+  MakeMainWindow();
+  const uint32_t plain = medalPixel();
+  DestroyWindow(main_);
+  theApp.mainWindow = nullptr;
+  NRXCScenarioClearList results(false);
+  ASSERT_TRUE(results.Update(5, 1, 6));  // the best grade: the gold medal
+  MakeMainWindow();
+  EXPECT_EQ(Title()->Catalog()->FindEntry(5, 1)->bestResult, 6);
+  const uint32_t medal = medalPixel();
+  plat::testing::SaveDesktopPng(Png("title_medal"));
+  EXPECT_NE(plain, 0xFFFFFFFFu);
+  EXPECT_NE(medal, plain);
+}
+
 // Without its "hq" picture an entry shows a plain panel; the rest works.
 TEST_F(TitleScreen, AMissingPictureLeavesAPlainPanel) {
   const fs::path pictures = OwnFolder("qpbmp");
