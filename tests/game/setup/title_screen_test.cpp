@@ -65,6 +65,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 class TitleScreen : public MainWindowFixture {
  public:
+  // A game started from the title screen ends before its window goes.
+  void TearDown() override {
+    if (game_ && game_->gameRunning) game_->EndGame();
+    MainWindowFixture::TearDown();
+  }
   NRXCMainMenuWindow* Title() { return static_cast<NRXCMainWindow*>(theApp.mainWindow)->TitleWindow(); }
   // The pair under a client point, as the window finds it on a mouse move.
   std::pair<int, int> HoverAt(int x, int y) {
