@@ -326,7 +326,9 @@ void NRXCMapWindow::OnMouseMove(int x, int y) {
 void NRXCMapWindow::ShowQuickPanelNow() {
   KillTimer(handle, 2);
   hover.hoverTimerOn = false;
-  if (!game_ || !game_->gameRunning || !game_->humanWaiting || !game_->mapInputFlag || AnyWeaponMenu()) return;
+  if (!game_ || !game_->gameRunning || !game_->humanWaiting || !game_->mapInputFlag || !game_->mapHoverFlag ||
+      AnyWeaponMenu())
+    return;
   if (!NRXCHoverPanel::HasQuickInfo(*game_, hover.hoverCol, hover.hoverRow)) return;
   POINT cursor{};
   GetCursorPos(&cursor);

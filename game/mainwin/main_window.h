@@ -11,6 +11,7 @@
 
 #include "classlib/window.h"
 #include "game/mainwin/map_host.h"
+#include "game/setup/title_host.h"
 #include "windows.h"
 
 class ktCEvent;
@@ -24,7 +25,7 @@ class NRXCMapWindow;
 class NRXCMusicPlayer;
 class NRXCThinkProgressWindow;
 
-class NRXCMainWindow : public ktCFrameWindow, public NRXCMapHost {
+class NRXCMainWindow : public ktCFrameWindow, public NRXCMapHost, public NRXCTitleHost {
  public:
   // Also the name of the single-instance mutex.
   static constexpr const char* kClassName = "VH2005QP_MAINWINDOW_CNAME";
@@ -71,6 +72,8 @@ class NRXCMainWindow : public ktCFrameWindow, public NRXCMapHost {
   // Work-area sized, resizable frame with the info panel, the map window
   // and the title window; shown; the battle film started; title music.
   void CreateChildWindows();
+  // The file of the entry the title window is about to start.
+  void SetTitleScenarioFile(const std::string& file) override { titleScenarioFile = file; }
   void ShowTitleWindow();
   void ShowGameWindows();
   // The close request: never waits for the phase thread; re-posts itself

@@ -22,6 +22,7 @@ namespace {
 
 constexpr int kTextFont = 6;   // 12 pixels
 constexpr int kPageFont = 2;   // 16 pixels
+constexpr int kListItemHeight = 15;
 constexpr int kCampaignNameAt = 1;
 constexpr int kCampaignMapCountAt = 35;
 constexpr size_t kCampaignStyleAt = 2487;
@@ -121,7 +122,7 @@ NRXCNewGameDialog::NRXCNewGameDialog(ktCWindow* parentWindow, int kind, int resu
   simple_ = game && game->simpleMode == 1;
   mode_ = simple_ ? 1 : std::clamp(option, 0, 2);
   if (resume_) {
-    folder_ = RememberedFolder(kSaveFolderKey, "save\\", kDataFolderProgram);
+    folder_ = SaveFolder();
   } else if (simple_) {
     folder_ = RememberedFolder(kNewGameFolderKeys[0], "", kDataFolderMap);
   } else {
@@ -132,6 +133,8 @@ NRXCNewGameDialog::NRXCNewGameDialog(ktCWindow* parentWindow, int kind, int resu
     folder_ = modeFolders_[mode_];
   }
 }
+
+std::string NRXCNewGameDialog::SaveFolder() { return RememberedFolder(kSaveFolderKey, "save\\", kDataFolderProgram); }
 
 void NRXCNewGameDialog::SetFilter(int root, int node) {
   filterRoot_ = root;
@@ -278,8 +281,9 @@ int NRXCNewGameDialog::OnInitDialog() {
   MakeDialogControl(handle, "Edit", "", ES_MULTILINE | ES_READONLY | WS_VSCROLL | WS_BORDER, 8, 319, 268, 160, kInfoId,
                     text);
   if (resume_) {
-    MakeDialogControl(handle, "ListBox", "", LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 292, 50, 200, 349,
-                      kListId, text);
+    HWND list = MakeDialogControl(handle, "ListBox", "", LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 292, 50,
+                                  200, 349, kListId, text);
+    SendMessageA(list, LB_SETITEMHEIGHT, 0, kListItemHeight);
     MakeDialogControl(handle, "Button", "参照", BS_PUSHBUTTON | WS_TABSTOP, 412, 404, 80, 22, kBrowseId, text);
   } else {
     MakeDialogControl(handle, "Button", "<<", BS_PUSHBUTTON | WS_TABSTOP | WS_DISABLED, 292, 8, 149, 26,

@@ -164,9 +164,12 @@ class NRXCGame : public ktCDataObject {
   int zoomLevel = 1;
   // The info panel's two choice bytes (255: none) and its two page bytes.
   uint8_t infoPanelChoices[4] = {255, 255, 7, 7};
-  // Map input is taken; the save dialog, the environment window and the
-  // supply window clear it while they are open.
+  // Map input is taken; the environment window and the supply window
+  // clear it while they are open.
   uint8_t mapInputFlag = 1;
+  // 0 while a modal window is open: the map shows no information over the
+  // hex under the mouse.
+  uint8_t mapHoverFlag = 1;
 
   // ---- What the map window shows beyond the display switches ----
   // Layers whose sight dims the map and whose troops are drawn (bit i =

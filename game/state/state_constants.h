@@ -63,6 +63,11 @@ inline constexpr int kDirNorthWest = 5;
 inline constexpr int kDirSelf = 6;
 inline constexpr int kDirectionCount = 6;
 
+// Game kinds of the progress record: what the game was started from.
+inline constexpr int kGameKindMap = 0;
+inline constexpr int kGameKindCampaign = 1;
+inline constexpr int kGameKindScenario = 2;
+
 // Terrain kinds the geometry needs.
 inline constexpr int kTerrainKindLastNatural = 10;
 inline constexpr int kTerrainKindCapital = 12;

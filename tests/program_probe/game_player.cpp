@@ -5,16 +5,16 @@
 // game's state to find where to click and to check what happened, and never
 // changes it.
 //
-// WG_PLAYER_SCRIPT=first: opens the scenario WG_PLAYER_OPEN from the File
-// menu through the new-game dialog and its briefing, plays the person's first turn (a move with a way point, an attack
+// WG_PLAYER_SCRIPT=first: starts the border town from the title screen
+// (its plate, ｹﾞｰﾑ開始, its briefing), plays the person's first turn (a move with a way point, an attack
 // after the attack window with its battle film, a capture, production), ends it from the Game
 // menu, lets the computer play with its think progress window, answers the
-// income, supply and fill windows of the next turn, saves as WG_PLAYER_SAVE
-// and quits.
-// WG_PLAYER_SCRIPT=resume: resumes WG_PLAYER_SAVE from the File menu in the
-// resume dialog, hands
-// the person's turns to the computer until the game ends, sees the result
-// and quits. WG_PLAYER_PICTURES names a folder for pictures of the steps.
+// income, supply and fill windows of the next turn, saves as WG_PLAYER_SAVE,
+// saves over it through the save dialog with its preview and quits.
+// WG_PLAYER_SCRIPT=resume: resumes WG_PLAYER_SAVE with the title screen's
+// resume button and the resume dialog, hands the person's turns to the
+// computer until the game ends, sees the result, starts the tutorial from
+// the tutorial dialog and quits. WG_PLAYER_PICTURES names a folder for pictures of the steps.
 // Every check is written as a line "check <name> ok|FAIL <detail>".
 #include <atomic>
 #include <chrono>
@@ -37,7 +37,10 @@
 #include "game/rules/action_state.h"
 #include "game/rules/rules_constants.h"
 #include "game/setup/end_window.h"
+#include "game/setup/main_menu_window.h"
 #include "game/setup/news_dialog.h"
+#include "game/setup/save_game_dialog.h"
+#include "game/setup/tutorial_dialog.h"
 #include "game/state/game.h"
 #include "game/windows/event_notice_window.h"
 #include "game/windows/event_popup_window.h"
@@ -50,6 +53,7 @@
 #include "game/windows/think_progress_window.h"
 #include "support/game_dialogs.h"
 #include "testing.h"
+#include "win/dlgs.h"
 #include "windows.h"
 
 using namespace nrxc;
@@ -616,18 +620,99 @@ void NewGameKeepsTheRunningGame() {
         WaitUntil([&] { return PersonMay(kPhaseAction) && g.Progress().turn == turn && Main()->TitleWindow() == nullptr; }, 10));
 }
 
+// ---- The title screen ----
+
+// The border town's entry in the scenario catalogue.
+constexpr int kBorderType = 5;
+constexpr int kBorderNumber = 1;
+constexpr int kTutorialType = 8;
+constexpr int kTutorialNumber = 1;
+
+NRXCMainMenuWindow* TitleShown() {
+  NRXCMainMenuWindow* title = Main() ? Main()->TitleWindow() : nullptr;
+  return title && IsWindowVisible(title->GetHandle()) ? title : nullptr;
+}
+
+// Points at the entry's plate (it lights up) and clicks it.
+bool PickTitleEntry(int type, int number, const char* picture) {
+  if (!WaitUntil([] { return TitleShown() != nullptr; }, 30)) return false;
+  NRXCMainMenuWindow* title = TitleShown();
+  POINT at;
+  if (!wgtest::TitleEntryPoint(title, type, number, &at)) return false;
+  plat::testing::MouseMove(at.x - 3, at.y);
+  plat::testing::MouseMove(at.x, at.y);
+  const bool lit = WaitUntil([&] { return title->HoverType() == type && title->HoverNumber() == number; }, 5);
+  if (picture) Picture(picture);
+  plat::testing::Click(at.x, at.y);
+  return lit;
+}
+
+// Picks the entry and presses the title screen's start or resume button.
+bool PressTitleButton(int type, int number, int button) {
+  if (!PickTitleEntry(type, number, button == NRXCMainMenuWindow::kStartId ? "title_screen" : nullptr)) return false;
+  NRXCMainMenuWindow* title = TitleShown();
+  const bool chosen = title && WaitUntil([&] { return title->SelectedType() == type && title->SelectedNumber() == number; }, 5);
+  HWND b = title ? GetDlgItem(title->GetHandle(), button) : nullptr;
+  if (!chosen || !b || !WaitUntil([&] { return IsWindowEnabled(b) != FALSE; }, 5)) return false;
+  Picture(button == NRXCMainMenuWindow::kStartId ? "title_chosen" : "title_resume");
+  ClickCentre(b);
+  return true;
+}
+
+bool StartFromTitle(int type, int number, int button) { return PressTitleButton(type, number, button); }
+bool ResumeFromTitle(int type, int number) { return PressTitleButton(type, number, NRXCMainMenuWindow::kResumeId); }
+
+// After the game the title screen is back: the tutorial plate opens the
+// tutorial dialog, whose row and ｹﾞｰﾑ開始 start the tutorial campaign.
+void StartTutorial() {
+  NRXCGame& g = *Game();
+  Check("title_back", WaitUntil([] { return TitleShown() != nullptr; }, 60));
+  plat::testing::DialogAnswerer person(
+      {{NRXCTutorialDialog::kCaption,
+        [](HWND dialog) {
+          if (!plat::testing::ClickControl(dialog, NRXCTutorialDialog::kFirstRowId)) return false;
+          if (!plat::testing::WaitEnabled(dialog, NRXCTutorialDialog::kStartId)) return false;
+          Picture("tutorial_dialog");
+          return plat::testing::ClickControl(dialog, NRXCTutorialDialog::kStartId);
+        }},
+       wgtest::Briefing()},
+      120000);
+  Check("tutorial_dialog", PickTitleEntry(kTutorialType, kTutorialNumber, nullptr));
+  Check("tutorial_dialogs", person.WaitDone(120000) && person.Failure().empty(), person.Failure());
+  Check("tutorial_started", WaitUntil([&] { return g.gameRunning && g.humanWaiting && Main()->TitleWindow() == nullptr; }, 120));
+  Picture("tutorial");
+}
+
+// Save-as once more: the saved game's line in the list shows its preview,
+// 保存 and はい to the overwrite question.
+void SaveOverWithPreview(const std::string& save) {
+  bool previewed = false;
+  plat::testing::DialogAnswerer person(
+      {{NRXCSaveGameDialog::kTitle, [&](HWND dialog) {
+          if (!plat::testing::ClickListLine(dialog, lst1, std::filesystem::path(save).filename().string())) return false;
+          previewed = WaitUntil([] {
+            NRXCSaveGameDialog* d = NRXCSaveGameDialog::Active();
+            return d && d->Previewing();
+          }, 5);
+          Picture("save_dialog");
+          return plat::testing::ClickControl(dialog, IDOK);
+        }}},
+      60000);
+  Check("menu_save_as_again", ChooseMenuItem(kFileMenu, 40014));
+  Check("save_dialog_preview", person.WaitDone(60000) && person.Failure().empty() && previewed, person.Failure());
+  Check("overwrite_asked", AnswerEndQuestion(IDYES));
+}
+
 void FirstSession() {
   NRXCGame& g = *Game();
   const char* open = std::getenv("WG_PLAYER_OPEN");
   const char* save = std::getenv("WG_PLAYER_SAVE");
   if (!open || !save) return;
-  // The new-game dialog: the scenario's folder, its plate, then its
-  // briefing, all by clicks.
+  // The program opens on the title screen: the border town's plate is
+  // pointed at, picked and started, then its briefing, all by clicks.
   plat::testing::DialogAnswerer person(
-      {wgtest::PickNewGameFile(open, true, [] { Picture("new_game_dialog"); }),
-       wgtest::LookAndPress(wgtest::kBriefingCaption, IDOK, [] { Picture("briefing"); })},
-      120000);
-  Check("menu_new_game", ChooseMenuItem(kFileMenu, 40007));
+      {wgtest::LookAndPress(wgtest::kBriefingCaption, IDOK, [] { Picture("briefing"); })}, 120000);
+  Check("title_start", StartFromTitle(kBorderType, kBorderNumber, NRXCMainMenuWindow::kStartId));
   Check("new_game_dialogs", person.WaitDone(120000) && person.Failure().empty(), person.Failure());
   // The fill window of the under-strength infantry in the capital comes
   // before the person may act.
@@ -678,13 +763,14 @@ void FirstSession() {
   Check("menu_save_as", ChooseMenuItem(kFileMenu, 40014));
   // The title follows the save on the user-interface thread: waited for.
   char title[512] = {};
-  Check("saved", WaitUntil(
-                     [&] {
-                       GetWindowTextA(Main()->GetHandle(), title, sizeof title);
-                       return std::filesystem::exists(save) && g.currentSavePath == save &&
-                              std::string(title).find(save) != std::string::npos;
-                     },
-                     30));
+  auto savedThere = [&] {
+    GetWindowTextA(Main()->GetHandle(), title, sizeof title);
+    return std::filesystem::exists(save) && g.currentSavePath == save &&
+           std::string(title).find(save) != std::string::npos;
+  };
+  Check("saved", WaitUntil(savedThere, 30));
+  SaveOverWithPreview(save);
+  Check("saved_again", WaitUntil(savedThere, 30));
   Say("saved title: %s", title);
   ReportState("saved");
 }
@@ -695,10 +781,10 @@ void SecondSession() {
   NRXCGame& g = *Game();
   const char* save = std::getenv("WG_PLAYER_SAVE");
   if (!save) return;
-  // The resume dialog lists the folder the game was saved to: its line,
-  // then "ｹﾞｰﾑ再開".
+  // The title screen remembers the border town: its resume button lists
+  // the games begun from it, the saved one among them.
   plat::testing::DialogAnswerer person({wgtest::PickSavedGame(save, false, [] { Picture("resume_dialog"); })}, 120000);
-  Check("menu_resume", ChooseMenuItem(kFileMenu, 40012));
+  Check("title_resume", ResumeFromTitle(kBorderType, kBorderNumber));
   Check("resume_dialog", person.WaitDone(120000) && person.Failure().empty(), person.Failure());
   const bool resumed = WaitUntil([] { return PersonMay(kPhaseAction); }, 120);
   Check("resumed", resumed);
@@ -740,6 +826,7 @@ void SecondSession() {
   Check("game_ended", WaitUntil([&] { return !g.gameRunning; }, 60));
   ReportState("end");
   Picture("game_over");
+  StartTutorial();
 }
 
 void Play(HWND main) {
@@ -752,8 +839,10 @@ void Play(HWND main) {
     FirstSession();
   else
     SecondSession();
-  // Quit from the File menu; the program ends through its own loop.
+  // Quit from the File menu; the program ends through its own loop. The
+  // tutorial of the second session was never saved: the question first.
   Check("menu_quit", ChooseMenuItem(kFileMenu, 40008));
+  if (std::string(script) != "first") Check("quit_asked", AnswerEndQuestion(IDYES));
   Say("player: %s done, %d failures", script, g_failures);
 }
 

@@ -233,6 +233,7 @@ void GeneratePictures(const std::string& dataFolder, const std::string& programF
   GenerateInfoPanelPictures(out);
   GeneratePlayWindowPictures(recipes, out);
   GenerateWeaponPictures(dataFolder, out);
+  GenerateTitlePictures(dataFolder, out);
   if (contactSheet.empty()) return;
 
   // The terrain tiles in use, the buildings (no owner, side 0, destroyed)

@@ -77,6 +77,9 @@ void GeneratePlayWindowPictures(const PictureRecipes& recipes, const PictureTarg
 // The weapons' side views "%04d.bmp" in the weapon-picture folder, from
 // data/weapons.csv.
 void GenerateWeaponPictures(const std::string& dataFolder, const PictureTargets& out);
+// The title screen's map, plates, buttons, headquarters pictures and clear
+// marks, from data/scenario_groups.csv and data/scenario_maps.csv.
+void GenerateTitlePictures(const std::string& dataFolder, const PictureTargets& out);
 
 // Terrain tile painter shared with the contact sheet: tile `recipe` into
 // the c × c square at (x, y) of `canvas`, framed or not.

@@ -513,17 +513,6 @@ class GameFileFixture : public MenuFixture {
     GetWindowTextA(main_, text, sizeof text);
     return text;
   }
-  // The sandbox's data folder `name` as a folder of its own (its files
-  // linked), so that a test may add files without touching the build's.
-  std::filesystem::path OwnFolder(const char* name) {
-    const std::filesystem::path folder = sandbox_->Dir() / name;
-    const std::filesystem::path shared = std::filesystem::read_symlink(folder);
-    std::filesystem::remove(folder);
-    std::filesystem::create_directory(folder);
-    for (const auto& entry : std::filesystem::directory_iterator(shared))
-      std::filesystem::create_symlink(entry.path(), folder / entry.path().filename());
-    return folder;
-  }
 };
 
 TEST_F(GameFileFixture, NewGameFromAScenarioThenSaveAsAndOverwrite) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -71,6 +72,17 @@ class MainWindowFixture : public ::testing::Test {
     person.WaitDone(timeoutMs);
     if (!person.Done()) return "the person was still waiting";
     return person.Failure();
+  }
+  // The sandbox's data folder `name` as a folder of its own (its files
+  // linked), so that a test may add files without touching the build's.
+  std::filesystem::path OwnFolder(const char* name) {
+    const std::filesystem::path folder = sandbox_->Dir() / name;
+    const std::filesystem::path shared = std::filesystem::read_symlink(folder);
+    std::filesystem::remove(folder);
+    std::filesystem::create_directory(folder);
+    for (const auto& entry : std::filesystem::directory_iterator(shared))
+      std::filesystem::create_symlink(entry.path(), folder / entry.path().filename());
+    return folder;
   }
   static void PumpFor(int milliseconds) {
     PumpUntil([] { return false; }, milliseconds);
