@@ -392,7 +392,7 @@ ktCWindow* NRXCMainWindow::NewToolWindow(ToolSlot slot) {
     case kLandTransportList: return new NRXCLandTransportListWindow(this);
     case kWeaponList: return new NRXCWeaponListWindow(this);
     case kRuleInfo:
-      if (game && game->simpleMode == 1) return new NRXCSimpleRuleInfoWindow(this);
+      if (game && game->Master().simpleMode == 1) return new NRXCSimpleRuleInfoWindow(this);
       return new NRXCRuleInfoWindow(this);
     case kTroopList: return new NRXCTroopListWindow(this);
     case kDestroyTroopList: return new NRXCDestroyTroopListWindow(this);
@@ -628,7 +628,7 @@ void NRXCMainWindow::OpenCampaignDeploy() {
     // The view starts on the campaign player's capital.
     int col = -1, row = -1;
     game->GetSideCentre(game->CampaignSide() % kSideCount, &col, &row);
-    if (game->IsOnMap(col, row)) PostTo(mapWindow, kMapCentreOn, static_cast<WPARAM>(col), row);
+    if (game->Map().IsOnMap(col, row)) PostTo(mapWindow, kMapCentreOn, static_cast<WPARAM>(col), row);
     RedrawMap();
   }
 }
@@ -832,7 +832,7 @@ void NRXCMainWindow::SelectNextTroop() {
   const int index = game->SelectNextReadyTroop();
   if (index < 0) return;
   const int side = game->Progress().currentSide;
-  const NRXCTroop* troop = game->GetTroop(side, index);
+  const NRXCTroop* troop = game->Troops().GetTroop(side, index);
   ShowTroopInInfoPanel(side, index);
   ShowCellInInfoPanel(troop->col, troop->row);
   ShowTerrainEffectInInfoPanel(1);

@@ -190,8 +190,8 @@ void NRXCGame::BeginTroopAction(int side, int troop) {
   actionBusy = 1;
   action_->actingSide = side;
   action_->actingTroop = troop;
-  const NRXCTroop* t = GetTroop(side, troop);
-  const NRXCWeapon* w = t ? WeaponById(t->weaponId) : nullptr;
+  const NRXCTroop* t = troops_.GetTroop(side, troop);
+  const NRXCWeapon* w = t ? master_.WeaponById(t->weaponId) : nullptr;
   if (!t || !w) {
     selectedRange.reset();
     actingRange.reset();
@@ -276,9 +276,9 @@ void NRXCGame::EndMissileAction() { EndAutomaticAction(*this, kEndMissileMarks, 
 // ---- The selected group ----
 
 void NRXCGame::AddSelectedTroop(int side, int troop) {
-  const NRXCTroop* t = GetTroop(side, troop);
-  if (t && IsOnMap(t->col, t->row)) {
-    uint16_t& word = DisplayFlags()[t->col + t->row * MapWidth()];
+  const NRXCTroop* t = troops_.GetTroop(side, troop);
+  if (t && map_.IsOnMap(t->col, t->row)) {
+    uint16_t& word = DisplayFlags()[t->col + t->row * map_.width];
     if (!(word & kGroupMark)) {
       word = static_cast<uint16_t>(word | kGroupMark);
       if (NRXCMapCellBits* bits = GetMapCellBits()) bits->Set(t->col, t->row);
@@ -387,7 +387,7 @@ void NRXCGame::ShowLevelChange(int side, int troop, int col, int row, int oldExp
   if (oldLevel == newLevel) return;
   const int viewer = Progress().viewSide;
   if (viewer >= kSideCount) return;
-  const NRXCTroop* t = GetTroop(side, troop);
+  const NRXCTroop* t = troops_.GetTroop(side, troop);
   if (!t || t->LivingUnits() == 0 || !IsTroopSeenAt(viewer, side, troop, col, row)) return;
   NRXCLevelChange record;
   record.up = oldLevel < newLevel ? 1 : 0;

@@ -214,8 +214,8 @@ void NRXCPhaseThread::PhaseStart() {
   ResetPhaseFlags();
 
   if (game_.RuleOption(kRuleProductionCount)) {
-    for (int i = 0; i < game_.GetTroopCount(side); ++i) {
-      NRXCTroop* t = game_.GetTroop(side, i);
+    for (int i = 0; i < game_.Troops().GetTroopCount(side); ++i) {
+      NRXCTroop* t = game_.Troops().GetTroop(side, i);
       if (!t || !t->IsOnMap() || !(t->flags & kTroopInProduction)) continue;
       // A countdown of 0 (an older file) counts as due rather than wrapping.
       if (t->productionTurns > 1) {
@@ -223,7 +223,7 @@ void NRXCPhaseThread::PhaseStart() {
         continue;
       }
       if (t->flags & kTroopOffMapMask) continue;
-      const NRXCWeapon* w = game_.WeaponById(t->weaponId);
+      const NRXCWeapon* w = game_.Master().WeaponById(t->weaponId);
       if (!w) continue;
       if (game_.IsHexLayerOccupied(t->col, t->row, w->layer)) {
         t->flags = static_cast<uint16_t>(t->flags | kTroopPlacementPending);
@@ -253,7 +253,7 @@ void NRXCPhaseThread::PhaseStart() {
 
   int col = -1, row = -1;
   game_.GetSideCentre(side, &col, &row);
-  if (game_.IsOnMap(col, row) && !game_.RequestMapWait(col, row)) return;
+  if (game_.Map().IsOnMap(col, row) && !game_.RequestMapWait(col, row)) return;
 
   while (v.IsSoundPlaying(kChimeSound))
     if (!game_.SleepOrStop(10)) return;
@@ -266,13 +266,13 @@ void NRXCPhaseThread::PlaceWaitingProducedTroops() {
   const int current = game_.Progress().currentSide;
   for (int s = 0; s < kSideCount; ++s) {
     if (s == current || !SideTakesPart(s)) continue;
-    for (int i = 0; i < game_.GetTroopCount(s); ++i) {
-      NRXCTroop* t = game_.GetTroop(s, i);
+    for (int i = 0; i < game_.Troops().GetTroopCount(s); ++i) {
+      NRXCTroop* t = game_.Troops().GetTroop(s, i);
       if (!t || !t->IsOnMap()) continue;
       const uint16_t f = t->flags;
       if (!(f & kTroopInProduction) || !(f & kTroopPlacementPending) || t->productionTurns > 1) continue;
       if (f & kTroopOffMapMask) continue;
-      const NRXCWeapon* w = game_.WeaponById(t->weaponId);
+      const NRXCWeapon* w = game_.Master().WeaponById(t->weaponId);
       if (!w || game_.IsHexLayerOccupied(t->col, t->row, w->layer)) continue;
       game_.SetHexTroopAny(t->col, t->row, w->layer, 0, 0);
       game_.SetHexTroop(t->col, t->row, w->layer, s + 1, i);
@@ -304,8 +304,8 @@ void NRXCPhaseThread::PhaseMissile() {
   game_.View().NotifyPhaseChange();
   const int side = p.currentSide;
   const int table = 100 + side;
-  for (int i = 0; i < game_.GetTroopCount(table); ++i) {
-    const NRXCTroop* m = game_.GetTroop(table, i);
+  for (int i = 0; i < game_.Troops().GetTroopCount(table); ++i) {
+    const NRXCTroop* m = game_.Troops().GetTroop(table, i);
     if (!m || !m->IsOnMap() || (m->flags & kTroopInProduction)) continue;
     MissileFlightStep(game_, side, i);
     if (p.gameResult != 0) {
@@ -360,8 +360,8 @@ void NRXCPhaseThread::PhaseSupply() {
   ShowPhaseNotice();
   if (Stopping()) return;
   const int side = p.currentSide;
-  for (int i = 0; i < game_.GetTroopCount(side); ++i) {
-    NRXCTroop* t = game_.GetTroop(side, i);
+  for (int i = 0; i < game_.Troops().GetTroopCount(side); ++i) {
+    NRXCTroop* t = game_.Troops().GetTroop(side, i);
     if (!t || !t->IsOnMap() || (t->flags & kTroopInProduction)) continue;
     if (t->flags & kTroopFought)
       t->flags = static_cast<uint16_t>(t->flags & ~kTroopFought);
@@ -388,8 +388,8 @@ void NRXCPhaseThread::PhaseFill() {
   ShowPhaseNotice();
   if (Stopping()) return;
   const int side = p.currentSide;
-  for (int i = 0; i < game_.GetTroopCount(side); ++i) {
-    const NRXCTroop* t = game_.GetTroop(side, i);
+  for (int i = 0; i < game_.Troops().GetTroopCount(side); ++i) {
+    const NRXCTroop* t = game_.Troops().GetTroop(side, i);
     if (!t || !t->IsOnMap() || (t->flags & kTroopInProduction)) continue;
     if (t->flags & kTroopCarried)
       CarrierRepairStep(game_, side, i);
@@ -397,8 +397,8 @@ void NRXCPhaseThread::PhaseFill() {
       FillTroopStep(game_, side, i);
     if (Stopping()) return;
   }
-  for (int i = 0; i < game_.GetTroopCount(side); ++i) {
-    NRXCTroop* t = game_.GetTroop(side, i);
+  for (int i = 0; i < game_.Troops().GetTroopCount(side); ++i) {
+    NRXCTroop* t = game_.Troops().GetTroop(side, i);
     if (!t || !t->IsOnMap() || (t->flags & kTroopInProduction)) continue;
     for (uint8_t& fired : t->slotReload)
       if (fired) --fired;
@@ -651,7 +651,7 @@ void NRXCPhaseThread::GameOver() {
 void NRXCPhaseThread::ShowPhaseNotice() {
   NRXCGameProgress& p = game_.Progress();
   const int phase = p.phase;
-  if (!game_.simpleMode || phase < 0 || phase > 6) return;
+  if (!game_.Master().simpleMode || phase < 0 || phase > 6) return;
   if (!IsHuman(p.currentSide) || phaseNoticeShown_[phase]) return;
   if (!ReadPhaseNoticeSetting(phase)) return;
   phaseNoticeShown_[phase] = 1;

@@ -77,7 +77,7 @@ int NRXCEndWindow::OnInitDialog() {
   const SIZE outer = OuterSizeForClient(handle, kWidth, kHeight);
   CentreOnParent(*this, owner_ ? owner_->GetHandle() : nullptr, outer.cx, outer.cy);
   SetWindowTextA(handle, "戦果報告");
-  const int y = game_ && game_->simpleMode ? 480 : 487;
+  const int y = game_ && game_->Master().simpleMode ? 480 : 487;
   auto* back = new NRXCEndButton(this, 0, kBackId, 440, y);
   auto* next = new NRXCEndButton(this, 1, kNextId, 544, y);
   auto* finish = new NRXCEndButton(this, 2, kFinishId, 544, y);
@@ -105,7 +105,7 @@ void NRXCEndWindow::DrawTitlePage() {
   RECT all{0, 0, kWidth, kHeight};
   FillRect(dc.dc(), &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
   if (!game_) return;
-  const bool simple = game_->simpleMode != 0;
+  const bool simple = game_->Master().simpleMode != 0;
   if (sideTable_) sideTable_->Delete();
   sideTable_ = LoadPlayPicture(simple ? "sejinei.bmp" : "ejinei.bmp");
   if (sideTable_) {

@@ -29,13 +29,13 @@ NRXCMapSettingDialog::NRXCMapSettingDialog(ktCWindow* parentWindow, int mode)
   if (NRXCGame* game = Game()) {
     for (int i = 0; i < 8; ++i) savedSides_[size_t(i)] = *game->GetSide(i);
     std::memcpy(savedCivilians_.data(), game->CivilianBlock(), savedCivilians_.size());
-    game->EnumBgmFiles();
+    game->Master().EnumBgmFiles();
   }
 }
 
 int NRXCMapSettingDialog::OnInitDialog() {
   NRXCGame* game = Game();
-  const bool simple = game && game->simpleMode == 1;
+  const bool simple = game && game->Master().simpleMode == 1;
   const int height = simple ? kSimpleClientHeight : kClientHeight;
   SetWindowTextA(handle, kCaption);
   const SIZE outer = OuterSizeForClient(handle, kClientWidth, height);

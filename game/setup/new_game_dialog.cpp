@@ -118,7 +118,7 @@ const char* GetDifficultyStars(int level);
 NRXCNewGameDialog::NRXCNewGameDialog(ktCWindow* parentWindow, int kind, int resume, int startType, int option)
     : ktCModalDialog(kTemplate, parentWindow, nullptr), kind_(kind), resume_(resume ? 1 : 0), startType_(startType) {
   NRXCGame* game = Game();
-  simple_ = game && game->simpleMode == 1;
+  simple_ = game && game->Master().simpleMode == 1;
   mode_ = simple_ ? 1 : std::clamp(option, 0, 2);
   if (resume_) {
     folder_ = RememberedFolder(kSaveFolderKey, "save\\", kDataFolderProgram);

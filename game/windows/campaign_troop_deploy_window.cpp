@@ -182,7 +182,7 @@ void NRXCCampaignTroopDeployWindow::UpdateButtonsAndCounts() {
         on[kManual] = true;
       } else {
         on[kUnplace] = true;
-        const NRXCWeapon* w = game->WeaponById(t.weaponId);
+        const NRXCWeapon* w = game->Master().WeaponById(t.weaponId);
         on[kTransform] = w && w->baseWeapon != 0;
       }
     }

@@ -275,11 +275,11 @@ bool NRXCTroopListWindow::OpenNumberChooser() {
   if (!game || !chooser_ || !chooser_->GetHandle() || !SelectedTroop(&table, &index)) return false;
   HWND combo = chooser_->GetHandle();
   SendMessageA(combo, CB_RESETCONTENT, 0, 0);
-  const int own = game->GetTroop(table, index)->troopNumber;
+  const int own = game->Troops().GetTroop(table, index)->troopNumber;
   const int limit = game->SideTroopLimit(table);
   std::vector<bool> used(static_cast<size_t>(limit) + 1, false);
-  for (int i = 0; i < game->GetTroopCount(table); ++i) {
-    const NRXCTroop* t = game->GetTroop(table, i);
+  for (int i = 0; i < game->Troops().GetTroopCount(table); ++i) {
+    const NRXCTroop* t = game->Troops().GetTroop(table, i);
     if (t->IsUsed() && t->troopNumber <= limit) used[t->troopNumber] = true;
   }
   for (int n = 1; n <= limit; ++n) {
@@ -305,11 +305,11 @@ void NRXCTroopListWindow::CloseNumberChooser(bool store) {
   }
   NRXCGame* game = TheGame();
   HWND combo = chooser_->GetHandle();
-  if (store && game && side_ >= 0 && renumbered_ >= 0 && renumbered_ < game->GetTroopCount(side_)) {
+  if (store && game && side_ >= 0 && renumbered_ >= 0 && renumbered_ < game->Troops().GetTroopCount(side_)) {
     const LRESULT item = SendMessageA(combo, CB_GETCURSEL, 0, 0);
     if (item != CB_ERR) {
       const LRESULT number = SendMessageA(combo, CB_GETITEMDATA, item, 0);
-      game->GetTroop(side_, renumbered_)->troopNumber = static_cast<uint16_t>(number);
+      game->Troops().GetTroop(side_, renumbered_)->troopNumber = static_cast<uint16_t>(number);
       if (list_ && list_->GetHandle()) InvalidateRect(list_->GetHandle(), nullptr, FALSE);
     }
   }
@@ -375,7 +375,7 @@ void NRXCTroopListWindow::Disband() {
   }
   int table = 0, index = 0;
   if (!SelectedTroop(&table, &index)) return;
-  const NRXCTroop* troop = game->GetTroop(table, index);
+  const NRXCTroop* troop = game->Troops().GetTroop(table, index);
   if ((troop->flags & nrxc::kTroopInProduction) || !game->CanDisband(table, index, 0)) return;
   if (game->actionBusy) {
     Caution(handle, "部隊行動中は、部隊表から解散を行うことはできません。");

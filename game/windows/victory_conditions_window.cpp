@@ -204,8 +204,8 @@ bool NRXCWinInfoWindow::HasTroopTarget(int side) const {
   if (!game_) return false;
   for (int s = 0; s < 8; ++s) {
     if (!SideInGame(*game_, s) || game_->IsAllied(side, s)) continue;
-    for (int i = 0; i < game_->GetTroopCount(s); ++i)
-      if (game_->GetTroop(s, i)->goalMarks & 0x05) return true;
+    for (int i = 0; i < game_->Troops().GetTroopCount(s); ++i)
+      if (game_->Troops().GetTroop(s, i)->goalMarks & 0x05) return true;
   }
   return false;
 }

@@ -180,7 +180,7 @@ TEST_F(MainWindowFixture, WeaponDetailWindowsAreCountedAndNumbered) {
   NRXCMainWindow* main = MakeMainWindow();
   std::vector<int> weapons;
   for (int id = 1; id < 5000 && weapons.size() < 3; ++id)
-    if (game_->WeaponById(id)) weapons.push_back(id);
+    if (game_->Master().WeaponById(id)) weapons.push_back(id);
   ASSERT_EQ(weapons.size(), 3u);
   plat::testing::ClearMessageBoxCalls();
   SendMessageA(main_, kMsgOpenWeaponInfo, WPARAM(weapons[0]), 0);
@@ -388,8 +388,8 @@ TEST_F(ToolWindowsInPlay, F8ShowsThePanelsTroopInDetail) {
   ASSERT_TRUE(game_->CanUserOperate());
   const int side = game_->Progress().currentSide;
   int index = -1;
-  for (int i = 0; i < game_->GetTroopCount(side) && index < 0; ++i) {
-    const NRXCTroop* t = game_->GetTroop(side, i);
+  for (int i = 0; i < game_->Troops().GetTroopCount(side) && index < 0; ++i) {
+    const NRXCTroop* t = game_->Troops().GetTroop(side, i);
     if (t->IsOnMap() && t->carrierIndex == 0) index = i;
   }
   ASSERT_GE(index, 0);
@@ -401,7 +401,7 @@ TEST_F(ToolWindowsInPlay, F8ShowsThePanelsTroopInDetail) {
   game_->actionBusy = 1;
   EXPECT_EQ(RunModal("部隊詳細情報", "", [&] { SendMessageA(main_, WM_COMMAND, 40108, 0); }), 0);
   game_->actionBusy = 0;
-  main->InfoPanel()->shownIndex = game_->GetTroopCount(side) + 5;
+  main->InfoPanel()->shownIndex = game_->Troops().GetTroopCount(side) + 5;
   EXPECT_EQ(RunModal("部隊詳細情報", "", [&] { SendMessageA(main_, WM_COMMAND, 40108, 0); }), 0);
   main->InfoPanel()->shownTable = -1;
   EXPECT_EQ(RunModal("部隊詳細情報", "", [&] { SendMessageA(main_, WM_COMMAND, 40108, 0); }), 0);

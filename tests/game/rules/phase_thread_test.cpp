@@ -49,7 +49,7 @@ class PhaseThreadGame : public LoadedGameTest {
       const uint16_t bits = game.GetDeployCapability(b.col, b.row, side, 1, 0);
       if (!bits) continue;
       const NRXCWeapon* best = nullptr;
-      for (const NRXCWeapon& w : game.weapons)
+      for (const NRXCWeapon& w : game.Master().weapons)
         if ((bits & (1 << w.layer)) && w.unitsPerTroop > 0 && w.price > 0 &&
             game.MoveCost(b.col, b.row, w.moveType) > 0 && (!best || w.price < best->price))
           best = &w;
@@ -142,7 +142,7 @@ TEST_F(PhaseThreadGame, AWholeGameRunsSidesPhasesAndTurnsInOrderToTheTurnLimit) 
   game->EndGame();
   EXPECT_EQ(game->GetPhaseThread(), nullptr);
   EXPECT_EQ(game->CountTroops(kCivilianSide), 0);
-  EXPECT_EQ(game->GetTroopCount(0), 0);
+  EXPECT_EQ(game->Troops().GetTroopCount(0), 0);
 }
 
 // いいえ to the production question leaves the person's buying to the
