@@ -15,6 +15,7 @@
 #include "game/state/master/weapon.h"
 #include "game/think/block_scans.h"
 #include "game/think/think_area_map.h"
+#include "game/think/think_player.h"
 #include "game/think/think_proc.h"
 #include "game/think/think_turn.h"
 #include "platform/core/clock.h"

@@ -6,12 +6,12 @@
 #include <string>
 
 #include "classlib/bitmap.h"
-#include "game/mainwin/bitmap_cache.h"
-#include "game/mainwin/image_button.h"
+#include "game/controls/bitmap_cache.h"
+#include "game/controls/image_button.h"
+#include "game/controls/picture_window_support.h"
 #include "game/rules/action_state.h"
 #include "game/rules/combat_pair.h"
 #include "game/state/game.h"
-#include "game/windows/picture_window_support.h"
 
 namespace {
 

@@ -2,11 +2,12 @@
 // which the phase thread hands the game to the user interface and back.
 #include <algorithm>
 #include <atomic>
+#include <stdexcept>
 
 #include "classlib/app.h"
 #include "classlib/event.h"
 #include "classlib/window.h"
-#include "game/mainwin/main_window_messages.h"
+#include "game/controls/main_window_messages.h"
 #include "game/rules/action_links.h"
 #include "game/rules/action_state.h"
 #include "game/rules/automatic_actions.h"
@@ -62,6 +63,11 @@ std::shared_ptr<NRXCActionState> NRXCGame::MakeActionState(NRXCGame* game) {
 }
 
 NRXCGameView& NRXCGame::View() const { return gameView_ ? *gameView_ : g_noView; }
+
+NRXCComputerPlayer& NRXCGame::ComputerPlayer() const {
+  if (!computerPlayer_) throw std::logic_error("the game was given no computer player");
+  return *computerPlayer_;
+}
 
 // ---- Stop-aware waits ----
 

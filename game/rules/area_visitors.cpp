@@ -6,8 +6,8 @@
 #include "game/rules/move_range.h"
 #include "game/rules/target_visitors.h"
 #include "game/state/game.h"
+#include "game/state/map/known_hexes.h"
 #include "game/state/master/weapon_queries.h"
-#include "game/think/think_area_map.h"
 
 using namespace nrxc;
 
@@ -410,7 +410,7 @@ void NRXCNearestDestinationVisitor::Visit(int col, int row) {
   if (!range.IsDestination(col, row)) return;
   if (!allowZoc && range.IsInZoc(col, row)) return;
   if (range.IsKnownMine(col, row)) return;
-  const NRXCThinkAreaMap* area = game_.GetAreaMap();
+  const NRXCKnownHexes* area = game_.GetKnownHexes();
   if (area && !area->IsHexKnown(col, row)) return;
   if (safe && (range.IsThreatened(col, row) || range.GetSafeCost(col, row) < 0)) return;
   const int cost = range.GetReachCost(col, row, -1);

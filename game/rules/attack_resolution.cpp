@@ -6,8 +6,8 @@
 
 #include "classlib/app.h"
 #include "classlib/window.h"
+#include "game/controls/main_window_messages.h"
 #include "game/liveclash/live_clash_unit_data.h"
-#include "game/mainwin/main_window_messages.h"
 #include "game/rules/action_state.h"
 #include "game/rules/fire_exchange.h"
 #include "game/rules/game_view.h"

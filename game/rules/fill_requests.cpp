@@ -7,12 +7,12 @@
 #include "classlib/event.h"
 #include "classlib/thread.h"
 #include "classlib/window.h"
-#include "game/mainwin/main_window_messages.h"
+#include "game/controls/main_window_messages.h"
 #include "game/rules/action_notices.h"
 #include "game/rules/game_view.h"
 #include "game/state/game.h"
-#include "game/state/master/weapon_queries.h"
 #include "game/state/game.h"
+#include "game/state/master/weapon_queries.h"
 
 using namespace nrxc;
 

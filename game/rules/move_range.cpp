@@ -6,8 +6,8 @@
 #include "game/rules/area_visitors.h"
 #include "game/rules/hit_evaluation.h"
 #include "game/state/game.h"
+#include "game/state/map/known_hexes.h"
 #include "game/state/master/weapon_queries.h"
-#include "game/think/think_area_map.h"
 
 using namespace nrxc;
 
@@ -214,7 +214,7 @@ bool NRXCMoveRange::SharesPassabilityOf(const NRXCMoveRange& base) const {
 }
 
 void NRXCMoveRange::BuildPassability() {
-  NRXCThinkAreaMap* area = knownAreaOnly ? game_.GetAreaMap() : nullptr;
+  const NRXCKnownHexes* area = knownAreaOnly ? game_.GetKnownHexes() : nullptr;
   if (passabilityOf && SharesPassabilityOf(*passabilityOf)) {
     entryCost_ = passabilityOf->entryCost_;
     edgeMask_ = passabilityOf->edgeMask_;
@@ -287,7 +287,7 @@ void NRXCMoveRange::BuildCrossableEdges() {
 }
 
 void NRXCMoveRange::BuildEntryCostsAndEdges() {
-  NRXCThinkAreaMap* area = knownAreaOnly ? game_.GetAreaMap() : nullptr;
+  const NRXCKnownHexes* area = knownAreaOnly ? game_.GetKnownHexes() : nullptr;
   // A hex's movement cost depends only on its effective terrain and whether
   // it has a road: ask the game once per pair.
   constexpr int kTerrainSlots = 256;

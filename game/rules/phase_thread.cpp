@@ -5,18 +5,15 @@
 #include "classlib/app.h"
 #include "classlib/event.h"
 #include "classlib/window.h"
-#include "game/mainwin/main_window_messages.h"
+#include "game/controls/main_window_messages.h"
 #include "game/rules/action_state.h"
 #include "game/rules/auto_moves.h"
+#include "game/rules/computer_player.h"
 #include "game/rules/course_state.h"
 #include "game/rules/fill_requests.h"
 #include "game/rules/game_view.h"
 #include "game/state/environment.h"
 #include "game/state/game.h"
-#include "game/think/think_actions.h"
-#include "game/think/think_area_map.h"
-#include "game/think/think_product.h"
-#include "game/think/think_turn.h"
 #include "game/state/master/weapon.h"
 #include "game/state/result_evaluation.h"
 
@@ -42,22 +39,6 @@ bool PostToMain(UINT message, WPARAM w = 0, LPARAM l = 0) {
 }
 
 }  // namespace
-
-int RunComputerTurn(NRXCGame& game, int side) {
-  // The capital distances are measured on the map as it is now.
-  game.DropCapitalDistances();
-  if (game.IsStopped()) return 1;
-  RegisterThinkActionClasses();
-  // The area map first: the side's known hexes, strengths and targets.
-  return RunThinkTurn(game, side);
-}
-
-int RunComputerProduction(NRXCGame& game, int side) {
-  game.DropCapitalDistances();
-  if (game.IsStopped()) return 1;
-  NRXCThinkProduct(game, side).Run();
-  return game.IsStopped() ? 1 : 0;
-}
 
 NRXCPhaseThread::NRXCPhaseThread(NRXCGame& game) : game_(game) {}
 
@@ -427,7 +408,7 @@ void NRXCPhaseThread::PhaseAction() {
     game_.thinkPauseRequest = 0;
     game_.View().NotifyPhaseChange();
     game_.computerThinking = 1;
-    const int r = RunComputerTurn(game_, side);
+    const int r = game_.ComputerPlayer().PlayTurn(game_, side);
     game_.computerThinking = 0;
     return !(r >= 1 && r <= 4);
   };
@@ -444,7 +425,7 @@ void NRXCPhaseThread::PhaseAction() {
     if (IsHuman(side)) {
       // The computer's picture of the map follows every side's phase, not
       // only its own turns (a computer turn refreshes it as it starts).
-      if (NRXCThinkAreaMap* area = game_.GetAreaMap()) area->Update(game_, side);
+      game_.ComputerPlayer().FollowPhase(game_, side);
       if (!game_.WaitActionPhaseEnd()) {
         // Released by a stop, or the person handed the rest of the phase to
         // the computer: it plays the side to the phase's end unless the
@@ -483,7 +464,7 @@ void NRXCPhaseThread::PhaseProduct() {
     p.phase = kPhaseEnd;
     return;
   }
-  if (NRXCThinkAreaMap* area = game_.GetAreaMap()) area->Update(game_, side);
+  game_.ComputerPlayer().FollowPhase(game_, side);
   const NRXCSide* s = game_.GetSide(side);
   if (game_.RuleOption(kRuleProductionLimit) && s->troopsProduced >= s->productionLimit) {
     v.NotifyProductionEnd();
@@ -508,7 +489,7 @@ void NRXCPhaseThread::PhaseProduct() {
   }
   game_.thinkPauseRequest = 0;
   v.NotifyPhaseChange();
-  const int r = RunComputerProduction(game_, side);
+  const int r = game_.ComputerPlayer().PlayProduction(game_, side);
   if (r == 1 || r == 2) return;
   if (IsHuman(side)) {
     // The person left the buying to the computer: what it bought with the
@@ -579,7 +560,7 @@ bool NRXCPhaseThread::NeutralSideAction() {
   v.Refresh();
   v.NotifyPhaseChange();
   game_.computerThinking = 1;
-  const int r = RunComputerTurn(game_, kCivilianSide);
+  const int r = game_.ComputerPlayer().PlayTurn(game_, kCivilianSide);
   game_.computerThinking = 0;
   bool goesOn = true;
   if (r == 0)

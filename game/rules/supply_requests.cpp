@@ -3,11 +3,11 @@
 #include "classlib/app.h"
 #include "classlib/event.h"
 #include "classlib/window.h"
-#include "game/mainwin/main_window_messages.h"
+#include "game/controls/main_window_messages.h"
 #include "game/rules/action_notices.h"
 #include "game/state/game.h"
-#include "game/state/troops/supply_order.h"
 #include "game/state/master/weapon_queries.h"
+#include "game/state/troops/supply_order.h"
 #include "game/windows/supply_troop_window.h"
 
 using namespace nrxc;

@@ -8,6 +8,8 @@
 #include "game/rules/action_links.h"
 #include "game/rules/action_notices.h"
 #include "game/rules/action_state.h"
+#include "game/rules/attack_estimates.h"
+#include "game/rules/combat_pair.h"
 #include "game/rules/command_operations.h"
 #include "game/rules/command_state.h"
 #include "game/rules/fill_requests.h"
@@ -23,12 +25,10 @@
 #include "game/rules/troop_command_reinforce.h"
 #include "game/rules/troop_command_repair.h"
 #include "game/state/game.h"
-#include "game/state/troops/supply_order.h"
 #include "game/state/master/land_type.h"
 #include "game/state/master/weapon.h"
 #include "game/state/master/weapon_queries.h"
-#include "game/think/attack_estimates.h"
-#include "game/rules/combat_pair.h"
+#include "game/state/troops/supply_order.h"
 
 using namespace nrxc;
 

@@ -6,12 +6,12 @@
 
 #include "classlib/app.h"
 #include "classlib/bitmap.h"
-#include "game/mainwin/image_button.h"
-#include "game/mainwin/main_window.h"
+#include "game/controls/image_button.h"
+#include "game/controls/picture_window_support.h"
+#include "game/controls/play_window_host.h"
 #include "game/state/game.h"
 #include "game/state/game_progress.h"
 #include "game/state/sides/side.h"
-#include "game/windows/picture_window_support.h"
 #include "game/windows/side_info_window.h"
 
 namespace {
@@ -85,7 +85,7 @@ int NRXCEndWindow::OnInitDialog() {
   EnableWindow(back->GetHandle(), FALSE);
   ShowWindow(finish->GetHandle(), SW_HIDE);
   ShowPage();
-  if (auto* main = dynamic_cast<NRXCMainWindow*>(owner_))
+  if (auto* main = dynamic_cast<NRXCPlayWindowHost*>(owner_))
     main->RequestBgm(outcome_ == kVictory ? kVictoryTrack : kDefeatTrack, 1);
   return 1;
 }
@@ -163,7 +163,7 @@ int NRXCEndWindow::OnMessage(ktCMessage* msg) {
       End(0);
       return 1;
     case WM_DESTROY:
-      if (auto* main = dynamic_cast<NRXCMainWindow*>(owner_)) main->StopAllSound();
+      if (auto* main = dynamic_cast<NRXCPlayWindowHost*>(owner_)) main->StopAllSound();
       return 0;
     default:
       return 0;

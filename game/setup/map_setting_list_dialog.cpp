@@ -5,14 +5,14 @@
 #include <string>
 
 #include "classlib/app.h"
-#include "game/mainwin/picture_panels.h"
+#include "game/controls/picture_panels.h"
+#include "game/controls/picture_window_support.h"
 #include "game/setup/map_setting_header.h"
 #include "game/state/game.h"
 #include "game/state/master/product_def.h"
 #include "game/state/master/scenario_catalog.h"
 #include "game/state/sides/side.h"
 #include "game/state/sides/side_colors.h"
-#include "game/windows/picture_window_support.h"
 #include "game/windows/victory_conditions_window.h"
 
 namespace {

@@ -71,6 +71,8 @@ void NRXCGame::InitTables() {
   ResetDestroyedOrder();
 }
 
+const NRXCKnownHexes* NRXCGame::GetKnownHexes() const { return areaMap_.get(); }
+
 void NRXCGame::MakeAreaMap() { areaMap_ = std::make_unique<NRXCThinkAreaMap>(); }
 
 void NRXCGame::Init() {

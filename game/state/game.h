@@ -15,43 +15,43 @@
 #include <string>
 #include <vector>
 
-#include "game/state/troops/building.h"
-#include "game/state/troops/destroyed_troop.h"
-#include "game/state/environment.h"
-#include "game/state/game_progress.h"
-#include "game/state/map/hex.h"
-#include "game/state/map/hex_occupancy.h"
-#include "game/state/history/history.h"
-#include "game/state/map/hex_label_table.h"
-#include "game/state/random_pool.h"
-#include "game/state/files/save_preview.h"
-#include "game/state/map/layer_mask_grid.h"
-#include "game/state/map/map_picture_record.h"
-#include "game/state/map/coverage_grid.h"
-#include "game/state/map/interception_grid.h"
-#include "game/state/history/turn_stats.h"
-#include "game/state/map/map_cell.h"
-#include "game/state/map/map_cell_bits.h"
-#include "game/state/map/map_state.h"
-#include "game/state/sides/side.h"
-#include "game/state/state_constants.h"
-#include "game/state/troops/troop.h"
-#include "game/state/troops/troop_tables.h"
-#include "windows.h"
 #include "classlib/app.h"
 #include "classlib/profile.h"
-#include "game/state/master/master_data.h"
+#include "game/state/environment.h"
+#include "game/state/files/save_extension.h"
+#include "game/state/files/save_preview.h"
+#include "game/state/game_progress.h"
+#include "game/state/history/history.h"
+#include "game/state/history/turn_stats.h"
+#include "game/state/keyed_item.h"
+#include "game/state/map/coverage_grid.h"
+#include "game/state/map/hex.h"
+#include "game/state/map/hex_label_table.h"
+#include "game/state/map/hex_occupancy.h"
+#include "game/state/map/interception_grid.h"
+#include "game/state/map/layer_mask_grid.h"
+#include "game/state/map/map_cell.h"
+#include "game/state/map/map_cell_bits.h"
+#include "game/state/map/map_picture_record.h"
+#include "game/state/map/map_state.h"
 #include "game/state/master/armament.h"
 #include "game/state/master/custom_colors.h"
 #include "game/state/master/land_type.h"
+#include "game/state/master/master_data.h"
+#include "game/state/master/my_troop.h"
 #include "game/state/master/product_def.h"
 #include "game/state/master/product_type.h"
 #include "game/state/master/rule_set.h"
-#include "game/state/files/save_extension.h"
-#include "game/state/keyed_item.h"
-#include "game/state/master/my_troop.h"
-#include "game/state/troops/supply_order.h"
 #include "game/state/master/weapon.h"
+#include "game/state/random_pool.h"
+#include "game/state/sides/side.h"
+#include "game/state/state_constants.h"
+#include "game/state/troops/building.h"
+#include "game/state/troops/destroyed_troop.h"
+#include "game/state/troops/supply_order.h"
+#include "game/state/troops/troop.h"
+#include "game/state/troops/troop_tables.h"
+#include "windows.h"
 
 class ktCBitmap;
 class ktCEvent;
@@ -66,6 +66,8 @@ class ktCFont;
 class ktCThread;
 class NRXCLiveClashUnitData;
 class NRXCThinkAreaMap;
+class NRXCKnownHexes;
+class NRXCComputerPlayer;
 struct NRXCCommandState;
 class NRXCGameView;
 struct NRXCActionState;
@@ -192,6 +194,9 @@ class NRXCGame : public ktCDataObject {
   ktCBitmap* pictures[kPictureCount] = {};
 
   NRXCThinkAreaMap* GetAreaMap() { return areaMap_.get(); }
+  // The hexes the area map lets a computer side plan with; null without an
+  // area map.
+  const NRXCKnownHexes* GetKnownHexes() const;
   // A fresh area map, the one Init makes (for a game set up without Init).
   void MakeAreaMap();
   NRXCLiveClashUnitData* GetUnitData() { return unitData_.get(); }
@@ -935,6 +940,11 @@ class NRXCGame : public ktCDataObject {
   // The main window's side of the requests of play; null drops them.
   void SetGameView(NRXCGameView* view) { gameView_ = view; }
   NRXCGameView& View() const;
+  // The computer player the phase thread hands the computer sides' phases
+  // to; set by whoever makes the game for play. Asking for it while none is
+  // set throws std::logic_error: a game cannot be played without one.
+  void SetComputerPlayer(NRXCComputerPlayer* player) { computerPlayer_ = player; }
+  NRXCComputerPlayer& ComputerPlayer() const;
 
   // The phase thread's waits: each returns early, false, once the game is
   // told to stop (StopPhaseWaits, from AbortPhaseThread); a new game clears
@@ -1021,6 +1031,7 @@ class NRXCGame : public ktCDataObject {
  private:
   std::shared_ptr<NRXCActionState> action_ = MakeActionState(this);
   NRXCGameView* gameView_ = nullptr;
+  NRXCComputerPlayer* computerPlayer_ = nullptr;
   static std::shared_ptr<NRXCActionState> MakeActionState(NRXCGame* game);
 
  public:

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "game/rules/area_visitors.h"
+#include "game/rules/attack_estimates.h"
 #include "game/rules/combat_pair.h"
 #include "game/rules/fire_exchange.h"
 #include "game/rules/move_range.h"
@@ -11,7 +12,6 @@
 #include "game/state/game.h"
 #include "game/state/master/armament.h"
 #include "game/state/master/weapon.h"
-#include "game/think/attack_estimates.h"
 #include "game/think/hex_scans.h"
 #include "game/think/think_area_map.h"
 #include "game/think/think_proc_action.h"

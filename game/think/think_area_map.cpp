@@ -46,9 +46,7 @@ NRXCThinkAreaMap::NRXCThinkAreaMap()
     : ownership_(kNibbleBytes),
       centreDistance_(kBlocks),
       terrainShareA_(kBlocks),
-      terrainShareB_(kBlocks),
-      knownHexes_(kSide * kSide / 8),
-      knownHexesWide_(kSide * kSide / 8) {
+      terrainShareB_(kBlocks) {
   for (auto& m : sightDensity_) m.assign(kNibbleBytes, 0);
   for (auto& rel : layerStrength_)
     for (auto& m : rel) m.assign(kBlocks, 0);
@@ -314,11 +312,6 @@ void NRXCThinkAreaMap::UpdateTerrainShares(const NRXCGame& game) {
     }
 }
 
-void NRXCThinkAreaMap::SetBit(std::vector<uint8_t>& mask, int col, int row) {
-  const int i = col + kSide * row;
-  mask[i / 8] = static_cast<uint8_t>(mask[i / 8] | (1u << (i % 8)));
-}
-
 void NRXCThinkAreaMap::UpdateKnownHexes(NRXCGame& game, int side) {
   const bool human = side >= 0 && side < kSideCount && game.GetSide(side)->controller == kControllerUser;
   const int level = side >= 0 && side < kSideCount ? (human ? 1 : game.GetSide(side)->thinkLevel) : kLevelAll;
@@ -350,19 +343,3 @@ void NRXCThinkAreaMap::UpdateKnownHexes(NRXCGame& game, int side) {
   }
 }
 
-void NRXCThinkAreaMap::SetHexKnown(int col, int row, bool known) {
-  if (col < 0 || row < 0 || col >= kSide || row >= kSide) return;
-  const int i = col + kSide * row;
-  const uint8_t bit = static_cast<uint8_t>(1u << (i % 8));
-  knownHexes_[i / 8] = static_cast<uint8_t>(known ? knownHexes_[i / 8] | bit : knownHexes_[i / 8] & ~bit);
-}
-
-void NRXCThinkAreaMap::MarkAllKnown() {
-  std::fill(knownHexes_.begin(), knownHexes_.end(), 0xFF);
-  std::fill(knownHexesWide_.begin(), knownHexesWide_.end(), 0xFF);
-}
-
-void NRXCThinkAreaMap::ClearKnown() {
-  std::fill(knownHexes_.begin(), knownHexes_.end(), 0);
-  std::fill(knownHexesWide_.begin(), knownHexesWide_.end(), 0);
-}

@@ -8,7 +8,7 @@
 #include "classlib/app.h"
 #include "classlib/event.h"
 #include "classlib/window.h"
-#include "game/mainwin/main_window_messages.h"
+#include "game/controls/main_window_messages.h"
 #include "game/rules/fill_requests.h"
 #include "game/state/game.h"
 #include "game/state/master/game_sound.h"

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "classlib/bitmap.h"
-#include "game/mainwin/bitmap_cache.h"
-#include "game/mainwin/state_button.h"
+#include "game/controls/bitmap_cache.h"
+#include "game/controls/picture_window_support.h"
+#include "game/controls/state_button.h"
 #include "game/state/game.h"
-#include "game/windows/picture_window_support.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "classlib/bitmap.h"
+#include "game/controls/picture_window_support.h"
 #include "game/state/game.h"
-#include "game/windows/picture_window_support.h"
 
 namespace {
 

@@ -8,13 +8,13 @@
 
 #include "classlib/bitmap.h"
 #include "classlib/error.h"
-#include "game/mainwin/bitmap_cache.h"
-#include "game/mainwin/image_button.h"
+#include "game/controls/bitmap_cache.h"
+#include "game/controls/image_button.h"
+#include "game/controls/picture_window_support.h"
 #include "game/rules/fill_requests.h"
 #include "game/state/game.h"
 #include "game/state/master/data_path.h"
 #include "game/state/troops/supply_order.h"
-#include "game/windows/picture_window_support.h"
 
 namespace {
 

@@ -7,8 +7,9 @@
 #include <string>
 
 #include "classlib/app.h"
-#include "game/mainwin/image_button.h"
-#include "game/mainwin/picture_panels.h"
+#include "game/controls/image_button.h"
+#include "game/controls/picture_panels.h"
+#include "game/controls/picture_window_support.h"
 #include "game/state/game.h"
 #include "game/state/master/land_type.h"
 #include "game/state/master/product_type.h"
@@ -16,7 +17,6 @@
 #include "game/state/master/weapon_queries.h"
 #include "game/state/troops/supply_order.h"
 #include "game/windows/arm_change_window.h"
-#include "game/windows/picture_window_support.h"
 #include "game/windows/weapon_capability_pages.h"
 
 using namespace nrxc;

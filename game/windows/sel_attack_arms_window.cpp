@@ -5,14 +5,14 @@
 #include <cstring>
 
 #include "classlib/bitmap.h"
-#include "game/mainwin/bitmap_cache.h"
-#include "game/mainwin/image_button.h"
+#include "game/controls/bitmap_cache.h"
+#include "game/controls/image_button.h"
+#include "game/controls/picture_window_support.h"
 #include "game/rules/combat_pair.h"
 #include "game/rules/hit_evaluation.h"
 #include "game/rules/move_range.h"
 #include "game/state/game.h"
 #include "game/state/map/hex.h"
-#include "game/windows/picture_window_support.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include "classlib/app.h"
 #include "classlib/dc.h"
 #include "classlib/profile.h"
+#include "game/controls/picture_window_support.h"
 #include "game/state/environment.h"
 #include "game/state/game.h"
 #include "game/state/game_progress.h"
 #include "game/state/master/product_type.h"
 #include "game/state/sides/side.h"
-#include "game/windows/picture_window_support.h"
 #include "game/windows/weapon_capability_pages.h"
 
 namespace {

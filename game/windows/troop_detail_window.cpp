@@ -6,13 +6,13 @@
 
 #include "classlib/app.h"
 #include "classlib/error.h"
-#include "game/mainwin/image_button.h"
+#include "game/controls/image_button.h"
+#include "game/controls/picture_window_support.h"
 #include "game/state/game.h"
 #include "game/state/game_progress.h"
 #include "game/state/master/my_troop.h"
 #include "game/state/master/weapon.h"
 #include "game/state/troops/troop.h"
-#include "game/windows/picture_window_support.h"
 #include "game/windows/weapon_capability_pages.h"
 
 namespace {

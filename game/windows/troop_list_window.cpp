@@ -5,19 +5,19 @@
 
 #include "classlib/app.h"
 #include "classlib/profile.h"
-#include "game/mainwin/image_button.h"
-#include "game/mainwin/main_window.h"
-#include "game/mainwin/main_window_messages.h"
+#include "game/controls/image_button.h"
+#include "game/controls/main_window_messages.h"
+#include "game/controls/picture_window_support.h"
+#include "game/controls/play_window_host.h"
 #include "game/rules/action_state.h"
 #include "game/rules/command_state.h"
 #include "game/rules/target_execution.h"
 #include "game/state/game.h"
-#include "game/windows/picture_window_support.h"
 #include "game/windows/troop_detail_window.h"
-#include "game/windows/weapon_capability_pages.h"
 #include "game/windows/troop_list_box.h"
 #include "game/windows/troop_list_option_window.h"
 #include "game/windows/troop_rename_dialog.h"
+#include "game/windows/weapon_capability_pages.h"
 
 namespace {
 
@@ -320,7 +320,7 @@ void NRXCTroopListWindow::CloseNumberChooser(bool store) {
 void NRXCTroopListWindow::ShowDetail() {
   int table = 0, index = 0;
   if (!SelectedTroop(&table, &index)) return;
-  auto* main = dynamic_cast<NRXCMainWindow*>(parent);
+  auto* main = dynamic_cast<NRXCPlayWindowHost*>(parent);
   if (!main) return;
   // The detail window steps through this side's troops in the list's order.
   std::vector<int> order;
@@ -358,7 +358,7 @@ void NRXCTroopListWindow::Rename() {
   if (result == 1) {
     InvalidateRect(list_->GetHandle(), nullptr, FALSE);
     SetFocus(list_->GetHandle());
-    if (auto* main = dynamic_cast<NRXCMainWindow*>(parent)) main->RefreshInfoPanelTroop();
+    if (auto* main = dynamic_cast<NRXCPlayWindowHost*>(parent)) main->RefreshInfoPanelTroop();
   }
 }
 
@@ -415,7 +415,7 @@ int NRXCTroopListWindow::OnCommand(ktCMessage* msg, int id, int code) {
     } else if (code == LBN_DBLCLK) {
       int table = 0, index = 0;
       if (SelectedTroop(&table, &index))
-        if (auto* main = dynamic_cast<NRXCMainWindow*>(parent)) main->ShowTroopAndFlash(table, index);
+        if (auto* main = dynamic_cast<NRXCPlayWindowHost*>(parent)) main->ShowTroopAndFlash(table, index);
     }
     msg->result = 0;
     return 1;
@@ -428,7 +428,7 @@ int NRXCTroopListWindow::OnCommand(ktCMessage* msg, int id, int code) {
     case kShowId: {
       int table = 0, index = 0;
       if (SelectedTroop(&table, &index))
-        if (auto* main = dynamic_cast<NRXCMainWindow*>(parent)) main->ShowTroopAndFlash(table, index);
+        if (auto* main = dynamic_cast<NRXCPlayWindowHost*>(parent)) main->ShowTroopAndFlash(table, index);
       return 1;
     }
     case kDetailId: ShowDetail(); return 1;
@@ -437,8 +437,8 @@ int NRXCTroopListWindow::OnCommand(ktCMessage* msg, int id, int code) {
     case kOptionToggleId: {
       if (actions_[3]) SetFocus(actions_[3]);
       bool companionShown = false;
-      if (auto* main = dynamic_cast<NRXCMainWindow*>(parent)) {
-        ktCWindow* companion = main->ToolWindow(NRXCMainWindow::kTroopListOption);
+      if (auto* main = dynamic_cast<NRXCPlayWindowHost*>(parent)) {
+        ktCWindow* companion = main->TroopListOptionWindow();
         companionShown = companion && companion->GetHandle() && IsWindowVisible(companion->GetHandle());
       }
       // The label shows what a click will do once the toggle has run.
@@ -451,9 +451,9 @@ int NRXCTroopListWindow::OnCommand(ktCMessage* msg, int id, int code) {
 }
 
 void NRXCTroopListWindow::PlaceColumnWindow() {
-  auto* main = dynamic_cast<NRXCMainWindow*>(parent);
+  auto* main = dynamic_cast<NRXCPlayWindowHost*>(parent);
   if (!main) return;
-  if (auto* columns = dynamic_cast<NRXCTroopListOptionWindow*>(main->ToolWindow(NRXCMainWindow::kTroopListOption)))
+  if (auto* columns = dynamic_cast<NRXCTroopListOptionWindow*>(main->TroopListOptionWindow()))
     columns->Place();
 }
 

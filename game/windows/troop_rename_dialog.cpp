@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "classlib/app.h"
+#include "game/controls/picture_window_support.h"
 #include "game/state/game.h"
 #include "game/state/mbcs_text.h"
-#include "game/windows/picture_window_support.h"
 
 namespace {
 

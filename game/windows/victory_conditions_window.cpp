@@ -4,13 +4,13 @@
 
 #include "classlib/app.h"
 #include "classlib/profile.h"
+#include "game/controls/picture_window_support.h"
 #include "game/state/environment.h"
 #include "game/state/game.h"
 #include "game/state/sides/side.h"
 #include "game/state/sides/side_colors.h"
 #include "game/state/troops/building.h"
 #include "game/state/troops/troop.h"
-#include "game/windows/picture_window_support.h"
 #include "game/windows/weapon_capability_pages.h"
 
 namespace {

@@ -6,11 +6,11 @@
 #include "classlib/control_messages.h"
 #include "classlib/dc.h"
 #include "classlib/error.h"
-#include "game/state/master/data_path.h"
-#include "game/mainwin/image_button.h"
+#include "game/controls/image_button.h"
+#include "game/controls/picture_window_support.h"
 #include "game/state/game.h"
+#include "game/state/master/data_path.h"
 #include "game/state/master/weapon.h"
-#include "game/windows/picture_window_support.h"
 #include "game/windows/weapon_capability_pages.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <thread>
 
-#include "game/mainwin/image_button.h"
+#include "game/controls/image_button.h"
 #include "game/state/master/weapon.h"
 #include "game/windows/weapon_text_scroller.h"
 #include "tests/weaponbook/viewer_fixture.h"

@@ -9,10 +9,10 @@
 
 #include "classlib/bitmap.h"
 #include "classlib/profile.h"
+#include "game/controls/picture_window_support.h"
 #include "game/rules/action_state.h"
 #include "game/rules/combat_pair.h"
 #include "game/state/map/hex.h"
-#include "game/windows/picture_window_support.h"
 #include "game/windows/play_window_fixture.h"
 
 namespace {

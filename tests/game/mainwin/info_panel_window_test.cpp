@@ -10,7 +10,7 @@
 
 #include "classlib/app.h"
 #include "classlib/bitmap.h"
-#include "game/mainwin/image_button.h"
+#include "game/controls/image_button.h"
 #include "game/rules/course_script.h"
 #include "game/state/loaded_game_fixture.h"
 #include "game/state/troops/troop.h"

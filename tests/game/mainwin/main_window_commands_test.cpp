@@ -14,13 +14,13 @@
 
 #include "classlib/event.h"
 #include "classlib/profile.h"
+#include "game/controls/main_window_messages.h"
 #include "game/mainwin/main_game_view.h"
-#include "game/mainwin/main_window_messages.h"
 #include "game/mainwin/map_window.h"
 #include "game/mainwin/version_dialog.h"
-#include "game/windows/think_progress_window.h"
 #include "game/rules/action_state.h"
 #include "game/state/sides/side.h"
+#include "game/windows/think_progress_window.h"
 #include "main_window_fixture.h"
 #include "support/game_dialogs.h"
 

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "classlib/profile.h"
+#include "game/controls/main_window_messages.h"
 #include "game/liveclash/live_clash_easy_window.h"
 #include "game/mainwin/info_panel_window.h"
-#include "game/mainwin/main_window_messages.h"
 #include "game/mainwin/map_input.h"
 #include "game/mainwin/map_window.h"
 #include "game/mainwin/map_window_constants.h"

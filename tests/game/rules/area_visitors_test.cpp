@@ -1,4 +1,5 @@
 #include "game/rules/area_visitors.h"
+#include "game/think/think_player.h"
 
 #include <gtest/gtest.h>
 

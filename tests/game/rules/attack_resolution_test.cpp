@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "classlib/event.h"
+#include "game/controls/main_window_messages.h"
 #include "game/liveclash/live_clash_combatant_desc.h"
-#include "game/mainwin/main_window_messages.h"
 #include "game/rules/combat_fixture.h"
 #include "game/rules/fire_exchange.h"
 #include "game/support/recording_main_window.h"

@@ -5,10 +5,10 @@
 #include <chrono>
 #include <future>
 
-#include "game/mainwin/main_window_messages.h"
+#include "game/controls/main_window_messages.h"
+#include "game/rules/automatic_actions.h"
 #include "game/rules/combat_fixture.h"
 #include "game/support/recording_main_window.h"
-#include "game/rules/automatic_actions.h"
 
 using namespace ctest;
 

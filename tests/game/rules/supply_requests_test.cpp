@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "classlib/thread.h"
-#include "game/mainwin/main_window_messages.h"
+#include "game/controls/main_window_messages.h"
+#include "game/rules/recording_view.h"
 #include "game/state/game.h"
+#include "game/state/query_fixture.h"
 #include "game/state/troops/supply_order.h"
 #include "game/support/recording_main_window.h"
-#include "game/state/query_fixture.h"
-#include "game/rules/recording_view.h"
 #include "testing.h"
 
 using namespace nrxc;

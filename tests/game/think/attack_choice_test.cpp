@@ -4,12 +4,12 @@
 
 #include <memory>
 
+#include "game/rules/attack_estimates.h"
 #include "game/rules/move_range.h"
 #include "game/state/game.h"
 #include "game/state/master/armament.h"
 #include "game/state/master/weapon.h"
 #include "game/state/query_fixture.h"
-#include "game/think/attack_estimates.h"
 #include "game/think/think_attack.h"
 #include "game/think/think_proc_action.h"
 

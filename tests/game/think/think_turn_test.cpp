@@ -6,7 +6,7 @@
 #include <string>
 
 #include "classlib/thread.h"
-#include "game/mainwin/main_window_messages.h"
+#include "game/controls/main_window_messages.h"
 #include "game/rules/known_pool.h"
 #include "game/state/game.h"
 #include "game/state/query_fixture.h"

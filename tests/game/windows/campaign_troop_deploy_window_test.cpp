@@ -15,7 +15,7 @@
 #include "../mainwin/main_window_fixture.h"
 #include "classlib/event.h"
 #include "classlib/profile.h"
-#include "game/mainwin/main_window_messages.h"
+#include "game/controls/main_window_messages.h"
 #include "game/mainwin/map_input.h"
 #include "game/mainwin/map_window.h"
 #include "game/mainwin/map_window_constants.h"

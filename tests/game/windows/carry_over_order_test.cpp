@@ -7,7 +7,7 @@
 
 #include "../mainwin/main_window_fixture.h"
 #include "classlib/event.h"
-#include "game/mainwin/main_window_messages.h"
+#include "game/controls/main_window_messages.h"
 #include "game/windows/campaign_troop_deploy_window.h"
 #include "game/windows/troop_list_box.h"
 #include "game/windows/troop_list_comparator.h"

@@ -7,7 +7,7 @@
 
 #include "../mainwin/main_window_fixture.h"
 #include "classlib/profile.h"
-#include "game/mainwin/main_window_messages.h"
+#include "game/controls/main_window_messages.h"
 #include "game/rules/action_state.h"
 #include "game/rules/command_state.h"
 #include "game/windows/troop_list_box.h"

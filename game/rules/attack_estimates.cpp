@@ -1,4 +1,4 @@
-#include "game/think/attack_estimates.h"
+#include "game/rules/attack_estimates.h"
 
 #include <algorithm>
 #include <climits>

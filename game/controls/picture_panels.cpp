@@ -1,4 +1,4 @@
-#include "game/mainwin/picture_panels.h"
+#include "game/controls/picture_panels.h"
 
 #include <algorithm>
 #include <cstdio>
