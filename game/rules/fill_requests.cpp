@@ -11,7 +11,6 @@
 #include "game/rules/action_notices.h"
 #include "game/rules/game_view.h"
 #include "game/state/game.h"
-#include "game/state/game.h"
 #include "game/state/master/weapon_queries.h"
 
 using namespace nrxc;

@@ -12,7 +12,6 @@
 #include "game/state/game.h"
 #include "game/state/master/land_type.h"
 #include "game/state/master/weapon.h"
-#include "game/state/game.h"
 
 using namespace nrxc;
 

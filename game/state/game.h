@@ -21,6 +21,7 @@
 #include "game/state/files/save_extension.h"
 #include "game/state/files/save_preview.h"
 #include "game/state/game_progress.h"
+#include "game/state/game_types.h"
 #include "game/state/history/history.h"
 #include "game/state/history/turn_stats.h"
 #include "game/state/keyed_item.h"
@@ -74,23 +75,6 @@ struct NRXCActionState;
 struct NRXCCourseState;
 class NRXCCombatPair;
 class NRXCMoveRange;
-
-// A leg of the selected troop's route: its way point, the total cost from
-// the troop's hex to it, and the number of route cells before its own.
-struct NRXCRouteLeg {
-  int32_t col = 0;
-  int32_t row = 0;
-  int16_t cost = 0;
-  int16_t firstCell = 0;
-};
-
-// A source the arms-exchange and boarding searches return: table (250 a
-// building), index (a building: row × 256 + column), side.
-struct NRXCSourceEntry {
-  int16_t table = 0;
-  int16_t index = 0;
-  int16_t side = 0;
-};
 
 // The application object's data object: the message loop deletes it, which
 // writes the settings back.
