@@ -66,7 +66,7 @@ bool NRXCGame::NoTroopPlaced() const {
   return true;
 }
 
-bool NRXCGame::NoTroopStoredInBuilding() const {
+bool NRXCGame::NoCarrierUsed() const {
   for (int table = 0; table < kTroopTableCount; ++table)
     for (int i = 0; i < troops_.GetTroopCount(table); ++i) {
       const NRXCTroop& t = *troops_.GetTroop(table, i);
