@@ -138,11 +138,11 @@ void NRXWBCBookData::Init() {
     pages_.pictures[slot].reset(picture.release());
   }
   records_.clear();
-  pages_.LoadLand();
+  pages_.Master().LoadLand();
   std::string armaments;
   MakePath(armaments, "warm.dat", nrxwb::kPathInstall);
   pages_.Master().LoadArmamentsFrom(armaments, 0);
-  pages_.LoadWeapons(0);
+  pages_.Master().LoadWeapons(0);
   LoadWeaponBook();
 }
 
@@ -157,7 +157,7 @@ void NRXWBCBookData::LoadWeaponBook() {
   int unknown = 0;
   for (NRXWBCBookRecord& record : file.records) {
     // A weapon that weapon.dat does not define has no page to show.
-    if (!pages_.WeaponById(record.weaponId)) {
+    if (!pages_.Master().WeaponById(record.weaponId)) {
       ++unknown;
       continue;
     }

@@ -10,7 +10,7 @@ NRXCThinkSlotListDialog::NRXCThinkSlotListDialog(ktCWindow* parentWindow)
     : NRXCFormDialog(kTemplate, parentWindow, "構成比率") {
   auto* game = dynamic_cast<NRXCGame*>(theApp.dataObject);
   for (int k = 0; k < kSlotCount; ++k) {
-    const NRXCProductDef* def = game ? game->FindProductDef(kFirstId + k) : nullptr;
+    const NRXCProductDef* def = game ? game->Master().FindProductDef(kFirstId + k) : nullptr;
     char line[96];
     if (def && !def->name.empty())
       std::snprintf(line, sizeof line, "%2d  %s  空%3d%% 陸%3d%% 海%3d%%", k + 1, def->name.substr(0, 40).c_str(), def->air,

@@ -3,7 +3,7 @@
 #include <atomic>
 #include <cstring>
 
-#include "game/mainwin/main_window_messages.h"
+#include "game/controls/main_window_messages.h"
 
 using namespace nrxc;
 

@@ -4,12 +4,13 @@
 
 #include "classlib/app.h"
 #include "classlib/error.h"
-#include "win/commctrl.h"
 #include "game/liveclash/live_clash_unit_data.h"
 #include "game/mainwin/directx_version.h"
 #include "game/mainwin/main_window.h"
 #include "game/state/game.h"
 #include "resources/wargame_ids.h"
+#include "game/think/think_player.h"
+#include "win/commctrl.h"
 
 namespace {
 
@@ -79,6 +80,7 @@ void RunGameApplication(ktCApp& app) {
   // initialised: a failed start leaves it to the application's end, which
   // writes no settings for it.
   auto* game = new NRXCGame;
+  game->SetComputerPlayer(&ThinkPlayer());
   app.SetDataObject(game);
   try {
     game->Init();

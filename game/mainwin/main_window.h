@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "classlib/window.h"
+#include "game/controls/play_window_host.h"
 #include "game/mainwin/map_host.h"
 #include "game/setup/title_host.h"
 #include "windows.h"
@@ -25,7 +26,7 @@ class NRXCMapWindow;
 class NRXCMusicPlayer;
 class NRXCThinkProgressWindow;
 
-class NRXCMainWindow : public ktCFrameWindow, public NRXCMapHost, public NRXCTitleHost {
+class NRXCMainWindow : public ktCFrameWindow, public NRXCMapHost, public NRXCPlayWindowHost, public NRXCTitleHost {
  public:
   // Also the name of the single-instance mutex.
   static constexpr const char* kClassName = "VH2005QP_MAINWINDOW_CNAME";
@@ -105,6 +106,7 @@ class NRXCMainWindow : public ktCFrameWindow, public NRXCMapHost, public NRXCTit
 
   // ---- Tool windows ----
   ktCWindow* ToolWindow(ToolSlot slot) const { return toolWindows_[slot]; }
+  ktCWindow* TroopListOptionWindow() const override { return toolWindows_[kTroopListOption]; }
   void OpenToolWindow(ToolSlot slot);
   void CloseToolWindow(ToolSlot slot);
   void ToggleToolWindow(ToolSlot slot);
@@ -139,21 +141,21 @@ class NRXCMainWindow : public ktCFrameWindow, public NRXCMapHost, public NRXCTit
   void RefreshInfoPanel();
   void RelayoutInfoPanel();
   void ShowTroopInInfoPanel(int table, int index);
-  void RefreshInfoPanelTroop();
+  void RefreshInfoPanelTroop() override;
   void ShowCellInInfoPanel(int col, int row);
   void RefreshInfoPanelCell();
   void ShowTerrainEffectInInfoPanel(int flag);
-  void ShowTroopAndFlash(int table, int index);
+  void ShowTroopAndFlash(int table, int index) override;
   void SendCommandToMap(int code);
   void EndActionOnMap();
-  void StartDeployOnMap(int flag);
+  void StartDeployOnMap(int flag) override;
   void NotifyPhaseChange();
   void NotifyProductionPhase();
   void NotifySelectionStarted();
   void NotifySelectionEnded();
   void NotifyThinkResumed();
   void PauseThinkProgress();
-  void RefreshTroopList(int flag);
+  void RefreshTroopList(int flag) override;
   void ShowSideInTroopLists(int side);
   void RefreshCountryInfo();
   void RefreshConditionInfo();
@@ -209,9 +211,9 @@ class NRXCMainWindow : public ktCFrameWindow, public NRXCMapHost, public NRXCTit
   // ---- Sound ----
   void InitSound();
   // Music is started only through this posted request (any thread).
-  void RequestBgm(int track, int loop);
+  void RequestBgm(int track, int loop) override;
   void PlayBgm(int track, int loop);
-  void StopAllSound();
+  void StopAllSound() override;
   void PlayFanfare();
   void EndFanfare();
   int CurrentBgmTrack() const { return bgmTrack; }
@@ -219,7 +221,7 @@ class NRXCMainWindow : public ktCFrameWindow, public NRXCMapHost, public NRXCTit
   // slots 0 and 1 (music, fanfare) change on this thread only.
   void LoadSoundEffects();
   void ResumeBgm();
-  void PlaySoundEffect(int slot);
+  void PlaySoundEffect(int slot) override;
   void StopSoundEffect(int slot);
   bool IsSoundPlaying(int slot);
   void UnloadSound(int slot);
@@ -256,7 +258,7 @@ class NRXCMainWindow : public ktCFrameWindow, public NRXCMapHost, public NRXCTit
   void ChangePlayer();
   // The troop detail window, modal, for a troop of a side table (0-8);
   // `order` the opener's list of indexes to step through, or null.
-  void ShowTroopDetail(int table, int index, const std::vector<int>* order);
+  void ShowTroopDetail(int table, int index, const std::vector<int>* order) override;
   // F8: the detail of the troop the info panel shows, when it is on the
   // map and not aboard a carrier, in a person's turn with nothing busy.
   void ShowPanelTroopDetail();
@@ -349,7 +351,7 @@ class NRXCMainWindow : public ktCFrameWindow, public NRXCMapHost, public NRXCTit
   void CreateMapWindow();
   // Flashes the hex of a troop of table (0-8) before asking about it.
   void FlashTroopHex(int table, int index);
-  void RedrawMap();
+  void RedrawMap() override;
   void RefreshAfterPlayerChange(int viewSide);
   void ResizeMapWindow(int width, int height);
   void MoveMapScreen();

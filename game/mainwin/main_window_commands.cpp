@@ -7,18 +7,19 @@
 
 #include "classlib/app.h"
 #include "classlib/profile.h"
-#include "game/mainwin/debug_edit.h"
-#include "game/mainwin/main_window.h"
-#include "game/mainwin/main_window_messages.h"
-#include "game/mainwin/map_window.h"
-#include "game/mainwin/map_window_constants.h"
-#include "game/mainwin/info_panel_window.h"
-#include "game/mainwin/version_dialog.h"
+#include "game/controls/main_window_messages.h"
 #include "game/editors/environment_window.h"
 #include "game/editors/my_troop_window.h"
 #include "game/editors/product_type_list_dialog.h"
 #include "game/editors/rule_slot_list_dialog.h"
 #include "game/editors/think_slot_list_dialog.h"
+#include "game/mainwin/debug_edit.h"
+#include "game/mainwin/info_panel_window.h"
+#include "game/mainwin/main_window.h"
+#include "game/mainwin/map_window.h"
+#include "game/mainwin/map_window_constants.h"
+#include "game/mainwin/version_dialog.h"
+#include "game/rules/fill_requests.h"
 #include "game/setup/brief_dialog.h"
 #include "game/setup/map_setting_dialog.h"
 #include "game/setup/map_setting_list_dialog.h"
@@ -194,7 +195,7 @@ void NRXCMainWindow::OnInitMenuPopup(HMENU menu, int index) {
       first == IDM_ANALYSIS_ALLIED_STRENGTH || (first == IDM_ANALYSIS_ENEMY_STRENGTH && index == 5))
     return;
 
-  const bool simple = game && game->simpleMode == 1;
+  const bool simple = game && game->Master().simpleMode == 1;
   const bool running = game && game->gameRunning;
   const bool userTurn = running && game->humanWaiting;
   const bool busy = game && (game->actionBusy || game->attackBusy);
@@ -597,7 +598,7 @@ void NRXCMainWindow::Surrender() {
 
 void NRXCMainWindow::ShowTroopDetail(int table, int index, const std::vector<int>* order) {
   NRXCGame* game = Game();
-  if (!game || table < 0 || table > 8 || index < 0 || index >= game->GetTroopCount(table)) return;
+  if (!game || table < 0 || table > 8 || index < 0 || index >= game->Troops().GetTroopCount(table)) return;
   NRXCTroopInfoWindow window(this, table, index, 0);
   window.list = order;
   window.DoModal();
@@ -608,8 +609,8 @@ void NRXCMainWindow::ShowPanelTroopDetail() {
   if (!game || !game->gameRunning || !game->humanWaiting || game->actionBusy || game->attackBusy) return;
   if (!infoPanel) return;
   const int table = infoPanel->shownTable, index = infoPanel->shownIndex;
-  if (table < 0 || table > 7 || index < 0 || index >= game->GetTroopCount(table)) return;
-  const NRXCTroop* troop = game->GetTroop(table, index);
+  if (table < 0 || table > 7 || index < 0 || index >= game->Troops().GetTroopCount(table)) return;
+  const NRXCTroop* troop = game->Troops().GetTroop(table, index);
   // A troop aboard a carrier is looked at through its carrier.
   if (!troop || !troop->IsOnMap() || troop->carrierIndex != 0) return;
   ShowTroopDetail(table, index, nullptr);
@@ -853,13 +854,13 @@ bool NRXCMainWindow::StartGameFromFile(const std::string& path, int type) {
     if (answer != 1) return false;
   }
   // Sides playing music of the music folder carry its file name.
-  game->EnumBgmFiles();
+  game->Master().EnumBgmFiles();
   for (int side = 0; side < kSideCount; ++side) {
     const NRXCSide* s = game->GetSide(side);
     if (s->controller == 0 || s->inPlay != 1 || s->anthem < 50) continue;
     const size_t entry = static_cast<size_t>(s->anthem - 50);
-    if (entry < game->bgmPaths.size())
-      std::snprintf(progress.anthemNames[side], sizeof progress.anthemNames[side], "%s", game->bgmPaths[entry].c_str());
+    if (entry < game->Master().bgmPaths.size())
+      std::snprintf(progress.anthemNames[side], sizeof progress.anthemNames[side], "%s", game->Master().bgmPaths[entry].c_str());
   }
   savedGameImage.clear();
   game->StartGame();

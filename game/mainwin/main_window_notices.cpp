@@ -2,8 +2,8 @@
 // thread tell the info panel, the map window and the tool windows. Each
 // posts to the window when it exists and returns at once, so they may be
 // called from any thread.
+#include "game/controls/main_window_messages.h"
 #include "game/mainwin/main_window.h"
-#include "game/mainwin/main_window_messages.h"
 #include "game/mainwin/map_window_constants.h"
 
 using namespace nrxc;

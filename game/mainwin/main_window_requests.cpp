@@ -7,52 +7,52 @@
 #include <string>
 
 #include "classlib/app.h"
+#include "classlib/error.h"
 #include "classlib/event.h"
 #include "classlib/profile.h"
+#include "game/controls/main_window_messages.h"
+#include "game/editors/rule_info_window.h"
+#include "game/editors/simple_rule_info_window.h"
 #include "game/liveclash/live_clash.h"
 #include "game/mainwin/debug_edit.h"
 #include "game/mainwin/info_panel_window.h"
 #include "game/mainwin/main_window.h"
-#include "game/mainwin/tool_window.h"
-#include "game/mainwin/main_window_messages.h"
-#include "game/mainwin/map_window.h"
 #include "game/mainwin/map_input.h"
+#include "game/mainwin/map_window.h"
 #include "game/mainwin/map_window_constants.h"
 #include "game/mainwin/phase_info_dialog.h"
+#include "game/mainwin/tool_window.h"
 #include "game/mainwin/ui_requests.h"
+#include "game/rules/action_state.h"
+#include "game/rules/course_state.h"
+#include "game/rules/fill_requests.h"
 #include "game/setup/end_window.h"
 #include "game/setup/main_menu_window.h"
 #include "game/setup/news_dialog.h"
 #include "game/state/game.h"
 #include "game/state/master/data_path.h"
 #include "game/state/master/scenario_catalog.h"
-#include "classlib/error.h"
 #include "game/state/mbcs_text.h"
 #include "game/state/think_progress.h"
 #include "game/state/troops/supply_order.h"
-#include "game/rules/action_state.h"
-#include "game/rules/course_state.h"
-#include "game/rules/fill_requests.h"
-#include "game/windows/fill_troop_window.h"
-#include "game/windows/income_dialog.h"
-#include "game/windows/supply_troop_window.h"
-#include "game/windows/think_progress_window.h"
-#include "game/editors/rule_info_window.h"
-#include "game/editors/simple_rule_info_window.h"
 #include "game/windows/auto_move_set_window.h"
 #include "game/windows/campaign_troop_deploy_window.h"
 #include "game/windows/condition_info_window.h"
 #include "game/windows/destroyed_troop_list_window.h"
+#include "game/windows/fill_troop_window.h"
 #include "game/windows/history_window.h"
+#include "game/windows/income_dialog.h"
 #include "game/windows/move_cost_list_window.h"
+#include "game/windows/senka_info_window.h"
 #include "game/windows/side_info_window.h"
+#include "game/windows/supply_troop_window.h"
 #include "game/windows/terrain_list_window.h"
+#include "game/windows/think_progress_window.h"
+#include "game/windows/troop_list_option_window.h"
+#include "game/windows/troop_list_window.h"
 #include "game/windows/victory_conditions_window.h"
 #include "game/windows/weapon_detail_window.h"
 #include "game/windows/weapon_list_window.h"
-#include "game/windows/senka_info_window.h"
-#include "game/windows/troop_list_option_window.h"
-#include "game/windows/troop_list_window.h"
 
 using namespace nrxc;
 
@@ -395,7 +395,7 @@ ktCWindow* NRXCMainWindow::NewToolWindow(ToolSlot slot) {
     case kLandTransportList: return new NRXCLandTransportListWindow(this);
     case kWeaponList: return new NRXCWeaponListWindow(this);
     case kRuleInfo:
-      if (game && game->simpleMode == 1) return new NRXCSimpleRuleInfoWindow(this);
+      if (game && game->Master().simpleMode == 1) return new NRXCSimpleRuleInfoWindow(this);
       return new NRXCRuleInfoWindow(this);
     case kTroopList: return new NRXCTroopListWindow(this);
     case kDestroyTroopList: return new NRXCDestroyTroopListWindow(this);
@@ -631,7 +631,7 @@ void NRXCMainWindow::OpenCampaignDeploy() {
     // The view starts on the campaign player's capital.
     int col = -1, row = -1;
     game->GetSideCentre(game->CampaignSide() % kSideCount, &col, &row);
-    if (game->IsOnMap(col, row)) PostTo(mapWindow, kMapCentreOn, static_cast<WPARAM>(col), row);
+    if (game->Map().IsOnMap(col, row)) PostTo(mapWindow, kMapCentreOn, static_cast<WPARAM>(col), row);
     RedrawMap();
   }
 }
@@ -835,7 +835,7 @@ void NRXCMainWindow::SelectNextTroop() {
   const int index = game->SelectNextReadyTroop();
   if (index < 0) return;
   const int side = game->Progress().currentSide;
-  const NRXCTroop* troop = game->GetTroop(side, index);
+  const NRXCTroop* troop = game->Troops().GetTroop(side, index);
   ShowTroopInInfoPanel(side, index);
   ShowCellInInfoPanel(troop->col, troop->row);
   ShowTerrainEffectInInfoPanel(1);

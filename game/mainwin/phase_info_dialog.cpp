@@ -1,5 +1,5 @@
+#include "game/controls/picture_window_support.h"
 #include "game/mainwin/phase_info_dialog.h"
-#include "game/windows/picture_window_support.h"
 
 #include <algorithm>
 

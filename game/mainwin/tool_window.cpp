@@ -6,9 +6,9 @@
 #include "classlib/bitmap.h"
 #include "classlib/error.h"
 #include "classlib/profile.h"
-#include "game/mainwin/image_button.h"
+#include "game/controls/image_button.h"
+#include "game/controls/main_window_messages.h"
 #include "game/mainwin/main_window.h"
-#include "game/mainwin/main_window_messages.h"
 #include "game/state/game.h"
 #include "game/state/master/data_path.h"
 

@@ -1,5 +1,5 @@
+#include "game/controls/picture_window_support.h"
 #include "game/mainwin/version_dialog.h"
-#include "game/windows/picture_window_support.h"
 
 #include "classlib/app.h"
 #include "game/mainwin/main_window.h"

@@ -6,10 +6,10 @@ using namespace nrxc;
 int NRXCGame::SelectNextReadyTroop() {
   const int side = Progress().currentSide;
   if (side < 0 || side >= kSideCount) return -1;
-  const int count = GetTroopCount(side);
+  const int count = troops_.GetTroopCount(side);
   for (int step = 1; step <= count; ++step) {
     const int i = ((nextTroopCursor < 0 ? -1 : nextTroopCursor) + step) % count;
-    const NRXCTroop* t = GetTroop(side, i);
+    const NRXCTroop* t = troops_.GetTroop(side, i);
     if (!t || !t->IsOnMap() || (t->flags & kTroopInProduction) || !CanTroopAct(side, i, 0)) continue;
     nextTroopCursor = i;
     return i;

@@ -79,10 +79,3 @@ class NRXCPhaseThread : public ktCThread {
   uint8_t phaseNoticeShown_[nrxc::kPhaseCount] = {};
 };
 
-// The computer player's turn and production on the phase thread: result 0
-// normal; 1-4 (production 1-2) interrupted. Until the computer player is
-// built they return 0 at once: a computer side's action and production
-// phases end as soon as they begin.
-// The stop of the game is the computer's stop flag.
-int RunComputerTurn(NRXCGame& game, int side);
-int RunComputerProduction(NRXCGame& game, int side);

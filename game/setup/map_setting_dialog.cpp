@@ -5,12 +5,12 @@
 #include <string>
 
 #include "classlib/app.h"
+#include "game/controls/picture_panels.h"
+#include "game/controls/picture_window_support.h"
 #include "game/editors/rule_setting_dialog.h"
-#include "game/mainwin/picture_panels.h"
 #include "game/setup/map_setting_header.h"
 #include "game/state/game.h"
 #include "game/state/master/scenario_catalog.h"
-#include "game/windows/picture_window_support.h"
 #include "game/windows/victory_conditions_window.h"
 
 namespace {
@@ -33,13 +33,13 @@ NRXCMapSettingDialog::NRXCMapSettingDialog(ktCWindow* parentWindow, int mode)
       savedProductTypes_[size_t(i)] = *game->GetSideProductType(i);
     }
     std::memcpy(savedCivilians_.data(), game->CivilianBlock(), savedCivilians_.size());
-    game->EnumBgmFiles();
+    game->Master().EnumBgmFiles();
   }
 }
 
 int NRXCMapSettingDialog::OnInitDialog() {
   NRXCGame* game = Game();
-  const bool simple = game && game->simpleMode == 1;
+  const bool simple = game && game->Master().simpleMode == 1;
   const int height = simple ? kSimpleClientHeight : kClientHeight;
   SetWindowTextA(handle, kCaption);
   const SIZE outer = OuterSizeForClient(handle, kClientWidth, height);

@@ -8,14 +8,14 @@
 #include "classlib/control_messages.h"
 #include "classlib/error.h"
 #include "classlib/profile.h"
-#include "game/mainwin/main_window.h"
-#include "game/mainwin/picture_panels.h"
+#include "game/controls/picture_panels.h"
+#include "game/controls/picture_window_support.h"
+#include "game/controls/play_window_host.h"
 #include "game/state/files/save_preview.h"
 #include "game/state/files/scenario_file.h"
 #include "game/state/game.h"
 #include "game/state/master/data_path.h"
 #include "game/state/sides/side_colors.h"
-#include "game/windows/picture_window_support.h"
 #include "win/commdlg.h"
 
 namespace {
@@ -119,7 +119,7 @@ const char* GetDifficultyStars(int level);
 NRXCNewGameDialog::NRXCNewGameDialog(ktCWindow* parentWindow, int kind, int resume, int startType, int option)
     : ktCModalDialog(kTemplate, parentWindow, nullptr), kind_(kind), resume_(resume ? 1 : 0), startType_(startType) {
   NRXCGame* game = Game();
-  simple_ = game && game->simpleMode == 1;
+  simple_ = game && game->Master().simpleMode == 1;
   mode_ = simple_ ? 1 : std::clamp(option, 0, 2);
   if (resume_) {
     folder_ = SaveFolder();
@@ -612,7 +612,7 @@ int NRXCNewGameDialog::OnCommand(ktCMessage*, int id, int code) {
     case kPreviousPageId:
     case kNextPageId: {
       page_ = std::clamp(page_ + (id == kNextPageId ? 1 : -1), 0, PageCount() - 1);
-      if (auto* main = dynamic_cast<NRXCMainWindow*>(theApp.mainWindow)) {
+      if (auto* main = dynamic_cast<NRXCPlayWindowHost*>(theApp.mainWindow)) {
         NRXCGame* game = Game();
         if (game && game->environment.playSe) main->PlaySoundEffect(10);
       }

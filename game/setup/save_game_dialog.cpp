@@ -81,7 +81,7 @@ bool NRXCSaveGameDialog::Run(const std::string& folder, int, const std::string& 
   char file[MAX_PATH] = {};
   std::snprintf(file, sizeof file, "%s", proposedName.c_str());
   const char* extension = game ? game->GetSaveExtension(game->Progress().gameKind, 0, 0) : "k5n";
-  const bool simple = game && game->simpleMode == 1;
+  const bool simple = game && game->Master().simpleMode == 1;
   // One filter pair: "Varnholt2005[ｼﾝﾌﾟﾙﾓｰﾄﾞ](*.ext)" and "*.ext".
   char filter[128] = {};
   const int described =

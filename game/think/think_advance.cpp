@@ -54,8 +54,8 @@ class NRXCArmedAdvanceHexVisitor : public NRXCHexVisitor {
 }  // namespace
 
 bool NRXCThinkAdvance::TowardCapital(int advanceMode) {
-  const NRXCTroop* t = game_.GetTroop(side, troop);
-  const NRXCWeapon* w = t ? game_.WeaponById(t->weaponId) : nullptr;
+  const NRXCTroop* t = game_.Troops().GetTroop(side, troop);
+  const NRXCWeapon* w = t ? game_.Master().WeaponById(t->weaponId) : nullptr;
   if (!w) return false;
   const int mp = t->GetMovePoints(game_);
   for (int pass = 0; pass < 2; ++pass) {
@@ -113,12 +113,12 @@ bool NRXCThinkAdvance::TowardCapital(int advanceMode) {
 }
 
 bool NRXCThinkAdvance::LeaveLowCarrier() {
-  const NRXCTroop* t = game_.GetTroop(side, troop);
+  const NRXCTroop* t = game_.Troops().GetTroop(side, troop);
   if (!t || !(t->flags & kTroopCarried) || !game_.CanTroopAct(side, troop, 0)) return false;
   const int ct = t->carrierTable ? t->carrierTable - 1 : side;
   const NRXCTroop* carrier = AliveTroop(game_, ct, t->carrierIndex - 1);
-  const NRXCWeapon* cw = carrier ? game_.WeaponById(carrier->weaponId) : nullptr;
-  const NRXCWeapon* w = game_.WeaponById(t->weaponId);
+  const NRXCWeapon* cw = carrier ? game_.Master().WeaponById(carrier->weaponId) : nullptr;
+  const NRXCWeapon* w = game_.Master().WeaponById(t->weaponId);
   if (!cw || !w || carrier->pack >= kWeaponPackCount) return false;
   if (carrier->fuel > 2 * cw->packs[carrier->pack].movePoints) return false;
   if (cw->layer <= 1 && w->HasAttribute(kWeaponAirborne)) {
@@ -143,8 +143,8 @@ bool NRXCThinkAdvance::LeaveLowCarrier() {
 }
 
 bool NRXCThinkAdvance::FindTarget() {
-  const NRXCTroop* t = game_.GetTroop(side, troop);
-  const NRXCWeapon* w = t ? game_.WeaponById(t->weaponId) : nullptr;
+  const NRXCTroop* t = game_.Troops().GetTroop(side, troop);
+  const NRXCWeapon* w = t ? game_.Master().WeaponById(t->weaponId) : nullptr;
   if (!w || !knownRange || !MayLeaveCarrier(game_, *this)) return false;
   // A ground troop on a goal hex holds it while its building is not friendly.
   if (w->layer == kLayerGround) {

@@ -21,7 +21,7 @@ bool Linked(const NRXCBuilding& b) { return (b.linkFlags & 1) != 0; }
 }  // namespace
 
 bool NRXCThinkBuildRoad::ContinueOrder() {
-  NRXCTroop& t = *game_.GetTroop(side, troop);
+  NRXCTroop& t = *game_.Troops().GetTroop(side, troop);
   const NRXCThinkOrder o = NRXCThinkOrder::Read(t);
   if (o.orderCode != kOrderBuildRoad) return false;
   const bool keep = t.GetSlotKind11Ammo(game_) > 0 && o.orderArg1 > 0 && o.orderArg1 <= game_.GetBuildingCount() &&
@@ -32,8 +32,8 @@ bool NRXCThinkBuildRoad::ContinueOrder() {
 }
 
 bool NRXCThinkBuildRoad::FindTarget() {
-  NRXCTroop& t = *game_.GetTroop(side, troop);
-  const NRXCWeapon* w = game_.WeaponById(t.weaponId);
+  NRXCTroop& t = *game_.Troops().GetTroop(side, troop);
+  const NRXCWeapon* w = game_.Master().WeaponById(t.weaponId);
   if (!w || !knownRange || !game_.RuleOption(kRuleSupplyLines) || !w->HasAttribute(kWeaponEngineering) ||
       t.GetSlotKind11Ammo(game_) <= 0)
     return false;
@@ -64,7 +64,7 @@ bool NRXCThinkBuildRoad::FindTarget() {
 }
 
 void NRXCThinkBuildRoad::Execute() {
-  NRXCTroop& t = *game_.GetTroop(side, troop);
+  NRXCTroop& t = *game_.Troops().GetTroop(side, troop);
   const NRXCThinkOrder o = NRXCThinkOrder::Read(t);
   if (o.orderCode != kOrderBuildRoad || o.orderArg1 == 0 || o.orderArg1 > game_.GetBuildingCount()) return;
   if (o.orderArg2 == kGoing) {

@@ -18,7 +18,7 @@ int NRXCThinkEscortLoadedAircraft::OrderCode() const { return kOrderEscortAircra
 
 bool NRXCThinkEscortLoadedAircraft::IsEscortable(int index) const {
   const NRXCTroop* t = AliveTroop(game_, side, index);
-  const NRXCWeapon* w = t ? game_.WeaponById(t->weaponId) : nullptr;
+  const NRXCWeapon* w = t ? game_.Master().WeaponById(t->weaponId) : nullptr;
   return w && (t->flags & kTroopCarriesCargo) && w->layer <= kLastAirLayer && !IsFighterType(w->weaponType);
 }
 

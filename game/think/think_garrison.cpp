@@ -18,7 +18,7 @@ constexpr uint8_t kGoalTransport = 0x02;
 }  // namespace
 
 bool NRXCThinkGarrison::ContinueOrder() {
-  NRXCTroop& t = *game_.GetTroop(side, troop);
+  NRXCTroop& t = *game_.Troops().GetTroop(side, troop);
   if (t.thinkLink == 0 || t.thinkLink > game_.GetBuildingCount()) return false;
   const NRXCBuilding& post = *game_.GetBuilding(t.thinkLink - 1);
   NRXCThinkOrder::Write(t, kOrderGarrison, post.col, post.row, t.thinkLink, 0, 0);
@@ -26,7 +26,7 @@ bool NRXCThinkGarrison::ContinueOrder() {
 }
 
 void NRXCThinkGarrison::Execute() {
-  NRXCTroop& t = *game_.GetTroop(side, troop);
+  NRXCTroop& t = *game_.Troops().GetTroop(side, troop);
   if (t.thinkLink == 0 || t.thinkLink > game_.GetBuildingCount() || !knownRange) return;
   const int building = t.thinkLink - 1;
   const NRXCBuilding& post = *game_.GetBuilding(building);
@@ -40,7 +40,7 @@ void NRXCThinkGarrison::Execute() {
     return;
   }
   const int carrier = pick - 1;
-  NRXCTroop& c = *game_.GetTroop(side, carrier);
+  NRXCTroop& c = *game_.Troops().GetTroop(side, carrier);
   auto carrierRange = MakeThinkFuelRange(game_, side, carrier, c.col, c.row, true, true, true, true);
   NRXCThinkRendezvous plan(game_, side, carrier, side, troop, building, carrierRange.get(), knownRange);
   plan.Compute();

@@ -18,7 +18,7 @@ namespace {
 }  // namespace
 
 bool NRXCThinkGoToFriendlyBuilding::ContinueOrder() {
-  const NRXCTroop* t = game_.GetTroop(side, troop);
+  const NRXCTroop* t = game_.Troops().GetTroop(side, troop);
   if (!t) return false;
   const NRXCThinkOrder o = NRXCThinkOrder::Read(*t);
   if (o.orderCode != kOrderGoToFriendlyBuilding || o.orderArg1 == 0 || o.orderArg1 > game_.GetBuildingCount())
@@ -29,8 +29,8 @@ bool NRXCThinkGoToFriendlyBuilding::ContinueOrder() {
 }
 
 bool NRXCThinkGoToFriendlyBuilding::FindTarget() {
-  NRXCTroop* t = game_.GetTroop(side, troop);
-  const NRXCWeapon* w = t ? game_.WeaponById(t->weaponId) : nullptr;
+  NRXCTroop* t = game_.Troops().GetTroop(side, troop);
+  const NRXCWeapon* w = t ? game_.Master().WeaponById(t->weaponId) : nullptr;
   if (!w || !knownRange || !MayLeaveCarrier(game_, *this)) return false;
   const int platform = WeaponPlatformClass(*w);
   std::vector<int> candidates;
@@ -39,7 +39,7 @@ bool NRXCThinkGoToFriendlyBuilding::FindTarget() {
     const NRXCBuilding& b = *game_.GetBuilding(i);
     if (b.owner == 0 || !game_.IsAllied(side, b.owner - 1)) continue;
     if (knownRange->GetReachCost(b.col, b.row, -1) < 0) continue;
-    const NRXCLandType* land = game_.LandType(b.terrainType);
+    const NRXCLandType* land = game_.Master().LandType(b.terrainType);
     if (!land || land->storage == 0 || !((land->fuelClasses >> platform) & 1)) continue;
     if (b.col == t->col && b.row == t->row)
       underTroop = 1;
@@ -53,8 +53,8 @@ bool NRXCThinkGoToFriendlyBuilding::FindTarget() {
 }
 
 void NRXCThinkGoToFriendlyBuilding::Execute() {
-  const NRXCTroop* t = game_.GetTroop(side, troop);
-  const NRXCWeapon* w = t ? game_.WeaponById(t->weaponId) : nullptr;
+  const NRXCTroop* t = game_.Troops().GetTroop(side, troop);
+  const NRXCWeapon* w = t ? game_.Master().WeaponById(t->weaponId) : nullptr;
   if (!w || !knownRange) return;
   const NRXCThinkOrder o = NRXCThinkOrder::Read(*t);
   if (o.orderArg1 == 0 || o.orderArg1 > game_.GetBuildingCount()) return;

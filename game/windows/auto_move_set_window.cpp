@@ -6,9 +6,9 @@
 
 #include "classlib/app.h"
 #include "classlib/bitmap.h"
-#include "game/mainwin/image_button.h"
+#include "game/controls/image_button.h"
+#include "game/controls/picture_window_support.h"
 #include "game/state/game.h"
-#include "game/windows/picture_window_support.h"
 
 namespace {
 
@@ -112,7 +112,7 @@ void NRXCAutoMoveSetWindow::Draw() {
   if (count > 0 && side < nrxc::kSideCount) {
     const int index = game_->GetSelectedTroop(0);
     if (index >= 0 && index < nrxc::kTroopSlots) {
-      const NRXCTroop* t = game_->GetTroop(side, index);
+      const NRXCTroop* t = game_->Troops().GetTroop(side, index);
       const std::string name(t->name, strnlen(t->name, sizeof t->name));
       DrawPlayText(dc.dc(), RECT{89, 17, 281, 29}, name.c_str(), RGB(255, 255, 255), font, DT_LEFT);
     }

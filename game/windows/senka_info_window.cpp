@@ -6,7 +6,7 @@
 #include "classlib/app.h"
 #include "classlib/bitmap.h"
 #include "classlib/error.h"
-#include "game/mainwin/main_window_messages.h"
+#include "game/controls/main_window_messages.h"
 #include "game/state/game.h"
 #include "game/state/master/data_path.h"
 

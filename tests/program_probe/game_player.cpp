@@ -231,7 +231,7 @@ void AnswerWindowsOfPlay() {
     ++g_seen.fill;
     if (g_seen.fill == 1 && game) {
       g_seen.fundsBeforeFill = game->GetSide(kPerson)->funds;
-      g_seen.strengthBeforeFill = Strength(game->GetTroop(kPerson, 0));
+      g_seen.strengthBeforeFill = Strength(game->Troops().GetTroop(kPerson, 0));
       Picture("fill_window");
     }
     if (!ClickButtonIfThere(h, NRXCFillTroopWindow::kBothId)) ClickButtonIfThere(h, NRXCFillTroopWindow::kAddId);
@@ -396,8 +396,8 @@ bool RouteWithWayPoint(Hex from, Hex to) {
   NRXCGame& g = *Game();
   // The way point: a reachable hex between the two.
   std::vector<Hex> points;
-  for (int r = 0; r < g.MapHeight(); ++r)
-    for (int c = 0; c < g.MapWidth(); ++c) {
+  for (int r = 0; r < g.Map().height; ++r)
+    for (int c = 0; c < g.Map().width; ++c) {
       if (!g.IsHexReachableMarked(c, r) || (c == to.col && r == to.row) || (c == from.col && r == from.row)) continue;
       if (Distance(from.col, from.row, c, r) + Distance(c, r, to.col, to.row) ==
           Distance(from.col, from.row, to.col, to.row))
@@ -430,8 +430,8 @@ bool PressCommand(int id) {
 std::string TroopTable(int side) {
   NRXCGame& g = *Game();
   std::string out;
-  for (int i = 0; i < g.GetTroopCount(side); ++i) {
-    const NRXCTroop* t = g.GetTroop(side, i);
+  for (int i = 0; i < g.Troops().GetTroopCount(side); ++i) {
+    const NRXCTroop* t = g.Troops().GetTroop(side, i);
     if (!t || !t->IsUsed()) continue;
     char line[96];
     std::snprintf(line, sizeof line, "%d:%d@%d,%d/%d ", i, int(t->weaponId), int(t->col), int(t->row), t->LivingUnits());
@@ -451,8 +451,8 @@ void ReportState(const char* when) {
 
 int FindTroopAt(int side, int col, int row) {
   NRXCGame& g = *Game();
-  for (int i = 0; i < g.GetTroopCount(side); ++i) {
-    const NRXCTroop* t = g.GetTroop(side, i);
+  for (int i = 0; i < g.Troops().GetTroopCount(side); ++i) {
+    const NRXCTroop* t = g.Troops().GetTroop(side, i);
     if (t && t->IsUsed() && t->IsOnMap() && t->col == col && t->row == row) return i;
   }
   return -1;
@@ -466,8 +466,8 @@ void MoveAndAttack() {
   const int tank = FindTroopAt(kPerson, 5, 5), enemy = FindTroopAt(kComputer, 9, 5);
   Check("tanks_in_place", tank >= 0 && enemy >= 0);
   if (tank < 0 || enemy < 0) return;
-  const int enemyBefore = Strength(g.GetTroop(kComputer, enemy));
-  const int tankBefore = Strength(g.GetTroop(kPerson, tank));
+  const int enemyBefore = Strength(g.Troops().GetTroop(kComputer, enemy));
+  const int tankBefore = Strength(g.Troops().GetTroop(kPerson, tank));
   const uint32_t history = g.GetHistoryCount();
   // The keys of the map: F9 cycles the zoom (32, 48, 16 pixels), three
   // presses come back to where it was.
@@ -501,11 +501,11 @@ void MoveAndAttack() {
   }
   const bool done = WaitUntil([&] { return Idle() && g.GetHistoryCount() > history; }, 120);
   Check("attack_done", done);
-  const NRXCTroop* t = g.GetTroop(kPerson, tank);
+  const NRXCTroop* t = g.Troops().GetTroop(kPerson, tank);
   Check("moved_by_way_point", t->col == 8 && t->row == 5, std::to_string(t->col) + "," + std::to_string(t->row));
   Check("acted", (t->flags & kTroopActed) != 0);
   // The battle's losses: strength off either troop.
-  const int enemyAfter = Strength(g.GetTroop(kComputer, enemy)), tankAfter = Strength(t);
+  const int enemyAfter = Strength(g.Troops().GetTroop(kComputer, enemy)), tankAfter = Strength(t);
   Check("battle_losses", enemyAfter < enemyBefore || tankAfter < tankBefore,
         "enemy " + std::to_string(enemyBefore) + "->" + std::to_string(enemyAfter) + " tank " +
             std::to_string(tankBefore) + "->" + std::to_string(tankAfter));
@@ -529,7 +529,7 @@ void Capture() {
   Check("capture_popup_seen", g_seen.popup >= 1, std::to_string(g_seen.popup));
   Check("town_captured", g.GetBuilding(town)->owner == kPerson + 1,
         "owner " + std::to_string(g.GetBuilding(town)->owner));
-  const NRXCTroop* t = g.GetTroop(kPerson, infantry);
+  const NRXCTroop* t = g.Troops().GetTroop(kPerson, infantry);
   Check("infantry_in_town", t->col == 7 && t->row == 9);
   Picture("town_captured");
 }
@@ -566,7 +566,7 @@ void OrderProduction() {
   const std::vector<int> weapons = window->Weapons();
   int row = -1, weapon = -1;
   for (int r = top; r < top + shown && r < int(weapons.size()) && row < 0; ++r) {
-    const NRXCWeapon* w = g.WeaponById(weapons[size_t(r)]);
+    const NRXCWeapon* w = g.Master().WeaponById(weapons[size_t(r)]);
     if (w && !w->HasSeveralPacks() && NRXCProductionListBox::Price(g, *w, kPerson, 10) < int(fundsBefore) / 2)
       row = r, weapon = weapons[size_t(r)];
   }
@@ -585,7 +585,7 @@ void OrderProduction() {
   Check("production_done", closed && g.CountTroops(kPerson) == troopsBefore + 1,
         std::to_string(troopsBefore) + "->" + std::to_string(g.CountTroops(kPerson)));
   const int made = FindTroopAt(kPerson, at.col, at.row);
-  Check("produced_on_the_building", made >= 0 && g.GetTroop(kPerson, made)->weaponId == weapon,
+  Check("produced_on_the_building", made >= 0 && g.Troops().GetTroop(kPerson, made)->weaponId == weapon,
         "weapon " + std::to_string(weapon));
   Check("production_paid", g.GetSide(kPerson)->funds < fundsBefore,
         std::to_string(fundsBefore) + "->" + std::to_string(g.GetSide(kPerson)->funds));
@@ -742,7 +742,7 @@ void FirstSession() {
   Check("think_progress_seen", g_seen.think >= 1);
   Check("income_notice_seen", g_seen.income >= 1);
   // The scenario's tank reinforcement came to the capital with its notice.
-  const NRXCTroop* arrived = g.GetTroop(kPerson, kReinforcement);
+  const NRXCTroop* arrived = g.Troops().GetTroop(kPerson, kReinforcement);
   Check("reinforcement_arrived", arrived && arrived->IsOnMap() && HexDistance({arrived->col, arrived->row}, kPersonCapital) <= 2,
         arrived ? std::to_string(arrived->col) + "," + std::to_string(arrived->row) : "none");
   Check("event_notice_seen", g_seen.notice >= 1 && g_seen.reinforcementNotice >= 1,
@@ -753,8 +753,8 @@ void FirstSession() {
   Check("fill_window_answered", g_seen.fill >= 1, std::to_string(g_seen.fill));
   Check("fill_paid", g.GetSide(kPerson)->funds < g_seen.fundsBeforeFill,
         std::to_string(g_seen.fundsBeforeFill) + "->" + std::to_string(g.GetSide(kPerson)->funds));
-  Check("fill_repaired", Strength(g.GetTroop(kPerson, 0)) > g_seen.strengthBeforeFill,
-        std::to_string(g_seen.strengthBeforeFill) + "->" + std::to_string(Strength(g.GetTroop(kPerson, 0))));
+  Check("fill_repaired", Strength(g.Troops().GetTroop(kPerson, 0)) > g_seen.strengthBeforeFill,
+        std::to_string(g_seen.strengthBeforeFill) + "->" + std::to_string(Strength(g.Troops().GetTroop(kPerson, 0))));
   ReportState("second");
   Picture("second_turn");
   NewGameKeepsTheRunningGame();

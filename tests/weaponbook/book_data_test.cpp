@@ -283,7 +283,7 @@ TEST_F(BookDataTest, IconIndexOfFormsWithoutCivilianCases) {
   NRXWBCBookData* data = LoadData();
   const NRXCGame& pages = data->Pages();
   int checked = 0;
-  for (const NRXCWeapon& w : pages.weapons) {
+  for (const NRXCWeapon& w : pages.Master().weapons) {
     const NRXCWeapon* base = w.BaseWeapon(pages);
     const int index = BookIconIndex(w, pages, 1);
     EXPECT_EQ(BookIconIndex(w, pages, 0), w.weaponType);

@@ -30,9 +30,9 @@ void NRXCGame::GetGameSoundPath(int number, std::string& path) const {
     const int a = GetSide(number - kFirstAnthemSound)->anthem;
     std::string relative;
     if (a < kAnthemMusicBase)
-      relative = AnthemWave(a);
-    else if (size_t(a - kAnthemMusicBase) < bgmPaths.size())
-      relative = bgmPaths[size_t(a - kAnthemMusicBase)];
+      relative = master_.AnthemWave(a);
+    else if (size_t(a - kAnthemMusicBase) < master_.bgmPaths.size())
+      relative = master_.bgmPaths[size_t(a - kAnthemMusicBase)];
     BuildDataPath(path, relative.c_str(), kDataFolderProgram);
     return;
   }

@@ -54,7 +54,7 @@ Loaded<NRXCColorFilter> LoadFiltered(const std::string& path, int red, int green
 
 // A building picture in the colour of side `side` (-1: no owner, hue 0).
 Loaded<NRXCColorFilter> LoadBuildingColored(const NRXCGame& game, const char* name, int side) {
-  const int hue = side >= 0 ? game.customColors.SideRow(side).hue : 0;
+  const int hue = side >= 0 ? game.Master().customColors.SideRow(side).hue : 0;
   return LoadFiltered(PicturePath(name), hue, 0, 0, NRXCColorFilter::kHueRotateKeyed);
 }
 
@@ -62,7 +62,7 @@ Loaded<NRXCColorFilter> LoadBuildingColored(const NRXCGame& game, const char* na
 // with no colour) for -1.
 Loaded<NRXCColorFilter> LoadUnitColored(const NRXCGame& game, const std::string& path, int side) {
   if (side < 0) return LoadFiltered(path, 0, 0, 0, NRXCColorFilter::kTintKeyed);
-  const NRXCCustomColorRow& row = game.customColors.SideRow(side);
+  const NRXCCustomColorRow& row = game.Master().customColors.SideRow(side);
   return LoadFiltered(path, row.hue, row.value1, row.value2, NRXCColorFilter::kHueRotateKeyed);
 }
 
@@ -117,7 +117,7 @@ void NRXCGame::BuildBuildingSheet16() {
     sheet->CopyFromKeyed(0, y, colored.Handle(), &strip, kPictureKey);
     Loaded<NRXCColorFilter> bridge = LoadBuildingColored(*this, "bridge16.bmp", side);
     const RECT piece = {0, y0, kTile16, y0 + kTile16};
-    sheet->CopyFromKeyed(kTile16 * bridgeTileBase, y, bridge.Handle(), &piece, kPictureKey);
+    sheet->CopyFromKeyed(kTile16 * master_.bridgeTileBase, y, bridge.Handle(), &piece, kPictureKey);
   }
   pictures[kPictureBuildingSheet16] = std::move(sheet);
 }
@@ -136,9 +136,9 @@ void NRXCGame::BuildSideUnitBitmaps() {
 }
 
 void NRXCGame::DrawTerrainTile32(HDC dc, int x, int y, int col, int row) const {
-  if (!IsOnMap(col, row)) return;
+  if (!map_.IsOnMap(col, row)) return;
   const int t = EffectiveTerrain(col, row);
-  const NRXCLandType* land = LandType(t);
+  const NRXCLandType* land = master_.LandType(t);
   if (!land) return;
   const int tile = land->tilePicture;
   ktCDC out(dc);
@@ -167,12 +167,12 @@ void NRXCGame::DrawTerrainTile32(HDC dc, int x, int y, int col, int row) const {
     return;
   }
   if (land->kind == kTerrainTemporaryBridge) {
-    const NRXCLandType* under = LandType(kBridgeLandRecord);
+    const NRXCLandType* under = master_.LandType(kBridgeLandRecord);
     const int u = under ? under->tilePicture : 0;
     const RECT underCell = {kTile32 * u, 0, kTile32 * u + kTile32, kTile32};
     Loaded<ktCBitmap> build = LoadPlain("land32_build.bmp");
     out.DrawBitmapKeyed(x, y, build.Handle(), &underCell, kPictureKey);
-    const int k = MapCell(col, row)->tile;
+    const int k = map_.MapCell(col, row)->tile;
     const RECT piece = {kTile32 * k, kTemporaryBridgeRowY, kTile32 * k + kTile32, kTemporaryBridgeRowY + kTile32};
     Loaded<ktCBitmap> bridge = LoadPlain("bridge32.bmp");
     out.DrawBitmapKeyed(x, y, bridge.Handle(), &piece, kPictureKey);
@@ -182,7 +182,7 @@ void NRXCGame::DrawTerrainTile32(HDC dc, int x, int y, int col, int row) const {
 }
 
 void NRXCGame::DrawTerrainIcon16(HDC dc, int x, int y, int terrain, int row, int secondRow, int width) const {
-  const NRXCLandType* land = LandType(terrain);
+  const NRXCLandType* land = master_.LandType(terrain);
   if (!land) return;
   const bool building = land->kind >= kTerrainCapital;
   const ktCBitmap* sheet = pictures[building ? kPictureBuildingSheet16 : kPictureLand16].get();
@@ -201,7 +201,7 @@ void NRXCGame::DrawUnitIcon(HDC dc, int x, int y, int side, int weaponId, int ke
     RECT square = {x, y, x + kTile32, y + kTile32};
     ::FillRect(dc, &square, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
   }
-  const NRXCWeapon* weapon = WeaponById(weaponId);
+  const NRXCWeapon* weapon = master_.WeaponById(weaponId);
   if (!weapon) return;
   const int colorSide = UnitIconSide(side);
   const int d1 = weapon->displayIds[1];

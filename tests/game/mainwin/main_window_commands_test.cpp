@@ -14,13 +14,13 @@
 
 #include "classlib/event.h"
 #include "classlib/profile.h"
+#include "game/controls/main_window_messages.h"
 #include "game/mainwin/main_game_view.h"
-#include "game/mainwin/main_window_messages.h"
 #include "game/mainwin/map_window.h"
 #include "game/mainwin/version_dialog.h"
-#include "game/windows/think_progress_window.h"
 #include "game/rules/action_state.h"
 #include "game/state/sides/side.h"
+#include "game/windows/think_progress_window.h"
 #include "main_window_fixture.h"
 #include "support/game_dialogs.h"
 
@@ -315,7 +315,7 @@ TEST_F(MenuFixture, ViewMenuRebuiltForTheRulesAndSwitches) {
 }
 
 TEST_F(MenuFixture, SimpleModeLeavesOutItsItems) {
-  game_->simpleMode = 1;
+  game_->Master().simpleMode = 1;
   MakeMainWindow();
   EXPECT_EQ(Find(0, 40111).text, "通常ﾓｰﾄﾞへの切り替え(&K)");
   EXPECT_EQ(Find(1, 40109).text, "(missing)");
@@ -324,7 +324,7 @@ TEST_F(MenuFixture, SimpleModeLeavesOutItsItems) {
     EXPECT_NE(i.id, 40114u);
     EXPECT_NE(i.id, 40073u);
   }
-  game_->simpleMode = 0;
+  game_->Master().simpleMode = 0;
 }
 
 void Command(HWND main, UINT id) { SendMessageA(main, WM_COMMAND, id, 0); }
@@ -1169,8 +1169,8 @@ TEST_F(GameFileFixture, AMapStartsWithTheChangedSettingsAndItsSidesMusicFiles) {
   ASSERT_EQ(game_->gameRunning.load(), 1);
   EXPECT_EQ(game_->Progress().gameKind, 0);
   EXPECT_EQ(game_->mapHeader.TurnLimit(), 7);
-  ASSERT_FALSE(game_->bgmPaths.empty());
-  EXPECT_STREQ(game_->Progress().anthemNames[0], game_->bgmPaths[0].c_str());
+  ASSERT_FALSE(game_->Master().bgmPaths.empty());
+  EXPECT_STREQ(game_->Progress().anthemNames[0], game_->Master().bgmPaths[0].c_str());
   EXPECT_STREQ(game_->Progress().anthemNames[1], "");
   char folder[MAX_PATH] = {};
   ktCProfile("Environment", "NewGamePath").ReadString("", folder, sizeof folder);

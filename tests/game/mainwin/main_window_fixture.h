@@ -16,6 +16,7 @@
 #include "game/mainwin/main_window.h"
 #include "game/state/game.h"
 #include "game/support/settings_sandbox.h"
+#include "game/think/think_player.h"
 #include "testing.h"
 
 class MainWindowFixture : public ::testing::Test {
@@ -25,6 +26,7 @@ class MainWindowFixture : public ::testing::Test {
     theApp.instance = plat::testing::ResourceModule("wargame");
     ASSERT_NE(theApp.instance, nullptr);
     game_ = new NRXCGame;
+    game_->SetComputerPlayer(&ThinkPlayer());
     theApp.SetDataObject(game_);
     game_->Init();
   }

@@ -17,13 +17,13 @@
 #include <thread>
 
 #include "classlib/event.h"
+#include "classlib/profile.h"
 #include "classlib/thread.h"
+#include "game/controls/main_window_messages.h"
+#include "game/liveclash/live_clash.h"
 #include "game/mainwin/info_panel_window.h"
 #include "game/mainwin/map_window.h"
 #include "game/mainwin/phase_info_dialog.h"
-#include "classlib/profile.h"
-#include "game/liveclash/live_clash.h"
-#include "game/mainwin/main_window_messages.h"
 #include "game/mainwin/ui_requests.h"
 #include "game/setup/end_window.h"
 #include "game/setup/main_menu_window.h"

@@ -6,8 +6,8 @@
 
 #include <filesystem>
 
-#include "game/mainwin/image_button.h"
-#include "game/mainwin/main_window_messages.h"
+#include "game/controls/image_button.h"
+#include "game/controls/main_window_messages.h"
 #include "main_window_fixture.h"
 
 using namespace nrxc;

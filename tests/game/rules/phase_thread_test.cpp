@@ -8,14 +8,17 @@
 
 #include <filesystem>
 #include <functional>
+#include <stdexcept>
+#include <string>
 #include <thread>
 
 #include "game/rules/action_state.h"
+#include "game/rules/computer_player.h"
 #include "game/rules/course_script.h"
 #include "game/rules/course_state.h"
+#include "game/state/game.h"
 #include "game/state/loaded_game_fixture.h"
 #include "game/state/master/weapon.h"
-#include "game/state/game.h"
 #include "game/think/think_area_map.h"
 
 using namespace nrxc;
@@ -49,7 +52,7 @@ class PhaseThreadGame : public LoadedGameTest {
       const uint16_t bits = game.GetDeployCapability(b.col, b.row, side, 1, 0);
       if (!bits) continue;
       const NRXCWeapon* best = nullptr;
-      for (const NRXCWeapon& w : game.weapons)
+      for (const NRXCWeapon& w : game.Master().weapons)
         if ((bits & (1 << w.layer)) && w.unitsPerTroop > 0 && w.price > 0 &&
             game.MoveCost(b.col, b.row, w.moveType) > 0 && (!best || w.price < best->price))
           best = &w;
@@ -142,7 +145,7 @@ TEST_F(PhaseThreadGame, AWholeGameRunsSidesPhasesAndTurnsInOrderToTheTurnLimit) 
   game->EndGame();
   EXPECT_EQ(game->GetPhaseThread(), nullptr);
   EXPECT_EQ(game->CountTroops(kCivilianSide), 0);
-  EXPECT_EQ(game->GetTroopCount(0), 0);
+  EXPECT_EQ(game->Troops().GetTroopCount(0), 0);
 }
 
 // いいえ to the production question leaves the person's buying to the
@@ -484,4 +487,52 @@ TEST_F(PhaseSteps, AComputerTurnThatDecidesTheGameEndsItInsteadOfRunningAgain) {
   EXPECT_EQ(thread_->GameOverShown(), 1);
   EXPECT_TRUE(thread_->Stopping());
   EXPECT_EQ(p.phase, 5);
+}
+
+// ---- The computer player the game was given ----
+
+namespace {
+
+// Records what the phase thread hands the computer player.
+class RecordingComputerPlayer final : public NRXCComputerPlayer {
+ public:
+  int PlayTurn(NRXCGame&, int side) override { return Record("turn", side); }
+  int PlayProduction(NRXCGame&, int side) override { return Record("production", side); }
+  void FollowPhase(NRXCGame&, int side) override { Record("follow", side); }
+  std::vector<std::string> calls;
+
+ private:
+  int Record(const char* what, int side) {
+    calls.push_back(std::string(what) + " " + std::to_string(side));
+    return 0;
+  }
+};
+
+}  // namespace
+
+TEST_F(PhaseSteps, ComputerSidesPhasesGoToTheComputerPlayerTheGameWasGiven) {
+  struct Case {
+    int phase;
+    std::vector<std::string> calls;
+  } const cases[] = {
+      {5, {"turn 1"}},
+      {6, {"follow 1", "production 1"}},
+  };
+  RecordingComputerPlayer player;
+  game_->SetComputerPlayer(&player);
+  game_->SetRuleOption(kRuleProduction, 1);
+  NRXCGameProgress& p = game_->Progress();
+  for (const Case& c : cases) {
+    player.calls.clear();
+    p.turn = 2;
+    p.currentSide = 1;
+    p.phase = c.phase;
+    ASSERT_TRUE(RunAnswered([&] { c.phase == 5 ? thread_->PhaseAction() : thread_->PhaseProduct(); }));
+    EXPECT_EQ(player.calls, c.calls) << "phase " << c.phase;
+  }
+}
+
+TEST(GameComputerPlayer, AGameGivenNoComputerPlayerRefusesToHandItOut) {
+  NRXCGame game;
+  EXPECT_THROW(game.ComputerPlayer(), std::logic_error);
 }

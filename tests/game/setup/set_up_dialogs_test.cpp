@@ -148,7 +148,7 @@ TEST_F(SetUpDialogs, NewGamePreviewsTheScenarioAndReturnsItsPath) {
 // In simple mode the dialog offers the simple mode's own files under
 // "シンプル", without the mode buttons.
 TEST_F(SetUpDialogs, SimpleModeOffersItsOwnScenarios) {
-  game_->simpleMode = 1;
+  game_->Master().simpleMode = 1;
   NRXCNewGameDialog dialog(theApp.mainWindow, 0, 0, 0, 0);
   EXPECT_EQ(dialog.Mode(), 1);
   std::vector<std::string> plates;
@@ -162,7 +162,7 @@ TEST_F(SetUpDialogs, SimpleModeOffersItsOwnScenarios) {
                     return plat::testing::ClickControl(d, NRXCNewGameDialog::kCancelId);
                   }};
   EXPECT_EQ(Run(dialog, {look}), 0);
-  game_->simpleMode = 0;
+  game_->Master().simpleMode = 0;
   EXPECT_EQ(plates, std::vector<std::string>{"Kantan.n5x"});
   EXPECT_FALSE(modesShown);
   EXPECT_EQ(modeText, "シンプル");

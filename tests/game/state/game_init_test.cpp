@@ -27,15 +27,15 @@ TEST(GameInit, FromTheProgramFolderWithoutAMessageBox) {
   auto game = InitGame();
   EXPECT_TRUE(plat::testing::MessageBoxCalls().empty());
   EXPECT_TRUE(game->SettingsRead());
-  EXPECT_EQ(game->simpleMode, 0);
-  EXPECT_FALSE(game->landTypes.empty());
-  EXPECT_FALSE(game->weapons.empty());
+  EXPECT_EQ(game->Master().simpleMode, 0);
+  EXPECT_FALSE(game->Master().landTypes.empty());
+  EXPECT_FALSE(game->Master().weapons.empty());
   EXPECT_NE(game->GetAreaMap(), nullptr);
   EXPECT_NE(game->GetUnitData(), nullptr);
   EXPECT_EQ(game->GetUnitData()->Count(), 0);
   for (int i = 0; i < NRXCGame::kFontCount; ++i) EXPECT_NE(game->GetFont(i), nullptr) << i;
-  EXPECT_EQ(game->GetTroopCount(0), 0);
-  EXPECT_NE(game->GetTroop(107, 999), nullptr);
+  EXPECT_EQ(game->Troops().GetTroopCount(0), 0);
+  EXPECT_NE(game->Troops().GetTroop(107, 999), nullptr);
   EXPECT_TRUE(game->GetTroopExtra(7, 99)->IsFree());
 
   // An empty settings file: the defaults, and the view state of a fresh start.
@@ -65,7 +65,7 @@ TEST(GameInit, ModeSwitchWritesTheOtherModeAndTheNextStartIsSimple) {
   ProgramSandbox box(WG_PROGRAM_DIR);
   {
     auto game = InitGame();
-    ASSERT_EQ(game->simpleMode, 0);
+    ASSERT_EQ(game->Master().simpleMode, 0);
     NRXCGame::RequestRestart();
     EXPECT_TRUE(NRXCGame::IsRestartRequested());
   }
@@ -73,9 +73,9 @@ TEST(GameInit, ModeSwitchWritesTheOtherModeAndTheNextStartIsSimple) {
 
   auto game = InitGame();
   EXPECT_FALSE(NRXCGame::IsRestartRequested());
-  EXPECT_EQ(game->simpleMode, 1);
-  EXPECT_TRUE(game->userArmaments.empty());
-  EXPECT_TRUE(game->userWeapons.empty());
+  EXPECT_EQ(game->Master().simpleMode, 1);
+  EXPECT_TRUE(game->Master().userArmaments.empty());
+  EXPECT_TRUE(game->Master().userWeapons.empty());
   EXPECT_EQ(game->environment.showUnitIcon, 0);
   EXPECT_EQ(game->mapDisplaySwitches[2], 0);
 
@@ -104,7 +104,7 @@ TEST(GameInit, MissingLandDatShowsItsMessageAndWritesNoSettings) {
   EXPECT_EQ(calls[0].caption, "警告");
   EXPECT_EQ(calls[0].owner, nullptr);
   EXPECT_FALSE(game->SettingsRead());
-  EXPECT_TRUE(game->landTypes.empty());
+  EXPECT_TRUE(game->Master().landTypes.empty());
   game.reset();
   EXPECT_FALSE(box.IniExists());
 }

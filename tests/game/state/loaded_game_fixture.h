@@ -13,6 +13,7 @@
 #include "classlib/error.h"
 #include "game/state/game.h"
 #include "game/support/settings_sandbox.h"
+#include "game/think/think_player.h"
 #include "testing.h"
 #include "tests/support/expect_error.h"
 
@@ -24,6 +25,8 @@ class LoadedGameTest : public ::testing::Test {
   std::unique_ptr<NRXCGame> NewGame(bool simple = false) {
     if (simple) box_.WriteIni("[Environment]\r\nSimpleMode=1\r\n");
     auto game = std::make_unique<NRXCGame>();
+    // As the program does for the game it makes.
+    game->SetComputerPlayer(&ThinkPlayer());
     wgtest::ExpectNoError([&] { game->Init(); });
     return game;
   }

@@ -5,7 +5,7 @@
 
 #include "classlib/app.h"
 #include "classlib/event.h"
-#include "game/mainwin/main_window_messages.h"
+#include "game/controls/main_window_messages.h"
 #include "game/state/think_progress.h"
 
 using namespace nrxc;

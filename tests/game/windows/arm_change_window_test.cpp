@@ -9,7 +9,7 @@ class ArmChangeTest : public PlayWindowTest {
   // The first weapon with several packs.
   int SeveralPacks() {
     for (int id = 0; id < 10000; ++id)
-      if (const NRXCWeapon* w = game_->WeaponById(id))
+      if (const NRXCWeapon* w = game_->Master().WeaponById(id))
         if (w->HasSeveralPacks()) return id;
     return -1;
   }
@@ -42,7 +42,7 @@ TEST_F(ArmChangeTest, ChoosingAnotherPackAnswersYesWithThatPack) {
   game_->Progress().phase = nrxc::kPhaseAction;
   const int id = SeveralPacks();
   ASSERT_GE(id, 0);
-  const NRXCWeapon* w = game_->WeaponById(id);
+  const NRXCWeapon* w = game_->Master().WeaponById(id);
   int other = -1;
   for (int p = 0; p < 4 && other < 0; ++p)
     if (p != w->defaultPack && w->HasPack(p)) other = p;
@@ -69,7 +69,7 @@ TEST_F(ArmChangeTest, InTheProductionPhaseThereIsNoCancelAndConfirmingTheSamePac
   Open();
   game_->gameRunning = 1;
   game_->Progress().phase = nrxc::kPhaseProduction;
-  NRXCTroop* t = game_->GetTroop(0, 0);
+  NRXCTroop* t = game_->Troops().GetTroop(0, 0);
   Run(0, 0, -1);
   char title[64] = {};
   GetWindowTextA(window_, title, sizeof title);

@@ -17,8 +17,8 @@ class FillSupplyTest : public PlayWindowTest {
   void SetUp() override {
     PlayWindowTest::SetUp();
     Open();
-    troop_ = game_->GetTroop(0, 0);
-    weapon_ = game_->WeaponById(troop_->weaponId);
+    troop_ = game_->Troops().GetTroop(0, 0);
+    weapon_ = game_->Master().WeaponById(troop_->weaponId);
     ASSERT_NE(weapon_, nullptr);
     full_ = weapon_->strengthPerUnit;
   }

@@ -88,7 +88,7 @@ TEST_F(HistoryTest, EveryKindFormatsItsLine) {
       {[&] { h().LogSeaMineHit(0, 0, 2, 2, 10, 7, 0, 0); }, "012,002.002,機雷作動,[B]T0-0,10 →  7"},
       {[&] { h().LogSeaMineHit(0, 2, 2, 2, 1, 1, 10, 6); }, "012,002.002,機雷作動,[B]T0-2, 1 →  1 (10 →  6)"},
       {[&] {
-         q->GetTroop(0, 0)->ammo[0] = 3;
+         q->Troops().GetTroop(0, 0)->ammo[0] = 3;
          h().LogMissileLaunch(0, 0, 7, 1, 0);
        },
        "012,003.004,ﾐｻｲﾙ発射,[B]T0-0 → 平地  7.  1,残ミサイル数 3"},

@@ -1,4 +1,4 @@
-#include "game/mainwin/bitmap_cache.h"
+#include "game/controls/bitmap_cache.h"
 
 #include <string>
 

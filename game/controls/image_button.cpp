@@ -1,4 +1,4 @@
-#include "game/mainwin/image_button.h"
+#include "game/controls/image_button.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "game/windows/picture_window_support.h"
+#include "game/controls/picture_window_support.h"
 
 #include <algorithm>
 #include <string>
