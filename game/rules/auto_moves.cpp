@@ -90,7 +90,7 @@ void ExecuteCommandAlongRoute(NRXCGame& game, int col, int row, int code, int a,
 bool IsInterceptedAt(const NRXCGame& game, int col, int row, int table, int troop) {
   if (!ValidRef(table, troop) || !game.Map().IsOnMap(col, row)) return false;
   const int s = table >= kMissileTableBase ? table - kMissileTableBase : table;
-  const int layer = game.GetTroop(table, troop)->Layer(game);
+  const int layer = game.Troops().GetTroop(table, troop)->Layer(game);
   const int k = table >= kMissileTableBase ? (layer == 0 ? kMissileCoverBallistic : kMissileCoverCruise) : layer;
   NRXCSideFlagGrids* grids = const_cast<NRXCGame&>(game).GetInterceptGrids();
   if (!grids || !grids->CoveredByOthers(s, col, row, k)) return false;
@@ -107,7 +107,7 @@ bool HasMinesForTroop(const NRXCGame& game, int col, int row, int table, int tro
   if (!ValidRef(table, troop) || !game.Map().IsOnMap(col, row)) return false;
   const NRXCMapCell& cell = *game.Map().MapCell(col, row);
   if (cell.mineCount == 0) return false;
-  const int layer = game.GetTroop(table, troop)->Layer(game);
+  const int layer = game.Troops().GetTroop(table, troop)->Layer(game);
   return (layer == kLayerGround && cell.mineKind == 1) || (layer == kLayerSea && cell.mineKind == 2);
 }
 
@@ -271,7 +271,7 @@ void RunSideInterceptions(NRXCGame& game, int side) {
     game.Action().missileFlying = 0;
     NRXCTroop& after = *game.Troops().GetTroop(side, i);
     if (!after.IsOnMap() || (after.flags & kTroopInProduction) || after.LivingUnits() <= 0) {
-      const int layer = game.GetTroop(side, i)->Layer(game);
+      const int layer = game.Troops().GetTroop(side, i)->Layer(game);
       if (game.IsHexLayerTroop(after.col, after.row, layer, side, i)) game.SetHexTroop(after.col, after.row, layer, 0, 0);
       game.RemoveTroop(side, i);
     } else {
@@ -305,7 +305,7 @@ void MissileFlightStep(NRXCGame& game, int side, int missile) {
     const int f = std::max(fuelBefore - consumption, 0);
     if (f < m.fuel) m.fuel = static_cast<uint16_t>(f);
     if (m.fuel == 0) {
-      const int layer = game.GetTroop(table, missile)->Layer(game);
+      const int layer = game.Troops().GetTroop(table, missile)->Layer(game);
       if (game.IsHexLayerTroop(m.col, m.row, layer, table, missile)) game.SetHexTroop(m.col, m.row, layer, 0, 0);
       m.Clear();
     }
@@ -339,7 +339,7 @@ void MissileImpact(NRXCGame& game, int side, int missile) {
     NRXCTroopCommandDestroy destroy(game, table, missile);
     if (destroy.IsDestroyTarget(col, row)) destroy.ExecuteAt((static_cast<uint32_t>(row) << 16) | col, 0);
   }
-  const int layer = game.GetTroop(table, missile)->Layer(game);
+  const int layer = game.Troops().GetTroop(table, missile)->Layer(game);
   if (game.IsHexLayerTroop(m.col, m.row, layer, table, missile)) game.SetHexTroop(m.col, m.row, layer, 0, 0);
   if (NRXCMapCellBits* bits = game.GetMapCellBits()) bits->Set(col, row);
   if (game.Progress().phase != kPhaseAction || game.Action().missileFlying) game.View().RequestCentre(col, row);

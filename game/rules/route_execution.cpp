@@ -368,7 +368,7 @@ void ExecuteTroopCommand(NRXCGame& game, const std::vector<NRXCHexPoint>& routeI
 
   NRXCTroop& t = *game.Troops().GetTroop(side, index);
   const int sideOfTable = SideOf(side);
-  const int layer = game.GetTroop(side, index)->Layer(game);
+  const int layer = game.Troops().GetTroop(side, index)->Layer(game);
   const NRXCHexPoint start{t.col, t.row};
   std::vector<NRXCHexPoint> route = routeIn;
   if (state.autoMovesRunning && code == kCommandNone && route.size() == 1 && route[0] == start) route.clear();
@@ -522,7 +522,7 @@ void ExecuteAutoCommand(NRXCGame& game, int col, int row, int code, int32_t p1, 
   if (!range->FindPath(col, row, &path, -1) && !range->BuildPath(col, row, &path, -1) && !(col == t.col && row == t.row))
     return;
   const int points = useSecondMove ? t.GetSecondMovePoints(game) : t.GetMovePoints(game);
-  const int layer = game.GetTroop(side, index)->Layer(game);
+  const int layer = game.Troops().GetTroop(side, index)->Layer(game);
   std::vector<NRXCHexPoint> route;
   if ((t.flags & kTroopCarried) && game.CanAirborneDrop(side, index)) {
     if (path.empty()) return;

@@ -6,14 +6,14 @@
 
 #include "classlib/app.h"
 #include "classlib/window.h"
-#include "game/mainwin/picture_panels.h"
+#include "game/controls/picture_panels.h"
 #include "game/state/game.h"
 #include "game/state/game_progress.h"
 #include "game/state/master/scenario_catalog.h"
 #include "game/state/map/map_picture_record.h"
 #include "game/state/sides/side_colors.h"
 #include "game/state/state_constants.h"
-#include "game/windows/picture_window_support.h"
+#include "game/controls/picture_window_support.h"
 #include "win/commdlg.h"
 
 namespace {
@@ -213,7 +213,7 @@ void NRXCSaveGameDialog::SelectionChanged(HWND dialog) {
   const std::string path = SelectedPath(dialog);
   const size_t name = path.find_last_of("\\/");
   NRXCGame* game = TheGame();
-  const bool simple = game && game->simpleMode == 1;
+  const bool simple = game && game->Master().simpleMode == 1;
   if (!path.empty() && GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES &&
       IsPreviewed(name == std::string::npos ? path : path.substr(name + 1), simple))
     ShowSaveHeader(path);

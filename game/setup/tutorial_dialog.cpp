@@ -5,12 +5,12 @@
 #include "classlib/app.h"
 #include "classlib/control_messages.h"
 #include "classlib/error.h"
-#include "game/mainwin/picture_panels.h"
+#include "game/controls/picture_panels.h"
 #include "game/setup/main_menu_window.h"
 #include "game/state/files/scenario_file.h"
 #include "game/state/game.h"
 #include "game/state/master/data_path.h"
-#include "game/windows/picture_window_support.h"
+#include "game/controls/picture_window_support.h"
 
 namespace {
 

@@ -253,7 +253,7 @@ int NRXCTroop::GetSecondMovePoints(const NRXCGame& game) const {
 }
 
 int NRXCTroop::Layer(const NRXCGame& game, int noWeapon) const {
-  const NRXCWeapon* w = game.WeaponById(weaponId);
+  const NRXCWeapon* w = game.Master().WeaponById(weaponId);
   return w ? w->layer : noWeapon;
 }
 
