@@ -221,6 +221,26 @@ void FreeEverything() {
 
 }  // namespace
 
+void LiveClashPrepareShow(const LiveClashCombatantDesc* d, const int weaponType[2], bool playSounds, LONG volume) {
+  LiveClashModule& m = LiveClash();
+  LiveClashShowPlan plan;
+  LiveClashPlanShow(d, weaponType, m.random, &plan);
+  for (int c = 0; c < kCombatants; ++c) {
+    m.states[c] = plan.states[c];
+    m.wide[c] = plan.wide[c] ? 1 : 0;
+  }
+  m.schedule = plan.schedule;
+  m.length = plan.length;
+  m.cache->Clear();
+  m.frameSprite = -1;
+  LiveClashPreloadSprites(*m.cache, m.states, plan.wide, d[0].night != 0, &m.frameSprite);
+  if (playSounds) LiveClashPreloadSounds(m.states, volume);
+  m.frame = 0;
+  m.lastFrame = -1;
+  m.started = false;
+  m.endPosted = false;
+}
+
 LiveClashModule& LiveClash() {
   static LiveClashModule module;
   return module;
@@ -335,22 +355,7 @@ bool LiveClashStart(const void* descriptors, int playSounds) {
   const LONG volume = game ? game->GetSeVolume() : 0;
 
   EnterCriticalSection(&m.lock);
-  LiveClashShowPlan plan;
-  LiveClashPlanShow(d, weaponType, m.random, &plan);
-  for (int c = 0; c < kCombatants; ++c) {
-    m.states[c] = plan.states[c];
-    m.wide[c] = plan.wide[c] ? 1 : 0;
-  }
-  m.schedule = plan.schedule;
-  m.length = plan.length;
-  m.cache->Clear();
-  m.frameSprite = -1;
-  LiveClashPreloadSprites(*m.cache, m.states, plan.wide, d[0].night != 0, &m.frameSprite);
-  if (playSounds == 1) LiveClashPreloadSounds(m.states, volume);
-  m.frame = 0;
-  m.lastFrame = -1;
-  m.started = false;
-  m.endPosted = false;
+  LiveClashPrepareShow(d, weaponType, playSounds == 1, volume);
   // The first picture is ready before the windows show.
   LiveClashDrawFrame(0);
   LeaveCriticalSection(&m.lock);

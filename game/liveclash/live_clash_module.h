@@ -155,6 +155,12 @@ struct LiveClashModule {
 
 LiveClashModule& LiveClash();
 
+// Everything a show needs before its clock starts, into the module: the
+// plan from the film's generator, the pictures and, when asked, the sounds.
+// The caller holds the lock (or runs alone).
+void LiveClashPrepareShow(const LiveClashCombatantDesc* descriptors, const int weaponType[2], bool playSounds,
+                          LONG volume);
+
 // Draws both windows' pictures for a frame of the running show (the draw
 // thread's work for one frame, also called directly by checks). Caller
 // holds the lock.
