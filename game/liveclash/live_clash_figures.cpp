@@ -511,7 +511,8 @@ void LiveClashDrawFrame(int f) {
 DWORD LiveClashDrawTurn() {
   LiveClashModule& m = LiveClash();
   bool first = false, ended = false, drawn = false;
-  DWORD wait = INFINITE;
+  bool sleeps = false;
+  uint32_t due = 0;
   EnterCriticalSection(&m.lock);
   if (m.frame >= 0) {
     const uint32_t now = timeGetTime();
@@ -540,9 +541,9 @@ DWORD LiveClashDrawTurn() {
     if (m.frame >= m.length) {
       m.endPosted = true;
     } else {
-      // Until the next frame is due on the layer's clock.
-      const uint64_t next = (uint64_t(m.frame) + 1) * 1000 / kFramesPerSecond + 1;
-      wait = static_cast<DWORD>(next > elapsed ? next - elapsed : 1);
+      // The next frame is due at this time of the layer's clock.
+      due = m.startTime + static_cast<uint32_t>((uint64_t(m.frame) + 1) * 1000 / kFramesPerSecond + 1);
+      sleeps = true;
     }
   }
   HWND windows[2] = {m.windows[0], m.windows[1]};
@@ -555,7 +556,10 @@ DWORD LiveClashDrawTurn() {
   if (ended)
     for (HWND w : windows)
       if (w) PostMessageA(w, kMsgWindowShowEnd, 0, 0);
-  return wait;
+  if (!sleeps) return INFINITE;
+  // Counted from now, after the drawing, so that the sleep ends on time.
+  const int32_t left = static_cast<int32_t>(due - timeGetTime());
+  return left > 0 ? static_cast<DWORD>(left) : 0;
 }
 
 unsigned LiveClashDrawThread(void*) {
