@@ -200,7 +200,8 @@ void LiveClashPlanShow(const LiveClashCombatantDesc d[2], const int weaponType[2
   }
   if (a.animationKind == 64 || b.animationKind == 64) length += kPhaseFrames;
 
-  // Aircraft types fly in first: every action one phase later.
+  // Main battle tanks and tank destroyers (weapon types 19, 23) open with
+  // a phase of their own: every action one phase later.
   bool prelude[kCombatants] = {};
   if (a.animationKind != 33 && b.animationKind != 33)
     for (int c = 0; c < kCombatants; ++c)

@@ -1,7 +1,15 @@
 // Combatants for the battle film as the attack resolution hands them over,
 // built from a unit record of our own, and the longest a show can run.
 #pragma once
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "game/liveclash/live_clash_module.h"
+#include "platform/core/clock.h"
 
 #include "game/liveclash/live_clash_combatant_desc.h"
 #include "game/liveclash/live_clash_unit_data.h"
@@ -36,4 +44,22 @@ inline LiveClashCombatantDesc FilmCombatant(int side, const NRXCLiveClashUnitRec
   d.hits = hits;
   d.unitRecord = record;
   return d;
+}
+
+// Waits (in real time) until the draw thread has drawn the frame that the
+// layer's clock says is due and sleeps again (all idleWaiters waits on the
+// clock, its own among them, are back).
+inline bool FilmFrameDrawn(size_t idleWaiters) {
+  LiveClashModule& m = LiveClash();
+  for (int i = 0; i < 5000; ++i) {
+    EnterCriticalSection(&m.lock);
+    const int due = std::min<int>(int((timeGetTime() - m.startTime) * 30ull / 1000), m.length - 1);
+    const bool done = m.frame < 0 || (m.started && m.lastFrame == due);
+    LeaveCriticalSection(&m.lock);
+    if (done) return plat::clock::AwaitVirtualWaiters(idleWaiters);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ADD_FAILURE() << "frame " << m.frame << " drawn " << m.lastFrame << " started " << m.started << " elapsed "
+                << timeGetTime() - m.startTime << " length " << m.length;
+  return false;
 }

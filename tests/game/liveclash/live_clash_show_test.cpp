@@ -56,10 +56,10 @@ TEST(LiveClashPlan, ScheduleAndLength) {
       {"no defender troop", &tank, &tank, 0, 9, 2, 0, 0, 0, {1, 2, 0, 0, 0, 0}, {3, 3, 3, 0, 0, 0}, 150},
       {"no defender, attacker unarmed", &unarmed, &tank, 0, 9, 2, 0, 0, 0, {2, 0, 0, 0, 0, 0}, {3, 3, 3, 0, 0, 0}, 75},
       {"beam against a missile salvo", &beam, &salvo, 0, 1, 2, 0, 0, 0, {1, 2, 0, 0, 0, 0}, {1, 2, 0, 0, 0, 0}, 75},
-      {"aircraft fly in first", &tank, &tank, 0, 1, 2, 0, 19, 0, {5, 1, 2, 0, 0, 0}, {0, 1, 2, 0, 0, 0}, 225},
-      {"either side's type 23", &tank, &tank, 0, 1, 2, 0, 0, 23, {0, 1, 2, 0, 0, 0}, {5, 1, 2, 0, 0, 0}, 225},
-      {"fly-in, absent attacker", &tank, &tank, 9, 1, 2, 0, 0, 19, {3, 3, 3, 3, 3, 0}, {5, 1, 2, 0, 0, 0}, 225},
-      {"whiteout cancels the fly-in", &whiteout, &tank, 0, 1, 2, 0, 19, 19, {1, 2, 0, 0, 0, 0}, {1, 2, 0, 0, 0, 0}, 150},
+      {"a tank opens with a prelude", &tank, &tank, 0, 1, 2, 0, 19, 0, {5, 1, 2, 0, 0, 0}, {0, 1, 2, 0, 0, 0}, 225},
+      {"a tank destroyer on either side", &tank, &tank, 0, 1, 2, 0, 0, 23, {0, 1, 2, 0, 0, 0}, {5, 1, 2, 0, 0, 0}, 225},
+      {"prelude, absent attacker", &tank, &tank, 9, 1, 2, 0, 0, 19, {3, 3, 3, 3, 3, 0}, {5, 1, 2, 0, 0, 0}, 225},
+      {"whiteout cancels the prelude", &whiteout, &tank, 0, 1, 2, 0, 19, 19, {1, 2, 0, 0, 0, 0}, {1, 2, 0, 0, 0, 0}, 150},
       {"kind 64 holds its opponent", &tick, &tank, 0, 1, 2, 0, 0, 0, {1, 2, 0, 0, 0, 0}, {1, 2, 4, 0, 0, 0}, 225},
       {"kind 64 with counter-fire", &tick, &tank, 0, 1, 2, 1, 0, 0, {1, 0, 0, 2, 0, 0}, {4, 0, 1, 0, 0, 0}, 375},
   };
@@ -121,7 +121,7 @@ TEST(LiveClashPlan, TargetsFatalShotsAndExtraHits) {
 }
 
 TEST(LiveClashPlan, SameSeedSamePlanAndBackgrounds) {
-  const NRXCLiveClashUnitRecord jet = FilmRecord(12, 36), boat = FilmRecord(20, 22), sub = FilmRecord(21, 76);
+  const NRXCLiveClashUnitRecord jet = FilmRecord(12, 36), boat = FilmRecord(20, 22);
   LiveClashCombatantDesc d[2] = {FilmCombatant(0, &jet, 3, 3, 2, 1, 5), FilmCombatant(1, &boat, 1, 0, 0, 4, 15)};
   const int types[2] = {0, 0};
   LiveClashRandom r1, r2;

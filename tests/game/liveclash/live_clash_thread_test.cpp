@@ -36,22 +36,7 @@ class LiveClashThreadTest : public MainWindowFixture {
     LeaveCriticalSection(&m.lock);
     return f;
   }
-  // Waits (in real time) until the draw thread has drawn the frame that the
-  // clock says is due and sleeps again.
-  bool Drawn() {
-    for (int i = 0; i < 5000; ++i) {
-      LiveClashModule& m = LiveClash();
-      EnterCriticalSection(&m.lock);
-      const bool done = m.frame < 0 || (m.started && m.lastFrame == std::min<int>(int((timeGetTime() - m.startTime) * 30ull / 1000), m.length - 1));
-      LeaveCriticalSection(&m.lock);
-      if (done) return plat::clock::AwaitVirtualWaiters(idleWaiters);
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    LiveClashModule& m = LiveClash();
-    ADD_FAILURE() << "frame " << m.frame << " drawn " << m.lastFrame << " started " << m.started << " elapsed "
-                  << timeGetTime() - m.startTime << " length " << m.length;
-    return false;
-  }
+  bool Drawn() { return FilmFrameDrawn(idleWaiters); }
   void Step(uint32_t ms) {
     ASSERT_TRUE(Drawn());
     plat::testing::RunClock(ms);
