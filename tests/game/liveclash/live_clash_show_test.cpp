@@ -3,11 +3,14 @@
 // the wide window, and where the windows stand.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <numeric>
+#include <string>
 #include <vector>
 
 #include "game/liveclash/film_fixture.h"
 #include "game/liveclash/live_clash_module.h"
+#include "game/support/settings_sandbox.h"
 
 using namespace liveclash;
 
@@ -207,4 +210,43 @@ TEST(LiveClashPlacement, DesktopSizesAndLayers) {
     EXPECT_TRUE(same(p.window[0], c.a)) << c.W << " " << c.b0 << " " << p.window[0].left << "," << p.window[0].top;
     EXPECT_TRUE(same(p.window[1], c.d)) << c.W << " " << c.b1 << " " << p.window[1].left << "," << p.window[1].top;
   }
+}
+
+// A window shape is a run of 16-byte rectangles inside its window; a
+// remainder is ignored, a rectangle outside the window or inside out
+// refuses the file.
+TEST(LiveClashMask, RectanglesAreCheckedAgainstTheWindow) {
+  SettingsSandbox box;
+  auto rect = [](int l, int t, int r, int b) {
+    std::string s;
+    for (int v : {l, t, r, b})
+      for (int i = 0; i < 4; ++i) s += char(uint32_t(v) >> (8 * i) & 0xFF);
+    return s;
+  };
+  struct Case {
+    std::string bytes;
+    int width;
+    bool ok;
+    size_t count;
+  } cases[] = {
+      {rect(0, 0, 500, 300), 500, true, 1},
+      {rect(0, 0, 500, 150) + rect(10, 150, 490, 300) + "xyz", 500, true, 2},
+      {"", 500, true, 0},
+      {rect(0, 0, 501, 300), 500, false, 0},
+      {rect(-1, 0, 100, 300), 500, false, 0},
+      {rect(0, 0, 960, 301), 960, false, 0},
+      {rect(50, 0, 40, 300), 500, false, 0},
+      {rect(0, 0, 960, 300), 960, true, 1},
+  };
+  const std::string path = (box.Dir() / "bg_mask1.dat").string();
+  for (const Case& c : cases) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc).write(c.bytes.data(), std::streamsize(c.bytes.size()));
+    std::vector<RECT> rects;
+    EXPECT_EQ(LiveClashReadMask(path, c.width, &rects), c.ok) << c.bytes.size();
+    if (c.ok) {
+      EXPECT_EQ(rects.size(), c.count);
+    }
+  }
+  std::vector<RECT> rects;
+  EXPECT_FALSE(LiveClashReadMask((box.Dir() / "missing.dat").string(), 500, &rects));
 }
