@@ -247,28 +247,15 @@ LiveClashModule& LiveClash() {
 }
 
 bool LiveClashBuffer::Create(int w, int h, HFONT font) {
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = w;
-  info.bmiHeader.biHeight = h;  // bottom-up
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 16;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  dib = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  if (!dib || !bits) {
-    Free();
-    return false;
-  }
-  dc = CreateCompatibleDC(nullptr);
+  dib = LiveClashCreateDib16(w, h, &pixels);
+  dc = dib ? CreateCompatibleDC(nullptr) : nullptr;
   if (!dc) {
     Free();
     return false;
   }
-  pixels = static_cast<uint16_t*>(bits);
   width = w;
   height = h;
-  std::fill_n(pixels, size_t(w) * h, uint16_t(0));
+  std::fill_n(pixels, size_t(Stride()) * h, uint16_t(0));
   oldBitmap = SelectObject(dc, dib);
   if (font) oldFont = SelectObject(dc, font);
   SetBkMode(dc, TRANSPARENT);

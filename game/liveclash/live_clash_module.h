@@ -78,7 +78,9 @@ struct LiveClashBuffer {
   int height = 0;
 
   // The pixel row y counted from the top.
-  uint16_t* Row(int y) const { return pixels + size_t(height - 1 - y) * width; }
+  uint16_t* Row(int y) const { return pixels + size_t(height - 1 - y) * Stride(); }
+  // Pixels per row: rows of a 16-bit DIB are padded to four bytes.
+  int Stride() const { return (width + 1) & ~1; }
   bool Create(int w, int h, HFONT font);
   void Free();
 };

@@ -121,7 +121,9 @@ TEST_F(FilmDrawing, SpritesAreClippedOnEverySideAndMirroredForTheAttacker) {
     const int id = Sprite(kSpriteEffect, 0, c.combatant);
     LiveClashDrawSpriteRect(id, c.x, c.y, 20, 10, 0, 0, c.combatant);
     EXPECT_EQ(Count(c.combatant, kRed), c.painted) << c.combatant << " " << c.x << "," << c.y;
-    if (c.probeX >= 0) EXPECT_EQ(At(c.combatant, c.probeX, c.probeY), kRed) << c.x << "," << c.y;
+    if (c.probeX >= 0) {
+      EXPECT_EQ(At(c.combatant, c.probeX, c.probeY), kRed) << c.x << "," << c.y;
+    }
   }
   // The key stays the background: the sprite's corner pixel at (100, 100).
   Fill(1, kBlue);
