@@ -245,3 +245,56 @@ TEST_F(FilmFrames, Whiteout) {
   EXPECT_GT(darkest(), plain);
   EXPECT_EQ(FigurePixels(0, 140), 0);  // figures gone, white faded
 }
+
+namespace {
+
+// A frame cut into 10 × 6 blocks, each the mean of r + g + b (0-93).
+std::vector<int> Signature(const LiveClashBuffer& b) {
+  std::vector<int> out;
+  const int bw = b.width / 10, bh = b.height / 6;
+  for (int by = 0; by < 6; ++by)
+    for (int bx = 0; bx < 10; ++bx) {
+      int64_t sum = 0;
+      for (int y = by * bh; y < (by + 1) * bh; ++y)
+        for (int x = bx * bw; x < (bx + 1) * bw; ++x) {
+          const uint16_t p = b.Row(y)[x];
+          sum += (p >> 10 & 31) + (p >> 5 & 31) + (p & 31);
+        }
+      out.push_back(int(sum / (bw * bh)));
+    }
+  return out;
+}
+
+}  // namespace
+
+// A ground fight of our data set with a fixed seed, at three moments, both
+// windows, against the frames it is known to give (blocks within 3).
+TEST_F(FilmFrames, GoldenFrames) {
+  const NRXCLiveClashUnitRecord* tank = nullptr;
+  int slot = 0;
+  ASSERT_TRUE(RecordOf(kFamilyGroundA, &tank, &slot));
+  LiveClashCombatantDesc d[2] = {FilmCombatant(0, tank, 5, 4, 2, 3, 1), FilmCombatant(1, tank, 6, 3, 1, 3, 12)};
+  d[0].armamentSlot = d[1].armamentSlot = slot;
+  Prepare(d);
+  LiveClashModule& m = LiveClash();
+  std::vector<std::vector<int>> seen;
+  for (int f = 0; f < m.length; ++f) {
+    LiveClashDrawFrame(f);
+    if (f == 10 || f == 100 || f == 140)
+      for (int c = 0; c < 2; ++c) seen.push_back(Signature(m.Target(c)));
+  }
+  // clang-format off
+  const std::vector<std::vector<int>> golden = {
+      {65,62,68,61,58,61,56,56,56,56,63,62,62,62,62,61,62,63,62,63,60,57,58,60,60,60,59,60,61,60,60,38,31,50,58,42,37,47,55,59,62,62,43,43,49,59,45,32,32,52,64,63,64,61,62,64,63,64,64,63},
+      {56,54,42,48,45,55,57,50,50,56,46,38,37,37,37,37,40,37,37,42,47,47,49,49,48,50,57,58,56,57,59,60,50,37,38,51,39,34,38,46,39,28,27,34,43,37,33,33,45,45,44,44,44,46,44,44,44,44,44,44},
+      {65,62,68,61,58,61,56,56,56,56,63,62,62,62,62,61,62,63,62,63,60,57,58,60,60,60,60,60,61,60,61,40,28,35,47,32,30,42,55,59,62,63,48,47,52,57,41,29,31,52,64,63,64,61,62,64,63,64,64,63},
+      {56,54,42,48,45,55,57,50,50,56,46,38,37,37,37,37,40,37,37,42,47,46,46,46,46,47,46,44,40,44,46,45,32,33,29,37,32,27,34,40,45,45,41,35,42,38,35,35,44,46,44,44,44,35,43,44,44,44,44,44},
+      {65,62,68,61,58,61,56,56,56,56,63,62,62,62,62,61,62,63,62,63,60,60,60,61,60,59,59,60,61,60,61,60,41,34,46,32,28,41,56,60,62,62,49,48,53,58,41,27,29,51,64,63,64,61,62,64,63,64,64,63},
+      {56,54,42,48,45,55,57,50,50,56,46,38,37,37,37,37,40,37,37,42,47,46,46,47,46,47,46,45,45,46,46,45,34,31,42,40,34,28,32,45,45,45,40,40,43,36,33,33,45,45,44,44,44,46,44,44,44,44,44,44},
+  };
+  // clang-format on
+  ASSERT_EQ(seen.size(), golden.size());
+  for (size_t i = 0; i < seen.size(); ++i)
+    for (size_t k = 0; k < golden[i].size(); ++k)
+      EXPECT_NEAR(seen[i][k], golden[i][k], 3) << "frame " << i / 2 << " window " << i % 2 << " block " << k;
+}
