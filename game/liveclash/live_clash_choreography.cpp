@@ -179,7 +179,7 @@ void DrawShot(LiveClashCombatantState& s, const LiveClashCombatantState& o, int 
                            (t / 2) * 50);
       if (kind == 21) {
         const int d = int(36.4 * t);
-        if (d < 600) LiveClashDrawSpriteRect(s.extraSprite[0], m.x - d, m.y - 2, 4, 4, 0, 0, c);
+        if (d < 600) LiveClashDrawSpriteRect(s.extraSprite[0], m.x - d, m.y - 2, 4, 4, 2, 2, c);
       }
       break;
     }
@@ -506,7 +506,7 @@ bool LiveClashHitStep(int t, int combatant, int aimX, int aimY, int row, int fir
     case 21: {
       const int F = int(36.4 * t);
       arrived = FlyIn(F, 4, aimX, fires, &draw);
-      if (draw) LiveClashDrawSpriteRect(shooter.extraSprite[0], F - 4, aimY + 2, 4, 4, 0, 0, c);
+      if (draw) LiveClashDrawSpriteRect(shooter.extraSprite[0], F - 4, aimY + 2, 4, 4, 2, 2, c);
       break;
     }
     case 62: {

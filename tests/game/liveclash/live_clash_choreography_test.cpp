@@ -3,8 +3,14 @@
 // arrives; each figure's firing and impact cues play once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "game/liveclash/live_clash_choreography.h"
+#include "game/liveclash/live_clash_draw.h"
 #include "game/liveclash/live_clash_module.h"
+#include "game/support/settings_sandbox.h"
+#include "testing.h"
 
 using namespace liveclash;
 
@@ -89,4 +95,118 @@ TEST(FilmStrips, FramesOverTime) {
                {kStripExplosionE, 23, 7}, {kStripExplosionE, 24, -1}, {kStripSmokeA, 5, 1},
                {kStripSmokeB, 0, 0},      {kStripSmokeC, 24, -1}};
   for (const Case& c : cases) EXPECT_EQ(LiveClashStripFrame(c.kind, c.t), c.frame) << c.kind << " " << c.t;
+}
+
+namespace {
+
+// Our data set's weapon pictures loaded for one kind at a time, drawn into
+// the module's buffers as a show would.
+class FilmShotPictures : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(LiveClash().initialised.load());
+    LiveClashModule& m = LiveClash();
+    m.cache = std::make_unique<LiveClashSpriteCache>();
+    ASSERT_TRUE(m.buffers[0].Create(kWindowWidth, kWindowHeight, nullptr));
+    ASSERT_TRUE(m.buffers[1].Create(kWindowWidth, kWindowHeight, nullptr));
+  }
+  void TearDown() override {
+    LiveClashModule& m = LiveClash();
+    for (auto& b : m.buffers) b.Free();
+    m.cache.reset();
+    for (auto& s : m.states) s = LiveClashCombatantState{};
+  }
+  // The defender fires `kind`; the attacker is struck by it.
+  void Arm(int kind, int background) {
+    LiveClashModule& m = LiveClash();
+    m.cache->Clear();
+    for (auto& s : m.states) s = LiveClashCombatantState{};
+    LiveClashCombatantState& shooter = m.states[1];
+    shooter.animationKind = kind;
+    shooter.muzzleX = 8;
+    shooter.muzzleY = 30;
+    shooter.background = background;
+    shooter.layer = background == kBackgroundUnderWater ? 5 : 3;
+    m.states[0].background = background;
+    m.states[0].layer = shooter.layer;
+    LiveClashLoadWeaponSprites(*m.cache, shooter, 1, m.states[0]);
+  }
+  static void Clear(int c) {
+    LiveClashBuffer& b = LiveClash().buffers[c];
+    std::fill_n(b.pixels, size_t(b.Stride()) * b.height, LiveClashRgb555(8, 12, 9));
+  }
+  static int Changed(int c) {
+    const LiveClashBuffer& b = LiveClash().buffers[c];
+    return int(b.width * b.height -
+               std::count(b.pixels, b.pixels + size_t(b.Stride()) * b.height, LiveClashRgb555(8, 12, 9)));
+  }
+
+  ProgramSandbox box{WG_PROGRAM_DIR};
+};
+
+// A cell of the sheet: a buffer halved, with its kind and moment written.
+void PutCell(HDC sheet, const LiveClashBuffer& b, int x, int y, const std::string& label) {
+  SetStretchBltMode(sheet, COLORONCOLOR);
+  StretchBlt(sheet, x, y, b.width / 2, b.height / 2, b.dc, 0, 0, b.width, b.height, SRCCOPY);
+  SetBkMode(sheet, TRANSPARENT);
+  SetTextColor(sheet, RGB(255, 255, 0));
+  TextOutA(sheet, x + 4, y + 2, label.c_str(), int(label.size()));
+}
+
+}  // namespace
+
+// Every family of shots fires and comes in: the shot is on the picture at
+// its moments, for the sheet a person looks at.
+TEST_F(FilmShotPictures, EveryFamilyFiresAndArrives) {
+  struct Kind {
+    int kind, background, fireT, inT;
+    bool firesPicture, arrivesPicture;
+  } kinds[] = {
+      {1, 11, 6, 6, true, true},     {3, 11, 12, 6, true, true},    {6, 11, 20, 10, true, true},
+      {7, 11, 6, 10, true, true},    {9, 11, 3, 10, true, true},    {11, 11, 26, 8, true, true},
+      {13, 58, 4, 12, true, true},   {16, 11, 3, 8, true, true},    {17, 11, 3, 8, true, true},
+      {23, 11, 3, 8, true, false},   {26, 11, 3, 8, true, false},   {19, 11, 4, 8, true, false},
+      {21, 11, 4, 4, true, true},    {22, 11, 4, 8, true, false},   {31, 11, 4, 6, true, true},
+      {32, 11, 4, 6, true, true},    {36, 11, 4, 6, true, true},    {40, 11, 4, 6, true, true},
+      {38, 11, 4, 6, true, true},    {44, 11, 4, 6, true, true},    {53, 11, 4, 3, true, true},
+      {56, 11, 4, 6, true, true},    {51, 11, 6, 24, true, true},   {52, 11, 18, 24, true, true},
+      {62, 11, 4, 22, true, true},   {37, 11, 3, 6, true, true},    {54, 11, 3, 3, true, true},
+      {67, 11, 3, 18, true, true},   {57, 11, 4, 6, true, true},    {59, 11, 4, 6, true, true},
+      {72, 58, 4, 12, true, true},   {73, 58, 4, 12, true, true},   {76, 58, 4, 12, true, true},
+      {74, 58, 10, 18, true, true},  {78, 58, 50, 18, true, true},  {75, 58, 30, 12, true, true},
+      {80, 11, 10, 18, true, true},  {82, 11, 8, 8, true, true},    {33, 11, 4, 4, false, false},
+      {64, 58, 4, 8, false, true},   {83, 11, 4, 4, false, false},
+  };
+  const int perRow = 2, cellW = kWindowWidth / 2, cellH = kWindowHeight / 2;
+  const int rows = int(std::size(kinds) + perRow - 1) / perRow;
+  uint16_t* sheetPixels = nullptr;
+  HBITMAP sheet = LiveClashCreateDib16(perRow * 2 * cellW, rows * cellH, &sheetPixels);
+  ASSERT_NE(sheet, nullptr);
+  HDC sheetDc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(sheetDc, sheet);
+  int n = 0;
+  for (const Kind& k : kinds) {
+    Arm(k.kind, k.background);
+    Clear(1);
+    LiveClashFireStep(k.fireT, 1, 300, 150, 0, 0);
+    if (k.firesPicture)
+      EXPECT_GT(Changed(1), 5) << "kind " << k.kind << " fires nothing at " << k.fireT;
+    else
+      EXPECT_EQ(Changed(1), 0) << "kind " << k.kind;
+    Clear(0);
+    LiveClashHitStep(k.inT, 0, 250, 150, 0, 1, 0, 0);
+    if (k.arrivesPicture)
+      EXPECT_GT(Changed(0), 3) << "kind " << k.kind << " comes in unseen at " << k.inT;
+    else
+      EXPECT_EQ(Changed(0), 0) << "kind " << k.kind;
+    const int x = (n % perRow) * 2 * cellW, y = (n / perRow) * cellH;
+    PutCell(sheetDc, LiveClash().buffers[1], x, y, std::to_string(k.kind) + " fires t" + std::to_string(k.fireT));
+    PutCell(sheetDc, LiveClash().buffers[0], x + cellW, y, std::to_string(k.kind) + " in t" + std::to_string(k.inT));
+    ++n;
+  }
+  GdiFlush();
+  plat::testing::SaveBitmapPng(sheet, std::string(WG_BINARY_DIR) + "/film_shot_sheet.png");
+  SelectObject(sheetDc, old);
+  DeleteDC(sheetDc);
+  DeleteObject(sheet);
 }
