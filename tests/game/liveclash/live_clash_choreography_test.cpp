@@ -210,3 +210,70 @@ TEST_F(FilmShotPictures, EveryFamilyFiresAndArrives) {
   DeleteDC(sheetDc);
   DeleteObject(sheet);
 }
+
+namespace {
+
+// Where a picture landed: the box of pixels that are not the backdrop;
+// empty (left = right) when none.
+RECT Drawn(int c) {
+  const LiveClashBuffer& b = LiveClash().buffers[c];
+  RECT r{b.width, b.height, 0, 0};
+  for (int y = 0; y < b.height; ++y)
+    for (int x = 0; x < b.width; ++x)
+      if (b.Row(y)[x] != LiveClashRgb555(8, 12, 9)) {
+        r.left = std::min<LONG>(r.left, x);
+        r.top = std::min<LONG>(r.top, y);
+        r.right = std::max<LONG>(r.right, x + 1);
+        r.bottom = std::max<LONG>(r.bottom, y + 1);
+      }
+  if (r.right == 0) r = RECT{0, 0, 0, 0};
+  return r;
+}
+
+}  // namespace
+
+// Shots as functions of their local frame: a figure at (300, 150) with its
+// muzzle at (8, 30) fires in the defender's window; shots aimed at (250, 150)
+// come into the attacker's window, which is mirrored. The picture must lie
+// inside the place the motion gives, and be there (or not) as stated.
+TEST_F(FilmShotPictures, PlacesOverTime) {
+  struct Case {
+    int kind, background;
+    bool incoming;
+    int t, fires;
+    RECT within;  // empty: nothing drawn
+  } cases[] = {
+      {1, 11, true, 4, 1, {376, 150, 436, 166}},    // F = 124: [F - 60, F) mirrored
+      {1, 11, true, 7, 1, {282, 150, 342, 166}},    // F = 218, not yet past the aim
+      {1, 11, true, 12, 1, {0, 0, 0, 0}},           // arrived and its tail is past: gone
+      {1, 11, true, 12, 0, {126, 150, 186, 166}},   // a miss flies on
+      {53, 11, true, 3, 1, {210, 0, 290, 78}},      // falling from the top onto aim x - 40
+      {82, 11, true, 8, 1, {20, 149, 500, 152}},    // the beam across the window
+      {37, 11, false, 3, 1, {268, 102, 348, 222}},  // climbing 26 a frame, its trail below
+      {13, 11, false, 4, 1, {308, 220, 348, 236}},  // the charge falls 10 a frame
+      {11, 11, false, 26, 1, {314, 190, 374, 234}}, // the bomb leaves at frame 20
+      {11, 11, false, 10, 1, {308, 180, 368, 224}}, // still under the aircraft
+      {76, 11, false, 4, 1, {0, 0, 0, 0}},          // a torpedo off the water is not drawn
+      {76, 58, false, 4, 1, {267, 172, 308, 188}},  // under water: 10.4 a frame from M
+  };
+  for (const Case& c : cases) {
+    Arm(c.kind, c.background);
+    const int window = c.incoming ? 0 : 1;
+    Clear(window);
+    if (c.incoming)
+      LiveClashHitStep(c.t, 0, 250, 150, 0, c.fires, 0, 0);
+    else
+      LiveClashFireStep(c.t, 1, 300, 150, 0, 0);
+    const RECT r = Drawn(window);
+    const bool none = c.within.right == c.within.left;
+    if (none) {
+      EXPECT_EQ(r.right, r.left) << "kind " << c.kind << " t " << c.t;
+      continue;
+    }
+    EXPECT_LT(r.left, r.right) << "kind " << c.kind << " t " << c.t << " drew nothing";
+    EXPECT_GE(r.left, c.within.left) << "kind " << c.kind << " t " << c.t;
+    EXPECT_GE(r.top, c.within.top) << "kind " << c.kind << " t " << c.t;
+    EXPECT_LE(r.right, c.within.right) << "kind " << c.kind << " t " << c.t;
+    EXPECT_LE(r.bottom, c.within.bottom) << "kind " << c.kind << " t " << c.t;
+  }
+}
