@@ -14,6 +14,7 @@
 
 #include "classlib/app.h"
 #include "game/mainwin/main_window.h"
+#include "game/liveclash/live_clash_unit_data.h"
 #include "game/state/game.h"
 #include "game/support/settings_sandbox.h"
 #include "game/think/think_player.h"
@@ -29,6 +30,8 @@ class MainWindowFixture : public ::testing::Test {
     game_->SetComputerPlayer(&ThinkPlayer());
     theApp.SetDataObject(game_);
     game_->Init();
+    // As the program does at its start: the battle film's unit data.
+    game_->GetUnitData()->Load(*game_);
   }
 
   void TearDown() override {
