@@ -232,6 +232,7 @@ void NRXCMainWindow::OnInitMenuPopup(HMENU menu, int index) {
       Enable(menu, 40013, operate && running);
       Enable(menu, 40014, operate && running);
       Enable(menu, 40113, !running);
+      Enable(menu, nrxc::kCommandRegisterMyTroops, operate && running && NRXCMyTroopLists::AnyRegistrableSide(*game));
       Enable(menu, 40111, !running);
       ModifyMenuA(menu, 40111, MF_BYCOMMAND | MF_STRING, 40111,
                   simple ? "通常ﾓｰﾄﾞへの切り替え(&K)" : "ｼﾝﾌﾟﾙﾓｰﾄﾞへの切り替え(&K)");
@@ -471,9 +472,13 @@ int NRXCMainWindow::OnCommand(ktCMessage* msg, int id, int) {
     }
     case 40113: {
       NRXCMyTroopWindow window(this);
+      window.mode = NRXCMyTroopWindow::kConfirmation;
       window.DoModal();
       break;
     }
+    case nrxc::kCommandRegisterMyTroops:
+      if (game && game->gameRunning && game->CanUserOperate()) RegisterMyTroops();
+      break;
     case 40061: ShowBriefingAgain(); break;
     case 40108: ShowPanelTroopDetail(); break;
     default:
@@ -707,6 +712,12 @@ void NRXCMainWindow::EditProductTypes(int mode) {
   PostToSlot(kWeaponList, kMsgWeaponListTypesChanged);
 }
 
+void NRXCMainWindow::RegisterMyTroops() {
+  NRXCMyTroopWindow window(this);
+  window.mode = NRXCMyTroopWindow::kRegistration;
+  window.DoModal();
+}
+
 void NRXCMainWindow::EditEnvironment() {
   NRXCGame* game = Game();
   if (!game) return;
@@ -715,7 +726,7 @@ void NRXCMainWindow::EditEnvironment() {
   int answer = 0;
   bool colours = false;
   {
-    NRXCEnvironmentWindow window(this);
+    NRXCEnvironmentWindow window(this, *this);
     window.DoModal();
     answer = window.result;
     colours = window.ColorsChanged();

@@ -12,6 +12,7 @@
 #include "game/liveclash/live_clash.h"
 #include "game/mainwin/info_panel_window.h"
 #include "game/mainwin/main_window.h"
+#include "game/editors/my_troop_lists.h"
 #include "game/mainwin/tool_window.h"
 #include "game/mainwin/main_window_messages.h"
 #include "game/mainwin/map_window.h"
@@ -279,6 +280,10 @@ void NRXCMainWindow::ShowGameResult() {
     }
     NRXCEndWindow screen(this);
     screen.DoModal();
+    // The winners may keep their troops.
+    if (game->HasPlayerWon() && NRXCMyTroopLists::AnyRegistrableSide(*game) &&
+        MessageBoxA(handle, "勝利した部隊をマイ部隊に登録しますか？", "確認", MB_YESNO) == IDYES)
+      RegisterMyTroops();
   }
   // With a follow-up map the phase thread loads it and plays on. Asked
   // before the windows close: closing them releases the phase thread, whose
