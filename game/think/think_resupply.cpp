@@ -31,6 +31,14 @@ bool Supplies(const NRXCGame& game, const NRXCTroop& supplier, int side, int tro
                           : supplier.CanSupplyTroop(game, side, troop, -1, -1);
 }
 
+// An unowned intact building (reference = index + 1) whose terrain supplies
+// the platform class: once taken, it is where the troop refuels.
+bool IsUnownedSupplyPoint(const NRXCGame& game, int ref, int platformClass) {
+  if (ref <= 0 || ref > game.GetBuildingCount()) return false;
+  const NRXCBuilding& b = *game.GetBuilding(ref - 1);
+  return b.owner == 0 && b.IsIntact() && TerrainSuppliesClass(game, b.terrainType, platformClass);
+}
+
 }  // namespace
 
 bool NRXCThinkResupply::NeedsAmmunition(const NRXCGame& game, const NRXCTroop& t) {
@@ -93,15 +101,21 @@ bool NRXCThinkResupply::FindTarget() {
     if (carrier && carrier->GetSupplyStock(game_) > 0) return false;
   }
   const NRXCThinkOrder own = NRXCThinkOrder::Read(t);
+  const int platformClass = WeaponPlatformClass(*w);
   if ((t.flags & kTroopCarriesCargo) && own.orderCode == kOrderPickUpInfantry) {
     if (const NRXCTroop* inf = own.orderArg1 < kTroopSlots ? game_.GetTroop(side, own.orderArg1) : nullptr) {
       const NRXCThinkOrder io = NRXCThinkOrder::Read(*inf);
-      if (io.orderCode == kOrderRideCarrier && io.orderArg3 > 0 && io.orderArg3 <= game_.GetBuildingCount()) {
-        const NRXCBuilding& b = *game_.GetBuilding(io.orderArg3 - 1);
-        if (b.owner == 0 && b.IsIntact() && TerrainSuppliesClass(game_, b.terrainType, WeaponPlatformClass(*w)))
-          return false;
-      }
+      if (io.orderCode == kOrderRideCarrier && IsUnownedSupplyPoint(game_, io.orderArg3, platformClass)) return false;
     }
+  }
+  // In the same way a troop on its way to take such a building itself
+  // (order 3 of the building search) goes on while its fuel takes it there:
+  // turning home a few hexes short of it, to the last building it holds,
+  // would keep an advance on a large map within a fuel load of home.
+  if (own.orderCode == kOrderGarrison && IsUnownedSupplyPoint(game_, own.orderArg1, platformClass)) {
+    const NRXCBuilding& b = *game_.GetBuilding(own.orderArg1 - 1);
+    const int cost = knownRange->GetReachCost(b.col, b.row, -1);
+    if (cost >= 0 && cost < t.fuel) return false;
   }
   const bool need = NeedsSupply();
   const int mp = t.GetMovePoints(game_);

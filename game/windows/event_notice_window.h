@@ -45,6 +45,7 @@ class NRXCEventNoticeWindow : public ktCModalDialog {
   static void PageLines(const NRXCGame& game, int code, int table, int index, std::string* first,
                         std::string* second);
   bool IsLastPage() const;
+  int Code() const { return code_; }
   // The page on screen once its timer runs.
   uint32_t Page() const { return shownPage_.load(); }
   HBITMAP Picture() const;

@@ -346,10 +346,20 @@ class MenuLoop {
     return false;
   }
 
+  static bool IsButtonDown(UINT msg) {
+    return msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN || msg == WM_MBUTTONDOWN || msg == WM_NCLBUTTONDOWN ||
+           msg == WM_NCRBUTTONDOWN || msg == WM_NCMBUTTONDOWN;
+  }
+
+  // Whether a point lies on one of the open popups or on the bar's items.
+  bool OnSomeMenu(POINT screen) const {
+    for (const auto& level : levels_)
+      if (PtInRect(&level->screen, screen)) return true;
+    return bar_ && BarItemAt(screen) >= 0;
+  }
+
   void OnMouse(const MSG& m) {
-    const bool down = m.message == WM_LBUTTONDOWN || m.message == WM_RBUTTONDOWN || m.message == WM_MBUTTONDOWN ||
-                      m.message == WM_NCLBUTTONDOWN || m.message == WM_NCRBUTTONDOWN ||
-                      m.message == WM_NCMBUTTONDOWN;
+    const bool down = IsButtonDown(m.message);
     const bool up = m.message == WM_LBUTTONUP || m.message == WM_RBUTTONUP || m.message == WM_NCLBUTTONUP ||
                     m.message == WM_NCRBUTTONUP;
     const bool move = m.message == WM_MOUSEMOVE || m.message == WM_NCMOUSEMOVE;
@@ -384,8 +394,6 @@ class MenuLoop {
           done_ = true;
         else
           SelectBar(barHit, true, false);
-      } else {
-        done_ = true;  // a press outside every menu ends the loop
       }
       return;
     }
@@ -515,18 +523,22 @@ class MenuLoop {
     MSG m;
     while (!done_) {
       if (g_endRequested.exchange(false) || !IsWindow(owner_) || GetCapture() != owner_) break;
-      if (!PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+      if (!PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE)) {
         if (!idleSent) {
           idleSent = true;
           const HWND shown = levels_.empty() ? nullptr : levels_.back()->wnd;
           SendMessageA(owner_, WM_ENTERIDLE, MSGF_MENU, reinterpret_cast<LPARAM>(shown));
-          continue;
+        } else {
+          WaitMessage();
         }
-        if (!GetMessageA(&m, nullptr, 0, 0)) {
-          PostQuitMessage(int(m.wParam));
-          break;
-        }
+        continue;
       }
+      // A press away from every menu ends the loop and stays in the queue:
+      // once the capture is released it goes to the window under the mouse,
+      // so the click that leaves a menu (also one a person has closed with
+      // Esc, leaving the bar lit) still acts there.
+      if (IsButtonDown(m.message) && !OnSomeMenu(m.pt)) break;
+      if (!PeekMessageA(&m, nullptr, m.message, m.message, PM_REMOVE)) continue;
       idleSent = false;
       if (m.message == WM_QUIT) {
         PostQuitMessage(int(m.wParam));

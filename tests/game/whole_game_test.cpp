@@ -3,7 +3,7 @@
 // file dialogs. The first run opens the small border scenario from the File
 // menu, plays a turn (a move with a way point, an attack, a capture,
 // production), lets the computer play, answers the income, supply and fill
-// windows of the next turn, asks for a new game and cancels it (the game goes
+// windows of the next turn and reads the notice of its reinforcement, asks for a new game and cancels it (the game goes
 // on), saves and quits; the second resumes the save from the menu, lets the
 // computer play two turns for the person, who then surrenders: the
 // announcement, then the end of the game.
@@ -103,7 +103,7 @@ TEST(WholeGame, APersonPlaysATurnSavesAndTheComputerFinishesTheResumedGame) {
                        "menu_end_action", "production_phase", "production_window",
                        "production_done", "produced_on_the_building", "production_paid", "production_in_history",
                        "menu_end_turn", "next_turn", "think_progress_seen",
-                       "income_notice_seen", "supply_window_answered", "fill_window_answered", "fill_paid",
+                       "income_notice_seen", "reinforcement_arrived", "event_notice_seen", "supply_window_answered", "fill_window_answered", "fill_paid",
                        "fill_repaired", "menu_new_game_asks", "no_keeps_the_game", "menu_new_game_yes",
                        "new_game_cancelled", "cancel_keeps_the_game", "saved", "menu_quit"});
   // The saved game: its magic, and the title names the file.

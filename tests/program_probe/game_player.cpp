@@ -59,6 +59,10 @@ namespace {
 constexpr int kPerson = 0;
 constexpr int kComputer = 1;
 constexpr int kPhaseAction = 5;
+// The border scenario's tank that reaches the person's capital in turn 2
+// (the last of the side's troops in the file).
+constexpr int kReinforcement = 5;
+constexpr NRXCHexPoint kPersonCapital{2, 5};
 // The menu bar's popups.
 constexpr int kFileMenu = 0;
 constexpr int kGameMenu = 5;
@@ -115,6 +119,7 @@ int Strength(const NRXCTroop* t) {
 
 struct Seen {
   int fill = 0, supply = 0, income = 0, phase = 0, think = 0, notice = 0, popup = 0, gameEnd = 0;
+  int reinforcementNotice = 0;
   uint32_t fundsBeforeFill = 0;
   int strengthBeforeFill = 0;
 } g_seen;
@@ -246,7 +251,9 @@ void AnswerWindowsOfPlay() {
   }
   // The notices of play close by themselves; the person reads them and
   // clicks them away.
-  if (OpenWindow<NRXCEventNoticeWindow>(&h)) {
+  if (NRXCEventNoticeWindow* notice = OpenWindow<NRXCEventNoticeWindow>(&h)) {
+    if (notice->Code() == NRXCEventNoticeWindow::kReinforcement && ++g_seen.reinforcementNotice == 1)
+      Picture("reinforcement_notice");
     if (++g_seen.notice == 1) Picture("event_notice");
     ClickCentre(h);
     Nap(100);
@@ -650,6 +657,12 @@ void FirstSession() {
   Check("next_turn", next, "turn " + std::to_string(g.Progress().turn));
   Check("think_progress_seen", g_seen.think >= 1);
   Check("income_notice_seen", g_seen.income >= 1);
+  // The scenario's tank reinforcement came to the capital with its notice.
+  const NRXCTroop* arrived = g.GetTroop(kPerson, kReinforcement);
+  Check("reinforcement_arrived", arrived && arrived->IsOnMap() && HexDistance({arrived->col, arrived->row}, kPersonCapital) <= 2,
+        arrived ? std::to_string(arrived->col) + "," + std::to_string(arrived->row) : "none");
+  Check("event_notice_seen", g_seen.notice >= 1 && g_seen.reinforcementNotice >= 1,
+        std::to_string(g_seen.notice) + " " + std::to_string(g_seen.reinforcementNotice));
   Check("supply_window_answered", g_seen.supply >= 1);
   // The tank that fought stands on the base: the fill window offered its
   // repair, which was taken and paid for.

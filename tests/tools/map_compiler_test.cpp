@@ -187,6 +187,45 @@ TEST_F(MapCompilerTest, ACampaignHoldsItsMapsAndFollowUps) {
 
 }  // namespace
 
+// A reinforcement waits off the map with its turn of arrival and holds no
+// hex until then, so it may name a hex a troop starts on; its turn must be
+// one to come, and its hex still one it can stand on.
+TEST_F(MapCompilerTest, AReinforcementWaitsForItsTurnOfArrival) {
+  struct Case {
+    const char* line;
+    int appearance;  // 0: refused on the line added
+  } const cases[] = {
+      {"troop 1 5 3 200 arrive=3", 3},    // on the red capital
+      {"troop 1 5 1 505 arrive=12", 12},  // the hex and layer of the red ship
+      {"troop 0 1 0 200 arrive=999", 999},
+      {"troop 1 5 3 200 arrive=1", 0},    // on the map from the start is not an arrival
+      {"troop 1 5 3 200 arrive=1000", 0},
+      {"troop 1 5 3 200 arrive=", 0},
+      {"troop 0 3 0 200 arrive=2", 0},    // a tank in the river, later as well
+  };
+  for (const Case& c : cases) {
+    const std::string text = kGoodMap + c.line + "\n";
+    const int line = static_cast<int>(std::count(kGoodMap.begin(), kGoodMap.end(), '\n')) + 1;
+    if (c.appearance == 0) {
+      try {
+        CompileMapDescription(Write("arrival.map", text), weapons_);
+        ADD_FAILURE() << "accepted: " << c.line;
+      } catch (const DataSourceError& e) {
+        EXPECT_NE(std::string(e.what()).find(":" + std::to_string(line) + ":"), std::string::npos)
+            << c.line << " gave " << e.what();
+      }
+      continue;
+    }
+    const std::vector<uint8_t> image = CompileMapDescription(Write("arrival.map", text), weapons_);
+    NRXCScenarioSections s;
+    ASSERT_TRUE(NRXCScenarioFile::ReadImage(image.data(), image.size(), &s));
+    const int side = c.line[6] - '0';
+    ASSERT_EQ(s.troops[side].size(), 2u) << c.line;
+    EXPECT_EQ(s.troops[side][0].Appearance(), 1) << c.line;
+    EXPECT_EQ(s.troops[side][1].Appearance(), c.appearance) << c.line;
+  }
+}
+
 // A side without a policy of its own gets one from its goals: one that must
 // capture or destroy something invades, one that only has to hold out or
 // deliver defends; a policy given stays.

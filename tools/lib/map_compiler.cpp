@@ -363,6 +363,7 @@ class MapBuilder {
     const MapWeapon* weapon = weapons_.Find(d_.Int(i, w[3], 1, 65535));
     if (!weapon) d_.Fail(i, "no weapon " + w[3] + " in this roster");
     std::string name = weapon->name;
+    int arrival = kAppearOnMap;
     for (size_t k = 4; k < w.size(); ++k) {
       if (w[k] == "goal") {
         t.troop.goalMarks |= 0x01;
@@ -375,11 +376,17 @@ class MapBuilder {
         t.troop.goalMarks |= 0x02;
         t.troop.transportCol = static_cast<uint8_t>(d_.Int(i, v.substr(0, comma), 0, width_ - 1));
         t.troop.transportRow = static_cast<uint8_t>(d_.Int(i, v.substr(comma + 1), 0, height_ - 1));
+      } else if (w[k].rfind("arrive=", 0) == 0) {
+        // A reinforcement: it comes onto the map at the start of that
+        // turn's action phase of its side, on this hex or the nearest free
+        // one of its land.
+        arrival = d_.Int(i, w[k].substr(7), kAppearOnMap + 1, kAppearCarryOver - 1);
       } else {
         d_.Fail(i, "unknown troop option: " + w[k]);
       }
     }
     AddTroop(i, t.side, col, row, *weapon, name, t.troop.goalMarks, t.troop.transportCol, t.troop.transportRow);
+    troops_.back().troop.SetAppearance(arrival);
   }
 
   void AddTroop(size_t i, int side, int col, int row, const MapWeapon& weapon, const std::string& name,
@@ -490,9 +497,13 @@ class MapBuilder {
       if ((layer == kLayerSea || layer == kLayerUnder) && !Contains(kShipWater, terrain))
         d_.Fail(t.line, "a ship off the water");
       if (layer == kLayerGroundTroop && Contains(kGroundWater, terrain)) d_.Fail(t.line, "a ground troop on the water");
-      auto key = std::make_tuple(static_cast<int>(t.troop.col), static_cast<int>(t.troop.row), layer);
-      if (occupied.count(key)) d_.Fail(t.line, "two troops on one hex and layer");
-      occupied[key] = k;
+      // A troop still to arrive holds no hex: it may name one that a troop
+      // stands on from the start.
+      if (t.troop.IsOnMap()) {
+        auto key = std::make_tuple(static_cast<int>(t.troop.col), static_cast<int>(t.troop.row), layer);
+        if (occupied.count(key)) d_.Fail(t.line, "two troops on one hex and layer");
+        occupied[key] = k;
+      }
       if (t.side < kSideCount && s_.sides[t.side][43] == 0) d_.Fail(t.line, "troop of a side that does not play");
       if (perTable[t.side] >= kTroopSlots) d_.Fail(t.line, "more than 1000 troops of a side");
       ++perTable[t.side];

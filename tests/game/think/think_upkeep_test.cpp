@@ -19,6 +19,7 @@ namespace {
 
 using ThinkUpkeepTest = thinktest::ThinkActionTest;
 using thinktest::kTank;
+using thinktest::kInfantry;
 using thinktest::kTruck;
 
 constexpr int kSupplyTruck = 20;
@@ -155,6 +156,47 @@ TEST_F(ThinkUpkeepTest, AThirstyTroopHeadsForASupplyingBuildingOnlyWhenFuelRunsS
   EXPECT_TRUE(r->ContinueOrder());
   r->Execute();
   EXPECT_EQ(q->GetTroop(0, 0)->col, 3);
+}
+
+// A troop on its way to take an unowned building that will refuel it goes
+// on while its fuel takes it there, however far behind its own building
+// lies; otherwise the fuel rule sends it back. The infantry stands five
+// hexes from its side's town with fuel for six, one move point a turn.
+TEST_F(ThinkUpkeepTest, ATroopOnItsWayToTakeAFuelPointGoesOnWhileItsFuelTakesItThere) {
+  enum Target { kNone, kUnownedTown, kFarUnownedTown, kHostileTown, kUnownedAirfield };
+  struct Case {
+    const char* what;
+    Target target;
+    bool resupplies;
+  } const cases[] = {
+      {"no building to take", kNone, true},
+      {"an unowned town two hexes on", kUnownedTown, false},
+      {"an unowned town beyond its fuel", kFarUnownedTown, true},
+      {"a hostile town", kHostileTown, true},
+      {"an unowned building that refuels no ground troop", kUnownedAirfield, true},
+  };
+  for (const Case& c : cases) {
+    q->Buildings().clear();
+    Building(1, 1, 2);                                  // 1: its side's town
+    Building(0, 8, 2);                                  // 2
+    Building(0, 13, 2);                                 // 3
+    Building(2, 8, 3);                                  // 4: side 1's
+    q->MapCell(9, 1)->terrain = static_cast<uint8_t>(airfield);
+    q.AddBuilding(airfield, 0, 9, 1);                   // 5
+    NRXCTroop& t = Troop(0, kInfantry, 6, 2);
+    t.fuel = 6;
+    const int refs[] = {0, 2, 3, 4, 5};
+    if (c.target != kNone) {
+      const NRXCBuilding& b = *q->GetBuilding(refs[c.target] - 1);
+      NRXCThinkOrder::Write(t, kOrderGarrison, b.col, b.row, refs[c.target], 0, 0);
+    }
+    auto r = Make<NRXCThinkResupply>(0);
+    EXPECT_EQ(r->FindTarget(), c.resupplies) << c.what;
+    if (c.resupplies) {
+      EXPECT_EQ(Order(0).orderCode, kOrderResupplyAtBuilding) << c.what;
+      EXPECT_EQ(Order(0).orderArg1, 0) << c.what << ": its side's town";
+    }
+  }
 }
 
 // ---- Supply troop ----

@@ -322,6 +322,73 @@ TEST_F(MenuLoopTest, CommandItemsOnTheBarRunByClickMnemonicAndEnter) {
   }
 }
 
+// An ordinary program: a frame with a menu bar over a child that acts on
+// clicks. A press away from the menus ends the menu loop and still reaches
+// the child, also after Esc has closed the popup and left its bar item lit;
+// no capture is left behind.
+TEST_F(MenuLoopTest, TheClickThatLeavesAMenuActsWhereItFalls) {
+  struct Case {
+    const char* how;
+    std::function<void(MenuLoopTest*, HWND, HMENU, POINT)> act;
+  };
+  const Case cases[] = {
+      {"the popup opened by a click, closed with Esc",
+       [](MenuLoopTest* t, HWND w, HMENU bar, POINT at) {
+         t->Script([](HWND) { KeyPress(VK_ESCAPE); });
+         t->Script([at](HWND) { Click(at.x, at.y); });
+         t->ClickItem(w, bar, 0);
+       }},
+      {"the popup open",
+       [](MenuLoopTest* t, HWND w, HMENU bar, POINT at) {
+         t->Script([at](HWND) { Click(at.x, at.y); });
+         t->ClickItem(w, bar, 0);
+       }},
+      {"the bar lit by Alt",
+       [](MenuLoopTest* t, HWND, HMENU, POINT at) {
+         t->Script([at](HWND) { Click(at.x, at.y); });
+         KeyPress(VK_MENU);
+       }},
+      {"a shortcut menu closed with Esc",
+       [](MenuLoopTest* t, HWND w, HMENU, POINT at) {
+         HMENU m = ThreeItems();
+         t->Script([](HWND) { KeyPress(VK_ESCAPE); });
+         EXPECT_TRUE(TrackPopupMenu(m, TPM_LEFTALIGN, at.x, at.y, 0, w, nullptr));
+         DestroyMenu(m);
+         Click(at.x, at.y);
+       }},
+  };
+  for (const Case& c : cases) {
+    HMENU bar = BarWithCommandItems();
+    HWND w = MakeWindow("program", RECT{20, 20, 500, 360}, bar);
+    std::vector<Seen> clicks;
+    HWND map = wintest::Make(
+        [&clicks](HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) -> std::optional<LRESULT> {
+          if (msg == WM_LBUTTONDOWN || msg == WM_LBUTTONUP) clicks.push_back(Seen{hwnd, msg, wParam, lParam});
+          return std::nullopt;
+        },
+        WS_CHILD | WS_VISIBLE, RECT{40, 40, 240, 200}, w);
+    Focus(w);
+    RECT r{};
+    GetWindowRect(map, &r);
+    const POINT at{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    c.act(this, w, bar, at);
+    plat::testing::PumpMessages();
+    ASSERT_EQ(clicks.size(), 2u) << c.how;
+    EXPECT_EQ(clicks[0].msg, UINT(WM_LBUTTONDOWN)) << c.how;
+    EXPECT_EQ(clicks[1].msg, UINT(WM_LBUTTONUP)) << c.how;
+    for (const Seen& click : clicks) {
+      EXPECT_EQ(click.hwnd, map) << c.how;
+      EXPECT_EQ(click.lParam, MAKELPARAM(at.x - r.left, at.y - r.top)) << c.how;
+    }
+    EXPECT_TRUE(Of(WM_COMMAND).empty()) << c.how;
+    EXPECT_EQ(Of(WM_EXITMENULOOP).size(), 1u) << c.how;
+    EXPECT_EQ(GetCapture(), nullptr) << c.how;
+    EXPECT_EQ(plat::testing::FindWindowByClass("#32768"), nullptr) << c.how;
+    DestroyWindow(w);
+    seen_.clear();
+  }
+}
+
 TEST_F(MenuLoopTest, OwnerDrawnItemsAreMeasuredAndDrawnByTheOwnerWithTheirData) {
   HWND owner = MakeWindow("owner", RECT{0, 0, 400, 300});
   Focus(owner);
