@@ -37,7 +37,7 @@ NRXCCustomColorDialog::NRXCCustomColorDialog(ktCWindow* parentWindow)
       owner_(parentWindow),
       previews_(std::make_unique<NRXCColorPreviews>()) {
   for (int i = 0; i < NRXCCustomColors::kRowCount; ++i)
-    rows_[i] = game_ ? game_->customColors.Row(i) : NRXCCustomColors::DefaultRow(i);
+    rows_[i] = game_ ? game_->Master().customColors.Row(i) : NRXCCustomColors::DefaultRow(i);
   if (ktCErrorPtr error = previews_->Load())
     error->Show(owner_ ? owner_->GetHandle() : nullptr, nullptr);
   for (int e = 0; e < NRXCColorPreviews::kEntryCount; ++e) previews_->MakeEntryPicture(e, rows_[e].hue);
@@ -251,9 +251,9 @@ int NRXCCustomColorDialog::OnCommand(ktCMessage* msg, int commandId, int code) {
       return 1;
     case kOkId:
       if (game_) {
-        for (int i = 0; i < NRXCCustomColors::kRowCount; ++i) game_->customColors.SetRow(i, rows_[i]);
+        for (int i = 0; i < NRXCCustomColors::kRowCount; ++i) game_->Master().customColors.SetRow(i, rows_[i]);
         try {
-          game_->customColors.Save();
+          game_->Master().customColors.Save();
         } catch (ktCError* e) {
           // The colours are in use all the same; the file keeps the old ones.
           ktCError::ShowAndDelete(e, handle);

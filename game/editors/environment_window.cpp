@@ -218,7 +218,7 @@ void NRXCEnvironmentWindow::MakeControls() {
   HWND delay = GetDlgItem(handle, kHoverDelayId);
   SendMessageA(delay, TBM_SETRANGE, FALSE, MAKELPARAM(0, kHoverDelayRange));
   SendMessageA(delay, TBM_SETPOS, TRUE, 0);
-  if (game_ && game_->simpleMode)
+  if (game_ && game_->Master().simpleMode)
     for (int id : {1037, 1038, 1045}) EnableWindow(GetDlgItem(handle, id), FALSE);
 
   tooltip_ = new ktCToolTip(this);

@@ -280,8 +280,8 @@ void NRXCMainWindow::ShowGameResult() {
     }
     NRXCEndWindow screen(this);
     screen.DoModal();
-    // The winners may keep their troops.
-    if (game->HasPlayerWon() && NRXCMyTroopLists::AnyRegistrableSide(*game) &&
+    // The winners may keep their troops, when they have any to keep.
+    if (game->HasPlayerWon() && NRXCMyTroopLists(*game).BuildCandidates() &&
         MessageBoxA(handle, "勝利した部隊をマイ部隊に登録しますか？", "確認", MB_YESNO) == IDYES)
       RegisterMyTroops();
   }

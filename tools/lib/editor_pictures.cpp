@@ -3,6 +3,7 @@
 // the custom colour dialog turns through its hues, and the my-troop
 // windows with their buttons.
 #include <string>
+#include <utility>
 
 #include "tools/lib/picture_set.h"
 
@@ -211,6 +212,11 @@ void EditorButtons(const PictureTargets& out) {
     EditFace(s, b.x, 388, b.w, 20, b.label, 0);
     EditFace(s, b.x, 408, b.w, 20, b.label, 2);
   }
+  // The slot lists' buttons 72 × 24 (edit, close): rows normal, focus,
+  // pushed, disabled; and a selected slot's strip.
+  for (const auto& [x, label] : {std::pair{424, "編集"}, std::pair{568, "閉じる"}})
+    for (int state = 0; state < 4; ++state) EditFace(s, x, 24 * state, 72, 24, label, state);
+  for (int y = 320; y < 340; ++y) s.Fill(0, y, 232, y + 1, Mix(MakeRgb(70, 120, 200), MakeRgb(30, 56, 104), (y - 320) / 20.0));
   // A selected row's background.
   for (int y = 428; y < 446; ++y) s.Fill(0, y, 308, y + 1, Mix(MakeRgb(60, 110, 190), MakeRgb(24, 48, 96), (y - 428) / 18.0));
   // The side buttons 20 × 16: each side's colour, normal, latched, disabled.
@@ -272,9 +278,25 @@ void ConfirmationPicture(const PictureTargets& out) {
   s.SaveIndexedBmp(out.bitmapFolder + "regist_bg2.bmp");
 }
 
+// The production-ratio slot list, 248 × 480: title, column heads and the
+// frame of the twenty slots.
+void RatioSlotsPicture(const PictureTargets& out) {
+  PictureCanvas s(248, 480, kBoard);
+  Outline(s, 0, 0, 248, 480, kRule);
+  s.Text(RECT{8, 4, 240, 20}, "構成比率", 14, kHeading, true, kKeyRgb, DT_LEFT);
+  s.Text(RECT{16, 22, 88, 34}, "名前", 12, kText, false, kKeyRgb, DT_LEFT);
+  s.Text(RECT{104, 22, 164, 34}, "日付", 12, kText, false, kKeyRgb, DT_LEFT);
+  s.Text(RECT{180, 22, 228, 34}, "時刻", 12, kText, false, kKeyRgb, DT_LEFT);
+  s.Fill(8, 36, 240, 436, kBoardDeep);
+  for (int k = 1; k < 20; ++k) s.Line(8, 36 + 20 * k, 239, 36 + 20 * k, Shade(kBoard, 1.3));
+  Outline(s, 7, 35, 241, 437, kRule);
+  s.SaveIndexedBmp(out.bitmapFolder + "slot_think.bmp");
+}
+
 }  // namespace
 
 void GenerateEditorPictures(const PictureTargets& out) {
+  RatioSlotsPicture(out);
   EnvironmentPicture(out);
   EnvironmentButtons(out);
   CoverageMark(out);

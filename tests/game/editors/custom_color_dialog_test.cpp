@@ -120,14 +120,14 @@ TEST_F(CustomColorDialogTest, ApplyResetOkAndCancel) {
        redDefault},
   };
   for (const Case& c : cases) {
-    for (int i = 0; i < NRXCCustomColors::kRowCount; ++i) game_->customColors.Row(i).hue = 17;
+    for (int i = 0; i < NRXCCustomColors::kRowCount; ++i) game_->Master().customColors.Row(i).hue = 17;
     ASSERT_TRUE(Open([&](HWND w, D&) {
       c.act(w);
       Press(w, c.closeId);
     })) << c.name;
-    EXPECT_EQ(game_->customColors.Row(c.entry).hue, c.hue) << c.name;
+    EXPECT_EQ(game_->Master().customColors.Row(c.entry).hue, c.hue) << c.name;
     // Only the edited entry moves.
-    EXPECT_EQ(game_->customColors.Row(c.entry == 4 ? 5 : 4).hue, 17) << c.name;
+    EXPECT_EQ(game_->Master().customColors.Row(c.entry == 4 ? 5 : 4).hue, 17) << c.name;
   }
 }
 
@@ -179,7 +179,7 @@ TEST_F(CustomColorDialogTest, TabSwitchPicksTheFirstEntryOfTheTab) {
 // come back byte for byte.
 TEST_F(CustomColorDialogTest, UnshownRowsRoundTripThroughTheFile) {
   for (int i = 12; i < NRXCCustomColors::kRowCount; ++i)
-    game_->customColors.SetRow(i, NRXCCustomColorRow{int16_t(i * 3), int16_t(-i), int16_t(1000 + i)});
+    game_->Master().customColors.SetRow(i, NRXCCustomColorRow{int16_t(i * 3), int16_t(-i), int16_t(1000 + i)});
   ASSERT_TRUE(Open([&](HWND w, D&) { Press(w, D::kOkId); }));
   const std::vector<uint8_t> file = SavedFile();
   ASSERT_EQ(file.size(), size_t(NRXCCustomColors::kFileSize));
@@ -196,7 +196,7 @@ TEST_F(CustomColorDialogTest, UnshownRowsRoundTripThroughTheFile) {
 // environment window's own result: a cancelled environment window still
 // rebuilds the side pictures after an OK in the colour dialog.
 TEST_F(CustomColorDialogTest, ColourOkIsKeptWhenTheEnvironmentIsCancelled) {
-  game_->customColors.Row(4).hue = 0;
+  game_->Master().customColors.Row(4).hue = 0;
   ASSERT_TRUE(Open(
       [&](HWND w, D&) {
         Type(w, "120");
@@ -204,7 +204,7 @@ TEST_F(CustomColorDialogTest, ColourOkIsKeptWhenTheEnvironmentIsCancelled) {
         Press(w, D::kOkId);
       },
       NRXCEnvironmentWindow::kCancelId));
-  EXPECT_EQ(game_->customColors.Row(4).hue, 120);
+  EXPECT_EQ(game_->Master().customColors.Row(4).hue, 120);
   NRXCCustomColors read;
   read.Load((sandbox_->Dir().string() + "/").c_str());
   EXPECT_EQ(read.Row(4).hue, 120);
@@ -222,20 +222,14 @@ TEST_F(CustomColorDialogTest, UnwritableColourFileIsReported) {
     Press(w, D::kOkId);
   }));
   EXPECT_EQ(plat::testing::MessageBoxCalls().size(), 1u);
-  EXPECT_EQ(game_->customColors.Row(4).hue, 33);
+  EXPECT_EQ(game_->Master().customColors.Row(4).hue, 33);
   std::filesystem::remove(file);
 }
 
 // A damaged picture is reported once and the dialog still works.
 TEST_F(CustomColorDialogTest, DamagedPictureIsReportedAndTheDialogWorks) {
-  // The picture folder of the sandbox becomes its own, with the shipped
-  // pictures linked in and one cut short.
-  const std::filesystem::path folder = sandbox_->Dir() / "qpbmp";
-  const std::filesystem::path shipped = std::filesystem::read_symlink(folder);
-  std::filesystem::remove(folder);
-  std::filesystem::create_directory(folder);
-  for (const auto& entry : std::filesystem::directory_iterator(shipped))
-    std::filesystem::create_symlink(entry.path(), folder / entry.path().filename());
+  // The picture folder of the sandbox becomes its own, one picture cut short.
+  const std::filesystem::path folder = sandbox_->OwnFolder("qpbmp");
   const std::filesystem::path picture = folder / "ecmcc.bmp";
   std::filesystem::remove(picture);
   std::ofstream(picture, std::ios::binary) << std::string("BM\x10\x00\x00\x00", 6);

@@ -4,6 +4,9 @@
 #include <string>
 
 #include "../mainwin/main_window_fixture.h"
+#include "classlib/bitmap.h"
+#include "game/editors/custom_color_dialog.h"
+#include "game/state/pictures/picture_cells.h"
 #include "game/support/modal_script.h"
 
 namespace {
@@ -172,14 +175,14 @@ TEST_F(EnvironmentWindowTest, GatedControlsFollowTheirMasterAndStillStore) {
 // In simple mode the unit-icon and supply-line controls are off and keep
 // their states.
 TEST_F(EnvironmentWindowTest, SimpleModeKeepsIconAndSupplyLine) {
-  game_->simpleMode = 1;
+  game_->Master().simpleMode = 1;
   game_->environment.showUnitIcon = 0;
   game_->mapDisplaySwitches[2] = 0;
   ASSERT_TRUE(Open([&](HWND w) {
     for (int id : {1037, 1038, 1045}) EXPECT_FALSE(Enabled(w, id)) << id;
     Press(w, W::kOkId);
   }));
-  game_->simpleMode = 0;
+  game_->Master().simpleMode = 0;
   EXPECT_EQ(game_->environment.showUnitIcon, 0);
   EXPECT_EQ(game_->mapDisplaySwitches[2], 0);
 }
@@ -286,6 +289,83 @@ TEST_F(EnvironmentWindowTest, ShapedAndCentred) {
     plat::testing::SaveDesktopPng("/tmp/editors-environment.png");
     Press(w, W::kCancelId);
   }));
+}
+
+// The pixels of a picture, row by row, 32 bits each.
+std::vector<uint32_t> Pixels(HBITMAP picture, int* width) {
+  BITMAP info{};
+  GetObjectA(picture, sizeof info, &info);
+  *width = info.bmWidth;
+  BITMAPINFO want{};
+  want.bmiHeader.biSize = sizeof want.bmiHeader;
+  want.bmiHeader.biWidth = info.bmWidth;
+  want.bmiHeader.biHeight = -info.bmHeight;
+  want.bmiHeader.biPlanes = 1;
+  want.bmiHeader.biBitCount = 32;
+  std::vector<uint32_t> pixels(size_t(info.bmWidth) * size_t(info.bmHeight));
+  HDC screen = GetDC(nullptr);
+  GetDIBits(screen, picture, 0, UINT(info.bmHeight), pixels.data(), &want, DIB_RGB_COLORS);
+  ReleaseDC(nullptr, screen);
+  return pixels;
+}
+
+// Whether the pictures of side s differ between two copies of the sheet.
+bool SideChanged(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int width, int side) {
+  const int block = width / nrxc::kUnitSheetSides;
+  for (size_t i = 0; i < a.size(); ++i) {
+    const int x = int(i % size_t(width));
+    if (x / block == side && a[i] != b[i]) return true;
+  }
+  return false;
+}
+
+// A side colour changed in the colour dialog reaches the map's unit
+// pictures when the environment window closes: that side's pictures change,
+// the others stay.
+TEST_F(EnvironmentWindowTest, ColourChangeReachesTheMapPictures) {
+  ktCBitmap*& sheet = game_->pictures[NRXCGame::kPictureUnitSheet];
+  if (!sheet) game_->BuildSideUnitBitmaps();
+  ASSERT_NE(sheet, nullptr);
+  int width = 0;
+  const std::vector<uint32_t> before = Pixels(sheet->Handle(), &width);
+  game_->Master().customColors.Row(NRXCCustomColors::kFirstSideRow).hue = 0;
+  bool coloured = false;
+  ASSERT_TRUE(Open([&](HWND w) {
+    coloured = ModalScript::Run(main_, "色のカスタマイズ", [w] { Press(w, W::kColorsId); }, [](HWND d) {
+      SetDlgItemTextA(d, NRXCCustomColorDialog::kHueEditId, "120");
+      plat::testing::PumpMessages();
+      Press(d, NRXCCustomColorDialog::kApplyId);
+      Press(d, NRXCCustomColorDialog::kOkId);
+    });
+    Press(w, W::kCancelId);
+  }));
+  ASSERT_TRUE(coloured);
+  ASSERT_NE(sheet, nullptr);
+  const std::vector<uint32_t> after = Pixels(sheet->Handle(), &width);
+  EXPECT_TRUE(SideChanged(before, after, width, 0));
+  EXPECT_FALSE(SideChanged(before, after, width, 1));
+}
+
+// A setting stored with OK is in the settings file when the program ends
+// and in effect at its next start.
+TEST_F(EnvironmentWindowTest, StoredSettingHoldsAfterARestart) {
+  game_->environment.hel = 0;
+  game_->environment.stageNight = 1;
+  plat::testing::PushMessageBoxAnswer(IDOK);
+  ASSERT_TRUE(Open([&](HWND w) {
+    Click(w, W::kDisplayMethodId);
+    Click(w, 1027);
+    Press(w, W::kOkId);
+  }));
+  // The program ends: its windows and then the game object go.
+  DestroyWindow(main_);
+  theApp.mainWindow = nullptr;
+  theApp.SetDataObject(nullptr);
+  game_ = new NRXCGame;
+  theApp.SetDataObject(game_);
+  game_->Init();
+  EXPECT_EQ(game_->environment.hel, 1);
+  EXPECT_EQ(game_->environment.stageNight, 0);
 }
 
 }  // namespace
