@@ -280,8 +280,9 @@ void NRXCMainWindow::ShowGameResult() {
     }
     NRXCEndWindow screen(this);
     screen.DoModal();
-    // The winners may keep their troops, when they have any to keep.
-    if (game->HasPlayerWon() && NRXCMyTroopLists(*game).BuildCandidates() &&
+    // The winners may keep their troops when the game is over (a campaign
+    // going on to its next map carries them itself) and they have any.
+    if (game->nextMapRequest.index == -1 && game->HasPlayerWon() && NRXCMyTroopLists(*game).BuildCandidates() &&
         MessageBoxA(handle, "勝利した部隊をマイ部隊に登録しますか？", "確認", MB_YESNO) == IDYES)
       RegisterMyTroops();
   }
