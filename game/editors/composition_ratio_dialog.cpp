@@ -126,15 +126,7 @@ int NRXCCompositionRatioDialog::OnCommand(ktCMessage* msg, int commandId, int co
 }
 
 int NRXCCompositionRatioDialog::OnMessage(ktCMessage* msg) {
-  switch (msg->message) {
-    case WM_CLOSE:
-    case WM_RBUTTONDOWN:
-      End(0);
-      return 1;
-    case WM_PARENTNOTIFY:
-      if (LOWORD(msg->wParam) == WM_RBUTTONDOWN) End(0);
-      return 0;
-    default:
-      return 0;
-  }
+  if (!IsCloseOrRightClick(*msg)) return 0;
+  End(0);
+  return msg->message == WM_PARENTNOTIFY ? 0 : 1;
 }

@@ -164,3 +164,12 @@ void DrawTroopGauges(HDC dc, int x0, HBITMAP badges, int experience, int fuel, i
   std::snprintf(text, sizeof text, "%3d", fatigue);
   DrawPlayText(dc, RECT{x0 + 57, 27, x0 + 79, 39}, text, RGB(255, 255, 255), font, DT_CENTER);
 }
+
+bool IsCloseOrRightClick(const ktCMessage& msg) {
+  switch (msg.message) {
+    case WM_CLOSE:
+    case WM_RBUTTONDOWN: return true;
+    case WM_PARENTNOTIFY: return LOWORD(msg.wParam) == WM_RBUTTONDOWN;
+    default: return false;
+  }
+}
