@@ -443,6 +443,18 @@ void NRXCMainWindow::SetSoundEffectVolume(int volume) {
   }
 }
 
+void NRXCMainWindow::ApplyMusicVolume(int volume) {
+  if (NRXCGame* game = Game()) game->environment.waveVolume = volume;
+  SetBgmVolume(volume);
+}
+
+void NRXCMainWindow::PreviewEffectVolume(int volume) {
+  if (NRXCGame* game = Game()) game->environment.seVolume = volume;
+  StopChime();
+  SetSoundEffectVolume(volume);
+  PlayChime();
+}
+
 void NRXCMainWindow::FadeOutBgm() {
   NRXCGame* game = Game();
   for (int v = game ? game->environment.waveVolume : 0; v >= kFadeFloor; v -= 100) {

@@ -11,6 +11,7 @@
 
 #include "classlib/window.h"
 #include "game/controls/play_window_host.h"
+#include "game/editors/environment_window.h"
 #include "game/mainwin/map_host.h"
 #include "game/setup/title_host.h"
 #include "windows.h"
@@ -26,7 +27,11 @@ class NRXCMapWindow;
 class NRXCMusicPlayer;
 class NRXCThinkProgressWindow;
 
-class NRXCMainWindow : public ktCFrameWindow, public NRXCMapHost, public NRXCPlayWindowHost, public NRXCTitleHost {
+class NRXCMainWindow : public ktCFrameWindow,
+                      public NRXCMapHost,
+                      public NRXCPlayWindowHost,
+                      public NRXCTitleHost,
+                      public NRXCEnvironmentHost {
  public:
   // Also the name of the single-instance mutex.
   static constexpr const char* kClassName = "VH2005QP_MAINWINDOW_CNAME";
@@ -229,6 +234,9 @@ class NRXCMainWindow : public ktCFrameWindow, public NRXCMapHost, public NRXCPla
   void StopChime() { StopSoundEffect(16); }
   void SetBgmVolume(int volume);
   void SetSoundEffectVolume(int volume);
+  // The environment window's volume trackbars, while it is open.
+  void ApplyMusicVolume(int volume) override;
+  void PreviewEffectVolume(int volume) override;
   // Lowers the music in steps of 100 every 50 ms; blocks the caller.
   void FadeOutBgm();
   void ReleaseSound();
@@ -258,6 +266,9 @@ class NRXCMainWindow : public ktCFrameWindow, public NRXCMapHost, public NRXCPla
   void ChangePlayer();
   // The troop detail window, modal, for a troop of a side table (0-8);
   // `order` the opener's list of indexes to step through, or null.
+  // The running game's troops registered as my troops (File menu, and
+  // after a won game).
+  void RegisterMyTroops();
   void ShowTroopDetail(int table, int index, const std::vector<int>* order) override;
   // F8: the detail of the troop the info panel shows, when it is on the
   // map and not aboard a carrier, in a person's turn with nothing busy.

@@ -218,6 +218,7 @@ void NRXCMainWindow::OnInitMenuPopup(HMENU menu, int index) {
       Enable(menu, IDM_SAVE_GAME, operate && running);
       Enable(menu, IDM_SAVE_GAME_AS, operate && running);
       Enable(menu, IDM_MY_TROOPS, !running);
+      Enable(menu, IDM_REGISTER_MY_TROOPS, operate && running && NRXCMyTroopLists::AnyRegistrableSide(*game));
       Enable(menu, IDM_SWITCH_MODE, !running);
       ModifyMenuA(menu, IDM_SWITCH_MODE, MF_BYCOMMAND | MF_STRING, IDM_SWITCH_MODE,
                   simple ? "通常ﾓｰﾄﾞへの切り替え(&K)" : "ｼﾝﾌﾟﾙﾓｰﾄﾞへの切り替え(&K)");
@@ -468,9 +469,13 @@ int NRXCMainWindow::OnCommand(ktCMessage* msg, int id, int) {
     }
     case IDM_MY_TROOPS: {
       NRXCMyTroopWindow window(this);
+      window.mode = NRXCMyTroopWindow::kConfirmation;
       window.DoModal();
       break;
     }
+    case IDM_REGISTER_MY_TROOPS:
+      if (game && game->gameRunning && game->CanUserOperate()) RegisterMyTroops();
+      break;
     case IDM_BRIEFING: ShowBriefingAgain(); break;
     case IDM_TROOP_DETAIL: ShowPanelTroopDetail(); break;
     default:
@@ -704,6 +709,12 @@ void NRXCMainWindow::EditProductTypes(int mode) {
   PostToSlot(kWeaponList, NRXCWeaponListWindow::kMsgTypesChanged);
 }
 
+void NRXCMainWindow::RegisterMyTroops() {
+  NRXCMyTroopWindow window(this);
+  window.mode = NRXCMyTroopWindow::kRegistration;
+  window.DoModal();
+}
+
 void NRXCMainWindow::EditEnvironment() {
   NRXCGame* game = Game();
   if (!game) return;
@@ -712,7 +723,7 @@ void NRXCMainWindow::EditEnvironment() {
   int answer = 0;
   bool colours = false;
   {
-    NRXCEnvironmentWindow window(this);
+    NRXCEnvironmentWindow window(this, *this);
     window.DoModal();
     answer = window.result;
     colours = window.ColorsChanged();

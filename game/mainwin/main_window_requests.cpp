@@ -17,6 +17,7 @@
 #include "game/mainwin/debug_edit.h"
 #include "game/mainwin/info_panel_window.h"
 #include "game/mainwin/main_window.h"
+#include "game/editors/my_troop_lists.h"
 #include "game/mainwin/map_input.h"
 #include "game/mainwin/map_window.h"
 #include "game/mainwin/map_window_constants.h"
@@ -282,6 +283,11 @@ void NRXCMainWindow::ShowGameResult() {
     }
     NRXCEndWindow screen(this);
     screen.DoModal();
+    // The winners may keep their troops when the game is over (a campaign
+    // going on to its next map carries them itself) and they have any.
+    if (game->nextMapRequest.index == -1 && game->HasPlayerWon() && NRXCMyTroopLists(*game).BuildCandidates() &&
+        MessageBoxA(handle, "勝利した部隊をマイ部隊に登録しますか？", "確認", MB_YESNO) == IDYES)
+      RegisterMyTroops();
   }
   // With a follow-up map the phase thread loads it and plays on. Asked
   // before the windows close: closing them releases the phase thread, whose

@@ -424,6 +424,9 @@ class NRXCGame : public ktCDataObject {
   // game's are held to what their weapons allow.
   void RefillTroopStrengths();
   void ClampTroopsToWeapons();
+  // One troop's living units at the weapon's full strength and its pack's
+  // ammunition and fuel restocked.
+  void RefillTroopToFull(NRXCTroop& troop) const;
   // Day and night of the current turn by the map header.
   bool IsNightTurn() const;
   // A campaign's experience gains are divided by this.

@@ -131,23 +131,8 @@ void NRXCMergeBaseWindow::DrawGauges(HDC dc) {
   HBRUSH brush = CreateSolidBrush(color ? *color : RGB(200, 200, 200));
   for (int k = 0; k < 2; ++k) {
     const NRXCTroop& t = k == 0 ? first_ : second_;
-    const int x0 = k == 0 ? 72 : 286;
-    DrawPicturePiece(dc, x0, 6, badges_ ? badges_->Handle() : nullptr, 320 - 16 * t.ExperienceLevel(), 54, 16, 16);
-    const int p = ExperienceProgress(t.experience);
-    for (int b = 0; b < p / 10; ++b) {
-      RECT r{x0 + 25 + 8 * b, 10, x0 + 31 + 8 * b, 20};
-      FillRect(dc, &r, brush);
-    }
-    if (p % 10 > 0) {
-      const int b = p / 10;
-      RECT r{x0 + 25 + 8 * b, 10, x0 + 25 + 8 * b + 6 * (p % 10) / 10, 20};
-      FillRect(dc, &r, brush);
-    }
-    char text[16];
-    std::snprintf(text, sizeof text, "%3d", t.fuel);
-    DrawPlayText(dc, RECT{x0, 27, x0 + 22, 39}, text, kWhite, font, DT_CENTER);
-    std::snprintf(text, sizeof text, "%3d", t.fatigue);
-    DrawPlayText(dc, RECT{x0 + 57, 27, x0 + 79, 39}, text, kWhite, font, DT_CENTER);
+    DrawTroopGauges(dc, k == 0 ? 72 : 286, badges_ ? badges_->Handle() : nullptr, t.experience, t.fuel, t.fatigue,
+                    brush, font);
   }
   DeleteObject(brush);
   if (handle) {

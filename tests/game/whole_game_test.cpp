@@ -107,7 +107,9 @@ TEST(WholeGame, APersonPlaysATurnSavesAndTheComputerFinishesTheResumedGame) {
                        "menu_end_turn", "next_turn", "think_progress_seen",
                        "income_notice_seen", "reinforcement_arrived", "event_notice_seen", "supply_window_answered", "fill_window_answered", "fill_paid",
                        "fill_repaired", "menu_new_game_asks", "no_keeps_the_game", "menu_new_game_yes",
-                       "new_game_cancelled", "cancel_keeps_the_game", "saved", "save_dialog_preview",
+                       "new_game_cancelled", "cancel_keeps_the_game", "menu_register_my_troops",
+                       "registration_window", "register_enabled", "registered", "save_my_troops",
+                       "close_registration", "registration_closed", "saved", "save_dialog_preview",
                        "overwrite_asked", "saved_again", "menu_quit"});
   // The saved game: its magic, and the title names the file.
   ASSERT_TRUE(fs::exists(saved)) << first.output;
@@ -122,8 +124,12 @@ TEST(WholeGame, APersonPlaysATurnSavesAndTheComputerFinishesTheResumedGame) {
   EXPECT_NE(second.output.find("player: resume done, 0 failures"), std::string::npos) << second.output;
   ExpectChecks(second, {"title_resume", "resumed", "turns_delegated", "game_over_reported", "game_end_announced",
                          "result_screens",
-                         "end_screen_outcome", "game_ended", "title_back", "tutorial_dialog",
-                         "tutorial_dialogs", "tutorial_started", "menu_quit", "quit_asked"});
+                         "end_screen_outcome", "game_ended", "menu_my_troops", "my_troop_window",
+                         "my_troop_kept", "close_my_troops", "my_troops_closed", "title_back",
+                         "tutorial_dialog", "tutorial_dialogs", "tutorial_started", "menu_quit", "quit_asked"});
+  // The troop registered in the first session is the one the store keeps.
+  EXPECT_NE(first.Line("registered:"), "");
+  EXPECT_EQ(second.Line("kept:"), first.Line("registered:")) << second.output;
   // The resumed game is the saved one: the same troops, funds and history.
   EXPECT_EQ(second.Line("troops resumed 0:"), first.Line("troops saved 0:")) << second.output;
   EXPECT_EQ(second.Line("troops resumed 1:"), first.Line("troops saved 1:")) << second.output;

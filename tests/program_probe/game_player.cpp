@@ -27,6 +27,7 @@
 #include <thread>
 #include <vector>
 
+#include "resources/wargame_ids.h"
 #include "classlib/app.h"
 #include "game/liveclash/live_clash.h"
 #include "game/mainwin/main_window.h"
@@ -36,6 +37,8 @@
 #include "game/mainwin/troop_command_window.h"
 #include "game/rules/action_state.h"
 #include "game/rules/rules_constants.h"
+#include "game/editors/my_troop_window.h"
+#include "game/mainwin/main_window_resources.h"
 #include "game/setup/end_window.h"
 #include "game/setup/main_menu_window.h"
 #include "game/setup/news_dialog.h"
@@ -605,6 +608,68 @@ bool AnswerEndQuestion(int button) {
   return ClickButtonIfThere(box, button);
 }
 
+// A question box of the game: waited for and answered with `button`.
+bool AnswerBox(int button) {
+  HWND box = nullptr;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!(box = OpenMessageBox()) && std::chrono::steady_clock::now() < end && !g_stop) Nap(30);
+  if (!box) return false;
+  Nap(100);
+  return ClickButtonIfThere(box, button);
+}
+
+// The my-troop window in `mode`, once it shows.
+NRXCMyTroopWindow* WaitForMyTroopWindow(HWND* h) {
+  NRXCMyTroopWindow* w = nullptr;
+  WaitUntil([&] { return (w = OpenWindow<NRXCMyTroopWindow>(h)) != nullptr; }, 20);
+  return w;
+}
+
+// The first troop of the person's side kept as a my troop: ﾏｲ部隊登録 in
+// the File menu, its first row clicked, 登録, 保存 and 閉じる.
+void RegisterMyTroop() {
+  Check("menu_register_my_troops", ChooseMenuItem(kFileMenu, IDM_REGISTER_MY_TROOPS));
+  HWND h = nullptr;
+  NRXCMyTroopWindow* w = WaitForMyTroopWindow(&h);
+  Check("registration_window", w != nullptr);
+  if (!w) return;
+  Nap(300);
+  RECT row{};
+  HWND list = GetDlgItem(h, NRXCMyTroopWindow::kCandidateListId);
+  SendMessageA(list, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row));
+  POINT at{(row.left + row.right) / 2, (row.top + row.bottom) / 2};
+  ClientToScreen(list, &at);
+  plat::testing::Click(at.x, at.y);
+  Nap(200);
+  const std::string name = w->Lists().candidateView.empty() ? "" : w->Lists().CandidateName(w->Lists().candidateView[0]);
+  Check("register_enabled", ClickButtonIfThere(h, NRXCMyTroopWindow::kRegisterId));
+  Nap(200);
+  Check("registered", SendMessageA(GetDlgItem(h, NRXCMyTroopWindow::kStoredListId), LB_GETCOUNT, 0, 0) == 1);
+  Picture("my_troop_registration");
+  Check("save_my_troops", ClickButtonIfThere(h, NRXCMyTroopWindow::kSaveId) && AnswerBox(IDYES));
+  Nap(200);
+  Check("close_registration", ClickButtonIfThere(h, NRXCMyTroopWindow::kCloseId) && AnswerBox(IDYES));
+  Check("registration_closed", WaitUntil([&] { return !IsWindow(h); }, 10));
+  Say("registered: %s", name.c_str());
+}
+
+// After the game the kept troop is in the store of the next start: the
+// File menu's ﾏｲ部隊 lists it.
+void MyTroopIsKept() {
+  Check("menu_my_troops", ChooseMenuItem(kFileMenu, 40113));
+  HWND h = nullptr;
+  NRXCMyTroopWindow* w = WaitForMyTroopWindow(&h);
+  Check("my_troop_window", w != nullptr);
+  if (!w) return;
+  Nap(300);
+  Picture("my_troops");
+  const NRXCMyTroopView& stored = w->Lists().storedView;
+  Check("my_troop_kept", stored.size() == 1, std::to_string(stored.size()));
+  if (!stored.empty()) Say("kept: %s", w->Lists().StoredName(stored[0]).c_str());
+  Check("close_my_troops", ClickButtonIfThere(h, NRXCMyTroopWindow::kCloseId) && AnswerBox(IDYES));
+  Check("my_troops_closed", WaitUntil([&] { return !IsWindow(h); }, 10));
+}
+
 // 新規ｹﾞｰﾑ in the middle of a game: the question, いいえ keeps the game; then
 // はい and キャンセル in the new-game window keep it too.
 void NewGameKeepsTheRunningGame() {
@@ -758,6 +823,7 @@ void FirstSession() {
   ReportState("second");
   Picture("second_turn");
   NewGameKeepsTheRunningGame();
+  RegisterMyTroop();
 
   plat::testing::PushFileDialogAnswer(save);
   Check("menu_save_as", ChooseMenuItem(kFileMenu, 40014));
@@ -826,6 +892,7 @@ void SecondSession() {
   Check("game_ended", WaitUntil([&] { return !g.gameRunning; }, 60));
   ReportState("end");
   Picture("game_over");
+  MyTroopIsKept();
   StartTutorial();
 }
 

@@ -232,6 +232,7 @@ void GeneratePictures(const std::string& dataFolder, const std::string& programF
   GenerateInfoPagePictures(recipes, out);
   GenerateInfoPanelPictures(out);
   GeneratePlayWindowPictures(recipes, out);
+  GenerateEditorPictures(out);
   GenerateWeaponPictures(dataFolder, out);
   GenerateTitlePictures(dataFolder, out);
   if (contactSheet.empty()) return;

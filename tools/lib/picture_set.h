@@ -74,6 +74,9 @@ void PaintInfoLabels(PictureCanvas& info);
 void DrawInfoPanelParts(PictureCanvas& panel);
 void GenerateInfoPanelPictures(const PictureTargets& out);
 void GeneratePlayWindowPictures(const PictureRecipes& recipes, const PictureTargets& out);
+// The settings and editor windows: the environment window, its buttons and
+// the coverage mark the custom colour dialog recolours.
+void GenerateEditorPictures(const PictureTargets& out);
 // The weapons' side views "%04d.bmp" in the weapon-picture folder, from
 // data/weapons.csv.
 void GenerateWeaponPictures(const std::string& dataFolder, const PictureTargets& out);

@@ -458,14 +458,16 @@ void ForEachUsedTroop(NRXCGame& game, F&& f) {
 
 }  // namespace
 
+void NRXCGame::RefillTroopToFull(NRXCTroop& troop) const {
+  const NRXCWeapon* w = WeaponById(troop.weaponId);
+  const int unitCount = troop.UnitCount(w);
+  for (int j = 0; j < 10; ++j) troop.units[j] = (j < unitCount && troop.units[j] > 0 && w) ? w->strengthPerUnit : 0;
+  troop.SelectPack(*this, troop.pack);
+  troop.maxUnits = static_cast<uint8_t>(troop.LivingUnits());
+}
+
 void NRXCGame::RefillTroopStrengths() {
-  ForEachUsedTroop(*this, [&](NRXCTroop& troop, const NRXCWeapon* w) {
-    const int unitCount = troop.UnitCount(w);
-    for (int j = 0; j < 10; ++j)
-      troop.units[j] = (j < unitCount && troop.units[j] > 0 && w) ? w->strengthPerUnit : 0;
-    troop.SelectPack(*this, troop.pack);
-    troop.maxUnits = static_cast<uint8_t>(troop.LivingUnits());
-  });
+  ForEachUsedTroop(*this, [&](NRXCTroop& troop, const NRXCWeapon*) { RefillTroopToFull(troop); });
 }
 
 void NRXCGame::ClampTroopsToWeapons() {

@@ -190,6 +190,8 @@ TEST_F(MenuFixture, FileAndInfoMenuTablesForTheStatesOfPlay) {
              {40014, "名前を付けてｹﾞｰﾑ保存(&A)", running && operate, false},
              {0, "-", true, false},
              {40113, "ﾏｲ部隊(&M)", !running, false},
+             // No side here is a person's: nothing to register.
+             {40140, "ﾏｲ部隊登録(&G)", false, false},
              {kPopup, "生産タイプ(&P)", true, false},
              {40048, "ﾙｰﾙ作成(&R)", true, false},
              {40112, "構成比率(&T)", true, false},
