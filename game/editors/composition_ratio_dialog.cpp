@@ -74,7 +74,7 @@ void NRXCCompositionRatioDialog::UpdateTotal() {
 
 int NRXCCompositionRatioDialog::ExchangeData(int save) {
   ktCDialog::ExchangeData(save);
-  NRXCProductDef* def = game_ ? game_->FindProductDef(ratioId_) : nullptr;
+  NRXCProductDef* def = game_ ? game_->Master().FindProductDef(ratioId_) : nullptr;
   if (!def || !handle) return 0;
   if (!save) {
     filling_ = true;

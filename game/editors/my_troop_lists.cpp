@@ -75,13 +75,13 @@ bool NRXCMyTroopLists::BuildCandidates() {
     candidates_[side].clear();
     copies_[side].clear();
     if (!IsRegistrableSide(game_, side)) continue;
-    const int count = game_.GetTroopCount(side);
+    const int count = game_.Troops().GetTroopCount(side);
     copies_[side].resize(size_t(count > 0 ? count : 0));
     for (int i = 0; i < count; ++i) {
-      const NRXCTroop* live = game_.GetTroop(side, i);
+      const NRXCTroop* live = game_.Troops().GetTroop(side, i);
       if (!live || !live->IsOnMap()) continue;
       NRXCTroop copy = *live;
-      const NRXCWeapon* before = game_.WeaponById(copy.weaponId);
+      const NRXCWeapon* before = game_.Master().WeaponById(copy.weaponId);
       game_.RefillTroopToFull(copy);
       if (before && IsLowerFormWeapon(game_, *before))
         if (const NRXCWeapon* base = before->BaseWeapon(game_)) copy.weaponId = base->id;
@@ -102,7 +102,7 @@ void NRXCMyTroopLists::BuildStored() {
     if (game_.Master().myTroops[slot].IsUsed()) stored_.push_back(NRXCMyTroopEntry{0, slot, -1, -1});
 }
 
-int NRXCMyTroopLists::Capacity() const { return game_.GetMyTroopCapacity(); }
+int NRXCMyTroopLists::Capacity() const { return game_.Master().GetMyTroopCapacity(); }
 
 int NRXCMyTroopLists::RecordsInUse() const {
   int n = 0;
@@ -124,12 +124,12 @@ const NRXCMyTroop* NRXCMyTroopLists::StoredRecord(const NRXCMyTroopEntry& e) con
 
 const NRXCWeapon* NRXCMyTroopLists::CandidateWeapon(const NRXCMyTroopEntry& e) const {
   const NRXCTroop* t = CandidateTroop(e);
-  return t ? game_.WeaponById(t->weaponId) : nullptr;
+  return t ? game_.Master().WeaponById(t->weaponId) : nullptr;
 }
 
 const NRXCWeapon* NRXCMyTroopLists::StoredWeapon(const NRXCMyTroopEntry& e) const {
   const NRXCMyTroop* r = StoredRecord(e);
-  return r ? game_.WeaponById(r->WeaponId()) : nullptr;
+  return r ? game_.Master().WeaponById(r->WeaponId()) : nullptr;
 }
 
 bool NRXCMyTroopLists::CandidateLive(const NRXCMyTroopEntry& e) const {
@@ -255,7 +255,7 @@ void NRXCMyTroopLists::SortStored(NRXCMyTroopView& view, NRXCMyTroopOrder order)
 int NRXCMyTroopLists::FindTwin(const NRXCMyTroopEntry& candidate) const {
   const NRXCTroop* t = CandidateTroop(candidate);
   if (!t || t->distinction == 0) return -1;
-  const NRXCWeapon* w = game_.WeaponById(t->weaponId);
+  const NRXCWeapon* w = game_.Master().WeaponById(t->weaponId);
   const NRXCWeapon* base = w ? w->BaseWeapon(game_) : nullptr;
   for (const NRXCMyTroopEntry& e : stored_) {
     const NRXCMyTroop* r = StoredRecord(e);
@@ -325,12 +325,12 @@ bool NRXCMyTroopLists::Register(const NRXCMyTroopEntry& candidate, int twinSlot)
       for (NRXCMyTroopEntry& e : *list)
         if (e.slot == twinSlot) e = NRXCMyTroopEntry{1, twinSlot, candidate.side, candidate.troop};
   } else {
-    const int free = game_.FindFreeMyTroopSlot();
+    const int free = game_.Master().FindFreeMyTroopSlot();
     if (free < 0) return false;
     const NRXCMyTroop record = MakeRecord(candidate, free + 1);
     int32_t values[kValueCount];
     for (int k = 0; k < kValueCount; ++k) values[k] = record.Value(k);
-    const int slot = game_.AddMyTroop(values, record.LastValue());
+    const int slot = game_.Master().AddMyTroop(values, record.LastValue());
     if (slot < 0) return false;
     const NRXCMyTroopEntry entry{1, slot, candidate.side, candidate.troop};
     stored_.push_back(entry);
@@ -356,7 +356,7 @@ std::string NRXCMyTroopLists::DeleteQuestion(const std::vector<NRXCMyTroopEntry>
 
 void NRXCMyTroopLists::Delete(const NRXCMyTroopEntry& stored) {
   if (stored.mark == 1) MarkCandidate(stored.side, stored.troop, 0);
-  game_.ClearMyTroop(stored.slot);
+  game_.Master().ClearMyTroop(stored.slot);
   for (NRXCMyTroopView* list : {&stored_, &storedView})
     for (size_t i = 0; i < list->size(); ++i)
       if ((*list)[i].slot == stored.slot) {

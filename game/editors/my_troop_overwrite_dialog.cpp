@@ -68,7 +68,7 @@ void NRXCMyTroopOverwriteDialog::DrawCards(HDC dc) {
   const HBITMAP badges = badges_ ? badges_->Handle() : nullptr;
 
   const int side = candidate_.side;
-  const NRXCWeapon* w = game->WeaponById(troop->weaponId);
+  const NRXCWeapon* w = game->Master().WeaponById(troop->weaponId);
   DrawUnitIconOver(*game, dc, 8, 8, side, troop->weaponId);
   DrawPlayText(dc, RECT{8, 42, 200, 54}, lists_.CandidateName(candidate_).c_str(), kWhite, font, DT_LEFT);
   DrawPlayText(dc, RECT{8, 56, 200, 68}, WeaponName(w).c_str(), kWhite, font, DT_LEFT);
@@ -81,7 +81,7 @@ void NRXCMyTroopOverwriteDialog::DrawCards(HDC dc) {
   DrawTroopGauges(dc, 72, badges, troop->experience, troop->fuel, troop->fatigue, own, font);
   DeleteObject(own);
 
-  const NRXCWeapon* rw = game->WeaponById(record->WeaponId());
+  const NRXCWeapon* rw = game->Master().WeaponById(record->WeaponId());
   if (rw) DrawUnitIconOver(*game, dc, 398, 8, nrxc::kSideCount, record->WeaponId());
   DrawPlayText(dc, RECT{238, 42, 430, 54}, lists_.StoredName(stored_).c_str(), kWhite, font, DT_LEFT);
   DrawPlayText(dc, RECT{238, 56, 430, 68}, WeaponName(rw).c_str(), kWhite, font, DT_LEFT);

@@ -315,7 +315,7 @@ void NRXCMyTroopWindow::DeleteSelected() {
 void NRXCMyTroopWindow::SaveStore() {
   if (!Ask(handle, kSaveQuestion)) return;
   try {
-    game_->SaveMyTroops();
+    game_->Master().SaveMyTroops();
     unsaved_ = 0;
   } catch (ktCError* e) {
     ktCError::ShowAndDelete(e, handle);
@@ -343,7 +343,7 @@ void NRXCMyTroopWindow::Close() {
   if (!Ask(handle, kCloseQuestion[Registration() ? 0 : 1])) return;
   if (unsaved_ && Ask(handle, kUnsavedQuestion)) {
     try {
-      game_->SaveMyTroops();
+      game_->Master().SaveMyTroops();
       unsaved_ = 0;
     } catch (ktCError* e) {
       ktCError::ShowAndDelete(e, handle);
@@ -352,7 +352,7 @@ void NRXCMyTroopWindow::Close() {
   }
   // What was not saved is dropped: the store is read again from its file.
   try {
-    game_->LoadMyTroops();
+    game_->Master().LoadMyTroops();
   } catch (ktCError* e) {
     ktCError::ShowAndDelete(e, handle);
   }

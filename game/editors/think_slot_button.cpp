@@ -44,7 +44,7 @@ void NRXCThinkSlotButton::OnDrawItem(DRAWITEMSTRUCT* item) {
   else
     DrawPicturePiece(dc, 0, 0, background_, atX, atY, kWidth, kHeight);
   auto* game = dynamic_cast<NRXCGame*>(theApp.dataObject);
-  const NRXCProductDef* def = game ? game->FindProductDef(ratioId) : nullptr;
+  const NRXCProductDef* def = game ? game->Master().FindProductDef(ratioId) : nullptr;
   HFONT font = game ? game->GetFont(kInterfaceFont) : nullptr;
   if (def && !def->name.empty()) {
     DrawPlayText(dc, RECT{8, 4, 80, 16}, def->name.c_str(), kWhite, font, DT_LEFT);

@@ -78,12 +78,12 @@ void NRXCThinkSlotListDialog::EditSlot() {
   NRXCCompositionRatioDialog dialog(this, id);
   dialog.DoModal();
   if (dialog.result != 1) return;
-  NRXCProductDef* def = game_->FindProductDef(id);
+  NRXCProductDef* def = game_->Master().FindProductDef(id);
   if (!def) return;
   Stamp(*def, clock_());
   InvalidateRect(GetDlgItem(handle, kFirstSlotId + selected_), nullptr, FALSE);
   try {
-    game_->SaveProductDef(id);
+    game_->Master().SaveProductDef(id);
   } catch (ktCError* e) {
     ktCError::ShowAndDelete(e, handle);
   }

@@ -338,7 +338,7 @@ bool LiveClashStart(const void* descriptors, int playSounds) {
   int weaponType[2] = {-1, -1};
   if (const NRXCGame* game = TheGame())
     for (int c = 0; c < kCombatants; ++c)
-      if (const NRXCWeapon* w = game->WeaponById(d[c].weaponId)) weaponType[c] = w->weaponType;
+      if (const NRXCWeapon* w = game->Master().WeaponById(d[c].weaponId)) weaponType[c] = w->weaponType;
   const NRXCGame* game = TheGame();
   const LONG volume = game ? game->GetSeVolume() : 0;
 

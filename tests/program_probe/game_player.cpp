@@ -38,7 +38,7 @@
 #include "game/rules/action_state.h"
 #include "game/rules/rules_constants.h"
 #include "game/editors/my_troop_window.h"
-#include "game/mainwin/main_window_resources.h"
+#include "resources/wargame_ids.h"
 #include "game/setup/end_window.h"
 #include "game/setup/main_menu_window.h"
 #include "game/setup/news_dialog.h"

@@ -459,7 +459,7 @@ void ForEachUsedTroop(NRXCGame& game, F&& f) {
 }  // namespace
 
 void NRXCGame::RefillTroopToFull(NRXCTroop& troop) const {
-  const NRXCWeapon* w = WeaponById(troop.weaponId);
+  const NRXCWeapon* w = master_.WeaponById(troop.weaponId);
   const int unitCount = troop.UnitCount(w);
   for (int j = 0; j < 10; ++j) troop.units[j] = (j < unitCount && troop.units[j] > 0 && w) ? w->strengthPerUnit : 0;
   troop.SelectPack(*this, troop.pack);

@@ -323,7 +323,7 @@ bool SideChanged(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b,
 // pictures when the environment window closes: that side's pictures change,
 // the others stay.
 TEST_F(EnvironmentWindowTest, ColourChangeReachesTheMapPictures) {
-  ktCBitmap*& sheet = game_->pictures[NRXCGame::kPictureUnitSheet];
+  ktCBitmapPtr& sheet = game_->pictures[NRXCGame::kPictureUnitSheet];
   if (!sheet) game_->BuildSideUnitBitmaps();
   ASSERT_NE(sheet, nullptr);
   int width = 0;

@@ -45,7 +45,7 @@ class MyTroopListsTest : public LoadedGameTest {
   // Weapons of the data set by a property.
   int WeaponWhere(const std::function<bool(const NRXCWeapon&)>& wanted, int skip = 0) const {
     for (int id = 0; id < L::kStandardWeaponLimit; ++id)
-      if (const NRXCWeapon* w = game_->WeaponById(id); w && w->name[0] && wanted(*w) && skip-- == 0) return id;
+      if (const NRXCWeapon* w = game_->Master().WeaponById(id); w && w->name[0] && wanted(*w) && skip-- == 0) return id;
     return -1;
   }
   std::vector<int> Slots(const NRXCMyTroopView& view) const {
@@ -78,32 +78,32 @@ TEST_F(MyTroopListsTest, RegistrableSides) {
 // Opening the lists refills the candidates and turns them to their base
 // weapon on copies: the game's troop table stays byte for byte.
 TEST_F(MyTroopListsTest, CandidatesAreCopiesAndTheGameStaysAsItWas) {
-  const int count = game_->GetTroopCount(0);
+  const int count = game_->Troops().GetTroopCount(0);
   ASSERT_GT(count, 2);
-  NRXCTroop* hurt = game_->GetTroop(0, 0);
+  NRXCTroop* hurt = game_->Troops().GetTroop(0, 0);
   hurt->units[0] = 1;
   hurt->fuel = 1;
   // A troop in a lower weapon form.
   const int lower = WeaponWhere([&](const NRXCWeapon& w) { return IsLowerFormWeapon(*game_, w); });
   ASSERT_GE(lower, 0);
-  NRXCTroop* formed = game_->GetTroop(0, 1);
+  NRXCTroop* formed = game_->Troops().GetTroop(0, 1);
   formed->weaponId = uint16_t(lower);
   std::vector<uint8_t> before(size_t(count) * nrxc::kTroopRecordSize);
-  for (int i = 0; i < count; ++i) game_->GetTroop(0, i)->ToBytes(before.data() + size_t(i) * nrxc::kTroopRecordSize);
+  for (int i = 0; i < count; ++i) game_->Troops().GetTroop(0, i)->ToBytes(before.data() + size_t(i) * nrxc::kTroopRecordSize);
 
   L lists(*game_);
   ASSERT_TRUE(lists.BuildCandidates());
   std::vector<uint8_t> after(before.size());
-  for (int i = 0; i < count; ++i) game_->GetTroop(0, i)->ToBytes(after.data() + size_t(i) * nrxc::kTroopRecordSize);
+  for (int i = 0; i < count; ++i) game_->Troops().GetTroop(0, i)->ToBytes(after.data() + size_t(i) * nrxc::kTroopRecordSize);
   EXPECT_EQ(after, before);
 
   const NRXCTroop* copy = lists.CandidateTroop(NRXCMyTroopEntry{0, -1, 0, 0});
   ASSERT_NE(copy, nullptr);
-  const NRXCWeapon* w = game_->WeaponById(copy->weaponId);
+  const NRXCWeapon* w = game_->Master().WeaponById(copy->weaponId);
   EXPECT_EQ(copy->units[0], w->strengthPerUnit);
   const NRXCTroop* based = lists.CandidateTroop(NRXCMyTroopEntry{0, -1, 0, 1});
   ASSERT_NE(based, nullptr);
-  EXPECT_EQ(based->weaponId, game_->WeaponById(lower)->BaseWeapon(*game_)->id);
+  EXPECT_EQ(based->weaponId, game_->Master().WeaponById(lower)->BaseWeapon(*game_)->id);
   // Only the person's side has candidates.
   EXPECT_FALSE(lists.Candidates(0).empty());
   EXPECT_TRUE(lists.Candidates(1).empty());
@@ -112,14 +112,14 @@ TEST_F(MyTroopListsTest, CandidatesAreCopiesAndTheGameStaysAsItWas) {
 // Headquarters, weapons of the player's own ranges and troops off the map
 // are no candidates; without any candidate the lists say so.
 TEST_F(MyTroopListsTest, WhatCannotBeRegistered) {
-  const int count = game_->GetTroopCount(0);
+  const int count = game_->Troops().GetTroopCount(0);
   const int hq = WeaponWhere([](const NRXCWeapon& w) { return w.weaponType == L::kHeadquartersType; });
   ASSERT_GE(hq, 0);
-  game_->GetTroop(0, 0)->weaponId = uint16_t(hq);
+  game_->Troops().GetTroop(0, 0)->weaponId = uint16_t(hq);
   L lists(*game_);
   ASSERT_TRUE(lists.BuildCandidates());
   for (const NRXCMyTroopEntry& e : lists.Candidates(0)) EXPECT_NE(e.troop, 0);
-  for (int i = 0; i < count; ++i) game_->GetTroop(0, i)->SetAppearance(0);
+  for (int i = 0; i < count; ++i) game_->Troops().GetTroop(0, i)->SetAppearance(0);
   EXPECT_FALSE(lists.BuildCandidates());
 }
 
@@ -130,7 +130,7 @@ TEST_F(MyTroopListsTest, NewIdsFollowTheClockAndStepOverTakenOnes) {
   SYSTEMTIME at{};
   at.wYear = 2026, at.wMonth = 12, at.wDay = 19, at.wHour = 7, at.wMinute = 5, at.wSecond = 9;
   lists.SetClock([at] { return at; });
-  const int weapon = game_->GetTroop(0, 0)->weaponId;
+  const int weapon = game_->Troops().GetTroop(0, 0)->weaponId;
   struct Case {
     std::vector<int64_t> stored;
     int64_t expected;
@@ -184,7 +184,7 @@ TEST_F(MyTroopListsTest, RegisteringWritesTheRecordAndMarksTheCandidate) {
 
 // The store's limit: k unregistered troops fit while k + in use ≤ 50.
 TEST_F(MyTroopListsTest, StoreLimit) {
-  const int weapon = game_->GetTroop(0, 0)->weaponId;
+  const int weapon = game_->Troops().GetTroop(0, 0)->weaponId;
   L lists(*game_);
   struct Case {
     int used, selected;
@@ -206,9 +206,9 @@ TEST_F(MyTroopListsTest, StoreLimit) {
 // The twin of a troop is found over the whole store, also where the view
 // hides it, by its id and its weapon or the weapon's base.
 TEST_F(MyTroopListsTest, TwinIsFoundOutsideTheView) {
-  NRXCTroop* t = game_->GetTroop(0, 0);
+  NRXCTroop* t = game_->Troops().GetTroop(0, 0);
   t->distinction = 777;
-  const NRXCWeapon* w = game_->WeaponById(t->weaponId);
+  const NRXCWeapon* w = game_->Master().WeaponById(t->weaponId);
   L lists(*game_);
   struct Case {
     int64_t id;
@@ -245,7 +245,7 @@ TEST_F(MyTroopListsTest, FiltersByLayerAndType) {
   Store(0, ground, "G", 0, 1, 1);
   Store(1, sea, "S", 0, 1, 2);
   Store(2, 4999, "UNKNOWN", 0, 1, 3);  // a weapon the game does not know
-  ASSERT_EQ(game_->WeaponById(4999), nullptr);
+  ASSERT_EQ(game_->Master().WeaponById(4999), nullptr);
   L lists(*game_);
   lists.BuildStored();
   struct Case {
@@ -253,7 +253,7 @@ TEST_F(MyTroopListsTest, FiltersByLayerAndType) {
     int typeData;
     std::vector<int> slots;
   };
-  const int groundType = game_->WeaponById(ground)->weaponType + 1;
+  const int groundType = game_->Master().WeaponById(ground)->weaponType + 1;
   const Case cases[] = {{L::kAllLayers, 0, {0, 1, 2}},   {1u << 3, 0, {0, 2}}, {1u << 4, 0, {1, 2}},
                         {0, 0, {}},                      {L::kAllLayers, groundType, {0}},
                         {1u << 4, groundType, {}}};
@@ -273,7 +273,7 @@ TEST_F(MyTroopListsTest, FiltersByLayerAndType) {
 TEST_F(MyTroopListsTest, StoredOrders) {
   const int cheap = WeaponWhere([](const NRXCWeapon& w) { return w.layer == 3 && w.price > 0; });
   const int dear = WeaponWhere([&](const NRXCWeapon& w) {
-    return w.layer == 3 && w.price > 2 * game_->WeaponById(cheap)->price && w.weaponType > game_->WeaponById(cheap)->weaponType;
+    return w.layer == 3 && w.price > 2 * game_->Master().WeaponById(cheap)->price && w.weaponType > game_->Master().WeaponById(cheap)->weaponType;
   });
   ASSERT_GE(cheap, 0);
   ASSERT_GE(dear, 0);
@@ -298,8 +298,8 @@ TEST_F(MyTroopListsTest, StoredOrders) {
   // A slot emptied under the view goes last, and two dead ones keep their
   // places among themselves.
   lists.RebuildStoredView(L::kAllLayers, 0, NRXCMyTroopOrder::kName);
-  game_->ClearMyTroop(0);
-  game_->ClearMyTroop(2);
+  game_->Master().ClearMyTroop(0);
+  game_->Master().ClearMyTroop(2);
   NRXCMyTroopView view = lists.storedView;
   lists.SortStored(view, NRXCMyTroopOrder::kName);
   EXPECT_EQ(Slots(view), (std::vector<int>{1, 3, 2, 0}));
@@ -342,7 +342,7 @@ TEST_F(MyTroopListsTest, CandidateOrders) {
 // The delete question: up to ten names on their lines, then "上記の" or
 // "他N", then the tail of the group.
 TEST_F(MyTroopListsTest, DeleteQuestion) {
-  const int weapon = game_->GetTroop(0, 0)->weaponId;
+  const int weapon = game_->Troops().GetTroop(0, 0)->weaponId;
   std::vector<NRXCMyTroopEntry> group;
   for (int i = 0; i < 11; ++i) {
     const std::string name = "T" + std::to_string(i);

@@ -8,7 +8,7 @@
 
 #include "../mainwin/main_window_fixture.h"
 #include "game/editors/my_troop_overwrite_dialog.h"
-#include "game/mainwin/main_window_resources.h"
+#include "resources/wargame_ids.h"
 #include "game/state/master/my_troop.h"
 #include "game/support/modal_script.h"
 
@@ -80,7 +80,7 @@ class MyTroopWindowTest : public MainWindowFixture {
 // weapon the game does not know among them; the close question's No keeps
 // the window, Yes ends it with 1.
 TEST_F(MyTroopWindowTest, ConfirmationListsTheStoreAndAsksBeforeClosing) {
-  const int weapon = game_->GetTroop(0, 0)->weaponId;
+  const int weapon = game_->Troops().GetTroop(0, 0)->weaponId;
   Store(0, weapon, "第一戦車隊", 11);
   Store(3, weapon, "第二戦車隊", 12);
   Store(7, 4999, "謎の部隊", 13);
@@ -110,7 +110,7 @@ TEST_F(MyTroopWindowTest, ConfirmationListsTheStoreAndAsksBeforeClosing) {
 
 // The layer buttons and a sort button as the player presses them.
 TEST_F(MyTroopWindowTest, LayerButtonsAndSortButtons) {
-  const int weapon = game_->GetTroop(0, 0)->weaponId;
+  const int weapon = game_->Troops().GetTroop(0, 0)->weaponId;
   Store(0, weapon, "B", 1);
   Store(1, weapon, "A", 2);
   std::vector<int> slots;
@@ -160,7 +160,7 @@ TEST_F(MyTroopWindowTest, RegisterSaveAndClose) {
   EXPECT_FALSE(saveBefore);
   EXPECT_TRUE(saveAfter);
   ASSERT_TRUE(std::filesystem::exists(StorePath()));
-  game_->LoadMyTroops();
+  game_->Master().LoadMyTroops();
   EXPECT_TRUE(game_->Master().myTroops[0].IsUsed());
   EXPECT_TRUE(game_->Master().myTroops[1].IsUsed());
   EXPECT_FALSE(game_->Master().myTroops[2].IsUsed());
@@ -168,7 +168,7 @@ TEST_F(MyTroopWindowTest, RegisterSaveAndClose) {
 
 // With 49 of 50 slots used one troop fits and two do not.
 TEST_F(MyTroopWindowTest, RegisterButtonFollowsTheLimit) {
-  const int weapon = game_->GetTroop(0, 0)->weaponId;
+  const int weapon = game_->Troops().GetTroop(0, 0)->weaponId;
   for (int i = 0; i < 49; ++i) Store(i, weapon, "X", 100 + i);
   bool two = true, one = false;
   Run(W::kRegistration, [&](HWND w, W&) {
@@ -186,7 +186,7 @@ TEST_F(MyTroopWindowTest, RegisterButtonFollowsTheLimit) {
 // A stored copy of the same troop asks "上書き確認": keeping leaves store
 // and mark; overwriting replaces the record in its slot.
 TEST_F(MyTroopWindowTest, OverwriteQuestion) {
-  NRXCTroop* t = game_->GetTroop(0, 0);
+  NRXCTroop* t = game_->Troops().GetTroop(0, 0);
   t->distinction = 4242;
   for (int answer : {NRXCMyTroopOverwriteDialog::kKeepId, NRXCMyTroopOverwriteDialog::kOverwriteId}) {
     std::memset(game_->Master().myTroops, 0, sizeof game_->Master().myTroops);
@@ -225,11 +225,11 @@ TEST_F(MyTroopWindowTest, OverwriteQuestion) {
 // and "他1"; they become registrable again.
 TEST_F(MyTroopWindowTest, DeletingElevenRegisteredTroops) {
   // Three more troops of the person's side, copies of the first ones.
-  const int n = game_->GetTroopCount(0);
-  game_->SetTroopCount(0, n + 3);
+  const int n = game_->Troops().GetTroopCount(0);
+  game_->Troops().SetTroopCount(0, n + 3);
   for (int k = 0; k < 3; ++k) {
-    *game_->GetTroop(0, n + k) = *game_->GetTroop(0, k);
-    game_->GetTroop(0, n + k)->troopNumber = uint16_t(900 + k);
+    *game_->Troops().GetTroop(0, n + k) = *game_->Troops().GetTroop(0, k);
+    game_->Troops().GetTroop(0, n + k)->troopNumber = uint16_t(900 + k);
   }
   int marked = -1;
   std::string question;

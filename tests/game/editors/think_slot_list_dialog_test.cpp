@@ -51,7 +51,7 @@ TEST_F(ThinkSlotListTest, SharesMustTotalOneHundred) {
   const Case cases[] = {{"100", "0", "0", true}, {"50", "30", "19", false}, {"", "", "", false},
                         {"34", "33", "33", true}, {"", "100", "", true}};
   for (const Case& c : cases) {
-    NRXCProductDef* def = game_->FindProductDef(L::kFirstId + 3);
+    NRXCProductDef* def = game_->Master().FindProductDef(L::kFirstId + 3);
     ASSERT_NE(def, nullptr);
     def->name = "旧";
     def->air = 10, def->land = 20, def->sea = 70;
@@ -102,7 +102,7 @@ TEST_F(ThinkSlotListTest, SavedRatioIsStampedWithTheClock) {
   a.wYear = 2026, a.wMonth = 1, a.wDay = 2, a.wHour = 3, a.wMinute = 4, a.wSecond = 5;
   b.wYear = 1999, b.wMonth = 12, b.wDay = 31, b.wHour = 23, b.wMinute = 59, b.wSecond = 58;
   for (const Case& c : {Case{a, "2026/01/02", "03:04:05"}, Case{b, "1999/12/31", "23:59:58"}}) {
-    NRXCProductDef* def = game_->FindProductDef(L::kFirstId);
+    NRXCProductDef* def = game_->Master().FindProductDef(L::kFirstId);
     ASSERT_NE(def, nullptr);
     const bool ran = ModalScript::Run(
         main_, "構成比率",
@@ -134,7 +134,7 @@ TEST_F(ThinkSlotListTest, SavedRatioIsStampedWithTheClock) {
 
 // Cancel and the close box leave the ratio as it was.
 TEST_F(ThinkSlotListTest, CancelKeepsTheRatio) {
-  NRXCProductDef* def = game_->FindProductDef(L::kFirstId + 19);
+  NRXCProductDef* def = game_->Master().FindProductDef(L::kFirstId + 19);
   ASSERT_NE(def, nullptr);
   const NRXCProductDef before = *def;
   for (int way = 0; way < 2; ++way) {

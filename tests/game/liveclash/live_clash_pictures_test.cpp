@@ -32,7 +32,7 @@ class LiveClashFilmPictures : public MainWindowFixture {
     NRXCLiveClashUnitData* units = game_->GetUnitData();
     for (int n = 0; n < NRXCLiveClashUnitData::kIndexSize; ++n) {
       const NRXCLiveClashUnitRecord* r = units->Find(n);
-      const NRXCWeapon* w = game_->WeaponById(n);
+      const NRXCWeapon* w = game_->Master().WeaponById(n);
       if (!r || !w || LiveClashFamilyOf(r->figureKind) != family) continue;
       for (int s = 0; s < 5; ++s) {
         if (r->arms[s].kind == 0) continue;
