@@ -16,11 +16,11 @@ inline void LoadMasterData(NRXCGame& game) {
   setenv("WG_HEADLESS", "1", 1);
   SetProgramFolder(WG_PROGRAM_DIR);
   game.InitTables();
-  game.LoadLand();
-  game.LoadArmaments(0);
-  game.LoadWeapons(0);
-  game.LoadProductTypes();
-  game.LoadRuleSets();
+  game.Master().LoadLand();
+  game.Master().LoadArmaments(0);
+  game.Master().LoadWeapons(0);
+  game.Master().LoadProductTypes();
+  game.Master().LoadRuleSets();
 }
 
 // A benchmark map of the program folder's "qpmap".

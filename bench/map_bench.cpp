@@ -18,7 +18,7 @@ std::string BenchMapPath() { return bench::BenchMapPath("Bench255.n5m"); }
 
 void LoadMasterData(NRXCGame& game) {
   bench::LoadMasterData(game);
-  game.LoadAnthems();
+  game.Master().LoadAnthems();
 }
 
 void BM_LoadLargeMap(benchmark::State& state) {
@@ -26,7 +26,7 @@ void BM_LoadLargeMap(benchmark::State& state) {
   LoadMasterData(game);
   for (auto _ : state) {
     if (!game.LoadMap(BenchMapPath().c_str())) state.SkipWithError("the benchmark map did not load");
-    benchmark::DoNotOptimize(game.GetTroopCount(0));
+    benchmark::DoNotOptimize(game.Troops().GetTroopCount(0));
   }
   SetProgramFolder("");
 }
@@ -58,7 +58,7 @@ void BM_LoadLargeGame(benchmark::State& state) {
   game.SaveGame(path.c_str(), false);
   for (auto _ : state) {
     if (!game.LoadGame(path.c_str())) state.SkipWithError("the load failed");
-    benchmark::DoNotOptimize(game.GetTroopCount(0));
+    benchmark::DoNotOptimize(game.Troops().GetTroopCount(0));
   }
   std::filesystem::remove(path);
   SetProgramFolder("");

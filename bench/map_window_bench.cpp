@@ -60,8 +60,8 @@ struct MapBenchSetup {
     for (uint8_t& on : game.mapDisplaySwitches) on = 1;
     game.mapDisplaySwitches[0] = 0;  // the terrain, not the visual map's picture
     const uint16_t overlays = nrxc::kHexReach | nrxc::kHexTarget | nrxc::kHexRoute | nrxc::kHexWayPointA;
-    for (int row = 0; row < game.MapHeight(); ++row)
-      for (int col = 0; col < game.MapWidth(); ++col) game.DisplayFlags()[col + row * game.MapWidth()] = overlays;
+    for (int row = 0; row < game.Map().height; ++row)
+      for (int col = 0; col < game.Map().width; ++col) game.DisplayFlags()[col + row * game.Map().width] = overlays;
     game.viewCol = 100;
     game.viewRow = 100;
     host = new BenchHost;

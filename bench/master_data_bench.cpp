@@ -14,16 +14,16 @@
 namespace {
 
 void LoadAll(NRXCGame& game) {
-  game.LoadLand();
-  game.LoadArmaments(0);
-  game.LoadArmaments(1);
-  game.LoadWeapons(0);
-  game.LoadWeapons(1);
-  game.LoadProductTypes();
-  game.LoadUserProductTypes();
-  game.LoadRuleSets();
-  game.LoadProductDefs();
-  game.LoadAnthems();
+  game.Master().LoadLand();
+  game.Master().LoadArmaments(0);
+  game.Master().LoadArmaments(1);
+  game.Master().LoadWeapons(0);
+  game.Master().LoadWeapons(1);
+  game.Master().LoadProductTypes();
+  game.Master().LoadUserProductTypes();
+  game.Master().LoadRuleSets();
+  game.Master().LoadProductDefs();
+  game.Master().LoadAnthems();
 }
 
 void BM_LoadGeneratedMasterData(benchmark::State& state) {
@@ -32,7 +32,7 @@ void BM_LoadGeneratedMasterData(benchmark::State& state) {
   for (auto _ : state) {
     NRXCGame game;
     LoadAll(game);
-    benchmark::DoNotOptimize(game.weapons.data());
+    benchmark::DoNotOptimize(game.Master().weapons.data());
   }
   SetProgramFolder("");
 }
@@ -71,11 +71,11 @@ void BM_LoadLargeWeaponSet(benchmark::State& state) {
   SetProgramFolder(folder);
   for (auto _ : state) {
     NRXCGame game;
-    game.LoadArmaments(0);
-    game.LoadArmaments(1);
-    game.LoadWeapons(0);
-    game.LoadWeapons(1);
-    const auto& table = user ? game.userWeapons : game.weapons;
+    game.Master().LoadArmaments(0);
+    game.Master().LoadArmaments(1);
+    game.Master().LoadWeapons(0);
+    game.Master().LoadWeapons(1);
+    const auto& table = user ? game.Master().userWeapons : game.Master().weapons;
     if (table.size() != 2000 || table.back().slots[4].armamentId == 0) {
       state.SkipWithError("the large set did not load whole");
       break;

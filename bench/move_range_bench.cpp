@@ -38,11 +38,11 @@ struct LoadedBenchMap {
     game.UpdateSearch();
     // A ground troop near the middle of the map.
     int best = 1 << 30;
-    for (int i = 0; i < game.GetTroopCount(0); ++i) {
-      const NRXCTroop& t = *game.GetTroop(0, i);
-      const NRXCWeapon* w = game.WeaponById(t.weaponId);
+    for (int i = 0; i < game.Troops().GetTroopCount(0); ++i) {
+      const NRXCTroop& t = *game.Troops().GetTroop(0, i);
+      const NRXCWeapon* w = game.Master().WeaponById(t.weaponId);
       if (!t.IsOnMap() || !w || w->layer != kLayerGround) continue;
-      const int d = HexDistance({t.col, t.row}, {game.MapWidth() / 2, game.MapHeight() / 2});
+      const int d = HexDistance({t.col, t.row}, {game.Map().width / 2, game.Map().height / 2});
       if (d < best) {
         best = d;
         troop = i;
@@ -60,7 +60,7 @@ LoadedBenchMap& Map() {
 // Dijkstra with a binary heap over the range's entry costs and edges, without
 // the troop marks: the yardstick of the expansion.
 int PlainDijkstra(const NRXCGame& game, const NRXCMoveRange& range, int points, std::vector<int32_t>& cost) {
-  const int w = game.MapWidth(), h = game.MapHeight();
+  const int w = game.Map().width, h = game.Map().height;
   cost.assign(static_cast<size_t>(w) * h, -1);
   using Item = std::pair<int32_t, int32_t>;
   std::priority_queue<Item, std::vector<Item>, std::greater<Item>> heap;

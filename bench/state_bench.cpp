@@ -72,7 +72,7 @@ BENCHMARK(BM_HexNeighborFullMap);
 std::unique_ptr<NRXCGame> FullTroopTables() {
   auto game = std::make_unique<NRXCGame>();
   game->InitTables();
-  game->SetMapSize(kMapSide, kMapSide);
+  game->Map().SetMapSize(kMapSide, kMapSide);
   game->SetRuleOption(nrxc::kRuleStacking, 1);
   for (int id = 1; id <= 2; ++id) {
     NRXCWeapon w{};
@@ -80,13 +80,13 @@ std::unique_ptr<NRXCGame> FullTroopTables() {
     w.layer = static_cast<uint8_t>(id == 1 ? nrxc::kLayerGround : 1);
     w.unitsPerTroop = 10;
     w.strengthPerUnit = 10;
-    game->weapons.push_back(w);
-    game->weaponIndex[id] = static_cast<uint16_t>(game->weapons.size());
+    game->Master().weapons.push_back(w);
+    game->Master().weaponIndex[id] = static_cast<uint16_t>(game->Master().weapons.size());
   }
   int hex = 0;
   for (int t = 0; t < nrxc::kTroopTableCount; ++t) {
     for (int i = 0; i < nrxc::kTroopSlots; ++i, hex += 7) {
-      NRXCTroop& troop = *game->GetTroop(t, i);
+      NRXCTroop& troop = *game->Troops().GetTroop(t, i);
       troop.SetAppearance(nrxc::kAppearOnMap);
       troop.weaponId = static_cast<uint16_t>(i % 3 == 0 ? 2 : 1);
       troop.col = static_cast<uint8_t>(hex % kMapSide);
@@ -104,7 +104,7 @@ void BM_RebuildOccupancy9000Troops(benchmark::State& state) {
   for (auto _ : state) {
     game->ClearHexTroops();
     game->RebuildOccupancy(true);
-    benchmark::DoNotOptimize(game->HexOccupancy(0, 0));
+    benchmark::DoNotOptimize(game->Map().HexOccupancy(0, 0));
   }
   state.SetItemsProcessed(state.iterations() * nrxc::kTroopTableCount * nrxc::kTroopSlots);
 }
@@ -115,7 +115,7 @@ BENCHMARK(BM_RebuildOccupancy9000Troops)->Unit(benchmark::kMicrosecond);
 void BM_SideGridsClearAndFill(benchmark::State& state) {
   NRXCGame game;
   game.InitTables();
-  game.SetMapSize(kMapSide, kMapSide);
+  game.Map().SetMapSize(kMapSide, kMapSide);
   game.SetRuleOption(nrxc::kRuleLayeredSearch, 1);
   game.ResetSideGrids();
   NRXCLayerMaskGrid& sight = *game.GetSightGrid();

@@ -15,6 +15,7 @@
 #include "game/state/master/weapon.h"
 #include "game/think/block_scans.h"
 #include "game/think/think_area_map.h"
+#include "game/think/think_player.h"
 #include "game/think/think_proc.h"
 #include "game/think/think_turn.h"
 #include "platform/core/clock.h"
@@ -142,7 +143,7 @@ class ComputerTurnMap {
     NRXCGameProgress& p = game.Progress();
     p.turn = 1;
     p.currentSide = 0;
-    p.phase = 5;
+    p.phase = kPhaseAction;
     image_ = game.WriteGameState();
   }
 
@@ -166,16 +167,16 @@ class ComputerTurnMap {
   void BringIntoContact() {
     auto movable = [&](int side) {
       std::vector<int> list;
-      for (int i = 0; i < game.GetTroopCount(side); ++i)
-        if (const NRXCTroop* t = game.GetTroop(side, i);
+      for (int i = 0; i < game.Troops().GetTroopCount(side); ++i)
+        if (const NRXCTroop* t = game.Troops().GetTroop(side, i);
             t->IsOnMap() && !(t->flags & (kTroopOffMapMask | kTroopInProduction)))
           list.push_back(i);
       return list;
     };
     const std::vector<int> own = movable(0), enemies = movable(1);
     auto moveTo = [&](int side, int index, int col, int row) {
-      NRXCTroop* t = game.GetTroop(side, index);
-      const NRXCWeapon* w = game.WeaponById(t->weaponId);
+      NRXCTroop* t = game.Troops().GetTroop(side, index);
+      const NRXCWeapon* w = game.Master().WeaponById(t->weaponId);
       if (!w || game.IsHexLayerOccupied(col, row, w->layer) || game.BuildingAt(col, row) ||
           !game.CanMoveClassEnter(*w, col, row, side))
         return false;
@@ -186,7 +187,7 @@ class ComputerTurnMap {
       return true;
     };
     std::vector<NRXCHexPoint> slots;
-    const int w = game.MapWidth(), h = game.MapHeight();
+    const int w = game.Map().width, h = game.Map().height;
     for (int row = h / 4; row < h * 3 / 4; row += 2)
       for (int col = w / 4; col + 1 < w * 3 / 4; col += 3) slots.push_back({col, row});
     std::vector<bool> enemyPlaced(enemies.size(), false);
@@ -223,12 +224,12 @@ void RunComputerTurnBench(benchmark::State& state, ComputerTurnMap& m) {
     m.Restore();
     troops = m.game.CountTroops(0);
     inContact = 0;
-    for (int i = 0; i < m.game.GetTroopCount(0); ++i) {
-      const NRXCTroop* t = m.game.GetTroop(0, i);
+    for (int i = 0; i < m.game.Troops().GetTroopCount(0); ++i) {
+      const NRXCTroop* t = m.game.Troops().GetTroop(0, i);
       if (!t->IsOnMap() || (t->flags & kTroopOffMapMask)) continue;
       for (int d = 0; d < 6; ++d) {
         NRXCHexPoint p;
-        HexNeighbor(&p, t->col, t->row, d, m.game.MapWidth(), m.game.MapHeight());
+        HexNeighbor(&p, t->col, t->row, d, m.game.Map().width, m.game.Map().height);
         if (p.col >= 0 && m.game.HexHasHostileTroop(p.col, p.row, 0)) {
           ++inContact;
           break;
@@ -240,8 +241,8 @@ void RunComputerTurnBench(benchmark::State& state, ComputerTurnMap& m) {
     benchmark::DoNotOptimize(RunComputerTurn(m.game, 0));
     state.PauseTiming();
     acted = 0;
-    for (int i = 0; i < m.game.GetTroopCount(0); ++i)
-      if (const NRXCTroop* t = m.game.GetTroop(0, i); t->IsUsed() && (t->flags & kTroopActed)) ++acted;
+    for (int i = 0; i < m.game.Troops().GetTroopCount(0); ++i)
+      if (const NRXCTroop* t = m.game.Troops().GetTroop(0, i); t->IsUsed() && (t->flags & kTroopActed)) ++acted;
     battles = 0;
     for (uint32_t h = historyBefore; h < m.game.History().Count(); ++h)
       if (m.game.History().Get(h)->kind == kHistBattle) ++battles;

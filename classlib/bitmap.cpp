@@ -162,6 +162,12 @@ void ktCBitmap::Delete() {
   handle_ = nullptr;
 }
 
+void ktCBitmapDelete::operator()(ktCBitmap* bitmap) const {
+  if (!bitmap) return;
+  bitmap->Delete();
+  delete bitmap;
+}
+
 BITMAPINFO* ktCBitmap::ReadDib(ktCFile& stream) {
   const DWORD start = stream.Seek(0, FILE_CURRENT);
   const DWORD end = stream.Seek(0, FILE_END);

@@ -2,6 +2,7 @@
 // file, a .bmp image in memory or a caller's DIB block), optionally tinted,
 // recoloured by the two hooks, mirrored, flipped and scaled on the way.
 #pragma once
+#include "classlib/bitmap_ptr.h"
 #include "windows.h"
 
 class ktCDC;

@@ -28,6 +28,28 @@ void FallBackCopy(ktCBitmap* to, const POINT* at, ktCBitmap* from, const RECT& s
     to->CopyFrom(at->x, at->y, from->Handle(), &src);
 }
 
+// One end of a copy between the screen's back buffer and the surfaces: the
+// DirectDraw surface and the GDI fall-back that stands in when it has none.
+struct CopyEnd {
+  IDirectDrawSurface7* surface;
+  ktCBitmap* fallBack;
+};
+
+// The copy the Blt calls share: `source` of `from` (null: `whole`) to `at`
+// on `to`, through the surfaces when both ends have one (lost surfaces are
+// brought back by `restore`), else through both fall-backs; `keyed` says
+// whether the fall-back copy leaves the key colour out.
+template <typename Restore>
+void CopyBetween(CopyEnd to, const POINT* at, CopyEnd from, const RECT* source, const RECT& whole, DWORD flags,
+                 bool keyed, COLORREF key, Restore restore) {
+  RECT src = source ? *source : whole;
+  if (to.surface && from.surface) {
+    RunDDCall([&] { return to.surface->BltFast(DWORD(at->x), DWORD(at->y), from.surface, &src, flags); }, restore);
+    return;
+  }
+  if (to.fallBack && from.fallBack) FallBackCopy(to.fallBack, at, from.fallBack, src, keyed, key);
+}
+
 }  // namespace
 
 ktCDirectDraw::ktCDirectDraw(ktCWindow* owner, bool fullScreen, bool emulationOnly)
@@ -290,18 +312,11 @@ void ktCDirectDraw::BltToScreen(int, const POINT* at, int id, const RECT* source
   ktCDDScreen* screen = FirstScreen();
   ktCDDSurface* s = SurfaceById(id);
   if (!screen || !s || !at) return;
-  if (screen->backBuffer && s->surface) {
-    RECT src = source ? *source : WholeRect(s->width, s->height);
-    RunDDCall([&] { return screen->backBuffer->BltFast(DWORD(at->x), DWORD(at->y), s->surface, &src, flags); },
-              [&] {
+  CopyBetween({screen->backBuffer, screen->fallBackBitmap}, at, {s->surface, s->fallBackBitmap}, source,
+              WholeRect(s->width, s->height), flags, KeyedFlags(flags) && s->keyed, s->keyColour, [&] {
                 screen->Restore();
                 s->Restore();
               });
-    return;
-  }
-  if (!screen->fallBackBitmap || !s->fallBackBitmap) return;
-  const RECT src = source ? *source : WholeRect(s->width, s->height);
-  FallBackCopy(screen->fallBackBitmap, at, s->fallBackBitmap, src, KeyedFlags(flags) && s->keyed, s->keyColour);
 }
 
 void ktCDirectDraw::BltSurfaceToSurface(int destinationId, const POINT* at, int sourceId, const RECT* source,
@@ -309,39 +324,25 @@ void ktCDirectDraw::BltSurfaceToSurface(int destinationId, const POINT* at, int 
   ktCDDSurface* d = SurfaceById(destinationId);
   ktCDDSurface* s = SurfaceById(sourceId);
   if (!d || !s || !at) return;
-  if (d->surface && s->surface) {
-    RECT src = source ? *source : WholeRect(s->width, s->height);
-    RunDDCall([&] { return d->surface->BltFast(DWORD(at->x), DWORD(at->y), s->surface, &src, flags); },
-              [&] {
+  CopyBetween({d->surface, d->fallBackBitmap}, at, {s->surface, s->fallBackBitmap}, source,
+              WholeRect(s->width, s->height), flags, KeyedFlags(flags) && s->keyed, s->keyColour, [&] {
                 if (ktCDDScreen* screen = FirstScreen()) screen->Restore();
                 d->Restore();
                 s->Restore();
               });
-    return;
-  }
-  if (!d->fallBackBitmap || !s->fallBackBitmap) return;
-  const RECT src = source ? *source : WholeRect(s->width, s->height);
-  FallBackCopy(d->fallBackBitmap, at, s->fallBackBitmap, src, KeyedFlags(flags) && s->keyed, s->keyColour);
 }
 
 void ktCDirectDraw::BltScreenToSurface(int, const POINT* at, int id, const RECT* source, DWORD flags) {
   ktCDDScreen* screen = FirstScreen();
   ktCDDSurface* s = SurfaceById(id);
   if (!screen || !s || !at) return;
-  if (screen->backBuffer && s->surface) {
-    RECT src = source ? *source : WholeRect(screen->width, screen->height);
-    RunDDCall([&] { return s->surface->BltFast(DWORD(at->x), DWORD(at->y), screen->backBuffer, &src, flags); },
-              [&] {
+  // Only a keyed surface takes the screen transparently: a plain save area
+  // must keep the black of the picture it saves.
+  CopyBetween({s->surface, s->fallBackBitmap}, at, {screen->backBuffer, screen->fallBackBitmap}, source,
+              WholeRect(screen->width, screen->height), flags, s->keyed, s->keyColour, [&] {
                 screen->Restore();
                 s->Restore();
               });
-    return;
-  }
-  if (!screen->fallBackBitmap || !s->fallBackBitmap) return;
-  const RECT src = source ? *source : WholeRect(screen->width, screen->height);
-  // Only a keyed surface takes the screen transparently: a plain save area
-  // must keep the black of the picture it saves.
-  FallBackCopy(s->fallBackBitmap, at, screen->fallBackBitmap, src, s->keyed, s->keyColour);
 }
 
 HDC ktCDirectDraw::GetSurfaceDC(int id) {

@@ -13,13 +13,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz_support::WriteFile("anthem.lst", std::string(reinterpret_cast<const char*>(data), size));
   NRXCGame& game = fuzz_support::FreshMasterGame();
   fuzz_support::Guarded([&] {
-    game.LoadAnthems();
-    Check(game.anthemNames.size() == game.anthemWaves.size());
-    const int count = int(game.anthemWaves.size());
+    game.Master().LoadAnthems();
+    Check(game.Master().anthemNames.size() == game.Master().anthemWaves.size());
+    const int count = int(game.Master().anthemWaves.size());
     for (int i = -1; i <= count; ++i) {
-      const char* wave = game.AnthemWave(i);
+      const char* wave = game.Master().AnthemWave(i);
       Check(wave != nullptr);
-      if (count > 0) Check(game.IsAnthemFile(wave));
+      if (count > 0) Check(game.Master().IsAnthemFile(wave));
     }
   });
   return 0;

@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static NRXCGame* game = [] {
     auto* g = new NRXCGame;
     g->InitTables();
-    g->SetMapSize(16, 16);
+    g->Map().SetMapSize(16, 16);
     return g;
   }();
   NRXCHistory history(game);

@@ -19,14 +19,14 @@ inline NRXCGame* MapFuzzGame() {
       NRXCLandType land{};
       std::strncpy(land.name, l.name, sizeof land.name - 1);
       land.kind = static_cast<uint8_t>(l.kind);
-      land.id = static_cast<uint8_t>(g->landTypes.size());
+      land.id = static_cast<uint8_t>(g->Master().landTypes.size());
       land.destructionDurability = 50;
       land.captureDurability = 20;
-      g->landTypes.push_back(land);
+      g->Master().landTypes.push_back(land);
     }
-    g->bigCityTerrain = 5;
-    g->riverTerrain = 2;
-    g->seaTerrain = 3;
+    g->Master().bigCityTerrain = 5;
+    g->Master().riverTerrain = 2;
+    g->Master().seaTerrain = 3;
     for (int id : {200, 231}) {
       NRXCWeapon w{};
       w.id = static_cast<uint16_t>(id);
@@ -34,8 +34,8 @@ inline NRXCGame* MapFuzzGame() {
       w.layer = 3;
       w.unitsPerTroop = 10;
       w.strengthPerUnit = 10;
-      g->weapons.push_back(w);
-      g->weaponIndex[id] = static_cast<uint16_t>(g->weapons.size());
+      g->Master().weapons.push_back(w);
+      g->Master().weaponIndex[id] = static_cast<uint16_t>(g->Master().weapons.size());
     }
     return g;
   }();

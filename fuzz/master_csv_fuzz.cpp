@@ -25,23 +25,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   NRXCGame& game = fuzz_support::FreshMasterGame();
   fuzz_support::Guarded([&] {
     if (which == 0) {
-      game.LoadLand();
-      Check(game.landTypes.size() <= 256);
-      for (const NRXCLandType& t : game.landTypes) Check(t.name[sizeof t.name - 1] == '\0');
-      Check(game.bigCityTerrain < int(game.landTypes.size()));
+      game.Master().LoadLand();
+      Check(game.Master().landTypes.size() <= 256);
+      for (const NRXCLandType& t : game.Master().landTypes) Check(t.name[sizeof t.name - 1] == '\0');
+      Check(game.Master().bigCityTerrain < int(game.Master().landTypes.size()));
       return;
     }
-    game.LoadArmaments(0);
-    game.LoadArmaments(1);
-    for (const NRXCArmament& a : game.armaments) Check(a.name[17] == '\0' && a.secondName[9] == '\0');
+    game.Master().LoadArmaments(0);
+    game.Master().LoadArmaments(1);
+    for (const NRXCArmament& a : game.Master().armaments) Check(a.name[17] == '\0' && a.secondName[9] == '\0');
     if (which == 1) return;
-    game.LoadWeapons(which == 3 ? 1 : 0);
+    game.Master().LoadWeapons(which == 3 ? 1 : 0);
     for (int id = 0; id < kWeaponIdLimit; ++id) {
-      const NRXCWeapon* w = game.WeaponById(id);
+      const NRXCWeapon* w = game.Master().WeaponById(id);
       if (!w) continue;
       Check(w->id == id);
       Check(w->name[33] == '\0');
-      for (const NRXCArmamentSlot& s : w->slots) Check(s.armamentId == 0 || game.ArmamentById(s.armamentId));
+      for (const NRXCArmamentSlot& s : w->slots) Check(s.armamentId == 0 || game.Master().ArmamentById(s.armamentId));
     }
   });
   return 0;

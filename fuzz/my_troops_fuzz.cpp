@@ -17,19 +17,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data + 1), size - 1);
   fuzz_support::WriteFile(simple ? "mytroop_simple.dat" : "mytroop.dat", bytes);
   NRXCGame& game = fuzz_support::FreshMasterGame();
-  game.simpleMode = simple ? 1 : 0;
+  game.Master().simpleMode = simple ? 1 : 0;
   fuzz_support::Guarded([&] {
-    game.LoadMyTroops();
-    const int capacity = game.GetMyTroopCapacity();
-    for (int i = capacity; i < kMyTroopCapacity; ++i) Check(!game.myTroops[i].IsUsed());
-    Check(game.GetMyTroop(capacity) == nullptr);
-    const int free = game.FindFreeMyTroopSlot();
-    Check(free < capacity && (free < 0 || !game.myTroops[free].IsUsed()));
-    game.SaveMyTroops();
+    game.Master().LoadMyTroops();
+    const int capacity = game.Master().GetMyTroopCapacity();
+    for (int i = capacity; i < kMyTroopCapacity; ++i) Check(!game.Master().myTroops[i].IsUsed());
+    Check(game.Master().GetMyTroop(capacity) == nullptr);
+    const int free = game.Master().FindFreeMyTroopSlot();
+    Check(free < capacity && (free < 0 || !game.Master().myTroops[free].IsUsed()));
+    game.Master().SaveMyTroops();
     NRXCGame& back = fuzz_support::FreshMasterGame(1);
-    back.simpleMode = game.simpleMode;
-    back.LoadMyTroops();
-    Check(std::memcmp(back.myTroops, game.myTroops, sizeof game.myTroops) == 0);
+    back.Master().simpleMode = game.Master().simpleMode;
+    back.Master().LoadMyTroops();
+    Check(std::memcmp(back.Master().myTroops, game.Master().myTroops, sizeof game.Master().myTroops) == 0);
   });
   return 0;
 }

@@ -21,25 +21,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   NRXCGame& game = fuzz_support::FreshMasterGame();
   fuzz_support::Guarded([&] {
-    game.LoadWeapons(0);
-    game.LoadProductTypes();
-    game.LoadUserProductTypes();
-    Check(game.productTypes.size() <= std::size_t(kStandardProductTypeSlots));
-    Check(game.userProductTypes.size() == std::size_t(kUserProductTypeSlots));
-    for (const NRXCProductType& t : game.productTypes) Check(t.name[33] == '\0');
+    game.Master().LoadWeapons(0);
+    game.Master().LoadProductTypes();
+    game.Master().LoadUserProductTypes();
+    Check(game.Master().productTypes.size() <= std::size_t(kStandardProductTypeSlots));
+    Check(game.Master().userProductTypes.size() == std::size_t(kUserProductTypeSlots));
+    for (const NRXCProductType& t : game.Master().productTypes) Check(t.name[33] == '\0');
     for (int slot : {0, 200}) {
       NRXCProductType before;
       before.Clear();
-      if (const NRXCProductType* t = game.GetProductType(slot)) before = *t;
-      int result = game.ImportProductType(upd.c_str(), slot);
+      if (const NRXCProductType* t = game.Master().GetProductType(slot)) before = *t;
+      int result = game.Master().ImportProductType(upd.c_str(), slot);
       Check(result >= -1 && result <= 1);
-      const NRXCProductType* after = game.GetProductType(slot);
+      const NRXCProductType* after = game.Master().GetProductType(slot);
       if (result != 1) {
         Check(!after || std::memcmp(after, &before, sizeof before) == 0);
       } else {
         Check(after && after->name[33] == '\0');
         for (int id = 0; id < kProductTypeWeaponBits; ++id)
-          if (after->HasWeapon(id)) Check(game.WeaponById(id) != nullptr);
+          if (after->HasWeapon(id)) Check(game.Master().WeaponById(id) != nullptr);
       }
     }
   });

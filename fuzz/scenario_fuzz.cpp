@@ -29,11 +29,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const std::vector<uint8_t> image(data, data + size);
   if (game->LoadMapImage(image)) {
-    if (game->MapWidth() < 1 || game->MapWidth() > 255 || game->MapHeight() < 1 || game->MapHeight() > 255)
+    if (game->Map().width < 1 || game->Map().width > 255 || game->Map().height < 1 || game->Map().height > 255)
       __builtin_trap();
-    if (game->GetBuildingCount() > game->MapWidth() * game->MapHeight()) __builtin_trap();
+    if (game->GetBuildingCount() > game->Map().width * game->Map().height) __builtin_trap();
     for (int t = 0; t < 9; ++t)
-      if (game->GetTroopCount(t) > 1000) __builtin_trap();
+      if (game->Troops().GetTroopCount(t) > 1000) __builtin_trap();
   }
   return 0;
 }

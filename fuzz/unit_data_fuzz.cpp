@@ -22,9 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto* g = new NRXCGame;
     NRXCWeapon w{};
     w.id = 1;
-    g->weapons.push_back(w);
+    g->Master().weapons.push_back(w);
     w.id = 4999;
-    g->weapons.push_back(w);
+    g->Master().weapons.push_back(w);
     return g;
   }();
   fuzz_support::Guarded([&] {

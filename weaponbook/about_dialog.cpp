@@ -1,7 +1,7 @@
 #include "weaponbook/about_dialog.h"
 
 #include "classlib/app.h"
-#include "game/windows/picture_window_support.h"
+#include "game/controls/picture_window_support.h"
 #include "weaponbook/book_data.h"
 #include "weaponbook/viewer_constants.h"
 

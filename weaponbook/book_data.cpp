@@ -135,14 +135,14 @@ void NRXWBCBookData::Init() {
     MakePath(path, name, nrxwb::kPathBitmap);
     auto picture = std::make_unique<ktCBitmap>();
     picture->LoadFile(path.c_str(), 0);
-    pages_.pictures[slot] = picture.release();
+    pages_.pictures[slot].reset(picture.release());
   }
   records_.clear();
-  pages_.LoadLand();
+  pages_.Master().LoadLand();
   std::string armaments;
   MakePath(armaments, "warm.dat", nrxwb::kPathInstall);
   pages_.Master().LoadArmamentsFrom(armaments, 0);
-  pages_.LoadWeapons(0);
+  pages_.Master().LoadWeapons(0);
   LoadWeaponBook();
 }
 
@@ -157,7 +157,7 @@ void NRXWBCBookData::LoadWeaponBook() {
   int unknown = 0;
   for (NRXWBCBookRecord& record : file.records) {
     // A weapon that weapon.dat does not define has no page to show.
-    if (!pages_.WeaponById(record.weaponId)) {
+    if (!pages_.Master().WeaponById(record.weaponId)) {
       ++unknown;
       continue;
     }
@@ -176,8 +176,8 @@ void NRXWBCBookData::LoadWeaponBook() {
 HFONT NRXWBCBookData::LargeFont() const { return pages_.GetFont(kLargeFont); }
 HFONT NRXWBCBookData::MediumFont() const { return pages_.GetFont(kMediumFont); }
 HFONT NRXWBCBookData::SmallFont() const { return pages_.GetFont(kSmallFont); }
-ktCBitmap* NRXWBCBookData::CategoryPicture() const { return pages_.pictures[NRXCGame::kPictureCategory]; }
-ktCBitmap* NRXWBCBookData::ButtonStrip() const { return pages_.pictures[NRXCGame::kPictureInfoButtons]; }
+ktCBitmap* NRXWBCBookData::CategoryPicture() const { return pages_.pictures[NRXCGame::kPictureCategory].get(); }
+ktCBitmap* NRXWBCBookData::ButtonStrip() const { return pages_.pictures[NRXCGame::kPictureInfoButtons].get(); }
 
 const NRXCWeapon* NRXWBCBookData::RecordWeapon(int i) const {
   if (i < 0 || i >= RecordCount()) return nullptr;

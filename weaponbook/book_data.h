@@ -79,8 +79,8 @@ class NRXWBCBookData : public ktCDataObject {
   static void MakePath(std::string& out, const char* name, int kind);
 
   // Master data; null when the id names none.
-  const NRXCWeapon* WeaponById(int id) const { return pages_.WeaponById(id); }
-  const NRXCArmament* ArmamentById(int id) const { return pages_.ArmamentById(id); }
+  const NRXCWeapon* WeaponById(int id) const { return pages_.Master().WeaponById(id); }
+  const NRXCArmament* ArmamentById(int id) const { return pages_.Master().ArmamentById(id); }
 
   HFONT LargeFont() const;
   HFONT MediumFont() const;

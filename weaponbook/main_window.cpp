@@ -44,8 +44,7 @@ bool NRXWBCMainWindow::Create() {
     SetWindowPos(handle, nullptr, left, top, w, h, SWP_NOZORDER);
     book_ = new NRXWBCBookWindow(this);
   } catch (ktCError* error) {
-    error->Show(handle, nullptr);
-    delete error;
+    ktCError::ShowAndDelete(error, handle);
   }
   if (!handle) return false;
   ShowWindow(handle, SW_SHOW);

@@ -36,8 +36,8 @@ void RunViewerApplication(ktCApp& app) {
   try {
     data->Init();
   } catch (ktCError* error) {
+    ktCError::Take(error);
     // Every loader has shown its own message.
-    delete error;
     app.SetDataObject(nullptr);
     return;
   }
@@ -67,8 +67,8 @@ void RunViewerApplication(ktCApp& app) {
   try {
     app.MessageLoop();
   } catch (ktCError* error) {
+    const ktCErrorPtr owned = ktCError::Take(error);
     error->Show(nullptr, nullptr);
-    delete error;
     app.SetDataObject(nullptr);
   }
   if (instance) CloseHandle(instance);

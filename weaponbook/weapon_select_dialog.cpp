@@ -7,7 +7,7 @@
 #include "classlib/app.h"
 #include "classlib/control.h"
 #include "classlib/error.h"
-#include "game/mainwin/image_button.h"
+#include "game/controls/image_button.h"
 #include "game/state/master/weapon.h"
 #include "game/state/master/weapon_queries.h"
 #include "weaponbook/book_data.h"

@@ -20,9 +20,9 @@ NRXCProductTypeListDialog::NRXCProductTypeListDialog(ktCWindow* parentWindow, in
   auto* game = dynamic_cast<NRXCGame*>(theApp.dataObject);
   int used = 0;
   if (game) {
-    const int count = static_cast<int>(game->productTypes.size());
+    const int count = static_cast<int>(game->Master().productTypes.size());
     for (int i = kStandardProductTypeSlots; i < kProductTypeSlotCount && i < count; ++i) {
-      const NRXCProductType& type = game->productTypes[static_cast<size_t>(i)];
+      const NRXCProductType& type = game->Master().productTypes[static_cast<size_t>(i)];
       if (type.IsEmpty()) continue;
       ++used;
       if (static_cast<int>(lines.size()) + 1 >= kMaxLines) continue;

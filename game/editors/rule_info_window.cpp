@@ -1,6 +1,6 @@
 #include "game/editors/rule_info_window.h"
 
-#include "game/mainwin/main_window_messages.h"
+#include "game/controls/main_window_messages.h"
 
 NRXCRuleInfoWindow::NRXCRuleInfoWindow(ktCWindow* parent)
     : NRXCToolPopupWindow(kClassName, parent, "ルール情報", nrxc::kMsgCloseRuleInfo, 360, 400) {}

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "classlib/app.h"
+#include "game/controls/picture_window_support.h"
 #include "game/state/game.h"
-#include "game/windows/picture_window_support.h"
 
 namespace {
 
@@ -256,8 +256,8 @@ void NRXCRulePage::BuildHeader(ktCWindow* owner, const uint8_t block[kRuleBlockB
   };
   add("カスタム", kCustomRuleClass);
   NRXCGame* game = Game();
-  const int sets = game ? std::min(classCount, int(game->ruleSets.size())) : 0;
-  for (int c = 0; c < sets; ++c) add(game->ruleSets[size_t(c)].name.c_str(), c);
+  const int sets = game ? std::min(classCount, int(game->Master().ruleSets.size())) : 0;
+  for (int c = 0; c < sets; ++c) add(game->Master().ruleSets[size_t(c)].name.c_str(), c);
   controls->classList = list;
   SelectClassEntry(*controls, block[0]);
   EnableWindow(list, editable ? TRUE : FALSE);

@@ -4,10 +4,10 @@
 #include <cstring>
 
 #include "classlib/app.h"
+#include "game/controls/picture_window_support.h"
 #include "game/editors/simple_rule_setting_dialog.h"
 #include "game/state/game.h"
 #include "game/state/mbcs_text.h"
-#include "game/windows/picture_window_support.h"
 #include "game/windows/weapon_capability_pages.h"
 
 namespace {
@@ -111,9 +111,9 @@ void NRXCRuleSettingDialog::ChooseClass() {
   NRXCRulePage::Store(controls_, block_);
   NRXCGame* game = Game();
   if (value <= kLastRuleSetClass) {
-    if (!game || value >= int(game->ruleSets.size())) return;
+    if (!game || value >= int(game->Master().ruleSets.size())) return;
     uint8_t set[kRuleBlockBytes];
-    CopyRuleSetToBlock(game->ruleSets[size_t(value)], set);
+    CopyRuleSetToBlock(game->Master().ruleSets[size_t(value)], set);
     if (const char* conflict = RuleClassConflict(block_, set, !game->NoCarrierUsed(), !game->NoTroopPlaced())) {
       info_page::GameMessageBox(game, handle, conflict, "注意", MB_OK | MB_ICONWARNING);
       NRXCRulePage::SelectClassEntry(controls_, block_[0]);
@@ -171,7 +171,7 @@ int RunRuleSettingDialog(ktCWindow* parent, NRXCRuleSet& ruleSet, int mode) {
     if (dialog.result == 1) ruleSet = dialog.RuleSet();
     return dialog.result;
   };
-  if (game && game->simpleMode == 1) {
+  if (game && game->Master().simpleMode == 1) {
     NRXCSimpleRuleSettingDialog dialog(parent, ruleSet, mode);
     return run(dialog);
   }

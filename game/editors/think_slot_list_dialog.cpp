@@ -3,22 +3,138 @@
 #include <cstdio>
 
 #include "classlib/app.h"
+#include "classlib/bitmap.h"
+#include "classlib/error.h"
+#include "game/editors/composition_ratio_dialog.h"
+#include "game/editors/think_slot_button.h"
+#include "game/controls/image_button.h"
 #include "game/state/game.h"
 #include "game/state/master/product_def.h"
+#include "game/controls/picture_window_support.h"
+
+namespace {
+
+SYSTEMTIME LocalNow() {
+  SYSTEMTIME t{};
+  GetLocalTime(&t);
+  return t;
+}
+
+}  // namespace
+
+void NRXCThinkSlotListDialog::Stamp(NRXCProductDef& def, const SYSTEMTIME& at) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d/%02d/%02d", at.wYear, at.wMonth, at.wDay);
+  def.date = text;
+  std::snprintf(text, sizeof text, "%02d:%02d:%02d", at.wHour, at.wMinute, at.wSecond);
+  def.time = text;
+}
 
 NRXCThinkSlotListDialog::NRXCThinkSlotListDialog(ktCWindow* parentWindow)
-    : NRXCFormDialog(kTemplate, parentWindow, "構成比率") {
-  auto* game = dynamic_cast<NRXCGame*>(theApp.dataObject);
+    : ktCModalDialog(kTemplate, parentWindow, nullptr),
+      game_(dynamic_cast<NRXCGame*>(theApp.dataObject)),
+      owner_(parentWindow),
+      clock_(LocalNow) {
+  background_ = LoadPlayPicture("slot_think.bmp");
+  buttons_ = LoadPlayPicture("edit_btn.bmp");
+}
+
+NRXCThinkSlotListDialog::~NRXCThinkSlotListDialog() {
+  for (auto* p : {&background_, &buttons_})
+    if (*p) (*p)->Delete();
+}
+
+int NRXCThinkSlotListDialog::OnInitDialog() {
+  SetWindowTextA(handle, "構成比率");
+  const SIZE outer = OuterSizeForClient(handle, kWidth, kHeight);
+  CentreOnParent(*this, owner_ ? owner_->GetHandle() : nullptr, outer.cx, outer.cy);
+  const HBITMAP background = background_ ? background_->Handle() : nullptr;
+  const HBITMAP buttons = buttons_ ? buttons_->Handle() : nullptr;
   for (int k = 0; k < kSlotCount; ++k) {
-    const NRXCProductDef* def = game ? game->FindProductDef(kFirstId + k) : nullptr;
-    char line[96];
-    if (def && !def->name.empty())
-      std::snprintf(line, sizeof line, "%2d  %s  空%3d%% 陸%3d%% 海%3d%%", k + 1, def->name.substr(0, 40).c_str(), def->air,
-                    def->land, def->sea);
-    else
-      std::snprintf(line, sizeof line, "%2d  （未設定）", k + 1);
-    lines.push_back(line);
+    auto* slot = new NRXCThinkSlotButton(this, kFirstSlotId + k, kFirstId + k, 8, 36 + 20 * k, background, buttons);
+    slot->heapOwned = 1;
+    slot->selected = k == selected_ ? 1 : 0;
   }
-  cancelText.clear();
-  okText = "閉じる";
+  auto own = [](ktCWindow* b) { b->heapOwned = 1; };
+  own(new NRXCEditButtonA(this, 0, kEditId, 80, 448));
+  own(new NRXCEditButtonA(this, 2, kCloseId, 168, 448));
+  RECT r{};
+  GetWindowRect(handle, &r);
+  MoveInWorkArea(r.left, r.top, r.right - r.left, r.bottom - r.top, 1, 1);
+  RestorePlacement(kPlacementName, 0, 1);
+  return 1;
+}
+
+void NRXCThinkSlotListDialog::Select(int slot) {
+  selected_ = slot;
+  for (int k = 0; k < kSlotCount; ++k)
+    if (auto* b = dynamic_cast<NRXCThinkSlotButton*>(ktCWindow::FromHandle(GetDlgItem(handle, kFirstSlotId + k))))
+      b->SetSelected(k == slot);
+}
+
+void NRXCThinkSlotListDialog::EditSlot() {
+  if (!game_) return;
+  const int id = kFirstId + selected_;
+  NRXCCompositionRatioDialog dialog(this, id);
+  dialog.DoModal();
+  if (dialog.result != 1) return;
+  NRXCProductDef* def = game_->Master().FindProductDef(id);
+  if (!def) return;
+  Stamp(*def, clock_());
+  InvalidateRect(GetDlgItem(handle, kFirstSlotId + selected_), nullptr, FALSE);
+  try {
+    game_->Master().SaveProductDef(id);
+  } catch (ktCError* e) {
+    ktCError::ShowAndDelete(e, handle);
+  }
+}
+
+void NRXCThinkSlotListDialog::End(int value) {
+  result = value;
+  Destroy();
+}
+
+int NRXCThinkSlotListDialog::OnCommand(ktCMessage* msg, int commandId, int code) {
+  if (commandId >= kFirstSlotId && commandId < kFirstSlotId + kSlotCount) {
+    Select(commandId - kFirstSlotId);
+    if (code == BN_DOUBLECLICKED) EditSlot();
+    return 1;
+  }
+  switch (commandId) {
+    case kEditId: EditSlot(); return 1;
+    case kCloseId: End(1); return 1;
+    case IDCANCEL: End(0); return 1;
+    default: return ktCModalDialog::OnCommand(msg, commandId, code);
+  }
+}
+
+int NRXCThinkSlotListDialog::OnMessage(ktCMessage* msg) {
+  const HBITMAP picture = background_ ? background_->Handle() : nullptr;
+  switch (msg->message) {
+    case WM_PAINT:
+    case WM_ERASEBKGND:
+    case WM_MOVING: {
+      const int r = AnswerPictureWindowMessage(handle, msg, picture);
+      return r < 0 ? 0 : r;
+    }
+    case WM_NCHITTEST:
+      msg->result = HTCAPTION;
+      return 1;
+    case WM_CLOSE:
+    case WM_NCRBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+      End(0);
+      return 1;
+    case WM_PARENTNOTIFY:
+      if (LOWORD(msg->wParam) == WM_RBUTTONDOWN) End(0);
+      return 0;
+    case WM_CTLCOLORBTN:
+      msg->result = reinterpret_cast<LRESULT>(GetStockObject(NULL_BRUSH));
+      return 1;
+    case WM_DESTROY:
+      SavePlacement(kPlacementName);
+      return 0;
+    default:
+      return 0;
+  }
 }

@@ -6,12 +6,12 @@
 #include <string>
 
 #include "classlib/bitmap.h"
-#include "game/mainwin/bitmap_cache.h"
-#include "game/mainwin/image_button.h"
+#include "game/controls/bitmap_cache.h"
+#include "game/controls/image_button.h"
+#include "game/controls/picture_window_support.h"
 #include "game/rules/action_state.h"
 #include "game/rules/combat_pair.h"
 #include "game/state/game.h"
-#include "game/windows/picture_window_support.h"
 
 namespace {
 
@@ -69,7 +69,7 @@ NRXCLiveClashEasyWindow::NRXCLiveClashEasyWindow(ktCWindow* parent, const NRXCCo
     for (int e = 0; e < 2; ++e) {
       if (!pair_.IsTroop(e)) continue;
       const NRXCCombatPair::Entry& en = pair_.entry[e];
-      if (!game->GetTroop(en.table, en.index)) continue;
+      if (!game->Troops().GetTroop(en.table, en.index)) continue;
       const bool seen = game->IsTroopSeenAt(viewer, en.table, en.index, en.col, en.row);
       hidden_[e] = !seen;
       shown_[e] = seen;
@@ -140,8 +140,8 @@ void NRXCLiveClashEasyWindow::DrawHalf(HDC dc, int e) {
   }
   if (!shown_[e]) return;
   const NRXCCombatPair::Entry& en = pair_.entry[e];
-  const NRXCTroop* t = game->GetTroop(en.table, en.index);
-  const NRXCWeapon* w = t ? game->WeaponById(t->weaponId) : nullptr;
+  const NRXCTroop* t = game->Troops().GetTroop(en.table, en.index);
+  const NRXCWeapon* w = t ? game->Master().WeaponById(t->weaponId) : nullptr;
   if (!w) return;
   const HBITMAP marks = marks_ ? marks_->Handle() : nullptr;
   DrawUnitIconOver(*game, dc, x0 + 12, 12, en.side, t->weaponId);
@@ -166,8 +166,8 @@ void NRXCLiveClashEasyWindow::DrawHalf(HDC dc, int e) {
   const int o = 1 - e;
   int otherClass = kHexTargetClass;
   if (pair_.IsTroop(o)) {
-    const NRXCTroop* ot = game->GetTroop(pair_.entry[o].table, pair_.entry[o].index);
-    const NRXCWeapon* ow = ot ? game->WeaponById(ot->weaponId) : nullptr;
+    const NRXCTroop* ot = game->Troops().GetTroop(pair_.entry[o].table, pair_.entry[o].index);
+    const NRXCWeapon* ow = ot ? game->Master().WeaponById(ot->weaponId) : nullptr;
     if (ow) otherClass = ow->TargetClass();
   }
   for (int s = 0; s < kWeaponSlotCount; ++s) {

@@ -128,7 +128,7 @@ int LiveClashLoadWave(const std::string& path, int copies) {
     bytes.resize(size);
     if (file.Read(bytes.data(), size) != size) return -1;
   } catch (ktCError* e) {
-    delete e;
+    ktCError::Take(e);
     return -1;
   }
   LiveClashWave wave;

@@ -43,7 +43,7 @@ bool PictureSizeFits(const std::string& path) {
     }
     return w > 0 && h > 0 && w <= kMaxPictureSide && h <= kMaxPictureSide;
   } catch (ktCError* e) {
-    delete e;
+    ktCError::Take(e);
     return false;
   }
 }
@@ -59,6 +59,24 @@ POINT RowOrigin(int row, int w, int h) {
 }
 
 }  // namespace
+
+HBITMAP LiveClashCreateDib16(int width, int height, uint16_t** pixels) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = height;  // bottom-up
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 16;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HBITMAP dib = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (dib && !bits) {
+    DeleteObject(dib);
+    dib = nullptr;
+  }
+  *pixels = dib ? static_cast<uint16_t*>(bits) : nullptr;
+  return dib;
+}
 
 void LiveClashDepthScale(int row, int width, int height, int* scaledWidth, int* scaledHeight) {
   const int pct = kDepthPercent[row >= 0 && row < kDepthRows ? row : 0];
@@ -150,7 +168,7 @@ bool LiveClashSprite::Load(bool night) {
   try {
     picture.LoadFile(path.c_str(), mirror ? ktCBitmap::kMirror : 0);
   } catch (ktCError* e) {
-    delete e;
+    ktCError::Take(e);
     return false;
   }
   int size[2] = {0, 0};
@@ -165,22 +183,11 @@ bool LiveClashSprite::Load(bool night) {
   width = type == kSpriteUnit ? w + w * kDepthPercent[1] / 100 : w;
   height = type == kSpriteUnit ? h + h * kDepthPercent[3] / 100 : h;
 
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = height;  // bottom-up
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 16;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  dib = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  if (!dib || !bits) {
-    if (dib) DeleteObject(dib);
-    dib = nullptr;
+  dib = LiveClashCreateDib16(width, height, &pixels);
+  if (!dib) {
     picture.Delete();
     return false;
   }
-  pixels = static_cast<uint16_t*>(bits);
   const size_t count = size_t(Stride()) * height;
   for (size_t i = 0; i < count; ++i) pixels[i] = kColourKey;
 

@@ -49,6 +49,10 @@ class LiveClashSprite {
   RECT FrameSource(int row, int frame) const;
 };
 
+// A bottom-up RGB555 DIB section; null (and no pixels) when it cannot be
+// made.
+HBITMAP LiveClashCreateDib16(int width, int height, uint16_t** pixels);
+
 // size × the row's percentage / 100 for rows 0-3.
 void LiveClashDepthScale(int row, int width, int height, int* scaledWidth, int* scaledHeight);
 

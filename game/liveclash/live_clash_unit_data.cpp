@@ -108,7 +108,7 @@ void NRXCLiveClashUnitData::Load(const NRXCGame& game) {
       ktCError::ShowAndDelete(e);
     }
   }
-  for (const NRXCWeapon& w : game.weapons) {
+  for (const NRXCWeapon& w : game.Master().weapons) {
     if (w.id >= kWeaponSavedIdBase || GetIndex(w.id) != 0) continue;
     NRXCLiveClashUnitRecord zero;
     zero.weaponNumber = w.id;

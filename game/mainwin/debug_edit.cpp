@@ -72,15 +72,15 @@ bool DebugEditCommand(NRXCMapInput* input, UINT id) {
 // The placement window's operation: a full troop of the weapon with its
 // default pack, free of cost, appended to the side's table and put on the hex.
 bool NRXCGame::DebugPlaceWeaponTroop(int col, int row, int side, int weaponId) {
-  if (side < 0 || side >= kSideCount || !IsOnMap(col, row)) return false;
-  const NRXCWeapon* w = WeaponById(weaponId);
+  if (side < 0 || side >= kSideCount || !map_.IsOnMap(col, row)) return false;
+  const NRXCWeapon* w = master_.WeaponById(weaponId);
   if (!w) return false;
   if (CountTroops(side) >= GetSide(side)->troopLimit) return false;
   if (MoveCost(col, row, w->moveType) == 0) return false;
   // A troop already standing in that layer keeps its place.
   if (IsHexLayerOccupied(col, row, w->layer)) return false;
-  const int index = GetTroopCount(side) < kTroopSlots ? GetTroopCount(side) : FindFreeTroopSlot(side);
-  NRXCTroop* dest = index >= 0 ? GetTroop(side, index) : nullptr;
+  const int index = troops_.GetTroopCount(side) < kTroopSlots ? troops_.GetTroopCount(side) : FindFreeTroopSlot(side);
+  NRXCTroop* dest = index >= 0 ? troops_.GetTroop(side, index) : nullptr;
   if (!dest) return false;
   NRXCTroop t;
   t.SetAppearance(kAppearOnMap);
@@ -96,7 +96,7 @@ bool NRXCGame::DebugPlaceWeaponTroop(int col, int row, int side, int weaponId) {
   *dest = t;
   dest->SelectPack(*this, w->defaultPack < kWeaponPackCount ? w->defaultPack : 0);
   dest->SetExperience(0, 1);
-  if (index >= GetTroopCount(side)) SetTroopCount(side, index + 1);
+  if (index >= troops_.GetTroopCount(side)) troops_.SetTroopCount(side, index + 1);
   SetHexTroop(col, row, w->layer, side + 1, index);
   return true;
 }

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "game/windows/picture_window_support.h"
+#include "game/controls/picture_window_support.h"
 
 NRXCDeployChoiceDialog::NRXCDeployChoiceDialog(ktCWindow* ownerWindow, int isModeless)
     : NRXCDialog(kTemplate, ownerWindow, isModeless), owner(ownerWindow) {}

@@ -4,12 +4,13 @@
 
 #include "classlib/app.h"
 #include "classlib/error.h"
-#include "win/commctrl.h"
 #include "game/liveclash/live_clash_unit_data.h"
 #include "game/mainwin/directx_version.h"
 #include "game/mainwin/main_window.h"
-#include "game/mainwin/main_window_resources.h"
 #include "game/state/game.h"
+#include "resources/wargame_ids.h"
+#include "game/think/think_player.h"
+#include "win/commctrl.h"
 
 namespace {
 
@@ -79,13 +80,14 @@ void RunGameApplication(ktCApp& app) {
   // initialised: a failed start leaves it to the application's end, which
   // writes no settings for it.
   auto* game = new NRXCGame;
+  game->SetComputerPlayer(&ThinkPlayer());
   app.SetDataObject(game);
   try {
     game->Init();
   } catch (ktCError* error) {
+    const ktCErrorPtr owned = ktCError::Take(error);
     // A missing master-data file has shown its own message already.
     error->Show(nullptr, nullptr);
-    delete error;
     return;
   }
   game->BuildProductionList(0);
@@ -102,7 +104,7 @@ void RunGameApplication(ktCApp& app) {
   }
 
   if (NRXCLiveClashUnitData* units = game->GetUnitData()) units->Load(*game);
-  app.LoadAccelerators(MAKEINTRESOURCEA(nrxc::kMainAccelerators));
+  app.LoadAccelerators(MAKEINTRESOURCEA(IDR_ACCELERATORS));
 
   auto* main = new NRXCMainWindow;
   app.mainWindow = main;
@@ -117,8 +119,8 @@ void RunGameApplication(ktCApp& app) {
   try {
     app.MessageLoop();
   } catch (ktCError* error) {
+    const ktCErrorPtr owned = ktCError::Take(error);
     error->Show(ErrorOwner(app), nullptr);
-    delete error;
     app.SetDataObject(nullptr);
   }
   if (instanceMutex) CloseHandle(instanceMutex);

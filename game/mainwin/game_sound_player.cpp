@@ -15,8 +15,8 @@
 #include "classlib/mci.h"
 #include "classlib/profile.h"
 #include "classlib/sound_manager.h"
+#include "game/controls/main_window_messages.h"
 #include "game/mainwin/main_window.h"
-#include "game/mainwin/main_window_messages.h"
 #include "game/state/game.h"
 #include "game/state/master/data_path.h"
 #include "game/state/mbcs_text.h"
@@ -244,8 +244,8 @@ void NRXCMainWindow::InitSound() {
     for (int slot = kFirstEffect; slot <= kLastEffect; ++slot)
       if (slot != 12) musicPlayer->LoadSegment(slot, WavePath(EffectFile(slot)).c_str());
   } catch (ktCError* error) {
+    const ktCErrorPtr owned = ktCError::Take(error);
     error->Show(handle, nullptr);
-    delete error;
     delete musicPlayer;
     musicPlayer = nullptr;
     delete waveBank;
@@ -267,7 +267,7 @@ void NRXCMainWindow::LoadSoundEffects() {
       std::lock_guard<std::mutex> hold(g_waveLock);
       waveBank->Load(WavePath(EffectFile(slot)).c_str(), slot);
     } catch (ktCError* error) {
-      delete error;
+      ktCError::Take(error);
     }
   }
   SetSoundEffectVolume(game ? game->environment.seVolume : 0);
@@ -307,10 +307,10 @@ void NRXCMainWindow::PlayBgm(int track, int loop) {
         midiPlayer->SetTimeFormat(MCI_FORMAT_MILLISECONDS, nullptr);
         midiPlayer->Play(handle);
       } catch (ktCError* error) {
+        const ktCErrorPtr owned = ktCError::Take(error);
         static bool told = false;
         if (!told) error->Show(handle, nullptr);
         told = true;
-        delete error;
         delete midiPlayer;
         midiPlayer = nullptr;
       }
@@ -321,7 +321,7 @@ void NRXCMainWindow::PlayBgm(int track, int loop) {
         waveBank->SetVolume(kMusicSlot, volume);
         waveBank->Play(kMusicSlot, loop ? ktCDirectSound::kLoop : ktCDirectSound::kRestart);
       } catch (ktCError* error) {
-        delete error;
+        ktCError::Take(error);
       }
     }
   }
@@ -390,7 +390,7 @@ void NRXCMainWindow::PlayFanfare() {
       waveBank->SetVolume(kFanfareSlot, game->environment.seVolume);
       waveBank->Play(kFanfareSlot, ktCDirectSound::kRestart);
     } catch (ktCError* error) {
-      delete error;
+      ktCError::Take(error);
     }
   }
 }
@@ -462,6 +462,18 @@ void NRXCMainWindow::SetSoundEffectVolume(int volume) {
     std::lock_guard<std::mutex> hold(g_waveLock);
     for (int slot = kFirstEffect; slot <= kLastEffect; ++slot) waveBank->SetVolume(slot, volume);
   }
+}
+
+void NRXCMainWindow::ApplyMusicVolume(int volume) {
+  if (NRXCGame* game = Game()) game->environment.waveVolume = volume;
+  SetBgmVolume(volume);
+}
+
+void NRXCMainWindow::PreviewEffectVolume(int volume) {
+  if (NRXCGame* game = Game()) game->environment.seVolume = volume;
+  StopChime();
+  SetSoundEffectVolume(volume);
+  PlayChime();
 }
 
 void NRXCMainWindow::FadeOutBgm() {

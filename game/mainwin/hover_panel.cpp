@@ -20,13 +20,13 @@
 #include "game/state/troops/building.h"
 #include "game/state/troops/troop.h"
 
+using namespace nrxc;
+
 namespace {
 
 constexpr int kPanelWidth = 226;
 constexpr int kPanelHeight = 118;
 constexpr COLORREF kKey = RGB(255, 0, 255);
-constexpr int kRuleStacking = 17;
-constexpr int kRuleAnyBuildingBase = 26;
 
 ktCBitmap* Load(const char* name) {
   std::string path;
@@ -35,7 +35,7 @@ ktCBitmap* Load(const char* name) {
   try {
     b->LoadFile(path.c_str(), 0);
   } catch (ktCError* e) {
-    delete e;
+    ktCError::Take(e);
     return nullptr;
   }
   return b->Handle() ? b.release() : nullptr;
@@ -109,11 +109,11 @@ bool NRXCHoverPanel::Place(int px, int py, int c, int w, int h, int* x, int* y) 
 }
 
 bool NRXCHoverPanel::HasQuickInfo(const NRXCGame& game, int col, int row) {
-  if (!game.IsOnMap(col, row)) return false;
+  if (!game.Map().IsOnMap(col, row)) return false;
   const int mask = game.GetQuickInfoMask();
   const int viewer = game.Progress().viewSide;
   if ((mask & 1) && viewer <= 7 && game.HexHasTroopSeenBy(col, row, viewer)) return true;
-  if ((mask & 2) && (game.MapCell(col, row)->overlay != 0 || game.MapCell(col, row)->terrain != 0)) return true;
+  if ((mask & 2) && (game.Map().MapCell(col, row)->overlay != 0 || game.Map().MapCell(col, row)->terrain != 0)) return true;
   return (mask & 4) && game.hexLabels.HasPictureAt(col, row);
 }
 
@@ -143,7 +143,7 @@ int NRXCHoverPanel::MouseMoved(const NRXCGame& game, int col, int row, int px, i
 
 void NRXCHoverPanel::Build(const NRXCGame& game, int col, int row) {
   int mask = game.GetQuickInfoMask();
-  if (mask == 0 || !game.IsOnMap(col, row)) {
+  if (mask == 0 || !game.Map().IsOnMap(col, row)) {
     Free();
     return;
   }
@@ -158,7 +158,7 @@ void NRXCHoverPanel::Build(const NRXCGame& game, int col, int row) {
     if (building && building->owner >= 1 && building->owner <= 8) {
       const char* colour = SideColorName(building->owner - 1);
       std::snprintf(name, sizeof name, "%s(%c)", terrain, colour && *colour ? colour[0] : ' ');
-    } else if (!building && game.MapCell(col, row)->HasRoad()) {
+    } else if (!building && game.Map().MapCell(col, row)->HasRoad()) {
       std::snprintf(name, sizeof name, "%s（道路）", terrain);
     } else {
       std::snprintf(name, sizeof name, "%s", terrain);
@@ -174,7 +174,7 @@ void NRXCHoverPanel::Build(const NRXCGame& game, int col, int row) {
     try {
       picture->CreateFromImage(image->data(), CLR_INVALID, CLR_INVALID);
     } catch (ktCError* e) {
-      delete e;
+      ktCError::Take(e);
       made = false;
     }
     if (made && picture->Handle()) {
@@ -232,15 +232,15 @@ void NRXCHoverPanel::Build(const NRXCGame& game, int col, int row) {
   SetBkMode(dc, TRANSPARENT);
   HGDIOBJ oldFont = SelectObject(dc, game.GetFont(6));
   if (mask & 1) {
-    const ktCBitmap* icons = game.pictures[NRXCGame::kPictureCategory];
+    const ktCBitmap* icons = game.pictures[NRXCGame::kPictureCategory].get();
     const bool stacking = game.RuleOption(kRuleStacking) != 0;
     const int side = game.Progress().currentSide;
     for (int layer = 0; layer < 6; ++layer) {
       NRXCHexTroopRef ref;
       if (!game.GetHexTroop(col, row, layer, &ref) && !game.GetHexTroop2(col, row, layer, &ref)) continue;
       if (ref.table < 0 || !game.IsTroopSeenBy(viewer, ref.table, ref.index)) continue;
-      const NRXCTroop* troop = game.GetTroop(ref.table, ref.index);
-      const NRXCWeapon* w = troop ? game.WeaponById(troop->weaponId) : nullptr;
+      const NRXCTroop* troop = game.Troops().GetTroop(ref.table, ref.index);
+      const NRXCWeapon* w = troop ? game.Master().WeaponById(troop->weaponId) : nullptr;
       if (!w) continue;
       const int u = stacking ? layer : std::clamp(w->Layer(), 0, 5);
       const int g = w->IconIndex(game, 0);
@@ -326,7 +326,9 @@ void NRXCMapWindow::OnMouseMove(int x, int y) {
 void NRXCMapWindow::ShowQuickPanelNow() {
   KillTimer(handle, 2);
   hover.hoverTimerOn = false;
-  if (!game_ || !game_->gameRunning || !game_->humanWaiting || !game_->mapInputFlag || AnyWeaponMenu()) return;
+  if (!game_ || !game_->gameRunning || !game_->humanWaiting || !game_->mapInputFlag || !game_->mapHoverFlag ||
+      AnyWeaponMenu())
+    return;
   if (!NRXCHoverPanel::HasQuickInfo(*game_, hover.hoverCol, hover.hoverRow)) return;
   POINT cursor{};
   GetCursorPos(&cursor);

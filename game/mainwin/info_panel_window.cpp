@@ -11,9 +11,9 @@
 #include "classlib/bitmap.h"
 #include "classlib/error.h"
 #include "classlib/profile.h"
-#include "game/mainwin/image_button.h"
+#include "game/controls/image_button.h"
+#include "game/controls/main_window_messages.h"
 #include "game/mainwin/main_window.h"
-#include "game/mainwin/main_window_messages.h"
 #include "game/mainwin/map_window.h"
 #include "game/state/game.h"
 #include "game/state/master/data_path.h"
@@ -23,6 +23,8 @@
 #include "game/state/sides/side_colors.h"
 #include "game/state/troops/building.h"
 #include "game/state/troops/troop.h"
+
+using namespace nrxc;
 
 namespace {
 
@@ -40,19 +42,6 @@ constexpr int kSearchButton = 1004;
 constexpr int kTroopLayerButton = 1010;
 constexpr int kSetAButton = 1016;
 constexpr int kSetBButton = 1019;
-
-// Rule options the panel reads.
-constexpr int kRuleSearch = 3;
-constexpr int kRuleSearchLayers = 4;
-constexpr int kRuleOccupation = 5;
-constexpr int kRuleMarket = 9;
-constexpr int kRuleFatigue = 11;
-constexpr int kRuleExperience = 12;
-constexpr int kRuleBombing = 15;
-constexpr int kRuleFastMove = 19;
-constexpr int kRuleIntercept = 31;
-constexpr int kRuleOpenInfo = 32;
-constexpr int kRuleReinforce = 47;
 
 // Areas: top and height, normal mode and simple mode.
 constexpr int kTurnTop[2] = {196, 172}, kTurnHeight[2] = {64, 68};
@@ -144,7 +133,7 @@ ktCBitmap* LoadPicture(const char* name) {
   try {
     b->LoadFile(path.c_str(), 0);
   } catch (ktCError* error) {
-    delete error;
+    ktCError::Take(error);
     return nullptr;
   }
   if (!b->Handle()) return nullptr;
@@ -160,7 +149,7 @@ ktCBitmap* CutPiece(const ktCBitmap* from, int top, int width, int height) {
 }
 
 const ktCBitmap* GamePicture(const NRXCGame& game, int slot) {
-  const ktCBitmap* b = game.pictures[slot];
+  const ktCBitmap* b = game.pictures[slot].get();
   return b && b->Handle() ? b : nullptr;
 }
 
@@ -243,7 +232,7 @@ NRXCGame* NRXCInfoPanelWindow::Game() { return dynamic_cast<NRXCGame*>(theApp.da
 
 bool NRXCInfoPanelWindow::Simple() const {
   NRXCGame* game = Game();
-  return game && game->simpleMode;
+  return game && game->Master().simpleMode;
 }
 
 bool NRXCInfoPanelWindow::AtLeft() const { return ktCProfile("Environment", "LeftInfoPanel").ReadInt(1) != 0; }
@@ -383,10 +372,10 @@ void NRXCInfoPanelWindow::StartView() {
   PrepareMiniMap();
   for (int i = 0; i < 3; ++i) SetButton(kPageButton + i, i == page, true);
   for (int i = 0; i < 3; ++i) SetButton(kSetAButton + i, (game->ecmDisplayBits >> i) & 1, true);
-  const bool intercept = game->RuleOption(kRuleIntercept) != 0;
+  const bool intercept = game->RuleOption(kRuleInterception) != 0;
   for (int i = 0; i < 3; ++i)
     SetButton(kSetBButton + i, intercept && ((game->interceptDisplayBits >> i) & 1), intercept);
-  const bool search = game->RuleOption(kRuleSearch) != 0, layers = game->RuleOption(kRuleSearchLayers) != 0;
+  const bool search = game->RuleOption(kRuleSearch) != 0, layers = game->RuleOption(kRuleLayeredSearch) != 0;
   for (int i = 0; i < 6; ++i) {
     if (!search)
       SetButton(kSearchButton + i, false, false);
@@ -432,7 +421,7 @@ void NRXCInfoPanelWindow::PrepareMiniMap() {
   FreePicture(miniPicture);
   FreePicture(miniFramePicture);
   if (!game) return;
-  mini_ = MiniMapGeometry(game->MapWidth(), game->MapHeight());
+  mini_ = MiniMapGeometry(game->Map().width, game->Map().height);
   miniScale = mini_.scale;
   miniLeft = mini_.left;
   miniTop = mini_.top;
@@ -462,16 +451,16 @@ void NRXCInfoPanelWindow::DrawMiniMap() {
   for (int j = 0; j * s < miniHeight; ++j)
     for (int k = 0; k * s < miniWidth; ++k) {
       const int col = k * step, row = j * step;
-      if (!game->IsOnMap(col, row)) continue;
+      if (!game->Map().IsOnMap(col, row)) continue;
       const int t = game->EffectiveTerrain(col, row);
-      const NRXCLandType* land = game->LandType(t);
+      const NRXCLandType* land = game->Master().LandType(t);
       const NRXCBuilding* building = nullptr;
       int kind = land ? land->kind : 0;
       for (int i = 0; i < blockCount && !building; ++i) {
         const int c = col + points[i][0], r = row + points[i][1];
-        if (!game->IsOnMap(c, r)) continue;
+        if (!game->Map().IsOnMap(c, r)) continue;
         if ((building = game->BuildingAt(c, r)) != nullptr) {
-          const NRXCLandType* bl = game->LandType(game->EffectiveTerrain(c, r));
+          const NRXCLandType* bl = game->Master().LandType(game->EffectiveTerrain(c, r));
           kind = bl ? bl->kind : kind;
         }
       }
@@ -479,7 +468,7 @@ void NRXCInfoPanelWindow::DrawMiniMap() {
         int seenSide = -1;
         for (int i = 0; i < blockCount && seenSide < 0; ++i) {
           const int c = col + points[i][0], r = row + points[i][1];
-          if (!game->IsOnMap(c, r)) continue;
+          if (!game->Map().IsOnMap(c, r)) continue;
           list.clear();
           game->ListHexTroops(c, r, &list);
           for (const NRXCHexTroopRef& ref : list)
@@ -524,7 +513,7 @@ void NRXCInfoPanelWindow::DrawViewFrame() {
     if (ViewOf(&oc, &orow, &vc, &vr)) {
       if (dragging) oc = dragCol, orow = dragRow;
       RECT f;
-      if (MiniMapViewFrame(mini_, game->MapWidth(), game->MapHeight(), oc, orow, vc, vr, &f)) {
+      if (MiniMapViewFrame(mini_, game->Map().width, game->Map().height, oc, orow, vc, vr, &f)) {
         HBRUSH white = CreateSolidBrush(kWhite);
         FrameRect(dc.Get(), &f, white);
         DeleteObject(white);
@@ -544,14 +533,14 @@ void NRXCInfoPanelWindow::OnMouse(UINT message, int px, int py) {
                       py < miniTop + miniHeight;
   if (message == WM_LBUTTONDOWN && inside && ViewOf(&oc, &orow, &vc, &vr)) {
     SetCapture(handle);
-    MiniMapPointToOrigin(mini_, game->MapWidth(), game->MapHeight(), vc, vr, px, py, &dragCol, &dragRow);
+    MiniMapPointToOrigin(mini_, game->Map().width, game->Map().height, vc, vr, px, py, &dragCol, &dragRow);
     dragging = true;
     DrawViewFrame();
     UpdateWindow(handle);
     return;
   }
   if (message == WM_MOUSEMOVE && dragging && ViewOf(&oc, &orow, &vc, &vr)) {
-    MiniMapPointToOrigin(mini_, game->MapWidth(), game->MapHeight(), vc, vr, px, py, &dragCol, &dragRow);
+    MiniMapPointToOrigin(mini_, game->Map().width, game->Map().height, vc, vr, px, py, &dragCol, &dragRow);
     DrawViewFrame();
     UpdateWindow(handle);
     return;
@@ -569,8 +558,8 @@ void NRXCInfoPanelWindow::OnMouse(UINT message, int px, int py) {
   const bool simple = Simple();
   const RECT picture = simple ? RECT{14, 296, 46, 328} : RECT{20, 312, 52, 344};
   if (px < picture.left || px >= picture.right || py < picture.top || py >= picture.bottom) return;
-  if (shownTable > 8 || shownIndex < 0 || shownIndex >= game->GetTroopCount(shownTable)) return;
-  const NRXCTroop* troop = game->GetTroop(shownTable, shownIndex);
+  if (shownTable > 8 || shownIndex < 0 || shownIndex >= game->Troops().GetTroopCount(shownTable)) return;
+  const NRXCTroop* troop = game->Troops().GetTroop(shownTable, shownIndex);
   if (!troop || !troop->IsOnMap()) return;
   if (auto* main = dynamic_cast<NRXCMainWindow*>(parent)) main->ShowTroopDetail(shownTable, shownIndex, nullptr);
 }
@@ -590,7 +579,7 @@ void NRXCInfoPanelWindow::DrawTurnArea() {
     dc.UseFont(game->GetFont(6));
     const int c = simple ? -26 : 0, p = simple ? -24 : 0, q = simple ? -22 : 0;
     const int viewer = progress.viewSide;
-    const bool visible = game->RuleOption(kRuleOpenInfo) != 0 || viewer == side;
+    const bool visible = game->RuleOption(kRuleOpenSideInfo) != 0 || viewer == side;
     char text[64];
     // A game that ran to its limit has counted one turn past it: the panel
     // shows the last turn played.
@@ -603,7 +592,7 @@ void NRXCInfoPanelWindow::DrawTurnArea() {
       dc.Copy(98, 200 + p, buttonsPicture, part);
     }
     const int phase = progress.phase;
-    if (phase >= 1 && phase <= 6) {
+    if (phase >= kPhaseMissile && phase <= kPhaseProduction) {
       const int x = side == 8 ? 500 : 40 * side;
       dc.Copy(164, 204 + p, buttonsPicture, RECT{x, 14 * phase + 58, x + 40, 14 * phase + 72});
     }
@@ -621,7 +610,7 @@ void NRXCInfoPanelWindow::DrawTurnArea() {
                            game->IsHumanSide(side);
         dc.Text(52, 226 + c, 112, 238 + c, text, alarm ? kRed : kWhite, DT_RIGHT);
         if (!simple) {
-          if (game->RuleOption(kRuleMarket)) {
+          if (game->RuleOption(kRulePriceRate)) {
             if (visible)
               std::snprintf(text, sizeof text, "%d%%", int(s.priceRate));
             else
@@ -659,10 +648,10 @@ void NRXCInfoPanelWindow::ShowTroop(int table, int index) {
   Wipe(troopAreaPiece, kTroopTop[m]);
   InvalidateArea(0, kTroopTop[m], panelWidth, kTroopTop[m] + kTroopHeight[m]);
   const bool tableOk = (table >= 0 && table <= 8) || (table >= 100 && table <= 107);
-  if (!tableOk || index < 0 || index >= game->GetTroopCount(table)) return;
-  const NRXCTroop* troop = game->GetTroop(table, index);
+  if (!tableOk || index < 0 || index >= game->Troops().GetTroopCount(table)) return;
+  const NRXCTroop* troop = game->Troops().GetTroop(table, index);
   if (!troop || !troop->IsOnMap()) return;
-  const NRXCWeapon* w = game->WeaponById(troop->weaponId);
+  const NRXCWeapon* w = game->Master().WeaponById(troop->weaponId);
   if (!w) return;
   const int side = table >= 100 ? table - 100 : table;
   const int k = troop->pack < kWeaponPackCount ? troop->pack : 0;
@@ -748,7 +737,7 @@ void NRXCInfoPanelWindow::ShowTroop(int table, int index) {
     if (flags & 0x40) dc.Text(128, y, 140, y + 12, "Ｅ", empty ? kGrey : kWhite);
     const int kind = w->SlotArmamentKind(*game, j);
     if (kind == 2 || kind == 3) {
-      const NRXCWeapon* missile = game->WeaponById(w->SlotArmamentLaunchedWeapon(*game, j));
+      const NRXCWeapon* missile = game->Master().WeaponById(w->SlotArmamentLaunchedWeapon(*game, j));
       std::snprintf(text, sizeof text, "%2d", missile ? int(missile->packs[0].fuel) : 0);
     } else if (kind == 6 || kind == 11) {
       std::snprintf(text, sizeof text, "--");
@@ -777,7 +766,7 @@ void NRXCInfoPanelWindow::ShowHex(int col, int row) {
   const int m = simple ? 1 : 0;
   Wipe(hexAreaPiece, kHexTop[m]);
   InvalidateArea(0, kHexTop[m], panelWidth, kHexTop[m] + kHexHeight[m]);
-  if (col == -1 || !game->IsOnMap(col, row)) return;
+  if (col == -1 || !game->Map().IsOnMap(col, row)) return;
   const NRXCLandType* T = game->EffectiveLandType(col, row);
   if (!T) return;
   const NRXCBuilding* B = game->BuildingAt(col, row);
@@ -789,7 +778,7 @@ void NRXCInfoPanelWindow::ShowHex(int col, int row) {
   if (B && B->owner >= 1 && B->owner <= 9) {
     const char* colour = B->owner == 9 ? game->GetSide(8)->name : SideColorName(B->owner - 1);
     std::snprintf(text, sizeof text, "%s(%c)", name, colour && *colour ? colour[0] : ' ');
-  } else if (!B && game->MapCell(col, row)->HasRoad()) {
+  } else if (!B && game->Map().MapCell(col, row)->HasRoad()) {
     std::snprintf(text, sizeof text, "%s（道路）", name);
   } else {
     std::snprintf(text, sizeof text, "%s", name);
@@ -804,10 +793,10 @@ void NRXCInfoPanelWindow::ShowHex(int col, int row) {
   try {
     game->DrawTerrainTile32(dc.Get(), 12, 574, col, row);
   } catch (ktCError* error) {
-    delete error;
+    ktCError::Take(error);
   }
   const bool detection = RuleOn(*game, kRuleSearch);
-  const bool layered = detection && RuleOn(*game, kRuleSearchLayers);
+  const bool layered = detection && RuleOn(*game, kRuleLayeredSearch);
   if (detection && B) {
     if (layered) {
       std::snprintf(text, sizeof text, "%d/%d/%d/%d/%d/%d", T->sight[0], T->sight[1], T->sight[2], T->sight[3],
@@ -857,7 +846,7 @@ void NRXCInfoPanelWindow::ShowHex(int col, int row) {
     }
   }
   if (!simple && B) {
-    if (game->RuleOption(kRuleOccupation)) {
+    if (game->RuleOption(kRuleCaptureDurability)) {
       const int o = B->captureDurability, Q = T->captureDurability;
       std::snprintf(text, sizeof text, "%3d/%3d", o, Q);
       dc.Text(76, 612, 118, 624, text, kWhite, DT_CENTER);
@@ -885,13 +874,13 @@ void NRXCInfoPanelWindow::ShowTerrainEffect(int sameHexOnly) {
   PictureDC dc(backPicture);
   dc.Copy(104, 592, hexAreaPiece, RECT{104, 592 - hexTop, 200, 604 - hexTop});
   InvalidateArea(104, 592, 200, 604);
-  if (shownCol < 0 || shownTable < 0 || !game->IsOnMap(shownCol, shownRow)) return;
+  if (shownCol < 0 || shownTable < 0 || !game->Map().IsOnMap(shownCol, shownRow)) return;
   const bool tableOk = (shownTable >= 0 && shownTable <= 8) || (shownTable >= 100 && shownTable <= 107);
-  if (!tableOk || shownIndex < 0 || shownIndex >= game->GetTroopCount(shownTable)) return;
-  const NRXCTroop* troop = game->GetTroop(shownTable, shownIndex);
+  if (!tableOk || shownIndex < 0 || shownIndex >= game->Troops().GetTroopCount(shownTable)) return;
+  const NRXCTroop* troop = game->Troops().GetTroop(shownTable, shownIndex);
   if (!troop || !troop->IsUsed()) return;
   if (sameHexOnly && (troop->col != shownCol || troop->row != shownRow)) return;
-  const NRXCWeapon* w = game->WeaponById(troop->weaponId);
+  const NRXCWeapon* w = game->Master().WeaponById(troop->weaponId);
   const NRXCLandType* T = game->EffectiveLandType(shownCol, shownRow);
   if (!w || !T || w->moveType >= kMoveTypeCount) return;
   dc.UseFont(game->GetFont(6));

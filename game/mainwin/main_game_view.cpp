@@ -2,10 +2,10 @@
 
 #include "classlib/app.h"
 #include "classlib/sound_manager.h"
+#include "game/controls/main_window_messages.h"
 #include "game/liveclash/live_clash_dialog.h"
 #include "game/liveclash/live_clash_easy_window.h"
 #include "game/mainwin/main_window.h"
-#include "game/mainwin/main_window_messages.h"
 #include "game/mainwin/map_window.h"
 #include "game/mainwin/map_window_constants.h"
 #include "game/state/game.h"

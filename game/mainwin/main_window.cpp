@@ -9,14 +9,15 @@
 #include "classlib/error.h"
 #include "classlib/mci.h"
 #include "classlib/sound_manager.h"
+#include "game/controls/main_window_messages.h"
 #include "game/liveclash/live_clash.h"
 #include "game/mainwin/info_panel_window.h"
 #include "game/mainwin/main_game_view.h"
-#include "game/mainwin/main_window_messages.h"
 #include "game/mainwin/map_window.h"
 #include "game/setup/main_menu_window.h"
 #include "game/state/game.h"
 #include "game/windows/think_progress_window.h"
+#include "resources/wargame_ids.h"
 
 using namespace nrxc;
 
@@ -79,7 +80,7 @@ bool NRXCMainWindow::Create() {
   try {
     const RECT area = WorkArea();
     NRXCGame* game = Game();
-    const bool simple = game && game->simpleMode == 1;
+    const bool simple = game && game->Master().simpleMode == 1;
     style = kCreationStyle;
     title = kTitle;
     x = 0;
@@ -87,9 +88,9 @@ bool NRXCMainWindow::Create() {
     width = 20;
     height = 40;
     windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
-    windowClass.hIcon = LoadIconA(theApp.instance, MAKEINTRESOURCEA(kIcon));
+    windowClass.hIcon = LoadIconA(theApp.instance, MAKEINTRESOURCEA(IDI_WARGAME));
     if (!ktCWindow::Create()) return false;
-    if (HMENU menu = LoadMenuA(theApp.instance, MAKEINTRESOURCEA(simple ? kSimpleMenu : kNormalMenu)))
+    if (HMENU menu = LoadMenuA(theApp.instance, MAKEINTRESOURCEA(simple ? IDR_MENU_SIMPLE : IDR_MENU_NORMAL)))
       SetMenu(handle, menu);
     SetWindowPos(handle, nullptr, (area.right - area.left) / 2, (area.bottom - area.top) / 2, 0, 0,
                  SWP_NOZORDER | SWP_NOACTIVATE);
@@ -99,8 +100,7 @@ bool NRXCMainWindow::Create() {
     CreateChildWindows();
     UpdateWindow(handle);
   } catch (ktCError* error) {
-    error->Show(handle, nullptr);
-    delete error;
+    ktCError::ShowAndDelete(error, handle);
   }
   return handle != nullptr;
 }
@@ -127,7 +127,7 @@ void NRXCMainWindow::CreateChildWindows() {
 
 void NRXCMainWindow::ShowTitleWindow() {
   NRXCGame* game = Game();
-  if (game && game->simpleMode == 1) {
+  if (game && game->Master().simpleMode == 1) {
     if (infoPanel && infoPanel->GetHandle()) ShowWindow(infoPanel->GetHandle(), SW_SHOW);
     if (mapWindow && mapWindow->GetHandle()) ShowWindow(mapWindow->GetHandle(), SW_SHOW);
     return;
@@ -148,7 +148,7 @@ void NRXCMainWindow::ShowTitleWindow() {
 
 void NRXCMainWindow::ShowGameWindows() {
   NRXCGame* game = Game();
-  if (game && game->simpleMode == 1) return;
+  if (game && game->Master().simpleMode == 1) return;
   if (infoPanel && infoPanel->GetHandle()) {
     ShowWindow(infoPanel->GetHandle(), SW_SHOW);
     InvalidateRect(infoPanel->GetHandle(), nullptr, TRUE);
@@ -199,7 +199,7 @@ void NRXCMainWindow::Quit() {
 
 void NRXCMainWindow::SwitchMode() {
   NRXCGame* game = Game();
-  const bool simple = game && game->simpleMode == 1;
+  const bool simple = game && game->Master().simpleMode == 1;
   const char* text = simple ? "通常ﾓｰﾄﾞへ切り替えを行います。\n切り替えには本ゲームの再起動が必要になります\nよろしいですか？"
                             : "ｼﾝﾌﾟﾙﾓｰﾄﾞへ切り替えを行います。\n切り替えには本ゲームの再起動が必要になります\nよろしいですか？";
   if (MessageBoxA(handle, text, "確認", MB_YESNO) != IDYES || !ConfirmEndGame()) return;
@@ -390,8 +390,7 @@ void NRXCMainWindow::CreateMapWindow() {
     mapWindow = map;
     mapHandle_.store(map->GetHandle());
   } catch (ktCError* error) {
-    error->Show(handle, nullptr);
-    delete error;
+    ktCError::ShowAndDelete(error, handle);
   }
 }
 
@@ -401,7 +400,7 @@ void NRXCMainWindow::ResizeMapWindow(int width, int height) {
     mapWindow->Resize(width, height);
   } catch (ktCError* error) {
     // The map keeps its old surfaces; nothing to tell the player.
-    delete error;
+    ktCError::Take(error);
   }
 }
 
@@ -414,8 +413,7 @@ void NRXCMainWindow::RecreateMapSurfaces(int width, int height) {
   try {
     mapWindow->CreateSurfaces(width, height);
   } catch (ktCError* error) {
-    error->Show(handle, nullptr);
-    delete error;
+    ktCError::ShowAndDelete(error, handle);
   }
 }
 
@@ -429,7 +427,7 @@ void NRXCMainWindow::UnlockMapWindow() {
 
 void NRXCMainWindow::FlashTroopHex(int table, int index) {
   NRXCGame* game = Game();
-  if (!mapWindow || !game || table < 0 || table > 8 || index < 0 || index >= game->GetTroopCount(table)) return;
-  const NRXCTroop* troop = game->GetTroop(table, index);
-  if (game->IsOnMap(troop->col, troop->row)) mapWindow->FlashCell(troop->col, troop->row);
+  if (!mapWindow || !game || table < 0 || table > 8 || index < 0 || index >= game->Troops().GetTroopCount(table)) return;
+  const NRXCTroop* troop = game->Troops().GetTroop(table, index);
+  if (game->Map().IsOnMap(troop->col, troop->row)) mapWindow->FlashCell(troop->col, troop->row);
 }

@@ -10,9 +10,11 @@
 #include <vector>
 
 #include "classlib/window.h"
-#include "game/mainwin/main_window_resources.h"
+#include "game/controls/play_window_host.h"
+#include "game/editors/environment_window.h"
 #include "game/mainwin/map_host.h"
 #include "game/setup/music_preview_host.h"
+#include "game/setup/title_host.h"
 #include "windows.h"
 
 class ktCEvent;
@@ -26,14 +28,16 @@ class NRXCMapWindow;
 class NRXCMusicPlayer;
 class NRXCThinkProgressWindow;
 
-class NRXCMainWindow : public ktCFrameWindow, public NRXCMapHost, public NRXCMusicPreviewHost {
+class NRXCMainWindow : public ktCFrameWindow,
+                      public NRXCMapHost,
+                      public NRXCPlayWindowHost,
+                      public NRXCTitleHost,
+                      public NRXCEnvironmentHost,
+                      public NRXCMusicPreviewHost {
  public:
   // Also the name of the single-instance mutex.
   static constexpr const char* kClassName = "VH2005QP_MAINWINDOW_CNAME";
   static constexpr const char* kTitle = "Varnholt2005";
-  static constexpr int kNormalMenu = nrxc::kMenuNormalMode;
-  static constexpr int kSimpleMenu = nrxc::kMenuSimpleMode;
-  static constexpr int kIcon = 127;
   static constexpr int kMinTrackWidth = 400;
   static constexpr int kMinTrackHeight = 300;
 
@@ -76,13 +80,15 @@ class NRXCMainWindow : public ktCFrameWindow, public NRXCMapHost, public NRXCMus
   // Work-area sized, resizable frame with the info panel, the map window
   // and the title window; shown; the battle film started; title music.
   void CreateChildWindows();
+  // The file of the entry the title window is about to start.
+  void SetTitleScenarioFile(const std::string& file) override { titleScenarioFile = file; }
   void ShowTitleWindow();
   void ShowGameWindows();
   // The close request: never waits for the phase thread; re-posts itself
   // (WM_USER+105) until the thread has finished, then ends the game and
   // destroys the window.
   void Quit();
-  // Command 40111: asks, then restarts the program in the other mode.
+  // The mode switch command: asks, then restarts the program in the other mode.
   void SwitchMode();
 
   // ---- Requests (WM_USER+n) ----
@@ -107,12 +113,13 @@ class NRXCMainWindow : public ktCFrameWindow, public NRXCMapHost, public NRXCMus
 
   // ---- Tool windows ----
   ktCWindow* ToolWindow(ToolSlot slot) const { return toolWindows_[slot]; }
+  ktCWindow* TroopListOptionWindow() const override { return toolWindows_[kTroopListOption]; }
   void OpenToolWindow(ToolSlot slot);
   void CloseToolWindow(ToolSlot slot);
   void ToggleToolWindow(ToolSlot slot);
   void ToggleCompanionShown(ToolSlot companion);
-  // 40104 and the window's close request: closing first ends a selection of
-  // troops for an automatic move.
+  // The automatic-move window's command and its close request: closing
+  // first ends a selection of troops for an automatic move.
   void ToggleAutoMoveSet();
   void OpenThinkProgress(int kind);
   void CloseThinkProgress(ktCEvent* event);
@@ -141,21 +148,21 @@ class NRXCMainWindow : public ktCFrameWindow, public NRXCMapHost, public NRXCMus
   void RefreshInfoPanel();
   void RelayoutInfoPanel();
   void ShowTroopInInfoPanel(int table, int index);
-  void RefreshInfoPanelTroop();
+  void RefreshInfoPanelTroop() override;
   void ShowCellInInfoPanel(int col, int row);
   void RefreshInfoPanelCell();
   void ShowTerrainEffectInInfoPanel(int flag);
-  void ShowTroopAndFlash(int table, int index);
+  void ShowTroopAndFlash(int table, int index) override;
   void SendCommandToMap(int code);
   void EndActionOnMap();
-  void StartDeployOnMap(int flag);
+  void StartDeployOnMap(int flag) override;
   void NotifyPhaseChange();
   void NotifyProductionPhase();
   void NotifySelectionStarted();
   void NotifySelectionEnded();
   void NotifyThinkResumed();
   void PauseThinkProgress();
-  void RefreshTroopList(int flag);
+  void RefreshTroopList(int flag) override;
   void ShowSideInTroopLists(int side);
   void RefreshCountryInfo();
   void RefreshConditionInfo();
@@ -211,7 +218,7 @@ class NRXCMainWindow : public ktCFrameWindow, public NRXCMapHost, public NRXCMus
   // ---- Sound ----
   void InitSound();
   // Music is started only through this posted request (any thread).
-  void RequestBgm(int track, int loop);
+  void RequestBgm(int track, int loop) override;
   void PlayBgm(int track, int loop);
   void StopAllSound() override;
   void PlayFanfare();
@@ -221,7 +228,7 @@ class NRXCMainWindow : public ktCFrameWindow, public NRXCMapHost, public NRXCMus
   // slots 0 and 1 (music, fanfare) change on this thread only.
   void LoadSoundEffects();
   void ResumeBgm() override;
-  void PlaySoundEffect(int slot);
+  void PlaySoundEffect(int slot) override;
   void StopSoundEffect(int slot);
   bool IsSoundPlaying(int slot);
   void UnloadSound(int slot) override;
@@ -230,6 +237,9 @@ class NRXCMainWindow : public ktCFrameWindow, public NRXCMapHost, public NRXCMus
   void StopChime() { StopSoundEffect(16); }
   void SetBgmVolume(int volume);
   void SetSoundEffectVolume(int volume);
+  // The environment window's volume trackbars, while it is open.
+  void ApplyMusicVolume(int volume) override;
+  void PreviewEffectVolume(int volume) override;
   // Lowers the music in steps of 100 every 50 ms; blocks the caller.
   void FadeOutBgm();
   void ReleaseSound();
@@ -254,21 +264,24 @@ class NRXCMainWindow : public ktCFrameWindow, public NRXCMapHost, public NRXCMus
   void StopThinking();
   void Surrender();
   void EndGameByCommand();
-  // 40043: the change-player dialog, then the turn goes on with whoever
+  // The change-player dialog, then the turn goes on with whoever
   // now plays the side to move.
   void ChangePlayer();
   // The troop detail window, modal, for a troop of a side table (0-8);
   // `order` the opener's list of indexes to step through, or null.
-  void ShowTroopDetail(int table, int index, const std::vector<int>* order);
+  // The running game's troops registered as my troops (File menu, and
+  // after a won game).
+  void RegisterMyTroops();
+  void ShowTroopDetail(int table, int index, const std::vector<int>* order) override;
   // F8: the detail of the troop the info panel shows, when it is on the
   // map and not aboard a carrier, in a person's turn with nothing busy.
   void ShowPanelTroopDetail();
-  // 40061: the scenario's briefing again, for review.
+  // The scenario's briefing again, for review.
   void ShowBriefingAgain();
-  // 40034-40036: the product-type list in mode 0 edit, 1 import, 2 export,
+  // The product-type list in mode 0 edit, 1 import, 2 export,
   // refused while the map editor has it open.
   void EditProductTypes(int mode);
-  // 40015: the environment window, then what its changes need redrawn.
+  // The environment window, then what its changes need redrawn.
   void EditEnvironment();
   // A page of the help folder in the program's folder, by the desktop's
   // default opener.
@@ -352,7 +365,7 @@ class NRXCMainWindow : public ktCFrameWindow, public NRXCMapHost, public NRXCMus
   void CreateMapWindow();
   // Flashes the hex of a troop of table (0-8) before asking about it.
   void FlashTroopHex(int table, int index);
-  void RedrawMap();
+  void RedrawMap() override;
   void RefreshAfterPlayerChange(int viewSide);
   void ResizeMapWindow(int width, int height);
   void MoveMapScreen();

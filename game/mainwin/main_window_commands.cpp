@@ -7,18 +7,19 @@
 
 #include "classlib/app.h"
 #include "classlib/profile.h"
-#include "game/mainwin/debug_edit.h"
-#include "game/mainwin/main_window.h"
-#include "game/mainwin/main_window_messages.h"
-#include "game/mainwin/map_window.h"
-#include "game/mainwin/map_window_constants.h"
-#include "game/mainwin/info_panel_window.h"
-#include "game/mainwin/version_dialog.h"
+#include "game/controls/main_window_messages.h"
 #include "game/editors/environment_window.h"
 #include "game/editors/my_troop_window.h"
 #include "game/editors/product_type_list_dialog.h"
 #include "game/editors/rule_slot_list_dialog.h"
 #include "game/editors/think_slot_list_dialog.h"
+#include "game/mainwin/debug_edit.h"
+#include "game/mainwin/info_panel_window.h"
+#include "game/mainwin/main_window.h"
+#include "game/mainwin/map_window.h"
+#include "game/mainwin/map_window_constants.h"
+#include "game/mainwin/version_dialog.h"
+#include "game/rules/fill_requests.h"
 #include "game/setup/brief_dialog.h"
 #include "game/setup/map_setting_dialog.h"
 #include "game/setup/map_setting_list_dialog.h"
@@ -27,52 +28,34 @@
 #include "game/think/think_area_map.h"
 #include "game/windows/change_player_dialog.h"
 #include "game/windows/troop_detail_window.h"
+#include "game/windows/weapon_list_window.h"
 #include "game/rules/fill_requests.h"
 #include "game/state/environment.h"
 #include "game/state/game.h"
 #include "game/state/master/data_path.h"
+#include "resources/wargame_ids.h"
 #include "win/commdlg.h"
 
 using namespace nrxc;
 
 namespace {
 
-// Rule options the menus read.
-constexpr int kRuleDetectOption = 3;
-constexpr int kRuleLayeredDetectOption = 4;
-constexpr int kRuleNoSupplyAllOption = 7;
-constexpr int kRuleInterceptOption = 31;
-constexpr int kRulePhaseOption = 33;
-constexpr int kRuleSupplyLineOption = 38;
-
-constexpr int kPhaseAct = 5;
-constexpr int kPhaseProduce = 6;
-
-// Tool-window notices of the commands.
-constexpr UINT kToolWeaponList = WM_USER + 107;
-constexpr UINT kToolLandList = WM_USER + 108;
-constexpr UINT kToolCountryInfo = WM_USER + 109;
-constexpr UINT kToolTroopList = WM_USER + 110;
-constexpr UINT kToolConditionInfo = WM_USER + 111;
-constexpr UINT kToolRuleInfo = WM_USER + 112;
-constexpr UINT kToolLabels = WM_USER + 113;
-constexpr UINT kToolHexFrame = WM_USER + 114;
-constexpr UINT kToolVisualMap = WM_USER + 115;
-constexpr UINT kToolPhaseEnd = WM_USER + 118;
-constexpr UINT kToolTurnEnd = WM_USER + 121;
-constexpr UINT kToolBorder = WM_USER + 123;
-constexpr UINT kToolSupplyLine = WM_USER + 124;
-
 // Held while the product types are edited, here or in the map editor.
 constexpr const char* kProductTypeMutex = "RA2005_ZORUVAD_AROZ";
 
 constexpr const char* kMenuLayerNames[6] = {"超高空(&V)", "高空(&H)", "低空(&L)", "地上(&A)", "海上(&S)", "海中(&U)"};
 constexpr const char* kPlainLayerNames[6] = {"超高空", "高空", "低空", "地上", "海上", "海中"};
-constexpr UINT kSearchLayerIds[6] = {40094, 40026, 40027, 40028, 40029, 40030};
-constexpr UINT kTroopLayerIds[6] = {40093, 40050, 40051, 40052, 40053, 40054};
-constexpr UINT kDisabledPlaceholder = 40200;
-constexpr int kAnalysisFirst = 41000;
-constexpr int kAnalysisLast = 41026;
+constexpr UINT kSearchLayerIds[6] = {IDM_SEARCH_LAYER_VERY_HIGH, IDM_SEARCH_LAYER_HIGH, IDM_SEARCH_LAYER_LOW,
+                                      IDM_SEARCH_LAYER_GROUND,    IDM_SEARCH_LAYER_SEA,  IDM_SEARCH_LAYER_UNDERSEA};
+constexpr UINT kTroopLayerIds[6] = {IDM_TROOP_LAYER_VERY_HIGH, IDM_TROOP_LAYER_HIGH, IDM_TROOP_LAYER_LOW,
+                                     IDM_TROOP_LAYER_GROUND,    IDM_TROOP_LAYER_SEA,  IDM_TROOP_LAYER_UNDERSEA};
+
+// The layer a layer popup's item stands for, or -1.
+int LayerOfItem(const UINT (&ids)[6], int id) {
+  for (int layer = 0; layer < 6; ++layer)
+    if (ids[layer] == UINT(id)) return layer;
+  return -1;
+}
 
 constexpr const char* kUnsavedGameQuestion = "現在のｹﾞｰﾑは保存されていません。\nｹﾞｰﾑを終了してもよろしいですか？";
 
@@ -178,20 +161,20 @@ HMENU NRXCMainWindow::BuildAnalysisMapPopup() {
   const int mode = game ? game->analysisMapMode : 0;
   analysisMapPopup = CreatePopupMenu();
   auto item = [&](HMENU menu, int id, const char* text) {
-    AppendMenuA(menu, MF_STRING | (mode == id - kAnalysisFirst ? MF_CHECKED : 0), static_cast<UINT_PTR>(id), text);
+    AppendMenuA(menu, MF_STRING | (mode == id - IDM_ANALYSIS_FIRST ? MF_CHECKED : 0), static_cast<UINT_PTR>(id), text);
   };
   auto group = [&](const char* title, int first) {
     HMENU sub = CreatePopupMenu();
     for (int i = 0; i < 6; ++i) item(sub, first + i, kPlainLayerNames[i]);
     AppendMenuA(analysisMapPopup, MF_POPUP, reinterpret_cast<UINT_PTR>(sub), title);
   };
-  item(analysisMapPopup, 41000, "なし");
-  group("索敵率", 41001);
-  item(analysisMapPopup, 41007, "占領率");
-  group("自陣営戦力", 41008);
-  group("同盟陣営戦力", 41014);
-  group("敵陣営戦力", 41020);
-  item(analysisMapPopup, 41026, "大陸マップ");
+  item(analysisMapPopup, IDM_ANALYSIS_NONE, "なし");
+  group("索敵率", IDM_ANALYSIS_SEARCH);
+  item(analysisMapPopup, IDM_ANALYSIS_CAPTURE, "占領率");
+  group("自陣営戦力", IDM_ANALYSIS_OWN_STRENGTH);
+  group("同盟陣営戦力", IDM_ANALYSIS_ALLIED_STRENGTH);
+  group("敵陣営戦力", IDM_ANALYSIS_ENEMY_STRENGTH);
+  item(analysisMapPopup, IDM_ANALYSIS_CONTINENT, "大陸マップ");
   return analysisMapPopup;
 }
 
@@ -208,9 +191,11 @@ void NRXCMainWindow::OnInitMenuPopup(HMENU menu, int index) {
     for (int i = 0; i < 6; ++i) Check(menu, ids[i], (mask >> i) & 1);
     return;
   }
-  if (first == 41000 || first == 41001 || first == 41008 || first == 41014 || (first == 41020 && index == 5)) return;
+  if (first == IDM_ANALYSIS_NONE || first == IDM_ANALYSIS_SEARCH || first == IDM_ANALYSIS_OWN_STRENGTH ||
+      first == IDM_ANALYSIS_ALLIED_STRENGTH || (first == IDM_ANALYSIS_ENEMY_STRENGTH && index == 5))
+    return;
 
-  const bool simple = game && game->simpleMode == 1;
+  const bool simple = game && game->Master().simpleMode == 1;
   const bool running = game && game->gameRunning;
   const bool userTurn = running && game->humanWaiting;
   const bool busy = game && (game->actionBusy || game->attackBusy);
@@ -226,81 +211,82 @@ void NRXCMainWindow::OnInitMenuPopup(HMENU menu, int index) {
   switch (index) {
     case 0: {
       const bool battle = game && game->battleShowing;
-      Enable(menu, 40007, !battle && (!game || game->IsUserInputFree()));
+      Enable(menu, IDM_NEW_GAME, !battle && (!game || game->IsUserInputFree()));
       const bool operate = game && game->CanUserOperate();
-      Enable(menu, 40012, !battle && (!game || game->IsUserInputFree()));
-      Enable(menu, 40049, operate && running);
-      Enable(menu, 40013, operate && running);
-      Enable(menu, 40014, operate && running);
-      Enable(menu, 40113, !running);
-      Enable(menu, 40111, !running);
-      ModifyMenuA(menu, 40111, MF_BYCOMMAND | MF_STRING, 40111,
+      Enable(menu, IDM_OPEN_GAME, !battle && (!game || game->IsUserInputFree()));
+      Enable(menu, IDM_END_GAME, operate && running);
+      Enable(menu, IDM_SAVE_GAME, operate && running);
+      Enable(menu, IDM_SAVE_GAME_AS, operate && running);
+      Enable(menu, IDM_MY_TROOPS, !running);
+      Enable(menu, IDM_REGISTER_MY_TROOPS, operate && running && NRXCMyTroopLists::AnyRegistrableSide(*game));
+      Enable(menu, IDM_SWITCH_MODE, !running);
+      ModifyMenuA(menu, IDM_SWITCH_MODE, MF_BYCOMMAND | MF_STRING, IDM_SWITCH_MODE,
                   simple ? "通常ﾓｰﾄﾞへの切り替え(&K)" : "ｼﾝﾌﾟﾙﾓｰﾄﾞへの切り替え(&K)");
-      Enable(menu, 40111, !running);
-      Enable(menu, 40008, !battle);
+      Enable(menu, IDM_SWITCH_MODE, !running);
+      Enable(menu, IDM_EXIT, !battle);
       break;
     }
     case 1: {
       const bool thinking = progressOpen && !(game && game->IsThinkPauseRequested());
-      for (UINT id : {40002u, 40003u, 40055u, 40066u, 40060u}) Enable(menu, id, !thinking);
+      for (UINT id : {IDM_WEAPON_LIST, IDM_TERRAIN_LIST, IDM_TERRAIN_MOVE_LIST, IDM_TERRAIN_AVOID_LIST, IDM_TERRAIN_TRANSPORT_LIST}) Enable(menu, id, !thinking);
       const bool second = running && !thinking;
-      for (UINT id : {40001u, 40075u, 40004u, 40005u, 40102u, 40101u, 40020u}) Enable(menu, id, second);
-      if (!simple) Enable(menu, 40109, second);
-      Enable(menu, 40061, second && game->Progress().gameKind != 0);
+      for (UINT id : {IDM_TROOP_LIST, IDM_DESTROYED_TROOP_LIST, IDM_SIDE_INFO, IDM_CONDITION_INFO, IDM_HISTORY, IDM_BATTLE_RESULTS, IDM_RULE_INFO}) Enable(menu, id, second);
+      if (!simple) Enable(menu, IDM_VICTORY_CONDITIONS, second);
+      Enable(menu, IDM_BRIEFING, second && game->Progress().gameKind != 0);
       const std::pair<UINT, ToolSlot> opened[] = {
-          {40002, kWeaponList},  {40003, kLandList},       {40055, kLandMoveList}, {40066, kLandAvoidList},
-          {40060, kLandTransportList}, {40001, kTroopList}, {40075, kDestroyTroopList}, {40004, kCountryInfo},
-          {40005, kConditionInfo}, {40101, kSenkaInfo},    {40102, kHistory},      {40020, kRuleInfo},
-          {40109, kWinInfo}};
+          {IDM_WEAPON_LIST, kWeaponList},  {IDM_TERRAIN_LIST, kLandList},       {IDM_TERRAIN_MOVE_LIST, kLandMoveList}, {IDM_TERRAIN_AVOID_LIST, kLandAvoidList},
+          {IDM_TERRAIN_TRANSPORT_LIST, kLandTransportList}, {IDM_TROOP_LIST, kTroopList}, {IDM_DESTROYED_TROOP_LIST, kDestroyTroopList}, {IDM_SIDE_INFO, kCountryInfo},
+          {IDM_CONDITION_INFO, kConditionInfo}, {IDM_BATTLE_RESULTS, kSenkaInfo},    {IDM_HISTORY, kHistory},      {IDM_RULE_INFO, kRuleInfo},
+          {IDM_VICTORY_CONDITIONS, kWinInfo}};
       for (const auto& [id, slot] : opened) Check(menu, id, toolWindows_[slot] != nullptr);
       break;
     }
     case 2:
-      Enable(menu, 40032, userTurn);
-      Enable(menu, 40033, userTurn);
+      Enable(menu, IDM_NEXT_TROOP, userTurn);
+      Enable(menu, IDM_NEXT_BUILDING, userTurn);
       break;
     case 3:
-      Enable(menu, 40021, running);
-      Check(menu, 40021, running && toolWindows_[kTool] != nullptr);
-      Enable(menu, 40104, userTurn);
-      Check(menu, 40104, running && toolWindows_[kAutoMoveSet] != nullptr);
+      Enable(menu, IDM_TOOL_WINDOW, running);
+      Check(menu, IDM_TOOL_WINDOW, running && toolWindows_[kTool] != nullptr);
+      Enable(menu, IDM_AUTO_MOVE_WINDOW, userTurn);
+      Check(menu, IDM_AUTO_MOVE_WINDOW, running && toolWindows_[kAutoMoveSet] != nullptr);
       break;
     case 4: {
-      if (first != 40011) break;
-      for (UINT id : {40105u, 40009u, 40011u}) Enable(menu, id, running);
+      if (first != IDM_VIEW_WIDE) break;
+      for (UINT id : {IDM_VIEW_CLOSE, IDM_VIEW_MEDIUM, IDM_VIEW_WIDE}) Enable(menu, id, running);
       const int zoom = game ? game->zoomLevel : -1;
-      Check(menu, 40105, running && zoom == 2);
-      Check(menu, 40009, running && zoom == 1);
-      Check(menu, 40011, running && zoom == 0);
+      Check(menu, IDM_VIEW_CLOSE, running && zoom == 2);
+      Check(menu, IDM_VIEW_MEDIUM, running && zoom == 1);
+      Check(menu, IDM_VIEW_WIDE, running && zoom == 0);
       // The popups are detached before the items that hold them go.
       while (GetMenuItemCount(menu) > 3) RemoveMenu(menu, 3, MF_BYPOSITION);
       DestroyRunTimePopups();
       if (!running) {
-        Append(menu, kDisabledPlaceholder, "索敵(&V)", false);
-      } else if (game->RuleOption(kRuleDetectOption) && game->RuleOption(kRuleLayeredDetectOption)) {
+        Append(menu, IDM_LAYER_PLACEHOLDER, "索敵(&V)", false);
+      } else if (game->RuleOption(kRuleSearch) && game->RuleOption(kRuleLayeredSearch)) {
         AppendMenuA(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(BuildSearchLayerPopup()), "索敵(&V)");
       }
       if (running)
         AppendMenuA(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(BuildTroopLayerPopup()), "部隊(&T)");
       else
-        Append(menu, kDisabledPlaceholder, "部隊(&T)", false);
+        Append(menu, IDM_LAYER_PLACEHOLDER, "部隊(&T)", false);
       AppendSeparator(menu);
       const bool picture = running && !game->BackgroundImage().empty();
-      if (!simple) Append(menu, 40114, "ﾋﾞｼﾞｭｱﾙﾏｯﾌﾟ(&J)", picture);
-      Append(menu, 40010, "ﾍｯｸｽ枠(&F)", running);
-      const bool supplyRule = running && game->RuleOption(kRuleSupplyLineOption);
-      if (!simple) Append(menu, 40073, "補給線(&H)", supplyRule);
-      Append(menu, 40110, "国境線表示(&B)", running);
+      if (!simple) Append(menu, IDM_VISUAL_MAP, "ﾋﾞｼﾞｭｱﾙﾏｯﾌﾟ(&J)", picture);
+      Append(menu, IDM_HEX_FRAME, "ﾍｯｸｽ枠(&F)", running);
+      const bool supplyRule = running && game->RuleOption(kRuleSupplyLines);
+      if (!simple) Append(menu, IDM_SUPPLY_LINES, "補給線(&H)", supplyRule);
+      Append(menu, IDM_BORDERS, "国境線表示(&B)", running);
       AppendSeparator(menu);
-      Append(menu, 40070, "地形ﾗﾍﾞﾙ(&P)", running);
-      Append(menu, 40071, "勝敗条件ﾗﾍﾞﾙ(&W)", running);
+      Append(menu, IDM_TERRAIN_LABELS, "地形ﾗﾍﾞﾙ(&P)", running);
+      Append(menu, IDM_VICTORY_LABELS, "勝敗条件ﾗﾍﾞﾙ(&W)", running);
       if (game) {
-        Check(menu, 40114, picture && game->mapDisplaySwitches[0]);
-        Check(menu, 40010, game->mapDisplaySwitches[1] != 0);
-        Check(menu, 40073, supplyRule && game->mapDisplaySwitches[2]);
-        Check(menu, 40110, game->mapDisplaySwitches[3] != 0);
-        Check(menu, 40070, game->environment.mapOnLabel != 0);
-        Check(menu, 40071, game->environment.mapOnWinLabel != 0);
+        Check(menu, IDM_VISUAL_MAP, picture && game->mapDisplaySwitches[0]);
+        Check(menu, IDM_HEX_FRAME, game->mapDisplaySwitches[1] != 0);
+        Check(menu, IDM_SUPPLY_LINES, supplyRule && game->mapDisplaySwitches[2]);
+        Check(menu, IDM_BORDERS, game->mapDisplaySwitches[3] != 0);
+        Check(menu, IDM_TERRAIN_LABELS, game->environment.mapOnLabel != 0);
+        Check(menu, IDM_VICTORY_LABELS, game->environment.mapOnWinLabel != 0);
       }
       if (running && IsDebugEditMode(*game))
         AppendMenuA(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(BuildAnalysisMapPopup()), "分析マップ");
@@ -308,49 +294,49 @@ void NRXCMainWindow::OnInitMenuPopup(HMENU menu, int index) {
     }
     case 5: {
       ClearMenuFrom(menu, 0);
-      const bool noSupplyAll = running && game->RuleOption(kRuleNoSupplyAllOption) != 0;
-      const bool phaseRule = running && game->RuleOption(kRulePhaseOption) != 0;
+      const bool noSupplyAll = running && game->RuleOption(kRuleSupplyPhase) != 0;
+      const bool phaseRule = running && game->RuleOption(kRuleProduction) != 0;
       if (userTurn) {
         bool added = false;
         if (!noSupplyAll) {
-          Append(menu, 40031, "全補給(&A)", !busy && phase == kPhaseAct);
+          Append(menu, IDM_SUPPLY_ALL, "全補給(&A)", !busy && phase == kPhaseAction);
           added = true;
         }
         if (game->HasAutoMoveTroop()) {
-          Append(menu, 40074, "ｵｰﾄ移動実行(&M)", !busy && phase == kPhaseAct);
+          Append(menu, IDM_RUN_AUTO_MOVES, "ｵｰﾄ移動実行(&M)", !busy && phase == kPhaseAction);
           added = true;
         }
-        if (phase == kPhaseAct) {
-          Append(menu, 40063, "ﾀｰﾝ委任(&P)\tF4", !busy);
+        if (phase == kPhaseAction) {
+          Append(menu, IDM_DELEGATE_TURN, "ﾀｰﾝ委任(&P)\tF4", !busy);
           AppendSeparator(menu);
-          Append(menu, 40018, phaseRule ? "行動ﾌｪｲｽﾞ終了(&E)\tF12" : "ﾀｰﾝ終了(&E)\tF12", !busy);
-        } else if (phase == kPhaseProduce) {
+          Append(menu, IDM_END_ACTION_PHASE, phaseRule ? "行動ﾌｪｲｽﾞ終了(&E)\tF12" : "ﾀｰﾝ終了(&E)\tF12", !busy);
+        } else if (phase == kPhaseProduction) {
           if (added) AppendSeparator(menu);
-          Append(menu, 40019, "ﾀｰﾝ終了(&E)\tF12", !busy);
+          Append(menu, IDM_END_TURN, "ﾀｰﾝ終了(&E)\tF12", !busy);
         }
         AppendSeparator(menu);
-        Append(menu, 40043, "ﾌﾟﾚｲﾔｰ変更(&C)", !busy);
+        Append(menu, IDM_CHANGE_PLAYER, "ﾌﾟﾚｲﾔｰ変更(&C)", !busy);
         AppendSeparator(menu);
-        Append(menu, 40044, "降伏(&S)", !busy);
+        Append(menu, IDM_SURRENDER, "降伏(&S)", !busy);
       } else if (paused) {
-        if (!noSupplyAll) Append(menu, 40031, "全補給(&A)", false);
-        if (game->HasAutoMoveTroop()) Append(menu, 40074, "ｵｰﾄ移動実行(&M)", false);
-        if (phase == kPhaseAct)
-          Append(menu, 40018, "行動ﾌｪｲｽﾞ終了(&E)\tF12", false);
+        if (!noSupplyAll) Append(menu, IDM_SUPPLY_ALL, "全補給(&A)", false);
+        if (game->HasAutoMoveTroop()) Append(menu, IDM_RUN_AUTO_MOVES, "ｵｰﾄ移動実行(&M)", false);
+        if (phase == kPhaseAction)
+          Append(menu, IDM_END_ACTION_PHASE, "行動ﾌｪｲｽﾞ終了(&E)\tF12", false);
         else
-          Append(menu, 40019, "ﾀｰﾝ終了(&E)\tF12", false);
+          Append(menu, IDM_END_TURN, "ﾀｰﾝ終了(&E)\tF12", false);
         AppendSeparator(menu);
-        Append(menu, 40042, "再開(&R)", !busy);
-        Append(menu, 40043, "ﾌﾟﾚｲﾔｰ変更(&C)", !busy);
+        Append(menu, IDM_RESUME_THINKING, "再開(&R)", !busy);
+        Append(menu, IDM_CHANGE_PLAYER, "ﾌﾟﾚｲﾔｰ変更(&C)", !busy);
         AppendSeparator(menu);
-        Append(menu, 40044, "降伏(&S)", false);
+        Append(menu, IDM_SURRENDER, "降伏(&S)", false);
       } else if (running && progressOpen) {
         if (game->autoPlay)
-          Append(menu, 40064, "委任解除(&P)", true);
+          Append(menu, IDM_END_DELEGATION, "委任解除(&P)", true);
         else
-          Append(menu, 40056, "停止(&P)", true);
+          Append(menu, IDM_STOP_THINKING, "停止(&P)", true);
       } else {
-        Append(menu, 40019, "ﾀｰﾝ終了(&E)\tF12", false);
+        Append(menu, IDM_END_TURN, "ﾀｰﾝ終了(&E)\tF12", false);
       }
       break;
     }
@@ -364,8 +350,18 @@ void NRXCMainWindow::OnInitMenuPopup(HMENU menu, int index) {
 int NRXCMainWindow::OnCommand(ktCMessage* msg, int id, int) {
   NRXCGame* game = Game();
   ktCWindow* tool = toolWindows_[kTool];
-  if (id >= kAnalysisFirst && id <= kAnalysisLast) {
+  if (id >= IDM_ANALYSIS_FIRST && id <= IDM_ANALYSIS_LAST) {
     ApplyAnalysisMap(id);
+    msg->result = 0;
+    return 1;
+  }
+  if (const int layer = LayerOfItem(kSearchLayerIds, id); layer >= 0) {
+    ToggleSearchLayer(layer);
+    msg->result = 0;
+    return 1;
+  }
+  if (const int layer = LayerOfItem(kTroopLayerIds, id); layer >= 0) {
+    ToggleTroopLayer(layer);
     msg->result = 0;
     return 1;
   }
@@ -374,114 +370,114 @@ int NRXCMainWindow::OnCommand(ktCMessage* msg, int id, int) {
     if (notice) PostTo(toolWindows_[kTool], notice);
   };
   switch (id) {
-    case 40001: toggle(kTroopList, kToolTroopList); break;
-    case 40002: toggle(kWeaponList, kToolWeaponList); break;
-    case 40003: toggle(kLandList, kToolLandList); break;
-    case 40004: toggle(kCountryInfo, kToolCountryInfo); break;
-    case 40005: toggle(kConditionInfo, kToolConditionInfo); break;
-    case 40020:
+    case IDM_TROOP_LIST: toggle(kTroopList, kMsgToolTroopListShown); break;
+    case IDM_WEAPON_LIST: toggle(kWeaponList, kMsgToolWeaponListShown); break;
+    case IDM_TERRAIN_LIST: toggle(kLandList, kMsgToolLandListShown); break;
+    case IDM_SIDE_INFO: toggle(kCountryInfo, kMsgToolCountryInfoShown); break;
+    case IDM_CONDITION_INFO: toggle(kConditionInfo, kMsgToolConditionInfoShown); break;
+    case IDM_RULE_INFO:
       if (game && IsRuleEditRequest(*game))
         EditRunningGameRules(this, *game);
       else
-        toggle(kRuleInfo, kToolRuleInfo);
+        toggle(kRuleInfo, kMsgToolRuleInfoShown);
       break;
-    case 40055: toggle(kLandMoveList, 0); break;
-    case 40066: toggle(kLandAvoidList, 0); break;
-    case 40060: toggle(kLandTransportList, 0); break;
-    case 40075: toggle(kDestroyTroopList, 0); break;
-    case 40101: toggle(kSenkaInfo, 0); break;
-    case 40102: toggle(kHistory, 0); break;
-    case 40109: toggle(kWinInfo, 0); break;
-    case 40104: ToggleAutoMoveSet(); break;
-    case 40021:
+    case IDM_TERRAIN_MOVE_LIST: toggle(kLandMoveList, 0); break;
+    case IDM_TERRAIN_AVOID_LIST: toggle(kLandAvoidList, 0); break;
+    case IDM_TERRAIN_TRANSPORT_LIST: toggle(kLandTransportList, 0); break;
+    case IDM_DESTROYED_TROOP_LIST: toggle(kDestroyTroopList, 0); break;
+    case IDM_BATTLE_RESULTS: toggle(kSenkaInfo, 0); break;
+    case IDM_HISTORY: toggle(kHistory, 0); break;
+    case IDM_VICTORY_CONDITIONS: toggle(kWinInfo, 0); break;
+    case IDM_AUTO_MOVE_WINDOW: ToggleAutoMoveSet(); break;
+    case IDM_TOOL_WINDOW:
       if (tool)
         CloseToolWindow(kTool);
       else
         OpenToolWindow(kTool);
       break;
-    case 40007:
+    case IDM_NEW_GAME:
       if (NewGame()) ShowGameWindows();
       break;
-    case 40012:
+    case IDM_OPEN_GAME:
       if (OpenGame(0, -1, -1, 0)) ShowGameWindows();
       break;
-    case 40013: SaveGame(); break;
-    case 40014: SaveGameAs(); break;
-    case 40008:
+    case IDM_SAVE_GAME: SaveGame(); break;
+    case IDM_SAVE_GAME_AS: SaveGameAs(); break;
+    case IDM_EXIT:
       if (ConfirmEndGame()) Quit();
       break;
-    case 40111: SwitchMode(); break;
-    case 40049: EndGameByCommand(); break;
-    case 40009: SetZoom(32); break;
-    case 40011: SetZoom(16); break;
-    case 40105: SetZoom(48); break;
-    case 40067: CycleZoom(); break;
-    case 40106: CycleEcmDisplay(); break;
-    case 40107: CycleInterceptionDisplay(); break;
-    case 40010:
+    case IDM_SWITCH_MODE: SwitchMode(); break;
+    case IDM_END_GAME: EndGameByCommand(); break;
+    case IDM_VIEW_MEDIUM: SetZoom(32); break;
+    case IDM_VIEW_WIDE: SetZoom(16); break;
+    case IDM_VIEW_CLOSE: SetZoom(48); break;
+    case IDM_CYCLE_ZOOM: CycleZoom(); break;
+    case IDM_CYCLE_ECM: CycleEcmDisplay(); break;
+    case IDM_CYCLE_INTERCEPTION: CycleInterceptionDisplay(); break;
+    case IDM_HEX_FRAME:
       ToggleHexFrame();
-      PostTo(tool, kToolHexFrame);
+      PostTo(tool, kMsgToolHexFrameFlipped);
       break;
-    case 40114:
+    case IDM_VISUAL_MAP:
       ToggleVisualMap();
-      PostTo(tool, kToolVisualMap);
+      PostTo(tool, kMsgToolVisualMapFlipped);
       break;
-    case 40110:
+    case IDM_BORDERS:
       ToggleBorder();
-      PostTo(tool, kToolBorder);
+      PostTo(tool, kMsgToolBorderFlipped);
       break;
-    case 40073: ToggleSupplyLine(); break;
-    case 40070: ToggleMapLabel(false); break;
-    case 40071: ToggleMapLabel(true); break;
-    case 40094: ToggleSearchLayer(0); break;
-    case 40026: case 40027: case 40028: case 40029: case 40030: ToggleSearchLayer(id - 40025); break;
-    case 40093: ToggleTroopLayer(0); break;
-    case 40050: case 40051: case 40052: case 40053: case 40054: ToggleTroopLayer(id - 40049); break;
-    case 40018:
-      if (game) PostTo(tool, game->RuleOption(kRulePhaseOption) ? kToolPhaseEnd : kToolTurnEnd);
+    case IDM_SUPPLY_LINES: ToggleSupplyLine(); break;
+    case IDM_TERRAIN_LABELS: ToggleMapLabel(false); break;
+    case IDM_VICTORY_LABELS: ToggleMapLabel(true); break;
+    case IDM_END_ACTION_PHASE:
+      if (game) PostTo(tool, game->RuleOption(kRuleProduction) ? kMsgToolPhaseEndTaken : kMsgToolTurnEndTaken);
       EndActionPhase();
       break;
-    case 40019:
-      PostTo(tool, kToolTurnEnd);
+    case IDM_END_TURN:
+      PostTo(tool, kMsgToolTurnEndTaken);
       EndTurn();
       break;
-    case 40069: EndPhaseByKey(); break;
-    case 40031: SupplyAll(); break;
-    case 40032: SelectNextTroop(); break;
-    case 40033: SelectNextBuilding(); break;
-    case 40042: ResumeThinking(1); break;
-    case 40044: Surrender(); break;
-    case 40045: ShowVersion(); break;
-    case 40056: StopThinking(); break;
-    case 40059: OpenHelpPage("qphelp\\index.html"); break;
-    case 40115: OpenHelpPage("qphelp\\scenario.html"); break;
-    case 40063: DelegateTurn(); break;
-    case 40064:
+    case IDM_END_PHASE_KEY: EndPhaseByKey(); break;
+    case IDM_SUPPLY_ALL: SupplyAll(); break;
+    case IDM_NEXT_TROOP: SelectNextTroop(); break;
+    case IDM_NEXT_BUILDING: SelectNextBuilding(); break;
+    case IDM_RESUME_THINKING: ResumeThinking(1); break;
+    case IDM_SURRENDER: Surrender(); break;
+    case IDM_VERSION: ShowVersion(); break;
+    case IDM_STOP_THINKING: StopThinking(); break;
+    case IDM_HELP: OpenHelpPage("qphelp\\index.html"); break;
+    case IDM_SCENARIO_HELP: OpenHelpPage("qphelp\\scenario.html"); break;
+    case IDM_DELEGATE_TURN: DelegateTurn(); break;
+    case IDM_END_DELEGATION:
       if (!game || !game->battleShowing) EndDelegation();
       break;
-    case 40074: RunAllAutoMoves(); break;
-    case 40043: ChangePlayer(); break;
-    case 40015: EditEnvironment(); break;
-    case 40034: EditProductTypes(0); break;
-    case 40035: EditProductTypes(1); break;
-    case 40036: EditProductTypes(2); break;
-    case 40048: {
+    case IDM_RUN_AUTO_MOVES: RunAllAutoMoves(); break;
+    case IDM_CHANGE_PLAYER: ChangePlayer(); break;
+    case IDM_ENVIRONMENT: EditEnvironment(); break;
+    case IDM_PRODUCT_TYPES_EDIT: EditProductTypes(0); break;
+    case IDM_PRODUCT_TYPES_IMPORT: EditProductTypes(1); break;
+    case IDM_PRODUCT_TYPES_EXPORT: EditProductTypes(2); break;
+    case IDM_RULE_SLOTS: {
       NRXCRuleSlotListDialog dialog(this);
       dialog.DoModal();
       break;
     }
-    case 40112: {
+    case IDM_COMPOSITION: {
       NRXCThinkSlotListDialog dialog(this);
       dialog.DoModal();
       break;
     }
-    case 40113: {
+    case IDM_MY_TROOPS: {
       NRXCMyTroopWindow window(this);
+      window.mode = NRXCMyTroopWindow::kConfirmation;
       window.DoModal();
       break;
     }
-    case 40061: ShowBriefingAgain(); break;
-    case 40108: ShowPanelTroopDetail(); break;
+    case IDM_REGISTER_MY_TROOPS:
+      if (game && game->gameRunning && game->CanUserOperate()) RegisterMyTroops();
+      break;
+    case IDM_BRIEFING: ShowBriefingAgain(); break;
+    case IDM_TROOP_DETAIL: ShowPanelTroopDetail(); break;
     default:
       return 0;
   }
@@ -491,8 +487,8 @@ int NRXCMainWindow::OnCommand(ktCMessage* msg, int id, int) {
 
 void NRXCMainWindow::ApplyAnalysisMap(int id) {
   NRXCGame* game = Game();
-  if (!game || id < kAnalysisFirst || id > kAnalysisLast) return;
-  game->analysisMapMode = id - kAnalysisFirst;
+  if (!game || id < IDM_ANALYSIS_FIRST || id > IDM_ANALYSIS_LAST) return;
+  game->analysisMapMode = id - IDM_ANALYSIS_FIRST;
   if (game->GetMapCellBits()) game->GetMapCellBits()->SetAll();
   if (mapWindow) mapWindow->RequestRedraw(nullptr);
 }
@@ -527,7 +523,7 @@ void NRXCMainWindow::CycleEcmDisplay() {
 
 void NRXCMainWindow::CycleInterceptionDisplay() {
   NRXCGame* game = Game();
-  if (!game || !game->gameRunning || !game->RuleOption(kRuleInterceptOption)) return;
+  if (!game || !game->gameRunning || !game->RuleOption(kRuleInterception)) return;
   game->interceptDisplayBits = NextDisplayBits(game->interceptDisplayBits);
   if (game->GetMapCellBits()) game->GetMapCellBits()->SetAll();
   if (mapWindow) mapWindow->RequestRedraw(nullptr);
@@ -539,11 +535,11 @@ void NRXCMainWindow::EndPhaseByKey() {
   if (!game || !game->gameRunning || !game->humanWaiting || game->actionBusy || game->attackBusy) return;
   ktCWindow* tool = toolWindows_[kTool];
   const int phase = game->Progress().phase;
-  if (phase == kPhaseAct) {
-    PostTo(tool, game->RuleOption(kRulePhaseOption) ? kToolPhaseEnd : kToolTurnEnd);
+  if (phase == kPhaseAction) {
+    PostTo(tool, game->RuleOption(kRuleProduction) ? kMsgToolPhaseEndTaken : kMsgToolTurnEndTaken);
     EndActionPhase();
-  } else if (phase == kPhaseProduce) {
-    PostTo(tool, kToolTurnEnd);
+  } else if (phase == kPhaseProduction) {
+    PostTo(tool, kMsgToolTurnEndTaken);
     EndTurn();
   }
 }
@@ -555,7 +551,7 @@ void NRXCMainWindow::ToggleMapLabel(bool victoryLabel) {
   setting = setting ? 0 : 1;
   if (game->GetMapCellBits()) game->GetMapCellBits()->SetAll();
   if (mapWindow) mapWindow->RequestRedraw(nullptr);
-  PostTo(toolWindows_[kTool], kToolLabels);
+  PostTo(toolWindows_[kTool], kMsgToolLabelsChanged);
 }
 
 void NRXCMainWindow::SupplyAll() {
@@ -571,7 +567,7 @@ void NRXCMainWindow::SupplyAll() {
 void NRXCMainWindow::DelegateTurn() {
   NRXCGame* game = Game();
   if (!game || !game->gameRunning || !game->humanWaiting || game->actionBusy || game->attackBusy) return;
-  if (game->Progress().phase != kPhaseAct) return;
+  if (game->Progress().phase != kPhaseAction) return;
   game->autoPlay = 1;
   game->SignalActionPhaseEnd(0);
 }
@@ -599,7 +595,7 @@ void NRXCMainWindow::Surrender() {
   if (list && IsWindow(list)) EnableWindow(list, TRUE);
   if (answer != IDYES) return;
   game->SurrenderSide(game->Progress().currentSide);
-  if (game->Progress().phase == kPhaseAct)
+  if (game->Progress().phase == kPhaseAction)
     game->SignalActionPhaseEnd(1);
   else
     game->SignalProductPhaseEnd(1);
@@ -607,7 +603,7 @@ void NRXCMainWindow::Surrender() {
 
 void NRXCMainWindow::ShowTroopDetail(int table, int index, const std::vector<int>* order) {
   NRXCGame* game = Game();
-  if (!game || table < 0 || table > 8 || index < 0 || index >= game->GetTroopCount(table)) return;
+  if (!game || table < 0 || table > 8 || index < 0 || index >= game->Troops().GetTroopCount(table)) return;
   NRXCTroopInfoWindow window(this, table, index, 0);
   window.list = order;
   window.DoModal();
@@ -618,8 +614,8 @@ void NRXCMainWindow::ShowPanelTroopDetail() {
   if (!game || !game->gameRunning || !game->humanWaiting || game->actionBusy || game->attackBusy) return;
   if (!infoPanel) return;
   const int table = infoPanel->shownTable, index = infoPanel->shownIndex;
-  if (table < 0 || table > 7 || index < 0 || index >= game->GetTroopCount(table)) return;
-  const NRXCTroop* troop = game->GetTroop(table, index);
+  if (table < 0 || table > 7 || index < 0 || index >= game->Troops().GetTroopCount(table)) return;
+  const NRXCTroop* troop = game->Troops().GetTroop(table, index);
   // A troop aboard a carrier is looked at through its carrier.
   if (!troop || !troop->IsOnMap() || troop->carrierIndex != 0) return;
   ShowTroopDetail(table, index, nullptr);
@@ -685,7 +681,7 @@ void NRXCMainWindow::ChangePlayer() {
   if (NRXCThinkAreaMap* area = game->GetAreaMap()) area->Update(*game, side);
   if (progress.viewSide < kSideCount && game->GetSide(progress.viewSide)->controller != 1)
     progress.viewSide = static_cast<uint8_t>(NextPersonSide(*game, progress.viewSide, false));
-  if (progress.phase == kPhaseAct)
+  if (progress.phase == kPhaseAction)
     game->SignalActionPhaseEnd(0);
   else
     game->SignalProductPhaseEnd(0);
@@ -710,7 +706,13 @@ void NRXCMainWindow::EditProductTypes(int mode) {
     dialog.DoModal();
   }
   if (mine) CloseHandle(mine);
-  PostToSlot(kWeaponList, kMsgWeaponListTypesChanged);
+  PostToSlot(kWeaponList, NRXCWeaponListWindow::kMsgTypesChanged);
+}
+
+void NRXCMainWindow::RegisterMyTroops() {
+  NRXCMyTroopWindow window(this);
+  window.mode = NRXCMyTroopWindow::kRegistration;
+  window.DoModal();
 }
 
 void NRXCMainWindow::EditEnvironment() {
@@ -721,7 +723,7 @@ void NRXCMainWindow::EditEnvironment() {
   int answer = 0;
   bool colours = false;
   {
-    NRXCEnvironmentWindow window(this);
+    NRXCEnvironmentWindow window(this, *this);
     window.DoModal();
     answer = window.result;
     colours = window.ColorsChanged();
@@ -768,8 +770,8 @@ void NRXCMainWindow::EditEnvironment() {
     if (redraw) {
       if (game->GetMapCellBits()) game->GetMapCellBits()->SetAll();
       RedrawMap();
-      PostToSlot(kTool, kToolLabels);
-      if (supply) PostToSlot(kTool, kToolSupplyLine);
+      PostToSlot(kTool, kMsgToolLabelsChanged);
+      if (supply) PostToSlot(kTool, kMsgToolSupplyLineFlipped);
     }
   }
   if (now.playBgm != before.playBgm) {
@@ -863,13 +865,13 @@ bool NRXCMainWindow::StartGameFromFile(const std::string& path, int type) {
     if (answer != 1) return false;
   }
   // Sides playing music of the music folder carry its file name.
-  game->EnumBgmFiles();
+  game->Master().EnumBgmFiles();
   for (int side = 0; side < kSideCount; ++side) {
     const NRXCSide* s = game->GetSide(side);
     if (s->controller == 0 || s->inPlay != 1 || s->anthem < 50) continue;
     const size_t entry = static_cast<size_t>(s->anthem - 50);
-    if (entry < game->bgmPaths.size())
-      std::snprintf(progress.anthemNames[side], sizeof progress.anthemNames[side], "%s", game->bgmPaths[entry].c_str());
+    if (entry < game->Master().bgmPaths.size())
+      std::snprintf(progress.anthemNames[side], sizeof progress.anthemNames[side], "%s", game->Master().bgmPaths[entry].c_str());
   }
   savedGameImage.clear();
   game->StartGame();

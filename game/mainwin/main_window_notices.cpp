@@ -2,8 +2,8 @@
 // thread tell the info panel, the map window and the tool windows. Each
 // posts to the window when it exists and returns at once, so they may be
 // called from any thread.
+#include "game/controls/main_window_messages.h"
 #include "game/mainwin/main_window.h"
-#include "game/mainwin/main_window_messages.h"
 #include "game/mainwin/map_window_constants.h"
 
 using namespace nrxc;
@@ -88,13 +88,13 @@ void NRXCMainWindow::NotifyThinkResumed() { PostToSlot(kTool, kMsgToolThinkPause
 void NRXCMainWindow::PauseThinkProgress() { PostToSlot(kThinkProgress, kMsgThinkPauseLook); }
 
 void NRXCMainWindow::RefreshTroopList(int flag) {
-  PostToSlot(kTroopList, kMsgToolRefresh, static_cast<WPARAM>(flag), 0);
-  PostToSlot(kDestroyTroopList, kMsgToolRefresh);
+  PostToSlot(kTroopList, kMsgTroopListRefresh, static_cast<WPARAM>(flag), 0);
+  PostToSlot(kDestroyTroopList, kMsgTroopListRefresh);
 }
 
 void NRXCMainWindow::ShowSideInTroopLists(int side) {
-  PostToSlot(kTroopList, kMsgToolShowSide, static_cast<WPARAM>(side), 0);
-  PostToSlot(kDestroyTroopList, kMsgToolShowSide, static_cast<WPARAM>(side), 0);
+  PostToSlot(kTroopList, kMsgTroopListShowSide, static_cast<WPARAM>(side), 0);
+  PostToSlot(kDestroyTroopList, kMsgTroopListShowSide, static_cast<WPARAM>(side), 0);
 }
 
 void NRXCMainWindow::RefreshCountryInfo() {

@@ -7,59 +7,57 @@
 #include <string>
 
 #include "classlib/app.h"
+#include "classlib/error.h"
 #include "classlib/event.h"
 #include "classlib/profile.h"
+#include "game/controls/main_window_messages.h"
+#include "game/editors/rule_info_window.h"
+#include "game/editors/simple_rule_info_window.h"
 #include "game/liveclash/live_clash.h"
 #include "game/mainwin/debug_edit.h"
 #include "game/mainwin/info_panel_window.h"
 #include "game/mainwin/main_window.h"
-#include "game/mainwin/tool_window.h"
-#include "game/mainwin/main_window_messages.h"
-#include "game/mainwin/map_window.h"
+#include "game/editors/my_troop_lists.h"
 #include "game/mainwin/map_input.h"
+#include "game/mainwin/map_window.h"
 #include "game/mainwin/map_window_constants.h"
 #include "game/mainwin/phase_info_dialog.h"
+#include "game/mainwin/tool_window.h"
 #include "game/mainwin/ui_requests.h"
+#include "game/rules/action_state.h"
+#include "game/rules/course_state.h"
+#include "game/rules/fill_requests.h"
 #include "game/setup/end_window.h"
 #include "game/setup/main_menu_window.h"
 #include "game/setup/news_dialog.h"
 #include "game/state/game.h"
 #include "game/state/master/data_path.h"
 #include "game/state/master/scenario_catalog.h"
-#include "classlib/error.h"
 #include "game/state/mbcs_text.h"
 #include "game/state/think_progress.h"
 #include "game/state/troops/supply_order.h"
-#include "game/rules/action_state.h"
-#include "game/rules/course_state.h"
-#include "game/rules/fill_requests.h"
-#include "game/windows/fill_troop_window.h"
-#include "game/windows/income_dialog.h"
-#include "game/windows/supply_troop_window.h"
-#include "game/windows/think_progress_window.h"
-#include "game/editors/rule_info_window.h"
-#include "game/editors/simple_rule_info_window.h"
 #include "game/windows/auto_move_set_window.h"
 #include "game/windows/campaign_troop_deploy_window.h"
 #include "game/windows/condition_info_window.h"
 #include "game/windows/destroyed_troop_list_window.h"
+#include "game/windows/fill_troop_window.h"
 #include "game/windows/history_window.h"
+#include "game/windows/income_dialog.h"
 #include "game/windows/move_cost_list_window.h"
+#include "game/windows/senka_info_window.h"
 #include "game/windows/side_info_window.h"
+#include "game/windows/supply_troop_window.h"
 #include "game/windows/terrain_list_window.h"
+#include "game/windows/think_progress_window.h"
+#include "game/windows/troop_list_option_window.h"
+#include "game/windows/troop_list_window.h"
 #include "game/windows/victory_conditions_window.h"
 #include "game/windows/weapon_detail_window.h"
 #include "game/windows/weapon_list_window.h"
-#include "game/windows/senka_info_window.h"
-#include "game/windows/troop_list_option_window.h"
-#include "game/windows/troop_list_window.h"
 
 using namespace nrxc;
 
 namespace {
-
-constexpr int kPhaseAction = 5;
-constexpr int kRuleProductionPhase = 33;
 
 void MarkAllHexes(NRXCGame* game) {
   if (game && game->GetMapCellBits()) game->GetMapCellBits()->SetAll();
@@ -132,17 +130,17 @@ bool NRXCMainWindow::HandleRequest(UINT message, WPARAM wParam, LPARAM lParam) {
     case kMsgPlayBgm: PlayBgm(static_cast<int>(wParam), lParam != 0 ? 1 : 0); break;
     case kMsgCloseLandList:
       CloseToolWindow(kLandList);
-      PostTo(tool, kMsgToolLandListClosed);
+      PostTo(tool, kMsgToolLandListShown);
       break;
     case kMsgCloseLandMoveList: CloseToolWindow(kLandMoveList); break;
     case kMsgCloseWeaponList:
       CloseToolWindow(kWeaponList);
-      PostTo(tool, kMsgToolWeaponListClosed);
+      PostTo(tool, kMsgToolWeaponListShown);
       break;
     case kMsgShowIncome: ShowIncomeNotice(); break;
     case kMsgCloseRuleInfo:
       CloseToolWindow(kRuleInfo);
-      PostTo(tool, kMsgToolRuleInfoClosed);
+      PostTo(tool, kMsgToolRuleInfoShown);
       break;
     case kMsgRestoreToolWindows: RestoreToolWindows(); break;
     case kMsgCloseTool: CloseToolWindow(kTool); break;
@@ -170,17 +168,17 @@ bool NRXCMainWindow::HandleRequest(UINT message, WPARAM wParam, LPARAM lParam) {
     case kMsgSelectNextBuilding: SelectNextBuilding(); break;
     case kMsgCloseTroopList:
       CloseToolWindow(kTroopList);
-      PostTo(tool, kMsgToolTroopListClosed);
+      PostTo(tool, kMsgToolTroopListShown);
       break;
     case kMsgCloseCountryInfo:
       CloseToolWindow(kCountryInfo);
-      PostTo(tool, kMsgToolCountryInfoClosed);
+      PostTo(tool, kMsgToolCountryInfoShown);
       break;
     case kMsgFillTroop: RunFillWindow(wParam, EventIn(static_cast<uintptr_t>(lParam))); break;
     case kMsgSupplyTroop: RunSupplyWindow(wParam, EventIn(static_cast<uintptr_t>(lParam))); break;
     case kMsgCloseConditionInfo:
       CloseToolWindow(kConditionInfo);
-      PostTo(tool, kMsgToolConditionInfoClosed);
+      PostTo(tool, kMsgToolConditionInfoShown);
       break;
     case kMsgCloseSenkaInfo: CloseToolWindow(kSenkaInfo); break;
     case kMsgGameEnd: ShowGameResult(); break;
@@ -285,6 +283,11 @@ void NRXCMainWindow::ShowGameResult() {
     }
     NRXCEndWindow screen(this);
     screen.DoModal();
+    // The winners may keep their troops when the game is over (a campaign
+    // going on to its next map carries them itself) and they have any.
+    if (game->nextMapRequest.index == -1 && game->HasPlayerWon() && NRXCMyTroopLists(*game).BuildCandidates() &&
+        MessageBoxA(handle, "勝利した部隊をマイ部隊に登録しますか？", "確認", MB_YESNO) == IDYES)
+      RegisterMyTroops();
   }
   // With a follow-up map the phase thread loads it and plays on. Asked
   // before the windows close: closing them releases the phase thread, whose
@@ -303,7 +306,7 @@ void NRXCMainWindow::EndGameAfterResult() {
   }
   game->EndGame();
   if (ktCWindow* list = toolWindows_[kWeaponList]) {
-    PostTo(list, kMsgWeaponListRebuild);
+    PostTo(list, NRXCWeaponListWindow::kMsgGameEnded);
   } else {
     game->BuildProductionList(game->ProductionListType());
     game->SortProductionList(game->ProductionListOrder(), 0);
@@ -398,7 +401,7 @@ ktCWindow* NRXCMainWindow::NewToolWindow(ToolSlot slot) {
     case kLandTransportList: return new NRXCLandTransportListWindow(this);
     case kWeaponList: return new NRXCWeaponListWindow(this);
     case kRuleInfo:
-      if (game && game->simpleMode == 1) return new NRXCSimpleRuleInfoWindow(this);
+      if (game && game->Master().simpleMode == 1) return new NRXCSimpleRuleInfoWindow(this);
       return new NRXCRuleInfoWindow(this);
     case kTroopList: return new NRXCTroopListWindow(this);
     case kDestroyTroopList: return new NRXCDestroyTroopListWindow(this);
@@ -534,7 +537,7 @@ void NRXCMainWindow::RestoreToolWindows() {
     }
   }
   if (ktCWindow* list = toolWindows_[kWeaponList]) {
-    PostTo(list, kMsgToolWeaponListClosed);
+    PostTo(list, NRXCWeaponListWindow::kMsgRestored);
   } else if (NRXCGame* game = Game()) {
     game->BuildProductionList(game->ProductionListType());
     game->SortProductionList(game->ProductionListOrder(), 0);
@@ -546,7 +549,7 @@ void NRXCMainWindow::CloseGameWindows(int restartMusic, int keepWeaponList) {
   PostTo(infoPanel, kMsgPanelGameEnded);
   if (!keepWeaponList) {
     if (ktCWindow* list = toolWindows_[kWeaponList]) {
-      PostTo(list, kMsgWeaponListRebuild);
+      PostTo(list, NRXCWeaponListWindow::kMsgGameEnded);
     } else if (NRXCGame* game = Game()) {
       game->BuildProductionList(game->ProductionListType());
       game->SortProductionList(game->ProductionListOrder(), 0);
@@ -634,7 +637,7 @@ void NRXCMainWindow::OpenCampaignDeploy() {
     // The view starts on the campaign player's capital.
     int col = -1, row = -1;
     game->GetSideCentre(game->CampaignSide() % kSideCount, &col, &row);
-    if (game->IsOnMap(col, row)) PostTo(mapWindow, kMapCentreOn, static_cast<WPARAM>(col), row);
+    if (game->Map().IsOnMap(col, row)) PostTo(mapWindow, kMapCentreOn, static_cast<WPARAM>(col), row);
     RedrawMap();
   }
 }
@@ -712,7 +715,7 @@ void NRXCMainWindow::SetZoom(int cellSize) {
   PostTo(mapWindow, kMapReloadAll);
   if (mapWindow && game->mapDisplaySwitches[0]) mapWindow->RedrawBackgroundLocked();
   RedrawMap();
-  PostTo(toolWindows_[kTool], kMsgWindowRefresh);
+  PostTo(toolWindows_[kTool], kMsgToolZoomChanged);
 }
 
 void NRXCMainWindow::ToggleVisualMap() {
@@ -799,7 +802,7 @@ void NRXCMainWindow::ToggleInterceptionDisplayBit(int bit) {
 void NRXCMainWindow::EndActionPhase() {
   NRXCGame* game = Game();
   if (!game) return;
-  const bool phaseRule = game->RuleOption(kRuleProductionPhase) != 0;
+  const bool phaseRule = game->RuleOption(kRuleProduction) != 0;
   // The troop list stays still while a question is open.
   HWND list = SlotHandle(kTroopList);
   auto ask = [&](const char* text) {
@@ -838,7 +841,7 @@ void NRXCMainWindow::SelectNextTroop() {
   const int index = game->SelectNextReadyTroop();
   if (index < 0) return;
   const int side = game->Progress().currentSide;
-  const NRXCTroop* troop = game->GetTroop(side, index);
+  const NRXCTroop* troop = game->Troops().GetTroop(side, index);
   ShowTroopInInfoPanel(side, index);
   ShowCellInInfoPanel(troop->col, troop->row);
   ShowTerrainEffectInInfoPanel(1);
@@ -974,7 +977,7 @@ void NRXCMainWindow::ResumeScenario(int root, int node) {
     if (const NRXCScenarioEntry* entry = catalog.FindEntry(root, node)) campaign = NamesCampaign(entry->column1) ? 1 : 0;
   } catch (ktCError* error) {
     // The catalogue's own message has been shown; resume without it.
-    delete error;
+    ktCError::Take(error);
   }
   if (!OpenGame(0, root, node, campaign)) return;
   WriteScenarioId(root, node);

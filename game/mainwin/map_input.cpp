@@ -26,8 +26,6 @@ namespace {
 constexpr uint16_t kMarks = 0x1C04;
 constexpr uint16_t kMarksAndRouteEnd = 0x1C24;
 constexpr uint16_t kRangeAndRoute = 0x020B;
-constexpr int kActionPhase = 5;
-constexpr int kProductionPhase = 6;
 constexpr int kMaxAutoMoveLegs = 8;
 constexpr int kPopupLeftOfCursor = 130;
 constexpr int kCommandWindowWidth = 152;
@@ -40,12 +38,12 @@ NRXCMapInput::~NRXCMapInput() { CloseCommandWindow(); }
 NRXCGame& NRXCMapInput::Game() const { return *map_->Game(); }
 int NRXCMapInput::ActingSide() const { return Game().Action().actingSide; }
 int NRXCMapInput::ActingTroop() const { return Game().Action().actingTroop; }
-bool NRXCMapInput::IsActionPhase() const { return Game().Progress().phase == kActionPhase; }
+bool NRXCMapInput::IsActionPhase() const { return Game().Progress().phase == kPhaseAction; }
 bool NRXCMapInput::HasWayPoints() const { return !Game().routeLegs.empty(); }
 
 bool NRXCMapInput::Moved() const {
   if (HasWayPoints()) return true;
-  const NRXCTroop* t = Game().GetTroop(ActingSide(), ActingTroop());
+  const NRXCTroop* t = Game().Troops().GetTroop(ActingSide(), ActingTroop());
   return t && (targetCol != t->col || targetRow != t->row) && targetCol >= 0;
 }
 
@@ -102,12 +100,12 @@ void NRXCMapInput::OnLeftButtonDown(int x, int y) {
   if (popupOpen) return;
   int col, row;
   map_->ClientToHex(x, y, &col, &row);
-  if (!g.IsOnMap(col, row)) return;
+  if (!g.Map().IsOnMap(col, row)) return;
   if (deployMode || !actorSelected || (inputState != kInputRoute && inputState != kInputRouteEnd))
     ShowInfoForClick(col, row);
   if (deployMode) {
     DeployAt(col, row);
-  } else if (g.Progress().phase == kProductionPhase && g.humanWaiting) {
+  } else if (g.Progress().phase == kPhaseProduction && g.humanWaiting) {
     OnProductionClick(col, row);
   } else if (IsActionPhase()) {
     OnLeftClick(col, row);
@@ -128,8 +126,8 @@ void NRXCMapInput::ShowInfoForClick(int col, int row) {
       const size_t i = (start + k) % list.size();
       if (!g.IsTroopSeenBy(viewer, list[i].table, list[i].index)) continue;
       if (firstSeen < 0) firstSeen = static_cast<int>(i);
-      const NRXCTroop* t = g.GetTroop(list[i].table, list[i].index);
-      const NRXCWeapon* w = t ? g.WeaponById(t->weaponId) : nullptr;
+      const NRXCTroop* t = g.Troops().GetTroop(list[i].table, list[i].index);
+      const NRXCWeapon* w = t ? g.Master().WeaponById(t->weaponId) : nullptr;
       if (w && (g.troopLayerMask & (1u << w->Layer()))) {
         shown = static_cast<int>(i);
         break;
@@ -195,7 +193,7 @@ bool NRXCMapInput::PickActorAtHex(int col, int row, int* code, int* value, int m
   std::vector<uint32_t> main, garrison;
   int count = 0;
   auto cargoCount = [&](int table, int index) {
-    const NRXCTroop* t = g.GetTroop(table, index);
+    const NRXCTroop* t = g.Troops().GetTroop(table, index);
     int n = 0;
     for (int k = 0; t && k < 8; ++k)
       if (t->CarriedTroop(k, nullptr)) ++n;
@@ -292,8 +290,8 @@ void NRXCMapInput::ClickInState(int col, int row) {
       return;
     }
     case kInputMerge: {
-      const NRXCTroop* t = g.GetTroop(ActingSide(), ActingTroop());
-      const NRXCWeapon* w = t ? g.WeaponById(t->weaponId) : nullptr;
+      const NRXCTroop* t = g.Troops().GetTroop(ActingSide(), ActingTroop());
+      const NRXCWeapon* w = t ? g.Master().WeaponById(t->weaponId) : nullptr;
       NRXCHexTroopRef ref;
       if (!w || !g.GetHexTroop(col, row, w->Layer(), &ref)) return;
       int units = 0;
@@ -332,7 +330,7 @@ void NRXCMapInput::ClickInState(int col, int row) {
 
 void NRXCMapInput::RouteStep(int col, int row) {
   NRXCGame& g = Game();
-  const NRXCTroop* t = g.GetTroop(ActingSide(), ActingTroop());
+  const NRXCTroop* t = g.Troops().GetTroop(ActingSide(), ActingTroop());
   if (!t) return;
   ShowActorInfo();
   NRXCHexPoint from{t->col, t->row};
@@ -344,7 +342,7 @@ void NRXCMapInput::RouteStep(int col, int row) {
   uint16_t asked = confirmedBorders;
   for (const NRXCHexPoint& step : path) {
     if (g.CheckTerritoryEntry(step.col, step.row, prev.col, prev.row, side)) {
-      const int owner = g.MapCell(step.col, step.row)->territory;
+      const int owner = g.Map().MapCell(step.col, step.row)->territory;
       if (owner >= 1 && owner <= 16 && !(asked & (1u << owner))) {
         char text[256];
         std::snprintf(text, sizeof text, "%s との国境を越えます。\n不戦協定が破棄されますが、よろしいですか？",
@@ -443,7 +441,7 @@ void NRXCMapInput::BackToRoute() {
 void NRXCMapInput::RouteStepBack() {
   NRXCGame& g = Game();
   CloseCommandWindow();
-  const NRXCTroop* t = g.GetTroop(ActingSide(), ActingTroop());
+  const NRXCTroop* t = g.Troops().GetTroop(ActingSide(), ActingTroop());
   if (!HasWayPoints()) {
     if (inputState == kInputRouteEnd) {
       inputState = kInputRoute;
@@ -492,7 +490,7 @@ bool NRXCMapInput::ChooseAttackTarget(int col, int row, int* code, int* value) {
   const int side = ActingSide(), troop = ActingTroop();
   const int moved = Moved() ? 1 : 0;
   std::vector<uint32_t> candidates;
-  const NRXCTroop* t = g.GetTroop(side, troop);
+  const NRXCTroop* t = g.Troops().GetTroop(side, troop);
   if (!t) return false;
   if (g.RuleOption(kRuleIndirectHexTarget)) {
     const int range = t->GetBestRange(g, 3, moved, 0, 0);

@@ -60,7 +60,7 @@ void NRXCMapInput::OnUnitCommand(int code) {
   ShowCommandWindow(false);
   if (!g.gameRunning || !actorSelected) return;
   const int side = ActingSide(), troop = ActingTroop();
-  const NRXCTroop* t = g.GetTroop(side, troop);
+  const NRXCTroop* t = g.Troops().GetTroop(side, troop);
   if (!t) return;
   const int moved = Moved() ? 1 : 0;
   std::vector<NRXCHexPoint> hexes;
@@ -71,7 +71,7 @@ void NRXCMapInput::OnUnitCommand(int code) {
       visitor.RunFromCentre();
       for (uint32_t ref : visitor.targets) {
         const int tt = TroopRefTable(ref), ti = static_cast<int>(ref >> 16);
-        const NRXCTroop* target = g.GetTroop(tt, ti);
+        const NRXCTroop* target = g.Troops().GetTroop(tt, ti);
         if (!target) continue;
         const int ts = SideOfTable(tt);
         const bool friendly = g.IsAllied(ts, side) || g.HasTreaty(ts, side);
@@ -79,8 +79,8 @@ void NRXCMapInput::OnUnitCommand(int code) {
       }
       if (g.RuleOption(kRuleIndirectHexTarget)) {
         const int range = t->GetBestRange(g, 3, moved, 0, 0);
-        for (int r = 0; range > 1 && r < g.MapHeight(); ++r)
-          for (int c = 0; c < g.MapWidth(); ++c) {
+        for (int r = 0; range > 1 && r < g.Map().height; ++r)
+          for (int c = 0; c < g.Map().width; ++c) {
             const int d = HexDistance(NRXCHexPoint{targetCol, targetRow}, NRXCHexPoint{c, r});
             if (d >= 2 && d <= range && g.CanPlaceOnHex(side, c, r, 1, troop)) g.SetHexFlag(c, r, kHexShowTarget);
           }
@@ -129,7 +129,7 @@ void NRXCMapInput::OnUnitCommand(int code) {
     case kCommandJam: {
       const int slot = t->FindSlotKind10(g);
       if (slot < 0) return;
-      const NRXCWeapon* w = g.WeaponById(t->weaponId);
+      const NRXCWeapon* w = g.Master().WeaponById(t->weaponId);
       const int range = w ? w->SlotRange(g, slot) : 0;
       NRXCMarkRangeVisitor(g, true, kHexChoice).Run(targetCol, targetRow, range);
       Redraw();
@@ -218,7 +218,7 @@ void NRXCMapInput::OnUnitCommand(int code) {
       if (!inside && !g.IsSupplyBuildingHex(side, troop, targetCol, targetRow)) {
         for (int d = 0; d < 6; ++d) {
           NRXCHexPoint n;
-          g.HexNeighbor(&n, targetCol, targetRow, d);
+          g.Map().HexNeighbor(&n, targetCol, targetRow, d);
           if (n.col >= 0 && g.CanSupplyFrom(side, troop, n.col, n.row, targetCol, targetRow)) hexes.push_back(n);
         }
         if (hexes.size() >= 2) {
@@ -257,7 +257,7 @@ void NRXCMapInput::OnUnitCommand(int code) {
       std::vector<NRXCSourceEntry> targets;
       g.CollectSelfDestructTargets(&targets, side, troop, targetCol, targetRow, 1);
       for (const NRXCSourceEntry& e : targets) {
-        const NRXCTroop* target = g.GetTroop(e.table, e.index);
+        const NRXCTroop* target = g.Troops().GetTroop(e.table, e.index);
         if (!target) continue;
         const int ts = SideOfTable(e.table);
         g.SetHexFlag(target->col, target->row,
@@ -312,7 +312,7 @@ bool NRXCMapInput::ConfirmCapture() {
     else if (g.HasTreaty(owner, side))
       question = Format("%s の建物へ占領を行います。\n不戦協定が破棄されますが、よろしいですか？", g.GetSide(owner)->name);
   } else if (b->owner == 0) {
-    const int territory = g.MapCell(targetCol, targetRow)->territory;
+    const int territory = g.Map().MapCell(targetCol, targetRow)->territory;
     if (territory != 0 && g.HasTreaty(territory - 1, side))
       question = "不戦協定領内で中立建物を占領します。\n不戦協定が破棄されますが、よろしいですか？";
   }
@@ -325,13 +325,13 @@ bool NRXCMapInput::ConfirmCapture() {
 bool NRXCMapInput::ConfirmDisband() {
   NRXCGame& g = Game();
   const int side = ActingSide(), troop = ActingTroop();
-  const NRXCTroop* t = g.GetTroop(side, troop);
+  const NRXCTroop* t = g.Troops().GetTroop(side, troop);
   if (!t) return false;
   bool carriesGoal = false;
   for (int k = 0; k < 8; ++k) {
     int table = side;
     const int index = t->CarriedTroop(k, &table) - 1;
-    const NRXCTroop* c = index >= 0 ? g.GetTroop(table, index) : nullptr;
+    const NRXCTroop* c = index >= 0 ? g.Troops().GetTroop(table, index) : nullptr;
     if (c && (c->goalMarks & 0x07)) carriesGoal = true;
   }
   const char* question = "部隊を解散します。\nよろしいですか？";
@@ -361,7 +361,7 @@ void NRXCMapInput::ConfirmAttack(int code, int value) {
     if (!question.empty() && Ask(question, "攻撃確認", MB_YESNO) != IDYES) return;
   } else if (code == kItemHex && !treatyAsked) {
     const int col = value & 0xFF, row = (value >> 8) & 0xFF;
-    const int territory = g.IsOnMap(col, row) ? g.MapCell(col, row)->territory : 0;
+    const int territory = g.Map().IsOnMap(col, row) ? g.Map().MapCell(col, row)->territory : 0;
     if (territory != 0 && g.HasTreaty(territory - 1, side) &&
         Ask(Format("%s陣営領へ攻撃を行います。\n不戦協定が破棄されますが、よろしいですか？", g.GetSide(territory - 1)->name),
             "確認", MB_YESNO) != IDYES)
@@ -387,7 +387,7 @@ void NRXCMapInput::ConfirmFire(int col, int row) {
   NRXCGame& g = Game();
   const int s = BuildingActorSide();
   bool treatyAsked = false, allianceAsked = false;
-  const int territory = g.MapCell(col, row)->territory;
+  const int territory = g.Map().MapCell(col, row)->territory;
   if (territory != 0 && territory - 1 != s && g.HasTreaty(territory - 1, s)) {
     if (Ask(Format("%s陣営領へ攻撃を行います。\n不戦協定が破棄されますが、よろしいですか？", g.GetSide(territory - 1)->name),
             "確認", MB_YESNO) != IDYES) {
@@ -419,8 +419,8 @@ void NRXCMapInput::ConfirmFire(int col, int row) {
   }
   NRXCHexTroopRef ref;
   if (g.GetHexTroop(col, row, kLayerGround, &ref) && ref.side != s) {
-    const NRXCTroop* t = g.GetTroop(ref.table, ref.index);
-    const NRXCWeapon* w = t ? g.WeaponById(t->weaponId) : nullptr;
+    const NRXCTroop* t = g.Troops().GetTroop(ref.table, ref.index);
+    const NRXCWeapon* w = t ? g.Master().WeaponById(t->weaponId) : nullptr;
     if (w && w->Layer() == kLayerGround) {
       if (g.IsAllied(ref.side, s) && !allianceAsked) {
         if (Ask("同盟国の部隊へ攻撃を行います。\n締結している全ての同盟が破棄されます。よろしいですか？", "確認", MB_YESNO) !=
@@ -447,7 +447,7 @@ void NRXCMapInput::ConfirmDestroy(int col, int row) {
   NRXCGame& g = Game();
   const int s = SideOfTable(ActingSide());
   const NRXCBuilding* b = g.BuildingAt(col, row);
-  const int territory = g.MapCell(col, row)->territory;
+  const int territory = g.Map().MapCell(col, row)->territory;
   const bool treatyLand = territory != 0 && territory - 1 != s && g.HasTreaty(territory - 1, s);
   std::string question;
   if (b && b->owner != 0 && b->owner - 1 != s && g.IsAllied(b->owner - 1, s)) {
@@ -458,7 +458,7 @@ void NRXCMapInput::ConfirmDestroy(int col, int row) {
     question = "不戦協定領内で中立建物を破壊します。\n不戦協定が破棄されますが、よろしいですか？";
   } else if (!b && treatyLand) {
     const NRXCLandType* land = g.EffectiveLandType(col, row);
-    const bool road = g.MapCell(col, row)->roadMask != 0;
+    const bool road = g.Map().MapCell(col, row)->roadMask != 0;
     question = Format("不戦協定領内で%sを破壊します。\n不戦協定が破棄されますが、よろしいですか？",
                       road ? "道路" : land ? land->name : "");
   }
@@ -473,10 +473,10 @@ void NRXCMapInput::ConfirmDestroy(int col, int row) {
 
 void NRXCMapInput::BeginFire(int slot) {
   NRXCGame& g = Game();
-  const NRXCTroop* t = g.GetTroop(ActingSide(), ActingTroop());
-  const NRXCWeapon* w = t ? g.WeaponById(t->weaponId) : nullptr;
+  const NRXCTroop* t = g.Troops().GetTroop(ActingSide(), ActingTroop());
+  const NRXCWeapon* w = t ? g.Master().WeaponById(t->weaponId) : nullptr;
   if (!w || slot < 0 || slot >= 5) return;
-  const NRXCArmament* arm = g.ArmamentById(w->slots[slot].armamentId);
+  const NRXCArmament* arm = g.Master().ArmamentById(w->slots[slot].armamentId);
   chosenWeaponWord = arm ? arm->launchedWeapon : 0;
   chosenFireSlot = slot;
   inputState = kInputFire;
@@ -489,8 +489,8 @@ void NRXCMapInput::BeginFire(int slot) {
 void NRXCMapInput::BeginDestroy(int slot) {
   NRXCGame& g = Game();
   const int side = ActingSide(), troop = ActingTroop();
-  const NRXCTroop* t = g.GetTroop(side, troop);
-  const NRXCWeapon* w = t ? g.WeaponById(t->weaponId) : nullptr;
+  const NRXCTroop* t = g.Troops().GetTroop(side, troop);
+  const NRXCWeapon* w = t ? g.Master().WeaponById(t->weaponId) : nullptr;
   if (!w) return;
   chosenWeaponWord = slot;
   const int moved = Moved() ? 1 : 0;
@@ -518,17 +518,17 @@ void NRXCMapInput::BeginDestroy(int slot) {
 
 void NRXCMapInput::ChooseSelfDestructWeapon(int table, int index) {
   NRXCGame& g = Game();
-  const NRXCTroop* t = g.GetTroop(ActingSide(), ActingTroop());
-  const NRXCTroop* target = g.GetTroop(table, index);
+  const NRXCTroop* t = g.Troops().GetTroop(ActingSide(), ActingTroop());
+  const NRXCTroop* target = g.Troops().GetTroop(table, index);
   if (!t || !target) return;
   std::vector<int> slots, usable;
   t->CollectSlotsKind12(g, &slots);
-  const NRXCWeapon* w = g.WeaponById(t->weaponId);
+  const NRXCWeapon* w = g.Master().WeaponById(t->weaponId);
   // Only weapons that can hurt the target's class are offered.
-  const NRXCWeapon* tw = g.WeaponById(target->weaponId);
+  const NRXCWeapon* tw = g.Master().WeaponById(target->weaponId);
   const int targetClass = tw ? tw->TargetClass() : -1;
   for (int s : slots)
-    if (w && g.ArmamentById(w->slots[s].armamentId) && targetClass >= 0 && w->SlotAttackValue(g, s, targetClass) > 0)
+    if (w && g.Master().ArmamentById(w->slots[s].armamentId) && targetClass >= 0 && w->SlotAttackValue(g, s, targetClass) > 0)
       usable.push_back(s);
   if (usable.size() == 1) {
     ExecuteCommand(kCommandSelfDestruct, static_cast<int32_t>(MakeItem(table, index)), usable[0]);
@@ -554,7 +554,7 @@ void NRXCMapInput::RunArmsExchange(int code, int value) {
     pack = arms.SelectedPack();
   }
   map_input_view::EnableTroopList(g, 1);
-  const NRXCTroop* t = g.GetTroop(side, troop);
+  const NRXCTroop* t = g.Troops().GetTroop(side, troop);
   if (ok && g.gameRunning && t && pack != t->pack) {
     // The same price the rules charge, so a refusal comes before the walk.
     const int64_t price = g.PackChangePrice(side, troop, pack);
@@ -697,7 +697,7 @@ void NRXCMapInput::ExecuteCommand(int code, int32_t a, int32_t b) {
   CloseCommandWindow();
   actorSelected = false;
   const int side = ActingSide(), troop = ActingTroop();
-  NRXCTroop* t = g.GetTroop(side, troop);
+  NRXCTroop* t = g.Troops().GetTroop(side, troop);
   if (!t) return;
   if (t->autoMoveSet) t->ClearAutoMove();
   const bool moved = Moved();
@@ -718,7 +718,7 @@ void NRXCMapInput::ExecuteCommand(int code, int32_t a, int32_t b) {
 
 void NRXCMapInput::ExecuteRoute(int code, int32_t a, int32_t b, bool) {
   NRXCGame& g = Game();
-  const NRXCTroop* t = g.GetTroop(ActingSide(), ActingTroop());
+  const NRXCTroop* t = g.Troops().GetTroop(ActingSide(), ActingTroop());
   if (!t) return;
   int endCol = targetCol, endRow = targetRow;
   if (endCol < 0) endCol = t->col, endRow = t->row;

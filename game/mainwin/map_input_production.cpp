@@ -56,7 +56,7 @@ void NRXCMapInput::DeployAt(int col, int row) {
   if (!(g.HexFlags(col, row) & kHexReach)) return;
   const int side = g.CampaignSide() % kSideCount;
   const NRXCTroop* t = deployTroop >= 0 && deployTroop < g.GetCarryOverCount() ? g.GetCarryOverTroop(deployTroop) : nullptr;
-  const NRXCWeapon* w = t ? g.WeaponById(t->weaponId) : nullptr;
+  const NRXCWeapon* w = t ? g.Master().WeaponById(t->weaponId) : nullptr;
   bool canStand = false, canStore = false;
   if (w) {
     canStand = g.MoveCost(col, row, w->moveType) >= 1 && !g.IsHexLayerOccupied(col, row, w->Layer());
@@ -96,7 +96,7 @@ void NRXCMapInput::DebugPlaceTroop(int side) {
   NRXCGame& g = Game();
   int col, row;
   map_->ClientToHex(debugMenuPoint.x, debugMenuPoint.y, &col, &row);
-  if (!g.IsOnMap(col, row)) return;
+  if (!g.Map().IsOnMap(col, row)) return;
   const bool placed = map_->Host().RunPlacement(map_, col, row, side);
   if (!placed) return;
   if (NRXCMapCellBits* bits = g.GetMapCellBits()) bits->Set(col, row);
@@ -109,12 +109,12 @@ void NRXCMapInput::DebugSetUnits(int n) {
   NRXCGame& g = Game();
   int col, row;
   map_->ClientToHex(debugMenuPoint.x, debugMenuPoint.y, &col, &row);
-  if (!g.IsOnMap(col, row) || n < 1 || n > 10) return;
+  if (!g.Map().IsOnMap(col, row) || n < 1 || n > 10) return;
   std::vector<NRXCHexTroopRef> list;
   g.ListHexTroops(col, row, &list);
   for (const NRXCHexTroopRef& r : list) {
-    NRXCTroop* t = g.GetTroop(r.table, r.index);
-    const NRXCWeapon* w = t ? g.WeaponById(t->weaponId) : nullptr;
+    NRXCTroop* t = g.Troops().GetTroop(r.table, r.index);
+    const NRXCWeapon* w = t ? g.Master().WeaponById(t->weaponId) : nullptr;
     if (!w) continue;
     const int full = w->strengthPerUnit;
     if (t->UnitCount(w) == 1) {
@@ -131,12 +131,12 @@ void NRXCMapInput::DebugSetFuel(int n) {
   NRXCGame& g = Game();
   int col, row;
   map_->ClientToHex(debugMenuPoint.x, debugMenuPoint.y, &col, &row);
-  if (!g.IsOnMap(col, row) || n < 0 || n > 10) return;
+  if (!g.Map().IsOnMap(col, row) || n < 0 || n > 10) return;
   std::vector<NRXCHexTroopRef> list;
   g.ListHexTroops(col, row, &list);
   for (const NRXCHexTroopRef& r : list) {
-    NRXCTroop* t = g.GetTroop(r.table, r.index);
-    const NRXCWeapon* w = t ? g.WeaponById(t->weaponId) : nullptr;
+    NRXCTroop* t = g.Troops().GetTroop(r.table, r.index);
+    const NRXCWeapon* w = t ? g.Master().WeaponById(t->weaponId) : nullptr;
     if (!w || t->pack >= kWeaponPackCount) continue;
     t->fuel = static_cast<uint16_t>(n * w->packs[t->pack].fuel / 10);
   }
@@ -147,11 +147,11 @@ void NRXCMapInput::DebugDestroyBuilding() {
   NRXCGame& g = Game();
   int col, row;
   map_->ClientToHex(debugMenuPoint.x, debugMenuPoint.y, &col, &row);
-  if (!g.IsOnMap(col, row)) return;
+  if (!g.Map().IsOnMap(col, row)) return;
   const int b = g.FindBuildingAt(col, row);
   if (b < 0) return;
   NRXCBuilding& building = *g.GetBuilding(b);
-  const NRXCLandType* land = g.LandType(building.terrainType);
+  const NRXCLandType* land = g.Master().LandType(building.terrainType);
   building.durability = land && land->kind == 12 ? 1 : 0;
   for (NRXCGarrisonSlot& slot : building.garrison) {
     if (slot.side == 0) continue;

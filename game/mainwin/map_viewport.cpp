@@ -29,7 +29,7 @@ void NRXCMapViewport::SetBackgroundImage(const std::vector<uint8_t>& dib) {
   try {
     image->CreateFromPackedDib(dib.data(), dib.size());
   } catch (ktCError* e) {
-    delete e;
+    ktCError::Take(e);
     return;
   }
   backgroundImage = std::move(image);
@@ -43,7 +43,7 @@ RECT NRXCMapViewport::BackgroundRect() const {
   const int c = CellSize();
   const int p = 3 * c / 4;
   if (fitToMap || !backgroundImage) {
-    const int w = game_ ? game_->MapWidth() : 0, h = game_ ? game_->MapHeight() : 0;
+    const int w = game_ ? game_->Map().width : 0, h = game_ ? game_->Map().height : 0;
     return RECT{0, 0, c * w + c / 2, c * h * 3 / 4 + c / 4};
   }
   const int left = c * anchorCol + ((anchorRow & 1) ? c / 2 : 0);

@@ -85,8 +85,8 @@ void NRXCMapWindow::Guarded(const std::function<void()>& work) {
   try {
     work();
   } catch (ktCError* error) {
+    const ktCErrorPtr owned = ktCError::Take(error);
     error->Show(parent ? parent->handle : nullptr, nullptr);
-    delete error;
     tiles_.Clear();
     viewport_.reset();
     surfaces_.reset();
@@ -168,7 +168,7 @@ bool NRXCMapWindow::IsHexInView(int col, int row) const {
 
 void NRXCMapWindow::MapPixelSize(int* width, int* height) const {
   const int c = CellSize();
-  const int w = game_ ? game_->MapWidth() : 0, h = game_ ? game_->MapHeight() : 0;
+  const int w = game_ ? game_->Map().width : 0, h = game_ ? game_->Map().height : 0;
   *width = c * w + c / 2;
   *height = c * h * 3 / 4 + c / 4;
 }
@@ -234,7 +234,7 @@ void NRXCMapWindow::InvalidateMap(bool locked) {
     RECT r = clientRect;
     surfaces_->PresentRect(0, &r);
   } catch (ktCError* e) {
-    delete e;
+    ktCError::Take(e);
   }
   if (!locked) Unlock();
 }
@@ -247,7 +247,7 @@ void NRXCMapWindow::TileBackground() {
   try {
     tile.LoadFile(path.c_str(), 0);
   } catch (ktCError* e) {
-    delete e;
+    ktCError::Take(e);
     tile.Delete();
   }
   HDC dc = surfaces_->GetScreenDC(0);
@@ -292,8 +292,8 @@ void NRXCMapWindow::MarkDirty(int col, int row) {
 }
 
 void NRXCMapWindow::SetHexDisplayFlag(int col, int row, uint16_t bits, bool on) {
-  if (!game_ || !game_->IsOnMap(col, row)) return;
-  uint16_t& word = game_->DisplayFlags()[col + row * game_->MapWidth()];
+  if (!game_ || !game_->Map().IsOnMap(col, row)) return;
+  uint16_t& word = game_->DisplayFlags()[col + row * game_->Map().width];
   word = on ? uint16_t(word | bits) : uint16_t(word & ~bits);
   MarkDirty(col, row);
 }

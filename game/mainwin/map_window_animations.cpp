@@ -77,7 +77,7 @@ void NRXCMapWindow::FlashCell(int col, int row) {
 }
 
 void NRXCMapWindow::FlashTroop(int table, int index) {
-  const NRXCTroop* troop = game_ ? game_->GetTroop(table, index) : nullptr;
+  const NRXCTroop* troop = game_ ? game_->Troops().GetTroop(table, index) : nullptr;
   if (troop) FlashCell(troop->col, troop->row);
 }
 
@@ -93,7 +93,7 @@ void NRXCMapWindow::AnimateBombing(int col, int row, int table, int index) {
     BlitSurface(x, y, kSurfBomb, BombFrame(k, true));
     PresentFrame(100);
   }
-  if (game_->IsOnMap(col, row)) {
+  if (game_->Map().IsOnMap(col, row)) {
     game_->bombingMarkTable = int16_t(table);
     game_->bombingMarkIndex = int16_t(index);
     SetHexDisplayFlag(col, row, kHexBombing, true);
@@ -175,8 +175,8 @@ void NRXCMapWindow::AnimateAreaBlast(int col, int row) {
   hexes[count++] = Hex{col, row, 0, 0, 0};
   for (int d = 0; d < 6; ++d) {
     NRXCHexPoint nb;
-    game_->HexNeighbor(&nb, col, row, d);
-    if (!game_->IsOnMap(nb.col, nb.row)) continue;
+    game_->Map().HexNeighbor(&nb, col, row, d);
+    if (!game_->Map().IsOnMap(nb.col, nb.row)) continue;
     hexes[count++] = Hex{nb.col, nb.row, 0, 0, (d + 1) * c};
   }
   for (int i = 0; i < count; ++i) {

@@ -39,10 +39,10 @@ void NRXCMapWindow::UpdateScrollBars() {
     }
     return std::pair<int, SCROLLINFO>(origin, info);
   };
-  auto [row, vInfo] = axis(game_->MapHeight(), rows, OriginRow());
+  auto [row, vInfo] = axis(game_->Map().height, rows, OriginRow());
   SetOrigin(OriginCol(), row);
   SetScrollInfo(handle, SB_VERT, &vInfo, TRUE);
-  auto [col, hInfo] = axis(game_->MapWidth(), cols, OriginCol());
+  auto [col, hInfo] = axis(game_->Map().width, cols, OriginCol());
   SetOrigin(col, OriginRow());
   SetScrollInfo(handle, SB_HORZ, &hInfo, TRUE);
 }
@@ -170,8 +170,8 @@ void NRXCMapWindow::DragTo(int x, int y) {
   const int c = CellSize();
   int cols, rows;
   VisibleHexCounts(&cols, &rows);
-  const int col = Clamp(dragOriginCol - (x - dragStartX) / c, 0, std::max(game_->MapWidth() - cols, 0));
-  const int row = Clamp(dragOriginRow - (y - dragStartY) / (3 * c / 4), 0, std::max(game_->MapHeight() - rows, 0));
+  const int col = Clamp(dragOriginCol - (x - dragStartX) / c, 0, std::max(game_->Map().width - cols, 0));
+  const int row = Clamp(dragOriginRow - (y - dragStartY) / (3 * c / 4), 0, std::max(game_->Map().height - rows, 0));
   HideQuickPanel();
   if (col == OriginCol() && row == OriginRow()) return;
   Lock();

@@ -175,7 +175,7 @@ void NRXCMapWindow::LoadTerrainBitmaps(int night, int force) {
   ktCDirectDraw* dd = surfaces_.get();
   const int c = CellSize();
   const char* n = night ? "n" : "";
-  auto hueOf = [&](int owner) { return owner == 0 || !game_ ? 0 : game_->customColors.Row(owner + 3).hue; };
+  auto hueOf = [&](int owner) { return owner == 0 || !game_ ? 0 : game_->Master().customColors.Row(owner + 3).hue; };
 
   LoadKeyed(dd, nrxc::kSurfLand, Sized("land%d_base", c) + n + ".bmp", kMagenta);
   if (c == 48) LoadKeyed(dd, nrxc::kSurfBlendMasks, std::string("hex_mask") + n + ".bmp", kMagenta);
@@ -242,7 +242,7 @@ void NRXCMapWindow::LoadTerrainBitmaps(int night, int force) {
     const std::string file = BitmapPath(Sized("border%d.bmp", c));
     Sheet borders(dd, nrxc::kSurfBorders, 6 * c, 36 * c, kMagenta);
     for (int o = 0; o <= 8; ++o) {
-      Picture coloured = o < 8 ? LoadHue(file, game_ ? game_->customColors.Row(4 + o).hue : 0) : LoadTint(file, 0);
+      Picture coloured = o < 8 ? LoadHue(file, game_ ? game_->Master().customColors.Row(4 + o).hue : 0) : LoadTint(file, 0);
       borders.CopyKeyed(0, 4 * o * c, *coloured, RECT{0, 0, 6 * c, 4 * c});
     }
   }
@@ -284,7 +284,7 @@ void NRXCMapWindow::LoadUnitBitmaps() {
       unitSheet_[s][k] = false;
     }
   const int c = CellSize();
-  auto sideHue = [&](int s) { return game_ ? game_->customColors.Row(4 + s).hue : 0; };
+  auto sideHue = [&](int s) { return game_ ? game_->Master().customColors.Row(4 + s).hue : 0; };
   auto plays = [&](int s) { return game_ && game_->GetSide(s)->controller != 0 && game_->IsSideInPlay(s); };
   if (c == 16) {
     Sheet units(dd, nrxc::kSurfUnits, 512, 256, kMagenta);
@@ -325,7 +325,7 @@ void NRXCMapWindow::LoadUnitBitmaps() {
       try {
         sheet = LoadHue(path, sideHue(s));
       } catch (ktCError* e) {
-        delete e;
+        ktCError::Take(e);
         continue;
       }
       int size[2] = {0, 0};
@@ -353,7 +353,7 @@ void NRXCMapWindow::LoadEcmBitmaps() {
   for (int k = 1; k <= 4; ++k) {
     char name[32];
     std::snprintf(name, sizeof name, "ecmint%d_%d.bmp", c, k);
-    Picture p = LoadHue(BitmapPath(name), game_ ? game_->customColors.Row(k - 1).hue : 0);
+    Picture p = LoadHue(BitmapPath(name), game_ ? game_->Master().customColors.Row(k - 1).hue : 0);
     ranges.CopyKeyed(0, (k - 1) * c, *p, RECT{0, 0, 28 * c, c});
   }
 }

@@ -58,7 +58,7 @@ void NRXCMapWindow::RedrawAll(bool lockHeld) {
   const int W = clientRect.right, H = clientRect.bottom;
   const int n = (W + c - 1) / c, m = (H + p - 1) / p;
   const int oc = OriginCol(), orow = OriginRow();
-  const int mapW = game_->MapWidth(), mapH = game_->MapHeight();
+  const int mapW = game_->Map().width, mapH = game_->Map().height;
 
   if (HasVisualPicture()) {
     for (int r = orow - 1; r <= orow + m - 1; ++r)
@@ -139,11 +139,11 @@ void NRXCMapWindow::Refresh() {
 void NRXCMapWindow::DrawCell(int x, int y, int col, int row) {
   if (!game_->GetMapCellBits()->Test(col, row)) return;
   const int c = CellSize();
-  if (!game_->IsOnMap(col, row)) {
+  if (!game_->Map().IsOnMap(col, row)) {
     if (!HasVisualPicture()) BlitSurface(x, y, kSurfEffects, Tile(8, 2, c));
     return;
   }
-  const NRXCMapCell* cell = game_->MapCell(col, row);
+  const NRXCMapCell* cell = game_->Map().MapCell(col, row);
   const bool dim = viewport_->IsHexDim(col, row);
   const int f = game_->mapDisplaySwitches[1] ? 1 : 0;
   if (HasVisualPicture())
@@ -164,7 +164,7 @@ namespace {
 
 // The building standing on a hex, through the occupancy (no search).
 const NRXCBuilding* HexBuilding(const NRXCGame& game, int col, int row) {
-  const NRXCHexOccupancy* o = game.HexOccupancy(col, row);
+  const NRXCHexOccupancy* o = game.Map().HexOccupancy(col, row);
   if (!o || o->building == 0 || o->building > game.GetBuildingCount()) return nullptr;
   return game.GetBuilding(o->building - 1);
 }
@@ -174,17 +174,17 @@ int OwnerIndex(const NRXCBuilding* b) { return b ? std::min<int>(b->owner, 8) : 
 // A bridge's piece (0-8): the building's picture byte less one, or from the
 // hex's tile word when that byte is 0.
 int BridgePiece(const NRXCGame& game, const NRXCBuilding* b, int tile) {
-  return b && b->reload ? b->reload - 1 : tile - game.bridgeTileBase;
+  return b && b->reload ? b->reload - 1 : tile - game.Master().bridgeTileBase;
 }
 
 }  // namespace
 
 void NRXCMapWindow::DrawTerrain(int x, int y, int col, int row, bool dim, int f) {
   const int c = CellSize();
-  const NRXCMapCell* cell = game_->MapCell(col, row);
+  const NRXCMapCell* cell = game_->Map().MapCell(col, row);
   const int t = game_->EffectiveTerrain(col, row);
   const int k = cell->tile;
-  const NRXCLandType* land = game_->LandType(t);
+  const NRXCLandType* land = game_->Master().LandType(t);
   const int kind = land ? land->kind : 0;
   const NRXCBuilding* b = HexBuilding(*game_, col, row);
   const int ownerRow = OwnerIndex(b) + (b && !b->IsIntact() ? 9 : 0);
@@ -197,7 +197,7 @@ void NRXCMapWindow::DrawTerrain(int x, int y, int col, int row, bool dim, int f)
     }
     BlitSurface(x, y, dim ? kSurfTempBridgesDim : kSurfTempBridges, Tile(k, f, c));
   } else if (kind == kKindBridge && b) {
-    const NRXCLandType* bridgeLand = game_->LandType(kTerrainBridgeRecord);
+    const NRXCLandType* bridgeLand = game_->Master().LandType(kTerrainBridgeRecord);
     BlitSurface(x, y, dim ? kSurfBuildingsDim : kSurfBuildings,
                 Tile(bridgeLand ? bridgeLand->tilePicture : 0, ownerRow, c));
     BlitSurface(x, y, dim ? kSurfBridgesDim : kSurfBridges, Tile(BridgePiece(*game_, b, k), ownerRow, c));
@@ -213,14 +213,14 @@ void NRXCMapWindow::DrawTerrain(int x, int y, int col, int row, bool dim, int f)
     if (group != 0) {
       for (int d = 0; d < 6; ++d) {
         NRXCHexPoint nb;
-        game_->HexNeighbor(&nb, col, row, d);
-        if (!game_->IsOnMap(nb.col, nb.row) || EdgeGroup(game_->EffectiveTerrain(nb.col, nb.row)) != group) continue;
-        const int nx = 48 * game_->MapCell(nb.col, nb.row)->tile;
+        game_->Map().HexNeighbor(&nb, col, row, d);
+        if (!game_->Map().IsOnMap(nb.col, nb.row) || EdgeGroup(game_->EffectiveTerrain(nb.col, nb.row)) != group) continue;
+        const int nx = 48 * game_->Map().MapCell(nb.col, nb.row)->tile;
         BlitSurface(x, y, dim ? kSurfBlendMasksDim : kSurfBlendMasks, RECT{nx, 48 * d + 6 * f * c, nx + 48, 48 * d + 6 * f * c + 48});
       }
     }
   }
-  const NRXCHexOccupancy* o = game_->HexOccupancy(col, row);
+  const NRXCHexOccupancy* o = game_->Map().HexOccupancy(col, row);
   if (o && o->coastMask)
     for (int d = 0; d < 6; ++d)
       if (o->coastMask & (1 << d)) BlitSurface(x, y, dim ? kSurfCoastDim : kSurfCoast, Tile(d, f, c));
@@ -234,13 +234,13 @@ void NRXCMapWindow::DrawRiver(int x, int y, int mask, int kind, bool dim, int f)
 
 void NRXCMapWindow::DrawLinks(int x, int y, int col, int row, bool dim, int f) {
   const int c = CellSize();
-  const NRXCMapCell* cell = game_->MapCell(col, row);
+  const NRXCMapCell* cell = game_->Map().MapCell(col, row);
   const NRXCBuilding* b = HexBuilding(*game_, col, row);
   const int t = game_->EffectiveTerrain(col, row);
-  if (cell->roadMask && !b && t != game_->pillboxTerrain)
+  if (cell->roadMask && !b && t != game_->Master().pillboxTerrain)
     BlitSurface(x, y, kSurfRoads, Tile(cell->roadMask, 4 * f + (dim ? 8 : 0), c));
   if (game_->RuleOption(38) && game_->mapDisplaySwitches[2]) {
-    const NRXCHexOccupancy* o = game_->HexOccupancy(col, row);
+    const NRXCHexOccupancy* o = game_->Map().HexOccupancy(col, row);
     if (o && o->region && !b) BlitSurface(x, y, kSurfSupplyLines, Tile(o->region & 0x3F, 0, c));
     if (t == kTerrainPillboxIndex) {
       const int px = c == 16 ? 80 : c == 32 ? 48 : 0;
@@ -251,8 +251,8 @@ void NRXCMapWindow::DrawLinks(int x, int y, int col, int row, bool dim, int f) {
   if (!(b && (b->linkFlags & 2))) {
     for (int d = 0; d < 6; ++d) {
       NRXCHexPoint nb;
-      game_->HexNeighbor(&nb, col, row, d);
-      if (!game_->IsOnMap(nb.col, nb.row)) continue;
+      game_->Map().HexNeighbor(&nb, col, row, d);
+      if (!game_->Map().IsOnMap(nb.col, nb.row)) continue;
       const NRXCBuilding* other = HexBuilding(*game_, nb.col, nb.row);
       if (other && (other->linkFlags & 2)) BlitSurface(x, y, kSurfSupplyLinks, Tile(d, 0, c));
     }
@@ -286,7 +286,7 @@ void NRXCMapWindow::DrawBuildingMarks(int x, int y, int col, int row, bool dim) 
 
 void NRXCMapWindow::DrawMines(int x, int y, int col, int row) {
   if (!game_->mapDisplaySwitches[4]) return;
-  const NRXCMapCell* cell = game_->MapCell(col, row);
+  const NRXCMapCell* cell = game_->Map().MapCell(col, row);
   const int side = static_cast<int8_t>(game_->Progress().viewSide);
   if (cell->mineCount == 0 || side < 0 || side >= 8 || !(cell->minesKnown & (1 << side))) return;
   const int c = CellSize();
@@ -317,7 +317,7 @@ void NRXCMapWindow::DrawRanges(int x, int y, int col, int row) {
         show(game_->interceptDisplayBits, grids->AnyLayerBits(col, row),
              [&](int m) { return grids->WordAt(col, row, m); }, 1, 0);
   }
-  if (game_->DisplayFlags()[col + row * game_->MapWidth()] & kHexRoute) BlitSurface(x, y, kSurfEffects, Tile(8, 0, c));
+  if (game_->DisplayFlags()[col + row * game_->Map().width] & kHexRoute) BlitSurface(x, y, kSurfEffects, Tile(8, 0, c));
 }
 
 void NRXCMapWindow::DrawLayerPips(int x, int y, int pips) {
@@ -332,7 +332,7 @@ void NRXCMapWindow::DrawLayerPips(int x, int y, int pips) {
 }
 
 void NRXCMapWindow::DrawHexTroop(int x, int y, int col, int row) {
-  const uint16_t flags = game_->DisplayFlags()[col + row * game_->MapWidth()];
+  const uint16_t flags = game_->DisplayFlags()[col + row * game_->Map().width];
   const bool stacking = game_->RuleOption(17) != 0;
   const int viewer = static_cast<int8_t>(game_->Progress().viewSide);
   const bool bombed = (flags & kHexBombing) != 0;
@@ -355,8 +355,8 @@ void NRXCMapWindow::DrawHexTroop(int x, int y, int col, int row) {
         NRXCHexTroopRef ref;
         if (!(set == 0 ? game_->GetHexTroop(col, row, L, &ref) : game_->GetHexTroop2(col, row, L, &ref))) continue;
         if ((flags & kHexActor) && ref.table == curTable && ref.index == curIndex) continue;
-        const NRXCTroop* troop = game_->GetTroop(ref.table, ref.index);
-        const NRXCWeapon* weapon = troop ? game_->WeaponById(troop->weaponId) : nullptr;
+        const NRXCTroop* troop = game_->Troops().GetTroop(ref.table, ref.index);
+        const NRXCWeapon* weapon = troop ? game_->Master().WeaponById(troop->weaponId) : nullptr;
         if (!weapon) continue;
         const int wl = weapon->Layer();
         const bool seen = !game_->RuleOption(3) ||
@@ -369,8 +369,8 @@ void NRXCMapWindow::DrawHexTroop(int x, int y, int col, int row) {
   const int c = CellSize();
   if (table >= 0) {
     DrawTroopPicture(x, y, table, index, true);
-    const NRXCTroop* troop = game_->GetTroop(table, index);
-    const NRXCWeapon* weapon = troop ? game_->WeaponById(troop->weaponId) : nullptr;
+    const NRXCTroop* troop = game_->Troops().GetTroop(table, index);
+    const NRXCWeapon* weapon = troop ? game_->Master().WeaponById(troop->weaponId) : nullptr;
     const NRXCLandType* land = game_->EffectiveLandType(col, row);
     const NRXCBuilding* b = HexBuilding(*game_, col, row);
     if (weapon && (weapon->Layer() == 4 || weapon->Layer() == 5) && land && land->kind == kKindBridge && b) {
@@ -378,7 +378,7 @@ void NRXCMapWindow::DrawHexTroop(int x, int y, int col, int row) {
       const bool dim = viewport_->IsHexDim(col, row);
       const int ownerRow = OwnerIndex(b) + (b->IsIntact() ? 0 : 9);
       BlitThroughMask(x, y, dim ? kSurfBridgesDim : kSurfBridges,
-                      Tile(BridgePiece(*game_, b, game_->MapCell(col, row)->tile), ownerRow, c));
+                      Tile(BridgePiece(*game_, b, game_->Map().MapCell(col, row)->tile), ownerRow, c));
       DrawRanges(x, y, col, row);
     }
   }
@@ -386,8 +386,8 @@ void NRXCMapWindow::DrawHexTroop(int x, int y, int col, int row) {
 }
 
 void NRXCMapWindow::DrawTroopPicture(int x, int y, int table, int index, bool normal) {
-  const NRXCTroop* troop = game_->GetTroop(table, index);
-  const NRXCWeapon* weapon = troop ? game_->WeaponById(troop->weaponId) : nullptr;
+  const NRXCTroop* troop = game_->Troops().GetTroop(table, index);
+  const NRXCWeapon* weapon = troop ? game_->Master().WeaponById(troop->weaponId) : nullptr;
   if (!weapon) return;
   const int s = table >= kMissileTableBase ? table - kMissileTableBase : table;
   const int c = CellSize();
@@ -464,7 +464,7 @@ void NRXCMapWindow::DrawTroopPicture(int x, int y, int table, int index, bool no
 
 void NRXCMapWindow::DrawHexFlags(int x, int y, int col, int row) {
   const int c = CellSize();
-  const uint16_t f = game_->DisplayFlags()[col + row * game_->MapWidth()];
+  const uint16_t f = game_->DisplayFlags()[col + row * game_->Map().width];
   if (f & kHexReach)
     BlitSurface(x, y, kSurfEffects, Tile(0, 0, c));
   else if (f & kHexReachSecond)
@@ -489,8 +489,8 @@ void NRXCMapWindow::DrawHexFlags(int x, int y, int col, int row) {
 
 void NRXCMapWindow::DrawBorders(int x, int y, int col, int row) {
   if (!game_->mapDisplaySwitches[3]) return;
-  const NRXCMapCell* cell = game_->MapCell(col, row);
-  const uint8_t border = game_->HexBorderByte(col, row);
+  const NRXCMapCell* cell = game_->Map().MapCell(col, row);
+  const uint8_t border = game_->Map().HexBorderByte(col, row);
   if (!border || cell->territory == 0) return;
   const int c = CellSize();
   const int o = std::min<int>(cell->territory, 9);
@@ -506,7 +506,7 @@ void NRXCMapWindow::DrawSymbols(int x, int y, int col, int row, bool dim) {
   }
   if (dim) BlitSurface(x, y, kSurfMarkHex, Tile(viewport_->night ? 5 : 4, 0, c));
   const NRXCBuilding* b = HexBuilding(*game_, col, row);
-  const int t = game_->MapCell(col, row)->terrain;
+  const int t = game_->Map().MapCell(col, row)->terrain;
   if (b) {
     const int owner = OwnerIndex(b);
     int column = -1;
@@ -526,7 +526,7 @@ void NRXCMapWindow::DrawSymbols(int x, int y, int col, int row, bool dim) {
   }
   if (t == kTerrainPillboxIndex) BlitSurface(x, y, kSurfSymbolsExtra, Tile(1, 0, c));
   if (t == kTerrainTempBridgeIndex && game_->FindKind10Hex(col, row) >= 0)
-    BlitSurface(x, y, kSurfSymbolsBridges, Tile(game_->MapCell(col, row)->tile, 0, c));
+    BlitSurface(x, y, kSurfSymbolsBridges, Tile(game_->Map().MapCell(col, row)->tile, 0, c));
 }
 
 // ---- Labels ----
@@ -570,7 +570,7 @@ void NRXCMapWindow::DrawLabelText(int x, int y, int col, int /*row*/, const char
   }
   const int w = int(std::strlen(main)) * size / 2;
   int x0 = x + c / 2 - w / 2;
-  const int rightEdge = x + (game_->MapWidth() - col) * c;
+  const int rightEdge = x + (game_->Map().width - col) * c;
   if (x0 + w > rightEdge) x0 = rightEdge - w;
   const int leftEdge = x - col * c;
   if (x0 < leftEdge) x0 = leftEdge;
@@ -592,9 +592,9 @@ void NRXCMapWindow::DrawLabelText(int x, int y, int col, int /*row*/, const char
 
 void NRXCMapWindow::DrawLabels(int x, int y, int col, int row, int pass) {
   const NRXCEnvironment& env = game_->environment;
-  if ((!env.mapOnLabel && !env.mapOnWinLabel) || !game_->IsOnMap(col, row)) return;
+  if ((!env.mapOnLabel && !env.mapOnWinLabel) || !game_->Map().IsOnMap(col, row)) return;
   const NRXCBuilding* b = HexBuilding(*game_, col, row);
-  const NRXCLandType* land = b ? game_->LandType(b->terrainType) : nullptr;
+  const NRXCLandType* land = b ? game_->Master().LandType(b->terrainType) : nullptr;
   if (b && land && land->kind == kKindCapital && b->owner >= 1 && b->owner <= 8) {
     if (pass != 2 || !env.mapOnWinLabel) return;
     const COLORREF* colour = SideColor(b->owner);
@@ -616,7 +616,7 @@ void NRXCMapWindow::DrawLabels(int x, int y, int col, int row, int pass) {
   }
   if (!env.mapOnWinLabel) return;
   const int size = env.mapOnWinLabelSize == 1 ? 12 : 14;
-  const uint16_t flags = game_->DisplayFlags()[col + row * game_->MapWidth()];
+  const uint16_t flags = game_->DisplayFlags()[col + row * game_->Map().width];
   const int viewer = static_cast<int8_t>(game_->Progress().viewSide);
   NRXCHexTroopRef refs[12];
   int count = 0;
@@ -625,7 +625,7 @@ void NRXCMapWindow::DrawLabels(int x, int y, int col, int row, int pass) {
     if (game_->GetHexTroop2(col, row, L, &refs[count])) ++count;
   }
   for (int i = count - 1; i >= 0; --i) {
-    const NRXCTroop* troop = game_->GetTroop(refs[i].table, refs[i].index);
+    const NRXCTroop* troop = game_->Troops().GetTroop(refs[i].table, refs[i].index);
     if (!troop || !(troop->goalMarks & 0x07)) continue;
     if ((flags & kHexActor) && refs[i].table == game_->currentTroopTable && refs[i].index == game_->currentTroopIndex)
       continue;
@@ -636,7 +636,7 @@ void NRXCMapWindow::DrawLabels(int x, int y, int col, int row, int pass) {
     DrawLabelText(x, y, col, row, troop->name, 1, size, side >= 0 && side < 8 ? side + 1 : 0,
                   colour ? *colour : RGB(255, 255, 255));
   }
-  const NRXCHexOccupancy* o = game_->HexOccupancy(col, row);
+  const NRXCHexOccupancy* o = game_->Map().HexOccupancy(col, row);
   if (o && o->transportTargets)
     for (int i = 0; i <= 8; ++i)
       if (o->transportTargets & (1 << i)) DrawLabelText(x, y, col, row, "", 2, size, i < 8 ? i + 1 : 0, RGB(255, 255, 255));
@@ -728,7 +728,7 @@ void NRXCMapWindow::BlitThroughMask(int x, int y, int id, const RECT& source) {
     if (maskSheet && mask.right <= maskSheet->width && mask.bottom <= maskSheet->height)
       surfaces_->BltSurfaceToSurface(kSurfScratch, &origin, kSurfProductionMask, &mask, kDDKeyedCopyFlags);
   } catch (ktCError* e) {
-    delete e;
+    ktCError::Take(e);
     return;
   }
   BlitSurface(x, y, kSurfScratch, RECT{0, 0, w, h});

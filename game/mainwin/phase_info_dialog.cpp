@@ -1,5 +1,5 @@
+#include "game/controls/picture_window_support.h"
 #include "game/mainwin/phase_info_dialog.h"
-#include "game/windows/picture_window_support.h"
 
 #include <algorithm>
 
@@ -7,6 +7,8 @@
 #include "classlib/profile.h"
 #include "game/state/environment.h"
 #include "game/state/game.h"
+
+using namespace nrxc;
 
 namespace {
 
@@ -21,22 +23,22 @@ NRXCPhaseInfoDialog::NRXCPhaseInfoDialog(ktCWindow* owner, int phase)
 
 const char* NRXCPhaseInfoDialog::Caption(int phase) {
   switch (phase) {
-    case 2: return "収入フェイズ";
-    case 3: return "補給フェイズ";
-    case 4: return "補充フェイズ";
-    case 5: return "行動フェイズ";
-    case 6: return "生産フェイズ";
+    case kPhaseIncome: return "収入フェイズ";
+    case kPhaseSupply: return "補給フェイズ";
+    case kPhaseFill: return "補充フェイズ";
+    case kPhaseAction: return "行動フェイズ";
+    case kPhaseProduction: return "生産フェイズ";
     default: return "";
   }
 }
 
 const char* NRXCPhaseInfoDialog::Text(int phase) {
   switch (phase) {
-    case 2: return "【収入フェイズ】\n自国の建物から収入を得るフェイズです。\n軍資金は、部隊の補給/補充/修理/生産に使用します。";
-    case 3: return "【補給フェイズ】\n自国の部隊に補給を行うフェイズです。\n燃料や弾薬の補給量に応じて、軍資金が消費されます。";
-    case 4: return "【補充フェイズ】\n自国の部隊を修理/補充するフェイズです。\n修理や補充の度合いに応じて、軍資金が消費されます。";
-    case 5: return "【行動フェイズ】\n自国の部隊を行動させるフェイズです。\n部隊の移動、戦闘や占領などを行う事が出来ます。";
-    case 6:
+    case kPhaseIncome: return "【収入フェイズ】\n自国の建物から収入を得るフェイズです。\n軍資金は、部隊の補給/補充/修理/生産に使用します。";
+    case kPhaseSupply: return "【補給フェイズ】\n自国の部隊に補給を行うフェイズです。\n燃料や弾薬の補給量に応じて、軍資金が消費されます。";
+    case kPhaseFill: return "【補充フェイズ】\n自国の部隊を修理/補充するフェイズです。\n修理や補充の度合いに応じて、軍資金が消費されます。";
+    case kPhaseAction: return "【行動フェイズ】\n自国の部隊を行動させるフェイズです。\n部隊の移動、戦闘や占領などを行う事が出来ます。";
+    case kPhaseProduction:
       return "【生産フェイズ】\n自国の部隊を生産するフェイズです。\n「首都」｢空軍/陸軍/海軍」の基地で生産する事が出来ます。\n"
              "生産する兵器に応じて、軍資金が消費されます。";
     default: return "";
@@ -91,7 +93,7 @@ int NRXCPhaseInfoDialog::OnCommand(ktCMessage*, int id, int) {
       Destroy();
       return 1;
     case kNeverAgainId:
-      if (phase_ >= 0 && phase_ < 7)
+      if (phase_ >= kPhaseStart && phase_ < kPhaseCount)
         ktCProfile("Environment", kPhaseKeys[phase_]).WriteInt(IsDlgButtonChecked(handle, kNeverAgainId) == BST_CHECKED ? 0 : 1);
       return 1;
     default:

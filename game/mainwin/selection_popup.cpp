@@ -71,7 +71,8 @@ bool NRXCSelectPopup::IsRowEnabled(int i) const {
     case kPopupMultiSelect: return IsTroopItem(code) && !g.IsSelectedTroop(code, value);
     case kPopupPick: {
       if (IsTroopItem(code)) return true;
-      if (code != kItemBuilding || g.Progress().phase != 5 || value < 0 || value >= g.GetBuildingCount()) return false;
+      if (code != kItemBuilding || g.Progress().phase != kPhaseAction || value < 0 || value >= g.GetBuildingCount())
+        return false;
       const NRXCBuilding& b = *g.GetBuilding(value);
       return b.owner == mover + 1 && b.IsIntact() && b.GetWeaponRef() > 0 && b.missiles;
     }
@@ -79,7 +80,7 @@ bool NRXCSelectPopup::IsRowEnabled(int i) const {
       if (!IsTroopItem(code)) return false;
       const int as = g.Action().actingSide, at = g.Action().actingTroop;
       if (code == as && value == at) return false;
-      const NRXCTroop* carrier = g.GetTroop(code, value);
+      const NRXCTroop* carrier = g.Troops().GetTroop(code, value);
       return carrier && carrier->CanTakeAboard(g, as, at, code, value, carrier->col, carrier->row, 0);
     }
     default: return false;
@@ -91,7 +92,7 @@ bool NRXCSelectPopup::IsSideEnabled(int i) const {
   const int code = ItemCode(items_[i]), value = ItemValue(items_[i]);
   if (purpose == kPopupAttackTarget || purpose == kPopupMultiSelect) return false;
   if (code < 0 || code > 7 || code != g.Progress().currentSide) return false;
-  const NRXCTroop* t = g.GetTroop(code, value);
+  const NRXCTroop* t = g.Troops().GetTroop(code, value);
   if (!t || !(t->flags & kTroopCarriesCargo)) return false;
   if (purpose != kPopupBoard) return true;
   for (int k = 0; k < 8; ++k) {
@@ -142,7 +143,7 @@ void NRXCSelectPopup::Finish(bool withChoice, uint32_t item) {
 void NRXCSelectPopup::OpenCargo(int i) {
   NRXCGame& g = *owner_->Game();
   const int code = ItemCode(items_[i]), value = ItemValue(items_[i]);
-  const NRXCTroop* t = g.GetTroop(code, value);
+  const NRXCTroop* t = g.Troops().GetTroop(code, value);
   if (!t) return;
   std::vector<uint32_t> cargo;
   for (int k = 0; k < 8; ++k) {
@@ -252,7 +253,7 @@ void NRXCSelectPopup::DrawRow(HDC dc, int i, const RECT& r) {
     DrawTextA(dc, kPrompts[value & 3], -1, &all, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
   } else if (code == kItemBuilding && value >= 0 && value < g.GetBuildingCount()) {
     const NRXCBuilding& b = *g.GetBuilding(value);
-    const NRXCLandType* land = g.LandType(b.terrainType);
+    const NRXCLandType* land = g.Master().LandType(b.terrainType);
     DrawTextA(dc, land ? land->name : "", -1, &name, DT_SINGLELINE | DT_LEFT);
     std::snprintf(text, sizeof text, "%2d", b.durability);
     DrawTextA(dc, text, -1, &number, DT_SINGLELINE | DT_RIGHT);
@@ -260,7 +261,7 @@ void NRXCSelectPopup::DrawRow(HDC dc, int i, const RECT& r) {
     // A pillbox record: the name of the pillbox terrain type.
     const NRXCHexRecord& k = *g.GetKind7Hex(value);
     std::string landName;
-    for (const NRXCLandType& land : g.landTypes)
+    for (const NRXCLandType& land : g.Master().landTypes)
       if (land.kind == kTerrainPillbox) {
         landName.assign(land.name, strnlen(land.name, sizeof land.name));
         break;
@@ -271,11 +272,11 @@ void NRXCSelectPopup::DrawRow(HDC dc, int i, const RECT& r) {
   } else if (code == kItemHex) {
     const NRXCLandType* land = g.EffectiveLandType(value & 0xFF, (value >> 8) & 0xFF);
     DrawTextA(dc, land ? land->name : "", -1, &name, DT_SINGLELINE | DT_LEFT);
-  } else if (const NRXCTroop* t = g.GetTroop(code, value)) {
+  } else if (const NRXCTroop* t = g.Troops().GetTroop(code, value)) {
     try {
       g.DrawUnitIcon(dc, r.left, r.top + 1, code == kCivilianSide ? 8 : code, t->weaponId, 1);
     } catch (ktCError* e) {
-      delete e;
+      ktCError::Take(e);
     }
     COLORREF color = RGB(0, 0, 0);
     if (t->distinction > 0) color = RGB(0, 0, 255);

@@ -6,9 +6,9 @@
 #include "classlib/bitmap.h"
 #include "classlib/error.h"
 #include "classlib/profile.h"
-#include "game/mainwin/image_button.h"
+#include "game/controls/image_button.h"
+#include "game/controls/main_window_messages.h"
 #include "game/mainwin/main_window.h"
-#include "game/mainwin/main_window_messages.h"
 #include "game/state/game.h"
 #include "game/state/master/data_path.h"
 
@@ -22,7 +22,6 @@ constexpr int kNextTroop = 1000, kNextBuilding = 1001, kTroopList = 1002, kSideI
               kHexFrame = 1011, kLabels = 1012, kBorders = 1013, kSupply = 1014, kVisual = 1015, kEndAction = 1016,
               kEndTurn = 1017;
 constexpr int kSoundButton = 15;
-constexpr int kActionPhase = 5;
 
 NRXCGame* Game() { return dynamic_cast<NRXCGame*>(theApp.dataObject); }
 
@@ -48,8 +47,8 @@ NRXCToolWindow::NRXCToolWindow(ktCWindow* mainWindow) : ktCWindow(kClassName, ma
     picture->LoadFile(path.c_str(), 0);
     background = picture;
   } catch (ktCError* error) {
+    const ktCErrorPtr owned = ktCError::Take(error);
     error->Show(mainWindow ? mainWindow->GetHandle() : nullptr, nullptr);
-    delete error;
     picture->Delete();
     delete picture;
   }
@@ -187,7 +186,7 @@ void NRXCToolWindow::RefreshZoomButtons() {
 void NRXCToolWindow::RefreshEndButtons() {
   NRXCGame* game = Game();
   if (game && game->humanWaiting) {
-    const bool actionEnd = game->Progress().phase == kActionPhase && game->RuleOption(kRuleProduction) != 0;
+    const bool actionEnd = game->Progress().phase == kPhaseAction && game->RuleOption(kRuleProduction) != 0;
     Enable(actionEnd ? kEndAction : kEndTurn, true);
     Show(kEndAction, actionEnd);
     Show(kEndTurn, !actionEnd);
@@ -274,48 +273,48 @@ int NRXCToolWindow::OnMessage(ktCMessage* msg) {
       return 1;
     default: break;
   }
-  if (m < WM_USER + 105 || m > WM_USER + 125) return 0;
+  if (m < kMsgToolFirst || m > kMsgToolLast) return 0;
   auto* main = dynamic_cast<NRXCMainWindow*>(parent);
   auto open = [main](NRXCMainWindow::ToolSlot slot) { return main && main->ToolWindow(slot) != nullptr; };
   auto flip = [this](int id) {
     if (NRXCImageButton* b = Button(id)) Latch(id, !b->latched);
   };
   NRXCGame* game = Game();
-  switch (m - WM_USER) {
-    case 105: RefreshZoomButtons(); break;
-    case 106:
+  switch (m) {
+    case kMsgToolZoomChanged: RefreshZoomButtons(); break;
+    case kMsgToolPhaseChanged:
       RefreshEndButtons();
       UpdateWindow(handle);
       break;
-    case 107: Latch(kWeaponList, open(NRXCMainWindow::kWeaponList)); break;
-    case 108: Latch(kLandList, open(NRXCMainWindow::kLandList)); break;
-    case 109: Latch(kSideInfo, open(NRXCMainWindow::kCountryInfo)); break;
-    case 110: Latch(kTroopList, open(NRXCMainWindow::kTroopList)); break;
-    case 111: Latch(kStatus, open(NRXCMainWindow::kConditionInfo)); break;
-    case 112: Latch(kRuleInfo, open(NRXCMainWindow::kRuleInfo)); break;
-    case 113:
+    case kMsgToolWeaponListShown: Latch(kWeaponList, open(NRXCMainWindow::kWeaponList)); break;
+    case kMsgToolLandListShown: Latch(kLandList, open(NRXCMainWindow::kLandList)); break;
+    case kMsgToolCountryInfoShown: Latch(kSideInfo, open(NRXCMainWindow::kCountryInfo)); break;
+    case kMsgToolTroopListShown: Latch(kTroopList, open(NRXCMainWindow::kTroopList)); break;
+    case kMsgToolConditionInfoShown: Latch(kStatus, open(NRXCMainWindow::kConditionInfo)); break;
+    case kMsgToolRuleInfoShown: Latch(kRuleInfo, open(NRXCMainWindow::kRuleInfo)); break;
+    case kMsgToolLabelsChanged:
       Latch(kLabels, game && (game->environment.mapOnLabel || game->environment.mapOnWinLabel));
       break;
-    case 114: flip(kHexFrame); break;
-    case 115: flip(kVisual); break;
-    case 123: flip(kBorders); break;
-    case 124: flip(kSupply); break;
-    case 116:
+    case kMsgToolHexFrameFlipped: flip(kHexFrame); break;
+    case kMsgToolVisualMapFlipped: flip(kVisual); break;
+    case kMsgToolBorderFlipped: flip(kBorders); break;
+    case kMsgToolSupplyLineFlipped: flip(kSupply); break;
+    case kMsgToolProductionPhase:
       for (int id : {kEndAction, kEndTurn, kNextTroop, kNextBuilding}) Enable(id, false);
       break;
-    case 117: Enable(kEndAction, true); break;
-    case 118: Enable(kEndAction, false); break;
-    case 119:
+    case kMsgToolPhaseEndRefused: Enable(kEndAction, true); break;
+    case kMsgToolPhaseEndTaken: Enable(kEndAction, false); break;
+    case kMsgToolSelectionStarted:
       Enable(kEndAction, false);
       Enable(kEndTurn, false);
       break;
-    case 120:
+    case kMsgToolSelectionEnded:
       Enable(kEndAction, true);
       Enable(kEndTurn, true);
       break;
-    case 121: Enable(kEndTurn, false); break;
-    case 122: Enable(kEndTurn, true); break;
-    case 125: RefreshWindowButtons(); break;
+    case kMsgToolTurnEndTaken: Enable(kEndTurn, false); break;
+    case kMsgToolTurnEndRefused: Enable(kEndTurn, true); break;
+    case kMsgToolThinkPause: RefreshWindowButtons(); break;
     default: break;
   }
   return 1;

@@ -2,7 +2,7 @@
 // and building, zoom, map display switches, the most used information
 // windows and the end of the phase or turn. Each button clicks and posts
 // its request to the main window; the main window keeps the buttons' looks
-// in step through the window's own requests (WM_USER+105 to +125).
+// in step through the window's own requests (kMsgToolFirst to kMsgToolLast).
 #pragma once
 #include <windows.h>
 

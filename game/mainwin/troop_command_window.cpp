@@ -5,7 +5,7 @@
 #include "classlib/bitmap.h"
 #include "classlib/error.h"
 #include "classlib/profile.h"
-#include "game/mainwin/image_button.h"
+#include "game/controls/image_button.h"
 #include "game/mainwin/map_input.h"
 #include "game/mainwin/map_window.h"
 #include "game/mainwin/map_window_constants.h"
@@ -58,7 +58,7 @@ NRXCTroopCommandWindow::NRXCTroopCommandWindow(NRXCMapWindow* map, int x, int y,
     background_ = std::move(picture);
   } catch (ktCError* e) {
     // A missing picture leaves the window without background.
-    delete e;
+    ktCError::Take(e);
   }
   Create();
 }
@@ -115,7 +115,7 @@ bool NRXCTroopCommandWindow::Create() {
   const bool r15 = g.RuleOption(kRuleBombing) != 0, r47 = g.RuleOption(kRuleReinforce) != 0,
              r6 = g.RuleOption(kRuleStorage) != 0, r7 = g.RuleOption(kRuleSupplyPhase) != 0,
              r18 = g.RuleOption(kRuleMerge) != 0, r28 = g.RuleOption(kRuleDispersion) != 0,
-             normal = g.simpleMode == 0;
+             normal = g.Master().simpleMode == 0;
   struct Spec {
     int n, id, x, y, bit;
     bool shown;
@@ -173,7 +173,7 @@ bool NRXCTroopCommandWindow::Create() {
   buttons_.push_back(cancel);
 
   // The fire button counts the turns until a loaded slot is ready again.
-  if (const NRXCTroop* t = g.GetTroop(side, troop); t && fireButton) {
+  if (const NRXCTroop* t = g.Troops().GetTroop(side, troop); t && fireButton) {
     for (int s = 0; s < 5; ++s)
       if (t->ammo[s] > 0 && t->slotReload[s] > 0) {
         fireButton->showNumber = true;

@@ -1,9 +1,10 @@
+#include "game/controls/picture_window_support.h"
 #include "game/mainwin/version_dialog.h"
-#include "game/windows/picture_window_support.h"
 
 #include "classlib/app.h"
 #include "game/mainwin/main_window.h"
 #include "game/state/game.h"
+#include "resources/wargame_ids.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ int NRXCVersionDialog::OnMessage(ktCMessage* msg) {
     case WM_PAINT: {
       PAINTSTRUCT paint;
       HDC dc = BeginPaint(handle, &paint);
-      if (HICON icon = LoadIconA(theApp.instance, MAKEINTRESOURCEA(NRXCMainWindow::kIcon))) DrawIcon(dc, 8, 8, icon);
+      if (HICON icon = LoadIconA(theApp.instance, MAKEINTRESOURCEA(IDI_WARGAME))) DrawIcon(dc, 8, 8, icon);
       EndPaint(handle, &paint);
       msg->result = 0;
       return 1;

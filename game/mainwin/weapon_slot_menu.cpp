@@ -61,8 +61,8 @@ void NRXCWeaponSlotMenu::DrawItem(const NRXCGame& game, const DRAWITEMSTRUCT& it
     FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
     SetTextColor(dc, RGB(0, 0, 0));
     const int slot = int(item.itemData);
-    const NRXCTroop* troop = game.GetTroop(game.currentTroopTable, game.currentTroopIndex);
-    const NRXCWeapon* weapon = troop ? game.WeaponById(troop->weaponId) : nullptr;
+    const NRXCTroop* troop = game.Troops().GetTroop(game.currentTroopTable, game.currentTroopIndex);
+    const NRXCWeapon* weapon = troop ? game.Master().WeaponById(troop->weaponId) : nullptr;
     if (weapon && slot >= 0 && slot < kWeaponSlotCount) {
       char name[sizeof weapon->slots[0].name + 1] = {};
       std::memcpy(name, weapon->slots[slot].name, sizeof weapon->slots[0].name);

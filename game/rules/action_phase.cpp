@@ -2,11 +2,12 @@
 // which the phase thread hands the game to the user interface and back.
 #include <algorithm>
 #include <atomic>
+#include <stdexcept>
 
 #include "classlib/app.h"
 #include "classlib/event.h"
 #include "classlib/window.h"
-#include "game/mainwin/main_window_messages.h"
+#include "game/controls/main_window_messages.h"
 #include "game/rules/action_links.h"
 #include "game/rules/action_state.h"
 #include "game/rules/automatic_actions.h"
@@ -62,6 +63,11 @@ std::shared_ptr<NRXCActionState> NRXCGame::MakeActionState(NRXCGame* game) {
 }
 
 NRXCGameView& NRXCGame::View() const { return gameView_ ? *gameView_ : g_noView; }
+
+NRXCComputerPlayer& NRXCGame::ComputerPlayer() const {
+  if (!computerPlayer_) throw std::logic_error("the game was given no computer player");
+  return *computerPlayer_;
+}
 
 // ---- Stop-aware waits ----
 
@@ -190,8 +196,8 @@ void NRXCGame::BeginTroopAction(int side, int troop) {
   actionBusy = 1;
   action_->actingSide = side;
   action_->actingTroop = troop;
-  const NRXCTroop* t = GetTroop(side, troop);
-  const NRXCWeapon* w = t ? WeaponById(t->weaponId) : nullptr;
+  const NRXCTroop* t = troops_.GetTroop(side, troop);
+  const NRXCWeapon* w = t ? master_.WeaponById(t->weaponId) : nullptr;
   if (!t || !w) {
     selectedRange.reset();
     actingRange.reset();
@@ -276,9 +282,9 @@ void NRXCGame::EndMissileAction() { EndAutomaticAction(*this, kEndMissileMarks, 
 // ---- The selected group ----
 
 void NRXCGame::AddSelectedTroop(int side, int troop) {
-  const NRXCTroop* t = GetTroop(side, troop);
-  if (t && IsOnMap(t->col, t->row)) {
-    uint16_t& word = DisplayFlags()[t->col + t->row * MapWidth()];
+  const NRXCTroop* t = troops_.GetTroop(side, troop);
+  if (t && map_.IsOnMap(t->col, t->row)) {
+    uint16_t& word = DisplayFlags()[t->col + t->row * map_.width];
     if (!(word & kGroupMark)) {
       word = static_cast<uint16_t>(word | kGroupMark);
       if (NRXCMapCellBits* bits = GetMapCellBits()) bits->Set(t->col, t->row);
@@ -387,7 +393,7 @@ void NRXCGame::ShowLevelChange(int side, int troop, int col, int row, int oldExp
   if (oldLevel == newLevel) return;
   const int viewer = Progress().viewSide;
   if (viewer >= kSideCount) return;
-  const NRXCTroop* t = GetTroop(side, troop);
+  const NRXCTroop* t = troops_.GetTroop(side, troop);
   if (!t || t->LivingUnits() == 0 || !IsTroopSeenAt(viewer, side, troop, col, row)) return;
   NRXCLevelChange record;
   record.up = oldLevel < newLevel ? 1 : 0;

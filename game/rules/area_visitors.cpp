@@ -6,8 +6,8 @@
 #include "game/rules/move_range.h"
 #include "game/rules/target_visitors.h"
 #include "game/state/game.h"
+#include "game/state/map/known_hexes.h"
 #include "game/state/master/weapon_queries.h"
-#include "game/think/think_area_map.h"
 
 using namespace nrxc;
 
@@ -25,13 +25,13 @@ constexpr int kStrikeCountNeeded = 4;
 constexpr int kReinforceBuildingTerrain = 49;
 
 const NRXCTroop* TroopOf(const NRXCGame& game, int table, int index) {
-  if (!NRXCGame::IsTroopTable(table) || index < 0 || index >= kTroopSlots) return nullptr;
-  return game.GetTroop(table, index);
+  if (!NRXCTroopTables::IsTroopTable(table) || index < 0 || index >= kTroopSlots) return nullptr;
+  return game.Troops().GetTroop(table, index);
 }
 
 const NRXCWeapon* WeaponOfRef(const NRXCGame& game, const NRXCHexTroopRef& r) {
   const NRXCTroop* t = TroopOf(game, r.table, r.index);
-  return t ? game.WeaponById(t->weaponId) : nullptr;
+  return t ? game.Master().WeaponById(t->weaponId) : nullptr;
 }
 
 NRXCHexVisitResult Entry(int col, int row, int value = 0, int value2 = 0) {
@@ -69,7 +69,7 @@ NRXCReachMarkVisitor::NRXCReachMarkVisitor(NRXCGame& game, const NRXCMoveRange& 
     : NRXCHexVisitor(game), range(range_) {}
 
 void NRXCReachMarkVisitor::Visit(int col, int row) {
-  if (range.GetReachCost(col, row, -1) >= 0) game_.MapCell(col, row)->layerMarks1 |= 1;
+  if (range.GetReachCost(col, row, -1) >= 0) game_.Map().MapCell(col, row)->layerMarks1 |= 1;
 }
 
 NRXCMarkRangeVisitor::NRXCMarkRangeVisitor(NRXCGame& game, bool set_, uint16_t flag_)
@@ -119,7 +119,7 @@ void NRXCCapitalOrHqVisitor::Visit(int col, int row) {
   if (found) return;
   const NRXCBuilding* b = game_.BuildingAt(col, row);
   if (b && b->owner == side + 1) {
-    const NRXCLandType* land = game_.LandType(b->terrainType);
+    const NRXCLandType* land = game_.Master().LandType(b->terrainType);
     if (land && land->kind == kTerrainCapital) {
       found = 1;
       return;
@@ -147,13 +147,13 @@ void NRXCNearHexVisitor::Visit(int col, int row) {
 NRXCReinforcementHexVisitor::NRXCReinforcementHexVisitor(NRXCGame& game, int side_, int index)
     : NRXCHexVisitor(game), side(side_) {
   const NRXCTroop* t = TroopOf(game, side_, index);
-  const NRXCWeapon* w = t ? game.WeaponById(t->weaponId) : nullptr;
+  const NRXCWeapon* w = t ? game.Master().WeaponById(t->weaponId) : nullptr;
   if (w) {
     moveType = w->moveType;
     layer = w->layer;
     platformClass = WeaponPlatformClass(*w);
   }
-  if (t && game.IsOnMap(t->col, t->row)) homeTerritory = game.MapCell(t->col, t->row)->territory;
+  if (t && game.Map().IsOnMap(t->col, t->row)) homeTerritory = game.Map().MapCell(t->col, t->row)->territory;
 }
 
 void NRXCReinforcementHexVisitor::Visit(int col, int row) {
@@ -167,7 +167,7 @@ void NRXCReinforcementHexVisitor::Visit(int col, int row) {
     free = !(land && land->kind == kTerrainBridge);
   }
   if (free) {
-    const int territory = game_.MapCell(col, row)->territory;
+    const int territory = game_.Map().MapCell(col, row)->territory;
     free = territory == 0 || territory == homeTerritory || territory > 8;
   }
   if (free) free = !game_.IsHexLayerOccupied(col, row, layer);
@@ -177,7 +177,7 @@ void NRXCReinforcementHexVisitor::Visit(int col, int row) {
     return;
   }
   if (!allowBuilding || !b || b->owner != side + 1 || !b->CanGarrison(game_, side, platformClass)) return;
-  const NRXCHexOccupancy* o = game_.HexOccupancy(col, row);
+  const NRXCHexOccupancy* o = game_.Map().HexOccupancy(col, row);
   AddResult(Entry(col, row, 0, o ? o->building : 0));
   stop = 1;
 }
@@ -326,7 +326,7 @@ void NRXCFirstShooterVisitor::Visit(int col, int row) {
 
 NRXCMissileStrikeVisitor::NRXCMissileStrikeVisitor(NRXCGame& game, int side_, int weaponId_, int col, int row)
     : NRXCHexVisitor(game), side(side_), weaponId(weaponId_) {
-  if (const NRXCWeapon* w = game.WeaponById(weaponId_)) {
+  if (const NRXCWeapon* w = game.Master().WeaponById(weaponId_)) {
     range_ = std::make_unique<NRXCMoveRange>(game, side_, col, row, w->moveType, w->layer);
     range_->movePoints = MissileFlightRange(game, weaponId_);
     range_->Compute();
@@ -341,7 +341,7 @@ bool NRXCMissileStrikeVisitor::Counts(int col, int row) const {
   if (!game_.IsTroopSeenBy(side, r.table, r.index)) return false;
   const NRXCTroop* t = TroopOf(game_, r.table, r.index);
   const NRXCWeapon* tw = WeaponOfRef(game_, r);
-  const NRXCWeapon* w = game_.WeaponById(weaponId);
+  const NRXCWeapon* w = game_.Master().WeaponById(weaponId);
   if (!t || !tw || !w) return false;
   int slot = w->MainSlotOfPack(game_, w->defaultPack);
   if (slot < 0) slot = 0;
@@ -352,14 +352,14 @@ bool NRXCMissileStrikeVisitor::Counts(int col, int row) const {
 
 void NRXCMissileStrikeVisitor::Visit(int col, int row) {
   if (!range_ || range_->GetReachCost(col, row, -1) < 0 || !game_.IsHexNotTerrain30(col, row)) return;
-  const NRXCWeapon* w = game_.WeaponById(weaponId);
+  const NRXCWeapon* w = game_.Master().WeaponById(weaponId);
   int slot = w->MainSlotOfPack(game_, w->defaultPack);
   if (slot < 0) slot = 0;
   const bool area = (w->SlotArmamentFlags(game_, slot) & kArmamentSplash) != 0;
   int count = Counts(col, row) ? 1 : 0;
   for (int d = 0; d < 6; ++d) {
     NRXCHexPoint n;
-    game_.HexNeighbor(&n, col, row, d);
+    game_.Map().HexNeighbor(&n, col, row, d);
     if (n.col < 0) continue;
     NRXCHexTroopRef r;
     if (game_.RuleOption(kRuleMisfireFriends) && area && game_.GetHexTroop(n.col, n.row, kLayerGround, &r) &&
@@ -410,7 +410,7 @@ void NRXCNearestDestinationVisitor::Visit(int col, int row) {
   if (!range.IsDestination(col, row)) return;
   if (!allowZoc && range.IsInZoc(col, row)) return;
   if (range.IsKnownMine(col, row)) return;
-  const NRXCThinkAreaMap* area = game_.GetAreaMap();
+  const NRXCKnownHexes* area = game_.GetKnownHexes();
   if (area && !area->IsHexKnown(col, row)) return;
   if (safe && (range.IsThreatened(col, row) || range.GetSafeCost(col, row) < 0)) return;
   const int cost = range.GetReachCost(col, row, -1);
@@ -506,7 +506,7 @@ void NRXCCarrierScan::Visit(int col, int row) {
   const int cost = range.GetReachCost(col, row, -1);
   if (cost < 0 || cost > costLimit || game_.TestInterceptGrid(side, troop, col, row)) return;
   const NRXCTroop* t = TroopOf(game_, side, troop);
-  const NRXCWeapon* w = t ? game_.WeaponById(t->weaponId) : nullptr;
+  const NRXCWeapon* w = t ? game_.Master().WeaponById(t->weaponId) : nullptr;
   if (!w) return;
   auto take = [&](int kind) {
     found = 1;
@@ -528,7 +528,7 @@ void NRXCCarrierScan::Visit(int col, int row) {
   if (tryNeighbours && !game_.IsHexLayerOtherTroop(col, row, w->layer, side, troop)) {
     for (int d = 0; d <= kDirSelf; ++d) {
       NRXCHexPoint n;
-      game_.HexNeighbor(&n, col, row, d);
+      game_.Map().HexNeighbor(&n, col, row, d);
       if (n.col >= 0 && game_.CanSupplyFrom(side, troop, n.col, n.row, col, row)) return take(0);
     }
   }

@@ -6,8 +6,8 @@
 
 #include "classlib/app.h"
 #include "classlib/window.h"
+#include "game/controls/main_window_messages.h"
 #include "game/liveclash/live_clash_unit_data.h"
-#include "game/mainwin/main_window_messages.h"
 #include "game/rules/action_state.h"
 #include "game/rules/fire_exchange.h"
 #include "game/rules/game_view.h"
@@ -40,8 +40,8 @@ struct LevelChange {
 };
 
 int WeaponLayer(const NRXCGame& game, int table, int index) {
-  const NRXCTroop* t = game.GetTroop(table, index);
-  const NRXCWeapon* w = t ? game.WeaponById(t->weaponId) : nullptr;
+  const NRXCTroop* t = game.Troops().GetTroop(table, index);
+  const NRXCWeapon* w = t ? game.Master().WeaponById(t->weaponId) : nullptr;
   return w ? w->layer : -1;
 }
 
@@ -56,14 +56,14 @@ int16_t AddExperience(int16_t points, int gain) {
 bool HasWaterAround(const NRXCGame& game, int col, int row) {
   for (int d = 0; d < 6; ++d) {
     NRXCHexPoint n;
-    game.HexNeighbor(&n, col, row, d);
-    if (game.IsOnMap(n.col, n.row) && game.MoveCost(n.col, n.row, kSeaMoveType) > 0) return true;
+    game.Map().HexNeighbor(&n, col, row, d);
+    if (game.Map().IsOnMap(n.col, n.row) && game.MoveCost(n.col, n.row, kSeaMoveType) > 0) return true;
   }
   return false;
 }
 
 void TakeOffHex(NRXCGame& game, int table, int index) {
-  const NRXCTroop* t = game.GetTroop(table, index);
+  const NRXCTroop* t = game.Troops().GetTroop(table, index);
   if (!t) return;
   const int layer = WeaponLayer(game, table, index);
   if (layer >= 0 && game.IsHexLayerTroop(t->col, t->row, layer, table, index))
@@ -89,8 +89,8 @@ void FillCombatant(NRXCGame& game, const NRXCCombatPair& pair, int i, int source
   names = LiveClashCombatantNames{};
   const NRXCCombatPair::Entry& e = pair.entry[sourceEntry];
   out.side = side;
-  const NRXCTroop* t = pair.IsTroop(sourceEntry) ? game.GetTroop(e.table, e.index) : nullptr;
-  const NRXCWeapon* w = t ? game.WeaponById(t->weaponId) : nullptr;
+  const NRXCTroop* t = pair.IsTroop(sourceEntry) ? game.Troops().GetTroop(e.table, e.index) : nullptr;
+  const NRXCWeapon* w = t ? game.Master().WeaponById(t->weaponId) : nullptr;
   if (w) {
     out.iconIndex = w->IconIndex(game, 1);
     out.weaponId = t->weaponId;
@@ -110,7 +110,7 @@ void FillCombatant(NRXCGame& game, const NRXCCombatPair& pair, int i, int source
       if (const NRXCArmament* arm = w->SlotArmament(game, out.armamentSlot))
         out.armamentName = CopyName(names.armament, arm->name);
   }
-  out.terrain = game.IsOnMap(e.col, e.row) ? game.EffectiveTerrain(e.col, e.row) : 0;
+  out.terrain = game.Map().IsOnMap(e.col, e.row) ? game.EffectiveTerrain(e.col, e.row) : 0;
   // The film stages at least one figure for every combatant it shows.
   out.unitsBefore = std::max(1, pair.CountUnitsBefore(sourceEntry));
   out.unitsAfter = pair.CountUnitsAfter(sourceEntry);
@@ -145,7 +145,7 @@ void NRXCGame::ResolveAttack() {
   st.criticalHit[0] = st.criticalHit[1] = 0;
   if (att.side >= 0 && att.side < kSideCount) st.lastAttackSide = static_cast<uint8_t>(att.side);
   const int distance = HexDistance({att.col, att.row}, {def.col, def.row});
-  const NRXCWeapon* attackerWeapon = WeaponById(att.weapon);
+  const NRXCWeapon* attackerWeapon = master_.WeaponById(att.weapon);
   const NRXCArmament* attackerArm =
       attackerWeapon && att.slot >= 0 && att.slot < kWeaponSlotCount ? attackerWeapon->SlotArmament(*this, att.slot)
                                                                      : nullptr;
@@ -157,7 +157,7 @@ void NRXCGame::ResolveAttack() {
   int targetLayer = kLayerGround;
   if (hexAttack) {
     if (att.side < kSideCount && IsSideTerritoryAllied(att.side, def.col, def.row))
-      BreakTreaty(att.side, MapCell(def.col, def.row)->territory - 1);
+      BreakTreaty(att.side, map_.MapCell(def.col, def.row)->territory - 1);
     NRXCHexTroopRef ref{};
     if (GetHexTroop(def.col, def.row, kLayerGround, &ref) && ref.table >= 0 &&
         WeaponLayer(*this, ref.table, ref.index) == kLayerGround &&
@@ -183,7 +183,7 @@ void NRXCGame::ResolveAttack() {
 
   // 4. Misfire.
   bool misfire = false, unseenMisfire = false;
-  NRXCTroop* attacker = pair.IsTroop(0) ? GetTroop(att.table, att.index) : nullptr;
+  NRXCTroop* attacker = pair.IsTroop(0) ? troops_.GetTroop(att.table, att.index) : nullptr;
   if (distance > 1 && RuleOption(kRuleMisfire) && attacker) {
     const int level = std::clamp(TroopExperienceLevel(*this, att.table, att.index), 0, 5);
     const bool check = !(slotKind == kTorpedoKind && !HasWaterAround(*this, def.col, def.row));
@@ -199,8 +199,8 @@ void NRXCGame::ResolveAttack() {
       const int r = Random(0, 5);
       for (int i = 0; i < 6; ++i) {
         NRXCHexPoint n;
-        HexNeighbor(&n, def.col, def.row, (r + i) % 6);
-        if (!IsOnMap(n.col, n.row) || EffectiveTerrain(n.col, n.row) == 0) continue;
+        map_.HexNeighbor(&n, def.col, def.row, (r + i) % 6);
+        if (!map_.IsOnMap(n.col, n.row) || EffectiveTerrain(n.col, n.row) == 0) continue;
         if (slotKind == kTorpedoKind && MoveCost(n.col, n.row, kSeaMoveType) <= 0) continue;
         NRXCHexTroopRef ref{};
         const uint8_t selfDestruct = pair.selfDestruct;
@@ -254,8 +254,8 @@ void NRXCGame::ResolveAttack() {
     local.entry[0].slot = att.slot;
     for (int d = 0; d < 6; ++d) {
       NRXCHexPoint n;
-      HexNeighbor(&n, def.col, def.row, d);
-      if (!IsOnMap(n.col, n.row)) continue;
+      map_.HexNeighbor(&n, def.col, def.row, d);
+      if (!map_.IsOnMap(n.col, n.row)) continue;
       std::vector<NRXCHexTroopRef> troops;
       ListHexTroops(n.col, n.row, &troops);
       for (const NRXCHexTroopRef& t : troops) {
@@ -286,7 +286,7 @@ void NRXCGame::ResolveAttack() {
         if (!destroyed) {
           local.ApplyEntry(1);
           levelChanges.push_back({t.table, t.index, local.entry[1].experienceBefore, local.entry[1].experienceAfter});
-          if (NRXCTroop* tr = GetTroop(t.table, t.index)) SetUnitsRaw(*tr, local.entry[1].before);
+          if (NRXCTroop* tr = troops_.GetTroop(t.table, t.index)) SetUnitsRaw(*tr, local.entry[1].before);
         }
         // The record keeps the victim from the attacker's side unless it sees it.
         local.entry[1].known = att.side >= 0 && att.side < kSideCount && IsTroopSeenBy(att.side, t.table, t.index);
@@ -339,9 +339,9 @@ void NRXCGame::ResolveAttack() {
     const int actor = ActingSide();
     for (int d = -1; d < (areaSlot ? 6 : 0); ++d) {
       NRXCHexPoint n{def.col, def.row};
-      if (d >= 0) HexNeighbor(&n, def.col, def.row, d);
-      if (!IsOnMap(n.col, n.row)) continue;
-      NRXCMapCell* cell = MapCell(n.col, n.row);
+      if (d >= 0) map_.HexNeighbor(&n, def.col, def.row, d);
+      if (!map_.IsOnMap(n.col, n.row)) continue;
+      NRXCMapCell* cell = map_.MapCell(n.col, n.row);
       if (cell->mineKind != 1 || cell->mineCount == 0) continue;
       const bool known = actor >= 0 && actor < kSideCount && ((cell->minesKnown >> actor) & 1);
       cell->DetonateMines([this](int lo, int hi) { return Random(lo, hi); });
@@ -356,12 +356,12 @@ void NRXCGame::ResolveAttack() {
   bool show = environment.fightOfAll || IsHumanSide(att.side) || (!pair.IsEmpty(1) && IsHumanSide(def.side));
   if (!view.IsMainWindowShown() || unseenMisfire) show = false;
   int detachedSlot = -1, carrierTable = 0, carrierIndex = 0;
-  NRXCTroop* defender = pair.IsTroop(1) ? GetTroop(def.table, def.index) : nullptr;
+  NRXCTroop* defender = pair.IsTroop(1) ? troops_.GetTroop(def.table, def.index) : nullptr;
   if (!splashDestroyed.empty() && defender && (defender->flags & kTroopCarried) && defender->carrierTable &&
       defender->carrierIndex) {
     carrierTable = defender->carrierTable;
     carrierIndex = defender->carrierIndex;
-    if (NRXCTroop* carrier = GetTroop(carrierTable - 1, carrierIndex - 1)) {
+    if (NRXCTroop* carrier = troops_.GetTroop(carrierTable - 1, carrierIndex - 1)) {
       for (int k = 0; k < kCargoWords && detachedSlot < 0; ++k) {
         int qt = carrierTable - 1;
         if (carrier->CarriedTroop(k, &qt) - 1 == def.index && qt == def.table) {
@@ -382,7 +382,7 @@ void NRXCGame::ResolveAttack() {
       DestroyTroop(table, index, table == ActingSide() && index == ActingTroop() ? 1 : 0);
     }
     for (const SplashHit& h : splashHits)
-      if (NRXCTroop* t = GetTroop(h.table, h.index); t && t->IsUsed() && t->LivingUnits() > 0)
+      if (NRXCTroop* t = troops_.GetTroop(h.table, h.index); t && t->IsUsed() && t->LivingUnits() > 0)
         SetUnitsRaw(*t, h.strengths);
     splashDestroyed.clear();
     splashHits.clear();
@@ -446,7 +446,7 @@ void NRXCGame::ResolveAttack() {
           std::copy(std::begin(own), std::end(own), defender->units);
         }
         for (const SplashHit& h : splashHits)
-          if (NRXCTroop* t = GetTroop(h.table, h.index); t && t->IsUsed()) {
+          if (NRXCTroop* t = troops_.GetTroop(h.table, h.index); t && t->IsUsed()) {
             if (std::any_of(std::begin(h.strengths), std::end(h.strengths), [](int16_t v) { return v > 0; }))
               SetUnitsRaw(*t, h.strengths);
             view.RedrawCell(t->col, t->row);
@@ -458,7 +458,7 @@ void NRXCGame::ResolveAttack() {
         if (misfire && !area && (defenderShown || pair.IsTroop(1))) view.AnimateExplosion(def.col, def.row);
         for (const auto& [table, index] : splashDestroyed)
           if (IsTroopSeenBy(viewer, table, index)) {
-            const NRXCTroop* t = GetTroop(table, index);
+            const NRXCTroop* t = troops_.GetTroop(table, index);
             view.AnimateBombing(t->col, t->row, table, index);
           }
         removeSplashDestroyed();
@@ -471,7 +471,7 @@ void NRXCGame::ResolveAttack() {
 
   // 15. The defender back aboard.
   if (detachedSlot >= 0 && defender && defender->IsUsed()) {
-    NRXCTroop* carrier = GetTroop(carrierTable - 1, carrierIndex - 1);
+    NRXCTroop* carrier = troops_.GetTroop(carrierTable - 1, carrierIndex - 1);
     if (carrier && carrier->IsUsed()) {
       if (def.table == kCivilianSide)
         carrier->SetCarriedCivilian(detachedSlot, def.index);
@@ -485,7 +485,7 @@ void NRXCGame::ResolveAttack() {
 
   // 16. Level badges of the splash victims.
   for (const LevelChange& c : levelChanges)
-    if (const NRXCTroop* t = GetTroop(c.table, c.index))
+    if (const NRXCTroop* t = troops_.GetTroop(c.table, c.index))
       ShowLevelChange(c.table, c.index, t->col, t->row, c.before, c.after, 0);
 
   // 17. The results go into the troops.
@@ -523,7 +523,7 @@ void NRXCGame::ResolveAttack() {
   attackBusy = 0;
   if (st.pauseDuringBattle.exchange(0)) {
     if (autoPlay.exchange(0)) {
-      PostToMainWindow(kMsgEndAutoPlay, 0, 0);
+      PostToMainWindow(kMsgCloseThinkProgress, 0, 0);
     } else {
       RequestThinkPause();
       if (view.IsThinkProgressOpen()) view.PostPauseToThinkProgress();

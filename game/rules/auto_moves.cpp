@@ -27,17 +27,8 @@ constexpr int kEventAutoTargetLost = 10;
 constexpr int kEventMissileLanded = 14;
 constexpr int kMissileCoverBallistic = 6;
 constexpr int kMissileCoverCruise = 7;
-constexpr int kPhaseActionPhase = 5;
 
-int LayerOf(const NRXCGame& game, int table, int index) {
-  const NRXCWeapon* w = game.WeaponById(game.GetTroop(table, index)->weaponId);
-  return w ? w->layer : kLayerGround;
-}
-
-bool ValidRef(int table, int index) { return NRXCGame::IsTroopTable(table) && index >= 0 && index < kTroopSlots; }
-
-NRXCHexPoint Unpack(uint32_t p) { return {static_cast<int>(p & 0xFFFF), static_cast<int>(p >> 16)}; }
-uint32_t Pack(const NRXCHexPoint& h) { return (static_cast<uint32_t>(h.row) << 16) | (static_cast<uint32_t>(h.col) & 0xFFFF); }
+bool ValidRef(int table, int index) { return NRXCTroopTables::IsTroopTable(table) && index >= 0 && index < kTroopSlots; }
 
 void DropWayPoint(NRXCTroop& t) {
   const int n = std::min<int>(t.autoMoveWaypointCount, 8);
@@ -67,7 +58,7 @@ NRXCHexPoint NearestReachable(NRXCGame& game, const NRXCMoveRange& fromGoal, con
 bool GetActionRoute(NRXCGame& game, std::vector<NRXCHexPoint>* out, int col, int row) {
   const std::vector<uint32_t>& forced = game.Action().forcedRoute;
   if (!forced.empty()) {
-    for (uint32_t p : forced) out->push_back(Unpack(p));
+    for (uint32_t p : forced) out->push_back(NRXCHexPoint::FromPacked(p));
     return true;
   }
   const NRXCMoveRange* range = game.actingRange.get();
@@ -97,9 +88,9 @@ void ExecuteCommandAlongRoute(NRXCGame& game, int col, int row, int code, int a,
 }
 
 bool IsInterceptedAt(const NRXCGame& game, int col, int row, int table, int troop) {
-  if (!ValidRef(table, troop) || !game.IsOnMap(col, row)) return false;
+  if (!ValidRef(table, troop) || !game.Map().IsOnMap(col, row)) return false;
   const int s = table >= kMissileTableBase ? table - kMissileTableBase : table;
-  const int layer = LayerOf(game, table, troop);
+  const int layer = game.Troops().GetTroop(table, troop)->Layer(game);
   const int k = table >= kMissileTableBase ? (layer == 0 ? kMissileCoverBallistic : kMissileCoverCruise) : layer;
   NRXCSideFlagGrids* grids = const_cast<NRXCGame&>(game).GetInterceptGrids();
   if (!grids || !grids->CoveredByOthers(s, col, row, k)) return false;
@@ -113,10 +104,10 @@ bool IsInterceptedAt(const NRXCGame& game, int col, int row, int table, int troo
 }
 
 bool HasMinesForTroop(const NRXCGame& game, int col, int row, int table, int troop) {
-  if (!ValidRef(table, troop) || !game.IsOnMap(col, row)) return false;
-  const NRXCMapCell& cell = *game.MapCell(col, row);
+  if (!ValidRef(table, troop) || !game.Map().IsOnMap(col, row)) return false;
+  const NRXCMapCell& cell = *game.Map().MapCell(col, row);
   if (cell.mineCount == 0) return false;
-  const int layer = LayerOf(game, table, troop);
+  const int layer = game.Troops().GetTroop(table, troop)->Layer(game);
   return (layer == kLayerGround && cell.mineKind == 1) || (layer == kLayerSea && cell.mineKind == 2);
 }
 
@@ -125,9 +116,9 @@ bool HasMinesForTroop(const NRXCGame& game, int col, int row, int table, int tro
 bool NRXCGame::HasAutoMoveTroop() const {
   const int side = Progress().currentSide;
   if (side < 0 || side >= kTroopTableCount) return false;
-  const int count = GetTroopCount(side);
+  const int count = troops_.GetTroopCount(side);
   for (int i = 0; i < count; ++i) {
-    const NRXCTroop& t = *GetTroop(side, i);
+    const NRXCTroop& t = *troops_.GetTroop(side, i);
     if (!t.IsOnMap() || (t.flags & kTroopInProduction) || t.autoMoveSet != 1) continue;
     if (CanTroopAct(side, i, 0)) return true;
   }
@@ -139,9 +130,9 @@ void NRXCGame::ExecuteAllAutoMoves() {
   const int side = Progress().currentSide;
   if (side < 0 || side >= kTroopTableCount) return;
   state.autoMovesRunning = 1;
-  for (int i = 0; i < GetTroopCount(side); ++i) {
+  for (int i = 0; i < troops_.GetTroopCount(side); ++i) {
     if (Progress().gameResult != 0 || (side < kSideCount && !IsSideInPlay(side))) break;
-    const NRXCTroop& t = *GetTroop(side, i);
+    const NRXCTroop& t = *troops_.GetTroop(side, i);
     if (!t.IsOnMap() || (t.flags & kTroopInProduction) || t.autoMoveSet != 1 || !CanTroopAct(side, i, 0)) continue;
     SetCurrentTroop(side, i);
     ExecuteAutoMove(*this, 0);
@@ -153,8 +144,8 @@ void NRXCGame::ExecuteAllAutoMoves() {
 void ExecuteAutoMove(NRXCGame& game, int c) {
   const int side = game.ActingSide(), index = game.ActingTroop();
   if (!ValidRef(side, index)) return;
-  NRXCTroop& t = *game.GetTroop(side, index);
-  const NRXCWeapon* w = game.WeaponById(t.weaponId);
+  NRXCTroop& t = *game.Troops().GetTroop(side, index);
+  const NRXCWeapon* w = game.Master().WeaponById(t.weaponId);
   if (!w || !t.autoMoveSet) return;
   int budget = t.GetMovePoints(game);
   std::vector<uint32_t>& forced = game.Action().forcedRoute;
@@ -167,7 +158,7 @@ void ExecuteAutoMove(NRXCGame& game, int c) {
 
   if (t.autoMoveTargetIsTroop) {
     const int ts = t.autoMoveTargetCol, ti = t.autoMoveTargetRow;
-    const NRXCTroop* target = ValidRef(ts, ti) && ti < game.GetTroopCount(ts) ? game.GetTroop(ts, ti) : nullptr;
+    const NRXCTroop* target = ValidRef(ts, ti) && ti < game.Troops().GetTroopCount(ts) ? game.Troops().GetTroop(ts, ti) : nullptr;
     const bool gone = !target || (ts < kSideCount && !game.IsSideInPlay(ts)) || !target->IsOnMap() ||
                       (target->flags & (kTroopInProduction | kTroopCarried)) ||
                       (!game.IsAllied(side, ts) && !game.IsTroopSeenBy(side, ts, ti));
@@ -195,7 +186,7 @@ void ExecuteAutoMove(NRXCGame& game, int c) {
       if (wayPoint) {
         goal = {t.autoMoveWaypoints[0], t.autoMoveWaypoints[1]};
       } else if (t.autoMoveTargetIsTroop) {
-        const NRXCTroop& target = *game.GetTroop(t.autoMoveTargetCol, t.autoMoveTargetRow);
+        const NRXCTroop& target = *game.Troops().GetTroop(t.autoMoveTargetCol, t.autoMoveTargetRow);
         goal = {target.col, target.row};
       } else {
         goal = {t.autoMoveTargetCol, t.autoMoveTargetRow};
@@ -237,7 +228,7 @@ void ExecuteAutoMove(NRXCGame& game, int c) {
       if (range->GetReachCost(h.col, h.row, -1) > budget) break;
       held.push_back(h);
       if (!range->IsDestination(h.col, h.row)) continue;
-      for (const NRXCHexPoint& p : held) forced.push_back(Pack(p));
+      for (const NRXCHexPoint& p : held) forced.push_back(p.Packed());
       held.clear();
       lastReached = h;
     }
@@ -256,7 +247,7 @@ void ExecuteAutoMove(NRXCGame& game, int c) {
   if (t.autoMoveSet && !forced.empty() && lastReached.col >= 0) {
     game.SetHexFlag(t.col, t.row, kHexShowSelected);
     ExecuteCommandAlongRoute(game, lastReached.col, lastReached.row, kCommandNone, 0, 0, 0, c);
-    if (fulfilled && game.GetTroop(side, index)->IsUsed()) game.GetTroop(side, index)->ClearAutoMove();
+    if (fulfilled && game.Troops().GetTroop(side, index)->IsUsed()) game.Troops().GetTroop(side, index)->ClearAutoMove();
   } else if (t.autoMoveSet && !t.autoMoveTargetIsTroop) {
     if (human) ShowEventNotice(game, kEventAutoMoveBlocked, side, index);
     t.ClearAutoMove();
@@ -270,17 +261,17 @@ void RunSideInterceptions(NRXCGame& game, int side) {
   if (!game.RuleOption(kRuleInterception) || side < 0 || side >= kTroopTableCount) return;
   game.Commands().interceptors.clear();
   game.Action().actingSide = side;
-  for (int i = 0; i < game.GetTroopCount(side); ++i) {
-    NRXCTroop& t = *game.GetTroop(side, i);
+  for (int i = 0; i < game.Troops().GetTroopCount(side); ++i) {
+    NRXCTroop& t = *game.Troops().GetTroop(side, i);
     if (!t.IsOnMap() || (t.flags & (kTroopInProduction | kTroopOffMapMask | kTroopActed))) continue;
     game.Action().actingTroop = i;
     if (!IsInterceptedAt(game, t.col, t.row, side, i)) continue;
     game.Action().missileFlying = 1;
     RunInterceptions(game, side, i, 0);
     game.Action().missileFlying = 0;
-    NRXCTroop& after = *game.GetTroop(side, i);
+    NRXCTroop& after = *game.Troops().GetTroop(side, i);
     if (!after.IsOnMap() || (after.flags & kTroopInProduction) || after.LivingUnits() <= 0) {
-      const int layer = LayerOf(game, side, i);
+      const int layer = game.Troops().GetTroop(side, i)->Layer(game);
       if (game.IsHexLayerTroop(after.col, after.row, layer, side, i)) game.SetHexTroop(after.col, after.row, layer, 0, 0);
       game.RemoveTroop(side, i);
     } else {
@@ -300,7 +291,7 @@ void RunSideInterceptions(NRXCGame& game, int side) {
 void MissileFlightStep(NRXCGame& game, int side, int missile) {
   const int table = kMissileTableBase + side;
   if (side < 0 || side >= kSideCount || missile < 0 || missile >= kTroopSlots) return;
-  NRXCTroop& m = *game.GetTroop(table, missile);
+  NRXCTroop& m = *game.Troops().GetTroop(table, missile);
   if (!m.IsUsed()) return;
   const int targetCol = m.targetCol, targetRow = m.targetRow;
   game.BeginTroopAction(table, missile);
@@ -308,13 +299,13 @@ void MissileFlightStep(NRXCGame& game, int side, int missile) {
   const int fuelBefore = m.fuel;
   if (MoveMissileToward(game, targetCol, targetRow)) MissileImpact(game, side, missile);
   if (m.IsUsed()) {
-    const NRXCWeapon* w = game.WeaponById(m.weaponId);
+    const NRXCWeapon* w = game.Master().WeaponById(m.weaponId);
     const int use = w ? w->packs[std::min<int>(m.pack, kWeaponPackCount - 1)].movePoints : 0;
     const int consumption = game.RuleOption(kRuleMinimumFuel) ? use / 4 : use / 2;
     const int f = std::max(fuelBefore - consumption, 0);
     if (f < m.fuel) m.fuel = static_cast<uint16_t>(f);
     if (m.fuel == 0) {
-      const int layer = LayerOf(game, table, missile);
+      const int layer = game.Troops().GetTroop(table, missile)->Layer(game);
       if (game.IsHexLayerTroop(m.col, m.row, layer, table, missile)) game.SetHexTroop(m.col, m.row, layer, 0, 0);
       m.Clear();
     }
@@ -327,14 +318,14 @@ void MissileFlightStep(NRXCGame& game, int side, int missile) {
 void MissileImpact(NRXCGame& game, int side, int missile) {
   const int table = kMissileTableBase + side;
   if (side < 0 || side >= kSideCount || missile < 0 || missile >= kTroopSlots) return;
-  NRXCTroop& m = *game.GetTroop(table, missile);
+  NRXCTroop& m = *game.Troops().GetTroop(table, missile);
   if (!m.IsUsed()) return;
   const int col = m.targetCol, row = m.targetRow;
   const int savedSide = game.Action().actingSide, savedTroop = game.Action().actingTroop;
   game.Action().actingSide = table;
   game.Action().actingTroop = missile;
   // Asked before the strike: the strike itself breaks the treaty.
-  const int owner = game.IsOnMap(col, row) ? game.MapCell(col, row)->territory - 1 : -1;
+  const int owner = game.Map().IsOnMap(col, row) ? game.Map().MapCell(col, row)->territory - 1 : -1;
   const bool treatyLand =
       owner >= 0 && owner < kSideCount && owner != side && game.IsSideTerritoryAllied(side, col, row);
   NRXCCombatPair pair(&game);
@@ -348,10 +339,10 @@ void MissileImpact(NRXCGame& game, int side, int missile) {
     NRXCTroopCommandDestroy destroy(game, table, missile);
     if (destroy.IsDestroyTarget(col, row)) destroy.ExecuteAt((static_cast<uint32_t>(row) << 16) | col, 0);
   }
-  const int layer = LayerOf(game, table, missile);
+  const int layer = game.Troops().GetTroop(table, missile)->Layer(game);
   if (game.IsHexLayerTroop(m.col, m.row, layer, table, missile)) game.SetHexTroop(m.col, m.row, layer, 0, 0);
   if (NRXCMapCellBits* bits = game.GetMapCellBits()) bits->Set(col, row);
-  if (game.Progress().phase != kPhaseActionPhase || game.Action().missileFlying) game.View().RequestCentre(col, row);
+  if (game.Progress().phase != kPhaseAction || game.Action().missileFlying) game.View().RequestCentre(col, row);
   m.Clear();
   game.Action().actingSide = savedSide;
   game.Action().actingTroop = savedTroop;

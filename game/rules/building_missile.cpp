@@ -14,20 +14,20 @@ void NRXCGame::LaunchBuildingMissile(int col, int row) {
   if (a.actingSide != 200 || building < 0 || building >= GetBuildingCount()) return;
   NRXCBuilding& b = *GetBuilding(building);
   const int side = b.owner - 1;
-  const NRXCWeapon* w = WeaponById(b.GetWeaponRef() - 1);
+  const NRXCWeapon* w = master_.WeaponById(b.GetWeaponRef() - 1);
   if (!w || side < 0 || side >= kSideCount || b.missiles == 0) return;
   b.reload = b.reloadTime;
 
   const int table = kMissileTableBase + side;
-  const int count = GetTroopCount(table);
+  const int count = troops_.GetTroopCount(table);
   int m = -1;
   for (int i = 0; i < count && m < 0; ++i)
-    if (!GetTroop(table, i)->IsUsed()) m = i;
+    if (!troops_.GetTroop(table, i)->IsUsed()) m = i;
   if (m < 0) {
     if (count >= kTroopSlots) return;  // a full missile table launches nothing
     m = count;
   }
-  NRXCTroop& missile = *GetTroop(table, m);
+  NRXCTroop& missile = *troops_.GetTroop(table, m);
   missile.Clear();
   missile.SetAppearance(kAppearOnMap);
   std::memcpy(missile.name, w->name, std::min(sizeof missile.name, sizeof w->name));
@@ -44,7 +44,7 @@ void NRXCGame::LaunchBuildingMissile(int col, int row) {
   missile.experience = 0;
   missile.targetCol = static_cast<uint16_t>(col);
   missile.targetRow = static_cast<uint16_t>(row);
-  if (m >= count) SetTroopCount(table, m + 1);
+  if (m >= count) troops_.SetTroopCount(table, m + 1);
   --b.missiles;
   History().LogMissileLaunch(kCivilianSide, building, col, row, 0);
 

@@ -47,7 +47,7 @@ int BuildingLayers(const NRXCGame& game, int side) {
   int mask = 0;
   for (const NRXCBuilding& b : game.Buildings()) {
     if (b.owner != 0 && !game.IsAllied(side, b.owner - 1)) continue;
-    const NRXCLandType* land = game.LandType(b.terrainType);
+    const NRXCLandType* land = game.Master().LandType(b.terrainType);
     if (!land) continue;
     if (land->kind == kTerrainPort) mask |= kSeaLayers;
     if (land->kind == kTerrainAirport) mask |= kAirLayers;
@@ -62,7 +62,7 @@ void NRXCGame::PrepareCarryOverDeployment() {
   CarryOverDeployment& d = carryOverDeploy;
   d.layerMask = static_cast<uint8_t>(kGroundLayers | BuildingLayers(*this, s));
   d.placedSlot.assign(kTroopSlots, -1);
-  SetTroopCount(s, SideTroopLimit(s));
+  troops_.SetTroopCount(s, SideTroopLimit(s));
   d.room = std::max(0, SideTroopLimit(s) - CountTroops(s));
   d.roomAtStart = d.room;
   Progress().viewSide = static_cast<uint8_t>(s);
@@ -80,35 +80,35 @@ void NRXCGame::SignalAnswer(int yes) {
 }
 
 int NRXCGame::CarryOverPlacedSlot(int p) const {
-  if (p < 0 || p >= carryOverCount_ || carryOverTroops_[p].Appearance() != kAppearOnMap) return -1;
+  if (p < 0 || p >= troops_.carryOverCount || troops_.carryOver[p].Appearance() != kAppearOnMap) return -1;
   const auto& slots = carryOverDeploy.placedSlot;
   if (static_cast<size_t>(p) < slots.size() && slots[p] >= 0) return slots[p];
-  return carryOverTroops_[p].thinkTask;
+  return troops_.carryOver[p].thinkTask;
 }
 
 bool NRXCGame::IsCarryOverLayerAllowed(int p) const {
-  if (p < 0 || p >= carryOverCount_) return false;
-  const NRXCTroop* t = &carryOverTroops_[p];
+  if (p < 0 || p >= troops_.carryOverCount) return false;
+  const NRXCTroop* t = &troops_.carryOver[p];
   // The outermost carrier decides; a chain longer than the table is damaged.
-  for (int steps = 0; (t->flags & kTroopCarried) && steps < carryOverCount_; ++steps) {
+  for (int steps = 0; (t->flags & kTroopCarried) && steps < troops_.carryOverCount; ++steps) {
     const int c = t->carrierIndex - 1;
-    if (c < 0 || c >= carryOverCount_) break;
-    t = &carryOverTroops_[c];
+    if (c < 0 || c >= troops_.carryOverCount) break;
+    t = &troops_.carryOver[c];
   }
-  const NRXCWeapon* w = WeaponById(t->weaponId);
+  const NRXCWeapon* w = master_.WeaponById(t->weaponId);
   return w && w->layer < 8 && (carryOverDeploy.layerMask & (1 << w->layer)) != 0;
 }
 
 bool NRXCGame::IsCarryOverTroopFree(int p) const {
-  return IsCarryOverLayerAllowed(p) && !(carryOverTroops_[p].flags & kTroopCarried);
+  return IsCarryOverLayerAllowed(p) && !(troops_.carryOver[p].flags & kTroopCarried);
 }
 
 bool NRXCGame::PlaceCarryOverTroop(int side, int p, int col, int row, int intoBuilding) {
-  if (side < 0 || side >= kSideCount || p < 0 || p >= carryOverCount_ || !IsOnMap(col, row)) return false;
+  if (side < 0 || side >= kSideCount || p < 0 || p >= troops_.carryOverCount || !map_.IsOnMap(col, row)) return false;
   // Only a waiting record is placed: a second copy of a troop would share
   // its carry-over record.
-  if (carryOverTroops_[p].Appearance() != kAppearCarryOver || carryOverDeploy.room <= 0) return false;
-  const NRXCWeapon* w = WeaponById(carryOverTroops_[p].weaponId);
+  if (troops_.carryOver[p].Appearance() != kAppearCarryOver || carryOverDeploy.room <= 0) return false;
+  const NRXCWeapon* w = master_.WeaponById(troops_.carryOver[p].weaponId);
   if (!w) return false;
   const int slot = FindFreeTroopSlot(side);
   if (slot < 0) return false;
@@ -119,8 +119,8 @@ bool NRXCGame::PlaceCarryOverTroop(int side, int p, int col, int row, int intoBu
     if (!building) return false;
   }
   const int number = FindFreeTroopNumber(side);
-  NRXCTroop& t = *GetTroop(side, slot);
-  t = carryOverTroops_[p];
+  NRXCTroop& t = *troops_.GetTroop(side, slot);
+  t = troops_.carryOver[p];
   t.col = static_cast<uint8_t>(col);
   t.row = static_cast<uint8_t>(row);
   t.SetAppearance(kAppearOnMap);
@@ -144,22 +144,22 @@ bool NRXCGame::PlaceCarryOverTroop(int side, int p, int col, int row, int intoBu
 }
 
 void NRXCGame::PlaceCargo(int side, int slot) {
-  NRXCTroop* carrier = GetTroop(side, slot);
+  NRXCTroop* carrier = troops_.GetTroop(side, slot);
   if (!carrier) return;
   bool any = false;
   for (int k = 0; k < kCargoWords; ++k) {
     const uint16_t ref = carrier->cargo[k];
     if (ref == 0) continue;
-    const int b = IsCarryOverRef(ref, carryOverCount_) ? ref - 1 : -1;
+    const int b = IsCarryOverRef(ref, troops_.carryOverCount) ? ref - 1 : -1;
     const int q = b >= 0 && carryOverDeploy.room > 0 ? FindFreeTroopSlot(side) : -1;
-    if (b < 0 || q < 0 || carryOverTroops_[b].Appearance() != kAppearCarryOver) {
+    if (b < 0 || q < 0 || troops_.carryOver[b].Appearance() != kAppearCarryOver) {
       carrier->ClearCarried(k);
       continue;
     }
     --carryOverDeploy.room;
     const int number = FindFreeTroopNumber(side);
-    NRXCTroop& c = *GetTroop(side, q);
-    c = carryOverTroops_[b];
+    NRXCTroop& c = *troops_.GetTroop(side, q);
+    c = troops_.carryOver[b];
     c.SetAppearance(kAppearOnMap);
     c.col = carrier->col;
     c.row = carrier->row;
@@ -167,12 +167,12 @@ void NRXCGame::PlaceCargo(int side, int slot) {
     c.flags = static_cast<uint16_t>(c.flags | kTroopCarried);
     c.carrierTable = static_cast<uint8_t>(side + 1);
     c.carrierIndex = static_cast<uint16_t>(slot + 1);
-    carrier = GetTroop(side, slot);
+    carrier = troops_.GetTroop(side, slot);
     carrier->SetCarried(k, q);
     any = true;
     MarkCarryOverPlaced(b, q);
     if (HasCargoSlots(c)) PlaceCargo(side, q);
-    carrier = GetTroop(side, slot);
+    carrier = troops_.GetTroop(side, slot);
   }
   if (!any) carrier->flags = static_cast<uint16_t>(carrier->flags & ~kTroopCarriesCargo);
 }
@@ -181,10 +181,10 @@ bool NRXCGame::UnplaceCarryOverTroop(int p) {
   const int slot = CarryOverPlacedSlot(p);
   if (slot < 0) return false;
   const int side = CampaignSide() % kSideCount;
-  NRXCTroop* t = GetTroop(side, slot);
+  NRXCTroop* t = troops_.GetTroop(side, slot);
   const bool present = t && t->IsUsed();
   if (present) {
-    const NRXCWeapon* w = WeaponById(t->weaponId);
+    const NRXCWeapon* w = master_.WeaponById(t->weaponId);
     if (w && IsHexLayerTroop(t->col, t->row, w->layer, side, slot)) SetHexTroop(t->col, t->row, w->layer, 0, 0);
     if (t->flags & kTroopInBuilding) {
       const int bi = FindBuildingAt(t->col, t->row);
@@ -194,7 +194,7 @@ bool NRXCGame::UnplaceCarryOverTroop(int p) {
   }
   UnplaceCargo(p);
   MarkCarryOverWaiting(p);
-  RestoreCargoFlag(carryOverTroops_[p]);
+  RestoreCargoFlag(troops_.carryOver[p]);
   if (present) {
     RemoveTroop(side, slot);
     ++carryOverDeploy.room;
@@ -203,22 +203,22 @@ bool NRXCGame::UnplaceCarryOverTroop(int p) {
 }
 
 void NRXCGame::UnplaceCargo(int p) {
-  if (p < 0 || p >= carryOverCount_) return;
+  if (p < 0 || p >= troops_.carryOverCount) return;
   for (int k = 0; k < kCargoWords; ++k) {
-    const uint16_t ref = carryOverTroops_[p].cargo[k];
-    if (!IsCarryOverRef(ref, carryOverCount_)) continue;
+    const uint16_t ref = troops_.carryOver[p].cargo[k];
+    if (!IsCarryOverRef(ref, troops_.carryOverCount)) continue;
     const int b = ref - 1;
-    if (b == p || carryOverTroops_[b].Appearance() != kAppearOnMap) continue;
+    if (b == p || troops_.carryOver[b].Appearance() != kAppearOnMap) continue;
     UnplaceCargo(b);
     MarkCarryOverWaiting(b);
-    RestoreCargoFlag(carryOverTroops_[b]);
+    RestoreCargoFlag(troops_.carryOver[b]);
     ++carryOverDeploy.room;
   }
 }
 
 void NRXCGame::UnplaceAllCarryOverTroops() {
-  for (int p = 0; p < carryOverCount_; ++p) {
-    const int a = carryOverTroops_[p].Appearance();
+  for (int p = 0; p < troops_.carryOverCount; ++p) {
+    const int a = troops_.carryOver[p].Appearance();
     if (a != kAppearFree && a != kAppearCarryOver) UnplaceCarryOverTroop(p);
   }
 }
@@ -227,9 +227,9 @@ bool NRXCGame::TransformCarryOverTroop(int p) {
   const int slot = CarryOverPlacedSlot(p);
   if (slot < 0) return false;
   const int side = CampaignSide() % kSideCount;
-  NRXCTroop* t = GetTroop(side, slot);
-  const NRXCWeapon* w = t && t->IsUsed() ? WeaponById(t->weaponId) : nullptr;
-  const NRXCWeapon* other = w && w->baseWeapon != 0 ? WeaponById(w->baseWeapon - 1) : nullptr;
+  NRXCTroop* t = troops_.GetTroop(side, slot);
+  const NRXCWeapon* w = t && t->IsUsed() ? master_.WeaponById(t->weaponId) : nullptr;
+  const NRXCWeapon* other = w && w->baseWeapon != 0 ? master_.WeaponById(w->baseWeapon - 1) : nullptr;
   if (!other) return false;
   // A troop standing on its hex changes layer with its form: the new layer
   // must be free there.
@@ -239,7 +239,7 @@ bool NRXCGame::TransformCarryOverTroop(int p) {
     SetHexTroop(t->col, t->row, other->layer, side + 1, slot);
   }
   t->weaponId = static_cast<uint16_t>(w->baseWeapon - 1);
-  carryOverTroops_[p].weaponId = t->weaponId;
+  troops_.carryOver[p].weaponId = t->weaponId;
   return true;
 }
 
@@ -268,11 +268,11 @@ void NRXCGame::CarryOverTroops() {
   for (const NRXCKeyedItem& k : keyed) candidates.push_back(area[k.item]);
 
   // Passengers whose carrier record is gone travel alone.
-  for (int p = 0; p < carryOverCount_; ++p) {
-    NRXCTroop& t = carryOverTroops_[p];
+  for (int p = 0; p < troops_.carryOverCount; ++p) {
+    NRXCTroop& t = troops_.carryOver[p];
     if (t.Appearance() != kAppearCarryOver || !(t.flags & kTroopCarried)) continue;
     const int c = t.carrierIndex - 1;
-    const bool carrierFree = c < 0 || c >= carryOverCount_ || !carryOverTroops_[c].IsUsed();
+    const bool carrierFree = c < 0 || c >= troops_.carryOverCount || !troops_.carryOver[c].IsUsed();
     if (carrierFree || t.carrierTable != s + 1) {
       t.flags = static_cast<uint16_t>(t.flags & ~kTroopCarried);
       t.carrierTable = 0;
@@ -285,10 +285,10 @@ void NRXCGame::CarryOverTroops() {
   for (int layer : kLayerOrder) {
     if ((layer == 1 || layer == 2) && !(open & kAirLayers)) continue;
     if ((layer == 4 || layer == 5) && !(open & kSeaLayers)) continue;
-    for (int p = 0; p < carryOverCount_ && carryOverDeploy.room > 0; ++p) {
-      const NRXCTroop& t = carryOverTroops_[p];
+    for (int p = 0; p < troops_.carryOverCount && carryOverDeploy.room > 0; ++p) {
+      const NRXCTroop& t = troops_.carryOver[p];
       if (t.Appearance() != kAppearCarryOver || (t.flags & kTroopCarried)) continue;
-      const NRXCWeapon* w = WeaponById(t.weaponId);
+      const NRXCWeapon* w = master_.WeaponById(t.weaponId);
       if (w && w->layer == layer) AutoPlaceOne(candidates, s, p);
     }
   }

@@ -22,7 +22,7 @@ int SideOfTable(int table) { return table >= 100 ? table - 100 : table; }
 bool IsMissileSlotKind(int kind) { return kind == 1 || kind == 2 || kind == 3 || kind == 9; }
 
 const NRXCWeapon* WeaponOf(const NRXCGame& game, const NRXCCombatPair::Entry& e) {
-  return e.table >= 0 && e.table != NRXCCombatPair::kEmptyTable ? game.WeaponById(e.weapon) : nullptr;
+  return e.table >= 0 && e.table != NRXCCombatPair::kEmptyTable ? game.Master().WeaponById(e.weapon) : nullptr;
 }
 
 const NRXCArmament* SlotArmamentOf(const NRXCGame& game, const NRXCCombatPair::Entry& e) {
@@ -59,7 +59,7 @@ void NRXCCombatPair::SetEntry(int i, int table, int index) {
     e.slot = -1;
     return;
   }
-  const NRXCTroop* t = game_ ? game_->GetTroop(table, index) : nullptr;
+  const NRXCTroop* t = game_ ? game_->Troops().GetTroop(table, index) : nullptr;
   e = Entry{};
   e.table = static_cast<int16_t>(table);
   e.index = static_cast<int16_t>(index);
@@ -87,7 +87,7 @@ void NRXCCombatPair::SetDefenderHex(int col, int row) {
 
 void NRXCCombatPair::RefreshEntry(int i) {
   Entry& e = entry[i];
-  const NRXCTroop* t = IsTroop(i) && game_ ? game_->GetTroop(e.table, e.index) : nullptr;
+  const NRXCTroop* t = IsTroop(i) && game_ ? game_->Troops().GetTroop(e.table, e.index) : nullptr;
   if (!t) return;
   e.shooters = static_cast<int16_t>(t->LivingUnits());
   for (int j = 0; j < 10; ++j) e.before[j] = e.after[j] = t->units[j];
@@ -105,7 +105,7 @@ int NRXCCombatPair::CountUnitsAfter(int i) const {
 
 int NRXCCombatPair::StrengthOf(int i, const int16_t* strengths) const {
   if (!IsTroop(i) || !game_) return 0;
-  NRXCTroop* t = game_->GetTroop(entry[i].table, entry[i].index);
+  NRXCTroop* t = game_->Troops().GetTroop(entry[i].table, entry[i].index);
   if (!t) return 0;
   uint8_t own[10];
   std::copy(std::begin(t->units), std::end(t->units), own);
@@ -123,7 +123,7 @@ void NRXCCombatPair::Prepare() {
   Entry& a = entry[0];
   Entry& d = entry[1];
   if (a.table >= 100 && a.table <= kLastTroopTable) {
-    const NRXCWeapon* w = game_->WeaponById(a.weapon);
+    const NRXCWeapon* w = game_->Master().WeaponById(a.weapon);
     for (int s = 0; w && s < kWeaponSlotCount; ++s)
       if (IsMissileSlotKind(w->SlotArmamentKind(*game_, s))) {
         a.slot = static_cast<int16_t>(s);
@@ -152,8 +152,8 @@ void NRXCCombatPair::Forecast() {
     return;
   }
   ForecastFire(*game_, d, a);
-  const NRXCWeapon* wa = game_->WeaponById(a.weapon);
-  const NRXCWeapon* wd = game_->WeaponById(d.weapon);
+  const NRXCWeapon* wa = game_->Master().WeaponById(a.weapon);
+  const NRXCWeapon* wd = game_->Master().WeaponById(d.weapon);
   a.evasionRaw = Clamp16(
       EvasionValue(*game_, a.table, a.index, a.col, a.row, d.table, d.index, wd ? wd->DefenceClass() : kHexClass));
   a.evasion = Cap(a.evasionRaw);
@@ -166,7 +166,7 @@ void NRXCCombatPair::ForecastSplash() {
   if (!game_) return;
   Entry& a = entry[0];
   Entry& v = entry[1];
-  const NRXCWeapon* wa = game_->WeaponById(a.weapon);
+  const NRXCWeapon* wa = game_->Master().WeaponById(a.weapon);
   if (a.slot >= 0 && wa && a.slot < kWeaponSlotCount) {
     a.hitRaw = Clamp16(HitValue(*game_, a.table, a.index, v.table, v.index, v.col, v.row, a.slot));
     a.hit = Cap(a.hitRaw);
@@ -190,7 +190,7 @@ void FillForecastDetails(NRXCCombatPair& pair) {
     const NRXCWeapon* w = WeaponOf(*game, e[0]);
     if (!w) return;
     if (e[0].slot >= 0 && e[0].slot < kWeaponSlotCount) {
-      e[0].details[0] = game->GetTroop(e[0].table, e[0].index)->GetSlotHitValue(*game, e[0].slot, kHexClass);
+      e[0].details[0] = game->Troops().GetTroop(e[0].table, e[0].index)->GetSlotHitValue(*game, e[0].slot, kHexClass);
       e[0].details[1] = AttackBonus(*game, e[0].table, e[0].index);
     }
     e[0].details[2] = w->evasion[kHexClass];
@@ -202,7 +202,7 @@ void FillForecastDetails(NRXCCombatPair& pair) {
     const NRXCCombatPair::Entry& op = e[1 - i];
     const NRXCWeapon* w = WeaponOf(*game, en);
     const NRXCWeapon* ow = WeaponOf(*game, op);
-    const NRXCTroop* t = game->GetTroop(en.table, en.index);
+    const NRXCTroop* t = game->Troops().GetTroop(en.table, en.index);
     if (!w || !ow || !t) continue;
     const bool hasSlot = en.slot >= 0 && en.slot < kWeaponSlotCount;
     const NRXCArmament* opArm = SlotArmamentOf(*game, op);
@@ -225,7 +225,7 @@ void FillForecastDetails(NRXCCombatPair& pair) {
 void NRXCCombatPair::ApplyEntry(int i) {
   if (!IsTroop(i) || !game_) return;
   Entry& e = entry[i];
-  NRXCTroop* t = game_->GetTroop(e.table, e.index);
+  NRXCTroop* t = game_->Troops().GetTroop(e.table, e.index);
   if (!t) return;
   const int causer = i == 0 && selfDestruct ? kCivilianSide : entry[1 - i].side;
   t->SetUnitStrengths(*game_, e.table, e.after, causer);

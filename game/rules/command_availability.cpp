@@ -23,12 +23,12 @@ using namespace nrxc;
 namespace {
 
 const NRXCTroop* TroopOf(const NRXCGame& game, int table, int index) {
-  if (!NRXCGame::IsTroopTable(table) || index < 0 || index >= kTroopSlots) return nullptr;
-  return game.GetTroop(table, index);
+  if (!NRXCTroopTables::IsTroopTable(table) || index < 0 || index >= kTroopSlots) return nullptr;
+  return game.Troops().GetTroop(table, index);
 }
 
 const NRXCWeapon* WeaponOf(const NRXCGame& game, const NRXCTroop* t) {
-  return t ? game.WeaponById(t->weaponId) : nullptr;
+  return t ? game.Master().WeaponById(t->weaponId) : nullptr;
 }
 
 int SideOfTable(int table) { return table >= kMissileTableBase ? table - kMissileTableBase : table; }
@@ -50,7 +50,7 @@ bool NRXCGame::CanStore(int side, int troop, int col, int row) const {
 }
 
 bool NRXCGame::CanLoad(int side, int troop, int col, int row) const {
-  if (!TroopOf(*this, side, troop) || !IsOnMap(col, row)) return false;
+  if (!TroopOf(*this, side, troop) || !map_.IsOnMap(col, row)) return false;
   auto carries = [&](const NRXCHexTroopRef& r) {
     if (r.table != side || r.index == troop) return false;
     const NRXCTroop* candidate = TroopOf(*this, r.table, r.index);
@@ -66,12 +66,6 @@ constexpr int kBuildingSourceTable = 250;
 constexpr int kFatigueLimit = 50;
 constexpr int kMineClearFatigueLimit = 45;
 constexpr int kBridgePieceTerrain = 53;
-constexpr int kPhaseAction = 5;
-
-int LayerOf(const NRXCGame& game, const NRXCTroop* t) {
-  const NRXCWeapon* w = WeaponOf(game, t);
-  return w ? w->layer : 0;
-}
 
 bool IsCarried(const NRXCTroop& t) { return (t.flags & kTroopCarried) != 0; }
 bool IsStored(const NRXCTroop& t) { return (t.flags & kTroopInBuilding) != 0; }
@@ -89,7 +83,7 @@ const NRXCTroop* CarrierOf(const NRXCGame& game, const NRXCTroop& t, int* table,
 
 bool Blocked(const NRXCGame& game, int side, int troop, int col, int row) {
   const NRXCTroop* t = TroopOf(game, side, troop);
-  return game.IsHexLayerOtherSeen(col, row, LayerOf(game, t), side, troop);
+  return game.IsHexLayerOtherSeen(col, row, t ? t->Layer(game, 0) : 0, side, troop);
 }
 
 bool NoMergeMarks(const NRXCTroop& t) { return (t.goalMarks & 0x07) == 0 && t.distinction <= 0; }
@@ -170,7 +164,7 @@ uint32_t NRXCGame::BuildCommandMask(int side, int troop, int col, int row) const
 
 bool NRXCGame::CanAttack(int side, int troop, int col, int row, int moved) const {
   const NRXCTroop* t = TroopOf(*this, side, troop);
-  if (!t || !IsOnMap(col, row)) return false;
+  if (!t || !map_.IsOnMap(col, row)) return false;
   if (RuleOption(kRuleFatigue) && t->fatigue >= kFatigueLimit) return false;
   if (Blocked(*this, side, troop, col, row)) return false;
   NRXCGame& self = const_cast<NRXCGame&>(*this);
@@ -188,7 +182,7 @@ bool NRXCGame::CanAttack(int side, int troop, int col, int row, int moved) const
 
 bool NRXCGame::CanFire(int side, int troop, int col, int row, int moved) const {
   const NRXCTroop* t = TroopOf(*this, side, troop);
-  if (!t || !IsOnMap(col, row)) return false;
+  if (!t || !map_.IsOnMap(col, row)) return false;
   std::vector<int> slots;
   if (!t->CollectFireSlots(*this, 1, &slots, moved)) return false;
   if (Blocked(*this, side, troop, col, row)) return false;
@@ -214,7 +208,7 @@ bool NRXCGame::CanCapture(int side, int troop, int col, int row, int strict) con
   if (b->owner == 0) return true;
   const int s = SideOfTable(side), owner = b->owner - 1;
   if (owner == s) {
-    const NRXCLandType* land = LandType(b->terrainType);
+    const NRXCLandType* land = master_.LandType(b->terrainType);
     return RuleOption(kRuleCaptureDurability) && land && b->captureDurability < land->captureDurability;
   }
   if (!IsAllied(s, owner)) return true;
@@ -230,7 +224,7 @@ bool NRXCGame::CanTransform(int side, int troop, int moved) const {
   if (Blocked(*this, side, troop, t->col, t->row)) return false;
   // The other form must exist and find its own layer of the hex free: the
   // transform would otherwise leave the troop as it is.
-  const NRXCWeapon* form = w->baseWeapon != 0 ? WeaponById(w->baseWeapon - 1) : nullptr;
+  const NRXCWeapon* form = w->baseWeapon != 0 ? master_.WeaponById(w->baseWeapon - 1) : nullptr;
   return form && !IsHexLayerOtherTroop(t->col, t->row, form->layer, side, troop);
 }
 
@@ -250,11 +244,11 @@ bool NRXCGame::CanMergeWith(int side, int troop, int side2, int troop2) const {
 bool NRXCGame::CollectMergeHexes(std::vector<NRXCHexPoint>* list, int side, int troop, int col, int row) const {
   const NRXCTroop* t = TroopOf(*this, side, troop);
   const NRXCWeapon* w = WeaponOf(*this, t);
-  if (!w || !IsOnMap(col, row)) return false;
+  if (!w || !map_.IsOnMap(col, row)) return false;
   bool any = false;
   for (int d = 0; d < kDirectionCount; ++d) {
     NRXCHexPoint n;
-    HexNeighbor(&n, col, row, d);
+    map_.HexNeighbor(&n, col, row, d);
     if (n.col < 0) continue;
     const int cost = MoveCost(n.col, n.row, w->moveType);
     if (cost <= 0 || cost > SelectedMovePoints(*this)) continue;
@@ -279,12 +273,12 @@ bool NRXCGame::CanMerge(int side, int troop, int col, int row) const {
 bool NRXCGame::CollectSplitHexes(std::vector<NRXCHexPoint>* list, int side, int troop, int col, int row) const {
   const NRXCTroop* t = TroopOf(*this, side, troop);
   const NRXCWeapon* w = WeaponOf(*this, t);
-  if (!w || !IsOnMap(col, row)) return false;
+  if (!w || !map_.IsOnMap(col, row)) return false;
   const int bridgeSide = MoveTypeGroup(*w) == 3 ? kCivilianSide : SideOfTable(side);
   bool any = false;
   for (int d = 0; d < kDirectionCount; ++d) {
     NRXCHexPoint n;
-    HexNeighbor(&n, col, row, d);
+    map_.HexNeighbor(&n, col, row, d);
     if (n.col < 0) continue;
     const int cost = MoveCost(n.col, n.row, w->moveType);
     if (cost <= 0 || cost > SelectedMovePoints(*this)) continue;
@@ -331,8 +325,8 @@ int NRXCGame::CollectDropHexes(std::vector<NRXCHexPoint>* list, int side, int tr
   int n = 0;
   for (int d = 0; d <= kDirSelf; ++d) {
     NRXCHexPoint h;
-    HexNeighbor(&h, col, row, d);
-    if (h.col < 0 || !IsOnMap(h.col, h.row)) continue;
+    map_.HexNeighbor(&h, col, row, d);
+    if (h.col < 0 || !map_.IsOnMap(h.col, h.row)) continue;
     if (IsHexLayerOtherSeen(h.col, h.row, kLayerGround, side, troop)) continue;
     if (!HexHasTerrainFlag10(h.col, h.row)) continue;
     if (d != kDirSelf && !CanCrossHexEdge(col, row, d)) continue;
@@ -350,7 +344,7 @@ bool NRXCGame::CanAirborneDrop(int side, int troop) const {
   GetOutermostCarrier(side, troop, &ct, &ci);
   const NRXCTroop* carrier = TroopOf(*this, ct, ci);
   if (!carrier || (ct == side && ci == troop)) return false;
-  if (!Flies(LayerOf(*this, carrier))) return false;
+  if (!Flies(carrier->Layer(*this, 0))) return false;
   if (carrier->CanStopAt(*this, t->col, t->row, SideOfTable(side))) return false;
   if (t->fuel == 0) return false;
   return CollectDropHexes(nullptr, side, troop, t->col, t->row) > 0;
@@ -371,7 +365,7 @@ int NRXCGame::CollectBoardingTargets(std::vector<NRXCSourceEntry>* sources, int 
                                      int destRow, int col, int row, int neighbour) const {
   const NRXCTroop* t = TroopOf(*this, side, troop);
   const NRXCWeapon* w = WeaponOf(*this, t);
-  if (!w || !IsOnMap(col, row)) return sources ? static_cast<int>(sources->size()) : 0;
+  if (!w || !map_.IsOnMap(col, row)) return sources ? static_cast<int>(sources->size()) : 0;
   const int s = SideOfTable(side);
   const int platform = WeaponPlatformClass(*w);
   if (neighbour == 0) {
@@ -406,8 +400,8 @@ int NRXCGame::CollectArmsExchangeHexes(std::vector<NRXCHexPoint>* list, int side
   int n = 0;
   for (int d = -1; d < kDirectionCount; ++d) {
     NRXCHexPoint h{col, row};
-    if (d >= 0) HexNeighbor(&h, col, row, d);
-    if (h.col < 0 || !IsOnMap(h.col, h.row)) continue;
+    if (d >= 0) map_.HexNeighbor(&h, col, row, d);
+    if (h.col < 0 || !map_.IsOnMap(h.col, h.row)) continue;
     std::vector<NRXCSourceEntry> sources;
     if (CollectBoardingTargets(&sources, side, troop, col, row, h.col, h.row, d >= 0 ? 1 : 0) > 0) {
       if (list) list->push_back(h);
@@ -427,7 +421,7 @@ bool NRXCGame::CanExchangeArms(int side, int troop, int col, int row) const {
 bool NRXCGame::CanBuildPillbox(int side, int troop, int col, int row) const {
   const NRXCTroop* t = TroopOf(*this, side, troop);
   const NRXCWeapon* w = WeaponOf(*this, t);
-  if (!w || !IsOnMap(col, row) || !w->HasAttribute(kWeaponEngineering)) return false;
+  if (!w || !map_.IsOnMap(col, row) || !w->HasAttribute(kWeaponEngineering)) return false;
   if (t->GetSlotKind11Ammo(*this) < 2 || Blocked(*this, side, troop, col, row)) return false;
   const NRXCLandType* land = EffectiveLandType(col, row);
   return land && land->HasFlag(kTerrainFlagPillbox);
@@ -439,18 +433,18 @@ bool NRXCGame::IsRoadSite(int col, int row) const {
 }
 
 bool NRXCGame::IsRoadSiteOrBridge(int col, int row) const {
-  return IsRoadSite(col, row) || (IsOnMap(col, row) && EffectiveTerrain(col, row) == kBridgePieceTerrain);
+  return IsRoadSite(col, row) || (map_.IsOnMap(col, row) && EffectiveTerrain(col, row) == kBridgePieceTerrain);
 }
 
 bool NRXCGame::CanBuildRoadStep(int colA, int rowA, int colB, int rowB) const {
-  if (!IsOnMap(colA, rowA) || !IsOnMap(colB, rowB)) return false;
+  if (!map_.IsOnMap(colA, rowA) || !map_.IsOnMap(colB, rowB)) return false;
   if (!((IsRoadSite(colA, rowA) && IsRoadSiteOrBridge(colB, rowB)) ||
         (IsRoadSite(colB, rowB) && IsRoadSiteOrBridge(colA, rowA))))
     return false;
-  auto roads = [&](int c, int r) { return FindBuildingAt(c, r) >= 0 ? 0x3F : MapCell(c, r)->roadMask; };
+  auto roads = [&](int c, int r) { return FindBuildingAt(c, r) >= 0 ? 0x3F : map_.MapCell(c, r)->roadMask; };
   for (int d = 0; d < kDirectionCount; ++d) {
     NRXCHexPoint n;
-    HexNeighbor(&n, colA, rowA, d);
+    map_.HexNeighbor(&n, colA, rowA, d);
     if (n.col != colB || n.row != rowB) continue;
     return !((roads(colA, rowA) >> d) & 1) || !((roads(colB, rowB) >> OppositeDirection(d)) & 1);
   }
@@ -460,7 +454,7 @@ bool NRXCGame::CanBuildRoadStep(int colA, int rowA, int colB, int rowB) const {
 bool NRXCGame::CanBuildRoad(int side, int troop, int col, int row) const {
   const NRXCTroop* t = TroopOf(*this, side, troop);
   const NRXCWeapon* w = WeaponOf(*this, t);
-  if (!w || !IsOnMap(col, row) || !w->HasAttribute(kWeaponEngineering)) return false;
+  if (!w || !map_.IsOnMap(col, row) || !w->HasAttribute(kWeaponEngineering)) return false;
   if (t->GetSlotKind11Ammo(*this) < 1 || Blocked(*this, side, troop, col, row)) return false;
   std::vector<NRXCHexPoint> route;
   if (!GetActionRoute(const_cast<NRXCGame&>(*this), &route, col, row)) return false;
@@ -537,8 +531,8 @@ bool NRXCGame::CollectSelfDestructTargets(std::vector<NRXCSourceEntry>* list, in
   const size_t before = list->size();
   for (int d = around == 1 ? 0 : kDirSelf; d <= kDirSelf; ++d) {
     NRXCHexPoint h;
-    HexNeighbor(&h, col, row, d);
-    if (h.col < 0 || !IsOnMap(h.col, h.row)) continue;
+    map_.HexNeighbor(&h, col, row, d);
+    if (h.col < 0 || !map_.IsOnMap(h.col, h.row)) continue;
     std::vector<NRXCHexTroopRef> here;
     ListHexTroops(h.col, h.row, &here);
     for (const NRXCHexTroopRef& r : here) {
@@ -575,9 +569,9 @@ bool CollectMineHexes(const NRXCGame& game, std::vector<NRXCHexPoint>* list, int
   bool any = false;
   for (int d = 0; d <= kDirSelf; ++d) {
     NRXCHexPoint h;
-    game.HexNeighbor(&h, col, row, d);
-    if (h.col < 0 || !game.IsOnMap(h.col, h.row)) continue;
-    const NRXCMapCell& cell = *game.MapCell(h.col, h.row);
+    game.Map().HexNeighbor(&h, col, row, d);
+    if (h.col < 0 || !game.Map().IsOnMap(h.col, h.row)) continue;
+    const NRXCMapCell& cell = *game.Map().MapCell(h.col, h.row);
     const bool take = known == 1 ? cell.mineKind == kind && side >= 0 && side < 8 && ((cell.minesKnown >> side) & 1)
                                  : mayLay(cell);
     if (!take) continue;
@@ -602,7 +596,7 @@ bool NRXCGame::CollectSeaMineHexes(std::vector<NRXCHexPoint>* list, int side, in
 bool NRXCGame::CanClearLandMines(int side, int troop, int col, int row, int known) const {
   const NRXCTroop* t = TroopOf(*this, side, troop);
   const NRXCWeapon* w = WeaponOf(*this, t);
-  if (!w || !IsOnMap(col, row) || Blocked(*this, side, troop, col, row)) return false;
+  if (!w || !map_.IsOnMap(col, row) || Blocked(*this, side, troop, col, row)) return false;
   if (t->fatigue > kMineClearFatigueLimit || !w->HasAttribute(kWeaponClearsLandMines)) return false;
   return CollectLandMineHexes(nullptr, SideOfTable(side), col, row, known);
 }
@@ -610,13 +604,13 @@ bool NRXCGame::CanClearLandMines(int side, int troop, int col, int row, int know
 bool NRXCGame::CanSweepSeaMines(int side, int troop, int col, int row, int known) const {
   const NRXCTroop* t = TroopOf(*this, side, troop);
   const NRXCWeapon* w = WeaponOf(*this, t);
-  if (!w || !IsOnMap(col, row) || Blocked(*this, side, troop, col, row)) return false;
+  if (!w || !map_.IsOnMap(col, row) || Blocked(*this, side, troop, col, row)) return false;
   if (t->fatigue > kMineClearFatigueLimit || !w->HasAttribute(kWeaponSweepsSeaMines)) return false;
   return CollectSeaMineHexes(nullptr, SideOfTable(side), col, row, known);
 }
 
 bool NRXCGame::CanEndAction(int side, int troop, int col, int row) const {
-  if (!TroopOf(*this, side, troop) || !IsOnMap(col, row)) return false;
+  if (!TroopOf(*this, side, troop) || !map_.IsOnMap(col, row)) return false;
   return !Blocked(*this, side, troop, col, row) && !CanAirborneDrop(side, troop);
 }
 
@@ -631,14 +625,14 @@ bool NRXCGame::CanTroopAct(int side, int troop, int ignoreActed) const {
   const int s = SideOfTable(side);
   if (s < kSideCount) {
     if (RuleOption(kRuleStacking)) {
-      if (IsHexLayerHostile(t->col, t->row, LayerOf(*this, t), s) && !CanAirborneDrop(side, troop)) return false;
+      if (IsHexLayerHostile(t->col, t->row, t->Layer(*this, 0), s) && !CanAirborneDrop(side, troop)) return false;
     } else if (HexHasHostileTroop(t->col, t->row, s)) {
       return false;
     }
   }
   if (!IsCarried(*t)) return true;
   if (!w) return false;
-  const int ownCost = IsOnMap(t->col, t->row) ? MoveCost(t->col, t->row, w->moveType) : 0;
+  const int ownCost = map_.IsOnMap(t->col, t->row) ? MoveCost(t->col, t->row, w->moveType) : 0;
   if ((w->carryClass & (kCarryHelicopter | kCarryVtol | kCarryShipborne)) || (w->carryClass & kCarryHovercraft))
     return ownCost >= 1;
   const NRXCTroop* cur = t;
@@ -647,7 +641,7 @@ bool NRXCGame::CanTroopAct(int side, int troop, int ignoreActed) const {
     const NRXCTroop* c = CarrierOf(*this, *cur, &ct, &ci);
     if (!c) return false;
     bool r = c->CanStopAt(*this, t->col, t->row, ct) && ownCost > 0;
-    if (!r && Flies(LayerOf(*this, c)) && w->HasAttribute(kWeaponAirborne) && t->fuel > 0)
+    if (!r && Flies(c->Layer(*this, 0)) && w->HasAttribute(kWeaponAirborne) && t->fuel > 0)
       r = CollectDropHexes(nullptr, side, troop, t->col, t->row) > 0;
     if (!IsCarried(*c)) return r;
     cur = c;
@@ -688,7 +682,7 @@ bool NRXCGame::CanAttackTarget(int side, int troop, int fromCol, int fromRow, in
 }
 
 bool NRXCGame::CanPlaceOnHex(int side, int col, int row, int check, int troop) const {
-  if (!IsOnMap(col, row)) return false;
+  if (!map_.IsOnMap(col, row)) return false;
   const int terrain = EffectiveTerrain(col, row);
   if (terrain == 0 || terrain == 30) return false;
   if (check != 1 || RuleOption(kRuleStacking)) return true;
@@ -698,13 +692,13 @@ bool NRXCGame::CanPlaceOnHex(int side, int col, int row, int check, int troop) c
   return !(IsTroopSeenBy(SideOfTable(side), r.table, r.index) && w && w->layer == kLayerGround);
 }
 
-bool NRXCGame::IsHexNotTerrain30(int col, int row) const { return IsOnMap(col, row) && EffectiveTerrain(col, row) != 30; }
+bool NRXCGame::IsHexNotTerrain30(int col, int row) const { return map_.IsOnMap(col, row) && EffectiveTerrain(col, row) != 30; }
 
 bool NRXCGame::TestInterceptGrid(int table, int troop, int col, int row) const {
   const NRXCTroop* t = TroopOf(*this, table, troop);
   const NRXCSideFlagGrids* grids = const_cast<NRXCGame&>(*this).GetInterceptGrids();
-  if (!t || !grids || !IsOnMap(col, row)) return false;
-  const int layer = LayerOf(*this, t);
+  if (!t || !grids || !map_.IsOnMap(col, row)) return false;
+  const int layer = t->Layer(*this, 0);
   const int k = table >= kMissileTableBase ? (layer == 0 ? 6 : 7) : layer;
   return grids->CoveredByOthers(SideOfTable(table), col, row, k);
 }

@@ -24,21 +24,16 @@ constexpr uint8_t kChangeCapital = 0x01;
 constexpr uint8_t kChangeGoalHex = 0x02;
 constexpr uint8_t kChangeDelivered = 0x04 | 0x08;
 
-int LayerOf(const NRXCGame& game, const NRXCTroop& t) {
-  const NRXCWeapon* w = game.WeaponById(t.weaponId);
-  return w ? w->layer : kLayerGround;
-}
-
 // Takes the troop out of its hex layer when the layer names it.
 void TakeOffHex(NRXCGame& game, int table, int index) {
-  const NRXCTroop& t = *game.GetTroop(table, index);
-  const int layer = LayerOf(game, t);
+  const NRXCTroop& t = *game.Troops().GetTroop(table, index);
+  const int layer = t.Layer(game);
   if (game.IsHexLayerTroop(t.col, t.row, layer, table, index)) game.SetHexTroop(t.col, t.row, layer, 0, 0);
 }
 
 void PlaceOnHex(NRXCGame& game, int table, int index) {
-  const NRXCTroop& t = *game.GetTroop(table, index);
-  game.SetHexTroop(t.col, t.row, LayerOf(game, t), OccupancyTableRef(table), index);
+  const NRXCTroop& t = *game.Troops().GetTroop(table, index);
+  game.SetHexTroop(t.col, t.row, t.Layer(game), OccupancyTableRef(table), index);
 }
 
 void RedrawHex(NRXCGame& game, int col, int row) {
@@ -46,13 +41,13 @@ void RedrawHex(NRXCGame& game, int col, int row) {
 }
 
 void ShowLevel(NRXCGame& game, int table, int index, int before) {
-  const NRXCTroop& t = *game.GetTroop(table, index);
+  const NRXCTroop& t = *game.Troops().GetTroop(table, index);
   game.ShowLevelChange(table, index, t.col, t.row, before, t.experience, 0);
 }
 
 // The step cost into (col, row) as merge and split charge it.
 int StepCost(const NRXCGame& game, const NRXCTroop& a, int col, int row, int secondMove, int cost) {
-  const NRXCWeapon* w = game.WeaponById(a.weaponId);
+  const NRXCWeapon* w = game.Master().WeaponById(a.weaponId);
   if (!w) return 0;
   const int f = game.MoveCost(col, row, w->moveType);
   if (secondMove) return 2 * f;
@@ -88,8 +83,8 @@ void MinesAt(NRXCGame& game, int col, int row, int table, int index, int most) {
 }
 
 void EnterTerritory(NRXCGame& game, int side, int fromCol, int fromRow, int toCol, int toRow) {
-  if (!game.IsOnMap(toCol, toRow)) return;
-  const int owner = game.MapCell(toCol, toRow)->territory - 1;
+  if (!game.Map().IsOnMap(toCol, toRow)) return;
+  const int owner = game.Map().MapCell(toCol, toRow)->territory - 1;
   if (!BreakTreatyOnEntry(game, side, fromCol, fromRow, toCol, toRow)) return;
   ShowTerritoryEntry(game, side, owner);
   game.View().BringMainWindowToFront();
@@ -104,11 +99,11 @@ bool Alive(const NRXCTroop& t) { return t.IsOnMap() && !(t.flags & kTroopInProdu
 void CaptureBuilding(NRXCGame& game) {
   const int side = game.ActingSide(), index = game.ActingTroop();
   if (side < 0 || side >= kSideCount) return;
-  NRXCTroop& t = *game.GetTroop(side, index);
+  NRXCTroop& t = *game.Troops().GetTroop(side, index);
   const int bi = game.FindBuildingAt(t.col, t.row);
   if (bi < 0) return;
   NRXCBuilding& b = *game.GetBuilding(bi);
-  const NRXCLandType* land = game.LandType(b.terrainType);
+  const NRXCLandType* land = game.Master().LandType(b.terrainType);
   const int full = land ? land->captureDurability : 0;
   const int living = t.LivingUnits();
   const int formerOwner = b.owner, formerDurability = b.captureDurability, formerTerrain = b.terrainType;
@@ -150,7 +145,7 @@ void CaptureBuilding(NRXCGame& game) {
     else if (game.HasTreaty(side, owner))
       game.BreakTreaty(side, owner);
   } else {
-    const int territory = game.MapCell(t.col, t.row)->territory - 1;
+    const int territory = game.Map().MapCell(t.col, t.row)->territory - 1;
     if (territory >= 0 && territory < kSideCount && game.HasTreaty(side, territory)) game.BreakTreaty(side, territory);
   }
 
@@ -169,15 +164,15 @@ void CaptureBuilding(NRXCGame& game) {
     if (g.side == 0) continue;
     const int gt = g.side - 1, gi = g.index;
     g = NRXCGarrisonSlot{};
-    if (NRXCGame::IsTroopTable(gt) && gi < kTroopSlots) game.DestroyTroop(gt, gi, 0);
+    if (NRXCTroopTables::IsTroopTable(gt) && gi < kTroopSlots) game.DestroyTroop(gt, gi, 0);
   }
-  if (NRXCHexOccupancy* o = game.HexOccupancy(t.col, t.row)) {
+  if (NRXCHexOccupancy* o = game.Map().HexOccupancy(t.col, t.row)) {
     for (int l = 0; l < NRXCHexOccupancy::kLayers; ++l) {
       NRXCHexTroopRef r;
       if (!game.GetHexTroop2(t.col, t.row, l, &r) || game.IsAllied(side, r.side)) continue;
       o->reservedTable[l] = 0;
       o->reservedIndex[l] = 0;
-      if (NRXCGame::IsTroopTable(r.table) && r.index >= 0 && r.index < kTroopSlots) game.DestroyTroop(r.table, r.index, 0);
+      if (NRXCTroopTables::IsTroopTable(r.table) && r.index >= 0 && r.index < kTroopSlots) game.DestroyTroop(r.table, r.index, 0);
     }
   }
   if (b.IsIntact()) game.AddBuildingSight(*game.GetBuilding(bi));
@@ -185,11 +180,11 @@ void CaptureBuilding(NRXCGame& game) {
   if (label >= 0 && game.hexLabels.GetEntry(label)->IsGoal()) game.victoryCheckFlags |= kChangeGoalHex;
   if (land && land->kind == kTerrainCapital) {
     game.victoryCheckFlags |= kChangeCapital;
-    const NRXCLandType* city = game.LandType(game.bigCityTerrain);
+    const NRXCLandType* city = game.Master().LandType(game.Master().bigCityTerrain);
     if (city) {
-      game.MapCell(t.col, t.row)->terrain = static_cast<uint8_t>(game.bigCityTerrain);
-      game.MapCell(t.col, t.row)->tile = city->tilePicture;
-      b.terrainType = static_cast<uint8_t>(game.bigCityTerrain);
+      game.Map().MapCell(t.col, t.row)->terrain = static_cast<uint8_t>(game.Master().bigCityTerrain);
+      game.Map().MapCell(t.col, t.row)->tile = city->tilePicture;
+      b.terrainType = static_cast<uint8_t>(game.Master().bigCityTerrain);
       b.captureDurability = std::min(b.captureDurability, city->captureDurability);
       b.durability = std::min(b.durability, city->destructionDurability);
     }
@@ -201,10 +196,10 @@ void CaptureBuilding(NRXCGame& game) {
 
 void MergeIntoTroop(NRXCGame& game, int targetTable, int targetIndex, int unitsAfter, int secondMove, int cost) {
   const int side = game.ActingSide(), index = game.ActingTroop();
-  if (!NRXCGame::IsTroopTable(targetTable) || targetIndex < 0 || targetIndex >= kTroopSlots) return;
+  if (!NRXCTroopTables::IsTroopTable(targetTable) || targetIndex < 0 || targetIndex >= kTroopSlots) return;
   if (targetTable == side && targetIndex == index) return;
-  NRXCTroop& a = *game.GetTroop(side, index);
-  NRXCTroop& t = *game.GetTroop(targetTable, targetIndex);
+  NRXCTroop& a = *game.Troops().GetTroop(side, index);
+  NRXCTroop& t = *game.Troops().GetTroop(targetTable, targetIndex);
   if (!t.IsUsed()) return;
   const int living = t.LivingUnits();
   const int n = std::clamp(unitsAfter - living, 0, 10 - living);
@@ -218,7 +213,7 @@ void MergeIntoTroop(NRXCGame& game, int targetTable, int targetIndex, int unitsA
     t.fuel = static_cast<uint16_t>((int64_t{std::max(0, a.fuel - c)} * n + int64_t{t.fuel} * living) / d);
     t.SetExperience(static_cast<int>((int64_t{t.experience} * living + int64_t{n} * a.experience) / d), 0);
     t.fatigue = static_cast<uint16_t>((int64_t{n} * a.fatigue + int64_t{t.fatigue} * living) / d);
-    if (const NRXCWeapon* w = game.WeaponById(a.weaponId)) {
+    if (const NRXCWeapon* w = game.Master().WeaponById(a.weaponId)) {
       for (int s = 0; s < kWeaponSlotCount; ++s) {
         if (w->PackSlotCount(game, a.pack, s) <= 0) continue;
         t.ammo[s] = static_cast<uint8_t>(
@@ -243,17 +238,17 @@ void MergeIntoTroop(NRXCGame& game, int targetTable, int targetIndex, int unitsA
 
 int SplitActingTroop(NRXCGame& game, int col, int row, int units, int secondMove, int cost) {
   const int side = game.ActingSide(), index = game.ActingTroop();
-  if (side < 0 || side >= kTroopTableCount || !game.IsOnMap(col, row)) return -1;
+  if (side < 0 || side >= kTroopTableCount || !game.Map().IsOnMap(col, row)) return -1;
   int slot = game.FindFreeTroopSlot(side);
   if (slot < 0) {
-    slot = game.GetTroopCount(side);
+    slot = game.Troops().GetTroopCount(side);
     // A full table cannot take the new troop.
     if (slot >= kTroopSlots || slot >= game.SideTroopLimit(side)) return -1;
   }
   const int number = game.FindFreeTroopNumber(side);
   if (number < 0) return -1;
-  NRXCTroop& a = *game.GetTroop(side, index);
-  NRXCTroop& n = *game.GetTroop(side, slot);
+  NRXCTroop& a = *game.Troops().GetTroop(side, index);
+  NRXCTroop& n = *game.Troops().GetTroop(side, slot);
   n = a;
   n.troopNumber = static_cast<uint16_t>(number);
   std::memset(n.units, 0, sizeof n.units);
@@ -262,7 +257,7 @@ int SplitActingTroop(NRXCGame& game, int col, int row, int units, int secondMove
   n.carrierTable = 0;
   n.carrierIndex = 0;
   MoveStrengths(a, &n, 0, std::clamp(units, 0, 10));
-  if (slot >= game.GetTroopCount(side)) game.SetTroopCount(side, slot + 1);
+  if (slot >= game.Troops().GetTroopCount(side)) game.Troops().SetTroopCount(side, slot + 1);
 
   n.col = static_cast<uint8_t>(col);
   n.row = static_cast<uint8_t>(row);
@@ -297,12 +292,12 @@ int SplitActingTroop(NRXCGame& game, int col, int row, int units, int secondMove
 
 void PickUpCivilian(NRXCGame& game, int col, int row) {
   const int side = game.ActingSide(), index = game.ActingTroop();
-  if (!NRXCGame::IsTroopTable(side) || !game.IsOnMap(col, row)) return;
-  NRXCTroop& a = *game.GetTroop(side, index);
-  if (game.IsHexLayerOtherSeen(a.col, a.row, LayerOf(game, a), side, index)) return;
+  if (!NRXCTroopTables::IsTroopTable(side) || !game.Map().IsOnMap(col, row)) return;
+  NRXCTroop& a = *game.Troops().GetTroop(side, index);
+  if (game.IsHexLayerOtherSeen(a.col, a.row, a.Layer(game), side, index)) return;
   NRXCHexTroopRef r;
   if (!game.GetHexTroop(col, row, kLayerGround, &r) || r.table != kCivilianSide) return;
-  NRXCTroop& c = *game.GetTroop(kCivilianSide, r.index);
+  NRXCTroop& c = *game.Troops().GetTroop(kCivilianSide, r.index);
   if (c.col != a.col || c.row != a.row) MinesAt(game, c.col, c.row, kCivilianSide, r.index, 10);
   if (c.LivingUnits() <= 0) {
     TakeOffHex(game, kCivilianSide, r.index);
@@ -321,9 +316,9 @@ void PickUpCivilian(NRXCGame& game, int col, int row) {
 
 void ReleaseCivilian(NRXCGame& game, int col, int row) {
   const int side = game.ActingSide(), index = game.ActingTroop();
-  if (!NRXCGame::IsTroopTable(side) || !game.IsOnMap(col, row)) return;
-  NRXCTroop& a = *game.GetTroop(side, index);
-  if (game.IsHexLayerOtherSeen(a.col, a.row, LayerOf(game, a), side, index)) return;
+  if (!NRXCTroopTables::IsTroopTable(side) || !game.Map().IsOnMap(col, row)) return;
+  NRXCTroop& a = *game.Troops().GetTroop(side, index);
+  if (game.IsHexLayerOtherSeen(a.col, a.row, a.Layer(game), side, index)) return;
   if (game.IsHexLayerOccupied(col, row, kLayerGround)) return;
   int civilian = -1;
   for (int k = 0; k < kCargoWords && civilian < 0; ++k) {
@@ -332,7 +327,7 @@ void ReleaseCivilian(NRXCGame& game, int col, int row) {
     if (ref != 0 && table == kCivilianSide && ref - 1 < kTroopSlots) civilian = ref - 1;
   }
   if (civilian < 0) return;
-  NRXCTroop& c = *game.GetTroop(kCivilianSide, civilian);
+  NRXCTroop& c = *game.Troops().GetTroop(kCivilianSide, civilian);
   c.flags = static_cast<uint16_t>(c.flags & ~kTroopCarried);
   c.carrierTable = 0;
   c.carrierIndex = 0;
@@ -353,8 +348,8 @@ void ReleaseCivilian(NRXCGame& game, int col, int row) {
 namespace {
 
 void DeliverAt(NRXCGame& game, int table, int index, int col, int row, int depth) {
-  if (!NRXCGame::IsTroopTable(table) || index < 0 || index >= kTroopSlots || depth > kCargoNestingLimit) return;
-  NRXCTroop& t = *game.GetTroop(table, index);
+  if (!NRXCTroopTables::IsTroopTable(table) || index < 0 || index >= kTroopSlots || depth > kCargoNestingLimit) return;
+  NRXCTroop& t = *game.Troops().GetTroop(table, index);
   if (!t.IsUsed()) return;
   for (int k = 0; k < kCargoWords; ++k) {
     int cargoTable = table;
@@ -374,7 +369,7 @@ void DeliverAt(NRXCGame& game, int table, int index, int col, int row, int depth
   game.victoryCheckFlags |= kChangeDelivered;
   if (t.flags & kTroopCarried) {
     const int ct = t.carrierTable - 1, ci = t.carrierIndex - 1;
-    if (NRXCGame::IsTroopTable(ct) && ci >= 0 && ci < kTroopSlots) game.GetTroop(ct, ci)->UnloadTroop(table, index);
+    if (NRXCTroopTables::IsTroopTable(ct) && ci >= 0 && ci < kTroopSlots) game.Troops().GetTroop(ct, ci)->UnloadTroop(table, index);
   }
   if (game.IsHexLayerTroop(col, row, kLayerGround, table, index)) game.SetHexTroop(col, row, kLayerGround, 0, 0);
   t.Clear();
@@ -391,20 +386,20 @@ void DeliverCivilian(NRXCGame& game, int table, int index, int col, int row) {
 int LaunchMissile(NRXCGame& game, int col, int row, int weapon, int slot) {
   const int side = game.ActingSide(), index = game.ActingTroop();
   if (side < 0 || side >= kSideCount) return -1;
-  const NRXCWeapon* w = game.WeaponById(weapon);
-  NRXCTroop& launcher = *game.GetTroop(side, index);
-  const NRXCWeapon* lw = game.WeaponById(launcher.weaponId);
+  const NRXCWeapon* w = game.Master().WeaponById(weapon);
+  NRXCTroop& launcher = *game.Troops().GetTroop(side, index);
+  const NRXCWeapon* lw = game.Master().WeaponById(launcher.weaponId);
   if (!w || !lw) return -1;
   const int table = kMissileTableBase + side;
-  const int count = game.GetTroopCount(table);
+  const int count = game.Troops().GetTroopCount(table);
   int m = -1;
   for (int i = 0; i < count && m < 0; ++i)
-    if (!game.GetTroop(table, i)->IsUsed()) m = i;
+    if (!game.Troops().GetTroop(table, i)->IsUsed()) m = i;
   if (m < 0) {
     if (count >= kTroopSlots) return -1;  // a full missile table launches nothing
     m = count;
   }
-  NRXCTroop& missile = *game.GetTroop(table, m);
+  NRXCTroop& missile = *game.Troops().GetTroop(table, m);
   missile.Clear();
   missile.SetAppearance(kAppearOnMap);
   std::memcpy(missile.name, w->name, std::min(sizeof missile.name, sizeof w->name));
@@ -420,7 +415,7 @@ int LaunchMissile(NRXCGame& game, int col, int row, int weapon, int slot) {
   missile.targetRow = static_cast<uint16_t>(row);
   missile.flags = static_cast<uint16_t>(kTroopActed | kTroopMissile |
                                         (game.RuleOption(kRuleMissilePhase) ? kTroopMissileWaiting : 0));
-  if (m >= count) game.SetTroopCount(table, m + 1);
+  if (m >= count) game.Troops().SetTroopCount(table, m + 1);
 
   const int before = launcher.experience;
   if (slot >= 0 && slot < kWeaponSlotCount) {
@@ -440,6 +435,6 @@ int LaunchMissile(NRXCGame& game, int col, int row, int weapon, int slot) {
     game.AddTroopSight(launcher.col, launcher.row, side, index, 1);
     if (NRXCMapCellBits* bits = game.GetMapCellBits()) bits->SetAll();
   }
-  if (!game.IsHexLayerOccupied(launcher.col, launcher.row, LayerOf(game, launcher))) PlaceOnHex(game, side, index);
+  if (!game.IsHexLayerOccupied(launcher.col, launcher.row, launcher.Layer(game))) PlaceOnHex(game, side, index);
   return m;
 }

@@ -24,7 +24,7 @@ bool InStack(const std::vector<TroopKey>& stack, int table, int index) {
 void DropHolderReferences(NRXCGame& game, int table, int index, NRXCTroop& troop) {
   if ((troop.flags & kTroopCarried) && troop.carrierTable != 0 && troop.carrierIndex != 0) {
     const int ct = troop.carrierTable - 1, ci = troop.carrierIndex - 1;
-    if (NRXCTroop* carrier = game.GetTroop(ct, ci); carrier && carrier->IsUsed()) {
+    if (NRXCTroop* carrier = game.Troops().GetTroop(ct, ci); carrier && carrier->IsUsed()) {
       for (int k = 0; k < kCargoWords; ++k) {
         int qt = ct;
         const int q = carrier->CarriedTroop(k, &qt) - 1;
@@ -54,10 +54,10 @@ std::vector<TroopKey> TakeCargo(NRXCTroop& carrier, int table) {
 }
 
 void Destroy(NRXCGame& game, int table, int index, int keep, std::vector<TroopKey>& stack) {
-  NRXCTroop* t = game.GetTroop(table, index);
+  NRXCTroop* t = game.Troops().GetTroop(table, index);
   if (!t || !t->IsUsed() || InStack(stack, table, index)) return;
   stack.emplace_back(table, index);
-  const NRXCWeapon* w = game.WeaponById(t->weaponId);
+  const NRXCWeapon* w = game.Master().WeaponById(t->weaponId);
   if (w && w->weaponType == kWeaponTypeHeadquarters) game.Action().buildingLinksDirty = 1;
   const int living = t->LivingUnits();
   if (table >= 0 && table < kSideCount) {
@@ -89,7 +89,7 @@ void Destroy(NRXCGame& game, int table, int index, int keep, std::vector<TroopKe
 }
 
 void Remove(NRXCGame& game, int table, int index, std::vector<TroopKey>& stack) {
-  NRXCTroop* t = game.GetTroop(table, index);
+  NRXCTroop* t = game.Troops().GetTroop(table, index);
   if (!t || !t->IsUsed() || InStack(stack, table, index)) return;
   stack.emplace_back(table, index);
   for (const TroopKey& c : TakeCargo(*t, table)) Remove(game, c.first, c.second, stack);

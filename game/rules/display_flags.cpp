@@ -10,21 +10,21 @@ constexpr uint16_t kBombingMark = 256;
 }  // namespace
 
 uint16_t NRXCGame::HexFlags(int col, int row) const {
-  if (!IsOnMap(col, row)) return 0;
-  return const_cast<NRXCGame*>(this)->DisplayFlags()[col + row * MapWidth()];
+  if (!map_.IsOnMap(col, row)) return 0;
+  return const_cast<NRXCGame*>(this)->DisplayFlags()[col + row * map_.width];
 }
 
 void NRXCGame::SetHexFlag(int col, int row, uint16_t bits) {
-  if (!IsOnMap(col, row)) return;
-  uint16_t& word = DisplayFlags()[col + row * MapWidth()];
+  if (!map_.IsOnMap(col, row)) return;
+  uint16_t& word = DisplayFlags()[col + row * map_.width];
   if (word & bits) return;
   if (NRXCMapCellBits* dirty = GetMapCellBits()) dirty->Set(col, row);
   word = static_cast<uint16_t>(word | bits);
 }
 
 void NRXCGame::ClearHexFlag(int col, int row, uint16_t bits) {
-  if (!IsOnMap(col, row)) return;
-  uint16_t& word = DisplayFlags()[col + row * MapWidth()];
+  if (!map_.IsOnMap(col, row)) return;
+  uint16_t& word = DisplayFlags()[col + row * map_.width];
   if (!(word & bits)) return;
   if (NRXCMapCellBits* dirty = GetMapCellBits()) dirty->Set(col, row);
   word = static_cast<uint16_t>(word & ~bits);
@@ -35,8 +35,8 @@ void NRXCGame::ClearHexFlagAll(uint16_t bits) {
   // only where one changes.
   uint16_t* const words = DisplayFlags();
   NRXCMapCellBits* const dirty = GetMapCellBits();
-  const int width = MapWidth();
-  for (int r = 0; r < MapHeight(); ++r)
+  const int width = map_.width;
+  for (int r = 0; r < map_.height; ++r)
     for (int c = 0; c < width; ++c) {
       uint16_t& word = words[c + r * width];
       if (!(word & bits)) continue;

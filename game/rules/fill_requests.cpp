@@ -7,12 +7,11 @@
 #include "classlib/event.h"
 #include "classlib/thread.h"
 #include "classlib/window.h"
-#include "game/mainwin/main_window_messages.h"
+#include "game/controls/main_window_messages.h"
 #include "game/rules/action_notices.h"
 #include "game/rules/game_view.h"
 #include "game/state/game.h"
 #include "game/state/master/weapon_queries.h"
-#include "game/state/game.h"
 
 using namespace nrxc;
 
@@ -20,11 +19,11 @@ namespace {
 
 bool ValidTroop(const NRXCGame& game, int side, int troop) {
   return side >= 0 && side < kTroopTableCount && troop >= 0 && troop < kTroopSlots &&
-         game.GetTroop(side, troop)->IsUsed();
+         game.Troops().GetTroop(side, troop)->IsUsed();
 }
 
 const NRXCWeapon* TroopWeapon(const NRXCGame& game, int side, int troop) {
-  return ValidTroop(game, side, troop) ? game.WeaponById(game.GetTroop(side, troop)->weaponId) : nullptr;
+  return ValidTroop(game, side, troop) ? game.Master().WeaponById(game.Troops().GetTroop(side, troop)->weaponId) : nullptr;
 }
 
 // Funds of a side record; the civilians have none.
@@ -52,8 +51,8 @@ int ProductionCountDraw(NRXCGame& game, int low, int high) {
 
 NRXCTroop* DirectCarrier(NRXCGame& game, const NRXCTroop& t) {
   const int table = t.carrierTable - 1, index = t.carrierIndex - 1;
-  if (!(t.flags & kTroopCarried) || !NRXCGame::IsTroopTable(table) || index < 0 || index >= kTroopSlots) return nullptr;
-  NRXCTroop* c = game.GetTroop(table, index);
+  if (!(t.flags & kTroopCarried) || !NRXCTroopTables::IsTroopTable(table) || index < 0 || index >= kTroopSlots) return nullptr;
+  NRXCTroop* c = game.Troops().GetTroop(table, index);
   return c->IsUsed() ? c : nullptr;
 }
 
@@ -78,7 +77,7 @@ int RandomRefillBand(NRXCGame& game, int side, int troop) {
   const int v = game.Random(0, 99);
   int low = 30, high = 90;
   if (game.RuleOption(kRuleExperience) && ValidTroop(game, side, troop)) {
-    const int level = std::clamp(game.GetTroop(side, troop)->ExperienceLevel(), 0, 5);
+    const int level = std::clamp(game.Troops().GetTroop(side, troop)->ExperienceLevel(), 0, 5);
     low = kBands[level][0];
     high = kBands[level][1];
   }
@@ -99,7 +98,7 @@ int RefillAmount(NRXCGame& game, int side, int troop) {
 int RefillCount(NRXCGame& game, int side, int troop) {
   const NRXCWeapon* w = TroopWeapon(game, side, troop);
   if (!w) return 0;
-  NRXCTroop& t = *game.GetTroop(side, troop);
+  NRXCTroop& t = *game.Troops().GetTroop(side, troop);
   int r = std::min(RefillAmount(game, side, troop), t.GetRefillRoom(game));
   int c = t.UnitCount(w);
   if (game.RuleOption(kRuleCarryStrength) && (t.flags & kTroopCarried)) {
@@ -131,7 +130,7 @@ int RepairBase(NRXCGame& game, int side, int troop) {
 int RepairAmount(NRXCGame& game, int side, int troop, int aboard) {
   const NRXCWeapon* w = TroopWeapon(game, side, troop);
   if (!w) return 0;
-  const NRXCTroop& t = *game.GetTroop(side, troop);
+  const NRXCTroop& t = *game.Troops().GetTroop(side, troop);
   const int f = w->strengthPerUnit;
   int s = 0;
   for (int j = 0; j < std::min<int>(w->unitsPerTroop, 10); ++j)
@@ -154,7 +153,7 @@ int RepairAmount(NRXCGame& game, int side, int troop, int aboard) {
 void ApplyRefill(NRXCGame& game, int side, int troop, int count, int /*flag*/) {
   const NRXCWeapon* w = TroopWeapon(game, side, troop);
   if (!w) return;
-  NRXCTroop& t = *game.GetTroop(side, troop);
+  NRXCTroop& t = *game.Troops().GetTroop(side, troop);
   const int64_t p = UnitPrice(game, *w, side, 1, w->unitsPerTroop);
   count = static_cast<int>(std::min<int64_t>(count, SideFunds(game, side) / p));
   if (count <= 0) return;
@@ -181,7 +180,7 @@ void ApplyRefill(NRXCGame& game, int side, int troop, int count, int /*flag*/) {
 void ApplyRepair(NRXCGame& game, int side, int troop, int amount, int aboard, int /*flag*/) {
   const NRXCWeapon* w = TroopWeapon(game, side, troop);
   if (!w || amount <= 0) return;
-  NRXCTroop& t = *game.GetTroop(side, troop);
+  NRXCTroop& t = *game.Troops().GetTroop(side, troop);
   const int f = w->strengthPerUnit;
   const int before = t.TotalStrength();
   int left = amount;
@@ -225,7 +224,7 @@ void RequestFill(NRXCGame& game, int side, int troop, int refill, int repair, in
     r.refillAccepted = count > 0;
     r.repairAccepted = amount > 0;
   }
-  NRXCTroop& t = *game.GetTroop(side, troop);
+  NRXCTroop& t = *game.Troops().GetTroop(side, troop);
   const int experienceBefore = t.experience;
   if (r.repairAccepted && amount > 0) ApplyRepair(game, side, troop, amount, aboard, 1);
   if (r.refillAccepted && count > 0) ApplyRefill(game, side, troop, count, 1);
@@ -238,8 +237,8 @@ namespace {
 
 void FillTroopStepAt(NRXCGame& game, int side, int troop, int depth) {
   if (!ValidTroop(game, side, troop) || depth > kCargoNestingLimit) return;
-  NRXCTroop& t = *game.GetTroop(side, troop);
-  const NRXCWeapon* w = game.WeaponById(t.weaponId);
+  NRXCTroop& t = *game.Troops().GetTroop(side, troop);
+  const NRXCWeapon* w = game.Master().WeaponById(t.weaponId);
   if (!w || w->weaponType == kWeaponTypeHeadquarters) return;
   bool buildingStep = true;
   if (game.RuleOption(kRuleStorage)) buildingStep = StoredUpChain(game, t);
@@ -259,7 +258,7 @@ void FillTroopStepAt(NRXCGame& game, int side, int troop, int depth) {
     if (ref == 0) continue;
     if (table != side && table != kCivilianSide) continue;
     const int index = ref - 1;
-    if (index >= kTroopSlots || !game.GetTroop(table, index)->IsUsed()) {
+    if (index >= kTroopSlots || !game.Troops().GetTroop(table, index)->IsUsed()) {
       t.ClearCarried(k);
       continue;
     }
@@ -277,9 +276,9 @@ void CarrierRepairStep(NRXCGame& game, int side, int troop) {
   if (!game.RuleOption(kRuleRepair)) return;
   const NRXCWeapon* w = TroopWeapon(game, side, troop);
   if (!w || w->weaponType == kWeaponTypeHeadquarters || w->layer >= kLayerGround) return;
-  const NRXCTroop* carrier = DirectCarrier(game, *game.GetTroop(side, troop));
+  const NRXCTroop* carrier = DirectCarrier(game, *game.Troops().GetTroop(side, troop));
   if (!carrier) return;
-  const NRXCWeapon* cw = game.WeaponById(carrier->weaponId);
+  const NRXCWeapon* cw = game.Master().WeaponById(carrier->weaponId);
   if (!cw || (cw->weaponType != kWeaponTypeCarrier && cw->weaponType != kWeaponTypeHeliCarrier)) return;
   if (carrier->GetSupplyStock(game) <= 0) return;
   RepairOnCarrier(game, side, troop);
@@ -288,9 +287,9 @@ void CarrierRepairStep(NRXCGame& game, int side, int troop) {
 void SupplySideTroops(NRXCGame& game) {
   const int side = game.Progress().currentSide;
   if (side < 0 || side >= kSideCount) return;
-  const int count = game.GetTroopCount(side);
+  const int count = game.Troops().GetTroopCount(side);
   for (int i = 0; i < count; ++i) {
-    NRXCTroop& t = *game.GetTroop(side, i);
+    NRXCTroop& t = *game.Troops().GetTroop(side, i);
     if (!t.IsOnMap() || (t.flags & (kTroopInProduction | kTroopActed))) continue;
     t.CheckSupplyFunds(game, side, i);
     if (game.IsStopped()) return;
@@ -301,7 +300,7 @@ int PackChangeCost(const NRXCGame& game, int side, int troop, int pack) {
   if (!game.RuleOption(kRuleSupplyCosts)) return 0;
   const NRXCWeapon* w = TroopWeapon(game, side, troop);
   if (!w || pack < 0 || pack >= kWeaponPackCount) return 0;
-  const NRXCTroop& t = *game.GetTroop(side, troop);
+  const NRXCTroop& t = *game.Troops().GetTroop(side, troop);
   const int64_t n = std::max(t.UnitCount(w), 1);
   const int64_t living = t.LivingUnits();
   int64_t sum = 0;

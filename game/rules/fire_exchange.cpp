@@ -15,7 +15,7 @@ namespace {
 int OpponentUnitStrength(const NRXCCombatPair& pair, int i) {
   const NRXCCombatPair::Entry& o = pair.entry[1 - i];
   if (!pair.IsTroop(1 - i)) return 0;
-  const NRXCWeapon* w = pair.Game()->WeaponById(o.weapon);
+  const NRXCWeapon* w = pair.Game()->Master().WeaponById(o.weapon);
   return w ? w->strengthPerUnit : 0;
 }
 

@@ -5,7 +5,7 @@
 #include "classlib/app.h"
 #include "classlib/event.h"
 #include "classlib/window.h"
-#include "game/mainwin/main_window_messages.h"
+#include "game/controls/main_window_messages.h"
 #include "game/rules/action_state.h"
 #include "game/rules/course_state.h"
 #include "game/rules/move_range.h"
@@ -92,8 +92,8 @@ void NRXCGame::ResetComputerOrders(int side) {
   NRXCSide* s = GetSide(side);
   if (!s) return;
   s->thinkOpponent = kCivilianSide;
-  for (int i = 0; i < GetTroopCount(side); ++i) {
-    NRXCTroop* t = GetTroop(side, i);
+  for (int i = 0; i < troops_.GetTroopCount(side); ++i) {
+    NRXCTroop* t = troops_.GetTroop(side, i);
     if (t && t->IsUsed()) t->ClearThinkState();
   }
 }
@@ -133,13 +133,13 @@ void NRXCGame::StartGame() {
         UpdateSideCapital(s);
         continue;
       }
-      for (int i = 0; i < GetTroopCount(s); ++i)
-        if (NRXCTroop* t = GetTroop(s, i)) t->Clear();
-      SetTroopCount(s, 0);
+      for (int i = 0; i < troops_.GetTroopCount(s); ++i)
+        if (NRXCTroop* t = troops_.GetTroop(s, i)) t->Clear();
+      troops_.SetTroopCount(s, 0);
     }
-    for (int row = 0; row < MapHeight(); ++row) {
-      for (int col = 0; col < MapWidth(); ++col) {
-        NRXCHexOccupancy* o = HexOccupancy(col, row);
+    for (int row = 0; row < map_.height; ++row) {
+      for (int col = 0; col < map_.width; ++col) {
+        NRXCHexOccupancy* o = map_.HexOccupancy(col, row);
         for (int l = 0; l < NRXCHexOccupancy::kLayers; ++l) {
           if (OccupantSide(o->occupantTable[l]) >= 0 && !TakesPartAtStart(*this, OccupantSide(o->occupantTable[l]))) {
             o->occupantTable[l] = 0;
@@ -152,20 +152,20 @@ void NRXCGame::StartGame() {
         }
       }
     }
-    const NRXCLandType* ordinary = LandType(kOrdinaryBuildingTerrain);
+    const NRXCLandType* ordinary = master_.LandType(kOrdinaryBuildingTerrain);
     for (size_t bi = 0; bi < Buildings().size(); ++bi) {
       NRXCBuilding& b = Buildings()[bi];
       if (b.owner == 0) continue;
       const int owner = b.owner - 1;
       if (!TakesPartAtStart(*this, owner)) {
         b.owner = 0;
-        const NRXCLandType* land = LandType(b.terrainType);
+        const NRXCLandType* land = master_.LandType(b.terrainType);
         if (land && land->kind == kTerrainCapital && ordinary) {
           b.terrainType = kOrdinaryBuildingTerrain;
           b.durability = ordinary->destructionDurability;
           b.captureDurability = ordinary->captureDurability;
-          if (IsOnMap(b.col, b.row)) {
-            NRXCMapCell* cell = MapCell(b.col, b.row);
+          if (map_.IsOnMap(b.col, b.row)) {
+            NRXCMapCell* cell = map_.MapCell(b.col, b.row);
             cell->terrain = kOrdinaryBuildingTerrain;
             cell->tile = ordinary->tilePicture;
           }
@@ -185,9 +185,9 @@ void NRXCGame::StartGame() {
         Buildings()[bi].garrison[k] = NRXCGarrisonSlot{};
       }
     }
-    for (int row = 0; row < MapHeight(); ++row)
-      for (int col = 0; col < MapWidth(); ++col) {
-        NRXCMapCell* cell = MapCell(col, row);
+    for (int row = 0; row < map_.height; ++row)
+      for (int col = 0; col < map_.width; ++col) {
+        NRXCMapCell* cell = map_.MapCell(col, row);
         if (cell->territory >= 1 && cell->territory <= kSideCount && !TakesPartAtStart(*this, cell->territory - 1))
           cell->ClearDirections();
       }
@@ -205,15 +205,15 @@ void NRXCGame::StartGame() {
     for (int s = 0; s < kSideCount; ++s) {
       if (!IsSideInPlay(s)) continue;
       const bool ownTransport = GetSide(s)->goalTransport != 0;
-      for (int i = 0; i < GetTroopCount(s); ++i) {
-        NRXCTroop* t = GetTroop(s, i);
+      for (int i = 0; i < troops_.GetTroopCount(s); ++i) {
+        NRXCTroop* t = troops_.GetTroop(s, i);
         if (!anyDestroy) t->goalMarks = static_cast<uint8_t>(t->goalMarks & ~0x05);
         if (!ownTransport) t->goalMarks = static_cast<uint8_t>(t->goalMarks & ~0x02);
       }
     }
     if (!anyCivilianTransport)
-      for (int i = 0; i < GetTroopCount(kCivilianSide); ++i)
-        if (NRXCTroop* t = GetTroop(kCivilianSide, i)) t->goalMarks = static_cast<uint8_t>(t->goalMarks & ~0x02);
+      for (int i = 0; i < troops_.GetTroopCount(kCivilianSide); ++i)
+        if (NRXCTroop* t = troops_.GetTroop(kCivilianSide, i)) t->goalMarks = static_cast<uint8_t>(t->goalMarks & ~0x02);
     p.CountStartGoals(*this);
     p.RecordStartMasks(*this);
   }
@@ -290,16 +290,16 @@ void NRXCGame::EndGame() {
   Kind10Hexes().clear();
   ClearTurnStats();
   for (int t = 0; t < kTroopTableCount; ++t) {
-    for (int i = 0; i < GetTroopCount(t); ++i)
-      if (NRXCTroop* troop = GetTroop(t, i)) troop->Clear();
-    SetTroopCount(t, 0);
+    for (int i = 0; i < troops_.GetTroopCount(t); ++i)
+      if (NRXCTroop* troop = troops_.GetTroop(t, i)) troop->Clear();
+    troops_.SetTroopCount(t, 0);
   }
   for (int s = 0; s < kSideCount; ++s) {
     for (int i = 0; i < kDestroyedTroopSlots; ++i)
       *GetTroopExtra(s, i) = NRXCDestroyedTroop{};
-    for (int i = 0; i < GetTroopCount(100 + s); ++i)
-      if (NRXCTroop* m = GetTroop(100 + s, i)) m->Clear();
-    SetTroopCount(100 + s, 0);
+    for (int i = 0; i < troops_.GetTroopCount(100 + s); ++i)
+      if (NRXCTroop* m = troops_.GetTroop(100 + s, i)) m->Clear();
+    troops_.SetTroopCount(100 + s, 0);
   }
   ClearHexTroops();
   actingRange.reset();
@@ -310,18 +310,18 @@ void NRXCGame::EndGame() {
     c.capitalMark[s] = 0;
   }
   ClearHistory();
-  savedWeapons.clear();
-  savedArmaments.clear();
-  std::fill(weaponIndex.begin() + kWeaponSavedIdBase, weaponIndex.begin() + kWeaponUserIdBase, 0);
-  std::fill(armamentIndex.begin() + kArmamentSavedIdBase, armamentIndex.begin() + kArmamentUserIdBase, 0);
+  master_.savedWeapons.clear();
+  master_.savedArmaments.clear();
+  std::fill(master_.weaponIndex.begin() + kWeaponSavedIdBase, master_.weaponIndex.begin() + kWeaponUserIdBase, 0);
+  std::fill(master_.armamentIndex.begin() + kArmamentSavedIdBase, master_.armamentIndex.begin() + kArmamentUserIdBase, 0);
   FreeBackgroundImage();
 }
 
 void NRXCGame::DropPlayGrids() {
-  mapCellBits_.reset();
-  sightGrid_.reset();
-  interceptGrids_.reset();
-  coverageGrid_.reset();
+  map_.cellBits.reset();
+  map_.sightGrid.reset();
+  map_.interceptGrids.reset();
+  map_.coverageGrid.reset();
 }
 
 // ---- Capital geography ----
@@ -339,21 +339,21 @@ void NRXCGame::GetCapitalPosition(int side, int* col, int* row) const {
 
 int NRXCGame::GetCapitalDistance(int side, int moveType, int col, int row) {
   if (side < 0 || side >= kSideCount || moveType < 0 || moveType >= NRXCCourseState::kMoveClassCount) return -1;
-  if (!IsOnMap(col, row)) return -1;
+  if (!map_.IsOnMap(col, row)) return -1;
   std::vector<int32_t>& map = course_->capitalDistance[side][moveType];
-  const size_t cells = static_cast<size_t>(MapWidth()) * MapHeight();
+  const size_t cells = static_cast<size_t>(map_.width) * map_.height;
   if (map.size() != cells) {
     int cc = 0, cr = 0;
     GetSideCentre(side, &cc, &cr);
     map.assign(cells, -1);
-    if (IsOnMap(cc, cr)) {
+    if (map_.IsOnMap(cc, cr)) {
       NRXCMoveRange flood(*this, side, cc, cr, moveType, LayerOfMoveType(moveType));
       flood.movePoints = kDistanceFloodLimit;
       flood.Compute();
       flood.CopyCostMap(map.data());
     }
   }
-  return map[col + static_cast<size_t>(row) * MapWidth()];
+  return map[col + static_cast<size_t>(row) * map_.width];
 }
 
 void NRXCGame::MarkCapitalDistancesStale(int side) {
@@ -376,16 +376,16 @@ void NRXCGame::InvalidateCapitalDistances() {
 int NRXCGame::ListSupplySources(int side, std::vector<NRXCHexPoint>& out) const {
   int n = 0;
   for (const NRXCBuilding& b : Buildings()) {
-    const NRXCLandType* land = LandType(b.terrainType);
+    const NRXCLandType* land = master_.LandType(b.terrainType);
     if (b.owner == side + 1 && land && land->kind == kTerrainCapital) {
       out.push_back(NRXCHexPoint{b.col, b.row});
       ++n;
     }
   }
-  for (int i = 0; i < GetTroopCount(side); ++i) {
-    const NRXCTroop* t = GetTroop(side, i);
+  for (int i = 0; i < troops_.GetTroopCount(side); ++i) {
+    const NRXCTroop* t = troops_.GetTroop(side, i);
     if (!t || !t->IsOnMap() || (t->flags & kTroopInProduction)) continue;
-    const NRXCWeapon* w = WeaponById(t->weaponId);
+    const NRXCWeapon* w = master_.WeaponById(t->weaponId);
     if (w && w->weaponType == kHeadquartersType) {
       out.push_back(NRXCHexPoint{t->col, t->row});
       ++n;

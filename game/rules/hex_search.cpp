@@ -14,7 +14,7 @@ constexpr uint8_t kRoadFacilityFlag = 0x80;
 }  // namespace
 
 NRXCHexSearch::NRXCHexSearch(NRXCGame& game, int side)
-    : game_(game), side_(side), width_(game.MapWidth()), height_(game.MapHeight()) {
+    : game_(game), side_(side), width_(game.Map().width), height_(game.Map().height) {
   const size_t n = static_cast<size_t>(width_) * height_;
   cost_.assign(n, -1);
   mark_.assign(n, 0);
@@ -54,7 +54,7 @@ void NRXCHexSearch::FloodNetwork(int col, int row, Take take) {
     for (int d : kSearchOrder) {
       if (!(m & (1 << d)) && !building) continue;
       NRXCHexPoint n;
-      game_.HexNeighbor(&n, h.col, h.row, d);
+      game_.Map().HexNeighbor(&n, h.col, h.row, d);
       if (!OnMap(n.col, n.row) || (mark_[At(n.col, n.row)] & kVisited)) continue;
       mark_[At(n.col, n.row)] |= kVisited;
       const bool qualifies =
@@ -75,7 +75,7 @@ void NRXCHexSearch::Search(int mode) {
     const int a = cost_[At(h.col, h.row)] + 1;
     for (int d : kSearchOrder) {
       NRXCHexPoint n;
-      game_.HexNeighbor(&n, h.col, h.row, d);
+      game_.Map().HexNeighbor(&n, h.col, h.row, d);
       if (!OnMap(n.col, n.row)) continue;
       const size_t at = At(n.col, n.row);
       if (mode == 0 && (mark_[at] & (kGoal | kGoalReached))) {
@@ -118,7 +118,7 @@ void NRXCHexSearch::SearchToMarkedHexes(int col, int row) {
     for (int c = 0; c < width_; ++c) {
       const NRXCBuilding* b = game_.BuildingAt(c, r);
       const bool usable = b && b->owner != 0 && game_.IsAllied(side_, b->owner - 1) && (b->linkFlags & 1);
-      const NRXCHexOccupancy* o = game_.HexOccupancy(c, r);
+      const NRXCHexOccupancy* o = game_.Map().HexOccupancy(c, r);
       if (usable || (o && o->regionEdge != 0)) mark_[At(c, r)] |= kGoal;
     }
   FloodNetwork(col, row, [&](NRXCHexPoint p) {

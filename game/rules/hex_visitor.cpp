@@ -23,7 +23,7 @@ int NRXCHexVisitor::Run(int col, int row, int r) {
 
 void NRXCHexVisitor::WalkRings(int col, int row, int maxRadius) {
   stop = 0;
-  if (minRadius == 0 && game_.IsOnMap(col, row)) Visit(col, row);
+  if (minRadius == 0 && game_.Map().IsOnMap(col, row)) Visit(col, row);
   if (stop) return;
   int startCol = col, startRow = row;
   for (int r = 1; r <= maxRadius; ++r) {
@@ -35,7 +35,7 @@ void NRXCHexVisitor::WalkRings(int col, int row, int maxRadius) {
       for (int step = 0; step < r; ++step) {
         ringStep = step;
         NRXCRingStep(side, &c, &w);
-        if (r >= minRadius && game_.IsOnMap(c, w)) {
+        if (r >= minRadius && game_.Map().IsOnMap(c, w)) {
           Visit(c, w);
           if (stop) return;
         }

@@ -16,12 +16,12 @@ constexpr int kCap = 99;
 constexpr int kTorpedoMoveType = 17;
 
 const NRXCTroop* TroopOf(const NRXCGame& game, int table, int index) {
-  if (!NRXCGame::IsTroopTable(table) || index < 0 || index >= kTroopSlots) return nullptr;
-  return game.GetTroop(table, index);
+  if (!NRXCTroopTables::IsTroopTable(table) || index < 0 || index >= kTroopSlots) return nullptr;
+  return game.Troops().GetTroop(table, index);
 }
 
 const NRXCWeapon* WeaponOf(const NRXCGame& game, const NRXCTroop* t) {
-  return t ? game.WeaponById(t->weaponId) : nullptr;
+  return t ? game.Master().WeaponById(t->weaponId) : nullptr;
 }
 
 int Capped(int v) { return std::min(v, kCap); }
@@ -83,14 +83,14 @@ int JammingPercent(const NRXCGame& game, int targetTable, int targetIndex, int c
   if (targetTable < 0 || targetTable >= kSideCount) return 0;
   const NRXCWeapon* tw = WeaponOf(game, TroopOf(game, targetTable, targetIndex));
   const NRXCSideFlagGrid* ecm = const_cast<NRXCGame&>(game).GetCoverageGrid();
-  const bool marked = ecm && game.IsOnMap(col, row) && ecm->HasSide(targetTable, col, row);
+  const bool marked = ecm && game.Map().IsOnMap(col, row) && ecm->HasSide(targetTable, col, row);
   if (!marked && !(tw && tw->coverageRadius > 0)) return 0;
   int best = 0;
-  const int count = game.GetTroopCount(targetTable);
+  const int count = game.Troops().GetTroopCount(targetTable);
   for (int i = 0; i < count; ++i) {
-    const NRXCTroop* t = game.GetTroop(targetTable, i);
+    const NRXCTroop* t = game.Troops().GetTroop(targetTable, i);
     if (!t->IsOnMap() || (t->flags & kTroopInProduction)) continue;
-    const NRXCWeapon* w = game.WeaponById(t->weaponId);
+    const NRXCWeapon* w = game.Master().WeaponById(t->weaponId);
     if (!w || w->layer != layer || w->coverageRadius == 0) continue;
     const int d = HexDistance({t->col, t->row}, {col, row});
     if (d <= w->coverageRadius) best = std::max(best, (w->coverageRadius - d + 1) * 10);
@@ -104,9 +104,9 @@ int EncirclementPercent(const NRXCGame& game, int opponentTable, int opponentInd
   int64_t sum = 0;
   for (int d = 0; d < 6; ++d) {
     NRXCHexPoint n;
-    game.HexNeighbor(&n, col, row, d);
+    game.Map().HexNeighbor(&n, col, row, d);
     if (n.col < 0) continue;
-    const NRXCHexOccupancy* o = game.HexOccupancy(n.col, n.row);
+    const NRXCHexOccupancy* o = game.Map().HexOccupancy(n.col, n.row);
     const int layers = game.RuleOption(kRuleStacking) ? NRXCHexOccupancy::kLayers : 1;
     for (int l = 0; l < layers; ++l) {
       NRXCHexTroopRef r;

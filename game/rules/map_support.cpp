@@ -15,8 +15,8 @@ constexpr uint16_t kFlags1C04 = 0x1C04;
 }  // namespace
 
 void NRXCGame::MarkRouteTo(int col, int row, int direct) {
-  if (!IsTroopTable(Action().actingSide) || Action().actingTroop < 0 || Action().actingTroop >= kTroopSlots || !IsOnMap(col, row)) return;
-  const NRXCTroop& t = *GetTroop(Action().actingSide, Action().actingTroop);
+  if (!troops_.IsTroopTable(Action().actingSide) || Action().actingTroop < 0 || Action().actingTroop >= kTroopSlots || !map_.IsOnMap(col, row)) return;
+  const NRXCTroop& t = *troops_.GetTroop(Action().actingSide, Action().actingTroop);
   if (col == t.col && row == t.row && routeLegs.empty()) {
     // SetHexFlag leaves a word alone when one of the bits is set already.
     SetHexFlag(col, row, kHexShowSelected);
@@ -59,8 +59,8 @@ bool NRXCGame::GetMarkedHex(int i, int* col, int* row) const {
 
 bool NRXCGame::NoTroopPlaced() const {
   for (int table = 0; table < kTroopTableCount; ++table)
-    for (int i = 0; i < GetTroopCount(table); ++i) {
-      const NRXCTroop& t = *GetTroop(table, i);
+    for (int i = 0; i < troops_.GetTroopCount(table); ++i) {
+      const NRXCTroop& t = *troops_.GetTroop(table, i);
       if (t.IsUsed() && !(t.flags & kTroopOffMapMask)) return false;
     }
   return true;
@@ -68,8 +68,8 @@ bool NRXCGame::NoTroopPlaced() const {
 
 bool NRXCGame::NoCarrierUsed() const {
   for (int table = 0; table < kTroopTableCount; ++table)
-    for (int i = 0; i < GetTroopCount(table); ++i) {
-      const NRXCTroop& t = *GetTroop(table, i);
+    for (int i = 0; i < troops_.GetTroopCount(table); ++i) {
+      const NRXCTroop& t = *troops_.GetTroop(table, i);
       if (t.IsUsed() && (t.flags & kTroopInBuilding)) return false;
     }
   return true;

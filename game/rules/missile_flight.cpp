@@ -24,12 +24,7 @@ namespace {
 constexpr int kEventFuelCrash = 0;
 constexpr int kUnboundedPoints = 30000;
 
-bool ValidRef(int table, int index) { return NRXCGame::IsTroopTable(table) && index >= 0 && index < kTroopSlots; }
-
-int LayerOf(const NRXCGame& game, const NRXCTroop& t) {
-  const NRXCWeapon* w = game.WeaponById(t.weaponId);
-  return w ? w->layer : kLayerGround;
-}
+bool ValidRef(int table, int index) { return NRXCTroopTables::IsTroopTable(table) && index >= 0 && index < kTroopSlots; }
 
 // The step's end: the nearest ring around `at` holding a free hex that the
 // range reaches within `limit`, the cheapest of that ring (the reach
@@ -48,8 +43,8 @@ NRXCHexPoint NearestFreeReachable(NRXCGame& game, const NRXCMoveRange& range, NR
 bool MoveMissileToward(NRXCGame& game, int col, int row) {
   const int table = game.ActingSide(), index = game.ActingTroop();
   if (!ValidRef(table, index) || table < kMissileTableBase) return false;
-  NRXCTroop& m = *game.GetTroop(table, index);
-  const NRXCWeapon* w = game.WeaponById(m.weaponId);
+  NRXCTroop& m = *game.Troops().GetTroop(table, index);
+  const NRXCWeapon* w = game.Master().WeaponById(m.weaponId);
   if (!w) return false;
   if (m.col == col && m.row == row) return true;
   const int mp = std::min<int>(m.GetMovePoints(game), m.fuel);
@@ -84,7 +79,7 @@ bool MoveMissileToward(NRXCGame& game, int col, int row) {
   path.clear();
   range->BuildPath(dest.col, dest.row, &path, -1);
 
-  const int layer = LayerOf(game, m);
+  const int layer = m.Layer(game);
   if (game.IsHexLayerTroop(m.col, m.row, layer, table, index)) {
     game.SetHexTroop(m.col, m.row, layer, 0, 0);
     if (NRXCMapCellBits* bits = game.GetMapCellBits()) bits->Set(m.col, m.row);
@@ -152,8 +147,8 @@ bool MoveMissileToward(NRXCGame& game, int col, int row) {
 
 bool IsUnsafeForAircraft(const NRXCGame& game, int table, int index, int col, int row) {
   if (!ValidRef(table, index)) return false;
-  const NRXCTroop& t = *game.GetTroop(table, index);
-  const NRXCWeapon* w = game.WeaponById(t.weaponId);
+  const NRXCTroop& t = *game.Troops().GetTroop(table, index);
+  const NRXCWeapon* w = game.Master().WeaponById(t.weaponId);
   if (!w || MoveTypeGroup(*w) != 0) return false;
   const int platform = WeaponPlatformClass(*w);
   const int side = table >= kMissileTableBase ? table - kMissileTableBase : table;
@@ -168,12 +163,12 @@ bool IsUnsafeForAircraft(const NRXCGame& game, int table, int index, int col, in
 
 void NRXCGame::EndTurnUpkeep(int t) {
   if (t < 0 || t >= kTroopTableCount) return;
-  const int count = GetTroopCount(t);
+  const int count = troops_.GetTroopCount(t);
   for (int i = 0; i < count; ++i) {
-    NRXCTroop& troop = *GetTroop(t, i);
+    NRXCTroop& troop = *troops_.GetTroop(t, i);
     if (!troop.IsOnMap()) continue;
     if (troop.flags & (kTroopInProduction | kTroopActed | kTroopCarried | kTroopInBuilding)) continue;
-    const NRXCWeapon* w = WeaponById(troop.weaponId);
+    const NRXCWeapon* w = master_.WeaponById(troop.weaponId);
     if (!w || MoveTypeGroup(*w) != 0) continue;
     const int platform = WeaponPlatformClass(*w);
     const NRXCBuilding* b = BuildingAt(troop.col, troop.row);
@@ -205,14 +200,14 @@ void NRXCGame::EndTurnUpkeep(int t) {
     View().RedrawCell(col, row);
   }
   for (int i = 0; i < count; ++i) {
-    NRXCTroop& troop = *GetTroop(t, i);
+    NRXCTroop& troop = *troops_.GetTroop(t, i);
     if (troop.IsOnMap() && !(troop.flags & kTroopInProduction))
       troop.flags = static_cast<uint16_t>(troop.flags & ~kTroopActed);
   }
   if (t < kSideCount) {
     const int table = kMissileTableBase + t;
-    for (int i = 0; i < GetTroopCount(table); ++i) {
-      NRXCTroop& m = *GetTroop(table, i);
+    for (int i = 0; i < troops_.GetTroopCount(table); ++i) {
+      NRXCTroop& m = *troops_.GetTroop(table, i);
       if (m.IsOnMap() && !(m.flags & kTroopInProduction)) m.flags = static_cast<uint16_t>(m.flags & ~kTroopActed);
     }
   }

@@ -6,8 +6,8 @@
 #include "game/rules/area_visitors.h"
 #include "game/rules/hit_evaluation.h"
 #include "game/state/game.h"
+#include "game/state/map/known_hexes.h"
 #include "game/state/master/weapon_queries.h"
-#include "game/think/think_area_map.h"
 
 using namespace nrxc;
 
@@ -53,13 +53,13 @@ NRXCMoveRange::NRXCMoveRange(NRXCGame& game, int side_, int troop_) : game_(game
   Reset();
   side = side_;
   troop = troop_;
-  const NRXCTroop* t = NRXCGame::IsTroopTable(side_) && troop_ >= 0 && troop_ < kTroopSlots
-                           ? game.GetTroop(side_, troop_)
+  const NRXCTroop* t = NRXCTroopTables::IsTroopTable(side_) && troop_ >= 0 && troop_ < kTroopSlots
+                           ? game.Troops().GetTroop(side_, troop_)
                            : nullptr;
   if (!t) return;
   col = t->col;
   row = t->row;
-  if (const NRXCWeapon* w = game.WeaponById(t->weaponId)) {
+  if (const NRXCWeapon* w = game.Master().WeaponById(t->weaponId)) {
     moveType = w->moveType;
     layer = w->layer;
     targetClass = w->TargetClass();
@@ -120,8 +120,8 @@ uint32_t NRXCMoveRange::LayerBit(uint32_t base, int troopLayer) const {
 }
 
 void NRXCMoveRange::Compute() {
-  width_ = game_.MapWidth();
-  height_ = game_.MapHeight();
+  width_ = game_.Map().width;
+  height_ = game_.Map().height;
   const size_t n = static_cast<size_t>(width_) * height_;
   const bool copyMarks = marksOf && SharesMarkInputsOf(*marksOf);
   plainCost_.clear();
@@ -197,8 +197,8 @@ bool NRXCMoveRange::SharesFloodInputsOf(const NRXCMoveRange& base) const {
 bool NRXCMoveRange::SharesMarkInputsOf(const NRXCMoveRange& base) const {
   // What MarkTroops and MarkFromCells read of the range; the game is the
   // same by contract.
-  return &base != this && &base.game_ == &game_ && !base.marksAdded_ && base.width_ == game_.MapWidth() &&
-         base.height_ == game_.MapHeight() && base.marks_.size() == static_cast<size_t>(base.width_) * base.height_ &&
+  return &base != this && &base.game_ == &game_ && !base.marksAdded_ && base.width_ == game_.Map().width &&
+         base.height_ == game_.Map().height && base.marks_.size() == static_cast<size_t>(base.width_) * base.height_ &&
          base.side == side && base.troop == troop && base.col == col && base.row == row && base.layer == layer &&
          base.targetClass == targetClass && base.detectDistance == detectDistance && base.useMarks == useMarks &&
          (base.safe || base.avoidMines) == (safe || avoidMines) && base.ignoreGoalOccupant == ignoreGoalOccupant &&
@@ -214,7 +214,7 @@ bool NRXCMoveRange::SharesPassabilityOf(const NRXCMoveRange& base) const {
 }
 
 void NRXCMoveRange::BuildPassability() {
-  NRXCThinkAreaMap* area = knownAreaOnly ? game_.GetAreaMap() : nullptr;
+  const NRXCKnownHexes* area = knownAreaOnly ? game_.GetKnownHexes() : nullptr;
   if (passabilityOf && SharesPassabilityOf(*passabilityOf)) {
     entryCost_ = passabilityOf->entryCost_;
     edgeMask_ = passabilityOf->edgeMask_;
@@ -240,9 +240,9 @@ void NRXCMoveRange::BuildPassability() {
 }
 
 uint8_t NRXCMoveRange::ClosedEdges(int c, int r) const {
-  const uint8_t border = game_.HexBorderByte(c, r);
+  const uint8_t border = game_.Map().HexBorderByte(c, r);
   if (border == 0) return 0;
-  const NRXCMapCell* cell = game_.MapCell(c, r);
+  const NRXCMapCell* cell = game_.Map().MapCell(c, r);
   uint8_t closed = 0;
   for (int d = 0; d < 6; ++d)
     if (((border >> d) & 1) && cell->DirectionValue(d) == 3) closed = static_cast<uint8_t>(closed | (1u << d));
@@ -278,7 +278,7 @@ void NRXCMoveRange::BuildCrossableEdges() {
     crossable_[At(0, r)] &= static_cast<uint8_t>(~OffMapEdges(0, r));
     crossable_[At(width_ - 1, r)] &= static_cast<uint8_t>(~OffMapEdges(width_ - 1, r));
   }
-  const uint8_t* const border = game_.HexBorderBytes();
+  const uint8_t* const border = game_.Map().borderBytes.data();
   for (size_t i = 0; i < n; ++i)
     if (border[i] != 0) {
       const int c = static_cast<int>(i % static_cast<size_t>(width_)), r = static_cast<int>(i / static_cast<size_t>(width_));
@@ -287,7 +287,7 @@ void NRXCMoveRange::BuildCrossableEdges() {
 }
 
 void NRXCMoveRange::BuildEntryCostsAndEdges() {
-  NRXCThinkAreaMap* area = knownAreaOnly ? game_.GetAreaMap() : nullptr;
+  const NRXCKnownHexes* area = knownAreaOnly ? game_.GetKnownHexes() : nullptr;
   // A hex's movement cost depends only on its effective terrain and whether
   // it has a road: ask the game once per pair.
   constexpr int kTerrainSlots = 256;
@@ -295,7 +295,7 @@ void NRXCMoveRange::BuildEntryCostsAndEdges() {
   std::fill(&memo[0][0], &memo[0][0] + kTerrainSlots * 2, int16_t{-1});
   for (int r = 0; r < height_; ++r) {
     // The row's cells lie side by side.
-    const NRXCMapCell* const cells = game_.MapCell(0, r);
+    const NRXCMapCell* const cells = game_.Map().MapCell(0, r);
     for (int c = 0; c < width_; ++c) {
       const NRXCMapCell& cell = cells[c];
       const int t = cell.HasRiver() ? game_.EffectiveTerrain(c, r) : cell.terrain;
@@ -318,14 +318,14 @@ void NRXCMoveRange::BuildEntryCostsAndEdges() {
   }
 
   if (troop < 0) return;
-  const NRXCTroop* t = NRXCGame::IsTroopTable(side) ? game_.GetTroop(side, troop) : nullptr;
-  const NRXCWeapon* w = t ? game_.WeaponById(t->weaponId) : nullptr;
+  const NRXCTroop* t = NRXCTroopTables::IsTroopTable(side) ? game_.Troops().GetTroop(side, troop) : nullptr;
+  const NRXCWeapon* w = t ? game_.Master().WeaponById(t->weaponId) : nullptr;
   const bool land = layer == kLayerGround && w && MoveTypeGroup(*w) != 3;
   const bool sea = layer == kLayerSea || layer == 5;
   if (land || sea) {
     for (const NRXCBuilding& b : game_.Buildings()) {
       if (!OnMap(b.col, b.row)) continue;
-      const NRXCLandType* type = game_.LandType(b.terrainType);
+      const NRXCLandType* type = game_.Master().LandType(b.terrainType);
       if (!type) continue;
       const bool foreign = b.owner != 0 && b.owner - 1 != side && !game_.IsAllied(b.owner - 1, side);
       bool closed = false;
@@ -340,7 +340,7 @@ void NRXCMoveRange::BuildEntryCostsAndEdges() {
   if (layer != kLayerGround) return;
   for (const NRXCBuilding& b : game_.Buildings()) {
     if (!OnMap(b.col, b.row)) continue;
-    const NRXCLandType* type = game_.LandType(b.terrainType);
+    const NRXCLandType* type = game_.Master().LandType(b.terrainType);
     if (type && type->kind == kTerrainBridge && entryCost_[At(b.col, b.row)] > 0)
       edgeMask_[At(b.col, b.row)] = static_cast<uint8_t>(game_.GetBuildingBridgeMask(b));
   }
@@ -356,7 +356,7 @@ void NRXCMoveRange::MarkFromCells(bool threats, bool mines) {
   const int kind = !mines || side < 0 || side >= 8 ? 0 : layer == kLayerGround ? 1 : layer == kLayerSea ? 2 : 0;
   if (threatBit == 0 && kind == 0) return;
   for (int r = 0; r < height_; ++r) {
-    const NRXCMapCell* const cells = game_.MapCell(0, r);
+    const NRXCMapCell* const cells = game_.Map().MapCell(0, r);
     for (int c = 0; c < width_; ++c) {
       const NRXCMapCell& cell = cells[c];
       if ((cell.layerMarks1 | cell.layerMarks2) & threatBit) marks_[At(c, r)] |= kThreatened;
@@ -385,15 +385,15 @@ void NRXCMoveRange::MarkTroops() {
     }
     for (int pass = 0; pass < (s < kSideCount ? 2 : 1); ++pass) {
       const int table = pass == 0 ? s : kMissileTableBase + s;
-      const int count = game_.GetTroopCount(table);
+      const int count = game_.Troops().GetTroopCount(table);
       for (int i = 0; i < count; ++i) {
-        const NRXCTroop* t = game_.GetTroop(table, i);
+        const NRXCTroop* t = game_.Troops().GetTroop(table, i);
         if (!t->IsOnMap() || (t->flags & kHiddenTroopFlags)) continue;
         if (table == side && i == troop) continue;
         if (!OnMap(t->col, t->row)) continue;
         if (enemy && !game_.IsTroopSeenBy(side, table, i)) continue;
         if (ignoreGoalOccupant && t->col == goalCol && t->row == goalRow) continue;
-        const NRXCWeapon* w = game_.WeaponById(t->weaponId);
+        const NRXCWeapon* w = game_.Master().WeaponById(t->weaponId);
         const int troopLayer = w ? w->layer : 0;
         uint32_t& m = marks_[At(t->col, t->row)];
         m |= relation | LayerBit(base, troopLayer);
@@ -405,7 +405,7 @@ void NRXCMoveRange::MarkTroops() {
         const uint32_t zoc = hard ? kHardZoc : kSoftZoc;
         for (int d = 0; d < 6; ++d) {
           NRXCHexPoint p;
-          game_.HexNeighbor(&p, t->col, t->row, d);
+          game_.Map().HexNeighbor(&p, t->col, t->row, d);
           if (p.col >= 0) marks_[At(p.col, p.row)] |= zoc;
         }
         if (hard && stacking) m |= kHardZoc;
@@ -609,7 +609,7 @@ bool NRXCMoveRange::BuildPath(int c, int r, std::vector<NRXCHexPoint>* out, int 
     for (int i = 0; i < 6; ++i) {
       const int h = (t & 1) ? 5 - i : i;
       NRXCHexPoint n;
-      game_.HexNeighbor(&n, c, r, h);
+      game_.Map().HexNeighbor(&n, c, r, h);
       if (n.col < 0) continue;
       const int nc = cost[At(n.col, n.row)];
       if (nc == -1 || nc >= bestCost) continue;

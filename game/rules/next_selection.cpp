@@ -3,17 +3,13 @@
 
 using namespace nrxc;
 
-namespace {
-constexpr int kProductionPhase = 6;
-}  // namespace
-
 int NRXCGame::SelectNextReadyTroop() {
   const int side = Progress().currentSide;
   if (side < 0 || side >= kSideCount) return -1;
-  const int count = GetTroopCount(side);
+  const int count = troops_.GetTroopCount(side);
   for (int step = 1; step <= count; ++step) {
     const int i = ((nextTroopCursor < 0 ? -1 : nextTroopCursor) + step) % count;
-    const NRXCTroop* t = GetTroop(side, i);
+    const NRXCTroop* t = troops_.GetTroop(side, i);
     if (!t || !t->IsOnMap() || (t->flags & kTroopInProduction) || !CanTroopAct(side, i, 0)) continue;
     nextTroopCursor = i;
     return i;
@@ -25,7 +21,7 @@ int NRXCGame::SelectNextOwnBuilding() {
   const int side = Progress().currentSide;
   if (side < 0 || side >= kSideCount) return -1;
   const int count = static_cast<int>(Buildings().size());
-  const bool production = Progress().phase == kProductionPhase;
+  const bool production = Progress().phase == kPhaseProduction;
   for (int step = 1; step <= count; ++step) {
     const int i = ((nextBuildingCursor < 0 ? -1 : nextBuildingCursor) + step) % count;
     const NRXCBuilding& b = Buildings()[static_cast<size_t>(i)];

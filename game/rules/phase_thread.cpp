@@ -5,18 +5,15 @@
 #include "classlib/app.h"
 #include "classlib/event.h"
 #include "classlib/window.h"
-#include "game/mainwin/main_window_messages.h"
+#include "game/controls/main_window_messages.h"
 #include "game/rules/action_state.h"
 #include "game/rules/auto_moves.h"
+#include "game/rules/computer_player.h"
 #include "game/rules/course_state.h"
 #include "game/rules/fill_requests.h"
 #include "game/rules/game_view.h"
 #include "game/state/environment.h"
 #include "game/state/game.h"
-#include "game/think/think_actions.h"
-#include "game/think/think_area_map.h"
-#include "game/think/think_product.h"
-#include "game/think/think_turn.h"
 #include "game/state/master/weapon.h"
 #include "game/state/result_evaluation.h"
 
@@ -24,11 +21,6 @@ using namespace nrxc;
 
 namespace {
 
-constexpr int kPhaseIncome = 2;
-constexpr int kPhaseSupply = 3;
-constexpr int kPhaseFill = 4;
-constexpr int kPhaseAction = 5;
-constexpr int kPhaseEnd = 7;
 constexpr int kChimeSound = 16;
 constexpr int kCivilianMusic = 9;
 constexpr int kResultTurnLimitWon = 4;
@@ -42,22 +34,6 @@ bool PostToMain(UINT message, WPARAM w = 0, LPARAM l = 0) {
 }
 
 }  // namespace
-
-int RunComputerTurn(NRXCGame& game, int side) {
-  // The capital distances are measured on the map as it is now.
-  game.DropCapitalDistances();
-  if (game.IsStopped()) return 1;
-  RegisterThinkActionClasses();
-  // The area map first: the side's known hexes, strengths and targets.
-  return RunThinkTurn(game, side);
-}
-
-int RunComputerProduction(NRXCGame& game, int side) {
-  game.DropCapitalDistances();
-  if (game.IsStopped()) return 1;
-  NRXCThinkProduct(game, side).Run();
-  return game.IsStopped() ? 1 : 0;
-}
 
 NRXCPhaseThread::NRXCPhaseThread(NRXCGame& game) : game_(game) {}
 
@@ -122,7 +98,7 @@ bool NRXCPhaseThread::RunPass() {
     }
   }
   NRXCGameProgress& p = game_.Progress();
-  if (p.turn > 0 && p.phase > 0) game_.View().RequestBgm(p.currentSide + 1, 1);
+  if (p.turn > 0 && p.phase > kPhaseStart) game_.View().RequestBgm(p.currentSide + 1, 1);
 
   running_ = 1;
   bool play = !Stopping();
@@ -183,14 +159,14 @@ void NRXCPhaseThread::BeginFirstTurn() {
 
 void NRXCPhaseThread::RunPhaseStep() {
   switch (game_.Progress().phase) {
-    case 0: PhaseStart(); break;
-    case 1: PhaseMissile(); break;
-    case 2: PhaseIncome(); break;
-    case 3: PhaseSupply(); break;
-    case 4: PhaseFill(); break;
-    case 5: PhaseAction(); break;
-    case 6: PhaseProduct(); break;
-    case 7: EndSideTurn(); break;
+    case kPhaseStart: PhaseStart(); break;
+    case kPhaseMissile: PhaseMissile(); break;
+    case kPhaseIncome: PhaseIncome(); break;
+    case kPhaseSupply: PhaseSupply(); break;
+    case kPhaseFill: PhaseFill(); break;
+    case kPhaseAction: PhaseAction(); break;
+    case kPhaseProduction: PhaseProduct(); break;
+    case kPhaseEnd: EndSideTurn(); break;
     default:
       // A damaged saved phase goes on with the side's start.
       game_.Progress().phase = kPhaseStart;
@@ -214,8 +190,8 @@ void NRXCPhaseThread::PhaseStart() {
   ResetPhaseFlags();
 
   if (game_.RuleOption(kRuleProductionCount)) {
-    for (int i = 0; i < game_.GetTroopCount(side); ++i) {
-      NRXCTroop* t = game_.GetTroop(side, i);
+    for (int i = 0; i < game_.Troops().GetTroopCount(side); ++i) {
+      NRXCTroop* t = game_.Troops().GetTroop(side, i);
       if (!t || !t->IsOnMap() || !(t->flags & kTroopInProduction)) continue;
       // A countdown of 0 (an older file) counts as due rather than wrapping.
       if (t->productionTurns > 1) {
@@ -223,7 +199,7 @@ void NRXCPhaseThread::PhaseStart() {
         continue;
       }
       if (t->flags & kTroopOffMapMask) continue;
-      const NRXCWeapon* w = game_.WeaponById(t->weaponId);
+      const NRXCWeapon* w = game_.Master().WeaponById(t->weaponId);
       if (!w) continue;
       if (game_.IsHexLayerOccupied(t->col, t->row, w->layer)) {
         t->flags = static_cast<uint16_t>(t->flags | kTroopPlacementPending);
@@ -253,26 +229,26 @@ void NRXCPhaseThread::PhaseStart() {
 
   int col = -1, row = -1;
   game_.GetSideCentre(side, &col, &row);
-  if (game_.IsOnMap(col, row) && !game_.RequestMapWait(col, row)) return;
+  if (game_.Map().IsOnMap(col, row) && !game_.RequestMapWait(col, row)) return;
 
   while (v.IsSoundPlaying(kChimeSound))
     if (!game_.SleepOrStop(10)) return;
 
   v.RequestBgm(side + 1, 1);
-  p.phase = 1;
+  p.phase = kPhaseMissile;
 }
 
 void NRXCPhaseThread::PlaceWaitingProducedTroops() {
   const int current = game_.Progress().currentSide;
   for (int s = 0; s < kSideCount; ++s) {
     if (s == current || !SideTakesPart(s)) continue;
-    for (int i = 0; i < game_.GetTroopCount(s); ++i) {
-      NRXCTroop* t = game_.GetTroop(s, i);
+    for (int i = 0; i < game_.Troops().GetTroopCount(s); ++i) {
+      NRXCTroop* t = game_.Troops().GetTroop(s, i);
       if (!t || !t->IsOnMap()) continue;
       const uint16_t f = t->flags;
       if (!(f & kTroopInProduction) || !(f & kTroopPlacementPending) || t->productionTurns > 1) continue;
       if (f & kTroopOffMapMask) continue;
-      const NRXCWeapon* w = game_.WeaponById(t->weaponId);
+      const NRXCWeapon* w = game_.Master().WeaponById(t->weaponId);
       if (!w || game_.IsHexLayerOccupied(t->col, t->row, w->layer)) continue;
       game_.SetHexTroopAny(t->col, t->row, w->layer, 0, 0);
       game_.SetHexTroop(t->col, t->row, w->layer, s + 1, i);
@@ -304,8 +280,8 @@ void NRXCPhaseThread::PhaseMissile() {
   game_.View().NotifyPhaseChange();
   const int side = p.currentSide;
   const int table = 100 + side;
-  for (int i = 0; i < game_.GetTroopCount(table); ++i) {
-    const NRXCTroop* m = game_.GetTroop(table, i);
+  for (int i = 0; i < game_.Troops().GetTroopCount(table); ++i) {
+    const NRXCTroop* m = game_.Troops().GetTroop(table, i);
     if (!m || !m->IsOnMap() || (m->flags & kTroopInProduction)) continue;
     MissileFlightStep(game_, side, i);
     if (p.gameResult != 0) {
@@ -360,8 +336,8 @@ void NRXCPhaseThread::PhaseSupply() {
   ShowPhaseNotice();
   if (Stopping()) return;
   const int side = p.currentSide;
-  for (int i = 0; i < game_.GetTroopCount(side); ++i) {
-    NRXCTroop* t = game_.GetTroop(side, i);
+  for (int i = 0; i < game_.Troops().GetTroopCount(side); ++i) {
+    NRXCTroop* t = game_.Troops().GetTroop(side, i);
     if (!t || !t->IsOnMap() || (t->flags & kTroopInProduction)) continue;
     if (t->flags & kTroopFought)
       t->flags = static_cast<uint16_t>(t->flags & ~kTroopFought);
@@ -388,8 +364,8 @@ void NRXCPhaseThread::PhaseFill() {
   ShowPhaseNotice();
   if (Stopping()) return;
   const int side = p.currentSide;
-  for (int i = 0; i < game_.GetTroopCount(side); ++i) {
-    const NRXCTroop* t = game_.GetTroop(side, i);
+  for (int i = 0; i < game_.Troops().GetTroopCount(side); ++i) {
+    const NRXCTroop* t = game_.Troops().GetTroop(side, i);
     if (!t || !t->IsOnMap() || (t->flags & kTroopInProduction)) continue;
     if (t->flags & kTroopCarried)
       CarrierRepairStep(game_, side, i);
@@ -397,8 +373,8 @@ void NRXCPhaseThread::PhaseFill() {
       FillTroopStep(game_, side, i);
     if (Stopping()) return;
   }
-  for (int i = 0; i < game_.GetTroopCount(side); ++i) {
-    NRXCTroop* t = game_.GetTroop(side, i);
+  for (int i = 0; i < game_.Troops().GetTroopCount(side); ++i) {
+    NRXCTroop* t = game_.Troops().GetTroop(side, i);
     if (!t || !t->IsOnMap() || (t->flags & kTroopInProduction)) continue;
     for (uint8_t& fired : t->slotReload)
       if (fired) --fired;
@@ -427,7 +403,7 @@ void NRXCPhaseThread::PhaseAction() {
     game_.thinkPauseRequest = 0;
     game_.View().NotifyPhaseChange();
     game_.computerThinking = 1;
-    const int r = RunComputerTurn(game_, side);
+    const int r = game_.ComputerPlayer().PlayTurn(game_, side);
     game_.computerThinking = 0;
     return !(r >= 1 && r <= 4);
   };
@@ -444,7 +420,7 @@ void NRXCPhaseThread::PhaseAction() {
     if (IsHuman(side)) {
       // The computer's picture of the map follows every side's phase, not
       // only its own turns (a computer turn refreshes it as it starts).
-      if (NRXCThinkAreaMap* area = game_.GetAreaMap()) area->Update(game_, side);
+      game_.ComputerPlayer().FollowPhase(game_, side);
       if (!game_.WaitActionPhaseEnd()) {
         // Released by a stop, or the person handed the rest of the phase to
         // the computer: it plays the side to the phase's end unless the
@@ -469,7 +445,7 @@ void NRXCPhaseThread::PhaseAction() {
     GameOver();
     return;
   }
-  p.phase = 6;
+  p.phase = kPhaseProduction;
 }
 
 // ---- Phase 6: production ----
@@ -483,7 +459,7 @@ void NRXCPhaseThread::PhaseProduct() {
     p.phase = kPhaseEnd;
     return;
   }
-  if (NRXCThinkAreaMap* area = game_.GetAreaMap()) area->Update(game_, side);
+  game_.ComputerPlayer().FollowPhase(game_, side);
   const NRXCSide* s = game_.GetSide(side);
   if (game_.RuleOption(kRuleProductionLimit) && s->troopsProduced >= s->productionLimit) {
     v.NotifyProductionEnd();
@@ -508,7 +484,7 @@ void NRXCPhaseThread::PhaseProduct() {
   }
   game_.thinkPauseRequest = 0;
   v.NotifyPhaseChange();
-  const int r = RunComputerProduction(game_, side);
+  const int r = game_.ComputerPlayer().PlayProduction(game_, side);
   if (r == 1 || r == 2) return;
   if (IsHuman(side)) {
     // The person left the buying to the computer: what it bought with the
@@ -579,7 +555,7 @@ bool NRXCPhaseThread::NeutralSideAction() {
   v.Refresh();
   v.NotifyPhaseChange();
   game_.computerThinking = 1;
-  const int r = RunComputerTurn(game_, kCivilianSide);
+  const int r = game_.ComputerPlayer().PlayTurn(game_, kCivilianSide);
   game_.computerThinking = 0;
   bool goesOn = true;
   if (r == 0)
@@ -651,7 +627,7 @@ void NRXCPhaseThread::GameOver() {
 void NRXCPhaseThread::ShowPhaseNotice() {
   NRXCGameProgress& p = game_.Progress();
   const int phase = p.phase;
-  if (!game_.simpleMode || phase < 0 || phase > 6) return;
+  if (!game_.Master().simpleMode || phase < kPhaseStart || phase >= kPhaseCount) return;
   if (!IsHuman(p.currentSide) || phaseNoticeShown_[phase]) return;
   if (!ReadPhaseNoticeSetting(phase)) return;
   phaseNoticeShown_[phase] = 1;

@@ -17,6 +17,7 @@
 #include <cstdint>
 
 #include "classlib/thread.h"
+#include "game/state/state_constants.h"
 
 class NRXCGame;
 
@@ -75,13 +76,6 @@ class NRXCPhaseThread : public ktCThread {
   std::atomic<uint8_t> gameOverShown_{0};
   // Set by the end of a game on this thread; a campaign's next map clears it.
   std::atomic<uint8_t> endLoop_{0};
-  uint8_t phaseNoticeShown_[7] = {};
+  uint8_t phaseNoticeShown_[nrxc::kPhaseCount] = {};
 };
 
-// The computer player's turn and production on the phase thread: result 0
-// normal; 1-4 (production 1-2) interrupted. Until the computer player is
-// built they return 0 at once: a computer side's action and production
-// phases end as soon as they begin.
-// The stop of the game is the computer's stop flag.
-int RunComputerTurn(NRXCGame& game, int side);
-int RunComputerProduction(NRXCGame& game, int side);

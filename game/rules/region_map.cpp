@@ -25,7 +25,7 @@ int SingleBit(uint8_t mask) {
 }  // namespace
 
 NRXCRegionMap::NRXCRegionMap(NRXCGame& game, int side)
-    : game_(game), side_(side), width_(game.MapWidth()), height_(game.MapHeight()) {
+    : game_(game), side_(side), width_(game.Map().width), height_(game.Map().height) {
   const size_t n = static_cast<size_t>(width_) * height_;
   mark_.assign(n, kOutside);
   link_.assign(n, 0);
@@ -33,14 +33,14 @@ NRXCRegionMap::NRXCRegionMap(NRXCGame& game, int side)
 }
 
 uint8_t NRXCRegionMap::ConnectionMask(const NRXCGame& game, int col, int row) {
-  if (!game.IsOnMap(col, row)) return 0;
-  const NRXCMapCell* cell = game.MapCell(col, row);
+  if (!game.Map().IsOnMap(col, row)) return 0;
+  const NRXCMapCell* cell = game.Map().MapCell(col, row);
   if (cell->terrain == kBridgeHexTerrain) return static_cast<uint8_t>(game.GetBridgePieceMask(col, row) & 0x3F);
   return static_cast<uint8_t>(cell->roadMask & 0x3F);
 }
 
 bool NRXCRegionMap::HasSideTroop(int col, int row) const {
-  const NRXCHexOccupancy* o = game_.HexOccupancy(col, row);
+  const NRXCHexOccupancy* o = game_.Map().HexOccupancy(col, row);
   if (!o) return false;
   for (int l = 0; l < NRXCHexOccupancy::kLayers; ++l)
     if (o->occupantTable[l] == side_ + 1) return true;
@@ -72,7 +72,7 @@ void NRXCRegionMap::FloodFill(int col, int row) {
     for (int d : kFloodOrder) {
       if (!(m & (1 << d)) && !building && !troop) continue;
       NRXCHexPoint n;
-      game_.HexNeighbor(&n, hc, hr, d);
+      game_.Map().HexNeighbor(&n, hc, hr, d);
       if (!OnMap(n.col, n.row)) continue;
       const int entry = Opposite(d);
       bool passable = true;
@@ -109,7 +109,7 @@ void NRXCRegionMap::Prune(const Outline& entry) {
     const size_t at = At(c, r);
     if ((link_[at] & ~(1 << d) & 0x3F) == 0) mark_[at] = kOutside;
     NRXCHexPoint next;
-    game_.HexNeighbor(&next, c, r, d);
+    game_.Map().HexNeighbor(&next, c, r, d);
     if (!OnMap(next.col, next.row)) return;
     const size_t nat = At(next.col, next.row);
     link_[nat] = static_cast<uint8_t>(link_[nat] & ~(1 << Opposite(d)));
@@ -125,9 +125,9 @@ void NRXCRegionMap::Prune(const Outline& entry) {
 // ---- The game's operations ----
 
 void NRXCGame::UpdateBuildingLinks(int viewSide) {
-  for (int row = 0; row < MapHeight(); ++row)
-    for (int col = 0; col < MapWidth(); ++col) {
-      NRXCHexOccupancy* o = HexOccupancy(col, row);
+  for (int row = 0; row < map_.height; ++row)
+    for (int col = 0; col < map_.width; ++col) {
+      NRXCHexOccupancy* o = map_.HexOccupancy(col, row);
       o->region = 0;
       o->regionEdge = 0;
     }
@@ -146,18 +146,18 @@ void NRXCGame::UpdateSideRegion(int viewSide, int side) {
   ListSupplySources(side, sources);
   for (const NRXCHexPoint& p : sources) region.FloodFill(p.col, p.row);
   for (const NRXCBuilding& b : Buildings())
-    if (b.owner == side + 1 && b.IsIntact() && b.terrainType == bigCityTerrain && !region.Contains(b.col, b.row))
+    if (b.owner == side + 1 && b.IsIntact() && b.terrainType == master_.bigCityTerrain && !region.Contains(b.col, b.row))
       region.FloodFill(b.col, b.row);
 
   if (side == viewSide) {
-    for (int row = 0; row < MapHeight(); ++row)
-      for (int col = 0; col < MapWidth(); ++col) {
-        NRXCHexOccupancy* o = HexOccupancy(col, row);
+    for (int row = 0; row < map_.height; ++row)
+      for (int col = 0; col < map_.width; ++col) {
+        NRXCHexOccupancy* o = map_.HexOccupancy(col, row);
         o->region = region.Contains(col, row) ? region.GetRegionByte(col, row) : 0;
         o->regionEdge = region.GetEdgeByte(col, row);
       }
     for (NRXCBuilding& b : Buildings()) {
-      if (!IsOnMap(b.col, b.row)) continue;
+      if (!map_.IsOnMap(b.col, b.row)) continue;
       const bool in = region.Contains(b.col, b.row);
       uint16_t f = b.linkFlags;
       if (b.owner == side + 1)

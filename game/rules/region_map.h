@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/state/hex_pos.h"
+
 class NRXCGame;
 
 class NRXCRegionMap {
@@ -36,7 +38,7 @@ class NRXCRegionMap {
     int dir;
   };
   size_t At(int col, int row) const { return static_cast<size_t>(col) + static_cast<size_t>(row) * width_; }
-  bool OnMap(int col, int row) const { return col >= 0 && row >= 0 && col < width_ && row < height_; }
+  bool OnMap(int col, int row) const { return NRXCHexPoint{col, row}.IsOn(width_, height_); }
   bool HasSideTroop(int col, int row) const;
   void Prune(const Outline& entry);
 

@@ -32,24 +32,18 @@ constexpr uint16_t kMarkTroop = 32;
 constexpr uint16_t kMarkMissile = 128;
 constexpr DWORD kPathStepMs = 20;
 constexpr int kInterceptRadius = 99;
-constexpr int kPhaseMissilePhase = 1;
 
-bool ValidRef(int table, int index) { return NRXCGame::IsTroopTable(table) && index >= 0 && index < kTroopSlots; }
+bool ValidRef(int table, int index) { return NRXCTroopTables::IsTroopTable(table) && index >= 0 && index < kTroopSlots; }
 
 int SideOf(int table) { return table >= kMissileTableBase ? table - kMissileTableBase : table; }
 
 const NRXCWeapon* WeaponOf(const NRXCGame& game, int table, int index) {
-  return ValidRef(table, index) ? game.WeaponById(game.GetTroop(table, index)->weaponId) : nullptr;
-}
-
-int LayerOf(const NRXCGame& game, int table, int index) {
-  const NRXCWeapon* w = WeaponOf(game, table, index);
-  return w ? w->layer : kLayerGround;
+  return ValidRef(table, index) ? game.Master().WeaponById(game.Troops().GetTroop(table, index)->weaponId) : nullptr;
 }
 
 // On the map, out of production, with strength left.
 bool StillThere(const NRXCGame& game, int table, int index) {
-  const NRXCTroop& t = *game.GetTroop(table, index);
+  const NRXCTroop& t = *game.Troops().GetTroop(table, index);
   return t.IsOnMap() && !(t.flags & kTroopInProduction) && t.TotalStrength() > 0;
 }
 
@@ -62,11 +56,11 @@ void MarkRedraw(NRXCGame& game, int col, int row) {
 // ---- Hazards of the walk ----
 
 void TriggerMines(NRXCGame& game, int col, int row, int table, int troop, int most) {
-  if (!ValidRef(table, troop) || !game.IsOnMap(col, row)) return;
-  NRXCTroop& t = *game.GetTroop(table, troop);
-  const NRXCWeapon* w = game.WeaponById(t.weaponId);
+  if (!ValidRef(table, troop) || !game.Map().IsOnMap(col, row)) return;
+  NRXCTroop& t = *game.Troops().GetTroop(table, troop);
+  const NRXCWeapon* w = game.Master().WeaponById(t.weaponId);
   if (!w) return;
-  NRXCMapCell& cell = *game.MapCell(col, row);
+  NRXCMapCell& cell = *game.Map().MapCell(col, row);
   const int mineKind = cell.mineKind;
   const int unitsBefore = t.LivingUnits(), strengthBefore = t.TotalStrength();
   int16_t strengths[10];
@@ -98,7 +92,7 @@ void TriggerMines(NRXCGame& game, int col, int row, int table, int troop, int mo
 void EnterMinefield(NRXCGame& game, int col, int row, int table, int troop, int most) {
   const int side = SideOf(table);
   if (game.IsUserSide(side))
-    ShowEventNotice(game, game.MapCell(col, row)->mineKind == 1 ? kEventLandMines : kEventSeaMines, table, troop);
+    ShowEventNotice(game, game.Map().MapCell(col, row)->mineKind == 1 ? kEventLandMines : kEventSeaMines, table, troop);
   TriggerMines(game, col, row, table, troop, most);
 }
 
@@ -111,15 +105,15 @@ void CheckEncounter(NRXCGame& game, int col, int row) {
   if (!ValidRef(side, index) || side >= kTroopTableCount) return;
   for (int d = 0; d < kDirectionCount; ++d) {
     NRXCHexPoint n;
-    game.HexNeighbor(&n, col, row, d);
-    if (!game.IsOnMap(n.col, n.row)) continue;
+    game.Map().HexNeighbor(&n, col, row, d);
+    if (!game.Map().IsOnMap(n.col, n.row)) continue;
     std::vector<NRXCHexTroopRef> troops;
     game.ListHexTroops(n.col, n.row, &troops);
     for (const NRXCHexTroopRef& r : troops) {
       if (!ValidRef(r.table, r.index) || r.table >= kTroopTableCount) continue;
       if (r.side == side || game.IsAllied(side, r.side) || game.IsTroopSeenBy(side, r.table, r.index)) continue;
-      const int here = game.MapCell(col, row)->territory - 1;
-      const int there = game.MapCell(n.col, n.row)->territory - 1;
+      const int here = game.Map().MapCell(col, row)->territory - 1;
+      const int there = game.Map().MapCell(n.col, n.row)->territory - 1;
       const bool hostileGround = !game.HasTreaty(side, r.side) ||
                                  (here >= 0 && here < kSideCount && !game.IsAllied(here, side)) ||
                                  (there >= 0 && there < kSideCount && !game.IsAllied(there, r.side));
@@ -140,14 +134,14 @@ bool IsClearOfEnemyZoc(NRXCGame& game, int col, int row) {
   const int targetClass = w ? w->TargetClass() : 0;
   for (int d = 0; d <= kDirSelf; ++d) {
     NRXCHexPoint n;
-    game.HexNeighbor(&n, col, row, d);
-    if (!game.IsOnMap(n.col, n.row)) continue;
+    game.Map().HexNeighbor(&n, col, row, d);
+    if (!game.Map().IsOnMap(n.col, n.row)) continue;
     std::vector<NRXCHexTroopRef> troops;
     game.ListHexTroops(n.col, n.row, &troops);
     for (const NRXCHexTroopRef& r : troops) {
       if (!ValidRef(r.table, r.index) || r.table >= kTroopTableCount) continue;
       if (r.side == SideOf(side) || game.IsAllied(SideOf(side), r.side)) continue;
-      if (game.RuleOption(kRuleZocNeedsWeapon) && !game.GetTroop(r.table, r.index)->CanHitLayer(game, targetClass))
+      if (game.RuleOption(kRuleZocNeedsWeapon) && !game.Troops().GetTroop(r.table, r.index)->CanHitLayer(game, targetClass))
         continue;
       return false;
     }
@@ -157,7 +151,7 @@ bool IsClearOfEnemyZoc(NRXCGame& game, int col, int row) {
 
 bool BreakTreatyOnEntry(NRXCGame& game, int side, int fromCol, int fromRow, int toCol, int toRow) {
   if (!game.CheckTerritoryEntry(toCol, toRow, fromCol, fromRow, side)) return false;
-  game.BreakTreaty(side, game.MapCell(toCol, toRow)->territory - 1);
+  game.BreakTreaty(side, game.Map().MapCell(toCol, toRow)->territory - 1);
   return true;
 }
 
@@ -190,7 +184,7 @@ bool HasIntercepted(const NRXCGame& game, int table, int troop) {
 std::vector<uint32_t> CollectInterceptors(NRXCGame& game, int table, int troop) {
   std::vector<uint32_t> out;
   if (!ValidRef(table, troop)) return out;
-  const NRXCTroop& mover = *game.GetTroop(table, troop);
+  const NRXCTroop& mover = *game.Troops().GetTroop(table, troop);
   NRXCInterceptorVisitor visitor(game, table, troop);
   visitor.Run(mover.col, mover.row, kInterceptRadius);
   for (const NRXCHexVisitResult& r : visitor.Results()) {
@@ -205,9 +199,9 @@ void InterceptMovingTroop(NRXCGame& game, int table, int troop, int code, const 
   const int side = SideOf(table);
   for (uint32_t ref : interceptors) {
     const int it = TroopRefTable(ref), ii = TroopRefIndex(ref);
-    if (!ValidRef(it, ii) || !game.GetTroop(it, ii)->IsUsed()) continue;
-    const NRXCTroop& interceptor = *game.GetTroop(it, ii);
-    NRXCTroop& mover = *game.GetTroop(table, troop);
+    if (!ValidRef(it, ii) || !game.Troops().GetTroop(it, ii)->IsUsed()) continue;
+    const NRXCTroop& interceptor = *game.Troops().GetTroop(it, ii);
+    NRXCTroop& mover = *game.Troops().GetTroop(table, troop);
     const NRXCCombatPair saved = game.CombatPair();
     NRXCCombatPair pair(&game);
     pair.SetAttacker(it, ii, interceptor.col, interceptor.row, 0);
@@ -228,8 +222,8 @@ void InterceptMovingTroop(NRXCGame& game, int table, int troop, int code, const 
       game.CombatPair().Forecast();
     }
     if (game.Action().missileFlying) {
-      const int layer = LayerOf(game, table, troop);
-      game.MapCell(mover.col, mover.row)->layerMarks1 |= static_cast<uint8_t>(1u << layer);
+      const int layer = game.Troops().GetTroop(table, troop)->Layer(game);
+      game.Map().MapCell(mover.col, mover.row)->layerMarks1 |= static_cast<uint8_t>(1u << layer);
     }
     if (game.IsUserSide(side)) ShowEventNotice(game, kEventIntercepted, table, troop);
     game.ResolveAttack();
@@ -258,14 +252,14 @@ bool BuildRoadStep(NRXCGame& game, NRXCHexPoint from, NRXCHexPoint to) {
   int dir = -1;
   for (int d = 0; d < kDirectionCount && dir < 0; ++d) {
     NRXCHexPoint n;
-    game.HexNeighbor(&n, from.col, from.row, d);
+    game.Map().HexNeighbor(&n, from.col, from.row, d);
     if (n == to) dir = d;
   }
   if (dir < 0 || !game.CanBuildRoadStep(from.col, from.row, to.col, to.row)) return false;
   if (game.IsRoadSite(from.col, from.row))
-    game.MapCell(from.col, from.row)->roadMask |= static_cast<uint8_t>(1u << dir);
+    game.Map().MapCell(from.col, from.row)->roadMask |= static_cast<uint8_t>(1u << dir);
   if (game.IsRoadSite(to.col, to.row))
-    game.MapCell(to.col, to.row)->roadMask |= static_cast<uint8_t>(1u << OppositeDirection(dir));
+    game.Map().MapCell(to.col, to.row)->roadMask |= static_cast<uint8_t>(1u << OppositeDirection(dir));
   MarkRedraw(game, from.col, from.row);
   MarkRedraw(game, to.col, to.row);
   game.Commands().roadBuilt = 1;
@@ -275,7 +269,7 @@ bool BuildRoadStep(NRXCGame& game, NRXCHexPoint from, NRXCHexPoint to) {
 void FinishRoadBuilding(NRXCGame& game) {
   const int side = game.ActingSide(), index = game.ActingTroop();
   if (!ValidRef(side, index)) return;
-  NRXCTroop& t = *game.GetTroop(side, index);
+  NRXCTroop& t = *game.Troops().GetTroop(side, index);
   const int before = t.ExperienceLevel();
   t.AddExperienceForUnits(game);
   if (t.ExperienceLevel() != before) game.Commands().levelChanged = 1;
@@ -287,7 +281,7 @@ void FinishRoadBuilding(NRXCGame& game) {
 
 void AnimateMovePath(NRXCGame& game, const std::vector<NRXCHexPoint>& path, int sound, int keepMark) {
   if (path.empty()) return;
-  const uint16_t mark = game.Progress().phase == kPhaseMissilePhase ? kMarkMissile : kMarkTroop;
+  const uint16_t mark = game.Progress().phase == kPhaseMissile ? kMarkMissile : kMarkTroop;
   if (game.environment.playSe && sound > 0 && game.playSoundEffect) game.playSoundEffect(sound);
   if (!game.View().HasMapWindow()) return;
   const size_t first = game.environment.troopMoveAnim == 0 ? 1 : 0;
@@ -365,16 +359,16 @@ void ExecuteTroopCommand(NRXCGame& game, const std::vector<NRXCHexPoint>& routeI
   }
   if (code == kCommandExchangeArms && routeIn.size() <= 1) {
     ChangePack(game, p1, p2);
-    NRXCTroop& t = *game.GetTroop(side, index);
-    const int layer = LayerOf(game, side, index);
+    NRXCTroop& t = *game.Troops().GetTroop(side, index);
+    const int layer = game.Troops().GetTroop(side, index)->Layer(game);
     if ((t.flags & (kTroopInBuilding | kTroopCarried)) && game.IsHexLayerTroop(t.col, t.row, layer, side, index))
       game.SetHexTroop(t.col, t.row, layer, 0, 0);
     return;
   }
 
-  NRXCTroop& t = *game.GetTroop(side, index);
+  NRXCTroop& t = *game.Troops().GetTroop(side, index);
   const int sideOfTable = SideOf(side);
-  const int layer = LayerOf(game, side, index);
+  const int layer = game.Troops().GetTroop(side, index)->Layer(game);
   const NRXCHexPoint start{t.col, t.row};
   std::vector<NRXCHexPoint> route = routeIn;
   if (state.autoMovesRunning && code == kCommandNone && route.size() == 1 && route[0] == start) route.clear();
@@ -389,7 +383,7 @@ void ExecuteTroopCommand(NRXCGame& game, const std::vector<NRXCHexPoint>& routeI
   for (const NRXCHexPoint& n : route) {
     walked.push_back(n);
     if (!(n == prev) && BreakTreatyOnEntry(game, sideOfTable, prev.col, prev.row, n.col, n.row))
-      entered.emplace_back(sideOfTable, game.MapCell(n.col, n.row)->territory - 1);
+      entered.emplace_back(sideOfTable, game.Map().MapCell(n.col, n.row)->territory - 1);
     if (game.IsHexLayerOtherTroop(n.col, n.row, layer, side, index)) {
       ++occupiedRun;
     } else {
@@ -480,7 +474,7 @@ void ExecuteTroopCommand(NRXCGame& game, const std::vector<NRXCHexPoint>& routeI
 
   int cost = 0;
   if (!(end == start) || !passed.empty()) {
-    const NRXCWeapon* w = game.WeaponById(t.weaponId);
+    const NRXCWeapon* w = game.Master().WeaponById(t.weaponId);
     NRXCHexPoint from = start;
     for (const NRXCHexPoint& h : passed) {
       game.AddTroopSight(h.col, h.row, side, index, 0);
@@ -523,12 +517,12 @@ void ExecuteAutoCommand(NRXCGame& game, int col, int row, int code, int32_t p1, 
   const int side = game.ActingSide(), index = game.ActingTroop();
   const NRXCMoveRange* range = game.actingRange.get();
   if (!ValidRef(side, index) || !range) return;
-  NRXCTroop& t = *game.GetTroop(side, index);
+  NRXCTroop& t = *game.Troops().GetTroop(side, index);
   std::vector<NRXCHexPoint> path;
   if (!range->FindPath(col, row, &path, -1) && !range->BuildPath(col, row, &path, -1) && !(col == t.col && row == t.row))
     return;
   const int points = useSecondMove ? t.GetSecondMovePoints(game) : t.GetMovePoints(game);
-  const int layer = LayerOf(game, side, index);
+  const int layer = game.Troops().GetTroop(side, index)->Layer(game);
   std::vector<NRXCHexPoint> route;
   if ((t.flags & kTroopCarried) && game.CanAirborneDrop(side, index)) {
     if (path.empty()) return;
@@ -558,9 +552,9 @@ void ExecuteAutoCommand(NRXCGame& game, int col, int row, int code, int32_t p1, 
             // A load names its carrier as (table, index) in p1 and p2, as
             // the load itself reads them.
             const int ct = p1, ci = p2;
-            const NRXCWeapon* w = game.WeaponById(t.weaponId);
+            const NRXCWeapon* w = game.Master().WeaponById(t.weaponId);
             ok = ValidRef(ct, ci) && w &&
-                 game.GetTroop(ct, ci)->HasRoomFor(game, w->carryClass, t.LivingUnits(), side);
+                 game.Troops().GetTroop(ct, ci)->HasRoomFor(game, w->carryClass, t.LivingUnits(), side);
           }
         }
       } else if (mode == kAutoEndOutsideZoc) {

@@ -17,8 +17,8 @@ constexpr int kFollowerLeaderOffset = 26;
 
 NRXCTroop* SelectedTroopRecord(NRXCGame& game) {
   const int side = game.Action().actingSide, troop = game.Action().actingTroop;
-  if (!NRXCGame::IsTroopTable(side) || troop < 0 || troop >= kTroopSlots) return nullptr;
-  return game.GetTroop(side, troop);
+  if (!NRXCTroopTables::IsTroopTable(side) || troop < 0 || troop >= kTroopSlots) return nullptr;
+  return game.Troops().GetTroop(side, troop);
 }
 
 }  // namespace
@@ -155,10 +155,10 @@ void NRXCGame::CollectRouteTo(std::vector<NRXCHexPoint>* cells, int col, int row
 }
 
 void NRXCGame::ApplyAutoMoveOrder(int targetIsTroop, int a, int b) {
-  if (!IsTroopTable(Action().actingSide) || selectedGroup.empty()) return;
+  if (!troops_.IsTroopTable(Action().actingSide) || selectedGroup.empty()) return;
   const int leader = selectedGroup.front();
   if (leader < 0 || leader >= kTroopSlots) return;
-  const NRXCTroop& leaderTroop = *GetTroop(Action().actingSide, leader);
+  const NRXCTroop& leaderTroop = *troops_.GetTroop(Action().actingSide, leader);
   // The map window refuses a ninth way point; a longer route keeps its first
   // eight way points and its target.
   const int legs = static_cast<int>(routeLegs.size());
@@ -166,7 +166,7 @@ void NRXCGame::ApplyAutoMoveOrder(int targetIsTroop, int a, int b) {
   for (size_t i = 0; i < selectedGroup.size(); ++i) {
     const int index = selectedGroup[i];
     if (index < 0 || index >= kTroopSlots) continue;
-    NRXCTroop& t = *GetTroop(Action().actingSide, index);
+    NRXCTroop& t = *troops_.GetTroop(Action().actingSide, index);
     std::fill(std::begin(t.autoMoveWaypoints), std::end(t.autoMoveWaypoints), 0);
     t.autoMoveWaypointCount = 0;
     t.autoMoveTargetIsTroop = 0;

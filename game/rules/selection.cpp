@@ -35,8 +35,8 @@ void NRXCGame::SelectTroop(int side, int troop, int fromGroup) {
     troop = selectedGroup.empty() ? -1 : selectedGroup.front();
   }
   // An empty group selects nothing.
-  if (!IsTroopTable(side) || troop < 0 || troop >= GetTroopCount(side)) return;
-  NRXCTroop* t = GetTroop(side, troop);
+  if (!troops_.IsTroopTable(side) || troop < 0 || troop >= troops_.GetTroopCount(side)) return;
+  NRXCTroop* t = troops_.GetTroop(side, troop);
   ResetForSelection(*this);
   a.unsaved = 0;
   View().ShowTroopInInfoPanel(side, troop);
@@ -62,9 +62,9 @@ void NRXCGame::SelectTroop(int side, int troop, int fromGroup) {
   if (t->goalMarks & 0x07) {
     NRXCMapCellBits* bits = GetMapCellBits();
     const int first = zoomLevel == 0 && t->row > 0 ? t->row - 1 : t->row;
-    const int last = zoomLevel == 0 && t->row < MapHeight() - 1 ? t->row + 1 : t->row;
+    const int last = zoomLevel == 0 && t->row < map_.height - 1 ? t->row + 1 : t->row;
     for (int r = first; bits && r <= last; ++r)
-      for (int c = 0; c < MapWidth(); ++c) bits->Set(c, r);
+      for (int c = 0; c < map_.width; ++c) bits->Set(c, r);
   }
   if (t->autoMoveSet == 1) MarkAutoMoveRoute();
   actingRange = selectedRange;
@@ -87,7 +87,7 @@ void NRXCGame::MarkFullMoveRange() {
 
 void NRXCGame::MarkAutoMoveRoute() {
   const int side = action_->actingSide;
-  const NRXCTroop* t = GetTroop(side, action_->actingTroop);
+  const NRXCTroop* t = troops_.GetTroop(side, action_->actingTroop);
   if (!t || t->autoMoveSet != 1) return;
   NRXCMoveRange range(*this, side, action_->actingTroop);
   range.movePoints = t->fuel;
@@ -102,8 +102,8 @@ void NRXCGame::MarkAutoMoveRoute() {
       const int ts = t->autoMoveTargetCol, ti = t->autoMoveTargetRow;
       if (ts < 0 || ts >= kSideCount) break;
       const NRXCSide* target = GetSide(ts);
-      if (target->controller == kControllerNone || target->inPlay != 1 || ti < 0 || ti >= GetTroopCount(ts)) break;
-      const NRXCTroop* tt = GetTroop(ts, ti);
+      if (target->controller == kControllerNone || target->inPlay != 1 || ti < 0 || ti >= troops_.GetTroopCount(ts)) break;
+      const NRXCTroop* tt = troops_.GetTroop(ts, ti);
       if (!tt->IsOnMap() || (tt->flags & (kTroopInProduction | kTroopCarried))) break;
       if (IsAllied(ts, side) || IsTroopSeenBy(side, ts, ti)) SetHexFlag(tt->col, tt->row, kHexShowAutoTarget);
       break;

@@ -66,8 +66,8 @@ void NRXCGame::AddAllBuildingSight() {
 }
 
 void NRXCGame::AddBuildingSight(const NRXCBuilding& building) {
-  if (building.owner == 0 || !building.IsIntact() || !IsOnMap(building.col, building.row)) return;
-  const NRXCLandType* land = LandType(building.terrainType);
+  if (building.owner == 0 || !building.IsIntact() || !map_.IsOnMap(building.col, building.row)) return;
+  const NRXCLandType* land = master_.LandType(building.terrainType);
   if (!land) return;
   // Without layered sight every layer marks layer 0: the widest radius does.
   const bool layered = RuleOption(kRuleLayeredSearch) != 0;
@@ -80,17 +80,17 @@ void NRXCGame::AddBuildingSight(const NRXCBuilding& building) {
 }
 
 void NRXCGame::AddSideTroopSight(int side) {
-  if (!IsTroopTable(side)) return;
-  const int count = GetTroopCount(side);
+  if (!troops_.IsTroopTable(side)) return;
+  const int count = troops_.GetTroopCount(side);
   for (int i = 0; i < count; ++i) {
-    const NRXCTroop& t = *GetTroop(side, i);
+    const NRXCTroop& t = *troops_.GetTroop(side, i);
     if (StandsVisible(t)) AddTroopSight(t.col, t.row, side, i, 0);
   }
 }
 
 void NRXCGame::AddTroopSight(int col, int row, int table, int index, int redraw) {
-  if (!IsTroopTable(table) || index < 0 || index >= kTroopSlots || !IsOnMap(col, row)) return;
-  const NRXCTroop& t = *GetTroop(table, index);
+  if (!troops_.IsTroopTable(table) || index < 0 || index >= kTroopSlots || !map_.IsOnMap(col, row)) return;
+  const NRXCTroop& t = *troops_.GetTroop(table, index);
   const int side = table >= kMissileTableBase ? table - kMissileTableBase : table;
   const bool layered = RuleOption(kRuleLayeredSearch) != 0;
   int widest = 0;
@@ -159,11 +159,11 @@ class ReachMemo {
 };
 
 void AddCoverage(NRXCGame& game, int side, int troop, ReachMemo* memo) {
-  if (!NRXCGame::IsTroopTable(side) || troop < 0 || troop >= kTroopSlots) return;
-  const NRXCTroop& t = *game.GetTroop(side, troop);
+  if (!NRXCTroopTables::IsTroopTable(side) || troop < 0 || troop >= kTroopSlots) return;
+  const NRXCTroop& t = *game.Troops().GetTroop(side, troop);
   if (!t.IsOnMap() || (t.flags & kTroopInProduction)) return;
-  const NRXCWeapon* w = game.WeaponById(t.weaponId);
-  if (w && !(t.flags & kTroopOffMapMask) && game.IsOnMap(t.col, t.row)) {
+  const NRXCWeapon* w = game.Master().WeaponById(t.weaponId);
+  if (w && !(t.flags & kTroopOffMapMask) && game.Map().IsOnMap(t.col, t.row)) {
     const NRXCCoverView view = CoverViewOf(game, side, troop);
     const int relation = view.relation;
     const bool visible = view.visible;
@@ -186,25 +186,25 @@ void AddCoverage(NRXCGame& game, int side, int troop, ReachMemo* memo) {
       NRXCCoverageVisitor::MarkCoverage(game, side, visible, relation, t.col, t.row, w->coverageRadius);
   }
   if (t.IsTransportTroop() && side < kSideCount)
-    if (NRXCHexOccupancy* o = game.HexOccupancy(t.transportCol, t.transportRow)) {
+    if (NRXCHexOccupancy* o = game.Map().HexOccupancy(t.transportCol, t.transportRow)) {
       o->transportTargets = static_cast<uint16_t>(o->transportTargets | (1u << side));
       if (NRXCSideFlagGrids* grids = game.GetInterceptGrids())
-        grids->NoteTransportMark(t.transportCol, t.transportRow, game.MapWidth());
+        grids->NoteTransportMark(t.transportCol, t.transportRow, game.Map().width);
     }
 }
 
 }  // namespace
 
 void NRXCGame::RebuildInterceptMaps() {
-  const int width = MapWidth(), height = MapHeight();
+  const int width = map_.width, height = map_.height;
   NRXCSideFlagGrids* grids = GetInterceptGrids();
   if (grids && grids->TransportListWhole(width, height)) {
     for (uint32_t hex : grids->TransportList())
-      if (NRXCHexOccupancy* o = HexOccupancy(static_cast<int>(hex % width), static_cast<int>(hex / width)))
+      if (NRXCHexOccupancy* o = map_.HexOccupancy(static_cast<int>(hex % width), static_cast<int>(hex / width)))
         o->transportTargets = 0;
   } else {
     for (int r = 0; r < height; ++r)
-      if (NRXCHexOccupancy* cells = HexOccupancy(0, r))
+      if (NRXCHexOccupancy* cells = map_.HexOccupancy(0, r))
         for (int c = 0; c < width; ++c)
           if (cells[c].transportTargets) cells[c].transportTargets = 0;  // no write where none is marked
   }
@@ -216,7 +216,7 @@ void NRXCGame::RebuildInterceptMaps() {
   ReachMemo memo;
   for (int s = 0; s <= kCivilianSide; ++s) {
     if (s < kSideCount && !IsSideInPlay(s)) continue;
-    const int count = GetTroopCount(s);
+    const int count = troops_.GetTroopCount(s);
     for (int i = 0; i < count; ++i) AddCoverage(*this, s, i, &memo);
   }
 }
@@ -227,18 +227,18 @@ void NRXCGame::ClearJammedBy(int side) {
   if (side < 0 || side >= kSideCount) return;
   for (int s = 0; s < kSideCount; ++s) {
     if (!IsSideInPlay(s)) continue;
-    const int count = GetTroopCount(s);
+    const int count = troops_.GetTroopCount(s);
     for (int i = 0; i < count; ++i) {
-      NRXCTroop& t = *GetTroop(s, i);
+      NRXCTroop& t = *troops_.GetTroop(s, i);
       if (t.IsOnMap() && !(t.flags & kTroopInProduction)) t.jammedBy = static_cast<uint8_t>(t.jammedBy & ~(1u << side));
     }
   }
 }
 
 void NRXCGame::ClearHexTurnMarks() {
-  for (int r = 0; r < MapHeight(); ++r)
-    for (int c = 0; c < MapWidth(); ++c) {
-      NRXCMapCell* cell = MapCell(c, r);
+  for (int r = 0; r < map_.height; ++r)
+    for (int c = 0; c < map_.width; ++c) {
+      NRXCMapCell* cell = map_.MapCell(c, r);
       cell->layerMarks1 = 0;
       cell->layerMarks2 = 0;
     }

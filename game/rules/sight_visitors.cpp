@@ -113,8 +113,8 @@ void NRXCCoverageOutlineVisitor::MarkCover(NRXCGame& game, int side, int coverLa
   NRXCSideFlagGrids* grids = game.GetInterceptGrids();
   // The grids keep sides 0-7 and cover layers 0-7 only.
   if (!grids || side < 0 || side > 7 || coverLayer < 0 || coverLayer >= NRXCSideFlagGrids::kCoverLayers) return;
-  const int width = std::min(game.MapWidth(), grids->Width());
-  const int height = std::min(game.MapHeight(), grids->Height());
+  const int width = std::min(game.Map().width, grids->Width());
+  const int height = std::min(game.Map().height, grids->Height());
   const int gridWidth = grids->Width();
   const uint8_t bit = static_cast<uint8_t>(1u << side);
   uint8_t* cover = grids->CoverCells(coverLayer);
@@ -162,7 +162,7 @@ void NRXCCoverageVisitor::MarkCoverage(NRXCGame& game, int side, bool visible, i
                                        int radius) {
   NRXCSideFlagGrid* grid = game.GetCoverageGrid();
   if (!grid) return;
-  NRXCForEachRingHex(col, row, 0, radius, game.MapWidth(), game.MapHeight(),
+  NRXCForEachRingHex(col, row, 0, radius, game.Map().width, game.Map().height,
                      [&](int c, int w, int ring, int s, int step) {
                        grid->Mark(side, c, w, visible ? 1 : 0, OutlineBits(ring, radius, s, step, visible), relation);
                      });
@@ -183,9 +183,9 @@ void NRXCDetectorVisitor::Visit(int col, int row) {
   game_.ListHexTroops(col, row, &list);
   bool troopThere = false;
   for (const NRXCHexTroopRef& r : list) {
-    if (!NRXCGame::IsTroopTable(r.table) || r.index < 0 || r.index >= kTroopSlots || !detects(r.side)) continue;
+    if (!NRXCTroopTables::IsTroopTable(r.table) || r.index < 0 || r.index >= kTroopSlots || !detects(r.side)) continue;
     troopThere = true;
-    if (game_.GetTroop(r.table, r.index)->GetSightRadius(game_, targetLayer) >= ringIndex) {
+    if (game_.Troops().GetTroop(r.table, r.index)->GetSightRadius(game_, targetLayer) >= ringIndex) {
       found = 1;
       stop = 1;
       return;
@@ -194,7 +194,7 @@ void NRXCDetectorVisitor::Visit(int col, int row) {
   if (troopThere) return;
   const NRXCBuilding* b = game_.BuildingAt(col, row);
   if (!b || b->owner == 0 || !b->IsIntact() || !detects(b->owner - 1)) return;
-  const NRXCLandType* land = game_.LandType(b->terrainType);
+  const NRXCLandType* land = game_.Master().LandType(b->terrainType);
   int sight = 0;
   if (land && !game_.RuleOption(kRuleLayeredSearch))
     for (uint8_t v : land->sight) sight = std::max<int>(sight, v);

@@ -3,18 +3,16 @@
 #include "classlib/app.h"
 #include "classlib/event.h"
 #include "classlib/window.h"
-#include "game/mainwin/main_window_messages.h"
+#include "game/controls/main_window_messages.h"
 #include "game/rules/action_notices.h"
 #include "game/state/game.h"
-#include "game/state/troops/supply_order.h"
 #include "game/state/master/weapon_queries.h"
+#include "game/state/troops/supply_order.h"
 #include "game/windows/supply_troop_window.h"
 
 using namespace nrxc;
 
 namespace {
-
-constexpr int kPhaseAction = 5;
 
 HWND MainWindowHandle() { return theApp.mainWindow ? theApp.mainWindow->GetHandle() : nullptr; }
 
@@ -35,7 +33,7 @@ bool FuelOrAmmoOffered(const NRXCSupplyOrder& order) {
 
 NRXCTroop* OrderTroop(NRXCGame& game, const NRXCSupplyOrder& order) {
   if (order.side < 0 || order.side >= kTroopTableCount || order.troop < 0 || order.troop >= kTroopSlots) return nullptr;
-  return game.GetTroop(order.side, order.troop);
+  return game.Troops().GetTroop(order.side, order.troop);
 }
 
 // A human side in its action phase, not played by the computer at the
@@ -52,8 +50,8 @@ const NRXCTroop* OutermostCarrier(const NRXCGame& game, const NRXCTroop& troop) 
   for (int step = 0; step <= kCargoNestingLimit; ++step) {
     if (!(t->flags & kTroopCarried) || t->carrierTable == 0 || t->carrierIndex == 0) break;
     const int table = t->carrierTable - 1, index = t->carrierIndex - 1;
-    if (!NRXCGame::IsTroopTable(table) || index >= kTroopSlots || !game.GetTroop(table, index)->IsUsed()) break;
-    t = game.GetTroop(table, index);
+    if (!NRXCTroopTables::IsTroopTable(table) || index >= kTroopSlots || !game.Troops().GetTroop(table, index)->IsUsed()) break;
+    t = game.Troops().GetTroop(table, index);
   }
   return t;
 }
@@ -106,7 +104,7 @@ void RequestSupplyWindow(NRXCGame& game, NRXCSupplyOrder* order) {
 
 void SupplyFromBuilding(NRXCGame& game, const NRXCBuilding& building, NRXCSupplyOrder* order) {
   NRXCTroop* troop = OrderTroop(game, *order);
-  const NRXCWeapon* w = troop ? game.WeaponById(troop->weaponId) : nullptr;
+  const NRXCWeapon* w = troop ? game.Master().WeaponById(troop->weaponId) : nullptr;
   if (!w) return;
   const int platform = WeaponPlatformClass(*w);
   if (!building.CanSupplyClass(game, order->side, platform)) Drop(order, NRXCSupplyOrder::kFuel);
@@ -126,14 +124,14 @@ void SupplyFromCarrier(NRXCGame& game, NRXCSupplyOrder* order) {
   RequestSupplyWindow(game, order);
   order->Execute(game);
   const int table = troop->carrierTable - 1, index = troop->carrierIndex - 1;
-  if (AnyChosen(*order) && NRXCGame::IsTroopTable(table) && index >= 0 && index < kTroopSlots)
-    game.GetTroop(table, index)->UseSupplyStock(game, 1);
+  if (AnyChosen(*order) && NRXCTroopTables::IsTroopTable(table) && index >= 0 && index < kTroopSlots)
+    game.Troops().GetTroop(table, index)->UseSupplyStock(game, 1);
 }
 
 int SupplyFromSupplier(NRXCGame& game, NRXCSupplyOrder* order, int supplier) {
   if (!OrderTroop(game, *order) || supplier < 0 || supplier >= kTroopSlots) return 0;
-  NRXCTroop& giver = *game.GetTroop(order->side, supplier);
-  const NRXCWeapon* w = game.WeaponById(giver.weaponId);
+  NRXCTroop& giver = *game.Troops().GetTroop(order->side, supplier);
+  const NRXCWeapon* w = game.Master().WeaponById(giver.weaponId);
   if (w && w->layer <= 1) Drop(order, NRXCSupplyOrder::kAmmo);  // a tanker gives fuel only
   Drop(order, NRXCSupplyOrder::kEngineering);
   Drop(order, NRXCSupplyOrder::kSupply);

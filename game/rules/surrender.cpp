@@ -27,11 +27,11 @@ void NRXCGame::SurrenderSide(int side) {
   if ((progress.capitalMask & (1u << side)) && at >= 0) {
     NRXCBuilding& b = *GetBuilding(at);
     StatsMoveBuilding(0, b.terrainType, side + 1, b.IsIntact(), -1);
-    if (const NRXCLandType* city = bigCityTerrain >= 0 ? LandType(bigCityTerrain) : nullptr) {
-      NRXCMapCell* cell = MapCell(col, row);
-      cell->terrain = static_cast<uint8_t>(bigCityTerrain);
+    if (const NRXCLandType* city = master_.bigCityTerrain >= 0 ? master_.LandType(master_.bigCityTerrain) : nullptr) {
+      NRXCMapCell* cell = map_.MapCell(col, row);
+      cell->terrain = static_cast<uint8_t>(master_.bigCityTerrain);
       cell->tile = city->tilePicture;
-      b.terrainType = static_cast<uint8_t>(bigCityTerrain);
+      b.terrainType = static_cast<uint8_t>(master_.bigCityTerrain);
       b.captureDurability = std::min(b.captureDurability, city->captureDurability);
       b.durability = std::min(b.durability, city->destructionDurability);
     }
@@ -42,7 +42,7 @@ void NRXCGame::SurrenderSide(int side) {
       g = NRXCGarrisonSlot{};
       DestroyTroop(table, index, 0);
     }
-    if (NRXCHexOccupancy* o = HexOccupancy(col, row))
+    if (NRXCHexOccupancy* o = map_.HexOccupancy(col, row))
       for (int l = 0; l < NRXCHexOccupancy::kLayers; ++l) {
         if (o->reservedTable[l] == 0) continue;
         NRXCHexTroopRef ref{};

@@ -8,6 +8,8 @@
 #include "game/rules/action_links.h"
 #include "game/rules/action_notices.h"
 #include "game/rules/action_state.h"
+#include "game/rules/attack_estimates.h"
+#include "game/rules/combat_pair.h"
 #include "game/rules/command_operations.h"
 #include "game/rules/command_state.h"
 #include "game/rules/fill_requests.h"
@@ -23,12 +25,10 @@
 #include "game/rules/troop_command_reinforce.h"
 #include "game/rules/troop_command_repair.h"
 #include "game/state/game.h"
-#include "game/state/troops/supply_order.h"
 #include "game/state/master/land_type.h"
 #include "game/state/master/weapon.h"
 #include "game/state/master/weapon_queries.h"
-#include "game/think/attack_estimates.h"
-#include "game/rules/combat_pair.h"
+#include "game/state/troops/supply_order.h"
 
 using namespace nrxc;
 
@@ -44,22 +44,17 @@ constexpr int kFatigueStep = 5;
 constexpr int kFatigueLimit = 50;
 constexpr int kNoScore = -100000;
 
-bool ValidRef(int table, int index) { return NRXCGame::IsTroopTable(table) && index >= 0 && index < kTroopSlots; }
-
-int LayerOf(const NRXCGame& game, const NRXCTroop& t) {
-  const NRXCWeapon* w = game.WeaponById(t.weaponId);
-  return w ? w->layer : kLayerGround;
-}
+bool ValidRef(int table, int index) { return NRXCTroopTables::IsTroopTable(table) && index >= 0 && index < kTroopSlots; }
 
 void TakeOffHex(NRXCGame& game, int table, int index) {
-  const NRXCTroop& t = *game.GetTroop(table, index);
-  const int layer = LayerOf(game, t);
+  const NRXCTroop& t = *game.Troops().GetTroop(table, index);
+  const int layer = t.Layer(game);
   if (game.IsHexLayerTroop(t.col, t.row, layer, table, index)) game.SetHexTroop(t.col, t.row, layer, 0, 0);
 }
 
 void PlaceOnHex(NRXCGame& game, int table, int index) {
-  const NRXCTroop& t = *game.GetTroop(table, index);
-  game.SetHexTroop(t.col, t.row, LayerOf(game, t), OccupancyTableRef(table), index);
+  const NRXCTroop& t = *game.Troops().GetTroop(table, index);
+  game.SetHexTroop(t.col, t.row, t.Layer(game), OccupancyTableRef(table), index);
 }
 
 void RedrawAll(NRXCGame& game) {
@@ -67,13 +62,13 @@ void RedrawAll(NRXCGame& game) {
 }
 
 bool IsAircraft(const NRXCGame& game, const NRXCTroop& t) {
-  const NRXCWeapon* w = game.WeaponById(t.weaponId);
+  const NRXCWeapon* w = game.Master().WeaponById(t.weaponId);
   return w && MoveTypeGroup(*w) == 0;
 }
 
 // A building on the troop's hex that supplies its platform class.
 bool AtSupplyingBuilding(const NRXCGame& game, int side, const NRXCTroop& t) {
-  const NRXCWeapon* w = game.WeaponById(t.weaponId);
+  const NRXCWeapon* w = game.Master().WeaponById(t.weaponId);
   const NRXCBuilding* b = game.BuildingAt(t.col, t.row);
   return w && b && b->CanSupplyClass(game, side, WeaponPlatformClass(*w));
 }
@@ -81,9 +76,9 @@ bool AtSupplyingBuilding(const NRXCGame& game, int side, const NRXCTroop& t) {
 // The troop's part of the fuel-end and removal steps (acting or split-off).
 void FinishTroop(NRXCGame& game, int table, int index, int fuelBefore) {
   if (!ValidRef(table, index)) return;
-  NRXCTroop& t = *game.GetTroop(table, index);
+  NRXCTroop& t = *game.Troops().GetTroop(table, index);
   if (!t.IsUsed()) return;
-  const NRXCWeapon* w = game.WeaponById(t.weaponId);
+  const NRXCWeapon* w = game.Master().WeaponById(t.weaponId);
   const bool stored = (t.flags & (kTroopCarried | kTroopInBuilding)) != 0;
   if (w && !IsAircraft(game, t) && fuelBefore > 0 && t.fuel == 0) game.History().LogFuelOut(table, index);
   if (w && IsAircraft(game, t) && t.LivingUnits() > 0 && t.fuel == 0 && !stored) {
@@ -114,13 +109,13 @@ void ExecuteCommandAtTarget(NRXCGame& game, int startCol, int startRow, int fina
                             int32_t p1, int32_t p2, int cost) {
   const int side = game.ActingSide(), index = game.ActingTroop();
   if (!ValidRef(side, index)) return;
-  NRXCTroop& t = *game.GetTroop(side, index);
+  NRXCTroop& t = *game.Troops().GetTroop(side, index);
   NRXCCommandState& state = game.Commands();
   std::fill(std::begin(game.Action().deliveries), std::end(game.Action().deliveries), 0);
   t.MoveCargoWith(game, side);
 
   const bool moved = !(t.col == startCol && t.row == startRow);
-  const int layer = LayerOf(game, t);
+  const int layer = t.Layer(game);
   if (t.flags & (kTroopInBuilding | kTroopCarried)) {
     const bool ownHex = t.col == finalCol && t.row == finalRow;
     const bool carried = (t.flags & kTroopCarried) != 0;
@@ -138,7 +133,7 @@ void ExecuteCommandAtTarget(NRXCGame& game, int startCol, int startRow, int fina
       }
       if (t.flags & kTroopCarried) {
         const int ct = t.carrierTable - 1, ci = t.carrierIndex - 1;
-        if (ValidRef(ct, ci)) game.GetTroop(ct, ci)->UnloadTroop(side, index);
+        if (ValidRef(ct, ci)) game.Troops().GetTroop(ct, ci)->UnloadTroop(side, index);
         t.LeaveCarrier();
         if (!moved && code != kCommandLoad) game.AddTroopSight(startCol, startRow, side, index, 0);
       }
@@ -147,7 +142,7 @@ void ExecuteCommandAtTarget(NRXCGame& game, int startCol, int startRow, int fina
 
   if (state.encounterFound) AmbushTroop(game, state.encounterTable, state.encounterIndex, side, index);
 
-  const NRXCWeapon* w = game.WeaponById(t.weaponId);
+  const NRXCWeapon* w = game.Master().WeaponById(t.weaponId);
   if (cost < 0) {
     const NRXCMoveRange* range = game.actingRange.get();
     cost = range ? std::max(range->GetReachCost(t.col, t.row, -1), 0) : 0;
@@ -178,7 +173,7 @@ void ExecuteCommandAtTarget(NRXCGame& game, int startCol, int startRow, int fina
         {
           NRXCCombatPair& pair = game.CombatPair();
           pair.RefreshEntry(0);
-          if (pair.IsTroop(1) && !game.GetTroop(pair.entry[1].table, pair.entry[1].index)->IsUsed()) break;
+          if (pair.IsTroop(1) && !game.Troops().GetTroop(pair.entry[1].table, pair.entry[1].index)->IsUsed()) break;
           if (game.autoPlay && game.environment.selArms && game.IsUserSide(side)) {
             const int confirmed = game.View().SelectAttackArms(pair, 2, fuelUsed);
             game.View().BringMainWindowToFront();
@@ -236,7 +231,7 @@ void ExecuteCommandAtTarget(NRXCGame& game, int startCol, int startRow, int fina
         case kCommandSelfDestruct:
         {
           if (!ValidRef(TroopRefTable(static_cast<uint32_t>(p1)), TroopRefIndex(static_cast<uint32_t>(p1))) ||
-              !game.GetTroop(TroopRefTable(static_cast<uint32_t>(p1)), TroopRefIndex(static_cast<uint32_t>(p1)))->IsUsed())
+              !game.Troops().GetTroop(TroopRefTable(static_cast<uint32_t>(p1)), TroopRefIndex(static_cast<uint32_t>(p1)))->IsUsed())
             break;
           NRXCCombatPair pair(&game);
           pair.SetAttacker(side, index, finalCol, finalRow, fuelUsed);
@@ -278,14 +273,14 @@ void ExecuteCommandAtTarget(NRXCGame& game, int startCol, int startRow, int fina
 
 void RemoveFromMapAndDestroy(NRXCGame& game, int table, int index) {
   if (!ValidRef(table, index)) return;
-  NRXCTroop& t = *game.GetTroop(table, index);
+  NRXCTroop& t = *game.Troops().GetTroop(table, index);
   if (t.flags & kTroopInBuilding) {
     const int b = game.FindBuildingAt(t.col, t.row);
     if (b >= 0) game.GetBuilding(b)->RemoveGarrison(table, index);
   }
   if (t.flags & kTroopCarried) {
     const int ct = t.carrierTable - 1, ci = t.carrierIndex - 1;
-    if (ValidRef(ct, ci)) game.GetTroop(ct, ci)->UnloadTroop(table, index);
+    if (ValidRef(ct, ci)) game.Troops().GetTroop(ct, ci)->UnloadTroop(table, index);
   }
   TakeOffHex(game, table, index);
   game.DestroyTroop(table, index, 0);
@@ -308,21 +303,21 @@ bool MaySupply(const NRXCTroop& t) {
 
 void SupplyActingTroop(NRXCGame& game) {
   const int side = game.ActingSide(), index = game.ActingTroop();
-  if (!ValidRef(side, index) || !MaySupply(*game.GetTroop(side, index))) return;
-  game.GetTroop(side, index)->CheckSupplyFunds(game, side, index);
+  if (!ValidRef(side, index) || !MaySupply(*game.Troops().GetTroop(side, index))) return;
+  game.Troops().GetTroop(side, index)->CheckSupplyFunds(game, side, index);
 }
 
 void SupplyActingTroopFrom(NRXCGame& game, int col, int row) {
   const int side = game.ActingSide(), index = game.ActingTroop();
-  if (!ValidRef(side, index) || !MaySupply(*game.GetTroop(side, index)) || !game.IsOnMap(col, row)) return;
-  NRXCTroop& t = *game.GetTroop(side, index);
+  if (!ValidRef(side, index) || !MaySupply(*game.Troops().GetTroop(side, index)) || !game.Map().IsOnMap(col, row)) return;
+  NRXCTroop& t = *game.Troops().GetTroop(side, index);
   // The supplier is the troop of the side on the hex the player pointed at.
   std::vector<NRXCHexTroopRef> there;
   game.ListHexTroops(col, row, &there);
   int supplier = -1;
   for (const NRXCHexTroopRef& r : there)
     if (supplier < 0 && r.table == side && r.index != index &&
-        game.GetTroop(r.table, r.index)->CanSupplyTroop(game, side, index, t.col, t.row))
+        game.Troops().GetTroop(r.table, r.index)->CanSupplyTroop(game, side, index, t.col, t.row))
       supplier = r.index;
   if (supplier < 0) return;
   NRXCSupplyOrder order;
@@ -337,7 +332,7 @@ namespace {
 
 // Returns whether the pack was changed.
 bool ExchangeFromBase(NRXCGame& game, int side, int index, int pack, bool onSpot) {
-  NRXCTroop& t = *game.GetTroop(side, index);
+  NRXCTroop& t = *game.Troops().GetTroop(side, index);
   const uint32_t price = static_cast<uint32_t>(std::max(PackChangeCost(game, side, index, pack), 0));
   const uint32_t funds = side >= 0 && side < kSideCount ? game.GetSide(side)->funds : 0;
   if (funds < price) {
@@ -354,13 +349,13 @@ bool ExchangeFromBase(NRXCGame& game, int side, int index, int pack, bool onSpot
 }
 
 void ExchangeFromSupplier(NRXCGame& game, int side, int index, int pack, int32_t source) {
-  NRXCTroop& t = *game.GetTroop(side, index);
+  NRXCTroop& t = *game.Troops().GetTroop(side, index);
   const int st = TroopRefTable(static_cast<uint32_t>(source)), si = TroopRefIndex(static_cast<uint32_t>(source));
   const int before = t.pack;
   t.SelectPack(game, pack);
   t.MarkActed(game);
   if (ValidRef(st, si)) {
-    NRXCTroop& supplier = *game.GetTroop(st, si);
+    NRXCTroop& supplier = *game.Troops().GetTroop(st, si);
     if (supplier.col == t.col && supplier.row == t.row &&
         supplier.CanTakeAboard(game, side, index, st, si, -1, -1, 0))
       LoadActingTroop(game, st, si);
@@ -378,7 +373,7 @@ void ChangePack(NRXCGame& game, int pack, int32_t source) {
   if (!ValidRef(side, index) || pack < 0 || pack >= kWeaponPackCount) return;
   if ((source & 0xFFFF) >= kBaseSourceTable) {
     if (ExchangeFromBase(game, side, index, pack, true) && game.RuleOption(kRuleStorage) &&
-        !(game.GetTroop(side, index)->flags & kTroopOffMapMask))
+        !(game.Troops().GetTroop(side, index)->flags & kTroopOffMapMask))
       StoreActingTroop(game);
     return;
   }
@@ -397,17 +392,17 @@ void ChangePackAtTarget(NRXCGame& game, int pack, int32_t source) {
     return;
   }
   ExchangeFromSupplier(game, side, index, pack, source);
-  if (!(game.GetTroop(side, index)->flags & kTroopOffMapMask)) PlaceOnHex(game, side, index);
+  if (!(game.Troops().GetTroop(side, index)->flags & kTroopOffMapMask)) PlaceOnHex(game, side, index);
 }
 
 void TransformActingTroop(NRXCGame& game) {
   const int side = game.ActingSide(), index = game.ActingTroop();
   if (!ValidRef(side, index)) return;
-  NRXCTroop& t = *game.GetTroop(side, index);
-  const int formerLayer = LayerOf(game, t);
+  NRXCTroop& t = *game.Troops().GetTroop(side, index);
+  const int formerLayer = t.Layer(game);
   if (game.IsHexLayerOtherSeen(t.col, t.row, formerLayer, side, index)) return;
-  const NRXCWeapon* w = game.WeaponById(t.weaponId);
-  const NRXCWeapon* form = w && w->baseWeapon != 0 ? game.WeaponById(w->baseWeapon - 1) : nullptr;
+  const NRXCWeapon* w = game.Master().WeaponById(t.weaponId);
+  const NRXCWeapon* form = w && w->baseWeapon != 0 ? game.Master().WeaponById(w->baseWeapon - 1) : nullptr;
   if (!form) return;
   // The new form stands in its own layer: another troop there, seen or not,
   // keeps the troop as it is rather than lose that troop's hex entry.
@@ -427,7 +422,7 @@ void TransformActingTroop(NRXCGame& game) {
   }
   if (t.flags & kTroopCarried) {
     const int ct = t.carrierTable - 1, ci = t.carrierIndex - 1;
-    if (ValidRef(ct, ci)) game.GetTroop(ct, ci)->UnloadTroop(side, index);
+    if (ValidRef(ct, ci)) game.Troops().GetTroop(ct, ci)->UnloadTroop(side, index);
     t.flags = static_cast<uint16_t>(t.flags & ~kTroopCarried);
     t.carrierTable = 0;
     t.carrierIndex = 0;
@@ -446,7 +441,7 @@ void TransformActingTroop(NRXCGame& game) {
 void StoreActingTroop(NRXCGame& game) {
   const int side = game.ActingSide(), index = game.ActingTroop();
   if (!ValidRef(side, index)) return;
-  NRXCTroop& t = *game.GetTroop(side, index);
+  NRXCTroop& t = *game.Troops().GetTroop(side, index);
   const int b = game.FindBuildingAt(t.col, t.row);
   if (b < 0 || (t.flags & kTroopInBuilding)) return;
   if (game.GetBuilding(b)->StoreTroop(game, side, index)) {
@@ -460,9 +455,9 @@ void StoreActingTroop(NRXCGame& game) {
 void LoadActingTroop(NRXCGame& game, int table, int index) {
   const int side = game.ActingSide(), troop = game.ActingTroop();
   if (!ValidRef(side, troop) || !ValidRef(table, index)) return;
-  NRXCTroop& t = *game.GetTroop(side, troop);
+  NRXCTroop& t = *game.Troops().GetTroop(side, troop);
   if ((t.flags & kTroopCarried) && t.carrierTable == table + 1 && t.carrierIndex == index + 1) return;
-  if (!game.GetTroop(table, index)->LoadTroop(game, side, troop, table)) return;
+  if (!game.Troops().GetTroop(table, index)->LoadTroop(game, side, troop, table)) return;
   t.flags = static_cast<uint16_t>(t.flags | kTroopCarried);
   t.carrierTable = static_cast<uint8_t>(table + 1);
   t.carrierIndex = static_cast<uint16_t>(index + 1);
@@ -471,9 +466,9 @@ void LoadActingTroop(NRXCGame& game, int table, int index) {
 
 void ClearMinesAt(NRXCGame& game, int col, int row, int kind) {
   const int side = game.ActingSide(), index = game.ActingTroop();
-  if (!ValidRef(side, index) || !game.IsOnMap(col, row)) return;
-  NRXCTroop& t = *game.GetTroop(side, index);
-  NRXCMapCell& cell = *game.MapCell(col, row);
+  if (!ValidRef(side, index) || !game.Map().IsOnMap(col, row)) return;
+  NRXCTroop& t = *game.Troops().GetTroop(side, index);
+  NRXCMapCell& cell = *game.Map().MapCell(col, row);
   const bool removed = cell.mineKind == kind && cell.mineCount > 0;
   if (removed) cell.ClearMines();
   if (game.RuleOption(kRuleFatigue))
@@ -497,19 +492,19 @@ void ClearMinesAt(NRXCGame& game, int col, int row, int kind) {
     game.AddTroopSight(t.col, t.row, side, index, 0);
     RedrawAll(game);
   }
-  if (!game.IsHexLayerOccupied(t.col, t.row, LayerOf(game, t))) PlaceOnHex(game, side, index);
+  if (!game.IsHexLayerOccupied(t.col, t.row, t.Layer(game))) PlaceOnHex(game, side, index);
   t.MarkActed(game);
 }
 
 void BuildPillbox(NRXCGame& game) {
   const int side = game.ActingSide(), index = game.ActingTroop();
   if (!ValidRef(side, index)) return;
-  NRXCTroop& t = *game.GetTroop(side, index);
+  NRXCTroop& t = *game.Troops().GetTroop(side, index);
   const NRXCLandType* land = game.EffectiveLandType(t.col, t.row);
-  const NRXCLandType* pillbox = game.LandType(game.pillboxTerrain);
+  const NRXCLandType* pillbox = game.Master().LandType(game.Master().pillboxTerrain);
   if (!land || !pillbox || !land->HasFlag(kTerrainFlagPillbox)) return;
-  NRXCMapCell& cell = *game.MapCell(t.col, t.row);
-  cell.terrain = static_cast<uint8_t>(game.pillboxTerrain);
+  NRXCMapCell& cell = *game.Map().MapCell(t.col, t.row);
+  cell.terrain = static_cast<uint8_t>(game.Master().pillboxTerrain);
   cell.tile = pillbox->tilePicture;
   const int before = t.experience;
   t.AddExperienceForUnits(game);
@@ -531,7 +526,7 @@ void FireFromHex(NRXCGame& game, int32_t p1, int32_t p2) {
 
 void AmbushTroop(NRXCGame& game, int attackerTable, int attackerIndex, int table, int index) {
   if (!ValidRef(attackerTable, attackerIndex) || !ValidRef(table, index)) return;
-  const NRXCTroop& a = *game.GetTroop(attackerTable, attackerIndex);
+  const NRXCTroop& a = *game.Troops().GetTroop(attackerTable, attackerIndex);
   NRXCCombatPair pair(&game);
   pair.SetAttacker(attackerTable, attackerIndex, a.col, a.row, 0);
   pair.SetDefender(table, index);
@@ -542,11 +537,11 @@ void AmbushTroop(NRXCGame& game, int attackerTable, int attackerIndex, int table
   game.CombatPair() = pair;
   if (game.IsUserSide(table)) ShowEventNotice(game, 6, table, index);
   game.ResolveAttack();
-  NRXCTroop& t = *game.GetTroop(table, index);
+  NRXCTroop& t = *game.Troops().GetTroop(table, index);
   if (t.TotalStrength() <= 0 && game.Action().missileFlying) {
-    const NRXCWeapon* w = game.WeaponById(t.weaponId);
-    if (w && game.IsOnMap(t.col, t.row))
-      game.MapCell(t.col, t.row)->layerMarks2 |= static_cast<uint8_t>(1u << w->layer);
+    const NRXCWeapon* w = game.Master().WeaponById(t.weaponId);
+    if (w && game.Map().IsOnMap(t.col, t.row))
+      game.Map().MapCell(t.col, t.row)->layerMarks2 |= static_cast<uint8_t>(1u << w->layer);
   }
 }
 
@@ -563,7 +558,7 @@ void ChooseAttackAfterMove(NRXCGame& game, int finalCol, int finalRow, NRXCHexPo
   for (uint32_t ref : targets.targets) {
     const int tt = TroopRefTable(ref), ti = TroopRefIndex(ref);
     if (!ValidRef(tt, ti)) continue;
-    const NRXCTroop& target = *game.GetTroop(tt, ti);
+    const NRXCTroop& target = *game.Troops().GetTroop(tt, ti);
     const int theirs = game.CountTroops(tt);
     const int threshold = theirs > 0 && theirs < own ? -(own / theirs) : 0;
     const int value = EvaluateTargetValue(game, side, index, tt, ti);
@@ -573,8 +568,8 @@ void ChooseAttackAfterMove(NRXCGame& game, int finalCol, int finalRow, NRXCHexPo
                                                 &slot, &exchange);
     if (slot < 0 || (value == 0 && estimate < threshold)) continue;
     if (game.RuleOption(kRuleMisfireFriends)) {
-      const NRXCWeapon* w = game.WeaponById(game.GetTroop(side, index)->weaponId);
-      const NRXCWeapon* tw = game.WeaponById(target.weaponId);
+      const NRXCWeapon* w = game.Master().WeaponById(game.Troops().GetTroop(side, index)->weaponId);
+      const NRXCWeapon* tw = game.Master().WeaponById(target.weaponId);
       if (w && tw && (w->SlotArmamentFlags(game, slot) & kArmamentSplash) &&
           game.CountAdjacentAllies(target.col, target.row, side, tw->layer) > 0)
         continue;

@@ -21,8 +21,8 @@ NRXCAttackTargetVisitor::NRXCAttackTargetVisitor(NRXCGame& game, int side_, int 
                                                  int filterTable_)
     : NRXCHexVisitor(game), side(side_), troop(troop_), fromCol(col), fromRow(row), moved(moved_),
       filterTable(filterTable_) {
-  const NRXCTroop* t = NRXCGame::IsTroopTable(side_) && troop_ >= 0 && troop_ < kTroopSlots
-                           ? game.GetTroop(side_, troop_)
+  const NRXCTroop* t = NRXCTroopTables::IsTroopTable(side_) && troop_ >= 0 && troop_ < kTroopSlots
+                           ? game.Troops().GetTroop(side_, troop_)
                            : nullptr;
   const int torpedo = t ? t->GetRangeForSlotKind(game, kArmamentTorpedo, 0) : 0;
   if (torpedo > 1) {
@@ -56,9 +56,9 @@ NRXCAttackRangeVisitor::NRXCAttackRangeVisitor(NRXCGame& game, int side_, int tr
     : NRXCAttackTargetVisitor(game, side_, troop_, col, row, moved_), slot(slot_) {}
 
 int NRXCAttackRangeVisitor::RunForSlot() {
-  const NRXCTroop* t = NRXCGame::IsTroopTable(side) && troop >= 0 && troop < kTroopSlots ? game_.GetTroop(side, troop)
+  const NRXCTroop* t = NRXCTroopTables::IsTroopTable(side) && troop >= 0 && troop < kTroopSlots ? game_.Troops().GetTroop(side, troop)
                                                                                           : nullptr;
-  const NRXCWeapon* w = t ? game_.WeaponById(t->weaponId) : nullptr;
+  const NRXCWeapon* w = t ? game_.Master().WeaponById(t->weaponId) : nullptr;
   if (!w) return End();
   if (!(w->SlotArmamentFlags(game_, slot) & kArmamentAdjacent)) minRadius = 2;
   return Run(fromCol, fromRow, w->SlotRange(game_, slot));
@@ -101,7 +101,7 @@ void NRXCGroundTargetVisitor::Visit(int col, int row) {
 // ---- Missiles ----
 
 int MissileFlightRange(const NRXCGame& game, int weaponId) {
-  const NRXCWeapon* w = game.WeaponById(weaponId);
+  const NRXCWeapon* w = game.Master().WeaponById(weaponId);
   if (!w) return 0;
   return w->packs[0].fuel > 0 ? w->packs[0].fuel : w->packs[0].movePoints;
 }
@@ -111,7 +111,7 @@ NRXCMissileTargetVisitor::NRXCMissileTargetVisitor(NRXCGame& game, int side_, in
     : NRXCHexVisitor(game), side(side_), weaponId(weaponId_), launchCol(col), launchRow(row), mode(mode_),
       markMode(markMode_) {
   missileRange = MissileFlightRange(game, weaponId_);
-  if (const NRXCWeapon* w = game.WeaponById(weaponId_)) {
+  if (const NRXCWeapon* w = game.Master().WeaponById(weaponId_)) {
     range_ = std::make_unique<NRXCMoveRange>(game, side_, col, row, w->moveType, w->layer);
     range_->movePoints = missileRange;
     range_->Compute();
@@ -123,7 +123,7 @@ NRXCMissileTargetVisitor::~NRXCMissileTargetVisitor() = default;
 int NRXCMissileTargetVisitor::RunFromLaunch() { return Run(launchCol, launchRow, missileRange); }
 
 bool NRXCMissileTargetVisitor::AreaEffect() const {
-  const NRXCWeapon* w = game_.WeaponById(weaponId);
+  const NRXCWeapon* w = game_.Master().WeaponById(weaponId);
   if (!w) return false;
   int slot = w->MainSlotOfPack(game_, w->defaultPack);
   if (slot < 0) slot = 0;
@@ -133,7 +133,7 @@ bool NRXCMissileTargetVisitor::AreaEffect() const {
 bool NRXCMissileTargetVisitor::NextToAlliedGroundTroop(int col, int row) const {
   for (int d = 0; d < 6; ++d) {
     NRXCHexPoint n;
-    game_.HexNeighbor(&n, col, row, d);
+    game_.Map().HexNeighbor(&n, col, row, d);
     NRXCHexTroopRef r;
     if (n.col >= 0 && game_.GetHexTroop(n.col, n.row, kLayerGround, &r) && game_.IsAllied(side, r.side)) return true;
   }
@@ -154,7 +154,7 @@ bool NRXCMissileTargetVisitor::Accepts(int col, int row) const {
         if (owner == side) return false;
         if (b->owner != 0 && game_.IsAllied(side, owner) && (mode == 1 || !allyAttack)) return false;
         if (b->owner != 0 && !game_.IsAllied(side, owner) && !game_.IsHostile(side, owner) && mode == 1) return false;
-        const NRXCLandType* land = game_.LandType(b->terrainType);
+        const NRXCLandType* land = game_.Master().LandType(b->terrainType);
         if (land && land->kind == kTerrainCapital && !game_.RuleOption(kRuleCapitalDestruction)) return false;
       } else {
         const int k = game_.FindKind7Hex(col, row);
@@ -216,9 +216,9 @@ bool NRXCDestroyTargetVisitor::Found() {
 
 NRXCInterceptorVisitor::NRXCInterceptorVisitor(NRXCGame& game, int table, int troop)
     : NRXCHexVisitor(game), movingSide(table >= kMissileTableBase ? table - kMissileTableBase : table) {
-  const NRXCTroop* t = NRXCGame::IsTroopTable(table) && troop >= 0 && troop < kTroopSlots ? game.GetTroop(table, troop)
+  const NRXCTroop* t = NRXCTroopTables::IsTroopTable(table) && troop >= 0 && troop < kTroopSlots ? game.Troops().GetTroop(table, troop)
                                                                                           : nullptr;
-  if (const NRXCWeapon* w = t ? game.WeaponById(t->weaponId) : nullptr) {
+  if (const NRXCWeapon* w = t ? game.Master().WeaponById(t->weaponId) : nullptr) {
     layer = w->layer;
     targetClass = w->TargetClass();
   }
@@ -231,7 +231,7 @@ void NRXCInterceptorVisitor::Visit(int col, int row) {
   std::vector<NRXCHexTroopRef> list;
   game_.ListHexTroops(col, row, &list);
   for (const NRXCHexTroopRef& r : list) {
-    if (!NRXCGame::IsTroopTable(r.table) || r.table >= kTroopTableCount) continue;
+    if (!NRXCTroopTables::IsTroopTable(r.table) || r.table >= kTroopTableCount) continue;
     if (!game_.IsHostile(movingSide, r.side)) continue;
     if (!CanInterceptAt(game_, r.table, r.index, ringIndex, layer, targetClass)) continue;
     AddResult({static_cast<int16_t>(col), static_cast<int16_t>(row), ringIndex,

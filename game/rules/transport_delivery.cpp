@@ -17,13 +17,13 @@ constexpr int kNoticeTroopDelivered = 8;
 constexpr int kNestingLimit = 16;
 
 bool CarriesGoalTroop(const NRXCGame& game, int table, int index, int depth) {
-  const NRXCTroop* t = game.GetTroop(table, index);
+  const NRXCTroop* t = game.Troops().GetTroop(table, index);
   if (!t || !t->IsUsed() || depth > kNestingLimit) return false;
   for (int k = 0; k < kCargoWords; ++k) {
     int qt = table;
     const int q = t->CarriedTroop(k, &qt) - 1;
     if (q < 0) continue;
-    const NRXCTroop* c = game.GetTroop(qt, q);
+    const NRXCTroop* c = game.Troops().GetTroop(qt, q);
     if (!c || !c->IsUsed()) continue;
     if ((c->goalMarks & 0x07) || CarriesGoalTroop(game, qt, q, depth + 1)) return true;
   }
@@ -31,7 +31,7 @@ bool CarriesGoalTroop(const NRXCGame& game, int table, int index, int depth) {
 }
 
 void DeliverCargoAt(NRXCGame& game, int table, int index, int depth) {
-  NRXCTroop* t = game.GetTroop(table, index);
+  NRXCTroop* t = game.Troops().GetTroop(table, index);
   if (!t || !t->IsUsed() || depth > kNestingLimit) return;
   for (int k = 0; k < kCargoWords; ++k) {
     int qt = table;
@@ -52,7 +52,7 @@ void NRXCGame::DeliverCargo(int table, int index) { DeliverCargoAt(*this, table,
 
 bool NRXCGame::DeliverIfAtTarget(int table, int index) {
   if (table < 0 || table > kCivilianSide) return false;
-  NRXCTroop* t = GetTroop(table, index);
+  NRXCTroop* t = troops_.GetTroop(table, index);
   if (!t || !t->IsUsed() || !t->IsTransportTroop() || t->col != t->transportCol || t->row != t->transportRow)
     return false;
   NRXCActionState& a = *action_;
@@ -78,7 +78,7 @@ bool NRXCGame::DeliverIfAtTarget(int table, int index) {
   if (std::any_of(std::begin(t->cargo), std::end(t->cargo), [](uint16_t w) { return w != 0; }))
     victoryCheckFlags |= 0x04;
   if (a.deliveries[table] < 0xFF) ++a.deliveries[table];
-  const NRXCWeapon* w = WeaponById(t->weaponId);
+  const NRXCWeapon* w = master_.WeaponById(t->weaponId);
   const int layer = w ? w->layer : kLayerGround;
   if (IsHexLayerTroop(col, row, layer, table, index)) SetHexTroop(col, row, layer, 0, 0);
   a.removingDelivered = 1;

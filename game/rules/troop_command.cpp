@@ -20,11 +20,11 @@ bool NRXCTroopCommand::CanDoAt(int, int, int) const { return false; }
 
 void NRXCTroopCommand::ExecuteAt(uint32_t, int) {}
 
-NRXCTroop& NRXCTroopCommand::Troop() const { return *game_.GetTroop(table_, troop_); }
+NRXCTroop& NRXCTroopCommand::Troop() const { return *game_.Troops().GetTroop(table_, troop_); }
 
 const NRXCWeapon* NRXCTroopCommand::Weapon() const {
-  if (!NRXCGame::IsTroopTable(table_) || troop_ < 0 || troop_ >= kTroopSlots) return nullptr;
-  return game_.WeaponById(Troop().weaponId);
+  if (!NRXCTroopTables::IsTroopTable(table_) || troop_ < 0 || troop_ >= kTroopSlots) return nullptr;
+  return game_.Master().WeaponById(Troop().weaponId);
 }
 
 int NRXCTroopCommand::Layer() const {
@@ -39,23 +39,23 @@ bool NRXCTroopCommand::IsBlocked(int col, int row) const {
 bool NRXCTroopCommand::IsBridgeableHex(int col, int row) const {
   const NRXCLandType* land = game_.EffectiveLandType(col, row);
   if (!land || !land->HasFlag(kTerrainFlagBridging)) return false;
-  const NRXCLandType* bridge = game_.LandType(kBridgeHexTerrain);
+  const NRXCLandType* bridge = game_.Master().LandType(kBridgeHexTerrain);
   std::vector<NRXCHexTroopRef> troops;
   game_.ListHexTroops(col, row, &troops);
   for (const NRXCHexTroopRef& r : troops) {
-    if (!NRXCGame::IsTroopTable(r.table) || r.index < 0 || r.index >= kTroopSlots) continue;
-    const NRXCWeapon* w = game_.WeaponById(game_.GetTroop(r.table, r.index)->weaponId);
+    if (!NRXCTroopTables::IsTroopTable(r.table) || r.index < 0 || r.index >= kTroopSlots) continue;
+    const NRXCWeapon* w = game_.Master().WeaponById(game_.Troops().GetTroop(r.table, r.index)->weaponId);
     if (!w || !bridge || w->moveType >= kMoveTypeCount || bridge->moveCost[w->moveType] == 0) return false;
   }
   return true;
 }
 
 bool NRXCTroopCommand::IsDestroyTarget(int col, int row) const {
-  if (!game_.IsOnMap(col, row)) return false;
+  if (!game_.Map().IsOnMap(col, row)) return false;
   if (const NRXCBuilding* b = game_.BuildingAt(col, row)) {
     if (b->durability == 0 || b->owner == side_ + 1) return false;
     if (!game_.RuleOption(kRuleAttackAllies) && b->owner != 0 && game_.IsAllied(side_, b->owner - 1)) return false;
-    const NRXCLandType* land = game_.LandType(b->terrainType);
+    const NRXCLandType* land = game_.Master().LandType(b->terrainType);
     if (land && land->kind == kTerrainCapital && !game_.RuleOption(kRuleCapitalDestruction)) return false;
     return true;
   }
@@ -63,7 +63,7 @@ bool NRXCTroopCommand::IsDestroyTarget(int col, int row) const {
   if (pillbox >= 0) return game_.GetKind7Hex(pillbox)->durability > 0;
   const int bridge = game_.FindKind10Hex(col, row);
   if (bridge >= 0) return game_.GetKind10Hex(bridge)->durability > 0;
-  return game_.MapCell(col, row)->roadMask != 0;
+  return game_.Map().MapCell(col, row)->roadMask != 0;
 }
 
 bool NRXCTroopCommand::CanShowStructureNotice() const {

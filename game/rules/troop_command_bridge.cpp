@@ -36,8 +36,8 @@ bool NRXCTroopCommandBridge::CanDoAt(int col, int row, int) const {
 void NRXCTroopCommandBridge::CollectTargetHexes(std::vector<NRXCHexPoint>* list, int col, int row) const {
   for (int d = 0; d < kDirectionCount; ++d) {
     NRXCHexPoint n;
-    game_.HexNeighbor(&n, col, row, d);
-    if (!game_.IsOnMap(n.col, n.row)) continue;
+    game_.Map().HexNeighbor(&n, col, row, d);
+    if (!game_.Map().IsOnMap(n.col, n.row)) continue;
     if (game_.IsHexLayerHostile(n.col, n.row, kLayerGround, side_)) continue;
     if (IsBridgeableHex(n.col, n.row)) list->push_back(n);
   }
@@ -47,12 +47,12 @@ void NRXCTroopCommandBridge::CollectFarSideHexes(std::vector<NRXCHexPoint>* list
                                                  int row) const {
   for (int d = 0; d < kDirectionCount; ++d) {
     NRXCHexPoint n;
-    game_.HexNeighbor(&n, col, row, d);
+    game_.Map().HexNeighbor(&n, col, row, d);
     if (n.col != fromCol || n.row != fromRow) continue;
     for (int k = 2; k <= 4; ++k) {
       NRXCHexPoint far;
-      game_.HexNeighbor(&far, col, row, (d + k) % 6);
-      if (game_.IsOnMap(far.col, far.row)) list->push_back(far);
+      game_.Map().HexNeighbor(&far, col, row, (d + k) % 6);
+      if (game_.Map().IsOnMap(far.col, far.row)) list->push_back(far);
     }
     return;
   }
@@ -60,9 +60,9 @@ void NRXCTroopCommandBridge::CollectFarSideHexes(std::vector<NRXCHexPoint>* list
 
 void NRXCTroopCommandBridge::ExecuteAt(uint32_t target, int extra) {
   const int col = PackedCol(target), row = PackedRow(target);
-  if (!game_.IsOnMap(col, row) || !IsBridgeableHex(col, row)) return;
-  const NRXCLandType* bridge = game_.LandType(kBridgeHexTerrain);
-  NRXCMapCell& cell = *game_.MapCell(col, row);
+  if (!game_.Map().IsOnMap(col, row) || !IsBridgeableHex(col, row)) return;
+  const NRXCLandType* bridge = game_.Master().LandType(kBridgeHexTerrain);
+  NRXCMapCell& cell = *game_.Map().MapCell(col, row);
   NRXCHexRecord record;
   record.col = col;
   record.row = row;
@@ -77,7 +77,7 @@ void NRXCTroopCommandBridge::ExecuteAt(uint32_t target, int extra) {
   int i = 0;
   for (int d = 0; d < kDirectionCount; ++d) {
     NRXCHexPoint n;
-    game_.HexNeighbor(&n, col, row, d);
+    game_.Map().HexNeighbor(&n, col, row, d);
     if (n.col == t.col && n.row == t.row) {
       i = d;
       break;
@@ -87,7 +87,7 @@ void NRXCTroopCommandBridge::ExecuteAt(uint32_t target, int extra) {
   int j = (i + 3) % 6;
   for (int k = 2; k <= 4; ++k) {
     NRXCHexPoint n;
-    game_.HexNeighbor(&n, col, row, (i + k) % 6);
+    game_.Map().HexNeighbor(&n, col, row, (i + k) % 6);
     if (n.col == PackedCol(onward) && n.row == PackedRow(onward)) {
       j = (i + k) % 6;
       break;

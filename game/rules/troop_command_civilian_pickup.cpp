@@ -14,8 +14,8 @@ bool NRXCTroopCommandCivilianPickup::CanDoAt(int col, int row, int) const {
 void NRXCTroopCommandCivilianPickup::CollectTargetHexes(std::vector<NRXCHexPoint>* list, int col, int row) const {
   for (int d = 0; d <= kDirSelf; ++d) {
     NRXCHexPoint n;
-    game_.HexNeighbor(&n, col, row, d);
-    if (!game_.IsOnMap(n.col, n.row)) continue;
+    game_.Map().HexNeighbor(&n, col, row, d);
+    if (!game_.Map().IsOnMap(n.col, n.row)) continue;
     NRXCHexTroopRef r;
     if (!game_.GetHexTroop(n.col, n.row, kLayerGround, &r) || r.table != kCivilianSide) continue;
     if (d != kDirSelf && (!game_.CanCrossHexEdge(col, row, d) || !game_.IsBridgeCrossable(col, row, d, table_)))

@@ -24,8 +24,8 @@ void NRXCTroopCommandCivilianRelease::CollectTargetHexes(std::vector<NRXCHexPoin
   const int last = w->layer == kLayerGround ? kDirectionCount - 1 : kDirSelf;
   for (int d = 0; d <= last; ++d) {
     NRXCHexPoint n;
-    game_.HexNeighbor(&n, col, row, d);
-    if (!game_.IsOnMap(n.col, n.row)) continue;
+    game_.Map().HexNeighbor(&n, col, row, d);
+    if (!game_.Map().IsOnMap(n.col, n.row)) continue;
     if (game_.IsHexLayerOtherSeen(n.col, n.row, kLayerGround, table_, troop_)) continue;
     if (game_.MoveCost(n.col, n.row, kCivilianMoveType) <= 0) continue;
     if (d != kDirSelf && (!game_.CanCrossHexEdge(col, row, d) || !game_.IsBridgeCrossable(col, row, d, table_)))

@@ -30,8 +30,8 @@ int TerrainKindAt(const NRXCGame& game, int col, int row) {
 }
 
 int TerritoryOwner(const NRXCGame& game, int col, int row) {
-  if (!game.IsOnMap(col, row)) return -1;
-  const int t = game.MapCell(col, row)->territory;
+  if (!game.Map().IsOnMap(col, row)) return -1;
+  const int t = game.Map().MapCell(col, row)->territory;
   return t >= 1 && t <= kSideCount ? t - 1 : -1;
 }
 
@@ -55,8 +55,8 @@ void NRXCTroopCommandDestroy::CollectTargetHexes(std::vector<NRXCHexPoint>* list
   if (!engineering && !w->HasAttribute(kWeaponStructureWork)) return;
   for (int d = 0; d <= kDirSelf; ++d) {
     NRXCHexPoint n;
-    game_.HexNeighbor(&n, col, row, d);
-    if (!game_.IsOnMap(n.col, n.row) || !IsDestroyTarget(n.col, n.row)) continue;
+    game_.Map().HexNeighbor(&n, col, row, d);
+    if (!game_.Map().IsOnMap(n.col, n.row) || !IsDestroyTarget(n.col, n.row)) continue;
     const bool crossing = IsCrossingKind(TerrainKindAt(game_, n.col, n.row));
     if (d == kDirSelf ? !crossing : crossing) list->push_back(n);
   }
@@ -84,7 +84,7 @@ void NRXCTroopCommandDestroy::TakeGroundTroop(int col, int row) {
 
 void NRXCTroopCommandDestroy::ExecuteAt(uint32_t target, int extra) {
   const int col = PackedCol(target), row = PackedRow(target);
-  if (!game_.IsOnMap(col, row)) return;
+  if (!game_.Map().IsOnMap(col, row)) return;
   const int b = game_.FindBuildingAt(col, row);
   if (b >= 0)
     DestroyBuilding(b, col, row, extra);
@@ -119,8 +119,8 @@ void NRXCTroopCommandDestroy::DestroyBuilding(int index, int col, int row, int s
     for (NRXCGarrisonSlot& g : b.garrison) {
       if (g.side == 0) continue;
       const int t = g.side - 1, i = g.index;
-      if (!NRXCGame::IsTroopTable(t) || i >= kTroopSlots) continue;
-      NRXCTroop& troop = *game_.GetTroop(t, i);
+      if (!NRXCTroopTables::IsTroopTable(t) || i >= kTroopSlots) continue;
+      NRXCTroop& troop = *game_.Troops().GetTroop(t, i);
       if (!troop.IsUsed()) continue;
       int left = static_cast<int>(int64_t{troop.TotalStrength()} * b.durability / std::max(before, 1));
       if (left <= 0) {
@@ -138,7 +138,7 @@ void NRXCTroopCommandDestroy::DestroyBuilding(int index, int col, int row, int s
     return;
   }
 
-  const NRXCLandType* land = game_.LandType(b.terrainType);
+  const NRXCLandType* land = game_.Master().LandType(b.terrainType);
   const int kind = land ? land->kind : -1;
   game_.Action().buildingLinksDirty = 1;
   if (b.IsIntact()) game_.StatsSubtractBuildingIncome(b.owner, b.terrainType);
@@ -148,15 +148,15 @@ void NRXCTroopCommandDestroy::DestroyBuilding(int index, int col, int row, int s
     if (g.side == 0) continue;
     const int t = g.side - 1, i = g.index;
     g = NRXCGarrisonSlot{};
-    if (NRXCGame::IsTroopTable(t) && i < kTroopSlots) game_.DestroyTroop(t, i, 0);
+    if (NRXCTroopTables::IsTroopTable(t) && i < kTroopSlots) game_.DestroyTroop(t, i, 0);
   }
-  if (NRXCHexOccupancy* o = game_.HexOccupancy(col, row)) {
+  if (NRXCHexOccupancy* o = game_.Map().HexOccupancy(col, row)) {
     for (int l = 0; l < NRXCHexOccupancy::kLayers; ++l) {
       NRXCHexTroopRef r;
       if (!game_.GetHexTroop2(col, row, l, &r) || game_.IsAllied(side_, r.side)) continue;
       o->reservedTable[l] = 0;
       o->reservedIndex[l] = 0;
-      if (NRXCGame::IsTroopTable(r.table) && r.index >= 0 && r.index < kTroopSlots) game_.DestroyTroop(r.table, r.index, 0);
+      if (NRXCTroopTables::IsTroopTable(r.table) && r.index >= 0 && r.index < kTroopSlots) game_.DestroyTroop(r.table, r.index, 0);
     }
   }
   if (game_.RuleOption(kRuleRuinedOwner) && kind != kTerrainCapital && b.owner != 0) {
@@ -167,9 +167,9 @@ void NRXCTroopCommandDestroy::DestroyBuilding(int index, int col, int row, int s
   if (label >= 0 && game_.hexLabels.GetEntry(label)->IsGoal()) game_.victoryCheckFlags |= kChangeGoalHex;
   if (kind == kTerrainCapital) {
     game_.victoryCheckFlags |= kChangeCapital;
-    if (const NRXCLandType* ruin = game_.LandType(kRuinedCapitalTerrain)) {
-      game_.MapCell(col, row)->terrain = static_cast<uint8_t>(kRuinedCapitalTerrain);
-      game_.MapCell(col, row)->tile = ruin->tilePicture;
+    if (const NRXCLandType* ruin = game_.Master().LandType(kRuinedCapitalTerrain)) {
+      game_.Map().MapCell(col, row)->terrain = static_cast<uint8_t>(kRuinedCapitalTerrain);
+      game_.Map().MapCell(col, row)->tile = ruin->tilePicture;
       const int former = b.terrainType;
       b.terrainType = static_cast<uint8_t>(kRuinedCapitalTerrain);
       b.captureDurability = std::min(b.captureDurability, ruin->captureDurability);
@@ -193,7 +193,7 @@ void NRXCTroopCommandDestroy::DestroyStructure(int col, int row, int slot) {
     const int after = std::max(before - damage, 0);
     record.durability = static_cast<uint8_t>(after);
     const bool destroyed = after == 0;
-    game_.History().LogDestroy(table_, troop_, after, before, 0, game_.MapCell(col, row)->terrain);
+    game_.History().LogDestroy(table_, troop_, after, before, 0, game_.Map().MapCell(col, row)->terrain);
     UseShot(slot);
     ShowStructureChange(col, row, destroyed, kStructureDamaged, kind, before, after);
     if (!destroyed) {
@@ -203,7 +203,7 @@ void NRXCTroopCommandDestroy::DestroyStructure(int col, int row, int slot) {
     if (kind == kTerrainTemporaryBridge) {
       const NRXCHexRecord saved = record;
       game_.Action().buildingLinksDirty = 1;
-      NRXCMapCell& cell = *game_.MapCell(col, row);
+      NRXCMapCell& cell = *game_.Map().MapCell(col, row);
       cell.terrain = saved.extra[0];
       cell.tile = saved.extra[1];
       cell.overlay = saved.extra[2];
@@ -216,13 +216,13 @@ void NRXCTroopCommandDestroy::DestroyStructure(int col, int row, int slot) {
     return;
   }
   // A road.
-  NRXCMapCell& cell = *game_.MapCell(col, row);
+  NRXCMapCell& cell = *game_.Map().MapCell(col, row);
   cell.roadMask = 0;
   game_.Action().buildingLinksDirty = 1;
   if (game_.environment.mapOnBombAnim) game_.View().AnimateExplosion(col, row);
   NRXCHexTroopRef r;
-  if (cell.overlay != 0 && game_.GetHexTroop(col, row, kLayerGround, &r) && NRXCGame::IsTroopTable(r.table)) {
-    const NRXCWeapon* w = game_.WeaponById(game_.GetTroop(r.table, r.index)->weaponId);
+  if (cell.overlay != 0 && game_.GetHexTroop(col, row, kLayerGround, &r) && NRXCTroopTables::IsTroopTable(r.table)) {
+    const NRXCWeapon* w = game_.Master().WeaponById(game_.Troops().GetTroop(r.table, r.index)->weaponId);
     if (w && game_.MoveCost(col, row, w->moveType) == 0) TakeGroundTroop(col, row);
   }
   GainExperience();
@@ -232,13 +232,13 @@ void NRXCTroopCommandDestroy::DestroyStructure(int col, int row, int slot) {
 
 void NRXCTroopCommandDestroy::DemolishAt(int col, int row) {
   if (TerrainKindAt(game_, col, row) == kTerrainPillbox) {
-    NRXCMapCell& cell = *game_.MapCell(col, row);
+    NRXCMapCell& cell = *game_.Map().MapCell(col, row);
     cell.terrain = static_cast<uint8_t>(kLevelledPillboxTerrain);
-    if (const NRXCLandType* land = game_.LandType(kLevelledPillboxTerrain)) cell.tile = land->tilePicture;
+    if (const NRXCLandType* land = game_.Master().LandType(kLevelledPillboxTerrain)) cell.tile = land->tilePicture;
     Troop().AddExperienceForUnits(game_);
     game_.RemoveKind7Hex(col, row);
   }
-  NRXCMapCell& cell = *game_.MapCell(col, row);
+  NRXCMapCell& cell = *game_.Map().MapCell(col, row);
   if (cell.roadMask != 0) {
     cell.roadMask = 0;
     game_.Action().buildingLinksDirty = 1;

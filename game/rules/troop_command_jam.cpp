@@ -22,15 +22,15 @@ void NRXCTroopCommandJam::ExecuteAt(uint32_t, int) {
   const int range = w->SlotRange(game_, slot);
   const NRXCHexPoint centre{t.col, t.row};
   // Every enemy troop in any layer within the ECM's range, submarines aside.
-  for (int row = 0; row < game_.MapHeight(); ++row) {
-    for (int col = 0; col < game_.MapWidth(); ++col) {
+  for (int row = 0; row < game_.Map().height; ++row) {
+    for (int col = 0; col < game_.Map().width; ++col) {
       if (HexDistance(centre, {col, row}) > range) continue;
       for (int l = 0; l < NRXCHexOccupancy::kLayers; ++l) {
         NRXCHexTroopRef r;
         if (!game_.GetHexTroop(col, row, l, &r) || r.table < 0 || r.table >= kTroopTableCount) continue;
         if (r.side == side_ || game_.IsAllied(side_, r.side)) continue;
-        NRXCTroop& target = *game_.GetTroop(r.table, r.index);
-        const NRXCWeapon* tw = game_.WeaponById(target.weaponId);
+        NRXCTroop& target = *game_.Troops().GetTroop(r.table, r.index);
+        const NRXCWeapon* tw = game_.Master().WeaponById(target.weaponId);
         if (!tw || tw->layer == kSubmergedLayer) continue;
         target.jammedBy = static_cast<uint8_t>(target.jammedBy | (1u << side_));
       }

@@ -37,13 +37,13 @@ void NRXCTroopCommandReinforce::CollectTargetHexes(std::vector<NRXCHexPoint>* li
   if (!w || !w->HasAttribute(kWeaponEngineering) || Troop().GetSlotKind11Ammo(game_) < 1) return;
   for (int d = 0; d <= kDirSelf; ++d) {
     NRXCHexPoint n;
-    game_.HexNeighbor(&n, col, row, d);
-    if (!game_.IsOnMap(n.col, n.row)) continue;
+    game_.Map().HexNeighbor(&n, col, row, d);
+    if (!game_.Map().IsOnMap(n.col, n.row)) continue;
     int durability = -1;
     const NRXCLandType* land = nullptr;
     if (const NRXCBuilding* b = game_.BuildingAt(n.col, n.row)) {
       if (b->owner == 0 || !game_.IsAllied(side_, b->owner - 1)) continue;
-      land = game_.LandType(b->terrainType);
+      land = game_.Master().LandType(b->terrainType);
       durability = b->durability;
     } else {
       land = game_.EffectiveLandType(n.col, n.row);
@@ -58,14 +58,14 @@ void NRXCTroopCommandReinforce::CollectTargetHexes(std::vector<NRXCHexPoint>* li
 void NRXCTroopCommandReinforce::ExecuteAt(uint32_t target, int) {
   const int col = PackedCol(target), row = PackedRow(target);
   const NRXCWeapon* w = Weapon();
-  if (!w || !game_.IsOnMap(col, row)) return;
+  if (!w || !game_.Map().IsOnMap(col, row)) return;
   NRXCTroop& t = Troop();
   const int amount = w->weaponType == kWeaponTypeEngineers ? t.LivingUnits() * 5 : t.StrengthTenths(game_);
   uint8_t* durability = nullptr;
   const NRXCLandType* land = nullptr;
-  int owner = 0, terrain = game_.MapCell(col, row)->terrain, objectKind = -1;
+  int owner = 0, terrain = game_.Map().MapCell(col, row)->terrain, objectKind = -1;
   if (NRXCBuilding* b = game_.FindBuildingAt(col, row) >= 0 ? game_.GetBuilding(game_.FindBuildingAt(col, row)) : nullptr) {
-    land = game_.LandType(b->terrainType);
+    land = game_.Master().LandType(b->terrainType);
     durability = &b->durability;
     owner = b->owner;
     terrain = b->terrainType;

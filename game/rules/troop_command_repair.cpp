@@ -30,14 +30,14 @@ void NRXCTroopCommandRepair::CollectTargetHexes(std::vector<NRXCHexPoint>* list,
   if (!w || !(w->HasAttribute(kWeaponStructureWork) || w->HasAttribute(kWeaponEngineering))) return;
   for (int d = 0; d <= kDirSelf; ++d) {
     NRXCHexPoint n;
-    game_.HexNeighbor(&n, col, row, d);
-    if (!game_.IsOnMap(n.col, n.row)) continue;
+    game_.Map().HexNeighbor(&n, col, row, d);
+    if (!game_.Map().IsOnMap(n.col, n.row)) continue;
     const NRXCLandType* land = game_.EffectiveLandType(n.col, n.row);
     if (!land) continue;
     bool damaged = false;
     if (land->kind > kTerrainBuilding) {
       const NRXCBuilding* b = game_.BuildingAt(n.col, n.row);
-      const NRXCLandType* own = b ? game_.LandType(b->terrainType) : nullptr;
+      const NRXCLandType* own = b ? game_.Master().LandType(b->terrainType) : nullptr;
       damaged = b && own && (b->owner == 0 || game_.IsAllied(side_, b->owner - 1)) &&
                 b->durability < own->destructionDurability;
     } else if (land->kind == kTerrainPillbox || land->kind == kTerrainTemporaryBridge) {
@@ -58,7 +58,7 @@ void NRXCTroopCommandRepair::CollectTargetHexes(std::vector<NRXCHexPoint>* list,
 
 void NRXCTroopCommandRepair::ExecuteAt(uint32_t target, int) {
   const int col = PackedCol(target), row = PackedRow(target);
-  if (!game_.IsOnMap(col, row)) return;
+  if (!game_.Map().IsOnMap(col, row)) return;
   const NRXCWeapon* w = Weapon();
   if (!w) return;
   const NRXCTroop& t = Troop();
@@ -66,7 +66,7 @@ void NRXCTroopCommandRepair::ExecuteAt(uint32_t target, int) {
   const int bi = game_.FindBuildingAt(col, row);
   if (bi >= 0) {
     NRXCBuilding& b = *game_.GetBuilding(bi);
-    const NRXCLandType* land = game_.LandType(b.terrainType);
+    const NRXCLandType* land = game_.Master().LandType(b.terrainType);
     const int full = land ? land->destructionDurability : b.durability;
     const int before = b.durability;
     b.durability = static_cast<uint8_t>(std::clamp(before + amount, 0, std::max(full, before)));
@@ -89,7 +89,7 @@ void NRXCTroopCommandRepair::ExecuteAt(uint32_t target, int) {
     const int before = r.durability;
     const int full = land->destructionDurability;
     r.durability = static_cast<uint8_t>(std::clamp(before + amount, 0, std::max(full, before)));
-    game_.History().LogRepair(table_, troop_, r.durability, before, full, 0, game_.MapCell(col, row)->terrain);
+    game_.History().LogRepair(table_, troop_, r.durability, before, full, 0, game_.Map().MapCell(col, row)->terrain);
     ShowStructureChange(col, row, false, kStructureRepaired, land->kind, before, r.durability);
   }
   if (NRXCMapCellBits* bits = game_.GetMapCellBits()) bits->Set(col, row);

@@ -12,7 +12,6 @@
 #include "game/state/game.h"
 #include "game/state/master/land_type.h"
 #include "game/state/master/weapon.h"
-#include "game/state/game.h"
 
 using namespace nrxc;
 
@@ -21,7 +20,7 @@ namespace {
 // The movement value of the hex's own (effective) terrain type, roads aside.
 int TerrainMoveValue(const NRXCGame& game, int col, int row, int moveType) {
   if (moveType < 0 || moveType >= kMoveTypeCount) return 0;
-  const NRXCLandType* land = game.LandType(game.EffectiveTerrain(col, row));
+  const NRXCLandType* land = game.Master().LandType(game.EffectiveTerrain(col, row));
   return land ? land->moveCost[moveType] : 0;
 }
 
@@ -37,7 +36,7 @@ bool LayerFree(const NRXCGame& game, int col, int row, int layer) {
 }
 
 bool IsHeadquarters(const NRXCGame& game, const NRXCTroop& t) {
-  const NRXCWeapon* w = game.WeaponById(t.weaponId);
+  const NRXCWeapon* w = game.Master().WeaponById(t.weaponId);
   return w && w->weaponType == kHeadquartersType;
 }
 
@@ -45,7 +44,7 @@ bool HasSideHeadquartersAt(const NRXCGame& game, int side, int col, int row) {
   NRXCHexTroopRef r;
   for (int l = 0; l < NRXCHexOccupancy::kLayers; ++l) {
     if (!game.GetHexTroop(col, row, l, &r) || r.table != side) continue;
-    const NRXCTroop* t = game.GetTroop(r.table, r.index);
+    const NRXCTroop* t = game.Troops().GetTroop(r.table, r.index);
     if (t && IsHeadquarters(game, *t)) return true;
   }
   return false;
@@ -56,7 +55,7 @@ bool HasSideHeadquartersAt(const NRXCGame& game, int side, int col, int row) {
 // ---- Deployment ----
 
 uint16_t NRXCGame::GetDeployCapability(int col, int row, int side, int adjacentCheck, int skipOccupancy) const {
-  if (!IsOnMap(col, row) || side < 0 || side >= kSideCount) return 0;
+  if (!map_.IsOnMap(col, row) || side < 0 || side >= kSideCount) return 0;
   if (!RuleOption(kRuleCapitalDistance)) {
     // The search only reads the game.
     NRXCCapitalOrHqVisitor near(const_cast<NRXCGame&>(*this), side);
@@ -92,8 +91,8 @@ uint16_t NRXCGame::GetDeployCapability(int col, int row, int side, int adjacentC
     bool found = false;
     for (int d = 0; d < 6 && !found; ++d) {
       NRXCHexPoint n;
-      HexNeighbor(&n, col, row, d);
-      if (!IsOnMap(n.col, n.row)) continue;
+      map_.HexNeighbor(&n, col, row, d);
+      if (!map_.IsOnMap(n.col, n.row)) continue;
       const NRXCLandType* nl = EffectiveLandType(n.col, n.row);
       const NRXCBuilding* nb = BuildingAt(n.col, n.row);
       found = (nl && nl->kind == kTerrainCapital && nb && nb->owner == side + 1) ||
@@ -105,8 +104,8 @@ uint16_t NRXCGame::GetDeployCapability(int col, int row, int side, int adjacentC
 }
 
 void NRXCGame::FindSideCapital(int side, int* col, int* row) {
-  for (int r = 0; r < MapHeight(); ++r)
-    for (int c = 0; c < MapWidth(); ++c) {
+  for (int r = 0; r < map_.height; ++r)
+    for (int c = 0; c < map_.width; ++c) {
       const NRXCLandType* land = EffectiveLandType(c, r);
       const NRXCBuilding* b = BuildingAt(c, r);
       if (land && land->kind == kTerrainCapital && b && b->owner == side + 1) {
@@ -115,8 +114,8 @@ void NRXCGame::FindSideCapital(int side, int* col, int* row) {
         return;
       }
     }
-  for (int i = 0; i < GetTroopCount(side); ++i) {
-    const NRXCTroop* t = GetTroop(side, i);
+  for (int i = 0; i < troops_.GetTroopCount(side); ++i) {
+    const NRXCTroop* t = troops_.GetTroop(side, i);
     if (t && t->IsOnMap() && !(t->flags & kTroopInProduction) && IsHeadquarters(*this, *t)) {
       *col = t->col;
       *row = t->row;
@@ -131,7 +130,7 @@ void NRXCGame::FindSideCapital(int side, int* col, int* row) {
   std::vector<Scored> list;
   for (const NRXCBuilding& b : Buildings()) {
     if (b.owner != side + 1) continue;
-    const NRXCLandType* land = LandType(b.terrainType);
+    const NRXCLandType* land = master_.LandType(b.terrainType);
     int64_t score = b.GarrisonCount() + 10 * static_cast<int64_t>(land ? land->income : 0);
     const int label = hexLabels.FindAt(b.col, b.row);
     if (label >= 0 && hexLabels.GetEntry(label)->IsGoal()) score += 100000;
@@ -159,8 +158,8 @@ void NRXCGame::FindSideCapital(int side, int* col, int* row) {
     *row = pick.row;
     return;
   }
-  *col = MapWidth() / 2;
-  *row = MapHeight() / 2;
+  *col = map_.width / 2;
+  *row = map_.height / 2;
 }
 
 void NRXCGame::UpdateSideCapital(int side) {
@@ -176,8 +175,8 @@ void NRXCGame::UpdateSideCapital(int side) {
 // ---- Production ----
 
 int NRXCGame::ProduceTroop(int col, int row, int side, int weaponId, int units, int intoBuilding, int slot) {
-  if (side < 0 || side >= kSideCount || !IsOnMap(col, row)) return -1;
-  const NRXCWeapon* w = WeaponById(weaponId);
+  if (side < 0 || side >= kSideCount || !map_.IsOnMap(col, row)) return -1;
+  const NRXCWeapon* w = master_.WeaponById(weaponId);
   NRXCSide* s = GetSide(side);
   if (!w || units <= 0 || units > 10) return -1;
   if (CountTroops(side) >= s->troopLimit) return -1;
@@ -209,16 +208,16 @@ int NRXCGame::ProduceTroop(int col, int row, int side, int weaponId, int units, 
   int index = slot;
   if (index == -1) {
     index = FindFreeTroopSlot(side);
-    if (index < 0) index = GetTroopCount(side);
+    if (index < 0) index = troops_.GetTroopCount(side);
     if (index >= kTroopSlots) return -1;
-  } else if (const NRXCTroop* old = GetTroop(side, index); old && old->IsOnMap()) {
-    if (const NRXCWeapon* ow = WeaponById(old->weaponId)) SetHexTroop(col, row, ow->layer, 0, 0);
+  } else if (const NRXCTroop* old = troops_.GetTroop(side, index); old && old->IsOnMap()) {
+    if (const NRXCWeapon* ow = master_.WeaponById(old->weaponId)) SetHexTroop(col, row, ow->layer, 0, 0);
   }
-  NRXCTroop* dest = GetTroop(side, index);
+  NRXCTroop* dest = troops_.GetTroop(side, index);
   if (!dest) return -1;
   *dest = t;
   dest->SelectPack(*this, w->defaultPack < kWeaponPackCount ? w->defaultPack : 0);
-  if (index >= GetTroopCount(side)) SetTroopCount(side, index + 1);
+  if (index >= troops_.GetTroopCount(side)) troops_.SetTroopCount(side, index + 1);
   if (!counted) History().LogProduced(side, index);
 
   s->unitsAtStart += static_cast<uint32_t>(units);
@@ -253,8 +252,8 @@ void NRXCGame::ListFreeTroopNumbers(int side, std::vector<int>& out) const {
   if (side < 0 || side >= kTroopTableCount) return;
   const int limit = SideTroopLimit(side);
   std::vector<uint8_t> used(static_cast<size_t>(limit) + 1, 0);
-  for (int i = 0; i < GetTroopCount(side); ++i) {
-    const NRXCTroop* t = GetTroop(side, i);
+  for (int i = 0; i < troops_.GetTroopCount(side); ++i) {
+    const NRXCTroop* t = troops_.GetTroop(side, i);
     if (t->IsUsed() && t->troopNumber >= 1 && t->troopNumber <= limit) used[t->troopNumber] = 1;
   }
   for (int n = 1; n <= limit; ++n)
@@ -272,13 +271,13 @@ struct Arrival {
 
 // Puts a carrier's cargo on its hex, recursively, each counted and logged.
 void PlaceArrivingCargo(NRXCGame& game, int side, int troop, std::vector<Arrival>& arrivals, int depth) {
-  const NRXCTroop* carrier = game.GetTroop(side, troop);
+  const NRXCTroop* carrier = game.Troops().GetTroop(side, troop);
   if (!carrier || !(carrier->flags & kTroopCarriesCargo) || depth > 8) return;
   for (uint16_t ref : carrier->cargo) {
     if (ref == 0) continue;
     const int cs = (ref & 0x8000) ? kCivilianSide : side;
     const int ci = (ref & 0x7FFF) - 1;
-    NRXCTroop* c = game.GetTroop(cs, ci);
+    NRXCTroop* c = game.Troops().GetTroop(cs, ci);
     if (!c || !c->IsUsed()) continue;
     c->SetAppearance(kAppearOnMap);
     c->col = carrier->col;
@@ -297,8 +296,8 @@ void NRXCGame::ArriveReinforcements(int side) {
   const int turn = Progress().turn;
   std::vector<Arrival> arrivals;
   NRXCGameView& view = View();
-  for (int i = 0; i < GetTroopCount(side); ++i) {
-    NRXCTroop* t = GetTroop(side, i);
+  for (int i = 0; i < troops_.GetTroopCount(side); ++i) {
+    NRXCTroop* t = troops_.GetTroop(side, i);
     const int appear = t->Appearance();
     if (appear == kAppearFree || appear == kAppearOnMap || appear > turn || (t->flags & kTroopCarried)) continue;
     if (appear >= kAppearCarryOver) continue;
@@ -307,7 +306,7 @@ void NRXCGame::ArriveReinforcements(int side) {
     where.Run(t->col, t->row, kReinforceRadius);
     if (where.Count() == 0) continue;
     const NRXCHexVisitResult& r = where.Results()[0];
-    const NRXCWeapon* w = WeaponById(t->weaponId);
+    const NRXCWeapon* w = master_.WeaponById(t->weaponId);
     t->SetAppearance(kAppearOnMap);
     t->col = static_cast<uint8_t>(r.col);
     t->row = static_cast<uint8_t>(r.row);
@@ -379,14 +378,14 @@ void NRXCGame::MarkCarryOverDeployArea() {
 }
 
 void NRXCGame::CollectDeployHexes(std::vector<NRXCHexPoint>& out) const {
-  for (int row = 0; row < MapHeight(); ++row)
-    for (int col = 0; col < MapWidth(); ++col)
-      if (MapCell(col, row)->layerMarks1 & 1) out.push_back(NRXCHexPoint{col, row});
+  for (int row = 0; row < map_.height; ++row)
+    for (int col = 0; col < map_.width; ++col)
+      if (map_.MapCell(col, row)->layerMarks1 & 1) out.push_back(NRXCHexPoint{col, row});
 }
 
 bool NRXCGame::CanDeployCarryOverAt(int entry, int col, int row) const {
-  if (entry < 0 || entry >= GetCarryOverCount() || !IsOnMap(col, row)) return false;
-  const NRXCWeapon* w = WeaponById(GetCarryOverTroop(entry)->weaponId);
+  if (entry < 0 || entry >= GetCarryOverCount() || !map_.IsOnMap(col, row)) return false;
+  const NRXCWeapon* w = master_.WeaponById(GetCarryOverTroop(entry)->weaponId);
   bool ok = w && MoveCost(col, row, w->moveType) > 0 && LayerFree(*this, col, row, w->layer);
   if (ok && (w->layer == kLayerSea || w->layer == 5) && EffectiveTerrain(col, row) == kRuinedBridgeTerrain) ok = false;
   return ok || CanDeployCarriedTroopInBuilding(entry, col, row);
@@ -394,7 +393,7 @@ bool NRXCGame::CanDeployCarryOverAt(int entry, int col, int row) const {
 
 bool NRXCGame::CanDeployCarriedTroopInBuilding(int entry, int col, int row) const {
   if (entry < 0 || entry >= GetCarryOverCount()) return false;
-  const NRXCWeapon* w = WeaponById(GetCarryOverTroop(entry)->weaponId);
+  const NRXCWeapon* w = master_.WeaponById(GetCarryOverTroop(entry)->weaponId);
   const NRXCBuilding* b = BuildingAt(col, row);
   const int side = CampaignSide() % kSideCount;
   return w && b && b->owner == side + 1 && b->CanGarrison(*this, side, WeaponPlatformClass(*w));

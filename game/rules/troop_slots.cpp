@@ -11,9 +11,9 @@ std::shared_ptr<NRXCCommandState> NRXCGame::MakeCommandState() { return std::mak
 
 int NRXCGame::FindFreeTroopSlot(int side) const {
   if (side < 0 || side >= kTroopTableCount) return -1;
-  const int count = GetTroopCount(side);
+  const int count = troops_.GetTroopCount(side);
   for (int i = 0; i < count; ++i)
-    if (!GetTroop(side, i)->IsUsed()) return i;
+    if (!troops_.GetTroop(side, i)->IsUsed()) return i;
   return -1;
 }
 
@@ -21,9 +21,9 @@ int NRXCGame::FindFreeTroopNumber(int side) const {
   if (side < 0 || side >= kTroopTableCount) return -1;
   const int limit = SideTroopLimit(side);
   std::vector<uint8_t> used(static_cast<size_t>(limit) + 1, 0);
-  const int count = GetTroopCount(side);
+  const int count = troops_.GetTroopCount(side);
   for (int i = 0; i < count; ++i) {
-    const NRXCTroop& t = *GetTroop(side, i);
+    const NRXCTroop& t = *troops_.GetTroop(side, i);
     if (t.IsUsed() && t.troopNumber >= 1 && t.troopNumber <= limit) used[t.troopNumber] = 1;
   }
   for (int n = 1; n <= limit; ++n)

@@ -22,7 +22,6 @@ constexpr int kNoticeTroops = 1;
 constexpr int kNoticeWon = 2;
 constexpr int kNoticeTransportLost = 5;
 
-constexpr int kPhaseAction = 5;
 
 bool InPlay(const NRXCGame& game, int s) {
   if (s < 0 || s >= kSideCount) return false;
@@ -31,7 +30,7 @@ bool InPlay(const NRXCGame& game, int s) {
 }
 
 bool IsCapitalBuilding(const NRXCGame& game, const NRXCBuilding& b) {
-  const NRXCLandType* land = game.LandType(b.terrainType);
+  const NRXCLandType* land = game.Master().LandType(b.terrainType);
   return land && land->kind == kTerrainKindCapital;
 }
 
@@ -46,7 +45,7 @@ void Announce(NRXCGame& game, int showNotices, int side, int kind) {
 // The troops of the second occupancy set of a hex are destroyed and their
 // entries emptied.
 void DestroyReservedOccupants(NRXCGame& game, int col, int row) {
-  NRXCHexOccupancy* o = game.HexOccupancy(col, row);
+  NRXCHexOccupancy* o = game.Map().HexOccupancy(col, row);
   if (!o) return;
   for (int l = 0; l < NRXCHexOccupancy::kLayers; ++l) {
     if (o->reservedTable[l] == 0) continue;
@@ -63,7 +62,7 @@ void DestroyGarrison(NRXCGame& game, NRXCBuilding& b) {
     if (g.side == 0) continue;
     const int table = g.side - 1, index = g.index;
     g = NRXCGarrisonSlot{};
-    if (index < game.GetTroopCount(table)) game.DestroyTroop(table, index, 0);
+    if (index < game.Troops().GetTroopCount(table)) game.DestroyTroop(table, index, 0);
   }
 }
 
@@ -94,8 +93,8 @@ int DeliveredUnits(const NRXCGame& game, int side) {
 
 int64_t MarkedUnits(const NRXCGame& game, int table) {
   int64_t n = 0;
-  for (int i = 0; i < game.GetTroopCount(table); ++i) {
-    const NRXCTroop* t = game.GetTroop(table, i);
+  for (int i = 0; i < game.Troops().GetTroopCount(table); ++i) {
+    const NRXCTroop* t = game.Troops().GetTroop(table, i);
     if (t->IsUsed() && t->IsTransportTroop()) n += t->LivingUnits();
   }
   return n;
@@ -108,8 +107,8 @@ void NRXCGame::GetSideCentre(int side, int* col, int* row) const {
     *col = GetSide(side)->capitalCol;
     *row = GetSide(side)->capitalRow;
   } else {
-    *col = MapWidth() / 2;
-    *row = MapHeight() / 2;
+    *col = map_.width / 2;
+    *row = map_.height / 2;
   }
 }
 
@@ -122,16 +121,16 @@ bool NRXCGame::HoldsCapital(int side) const {
 
 void NRXCGame::DemoteCapitals(int side) {
   if (side < 0 || side >= kSideCount) return;
-  const NRXCLandType* demoted = bigCityTerrain >= 0 ? LandType(bigCityTerrain) : nullptr;
+  const NRXCLandType* demoted = master_.bigCityTerrain >= 0 ? master_.LandType(master_.bigCityTerrain) : nullptr;
   for (NRXCBuilding& b : Buildings()) {
     if (b.owner != side + 1 || !IsCapitalBuilding(*this, b)) continue;
     if (demoted) {
-      if (IsOnMap(b.col, b.row)) {
-        MapCell(b.col, b.row)->terrain = static_cast<uint8_t>(bigCityTerrain);
-        MapCell(b.col, b.row)->tile = demoted->tilePicture;
+      if (map_.IsOnMap(b.col, b.row)) {
+        map_.MapCell(b.col, b.row)->terrain = static_cast<uint8_t>(master_.bigCityTerrain);
+        map_.MapCell(b.col, b.row)->tile = demoted->tilePicture;
         if (NRXCMapCellBits* bits = GetMapCellBits()) bits->Set(b.col, b.row);
       }
-      b.terrainType = static_cast<uint8_t>(bigCityTerrain);
+      b.terrainType = static_cast<uint8_t>(master_.bigCityTerrain);
       b.durability = std::min(b.durability, demoted->destructionDurability);
       b.captureDurability = std::min(b.captureDurability, demoted->captureDurability);
     }
@@ -148,8 +147,8 @@ void NRXCGame::EliminateSide(int side) {
   // 1. The side's jamming ends.
   for (int s = 0; s < kSideCount; ++s) {
     if (!InPlay(*this, s)) continue;
-    for (int i = 0; i < GetTroopCount(s); ++i) {
-      NRXCTroop* t = GetTroop(s, i);
+    for (int i = 0; i < troops_.GetTroopCount(s); ++i) {
+      NRXCTroop* t = troops_.GetTroop(s, i);
       if (t->IsOnMap() && !(t->flags & kTroopInProduction))
         t->jammedBy = static_cast<uint8_t>(t->jammedBy & ~(1u << side));
     }
@@ -175,10 +174,10 @@ void NRXCGame::EliminateSide(int side) {
     DestroyReservedOccupants(*this, b.col, b.row);
   }
   // 4. Its troops leave the map.
-  for (int i = 0; i < GetTroopCount(side); ++i) {
-    NRXCTroop* t = GetTroop(side, i);
+  for (int i = 0; i < troops_.GetTroopCount(side); ++i) {
+    NRXCTroop* t = troops_.GetTroop(side, i);
     if (!t->IsOnMap()) continue;
-    const NRXCWeapon* w = WeaponById(t->weaponId);
+    const NRXCWeapon* w = master_.WeaponById(t->weaponId);
     const int layer = w ? w->layer : kLayerGround;
     if (IsHexLayerTroop(t->col, t->row, layer, side, i)) {
       SetHexTroop(t->col, t->row, layer, 0, 0);
@@ -186,7 +185,7 @@ void NRXCGame::EliminateSide(int side) {
       const int at = FindBuildingAt(t->col, t->row);
       if (at >= 0) GetBuilding(at)->RemoveGarrison(side, i);
     } else if (t->flags & kTroopInProduction) {
-      if (NRXCHexOccupancy* o = HexOccupancy(t->col, t->row)) {
+      if (NRXCHexOccupancy* o = map_.HexOccupancy(t->col, t->row)) {
         const int l = OccupancyLayer(layer);
         if (l >= 0) o->reservedTable[l] = o->reservedIndex[l] = 0;
       }
@@ -195,18 +194,18 @@ void NRXCGame::EliminateSide(int side) {
   }
   // 5. Its missiles in flight.
   const int missiles = 100 + side;
-  for (int i = 0; i < GetTroopCount(missiles); ++i) {
-    NRXCTroop* t = GetTroop(missiles, i);
+  for (int i = 0; i < troops_.GetTroopCount(missiles); ++i) {
+    NRXCTroop* t = troops_.GetTroop(missiles, i);
     if (!t->IsOnMap()) continue;
-    const NRXCWeapon* w = WeaponById(t->weaponId);
+    const NRXCWeapon* w = master_.WeaponById(t->weaponId);
     const int layer = w ? w->layer : 0;
     if (IsHexLayerTroop(t->col, t->row, layer, missiles, i)) SetHexTroop(t->col, t->row, layer, 0, 0);
     t->SetAppearance(kAppearFree);
   }
   // 6. Both tables emptied.
   for (int table : {side, missiles}) {
-    for (int i = 0; i < kTroopSlots; ++i) GetTroop(table, i)->Clear();
-    SetTroopCount(table, 0);
+    for (int i = 0; i < kTroopSlots; ++i) troops_.GetTroop(table, i)->Clear();
+    troops_.SetTroopCount(table, 0);
   }
   GetSide(side)->inPlay = 2;
 }
@@ -252,8 +251,8 @@ bool NRXCGame::CheckCivilianGoal(int side) const {
 
 int NRXCGame::CountGoalTroops(int side) const {
   int n = 0;
-  for (int i = 0; i < GetTroopCount(side); ++i) {
-    const NRXCTroop* t = GetTroop(side, i);
+  for (int i = 0; i < troops_.GetTroopCount(side); ++i) {
+    const NRXCTroop* t = troops_.GetTroop(side, i);
     if (t->IsUsed() && t->IsGoalTroop()) ++n;
   }
   return n;
@@ -292,7 +291,7 @@ void NRXCGame::CheckVictory(int showNotices) {
   if (victoryCheckFlags & 0x04) {
     for (int s = 0; s < kSideCount; ++s) {
       if (!InPlay(*this, s) || GetSide(s)->unitsAtStart == 0 || CountSideTroopsOnMap(s) != 0) continue;
-      if (CountSideTroopsOffMap(s) == GetTroopCount(s)) continue;
+      if (CountSideTroopsOffMap(s) == troops_.GetTroopCount(s)) continue;
       if (action_->deliveries[s] != 0)
         waiting.push_back(s);
       else
@@ -303,7 +302,7 @@ void NRXCGame::CheckVictory(int showNotices) {
 
   // 3. Goals, in normal mode.
   bool announcedWinner = false;
-  if (!simpleMode) {
+  if (!master_.simpleMode) {
     if (victoryCheckFlags & 0x04) {
       for (int s = 0; s < kSideCount; ++s) {
         if (!InPlay(*this, s) || GetSide(s)->goalTransport == 0 || CheckCivilianGoal(s)) continue;

@@ -6,12 +6,12 @@
 
 #include "classlib/app.h"
 #include "classlib/bitmap.h"
-#include "game/mainwin/image_button.h"
-#include "game/mainwin/main_window.h"
+#include "game/controls/image_button.h"
+#include "game/controls/picture_window_support.h"
+#include "game/controls/play_window_host.h"
 #include "game/state/game.h"
 #include "game/state/game_progress.h"
 #include "game/state/sides/side.h"
-#include "game/windows/picture_window_support.h"
 #include "game/windows/side_info_window.h"
 
 namespace {
@@ -77,7 +77,7 @@ int NRXCEndWindow::OnInitDialog() {
   const SIZE outer = OuterSizeForClient(handle, kWidth, kHeight);
   CentreOnParent(*this, owner_ ? owner_->GetHandle() : nullptr, outer.cx, outer.cy);
   SetWindowTextA(handle, "戦果報告");
-  const int y = game_ && game_->simpleMode ? 480 : 487;
+  const int y = game_ && game_->Master().simpleMode ? 480 : 487;
   auto* back = new NRXCEndButton(this, 0, kBackId, 440, y);
   auto* next = new NRXCEndButton(this, 1, kNextId, 544, y);
   auto* finish = new NRXCEndButton(this, 2, kFinishId, 544, y);
@@ -85,7 +85,7 @@ int NRXCEndWindow::OnInitDialog() {
   EnableWindow(back->GetHandle(), FALSE);
   ShowWindow(finish->GetHandle(), SW_HIDE);
   ShowPage();
-  if (auto* main = dynamic_cast<NRXCMainWindow*>(owner_))
+  if (auto* main = dynamic_cast<NRXCPlayWindowHost*>(owner_))
     main->RequestBgm(outcome_ == kVictory ? kVictoryTrack : kDefeatTrack, 1);
   return 1;
 }
@@ -105,7 +105,7 @@ void NRXCEndWindow::DrawTitlePage() {
   RECT all{0, 0, kWidth, kHeight};
   FillRect(dc.dc(), &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
   if (!game_) return;
-  const bool simple = game_->simpleMode != 0;
+  const bool simple = game_->Master().simpleMode != 0;
   if (sideTable_) sideTable_->Delete();
   sideTable_ = LoadPlayPicture(simple ? "sejinei.bmp" : "ejinei.bmp");
   if (sideTable_) {
@@ -163,7 +163,7 @@ int NRXCEndWindow::OnMessage(ktCMessage* msg) {
       End(0);
       return 1;
     case WM_DESTROY:
-      if (auto* main = dynamic_cast<NRXCMainWindow*>(owner_)) main->StopAllSound();
+      if (auto* main = dynamic_cast<NRXCPlayWindowHost*>(owner_)) main->StopAllSound();
       return 0;
     default:
       return 0;

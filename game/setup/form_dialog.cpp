@@ -1,11 +1,10 @@
+#include "game/controls/picture_window_support.h"
 #include "game/setup/form_dialog.h"
-#include "game/windows/picture_window_support.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "classlib/app.h"
-#include "game/mainwin/main_window.h"
 #include "game/state/game.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "game/state/game.h"
 #include "game/state/sides/side_colors.h"
 #include "game/state/state_constants.h"
-#include "game/windows/picture_window_support.h"
+#include "game/controls/picture_window_support.h"
 
 namespace {
 

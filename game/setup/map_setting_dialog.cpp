@@ -5,15 +5,16 @@
 #include <string>
 
 #include "classlib/app.h"
+#include "game/controls/picture_panels.h"
+#include "game/controls/picture_window_support.h"
 #include "game/editors/rule_setting_dialog.h"
-#include "game/mainwin/picture_panels.h"
 #include "game/setup/map_setting_header.h"
 #include "game/setup/music_preview_host.h"
 #include "game/state/game.h"
 #include "game/state/master/scenario_catalog.h"
 #include "game/state/sides/side_colors.h"
 #include "game/state/state_constants.h"
-#include "game/windows/picture_window_support.h"
+#include "game/controls/picture_window_support.h"
 #include "game/windows/victory_conditions_window.h"
 
 namespace {
@@ -41,13 +42,13 @@ NRXCMapSettingDialog::NRXCMapSettingDialog(ktCWindow* parentWindow, int mode)
     for (int i = 0; i < 8; ++i)
       if (game->GetSide(i)->controller != nrxc::kControllerNone) slots_[size_t(participating_++)] = i;
     civilianTroops_ = game->CountTroops(nrxc::kCivilianSide);
-    game->EnumBgmFiles();
+    game->Master().EnumBgmFiles();
   }
 }
 
 int NRXCMapSettingDialog::OnInitDialog() {
   NRXCGame* game = Game();
-  const bool simple = game && game->simpleMode == 1;
+  const bool simple = game && game->Master().simpleMode == 1;
   const int height = simple ? kSimpleClientHeight : kClientHeight;
   SetWindowTextA(handle, kCaption);
   const SIZE outer = OuterSizeForClient(handle, kClientWidth, height);

@@ -3,9 +3,9 @@
 #include <cstdio>
 
 #include "classlib/window.h"
-#include "game/mainwin/picture_panels.h"
+#include "game/controls/picture_panels.h"
+#include "game/controls/picture_window_support.h"
 #include "game/state/map/map_picture_record.h"
-#include "game/windows/picture_window_support.h"
 
 NRXCMapPreviewPanel* MakeMapSettingHeader(ktCWindow* dialog, const NRXCMapPictureRecord& map, HFONT text,
                                           const NRXCMapSettingHeaderIds& ids) {

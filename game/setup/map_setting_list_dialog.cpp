@@ -5,15 +5,15 @@
 #include <string>
 
 #include "classlib/app.h"
+#include "game/controls/picture_panels.h"
+#include "game/controls/picture_window_support.h"
 #include "game/editors/rule_setting_dialog.h"
-#include "game/mainwin/picture_panels.h"
 #include "game/setup/map_setting_header.h"
 #include "game/state/game.h"
 #include "game/state/master/product_def.h"
 #include "game/state/master/scenario_catalog.h"
 #include "game/state/sides/side.h"
 #include "game/state/sides/side_colors.h"
-#include "game/windows/picture_window_support.h"
 #include "game/windows/victory_conditions_window.h"
 
 namespace {
@@ -44,7 +44,7 @@ std::string Number(const char* format, int value) {
 
 NRXCMapSettingListDialog::NRXCMapSettingListDialog(ktCWindow* parentWindow, int cancelFlag, int changeFlag)
     : ktCModalDialog(kTemplate, parentWindow, nullptr), cancelFlag_(cancelFlag), changeFlag_(changeFlag) {
-  if (NRXCGame* game = Game()) game->EnumBgmFiles();
+  if (NRXCGame* game = Game()) game->Master().EnumBgmFiles();
 }
 
 const char* NRXCMapSettingListDialog::DayNightText(int period, int nightFirst) {
@@ -55,7 +55,7 @@ const char* NRXCMapSettingListDialog::DayNightText(int period, int nightFirst) {
 
 int NRXCMapSettingListDialog::OnInitDialog() {
   NRXCGame* game = Game();
-  const bool simple = game && game->simpleMode == 1;
+  const bool simple = game && game->Master().simpleMode == 1;
   const int height = simple ? kSimpleClientHeight : kClientHeight;
   SetWindowTextA(handle, kCaption);
   CentreOnParent(*this, parent ? parent->GetHandle() : nullptr, OuterSizeForClient(handle, kClientWidth, height).cx,
@@ -135,15 +135,15 @@ void NRXCMapSettingListDialog::AddSidePanel(int index, bool simple) {
   values[4] = std::to_string(side->troopLimit);
   const int music = side->anthem;
   if (music < 50) {
-    if (size_t(music) < game->anthemNames.size() && size_t(music) < game->anthemWaves.size())
-      values[5] = game->anthemNames[size_t(music)];
-  } else if (size_t(music - 50) < game->bgmNames.size()) {
-    values[5] = game->bgmNames[size_t(music - 50)];
+    if (size_t(music) < game->Master().anthemNames.size() && size_t(music) < game->Master().anthemWaves.size())
+      values[5] = game->Master().anthemNames[size_t(music)];
+  } else if (size_t(music - 50) < game->Master().bgmNames.size()) {
+    values[5] = game->Master().bgmNames[size_t(music - 50)];
   }
   values[6] = side->thinkLevel < kAiPolicyCount ? kAiPolicyNames[side->thinkLevel] : "";
   if (side->productionRatioSet == kCustomRatio)
     values[7] = "カスタム";
-  else if (const NRXCProductDef* ratio = game->FindProductDef(side->productionRatioSet))
+  else if (const NRXCProductDef* ratio = game->Master().FindProductDef(side->productionRatioSet))
     values[7] = ratio->name;
   values[8] = std::to_string(side->productionLimit);
 

@@ -8,20 +8,21 @@
 #include "classlib/control_messages.h"
 #include "classlib/error.h"
 #include "classlib/profile.h"
-#include "game/mainwin/main_window.h"
-#include "game/mainwin/picture_panels.h"
+#include "game/controls/picture_panels.h"
+#include "game/controls/picture_window_support.h"
+#include "game/controls/play_window_host.h"
 #include "game/state/files/save_preview.h"
 #include "game/state/files/scenario_file.h"
 #include "game/state/game.h"
 #include "game/state/master/data_path.h"
 #include "game/state/sides/side_colors.h"
-#include "game/windows/picture_window_support.h"
 #include "win/commdlg.h"
 
 namespace {
 
 constexpr int kTextFont = 6;   // 12 pixels
 constexpr int kPageFont = 2;   // 16 pixels
+constexpr int kListItemHeight = 15;
 constexpr int kCampaignNameAt = 1;
 constexpr int kCampaignMapCountAt = 35;
 constexpr size_t kCampaignStyleAt = 2487;
@@ -118,10 +119,10 @@ const char* GetDifficultyStars(int level);
 NRXCNewGameDialog::NRXCNewGameDialog(ktCWindow* parentWindow, int kind, int resume, int startType, int option)
     : ktCModalDialog(kTemplate, parentWindow, nullptr), kind_(kind), resume_(resume ? 1 : 0), startType_(startType) {
   NRXCGame* game = Game();
-  simple_ = game && game->simpleMode == 1;
+  simple_ = game && game->Master().simpleMode == 1;
   mode_ = simple_ ? 1 : std::clamp(option, 0, 2);
   if (resume_) {
-    folder_ = RememberedFolder(kSaveFolderKey, "save\\", kDataFolderProgram);
+    folder_ = SaveFolder();
   } else if (simple_) {
     folder_ = RememberedFolder(kNewGameFolderKeys[0], "", kDataFolderMap);
   } else {
@@ -132,6 +133,8 @@ NRXCNewGameDialog::NRXCNewGameDialog(ktCWindow* parentWindow, int kind, int resu
     folder_ = modeFolders_[mode_];
   }
 }
+
+std::string NRXCNewGameDialog::SaveFolder() { return RememberedFolder(kSaveFolderKey, "save\\", kDataFolderProgram); }
 
 void NRXCNewGameDialog::SetFilter(int root, int node) {
   filterRoot_ = root;
@@ -278,8 +281,9 @@ int NRXCNewGameDialog::OnInitDialog() {
   MakeDialogControl(handle, "Edit", "", ES_MULTILINE | ES_READONLY | WS_VSCROLL | WS_BORDER, 8, 319, 268, 160, kInfoId,
                     text);
   if (resume_) {
-    MakeDialogControl(handle, "ListBox", "", LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 292, 50, 200, 349,
-                      kListId, text);
+    HWND list = MakeDialogControl(handle, "ListBox", "", LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 292, 50,
+                                  200, 349, kListId, text);
+    SendMessageA(list, LB_SETITEMHEIGHT, 0, kListItemHeight);
     MakeDialogControl(handle, "Button", "参照", BS_PUSHBUTTON | WS_TABSTOP, 412, 404, 80, 22, kBrowseId, text);
   } else {
     MakeDialogControl(handle, "Button", "<<", BS_PUSHBUTTON | WS_TABSTOP | WS_DISABLED, 292, 8, 149, 26,
@@ -342,7 +346,7 @@ void NRXCNewGameDialog::FillFilePage() {
         try {
           read = NRXCScenarioFile::ReadFile(path.c_str(), &sections);
         } catch (ktCError* error) {
-          delete error;
+          ktCError::Take(error);
         }
         if (read) {
           panel->SetStyle(sections.header.bytes[kHeaderStyleAt], sections.header.bytes[kHeaderStyleAt + 1]);
@@ -485,7 +489,7 @@ void NRXCNewGameDialog::SelectFile(const std::string& name) {
       if (!NRXCScenarioFile::ReadImage(first.data(), first.size(), &sections))
         return TellUnreadable(NRXCCampaignFile::Problem(path.c_str(), 0));
     } catch (ktCError* error) {
-      delete error;
+      ktCError::Take(error);
       return TellUnreadable(NRXCCampaignFile::Problem(path.c_str(), 0));
     }
     std::string info = "キャンペーン総枚数：" + std::to_string(static_cast<int8_t>(record[kCampaignMapCountAt])) +
@@ -504,7 +508,7 @@ void NRXCNewGameDialog::SelectFile(const std::string& name) {
       if (!NRXCScenarioFile::ReadFile(path.c_str(), &sections))
         return TellUnreadable(NRXCScenarioFile::Problem(path.c_str()));
     } catch (ktCError* error) {
-      delete error;
+      ktCError::Take(error);
       return TellUnreadable(NRXCScenarioFile::Problem(path.c_str()));
     }
     const NRXCMapPictureRecord& h = sections.header;
@@ -608,7 +612,7 @@ int NRXCNewGameDialog::OnCommand(ktCMessage*, int id, int code) {
     case kPreviousPageId:
     case kNextPageId: {
       page_ = std::clamp(page_ + (id == kNextPageId ? 1 : -1), 0, PageCount() - 1);
-      if (auto* main = dynamic_cast<NRXCMainWindow*>(theApp.mainWindow)) {
+      if (auto* main = dynamic_cast<NRXCPlayWindowHost*>(theApp.mainWindow)) {
         NRXCGame* game = Game();
         if (game && game->environment.playSe) main->PlaySoundEffect(10);
       }

@@ -65,6 +65,9 @@ class NRXCNewGameDialog : public ktCModalDialog {
   void SetFilter(int root, int node);
   // Before the run: the mode a title-screen campaign entry asks for.
   void SetMode(int mode);
+  // The folder the resume looks in first: the remembered one while it
+  // exists, else "save" beside the program.
+  static std::string SaveFolder();
   // The mode of the newest saved game in the save folder (by its last
   // write); -1 when the folder holds none.
   int NewestSaveMode() const;

@@ -6,10 +6,10 @@
 #include "classlib/app.h"
 #include "classlib/bitmap.h"
 #include "classlib/error.h"
-#include "game/mainwin/image_button.h"
+#include "game/controls/image_button.h"
+#include "game/controls/picture_window_support.h"
 #include "game/state/game.h"
 #include "game/state/master/text_file.h"
-#include "game/windows/picture_window_support.h"
 
 namespace {
 

@@ -3,6 +3,9 @@
 #include <cstring>
 
 #include "classlib/profile.h"
+#include "game/state/state_constants.h"
+
+using namespace nrxc;
 
 const char* const kEnvironmentKeyTable[kEnvironmentKeyCount] = {
     "Environment",
@@ -151,7 +154,7 @@ void NRXCEnvironment::Write(bool simpleMode, uint8_t supplyLine, const char* set
 }
 
 bool ReadPhaseNoticeSetting(int phase) {
-  if (phase < 0 || phase > 6) return true;
+  if (phase < kPhaseStart || phase >= kPhaseCount) return true;
   return ktCProfile(kEnvironmentSection, kEnvironmentKeyTable[kEnvironmentPhaseKeyFirst + phase]).ReadBool(true);
 }
 

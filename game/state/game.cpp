@@ -47,21 +47,16 @@ NRXCGame::~NRXCGame() {
 
   unitData_.reset();
   areaMap_.reset();
-  mapCellBits_.reset();
+  map_.cellBits.reset();
   for (auto* slot : {&actionPhaseEvent, &productionPhaseEvent, &thinkPauseEvent, &answerEvent})
     delete slot->exchange(nullptr);
-  for (ktCBitmap*& picture : pictures) {
-    if (!picture) continue;
-    picture->Delete();
-    delete picture;
-    picture = nullptr;
-  }
+  for (ktCBitmapPtr& picture : pictures) picture.reset();
   FreeSelectArrowBitmap();
 
   if (settingsRead_) {
-    environment.Write(simpleMode != 0, mapDisplaySwitches[2]);
+    environment.Write(master_.simpleMode != 0, mapDisplaySwitches[2]);
     if (g_restartRequested.load())
-      ktCProfile(kEnvironmentSection, "SimpleMode").WriteBool(simpleMode == 0);
+      ktCProfile(kEnvironmentSection, "SimpleMode").WriteBool(master_.simpleMode == 0);
   }
 }
 
@@ -71,10 +66,12 @@ void NRXCGame::InitTables() {
   ResetDestroyedOrder();
 }
 
+const NRXCKnownHexes* NRXCGame::GetKnownHexes() const { return areaMap_.get(); }
+
 void NRXCGame::MakeAreaMap() { areaMap_ = std::make_unique<NRXCThinkAreaMap>(); }
 
 void NRXCGame::Init() {
-  simpleMode = ktCProfile(kEnvironmentSection, "SimpleMode").ReadBool(false) ? 1 : 0;
+  master_.simpleMode = ktCProfile(kEnvironmentSection, "SimpleMode").ReadBool(false) ? 1 : 0;
   g_restartRequested.store(false);
 
   InitTables();
@@ -87,25 +84,25 @@ void NRXCGame::Init() {
 
   // A missing terrain, armament or weapon file shows its message and throws:
   // nothing after it runs and the settings stay unread (so unwritten).
-  LoadLand();
-  LoadArmaments(0);
-  if (!simpleMode) LoadArmaments(1);
-  LoadWeapons(0);
-  if (!simpleMode) LoadWeapons(1);
-  LoadProductTypes();
-  LoadUserProductTypes();
-  LoadRuleSets();
-  LoadProductDefs();
-  LoadAnthems();
-  LoadMyTroops();
+  master_.LoadLand();
+  master_.LoadArmaments(0);
+  if (!master_.simpleMode) master_.LoadArmaments(1);
+  master_.LoadWeapons(0);
+  if (!master_.simpleMode) master_.LoadWeapons(1);
+  master_.LoadProductTypes();
+  master_.LoadUserProductTypes();
+  master_.LoadRuleSets();
+  master_.LoadProductDefs();
+  master_.LoadAnthems();
+  master_.LoadMyTroops();
 
   unitData_ = std::make_unique<NRXCLiveClashUnitData>();
-  LoadCustomColors();
+  master_.LoadCustomColors();
   // Pictures and the side-coloured sheets; an unreadable picture ends the
   // start like a missing master-data file.
   LoadPictures();
 
-  environment.Read(simpleMode != 0, &mapDisplaySwitches[2]);
+  environment.Read(master_.simpleMode != 0, &mapDisplaySwitches[2]);
   settingsRead_ = true;
 
   zoomLevel = 1;
@@ -117,7 +114,7 @@ void NRXCGame::Init() {
   mapDisplaySwitches[3] = 1;
   mapDisplaySwitches[4] = 1;
 
-  EnumBgmFiles();
+  master_.EnumBgmFiles();
 }
 
 void NRXCGame::CreateFonts() {

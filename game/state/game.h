@@ -15,43 +15,45 @@
 #include <string>
 #include <vector>
 
-#include "game/state/troops/building.h"
-#include "game/state/troops/destroyed_troop.h"
+#include "classlib/app.h"
+#include "classlib/bitmap_ptr.h"
+#include "classlib/profile.h"
 #include "game/state/environment.h"
-#include "game/state/game_progress.h"
-#include "game/state/map/hex.h"
-#include "game/state/map/hex_occupancy.h"
-#include "game/state/history/history.h"
-#include "game/state/map/hex_label_table.h"
-#include "game/state/random_pool.h"
+#include "game/state/files/save_extension.h"
 #include "game/state/files/save_preview.h"
-#include "game/state/map/layer_mask_grid.h"
-#include "game/state/map/map_picture_record.h"
-#include "game/state/map/coverage_grid.h"
-#include "game/state/map/interception_grid.h"
+#include "game/state/game_progress.h"
+#include "game/state/game_types.h"
+#include "game/state/history/history.h"
 #include "game/state/history/turn_stats.h"
+#include "game/state/keyed_item.h"
+#include "game/state/map/coverage_grid.h"
+#include "game/state/map/hex.h"
+#include "game/state/map/hex_label_table.h"
+#include "game/state/map/hex_occupancy.h"
+#include "game/state/map/interception_grid.h"
+#include "game/state/map/layer_mask_grid.h"
 #include "game/state/map/map_cell.h"
 #include "game/state/map/map_cell_bits.h"
+#include "game/state/map/map_picture_record.h"
 #include "game/state/map/map_state.h"
-#include "game/state/sides/side.h"
-#include "game/state/state_constants.h"
-#include "game/state/troops/troop.h"
-#include "game/state/troops/troop_tables.h"
-#include "windows.h"
-#include "classlib/app.h"
-#include "classlib/profile.h"
-#include "game/state/master/master_data.h"
 #include "game/state/master/armament.h"
 #include "game/state/master/custom_colors.h"
 #include "game/state/master/land_type.h"
+#include "game/state/master/master_data.h"
+#include "game/state/master/my_troop.h"
 #include "game/state/master/product_def.h"
 #include "game/state/master/product_type.h"
 #include "game/state/master/rule_set.h"
-#include "game/state/files/save_extension.h"
-#include "game/state/keyed_item.h"
-#include "game/state/master/my_troop.h"
-#include "game/state/troops/supply_order.h"
 #include "game/state/master/weapon.h"
+#include "game/state/random_pool.h"
+#include "game/state/sides/side.h"
+#include "game/state/state_constants.h"
+#include "game/state/troops/building.h"
+#include "game/state/troops/destroyed_troop.h"
+#include "game/state/troops/supply_order.h"
+#include "game/state/troops/troop.h"
+#include "game/state/troops/troop_tables.h"
+#include "windows.h"
 
 class ktCBitmap;
 class ktCEvent;
@@ -66,29 +68,14 @@ class ktCFont;
 class ktCThread;
 class NRXCLiveClashUnitData;
 class NRXCThinkAreaMap;
+class NRXCKnownHexes;
+class NRXCComputerPlayer;
 struct NRXCCommandState;
 class NRXCGameView;
 struct NRXCActionState;
 struct NRXCCourseState;
 class NRXCCombatPair;
 class NRXCMoveRange;
-
-// A leg of the selected troop's route: its way point, the total cost from
-// the troop's hex to it, and the number of route cells before its own.
-struct NRXCRouteLeg {
-  int32_t col = 0;
-  int32_t row = 0;
-  int16_t cost = 0;
-  int16_t firstCell = 0;
-};
-
-// A source the arms-exchange and boarding searches return: table (250 a
-// building), index (a building: row × 256 + column), side.
-struct NRXCSourceEntry {
-  int16_t table = 0;
-  int16_t index = 0;
-  int16_t side = 0;
-};
 
 // The application object's data object: the message loop deletes it, which
 // writes the settings back.
@@ -163,9 +150,12 @@ class NRXCGame : public ktCDataObject {
   int zoomLevel = 1;
   // The info panel's two choice bytes (255: none) and its two page bytes.
   uint8_t infoPanelChoices[4] = {255, 255, 7, 7};
-  // Map input is taken; the save dialog, the environment window and the
-  // supply window clear it while they are open.
+  // Map input is taken; the environment window and the supply window
+  // clear it while they are open.
   uint8_t mapInputFlag = 1;
+  // 0 while a modal window is open: the map shows no information over the
+  // hex under the mouse.
+  uint8_t mapHoverFlag = 1;
 
   // ---- What the map window shows beyond the display switches ----
   // Layers whose sight dims the map and whose troops are drawn (bit i =
@@ -187,11 +177,14 @@ class NRXCGame : public ktCDataObject {
   std::atomic<ktCEvent*> mapWaitEvent{nullptr};
 
   // The picture slots of the windows' drawing (terrain strips, sheets,
-  // panels); owned, freed with their bitmaps.
+  // panels).
   static constexpr int kPictureCount = 13;
-  ktCBitmap* pictures[kPictureCount] = {};
+  ktCBitmapPtr pictures[kPictureCount];
 
   NRXCThinkAreaMap* GetAreaMap() { return areaMap_.get(); }
+  // The hexes the area map lets a computer side plan with; null without an
+  // area map.
+  const NRXCKnownHexes* GetKnownHexes() const;
   // A fresh area map, the one Init makes (for a game set up without Init).
   void MakeAreaMap();
   NRXCLiveClashUnitData* GetUnitData() { return unitData_.get(); }
@@ -203,118 +196,11 @@ class NRXCGame : public ktCDataObject {
   NRXCEnvironment environment;
   bool SettingsRead() const { return settingsRead_; }
 
-  // ---- Master data: paths, terrain, armaments, weapons, product types,
-  //      rule sets, production ratios, anthem and music lists, my-troops,
-  //      colours ----
-
-  // The master data lives in its own object; its operations and tables keep
-  // their names here.
+  // ---- Master data (master/master_data.h): paths, terrain, armaments,
+  //      weapons, product types, rule sets, production ratios, music,
+  //      my-troops, colours ----
   NRXCMasterData& Master() { return master_; }
   const NRXCMasterData& Master() const { return master_; }
-  // 1 in simple mode: its own weapon list, product types, rule set and
-  // my-troop file. Set from the settings before the master data is loaded.
-  uint8_t& simpleMode = master_.simpleMode;
-
-  // Terrain ("land.dat"); a map cell stores the index into landTypes.
-  void LoadLand() { master_.LoadLand(); }
-  const NRXCLandType* LandType(int index) const { return master_.LandType(index); }
-  std::vector<NRXCLandType>& landTypes = master_.landTypes;
-  // Index of the last terrain of each kind the rules need directly.
-  int& roadTerrain = master_.roadTerrain;
-  int& bigCityTerrain = master_.bigCityTerrain;
-  int& pillboxTerrain = master_.pillboxTerrain;
-  int& wastelandTerrain = master_.wastelandTerrain;
-  int& bridgeTerrain = master_.bridgeTerrain;
-  int& riverTerrain = master_.riverTerrain;
-  int& deepRiverTerrain = master_.deepRiverTerrain;
-  int& frozenRiverTerrain = master_.frozenRiverTerrain;
-  int& snowfieldTerrain = master_.snowfieldTerrain;
-  int& seaTerrain = master_.seaTerrain;
-  int& shallowsTerrain = master_.shallowsTerrain;
-  int& missileBaseTerrain = master_.missileBaseTerrain;
-  uint16_t& bridgeTileBase = master_.bridgeTileBase;
-
-  // Armaments: flag 0 "warm.dat", flag 1 the player's "uwarm.dat".
-  void LoadArmaments(int userFlag) { master_.LoadArmaments(userFlag); }
-  // First armament with both names (standard, saved data, then the player's
-  // when included), skipping excludedId; 0 when none.
-  int FindArmamentByNames(const char* name, const char* secondName, bool includeUser, int excludedId) const {
-    return master_.FindArmamentByNames(name, secondName, includeUser, excludedId);
-  }
-  // The armament of id, or null when no armament has it.
-  NRXCArmament* ArmamentById(int id) { return master_.ArmamentById(id); }
-  const NRXCArmament* ArmamentById(int id) const { return master_.ArmamentById(id); }
-  std::vector<NRXCArmament>& armaments = master_.armaments;
-  std::vector<NRXCArmament>& savedArmaments = master_.savedArmaments;
-  std::vector<NRXCArmament>& userArmaments = master_.userArmaments;
-  std::vector<uint16_t>& armamentIndex = master_.armamentIndex;
-
-  // Weapons: flag 0 "weapon.dat" ("sweapon.dat" in simple mode), flag 1 the
-  // player's "uweapon.dat".
-  void LoadWeapons(int userFlag) { master_.LoadWeapons(userFlag); }
-  // The weapon of id, or null when no weapon has it.
-  NRXCWeapon* WeaponById(int id) { return master_.WeaponById(id); }
-  const NRXCWeapon* WeaponById(int id) const { return master_.WeaponById(id); }
-  std::vector<NRXCWeapon>& weapons = master_.weapons;
-  std::vector<NRXCWeapon>& savedWeapons = master_.savedWeapons;
-  std::vector<NRXCWeapon>& userWeapons = master_.userWeapons;
-  std::vector<uint16_t>& weaponIndex = master_.weaponIndex;
-
-  // Product types: slots 0-149 standard, 150-249 the player's.
-  void LoadProductTypes() { master_.LoadProductTypes(); }
-  void LoadUserProductTypes() { master_.LoadUserProductTypes(); }
-  // Write the files; failures throw ktCFileError* and leave the old file.
-  void SaveProductTypes() { master_.SaveProductTypes(); }
-  void SaveUserProductTypes() { master_.SaveUserProductTypes(); }
-  NRXCProductType* GetProductType(int slot) { return master_.GetProductType(slot); }
-  void SetProductType(int slot, const NRXCProductType& record) { master_.SetProductType(slot, record); }
-  void SetUserProductType(int index, const NRXCProductType& record) { master_.SetUserProductType(index, record); }
-  void ClearProductType(int slot) { master_.ClearProductType(slot); }
-  void CopyProductType(int destinationSlot, int sourceSlot) { master_.CopyProductType(destinationSlot, sourceSlot); }
-  // false when the file could not be written (the error has been shown).
-  bool ExportProductType(const char* path, int slot) { return master_.ExportProductType(path, slot); }
-  // 1 done, 0 missing file or unknown magic, -1 refused (message shown).
-  int ImportProductType(const char* path, int slot) { return master_.ImportProductType(path, slot); }
-  static int ProductTypeFileKind(const char magic[16]) { return ProductTypeMagicKind(magic); }
-  std::vector<NRXCProductType>& productTypes = master_.productTypes;
-  std::vector<NRXCProductType>& userProductTypes = master_.userProductTypes;
-
-  // Rule sets, one per rule class (only class 0 in simple mode).
-  void LoadRuleSets() { master_.LoadRuleSets(); }
-  // Writes rule set index; failures throw ktCFileError* and leave the old
-  // file.
-  void SaveRuleSet(int index) { master_.SaveRuleSet(index); }
-  std::vector<NRXCRuleSet>& ruleSets = master_.ruleSets;
-
-  // Production ratios: ids 0-3 and 100-119.
-  void LoadProductDefs() { master_.LoadProductDefs(); }
-  NRXCProductDef* FindProductDef(int id) { return master_.FindProductDef(id); }
-  void SaveProductDef(int id) { master_.SaveProductDef(id); }
-  std::vector<NRXCProductDef>& productDefs = master_.productDefs;
-
-  // Anthems ("anthem.lst") and the music of the music folder.
-  void LoadAnthems() { master_.LoadAnthems(); }
-  bool IsAnthemFile(const char* relativePath) const { return master_.IsAnthemFile(relativePath); }
-  const char* AnthemWave(int i) const { return master_.AnthemWave(i); }
-  void EnumBgmFiles() { master_.EnumBgmFiles(); }
-  std::vector<std::string>& anthemNames = master_.anthemNames;
-  std::vector<std::string>& anthemWaves = master_.anthemWaves;
-  std::vector<std::string>& bgmNames = master_.bgmNames;
-  std::vector<std::string>& bgmPaths = master_.bgmPaths;
-
-  // The player's my-troop list ("mytroop.dat", "mytroop_simple.dat").
-  void LoadMyTroops() { master_.LoadMyTroops(); }
-  void SaveMyTroops() { master_.SaveMyTroops(); }
-  int GetMyTroopCapacity() const { return master_.GetMyTroopCapacity(); }
-  NRXCMyTroop* GetMyTroop(int i) { return master_.GetMyTroop(i); }
-  int FindFreeMyTroopSlot() const { return master_.FindFreeMyTroopSlot(); }
-  int AddMyTroop(const int32_t values[23], int16_t last) { return master_.AddMyTroop(values, last); }
-  void ClearMyTroop(int i) { master_.ClearMyTroop(i); }
-  NRXCMyTroop (&myTroops)[kMyTroopCapacity] = master_.myTroops;
-
-  // Custom side and overlay colours ("cstmcl.dat").
-  void LoadCustomColors() { master_.LoadCustomColors(); }
-  NRXCCustomColors& customColors = master_.customColors;
 
   // Extension of a saved game: fromMapFlag 1, or useRecordedFlag 0 with the
   // progress record's fromScenarioMap byte 1, counts as begun from the
@@ -355,17 +241,6 @@ class NRXCGame : public ktCDataObject {
   // The troop tables are an object of their own (troops/troop_tables.h).
   NRXCTroopTables& Troops() { return troops_; }
   const NRXCTroopTables& Troops() const { return troops_; }
-  // Tables 0-8 by side, 100-107 the missiles of sides 0-7; index below 1,000.
-  NRXCTroop* GetTroop(int table, int index) { return troops_.GetTroop(table, index); }
-  const NRXCTroop* GetTroop(int table, int index) const { return troops_.GetTroop(table, index); }
-  // Slots up to and including the highest used one; 0 for a table that does
-  // not exist.
-  int GetTroopCount(int table) const { return troops_.GetTroopCount(table); }
-  void SetTroopCount(int table, int count) { troops_.SetTroopCount(table, count); }
-  // Sets the count after the highest used slot of the table.
-  void RecountTroops(int table) { troops_.RecountTroops(table); }
-  // Whether the table number names a troop or missile table.
-  static bool IsTroopTable(int table) { return NRXCTroopTables::IsTroopTable(table); }
 
   // Troop limit of side s (at most the 1,000 slots of a table); 200 for the
   // civilians and anything outside 0-7.
@@ -376,11 +251,11 @@ class NRXCGame : public ktCDataObject {
   // anything else keeps index order); reverse 1 reverses the leading run of
   // listed troops. Returns false, changing nothing, for a table above 8.
   bool BuildTroopOrder(int table, int sort, int reverse);
-  const std::vector<uint32_t>& GetTroopOrder(int table) const { return troopOrder_[table]; }
+  const std::vector<uint32_t>& GetTroopOrder(int table) const { return troops_.order[table]; }
 
   // Entry i (0-99) of side's destroyed-troop list.
-  NRXCDestroyedTroop* GetTroopExtra(int side, int i) { return &destroyed_[side][i]; }
-  const NRXCDestroyedTroop* GetTroopExtra(int side, int i) const { return &destroyed_[side][i]; }
+  NRXCDestroyedTroop* GetTroopExtra(int side, int i) { return &troops_.destroyed[side][i]; }
+  const NRXCDestroyedTroop* GetTroopExtra(int side, int i) const { return &troops_.destroyed[side][i]; }
   // Puts an entry at the first free place of side's list; a full list drops
   // its oldest entry. Sides outside 0-7 keep no list.
   void AppendDestroyedTroop(int side, const NRXCDestroyedTroop& entry);
@@ -389,10 +264,10 @@ class NRXCGame : public ktCDataObject {
   void RecordDestroyedTroop(int table, int index);
 
   // Pillbox (kind 7) and temporary-bridge (kind 10) hex lists.
-  std::vector<NRXCHexRecord>& Kind7Hexes() { return kind7Hexes_; }
-  std::vector<NRXCHexRecord>& Kind10Hexes() { return kind10Hexes_; }
-  NRXCHexRecord* GetKind7Hex(int i) { return &kind7Hexes_[i]; }
-  NRXCHexRecord* GetKind10Hex(int i) { return &kind10Hexes_[i]; }
+  std::vector<NRXCHexRecord>& Kind7Hexes() { return map_.kind7Hexes; }
+  std::vector<NRXCHexRecord>& Kind10Hexes() { return map_.kind10Hexes; }
+  NRXCHexRecord* GetKind7Hex(int i) { return &map_.kind7Hexes[i]; }
+  NRXCHexRecord* GetKind10Hex(int i) { return &map_.kind10Hexes[i]; }
   void RemoveKind7Hex(int col, int row);
   void RemoveKind10Hex(int col, int row);
 
@@ -425,22 +300,6 @@ class NRXCGame : public ktCDataObject {
   // The map is an object of its own (map/map_state.h).
   NRXCMapState& Map() { return map_; }
   const NRXCMapState& Map() const { return map_; }
-  int MapWidth() const { return map_.width; }
-  int MapHeight() const { return map_.height; }
-  // Maps wider or taller than 255 hexes are refused (several packings keep a
-  // column or row in 8 bits): false, nothing changed.
-  static bool IsValidMapSize(int width, int height) { return NRXCMapState::IsValidMapSize(width, height); }
-  bool SetMapSize(int width, int height) { return map_.SetMapSize(width, height); }
-  bool IsOnMap(int col, int row) const { return map_.IsOnMap(col, row); }
-
-  // Neighbour on this game's map; off the map gives (-1, -1).
-  void HexNeighbor(NRXCHexPoint* out, int col, int row, int d) const {
-    ::HexNeighbor(out, col, row, d, mapWidth_, mapHeight_);
-  }
-
-  // The cell at col + row × width; no range test.
-  NRXCMapCell* MapCell(int col, int row) { return map_.MapCell(col, row); }
-  const NRXCMapCell* MapCell(int col, int row) const { return map_.MapCell(col, row); }
 
   // Terrain of a hex for every rule: the river terrain of its form when the
   // cell has a river overlay, else the cell's terrain.
@@ -459,11 +318,7 @@ class NRXCGame : public ktCDataObject {
   bool IsBaseHexClass1(int col, int row, int side) const;
   bool IsBaseHexClass2(int col, int row, int side) const;
 
-  // Border byte of a hex: bit d when the hex has a territory owner and its
-  // neighbour in direction d is on the map with another territory byte.
-  uint8_t HexBorderByte(int col, int row) const { return borderBytes_[col + row * mapWidth_]; }
-  // Every hex's border byte, row by row.
-  const uint8_t* HexBorderBytes() const { return borderBytes_.data(); }
+  // The border bytes (map/map_state.h) made anew from the cells.
   void RefreshHexBorder(int col, int row);
   void RefreshBorders();
 
@@ -475,13 +330,6 @@ class NRXCGame : public ktCDataObject {
   bool IsBridgeCrossable(int col, int row, int d, int side) const;
   // A closed border (value 3) blocks where the territory changes.
   bool CanCrossHexEdge(int col, int row, int d) const;
-  // The same across edge d (0-5) of an on-map hex whose neighbour there,
-  // (ncol, nrow), the caller already knows and is on the map.
-  bool CanCrossHexEdgeTo(int col, int row, int d, int ncol, int nrow) const {
-    const int back = (d + 3) % 6;
-    if (((HexBorderByte(col, row) >> d) & 1) && MapCell(col, row)->DirectionValue(d) == 3) return false;
-    return !(((HexBorderByte(ncol, nrow) >> back) & 1) && MapCell(ncol, nrow)->DirectionValue(back) == 3);
-  }
   // Entering a treaty partner's territory across a treaty border (value 2)
   // from the neighbouring hex.
   bool CheckTerritoryEntry(int toCol, int toRow, int fromCol, int fromRow, int side) const;
@@ -492,10 +340,10 @@ class NRXCGame : public ktCDataObject {
   int FindBuildingAt(int col, int row) const;
 
   // Per-hex display words (move bands, marks).
-  uint16_t* DisplayFlags() { return displayFlags_.data(); }
+  uint16_t* DisplayFlags() { return map_.displayFlags.data(); }
 
   // The hexes the map window must redraw; made after every map load.
-  NRXCMapCellBits* GetMapCellBits() { return mapCellBits_.get(); }
+  NRXCMapCellBits* GetMapCellBits() { return map_.cellBits.get(); }
   // Makes a new redraw set of the map's size with every bit set.
   void ResetMapCellBits();
 
@@ -547,10 +395,10 @@ class NRXCGame : public ktCDataObject {
 
   // Sight and coverage grids of the loaded map; made anew by ResetSideGrids.
   void ResetSideGrids();
-  NRXCLayerMaskGrid* GetSightGrid() { return sightGrid_.get(); }
-  const NRXCLayerMaskGrid* GetSightGrid() const { return sightGrid_.get(); }
-  NRXCSideFlagGrids* GetInterceptGrids() { return interceptGrids_.get(); }
-  NRXCSideFlagGrid* GetCoverageGrid() { return coverageGrid_.get(); }
+  NRXCLayerMaskGrid* GetSightGrid() { return map_.sightGrid.get(); }
+  const NRXCLayerMaskGrid* GetSightGrid() const { return map_.sightGrid.get(); }
+  NRXCSideFlagGrids* GetInterceptGrids() { return map_.interceptGrids.get(); }
+  NRXCSideFlagGrid* GetCoverageGrid() { return map_.coverageGrid.get(); }
 
   // Turn statistics: one record per turn; updates work on the newest record
   // and do nothing while there is none.
@@ -576,6 +424,9 @@ class NRXCGame : public ktCDataObject {
   // game's are held to what their weapons allow.
   void RefillTroopStrengths();
   void ClampTroopsToWeapons();
+  // One troop's living units at the weapon's full strength and its pack's
+  // ammunition and fuel restocked.
+  void RefillTroopToFull(NRXCTroop& troop) const;
   // Day and night of the current turn by the map header.
   bool IsNightTurn() const;
   // A campaign's experience gains are divided by this.
@@ -602,16 +453,6 @@ class NRXCGame : public ktCDataObject {
   // The terrain record of a hex's effective terrain; null off the map.
   const NRXCLandType* EffectiveLandType(int col, int row) const;
 
-  // Hex occupancy: one entry per hex in row order; null off the map.
-  // Null off the map; inline, as nearly every hex question starts here.
-  NRXCHexOccupancy* HexOccupancy(int col, int row) {
-    if (!IsOnMap(col, row)) return nullptr;
-    return &occupancy_[static_cast<size_t>(col) + static_cast<size_t>(row) * MapWidth()];
-  }
-  const NRXCHexOccupancy* HexOccupancy(int col, int row) const {
-    if (!IsOnMap(col, row)) return nullptr;
-    return &occupancy_[static_cast<size_t>(col) + static_cast<size_t>(row) * MapWidth()];
-  }
   // The occupancy layer that `layer` stands for: itself with stacking (rule
   // option 17), else 0; -1 for a layer outside 0-5.
   int OccupancyLayer(int layer) const;
@@ -625,7 +466,7 @@ class NRXCGame : public ktCDataObject {
   // one did), for the questions asked of many hexes: nothing is allocated.
   template <class F>
   bool AnyHexTroop(int col, int row, F&& f) const {
-    const NRXCHexOccupancy* o = HexOccupancy(col, row);
+    const NRXCHexOccupancy* o = map_.HexOccupancy(col, row);
     if (!o) return false;
     const int layers = RuleOption(nrxc::kRuleStacking) ? NRXCHexOccupancy::kLayers : 1;
     for (int l = 0; l < layers; ++l)
@@ -679,15 +520,11 @@ class NRXCGame : public ktCDataObject {
   const NRXCHistoryRecord* GetHistoryRecord(uint32_t i) const { return history_.Get(i); }
 
  private:
-  std::unique_ptr<NRXCLayerMaskGrid>& sightGrid_ = map_.sightGrid;
-  std::unique_ptr<NRXCSideFlagGrids>& interceptGrids_ = map_.interceptGrids;
-  std::unique_ptr<NRXCSideFlagGrid>& coverageGrid_ = map_.coverageGrid;
   std::vector<NRXCTurnStats> turnStats_;
   NRXCHistory history_{this};
   std::vector<uint16_t> productionList_;
   int productionType_ = 0;
   int productionOrder_ = 0;
-  std::vector<NRXCHexOccupancy>& occupancy_ = map_.occupancy;
   // The occupant (or, reserved, the reserving troop) of a hex layer.
   bool HexSlot(int col, int row, int layer, bool reserved, NRXCHexTroopRef* out) const;
 
@@ -836,9 +673,9 @@ class NRXCGame : public ktCDataObject {
   void MarkCarryOverWaiting(int position);
   void MarkCarryOverPlaced(int position, int slot);
   void CompactCarryOver();
-  int GetCarryOverCount() const { return carryOverCount_; }
-  NRXCTroop* GetCarryOverTroop(int i) { return &carryOverTroops_[i]; }
-  const NRXCTroop* GetCarryOverTroop(int i) const { return &carryOverTroops_[i]; }
+  int GetCarryOverCount() const { return troops_.carryOverCount; }
+  NRXCTroop* GetCarryOverTroop(int i) { return &troops_.carryOver[i]; }
+  const NRXCTroop* GetCarryOverTroop(int i) const { return &troops_.carryOver[i]; }
   // Lowest troop number (from 1) that no record of the carry-over table uses.
   int FindFreeCarryOverNumber() const;
 
@@ -1060,9 +897,6 @@ class NRXCGame : public ktCDataObject {
  private:
   std::vector<uint32_t> markedHexes_;
 
- public:
-
- private:
   NRXCGame(const NRXCGame&) = delete;
   NRXCGame& operator=(const NRXCGame&) = delete;
 
@@ -1083,34 +917,15 @@ class NRXCGame : public ktCDataObject {
   // ---- Records ----
   NRXCGameProgress progress_;
   std::array<NRXCSide, nrxc::kSideCount> sides_{};
-  // The troop tables' members under the names the game's files use.
-  std::vector<NRXCTroop> (&troopTables_)[nrxc::kTroopTableCount] = troops_.tables;
-  std::vector<NRXCTroop> (&missileTables_)[nrxc::kSideCount] = troops_.missiles;
-  int (&troopCounts_)[nrxc::kTroopTableCount] = troops_.counts;
-  int (&missileCounts_)[nrxc::kSideCount] = troops_.missileCounts;
-  std::vector<uint32_t> (&troopOrder_)[nrxc::kTroopTableCount] = troops_.order;
-  std::vector<NRXCDestroyedTroop> (&destroyed_)[nrxc::kSideCount] = troops_.destroyed;
   std::vector<NRXCBuilding> buildings_;
-  std::vector<NRXCHexRecord>& kind7Hexes_ = map_.kind7Hexes;
-  std::vector<NRXCHexRecord>& kind10Hexes_ = map_.kind10Hexes;
   std::array<uint8_t, 10> civilianBlock_{};
   NRXCProductType sideProductTypes_[nrxc::kSideCount] = {};
-  std::vector<NRXCTroop>& carryOverTroops_ = troops_.carryOver;
-  int& carryOverCount_ = troops_.carryOverCount;
   std::vector<uint8_t> backgroundImage_;
   // Loading helpers (map_load.cpp, saved_game.cpp).
   void ApplyScenarioSections(NRXCScenarioSections& sections);
   void BuildListsFromCells();
   bool LoadScenarioImage(const std::vector<uint8_t>& image, const char* pathForProgress, const char* sourcePath);
   std::vector<uint8_t> OwnMapFileSection(int entry) const;
-
-  // ---- Map: the map's members under the names the game's files use ----
-  int& mapWidth_ = map_.width;
-  int& mapHeight_ = map_.height;
-  std::vector<NRXCMapCell>& cells_ = map_.cells;
-  std::vector<uint16_t>& displayFlags_ = map_.displayFlags;
-  std::vector<uint8_t>& borderBytes_ = map_.borderBytes;
-  std::unique_ptr<NRXCMapCellBits>& mapCellBits_ = map_.cellBits;
 
   // ---- Combat and the action hand-shake ----
  public:
@@ -1119,6 +934,11 @@ class NRXCGame : public ktCDataObject {
   // The main window's side of the requests of play; null drops them.
   void SetGameView(NRXCGameView* view) { gameView_ = view; }
   NRXCGameView& View() const;
+  // The computer player the phase thread hands the computer sides' phases
+  // to; set by whoever makes the game for play. Asking for it while none is
+  // set throws std::logic_error: a game cannot be played without one.
+  void SetComputerPlayer(NRXCComputerPlayer* player) { computerPlayer_ = player; }
+  NRXCComputerPlayer& ComputerPlayer() const;
 
   // The phase thread's waits: each returns early, false, once the game is
   // told to stop (StopPhaseWaits, from AbortPhaseThread); a new game clears
@@ -1205,6 +1025,7 @@ class NRXCGame : public ktCDataObject {
  private:
   std::shared_ptr<NRXCActionState> action_ = MakeActionState(this);
   NRXCGameView* gameView_ = nullptr;
+  NRXCComputerPlayer* computerPlayer_ = nullptr;
   static std::shared_ptr<NRXCActionState> MakeActionState(NRXCGame* game);
 
  public:

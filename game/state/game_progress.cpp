@@ -63,9 +63,9 @@ void NRXCGameProgress::CountStartGoals(const NRXCGame& game) {
     transportUnitsAtStart[t] = 0;
     transportUnitsDelivered[t] = 0;
     transportUnitsLost[t] = 0;
-    const int count = game.GetTroopCount(t);
+    const int count = game.Troops().GetTroopCount(t);
     for (int i = 0; i < count; ++i) {
-      const NRXCTroop& troop = *game.GetTroop(t, i);
+      const NRXCTroop& troop = *game.Troops().GetTroop(t, i);
       if (!troop.IsUsed()) continue;
       if (troop.IsGoalTroop()) ++goalTroopsAtStart[t];
       if (troop.IsTransportTroop())
@@ -76,11 +76,11 @@ void NRXCGameProgress::CountStartGoals(const NRXCGame& game) {
 
 void NRXCGameProgress::RecordStartMasks(const NRXCGame& game) {
   for (int s = 0; s < nrxc::kSideCount; ++s) {
-    const int count = game.GetTroopCount(s);
+    const int count = game.Troops().GetTroopCount(s);
     for (int i = 0; i < count; ++i) {
-      const NRXCTroop& troop = *game.GetTroop(s, i);
+      const NRXCTroop& troop = *game.Troops().GetTroop(s, i);
       if (!troop.IsUsed()) continue;
-      const NRXCWeapon* weapon = game.WeaponById(troop.weaponId);
+      const NRXCWeapon* weapon = game.Master().WeaponById(troop.weaponId);
       if (weapon && weapon->weaponType == nrxc::kWeaponTypeHeadquarters) {
         headquartersMask = static_cast<uint8_t>(headquartersMask | (1 << s));
         break;
@@ -91,9 +91,9 @@ void NRXCGameProgress::RecordStartMasks(const NRXCGame& game) {
   const auto& buildings = game.Buildings();
   for (size_t i = 0; i < buildings.size(); ++i) {
     const NRXCBuilding& b = buildings[i];
-    if (b.owner == 0 || b.owner > nrxc::kSideCount || !game.IsOnMap(b.col, b.row)) continue;
+    if (b.owner == 0 || b.owner > nrxc::kSideCount || !game.Map().IsOnMap(b.col, b.row)) continue;
     if (game.FindBuildingAt(b.col, b.row) != static_cast<int>(i)) continue;
-    const NRXCLandType* land = game.LandType(game.EffectiveTerrain(b.col, b.row));
+    const NRXCLandType* land = game.Master().LandType(game.EffectiveTerrain(b.col, b.row));
     if (land && land->kind == nrxc::kTerrainKindCapital)
       capitalMask = static_cast<uint8_t>(capitalMask | (1 << (b.owner - 1)));
   }

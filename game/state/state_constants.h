@@ -63,6 +63,11 @@ inline constexpr int kDirNorthWest = 5;
 inline constexpr int kDirSelf = 6;
 inline constexpr int kDirectionCount = 6;
 
+// Game kinds of the progress record: what the game was started from.
+inline constexpr int kGameKindMap = 0;
+inline constexpr int kGameKindCampaign = 1;
+inline constexpr int kGameKindScenario = 2;
+
 // Terrain kinds the geometry needs.
 inline constexpr int kTerrainKindLastNatural = 10;
 inline constexpr int kTerrainKindCapital = 12;
@@ -84,11 +89,19 @@ inline constexpr int kWeaponTypeHeliCarrier = 49;
 inline constexpr int kWeaponTypeSupplyShip = 53;
 inline constexpr int kArmamentKindNone = 13;
 
-// Phases of a side's turn.
-inline constexpr int kPhaseStart = 0;
-inline constexpr int kPhaseMissile = 1;
-inline constexpr int kPhaseProduction = 6;
-inline constexpr int kPhaseCount = 7;
+// Phases of a side's turn, in the order they run; the progress record keeps
+// the current one. kPhaseEnd marks a side's turn as over.
+enum GamePhase : int {
+  kPhaseStart = 0,
+  kPhaseMissile = 1,
+  kPhaseIncome = 2,
+  kPhaseSupply = 3,
+  kPhaseFill = 4,
+  kPhaseAction = 5,
+  kPhaseProduction = 6,
+  kPhaseEnd = 7,
+};
+inline constexpr int kPhaseCount = kPhaseEnd;
 
 // Troop list orders.
 inline constexpr int kTroopSortCount = 10;

@@ -9,7 +9,7 @@
 #include "classlib/app.h"
 #include "classlib/event.h"
 #include "classlib/window.h"
-#include "game/mainwin/main_window_messages.h"
+#include "game/controls/main_window_messages.h"
 #include "game/state/game.h"
 
 using namespace nrxc;
@@ -46,9 +46,9 @@ void ReleaseThinkProgressWait() {
 void NRXCGame::StartThinkProgress(int side) {
   thinkTotal_ = CountTroops(side);
   thinkDone_ = 0;
-  const int count = GetTroopCount(side);
+  const int count = troops_.GetTroopCount(side);
   for (int i = 0; i < count; ++i) {
-    const NRXCTroop* t = GetTroop(side, i);
+    const NRXCTroop* t = troops_.GetTroop(side, i);
     if (t->IsOnMap() && !(t->flags & kTroopInProduction) && (t->flags & kTroopActed)) ++thinkDone_;
   }
   thinkShown_ = 0;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "game/rules/area_visitors.h"
+#include "game/rules/attack_estimates.h"
 #include "game/rules/combat_pair.h"
 #include "game/rules/fire_exchange.h"
 #include "game/rules/move_range.h"
@@ -11,7 +12,6 @@
 #include "game/state/game.h"
 #include "game/state/master/armament.h"
 #include "game/state/master/weapon.h"
-#include "game/think/attack_estimates.h"
 #include "game/think/hex_scans.h"
 #include "game/think/think_area_map.h"
 #include "game/think/think_proc_action.h"
@@ -32,7 +32,7 @@ constexpr int kSeaMoveType = 17;
 bool Present(const NRXCTroop& t) { return t.IsOnMap() && !(t.flags & kTroopInProduction); }
 
 int64_t Price(const NRXCGame& game, const NRXCTroop& t) {
-  const NRXCWeapon* w = game.WeaponById(t.weaponId);
+  const NRXCWeapon* w = game.Master().WeaponById(t.weaponId);
   return w ? w->price : 0;
 }
 
@@ -58,7 +58,7 @@ bool ChooseSelfDestruct(NRXCGame& game, NRXCThinkProcAction& action, const NRXCT
     std::vector<NRXCSourceEntry> hits;
     game.CollectSelfDestructTargets(&hits, action.side, action.troop, hex.col, hex.row, 1);
     for (const NRXCSourceEntry& hit : hits) {
-      const NRXCTroop* target = game.GetTroop(hit.table, hit.index);
+      const NRXCTroop* target = game.Troops().GetTroop(hit.table, hit.index);
       if (!target) continue;
       for (int s : slots) {
         NRXCCombatPair pair(&game);
@@ -88,15 +88,15 @@ bool ChooseSelfDestruct(NRXCGame& game, NRXCThinkProcAction& action, const NRXCT
 }  // namespace
 
 bool IsTargetUnsupported(NRXCGame& game, int side, int targetTable, int targetIndex) {
-  const NRXCTroop* t = game.GetTroop(targetTable, targetIndex);
+  const NRXCTroop* t = game.Troops().GetTroop(targetTable, targetIndex);
   return !t || !game.HasAdjacentFriend(t->col, t->row, side);
 }
 
 bool ChooseAttack(NRXCGame& game, NRXCThinkProcAction& action, NRXCAttackChoice* out) {
   *out = {};
   const int side = action.side;
-  const NRXCTroop& t = *game.GetTroop(side, action.troop);
-  const NRXCWeapon* w = game.WeaponById(t.weaponId);
+  const NRXCTroop& t = *game.Troops().GetTroop(side, action.troop);
+  const NRXCWeapon* w = game.Master().WeaponById(t.weaponId);
   if (!w || !action.knownRange || !action.openRange) return false;
   if (t.CanSelfDestruct(game) && game.CountTroopsOnMap(side) > 1 && SelfDestructOnly(game, *w))
     return ChooseSelfDestruct(game, action, t, *w, out);
@@ -121,11 +121,11 @@ bool ChooseAttack(NRXCGame& game, NRXCThinkProcAction& action, NRXCAttackChoice*
     const int tables[2] = {s, s < kSideCount ? kMissileTableBase + s : -1};
     for (int table : tables) {
       if (table < 0) continue;
-      for (int i = 0; i < game.GetTroopCount(table); ++i) {
-        const NRXCTroop& o = *game.GetTroop(table, i);
+      for (int i = 0; i < game.Troops().GetTroopCount(table); ++i) {
+        const NRXCTroop& o = *game.Troops().GetTroop(table, i);
         if (!Present(o) || !game.IsTroopSeenBy(side, table, i)) continue;
         if (area && !area->IsHexKnownWide(o.col, o.row)) continue;
-        const NRXCWeapon* ow = game.WeaponById(o.weaponId);
+        const NRXCWeapon* ow = game.Master().WeaponById(o.weaponId);
         if (!ow) continue;
         const int cls = ow->TargetClass();
         if (cls < 0 || cls >= kClasses) continue;
@@ -209,7 +209,7 @@ bool ChooseAttack(NRXCGame& game, NRXCThinkProcAction& action, NRXCAttackChoice*
 bool IsSafeFromInterception(NRXCGame& game, NRXCThinkProcAction& action, int col, int row) {
   if (!game.RuleOption(kRuleInterception)) return true;
   const int side = action.side;
-  const NRXCTroop& t = *game.GetTroop(side, action.troop);
+  const NRXCTroop& t = *game.Troops().GetTroop(side, action.troop);
   const bool onMap = !(t.flags & kTroopOffMapMask);
   if (onMap && col == t.col && row == t.row) return true;
   std::vector<NRXCHexPoint> route;
@@ -217,12 +217,12 @@ bool IsSafeFromInterception(NRXCGame& game, NRXCThinkProcAction& action, int col
     route.push_back({col, row});
   else if (action.openRange)
     action.openRange->BuildPath(col, row, &route, t.GetMovePoints(game));
-  const NRXCWeapon* w = game.WeaponById(t.weaponId);
+  const NRXCWeapon* w = game.Master().WeaponById(t.weaponId);
   if (!w) return true;
   for (int s = 0; s < kTroopTableCount; ++s) {
     if (!game.IsHostile(side, s)) continue;
-    for (int i = 0; i < game.GetTroopCount(s); ++i) {
-      const NRXCTroop& o = *game.GetTroop(s, i);
+    for (int i = 0; i < game.Troops().GetTroopCount(s); ++i) {
+      const NRXCTroop& o = *game.Troops().GetTroop(s, i);
       if (!Present(o) || (o.flags & kTroopOffMapMask) || !game.IsTroopSeenBy(side, s, i)) continue;
       int nearest = 10000, farthest = 0;
       for (const NRXCHexPoint& p : route) {
@@ -233,7 +233,7 @@ bool IsSafeFromInterception(NRXCGame& game, NRXCThinkProcAction& action, int col
       if (nearest >= 2) continue;
       const int distance = farthest > 1 ? 2 : 1;
       if (!CanInterceptAt(game, s, i, distance, w->layer, w->TargetClass())) continue;
-      const NRXCWeapon* ow = game.WeaponById(o.weaponId);
+      const NRXCWeapon* ow = game.Master().WeaponById(o.weaponId);
       if (ow && ow->layer < 4 && o.LivingUnits() < t.LivingUnits() && game.Random(0, 1) == 1) continue;
       return false;
     }
@@ -244,18 +244,18 @@ bool IsSafeFromInterception(NRXCGame& game, NRXCThinkProcAction& action, int col
 bool AreaFireInstead(NRXCGame& game, NRXCThinkProcAction& action, const NRXCAttackChoice& c) {
   if (!game.RuleOption(kRuleIndirectHexTarget) || c.targetTable < 0 || c.targetTable >= kTroopTableCount) return false;
   const int side = action.side;
-  const NRXCTroop& t = *game.GetTroop(side, action.troop);
-  const NRXCWeapon* w = game.WeaponById(t.weaponId);
+  const NRXCTroop& t = *game.Troops().GetTroop(side, action.troop);
+  const NRXCWeapon* w = game.Master().WeaponById(t.weaponId);
   if (!w || c.slot < 0 || c.slot >= kWeaponSlotCount || !(w->SlotArmamentFlags(game, c.slot) & kAreaFire)) return false;
   int classMask = 0;
   for (int k = 0; k <= 8; ++k)
     if (w->SlotAttackValue(game, c.slot, k) >= 1) classMask |= 1 << k;
-  const NRXCTroop& target = *game.GetTroop(c.targetTable, c.targetIndex);
+  const NRXCTroop& target = *game.Troops().GetTroop(c.targetTable, c.targetIndex);
   const int range = w->SlotRange(game, c.slot);
   std::vector<NRXCHexPoint> hexes;
   for (int d = 0; d <= kDirectionCount; ++d) {
     NRXCHexPoint h{target.col, target.row};
-    if (d < kDirectionCount) game.HexNeighbor(&h, target.col, target.row, d);
+    if (d < kDirectionCount) game.Map().HexNeighbor(&h, target.col, target.row, d);
     if (h.col < 0) continue;
     if (!game.CanPlaceOnHex(side, h.col, h.row, 0, -1)) continue;
     const int dist = HexDistance({c.col, c.row}, h);
@@ -269,13 +269,13 @@ bool AreaFireInstead(NRXCGame& game, NRXCThinkProcAction& action, const NRXCAtta
     int score = 0;
     for (int d = -1; d < kDirectionCount; ++d) {
       NRXCHexPoint h = centre;
-      if (d >= 0) game.HexNeighbor(&h, centre.col, centre.row, d);
+      if (d >= 0) game.Map().HexNeighbor(&h, centre.col, centre.row, d);
       if (h.col < 0) continue;
       std::vector<NRXCHexTroopRef> troops;
       game.ListHexTroops(h.col, h.row, &troops);
       for (const NRXCHexTroopRef& ref : troops) {
-        const NRXCTroop* o = game.GetTroop(ref.table, ref.index);
-        const NRXCWeapon* ow = o ? game.WeaponById(o->weaponId) : nullptr;
+        const NRXCTroop* o = game.Troops().GetTroop(ref.table, ref.index);
+        const NRXCWeapon* ow = o ? game.Master().WeaponById(o->weaponId) : nullptr;
         if (!ow || ow->layer != kLayerGround || !game.IsTroopSeenBy(side, ref.table, ref.index)) continue;
         const int owner = ref.table >= kMissileTableBase ? ref.table - kMissileTableBase : ref.table;
         if (game.IsHostile(side, owner)) {
@@ -307,9 +307,9 @@ bool AreaFireInstead(NRXCGame& game, NRXCThinkProcAction& action, const NRXCAtta
 }
 
 void IssueAttack(NRXCGame& game, NRXCThinkProcAction& action, const NRXCAttackChoice& c) {
-  const NRXCTroop& t = *game.GetTroop(action.side, action.troop);
-  const NRXCWeapon* w = game.WeaponById(t.weaponId);
-  if (!w || !game.IsOnMap(c.col, c.row) || game.MoveCost(c.col, c.row, w->moveType) == 0) return;
+  const NRXCTroop& t = *game.Troops().GetTroop(action.side, action.troop);
+  const NRXCWeapon* w = game.Master().WeaponById(t.weaponId);
+  if (!w || !game.Map().IsOnMap(c.col, c.row) || game.MoveCost(c.col, c.row, w->moveType) == 0) return;
   int command = kAttackCommand, slot = c.slot;
   if (c.slot < 100) {
     if (AreaFireInstead(game, action, c)) return;

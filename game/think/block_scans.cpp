@@ -21,8 +21,8 @@ class NearbyTypeFinder : public NRXCHexVisitor {
     game_.ListHexTroops(col, row, &list);
     for (const NRXCHexTroopRef& ref : list) {
       if (ref.table != side_) continue;
-      const NRXCTroop* t = game_.GetTroop(ref.table, ref.index);
-      const NRXCWeapon* w = t ? game_.WeaponById(t->weaponId) : nullptr;
+      const NRXCTroop* t = game_.Troops().GetTroop(ref.table, ref.index);
+      const NRXCWeapon* w = t ? game_.Master().WeaponById(t->weaponId) : nullptr;
       if (!w || w->weaponType != type_) continue;
       if (type_ == kFormTestType) {
         const NRXCWeapon* base = w->BaseWeapon(game_);

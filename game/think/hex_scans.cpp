@@ -22,7 +22,6 @@ constexpr int kAirLayerLast = 2;
 constexpr int kThreatLayer = 1;
 constexpr int kThreatTypeFirst = 6;
 constexpr int kThreatTypeLast = 9;
-constexpr int kRuleCapitalStrike = 34;
 constexpr int kMinTroopValue = 800;
 constexpr uint16_t kBlockingAttributes = 0x11;
 
@@ -32,12 +31,12 @@ bool IsCrossingKind(int kind) {
   return kind == kTerrainBridge || kind == kTerrainDam || kind == kTerrainTunnel;
 }
 
-const NRXCLandType* BuildingLand(const NRXCGame& game, const NRXCBuilding& b) { return game.LandType(b.terrainType); }
+const NRXCLandType* BuildingLand(const NRXCGame& game, const NRXCBuilding& b) { return game.Master().LandType(b.terrainType); }
 
 int TurnsFor(int cost, int move) { return move > 0 ? (cost + move - 1) / move : 999; }
 
 int PackMove(const NRXCGame& game, const NRXCTroop* t) {
-  const NRXCWeapon* w = t ? game.WeaponById(t->weaponId) : nullptr;
+  const NRXCWeapon* w = t ? game.Master().WeaponById(t->weaponId) : nullptr;
   if (!w || t->pack >= kWeaponPackCount) return 0;
   return w->packs[t->pack].movePoints;
 }
@@ -45,7 +44,7 @@ int PackMove(const NRXCGame& game, const NRXCTroop* t) {
 class ThreatMarker : public NRXCHexVisitor {
  public:
   ThreatMarker(NRXCGame& game, std::vector<uint8_t>& map) : NRXCHexVisitor(game), map_(map) {}
-  void Visit(int col, int row) override { map_[col + row * game_.MapWidth()] = 1; }
+  void Visit(int col, int row) override { map_[col + row * game_.Map().width] = 1; }
 
  private:
   std::vector<uint8_t>& map_;
@@ -54,14 +53,14 @@ class ThreatMarker : public NRXCHexVisitor {
 }  // namespace
 
 void BuildAirThreatMap(NRXCGame& game, int side, std::vector<uint8_t>& map) {
-  map.resize(static_cast<size_t>(game.MapWidth()) * game.MapHeight());
+  map.resize(static_cast<size_t>(game.Map().width) * game.Map().height);
   for (int s = 0; s < kSideCount; ++s) {
     if (s == side || !game.IsSideInPlay(s) || game.IsAllied(side, s)) continue;
-    for (int i = 0; i < game.GetTroopCount(s); ++i) {
-      const NRXCTroop& t = *game.GetTroop(s, i);
+    for (int i = 0; i < game.Troops().GetTroopCount(s); ++i) {
+      const NRXCTroop& t = *game.Troops().GetTroop(s, i);
       if (!t.IsOnMap() || (t.flags & (kTroopInProduction | kTroopOffMapMask))) continue;
       if (!t.CanUseArms(game) || !game.IsTroopSeenBy(side, s, i)) continue;
-      const NRXCWeapon* w = game.WeaponById(t.weaponId);
+      const NRXCWeapon* w = game.Master().WeaponById(t.weaponId);
       if (!w) continue;
       int radius = 0;
       for (int slot = 0; slot < kWeaponSlotCount; ++slot) {
@@ -163,7 +162,7 @@ void NRXCRetreatHexScan::Visit(int col, int row) {
   if (d < 0 || (col == centreCol && row == centreRow)) return;
   if (static_cast<uint32_t>(d) > best) return;
   if (range->IsInZoc(col, row)) return;
-  if (!threat.empty() && threat[col + row * game_.MapWidth()]) return;
+  if (!threat.empty() && threat[col + row * game_.Map().width]) return;
   best = static_cast<uint32_t>(d);
   Add(col, row, d, 0);
 }
@@ -208,14 +207,14 @@ void NRXCBuildingStrikeScan::Visit(int col, int row) {
   if (const NRXCBuilding* b = game_.BuildingAt(col, row)) {
     const NRXCLandType* land = BuildingLand(game_, *b);
     if (land && b->durability > 0 && OwnerInMask(b->owner) &&
-        (land->kind != kTerrainCapital || game_.RuleOption(kRuleCapitalStrike)) &&
+        (land->kind != kTerrainCapital || game_.RuleOption(kRuleCapitalDestruction)) &&
         !(ground && IsCrossingKind(land->kind)))
       target = PackHex16(col, row);
   }
   if (target < 0 && ground) {
     for (int d = 0; d < 6; ++d) {
       NRXCHexPoint n;
-      game_.HexNeighbor(&n, col, row, d);
+      game_.Map().HexNeighbor(&n, col, row, d);
       if (n.col < 0) continue;
       const NRXCBuilding* b = game_.BuildingAt(n.col, n.row);
       const NRXCLandType* land = b ? BuildingLand(game_, *b) : nullptr;
@@ -241,7 +240,7 @@ NRXCBridgeCutScan::NRXCBridgeCutScan(NRXCGame& game, int side_, int troop_, NRXC
 
 void NRXCBridgeCutScan::Visit(int col, int row) {
   if (!area) return;
-  const int territory = game_.MapCell(col, row)->territory;
+  const int territory = game_.Map().MapCell(col, row)->territory;
   if (territory == 0) return;
   const int owner = territory - 1;
   if (owner == side || game_.IsAllied(side, owner)) return;
@@ -256,7 +255,7 @@ void NRXCBridgeCutScan::Visit(int col, int row) {
   int bestCol = -1, bestRow = -1, bestCost = costLimit + 1;
   for (int d = 0; d < 6; ++d) {
     NRXCHexPoint n;
-    game_.HexNeighbor(&n, col, row, d);
+    game_.Map().HexNeighbor(&n, col, row, d);
     if (n.col < 0) continue;
     const int c = Cost(n.col, n.row);
     if (c >= 0 && c < bestCost) {
@@ -272,7 +271,7 @@ void NRXCBridgeCutScan::Visit(int col, int row) {
   bool whole = true;
   for (int d = 0; d < 6 && whole; ++d) {
     NRXCHexPoint n;
-    game_.HexNeighbor(&n, col, row, d);
+    game_.Map().HexNeighbor(&n, col, row, d);
     if (n.col >= 0 && regions.RegionAt(n.col, n.row) == label && !regions.Reached(n.col, n.row)) whole = false;
   }
   regions.FreeScratch();
@@ -295,7 +294,7 @@ void NRXCBridgeTargetScan::Visit(int col, int row) {
     for (int d = 0; d < 6; ++d) {
       if (!((mask >> d) & 1)) continue;
       NRXCHexPoint n;
-      game_.HexNeighbor(&n, col, row, d);
+      game_.Map().HexNeighbor(&n, col, row, d);
       bool loose = n.col < 0;
       if (!loose) {
         const int t = game_.EffectiveTerrain(n.col, n.row);
@@ -309,8 +308,8 @@ void NRXCBridgeTargetScan::Visit(int col, int row) {
   NRXCHexTroopRef ref;
   if (!game_.GetHexTroop(col, row, kLayerGround, &ref) || ref.table >= kSideCount) return;
   if (!game_.IsHostile(side, ref.side)) return;
-  const NRXCTroop* t = game_.GetTroop(ref.table, ref.index);
-  const NRXCWeapon* w = t ? game_.WeaponById(t->weaponId) : nullptr;
+  const NRXCTroop* t = game_.Troops().GetTroop(ref.table, ref.index);
+  const NRXCWeapon* w = t ? game_.Master().WeaponById(t->weaponId) : nullptr;
   if (!w || w->layer != kLayerGround) return;
   const int64_t value = static_cast<int64_t>(t->LivingUnits()) * w->price;
   if (value >= kMinTroopValue) Add(col, row, static_cast<int>(std::min<int64_t>(value, INT32_MAX)),
@@ -330,7 +329,7 @@ bool NRXCFriendlyBuildingScan::CheapestNeighbour(int col, int row, bool bridgeRu
   bool found = false;
   for (int d = 0; d < 6; ++d) {
     NRXCHexPoint n;
-    game_.HexNeighbor(&n, col, row, d);
+    game_.Map().HexNeighbor(&n, col, row, d);
     if (n.col < 0) continue;
     const int c = Cost(n.col, n.row);
     if (c < 0 || c >= best) continue;
@@ -338,8 +337,8 @@ bool NRXCFriendlyBuildingScan::CheapestNeighbour(int col, int row, bool bridgeRu
       NRXCHexTroopRef ref;
       if (game_.GetHexTroop(n.col, n.row, kLayerGround, &ref) && ref.side == side &&
           !(ref.table == side && ref.index == troop)) {
-        const NRXCTroop* t = game_.GetTroop(ref.table, ref.index);
-        const NRXCWeapon* w = t ? game_.WeaponById(t->weaponId) : nullptr;
+        const NRXCTroop* t = game_.Troops().GetTroop(ref.table, ref.index);
+        const NRXCWeapon* w = t ? game_.Master().WeaponById(t->weaponId) : nullptr;
         if (w && (w->attributes & kBlockingAttributes)) continue;
       }
     }
@@ -416,7 +415,7 @@ void NRXCMeetingHexScan::Visit(int col, int row) {
   const int costB0 = rangeB ? rangeB->GetReachCost(col, row, -1) : -1;
   if (costA < 0 || costB0 < 0 || !weaponRecord || !game_.CanMoveClassEnter(*weaponRecord, col, row, side)) return;
   const int turnsA = TurnsFor(costA, PackMove(game_, troopRecord));
-  int turnsB = TurnsFor(costB0, PackMove(game_, game_.GetTroop(sideB, troopB)));
+  int turnsB = TurnsFor(costB0, PackMove(game_, game_.Troops().GetTroop(sideB, troopB)));
   if (turnsB > 0) --turnsB;
   const int costB = range->IsDestination(col, row) ? costB0 : costB0 * 1000;
   const int turns = turnsA + turnsB;
@@ -433,7 +432,7 @@ void NRXCPickUpHexScan::Visit(int col, int row) {
   const int costA = Cost(col, row);
   const int costB = rangeB->GetReachCost(col, row, -1);
   if (costA < 0 || costB < 0 || !weaponRecord || !game_.CanMoveClassEnter(*weaponRecord, col, row, side)) return;
-  int turns = TurnsFor(costA, PackMove(game_, troopRecord)) + TurnsFor(costB, PackMove(game_, game_.GetTroop(sideB, troopB)));
+  int turns = TurnsFor(costA, PackMove(game_, troopRecord)) + TurnsFor(costB, PackMove(game_, game_.Troops().GetTroop(sideB, troopB)));
   const bool acted = troopRecord && (troopRecord->flags & kTroopActed);
   if (acted && costA > 0) ++turns;
   if (!acted && costA == 0) --turns;
@@ -452,7 +451,7 @@ void NRXCMergePartnerScan::Visit(int col, int row) {
   NRXCHexTroopRef ref;
   if (!game_.GetHexTroop(col, row, weaponRecord->layer, &ref) || ref.table >= kSideCount + 1) return;
   if (ref.table == side && ref.index == troop) return;
-  const NRXCTroop* partner = game_.GetTroop(ref.table, ref.index);
+  const NRXCTroop* partner = game_.Troops().GetTroop(ref.table, ref.index);
   if (!partner || !(partner->flags & kTroopActed) || (partner->flags & kTroopOffMapMask)) return;
   if (!game_.CanMergeWith(side, troop, ref.table, ref.index)) return;
   const int sum = troopRecord->LivingUnits() + partner->LivingUnits();
@@ -575,10 +574,10 @@ void NRXCMineTargetScan::Visit(int col, int row) {
   const int last = areaFlag ? 6 : 0;
   for (int d = -1; d < last; ++d) {
     NRXCHexPoint p{col, row};
-    if (d >= 0) game_.HexNeighbor(&p, col, row, d);
+    if (d >= 0) game_.Map().HexNeighbor(&p, col, row, d);
     if (p.col < 0) continue;
     if (!includeTreaty && game_.IsSideTerritoryAllied(side, p.col, p.row)) continue;
-    const NRXCMapCell& cell = *game_.MapCell(p.col, p.row);
+    const NRXCMapCell& cell = *game_.Map().MapCell(p.col, p.row);
     if (cell.mineKind == 1 && side >= 0 && side < 8 && ((cell.minesKnown >> side) & 1)) ++count;
   }
   if (count >= 2) Add(col, row, count, 0);
@@ -662,13 +661,13 @@ NRXCBridgeSiteScan::NRXCBridgeSiteScan(NRXCGame& game, NRXCMoveRange* rangeA, NR
 }
 
 void NRXCBridgeSiteScan::Begin() {
-  depth_.assign(static_cast<size_t>(game_.MapWidth()) * game_.MapHeight(), 255);
+  depth_.assign(static_cast<size_t>(game_.Map().width) * game_.Map().height, 255);
   if (!area) return;
   const NRXCThinkRegionMap& regions = area->Regions();
   regionSize_.assign(regions.RegionCount() + 1, 0);
   regionLand_.assign(regions.RegionCount() + 1, 0);
-  for (int r = 0; r < game_.MapHeight(); ++r)
-    for (int c = 0; c < game_.MapWidth(); ++c) {
+  for (int r = 0; r < game_.Map().height; ++r)
+    for (int c = 0; c < game_.Map().width; ++c) {
       const int label = regions.RegionAt(c, r);
       if (label <= 0 || label > regions.RegionCount()) continue;
       ++regionSize_[label];
@@ -717,7 +716,7 @@ bool NRXCBridgeSiteScan::Landing(int nCol, int nRow, int hCol, int hRow, bool fi
   bool found = false;
   for (int d = 0; d < 6; ++d) {
     NRXCHexPoint m;
-    game_.HexNeighbor(&m, nCol, nRow, d);
+    game_.Map().HexNeighbor(&m, nCol, nRow, d);
     if (m.col < 0 || !game_.CanCrossHexEdge(nCol, nRow, d)) continue;
     if (HexDistance({m.col, m.row}, {hCol, hRow}) <= 1) continue;
     const int label = area->Regions().RegionAt(m.col, m.row);
@@ -745,9 +744,9 @@ int NRXCBridgeSiteScan::Chains(int nCol, int nRow, int d, int limit, int startCo
   if (d > kMaxChainDepth) return 0;
   for (int dir = 0; dir < 6; ++dir) {
     NRXCHexPoint m;
-    game_.HexNeighbor(&m, nCol, nRow, dir);
+    game_.Map().HexNeighbor(&m, nCol, nRow, dir);
     if (m.col < 0 || !game_.CanCrossHexEdge(nCol, nRow, dir) || !Bridgeable(m.col, m.row)) continue;
-    uint8_t& depth = depth_[static_cast<size_t>(m.col) + static_cast<size_t>(m.row) * game_.MapWidth()];
+    uint8_t& depth = depth_[static_cast<size_t>(m.col) + static_cast<size_t>(m.row) * game_.Map().width];
     if (depth <= d) continue;
     depth = static_cast<uint8_t>(d);
     landingSeen_ = false;
@@ -777,12 +776,12 @@ void NRXCBridgeSiteScan::Visit(int col, int row) {
   for (int d = 0; d < 6; ++d) {
     if (!((mask >> d) & 1)) continue;
     NRXCHexPoint n;
-    game_.HexNeighbor(&n, col, row, d);
+    game_.Map().HexNeighbor(&n, col, row, d);
     if (n.col < 0 || !Bridgeable(n.col, n.row) || !game_.CanCrossHexEdge(col, row, d)) continue;
     bool joined = false;
     for (int e = 0; e < 6 && !joined; ++e) {
       NRXCHexPoint k;
-      game_.HexNeighbor(&k, n.col, n.row, e);
+      game_.Map().HexNeighbor(&k, n.col, n.row, e);
       if (k.col < 0 || game_.EffectiveTerrain(k.col, k.row) != kBuiltBridgeTerrain) continue;
       const NRXCBuilding* b = game_.BuildingAt(k.col, k.row);
       joined = b && ((game_.GetBuildingBridgeMask(*b) >> OppositeDirection(e)) & 1);
@@ -808,8 +807,8 @@ bool NRXCMineFieldScan::SplitsPassage(int col, int row, int kind) const {
   bool blocked[6];
   for (int d = 0; d < 6; ++d) {
     NRXCHexPoint n;
-    game_.HexNeighbor(&n, col, row, d);
-    blocked[d] = n.col < 0 || game_.MoveCost(n.col, n.row, moveType) == 0 || game_.MapCell(n.col, n.row)->mineKind == kind;
+    game_.Map().HexNeighbor(&n, col, row, d);
+    blocked[d] = n.col < 0 || game_.MoveCost(n.col, n.row, moveType) == 0 || game_.Map().MapCell(n.col, n.row)->mineKind == kind;
   }
   // Runs of blocked neighbours around the ring.
   int runs = 0;
@@ -819,7 +818,7 @@ bool NRXCMineFieldScan::SplitsPassage(int col, int row, int kind) const {
 }
 
 void NRXCMineFieldScan::Visit(int col, int row) {
-  const NRXCMapCell& cell = *game_.MapCell(col, row);
+  const NRXCMapCell& cell = *game_.Map().MapCell(col, row);
   if (cell.mineKind != 1 && cell.mineKind != 2) return;
   if (side < 0 || side >= kSideCount || !((cell.minesKnown >> side) & 1)) return;
   if ((cell.mapMinesKnown >> side) & 1) {
@@ -829,7 +828,7 @@ void NRXCMineFieldScan::Visit(int col, int row) {
   int best = costLimit + 1;
   for (int d = 0; d < 6; ++d) {
     NRXCHexPoint n;
-    game_.HexNeighbor(&n, col, row, d);
+    game_.Map().HexNeighbor(&n, col, row, d);
     if (n.col < 0) continue;
     const int c = range->GetSafeCost(n.col, n.row);
     if (c >= 0 && c < best) best = c;
@@ -886,7 +885,7 @@ void NRXCBuildingGuardHexScan::Visit(int col, int row) {
     return;
   const int layer = weaponRecord->layer;
   if (game_.IsHexLayerOtherTroop(col, row, layer, side, troop) || range->IsInZoc(col, row)) return;
-  if (!threat.empty() && threat[col + row * game_.MapWidth()]) return;
+  if (!threat.empty() && threat[col + row * game_.Map().width]) return;
   if (hostileInReach) {
     const NRXCLayerMaskGrid* sight = game_.GetSightGrid();
     if (!sight || !sight->IsSeenBy(side, col, row, layer)) return;

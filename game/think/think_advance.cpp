@@ -13,15 +13,13 @@
 #include "game/think/hex_scans.h"
 #include "game/think/think_destinations.h"
 #include "game/think/think_troop_queries.h"
+#include "game/think/think_constants.h"
 
 using namespace nrxc;
 
 namespace {
 
-constexpr int kModeApproach = 1;
-constexpr int kModeSupply = 4;
 constexpr int kCapitalReach = 1000;
-constexpr int kLastAirLayer = 2;
 
 bool IsWatcherType(int type) { return (type >= 7 && type <= 9) || (type >= 16 && type <= 18) || type == 22; }
 
@@ -56,8 +54,8 @@ class NRXCArmedAdvanceHexVisitor : public NRXCHexVisitor {
 }  // namespace
 
 bool NRXCThinkAdvance::TowardCapital(int advanceMode) {
-  const NRXCTroop* t = game_.GetTroop(side, troop);
-  const NRXCWeapon* w = t ? game_.WeaponById(t->weaponId) : nullptr;
+  const NRXCTroop* t = game_.Troops().GetTroop(side, troop);
+  const NRXCWeapon* w = t ? game_.Master().WeaponById(t->weaponId) : nullptr;
   if (!w) return false;
   const int mp = t->GetMovePoints(game_);
   for (int pass = 0; pass < 2; ++pass) {
@@ -115,12 +113,12 @@ bool NRXCThinkAdvance::TowardCapital(int advanceMode) {
 }
 
 bool NRXCThinkAdvance::LeaveLowCarrier() {
-  const NRXCTroop* t = game_.GetTroop(side, troop);
+  const NRXCTroop* t = game_.Troops().GetTroop(side, troop);
   if (!t || !(t->flags & kTroopCarried) || !game_.CanTroopAct(side, troop, 0)) return false;
   const int ct = t->carrierTable ? t->carrierTable - 1 : side;
   const NRXCTroop* carrier = AliveTroop(game_, ct, t->carrierIndex - 1);
-  const NRXCWeapon* cw = carrier ? game_.WeaponById(carrier->weaponId) : nullptr;
-  const NRXCWeapon* w = game_.WeaponById(t->weaponId);
+  const NRXCWeapon* cw = carrier ? game_.Master().WeaponById(carrier->weaponId) : nullptr;
+  const NRXCWeapon* w = game_.Master().WeaponById(t->weaponId);
   if (!cw || !w || carrier->pack >= kWeaponPackCount) return false;
   if (carrier->fuel > 2 * cw->packs[carrier->pack].movePoints) return false;
   if (cw->layer <= 1 && w->HasAttribute(kWeaponAirborne)) {
@@ -145,8 +143,8 @@ bool NRXCThinkAdvance::LeaveLowCarrier() {
 }
 
 bool NRXCThinkAdvance::FindTarget() {
-  const NRXCTroop* t = game_.GetTroop(side, troop);
-  const NRXCWeapon* w = t ? game_.WeaponById(t->weaponId) : nullptr;
+  const NRXCTroop* t = game_.Troops().GetTroop(side, troop);
+  const NRXCWeapon* w = t ? game_.Master().WeaponById(t->weaponId) : nullptr;
   if (!w || !knownRange || !MayLeaveCarrier(game_, *this)) return false;
   // A ground troop on a goal hex holds it while its building is not friendly.
   if (w->layer == kLayerGround) {
@@ -156,12 +154,12 @@ bool NRXCThinkAdvance::FindTarget() {
       if (!b || b->owner == 0 || !game_.IsAllied(side, b->owner - 1)) {
         targetCol = t->col;
         targetRow = t->row;
-        mode = kModeApproach;
+        mode = think_mode::kMoveNear;
         return true;
       }
     }
   }
-  const int advanceMode = w->HasSupplySlot(game_) ? kModeSupply : kModeApproach;
+  const int advanceMode = w->HasSupplySlot(game_) ? think_mode::kStore : think_mode::kMoveNear;
   {
     NRXCBuildingTargetScan hostile(game_, side, troop, 1, knownRange);
     hostile.RunFromTroop();

@@ -18,13 +18,11 @@ using namespace nrxc;
 
 namespace {
 
-constexpr int kModeMove = 0;
-constexpr int kModeDestroy = 5;
 
 }  // namespace
 
 bool NRXCThinkAirRaidBuilding::ContinueOrder() {
-  const NRXCTroop& t = *game_.GetTroop(side, troop);
+  const NRXCTroop& t = *game_.Troops().GetTroop(side, troop);
   const NRXCThinkOrder o = NRXCThinkOrder::Read(t);
   if (o.orderCode != kOrderAirRaidBuilding) return false;
   if (FirstUsableArmamentSlot(game_, side, troop, 0, 0) < 0) return false;
@@ -36,8 +34,8 @@ bool NRXCThinkAirRaidBuilding::ContinueOrder() {
 
 bool NRXCThinkAirRaidBuilding::FindTarget() {
   if (!game_.RuleOption(kRuleBombing) || !knownRange) return false;
-  NRXCTroop& t = *game_.GetTroop(side, troop);
-  const NRXCWeapon* w = game_.WeaponById(t.weaponId);
+  NRXCTroop& t = *game_.Troops().GetTroop(side, troop);
+  const NRXCWeapon* w = game_.Master().WeaponById(t.weaponId);
   const int slot = FirstUsableArmamentSlot(game_, side, troop, 0, 0);
   if (!w || slot < 0) return false;
   const int slotRange = w->SlotRange(game_, slot);
@@ -62,8 +60,8 @@ bool NRXCThinkAirRaidBuilding::FindTarget() {
 }
 
 void NRXCThinkAirRaidBuilding::Execute() {
-  const NRXCTroop& t = *game_.GetTroop(side, troop);
-  const NRXCWeapon* w = game_.WeaponById(t.weaponId);
+  const NRXCTroop& t = *game_.Troops().GetTroop(side, troop);
+  const NRXCWeapon* w = game_.Master().WeaponById(t.weaponId);
   const NRXCThinkOrder o = NRXCThinkOrder::Read(t);
   const int slot = FirstUsableArmamentSlot(game_, side, troop, 0, 0);
   if (!w || !knownRange || slot < 0 || o.orderArg1 == 0 || o.orderArg1 > game_.GetBuildingCount()) return;
@@ -77,7 +75,7 @@ void NRXCThinkAirRaidBuilding::Execute() {
   firing.minRadius = r < 2 ? 0 : 2;
   firing.Run(b.col, b.row, r);
   if (firing.best.col >= 0)
-    MoveAndAct(firing.best.col, firing.best.row, kModeDestroy, (b.row << 16) | b.col, slot);
+    MoveAndAct(firing.best.col, firing.best.row, think_mode::kAirRaid, (b.row << 16) | b.col, slot);
   else
-    MoveAndAct(b.col, b.row, kModeMove, 0, 0);
+    MoveAndAct(b.col, b.row, think_mode::kMove, 0, 0);
 }

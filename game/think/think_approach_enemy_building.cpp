@@ -15,7 +15,6 @@ namespace {
 
 constexpr int kNearBuilding = 6;
 constexpr int kChecksAtHex = 3;
-constexpr int kModeApproach = 1;
 constexpr uint16_t kNoTargetSide = 0xFFFF;
 
 }  // namespace
@@ -30,7 +29,7 @@ bool NRXCThinkApproachEnemyBuilding::IsEnemyBuilding(int building) const {
 }
 
 bool NRXCThinkApproachEnemyBuilding::ContinueOrder() {
-  NRXCTroop* t = game_.GetTroop(side, troop);
+  NRXCTroop* t = game_.Troops().GetTroop(side, troop);
   if (!t) return false;
   const NRXCThinkOrder o = NRXCThinkOrder::Read(*t);
   if (o.orderCode != kOrderApproachEnemyBuilding || !IsEnemyBuilding(o.orderArg1 - 1)) return false;
@@ -41,8 +40,8 @@ bool NRXCThinkApproachEnemyBuilding::ContinueOrder() {
 }
 
 bool NRXCThinkApproachEnemyBuilding::FindTarget() {
-  NRXCTroop* t = game_.GetTroop(side, troop);
-  const NRXCWeapon* w = t ? game_.WeaponById(t->weaponId) : nullptr;
+  NRXCTroop* t = game_.Troops().GetTroop(side, troop);
+  const NRXCWeapon* w = t ? game_.Master().WeaponById(t->weaponId) : nullptr;
   if (!w || !plainRange) return false;
   if ((w->weaponType == kWeaponTypeCarrier || w->weaponType == kWeaponTypeHeliCarrier) &&
       !(t->flags & kTroopCarriesCargo))
@@ -60,7 +59,7 @@ bool NRXCThinkApproachEnemyBuilding::FindTarget() {
     if (target != kNoTargetSide && target < kSideCount) {
       int cc = -1, cr = -1;
       game_.GetCapitalPosition(target, &cc, &cr);
-      const int b = game_.IsOnMap(cc, cr) ? game_.FindBuildingAt(cc, cr) : -1;
+      const int b = game_.Map().IsOnMap(cc, cr) ? game_.FindBuildingAt(cc, cr) : -1;
       if (b >= 0) list.push_back(b);
     }
   }
@@ -86,8 +85,8 @@ bool NRXCThinkApproachEnemyBuilding::FindTarget() {
 
 void NRXCThinkApproachEnemyBuilding::Execute() {
   if (AttackIfChosen(game_, *this)) return;
-  const NRXCTroop* t = game_.GetTroop(side, troop);
+  const NRXCTroop* t = game_.Troops().GetTroop(side, troop);
   if (!t) return;
   const NRXCThinkOrder o = NRXCThinkOrder::Read(*t);
-  MoveAndAct(NRXCThinkOrder::PackedCol(o.orderArg2), NRXCThinkOrder::PackedRow(o.orderArg2), kModeApproach, 0, 0);
+  MoveAndAct(NRXCThinkOrder::PackedCol(o.orderArg2), NRXCThinkOrder::PackedRow(o.orderArg2), think_mode::kMoveNear, 0, 0);
 }

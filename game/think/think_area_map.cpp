@@ -46,9 +46,7 @@ NRXCThinkAreaMap::NRXCThinkAreaMap()
     : ownership_(kNibbleBytes),
       centreDistance_(kBlocks),
       terrainShareA_(kBlocks),
-      terrainShareB_(kBlocks),
-      knownHexes_(kSide * kSide / 8),
-      knownHexesWide_(kSide * kSide / 8) {
+      terrainShareB_(kBlocks) {
   for (auto& m : sightDensity_) m.assign(kNibbleBytes, 0);
   for (auto& rel : layerStrength_)
     for (auto& m : rel) m.assign(kBlocks, 0);
@@ -57,8 +55,8 @@ NRXCThinkAreaMap::NRXCThinkAreaMap()
 }
 
 void NRXCThinkAreaMap::BlockGridSize(const NRXCGame& game, int* bw, int* bh) {
-  *bw = std::min((game.MapWidth() + 7) / kBlockSize, kBlockGridMax);
-  *bh = std::min((game.MapHeight() + 7) / kBlockSize, kBlockGridMax);
+  *bw = std::min((game.Map().width + 7) / kBlockSize, kBlockGridMax);
+  *bh = std::min((game.Map().height + 7) / kBlockSize, kBlockGridMax);
 }
 
 bool NRXCThinkAreaMap::BlockRect(const NRXCGame& game, int bc, int br, int* left, int* top, int* right,
@@ -68,8 +66,8 @@ bool NRXCThinkAreaMap::BlockRect(const NRXCGame& game, int bc, int br, int* left
   if (bc < 0 || br < 0 || bc >= bw || br >= bh) return false;
   *left = bc * kBlockSize;
   *top = br * kBlockSize;
-  *right = std::min(*left + kBlockSize - 1, game.MapWidth() - 1);
-  *bottom = std::min(*top + kBlockSize - 1, game.MapHeight() - 1);
+  *right = std::min(*left + kBlockSize - 1, game.Map().width - 1);
+  *bottom = std::min(*top + kBlockSize - 1, game.Map().height - 1);
   return true;
 }
 
@@ -159,8 +157,8 @@ void NRXCThinkAreaMap::Update(NRXCGame& game, int side) {
   // Of the side analysed now only: a mark left by another side (or by an
   // earlier game) would make a resumed game read otherwise than the whole.
   ownTerritorySeen_ = 0;
-  for (int r = 0; r < game.MapHeight() && !ownTerritorySeen_; ++r)
-    for (int c = 0; c < game.MapWidth(); ++c)
+  for (int r = 0; r < game.Map().height && !ownTerritorySeen_; ++r)
+    for (int c = 0; c < game.Map().width; ++c)
       if (game.IsOwnTerritory(side, c, r)) {
         ownTerritorySeen_ = 1;
         break;
@@ -193,7 +191,7 @@ void NRXCThinkAreaMap::UpdateOwnership(const NRXCGame& game, int side) {
   std::fill(ownership_.begin(), ownership_.end(), 0);
   std::vector<int> total(static_cast<size_t>(bw_) * bh_), allied(static_cast<size_t>(bw_) * bh_);
   for (const NRXCBuilding& b : game.Buildings()) {
-    if (!game.IsOnMap(b.col, b.row)) continue;
+    if (!game.Map().IsOnMap(b.col, b.row)) continue;
     const int i = BlockIndex(b.col / kBlockSize, b.row / kBlockSize);
     ++total[i];
     if (b.owner != 0 && game.IsAllied(side, b.owner - 1)) ++allied[i];
@@ -227,11 +225,11 @@ void NRXCThinkAreaMap::UpdateStrengths(const NRXCGame& game, int side) {
   for (int s = 0; s < kSideCount; ++s) {
     if (!game.IsSideInPlay(s)) continue;
     const int relation = s == side ? kRelationOwn : game.IsAllied(side, s) ? kRelationOwnAllied : kRelationHostile;
-    for (int i = 0; i < game.GetTroopCount(s); ++i) {
-      const NRXCTroop& t = *game.GetTroop(s, i);
+    for (int i = 0; i < game.Troops().GetTroopCount(s); ++i) {
+      const NRXCTroop& t = *game.Troops().GetTroop(s, i);
       if (!CountsForStrength(t)) continue;
       if (relation == kRelationHostile && !game.IsTroopSeenBy(side, s, i)) continue;
-      const NRXCWeapon* w = game.WeaponById(t.weaponId);
+      const NRXCWeapon* w = game.Master().WeaponById(t.weaponId);
       if (!w) continue;
       AddStrength(relation, t.col / kBlockSize, t.row / kBlockSize, w->layer, WeaponTypeGroup(*w),
                   Contribution(game, t));
@@ -248,7 +246,7 @@ void NRXCThinkAreaMap::UpdateStrengths(const NRXCGame& game, int side) {
 
 void NRXCThinkAreaMap::MoveTroopStrength(const NRXCGame& game, int table, int index, int oldCol, int oldRow,
                                          int oldTenths, int layer, int group) {
-  const NRXCTroop* t = game.GetTroop(table, index);
+  const NRXCTroop* t = game.Troops().GetTroop(table, index);
   if (!t) return;
   const int o = (oldTenths + 1) / 2;
   const bool present = CountsForStrength(*t);
@@ -271,7 +269,7 @@ void NRXCThinkAreaMap::UpdateCentreDistances(NRXCGame& game, int side) {
   std::fill(centreDistance_.begin(), centreDistance_.end(), 0);
   int minC = 1 << 30, minR = 1 << 30, maxC = -1, maxR = -1;
   for (const NRXCBuilding& b : game.Buildings()) {
-    if (!game.IsOnMap(b.col, b.row)) continue;
+    if (!game.Map().IsOnMap(b.col, b.row)) continue;
     minC = std::min(minC, b.col);
     maxC = std::max(maxC, b.col);
     minR = std::min(minR, b.row);
@@ -279,8 +277,8 @@ void NRXCThinkAreaMap::UpdateCentreDistances(NRXCGame& game, int side) {
   }
   int cc, cr;
   game.GetSideCentre(side, &cc, &cr);
-  cc = std::clamp(cc, 0, std::max(game.MapWidth() - 1, 0)) / kBlockSize;
-  cr = std::clamp(cr, 0, std::max(game.MapHeight() - 1, 0)) / kBlockSize;
+  cc = std::clamp(cc, 0, std::max(game.Map().width - 1, 0)) / kBlockSize;
+  cr = std::clamp(cr, 0, std::max(game.Map().height - 1, 0)) / kBlockSize;
   NRXCBlockDistanceFill fill(game, centreDistance_.data(), bw_, bh_);
   fill.Run(cc, cr, 0, kCentreRings);
   // Without buildings there is no area to be outside of.
@@ -314,11 +312,6 @@ void NRXCThinkAreaMap::UpdateTerrainShares(const NRXCGame& game) {
     }
 }
 
-void NRXCThinkAreaMap::SetBit(std::vector<uint8_t>& mask, int col, int row) {
-  const int i = col + kSide * row;
-  mask[i / 8] = static_cast<uint8_t>(mask[i / 8] | (1u << (i % 8)));
-}
-
 void NRXCThinkAreaMap::UpdateKnownHexes(NRXCGame& game, int side) {
   const bool human = side >= 0 && side < kSideCount && game.GetSide(side)->controller == kControllerUser;
   const int level = side >= 0 && side < kSideCount ? (human ? 1 : game.GetSide(side)->thinkLevel) : kLevelAll;
@@ -328,9 +321,9 @@ void NRXCThinkAreaMap::UpdateKnownHexes(NRXCGame& game, int side) {
   }
   ClearKnown();
   std::vector<NRXCHexPoint> border;
-  for (int r = 0; r < game.MapHeight(); ++r)
-    for (int c = 0; c < game.MapWidth(); ++c) {
-      const int territory = game.MapCell(c, r)->territory;
+  for (int r = 0; r < game.Map().height; ++r)
+    for (int c = 0; c < game.Map().width; ++c) {
+      const int territory = game.Map().MapCell(c, r)->territory;
       const int owner = territory - 1;
       bool known;
       if (territory == 0 || owner == side)
@@ -342,7 +335,7 @@ void NRXCThinkAreaMap::UpdateKnownHexes(NRXCGame& game, int side) {
       if (!known) continue;
       SetBit(knownHexes_, c, r);
       SetBit(knownHexesWide_, c, r);
-      if (level == kLevelWide && game.HexBorderByte(c, r) != 0) border.push_back({c, r});
+      if (level == kLevelWide && game.Map().HexBorderByte(c, r) != 0) border.push_back({c, r});
     }
   for (const NRXCHexPoint& p : border) {
     WideMarker marker(game, knownHexesWide_);
@@ -350,19 +343,3 @@ void NRXCThinkAreaMap::UpdateKnownHexes(NRXCGame& game, int side) {
   }
 }
 
-void NRXCThinkAreaMap::SetHexKnown(int col, int row, bool known) {
-  if (col < 0 || row < 0 || col >= kSide || row >= kSide) return;
-  const int i = col + kSide * row;
-  const uint8_t bit = static_cast<uint8_t>(1u << (i % 8));
-  knownHexes_[i / 8] = static_cast<uint8_t>(known ? knownHexes_[i / 8] | bit : knownHexes_[i / 8] & ~bit);
-}
-
-void NRXCThinkAreaMap::MarkAllKnown() {
-  std::fill(knownHexes_.begin(), knownHexes_.end(), 0xFF);
-  std::fill(knownHexesWide_.begin(), knownHexesWide_.end(), 0xFF);
-}
-
-void NRXCThinkAreaMap::ClearKnown() {
-  std::fill(knownHexes_.begin(), knownHexes_.end(), 0);
-  std::fill(knownHexesWide_.begin(), knownHexesWide_.end(), 0);
-}

@@ -7,13 +7,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/state/map/known_hexes.h"
 #include "game/think/think_constants.h"
 #include "game/think/think_region_map.h"
 #include "game/think/think_target_list.h"
 
 class NRXCGame;
 
-class NRXCThinkAreaMap {
+class NRXCThinkAreaMap : public NRXCKnownHexes {
  public:
   NRXCThinkAreaMap();
 
@@ -58,11 +59,6 @@ class NRXCThinkAreaMap {
 
   // Bit col + 256 × row of the known-hex masks; a hex outside 0-255 is not
   // known.
-  bool IsHexKnown(int col, int row) const { return GetBit(knownHexes_, col, row); }
-  bool IsHexKnownWide(int col, int row) const { return GetBit(knownHexesWide_, col, row); }
-  void SetHexKnown(int col, int row, bool known);
-  void MarkAllKnown();
-  void ClearKnown();
 
   NRXCThinkRegionMap& Regions() { return regions_; }
   const NRXCThinkRegionMap& Regions() const { return regions_; }
@@ -78,20 +74,12 @@ class NRXCThinkAreaMap {
   void UpdateKnownHexes(NRXCGame& game, int side);
 
  private:
-  static constexpr int kSide = 256;
   static constexpr int kBlocks = nrxc::kBlockGridMax * nrxc::kBlockGridMax;
   int NibbleIndex(int bc, int br) const { return br * ((bw_ + 1) / 2) + bc / 2; }
   int BlockIndex(int bc, int br) const { return br * bw_ + bc; }
   bool InGrid(int bc, int br) const { return bc >= 0 && br >= 0 && bc < bw_ && br < bh_; }
   static int GetNibble(const std::vector<uint8_t>& map, int index, int bc);
   static void SetNibble(std::vector<uint8_t>& map, int index, int bc, int value);
-  static void SetBit(std::vector<uint8_t>& mask, int col, int row);
-  // Asked for every hex of every movement range: inline.
-  static bool GetBit(const std::vector<uint8_t>& mask, int col, int row) {
-    if (static_cast<unsigned>(col) >= unsigned{kSide} || static_cast<unsigned>(row) >= unsigned{kSide}) return false;
-    const int i = col + kSide * row;
-    return (mask[i / 8] >> (i % 8)) & 1;
-  }
   void AddStrength(int relation, int bc, int br, int layer, int group, int delta);
 
   int side_ = -1;
@@ -104,8 +92,6 @@ class NRXCThinkAreaMap {
   std::vector<uint8_t> centreDistance_;
   std::vector<uint8_t> terrainShareA_;
   std::vector<uint8_t> terrainShareB_;
-  std::vector<uint8_t> knownHexes_;
-  std::vector<uint8_t> knownHexesWide_;
   NRXCThinkRegionMap regions_;
   NRXCThinkTargetList targets_;
   uint8_t ownTerritorySeen_ = 0;

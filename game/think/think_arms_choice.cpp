@@ -10,18 +10,18 @@ NRXCThinkArmsChoice::NRXCThinkArmsChoice(NRXCGame& game, int s, int t, int b)
   if (side < 0 || side >= kSideCount) return;
   const int target = game_.GetSide(side)->thinkOpponent;
   if (target >= kTroopTableCount) return;
-  for (int i = 0; i < game_.GetTroopCount(target); ++i) {
-    const NRXCTroop* o = game_.GetTroop(target, i);
+  for (int i = 0; i < game_.Troops().GetTroopCount(target); ++i) {
+    const NRXCTroop* o = game_.Troops().GetTroop(target, i);
     if (!o->IsOnMap() || (o->flags & kTroopInProduction)) continue;
-    const NRXCWeapon* w = game_.WeaponById(o->weaponId);
+    const NRXCWeapon* w = game_.Master().WeaponById(o->weaponId);
     if (w && w->layer < 6) ++targetLayers[w->layer];
   }
 }
 
 void NRXCThinkArmsChoice::CandidatePacks(int out[4], int* n) const {
   *n = 0;
-  const NRXCTroop* t = game_.GetTroop(side, troop);
-  const NRXCWeapon* w = t ? game_.WeaponById(t->weaponId) : nullptr;
+  const NRXCTroop* t = game_.Troops().GetTroop(side, troop);
+  const NRXCWeapon* w = t ? game_.Master().WeaponById(t->weaponId) : nullptr;
   if (!w) return;
   for (int p = 0; p < kWeaponPackCount; ++p)
     if (w->HasPack(p) && LayerFielded(w->BestTargetClassOfPack(game_, p))) out[(*n)++] = p;
@@ -39,8 +39,8 @@ void NRXCThinkArmsChoice::CandidatePacks(int out[4], int* n) const {
 
 int NRXCThinkArmsChoice::Choose() {
   if (building == 0 || building < -1) return -1;
-  const NRXCTroop* t = game_.GetTroop(side, troop);
-  const NRXCWeapon* w = t ? game_.WeaponById(t->weaponId) : nullptr;
+  const NRXCTroop* t = game_.Troops().GetTroop(side, troop);
+  const NRXCWeapon* w = t ? game_.Master().WeaponById(t->weaponId) : nullptr;
   if (!w || !w->HasSeveralPacks()) return -1;
   if (building > 0) {
     if (building > game_.GetBuildingCount()) return -1;
@@ -54,7 +54,7 @@ int NRXCThinkArmsChoice::Choose() {
 }
 
 bool NRXCThinkArmsChoice::CurrentPackSuits() const {
-  const NRXCTroop* t = game_.GetTroop(side, troop);
+  const NRXCTroop* t = game_.Troops().GetTroop(side, troop);
   if (!t) return false;
   int packs[4], n = 0;
   CandidatePacks(packs, &n);

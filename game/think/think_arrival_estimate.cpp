@@ -19,7 +19,7 @@ std::unique_ptr<NRXCMoveRange> MakeThinkFuelRange(NRXCGame& game, int side, int 
   auto r = std::make_unique<NRXCMoveRange>(game, side, troop);
   r->col = col;
   r->row = row;
-  r->movePoints = game.GetTroop(side, troop)->fuel;
+  r->movePoints = game.Troops().GetTroop(side, troop)->fuel;
   r->useMarks = marks;
   r->safe = safe;
   r->knownAreaOnly = knownArea;
@@ -30,23 +30,23 @@ std::unique_ptr<NRXCMoveRange> MakeThinkFuelRange(NRXCGame& game, int side, int 
 }
 
 int ThinkTurnsFor(const NRXCGame& game, int side, int troop, int cost) {
-  const NRXCTroop* t = game.GetTroop(side, troop);
-  const NRXCWeapon* w = t ? game.WeaponById(t->weaponId) : nullptr;
+  const NRXCTroop* t = game.Troops().GetTroop(side, troop);
+  const NRXCWeapon* w = t ? game.Master().WeaponById(t->weaponId) : nullptr;
   const int move = w && t->pack < kWeaponPackCount ? w->packs[t->pack].movePoints : 0;
   if (move <= 0) return -1;
   return (cost + move - 1) / move;
 }
 
 int FindPickUpCarrierFor(const NRXCGame& game, int side, int troop) {
-  const NRXCTroop* cargo = game.GetTroop(side, troop);
+  const NRXCTroop* cargo = game.Troops().GetTroop(side, troop);
   if (!cargo) return 0;
-  for (int i = 0; i < game.GetTroopCount(side); ++i) {
+  for (int i = 0; i < game.Troops().GetTroopCount(side); ++i) {
     if (i == troop) continue;
-    const NRXCTroop* c = game.GetTroop(side, i);
+    const NRXCTroop* c = game.Troops().GetTroop(side, i);
     if (!c->IsOnMap()) continue;
     const NRXCThinkOrder o = NRXCThinkOrder::Read(*c);
     if (o.orderCode != kPickUpOrder || o.orderArg1 != troop) continue;
-    const NRXCWeapon* w = game.WeaponById(cargo->weaponId);
+    const NRXCWeapon* w = game.Master().WeaponById(cargo->weaponId);
     if (c->HoldsInCargo(game, side, troop, side, 0) ||
         (w && c->HasRoomFor(game, w->carryClass, cargo->LivingUnits(), side)))
       return i + 1;
@@ -55,11 +55,11 @@ int FindPickUpCarrierFor(const NRXCGame& game, int side, int troop) {
 }
 
 NRXCThinkArrivalEstimate::NRXCThinkArrivalEstimate(NRXCGame& game, int s, int t) : side(s), troop(t), game_(game) {
-  const NRXCTroop* tr = game_.GetTroop(side, troop);
+  const NRXCTroop* tr = game_.Troops().GetTroop(side, troop);
   troopRange = MakeThinkFuelRange(game_, side, troop, tr->col, tr->row, true, false, true, true);
   carrier = FindPickUpCarrierFor(game_, side, troop);
   if (carrier > 0) {
-    const NRXCTroop* c = game_.GetTroop(side, carrier - 1);
+    const NRXCTroop* c = game_.Troops().GetTroop(side, carrier - 1);
     carrierRange = MakeThinkFuelRange(game_, side, carrier - 1, c->col, c->row, true, true, true, true);
   }
 }
@@ -71,7 +71,7 @@ bool NRXCThinkArrivalEstimate::Estimate(int building, int* turns, int* cost) {
   *cost = -1;
   if (building < 0 || building >= game_.GetBuildingCount()) return false;
   const NRXCBuilding& b = *game_.GetBuilding(building);
-  const NRXCTroop* t = game_.GetTroop(side, troop);
+  const NRXCTroop* t = game_.Troops().GetTroop(side, troop);
   int d = troopRange->GetReachCost(b.col, b.row, -1);
   // A troop that cannot move counts as unable to get there alone.
   const int own = d >= 0 ? ThinkTurnsFor(game_, side, troop, d) : -1;

@@ -18,15 +18,14 @@ using namespace nrxc;
 
 namespace {
 
-constexpr int kFarRing = 100;
 constexpr int kOwnershipMin = 1;
 constexpr int kOwnershipMax = 14;
 
 }  // namespace
 
 bool NRXCThinkAttackArea::ContinueOrder() {
-  const NRXCTroop* t = game_.GetTroop(side, troop);
-  const NRXCWeapon* w = t ? game_.WeaponById(t->weaponId) : nullptr;
+  const NRXCTroop* t = game_.Troops().GetTroop(side, troop);
+  const NRXCWeapon* w = t ? game_.Master().WeaponById(t->weaponId) : nullptr;
   const NRXCThinkAreaMap* map = area ? area : game_.GetAreaMap();
   if (!w || !map) return false;
   const NRXCThinkOrder o = NRXCThinkOrder::Read(*t);
@@ -36,8 +35,8 @@ bool NRXCThinkAttackArea::ContinueOrder() {
 }
 
 bool NRXCThinkAttackArea::FindTarget() {
-  NRXCTroop* t = game_.GetTroop(side, troop);
-  const NRXCWeapon* w = t ? game_.WeaponById(t->weaponId) : nullptr;
+  NRXCTroop* t = game_.Troops().GetTroop(side, troop);
+  const NRXCWeapon* w = t ? game_.Master().WeaponById(t->weaponId) : nullptr;
   const NRXCThinkAreaMap* map = area ? area : game_.GetAreaMap();
   if (!w || !map || !knownRange || !MayLeaveCarrier(game_, *this)) return false;
   int bc, br;
@@ -68,7 +67,7 @@ bool NRXCThinkAttackArea::FindTarget() {
 void NRXCThinkAttackArea::Execute() {
   if (AttackIfChosen(game_, *this)) return;
   if (NRXCThinkGuardStep(game_, side, troop, knownRange).Run()) return;
-  const NRXCTroop* t = game_.GetTroop(side, troop);
+  const NRXCTroop* t = game_.Troops().GetTroop(side, troop);
   if (!t) return;
   const NRXCThinkOrder o = NRXCThinkOrder::Read(*t);
   MoveAndAct(o.orderCol, o.orderRow, 0, 0, 0);

@@ -7,7 +7,7 @@
 using namespace nrxc;
 
 bool NRXCThinkAutoMove::ContinueOrder() {
-  const NRXCTroop* t = game_.GetTroop(side, troop);
+  const NRXCTroop* t = game_.Troops().GetTroop(side, troop);
   return t && t->autoMoveSet == 1;
 }
 
@@ -17,6 +17,6 @@ void NRXCThinkAutoMove::Execute() {
   MarkAutomaticAction(game_);
   ExecuteAutoMove(game_, 1);
   game_.EndTroopAction();
-  const NRXCTroop* t = game_.GetTroop(side, troop);
+  const NRXCTroop* t = game_.Troops().GetTroop(side, troop);
   if (!t || !t->IsUsed() || (t->flags & kTroopActed)) game_.StepThinkProgress();
 }

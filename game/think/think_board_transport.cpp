@@ -14,9 +14,7 @@ using namespace nrxc;
 
 namespace {
 
-constexpr int kInfantryType = 37;
 constexpr int kAnyType = 57;
-constexpr int kLastAirLayer = 2;
 constexpr int kHeavyCarryBits = 0x1E;
 constexpr int kInfantrySeats = 2;
 
@@ -34,10 +32,10 @@ bool OnDeliveryHex(const NRXCTroop& transport) {
 }  // namespace
 
 bool NRXCThinkBoardTransport::ContinueOrder() {
-  NRXCTroop& t = *game_.GetTroop(side, troop);
+  NRXCTroop& t = *game_.Troops().GetTroop(side, troop);
   const NRXCThinkOrder o = NRXCThinkOrder::Read(t);
   if (o.orderCode != kOrderBoardTransport) return false;
-  NRXCTroop* transport = o.orderArg1 < kTroopSlots ? game_.GetTroop(side, o.orderArg1) : nullptr;
+  NRXCTroop* transport = o.orderArg1 < kTroopSlots ? game_.Troops().GetTroop(side, o.orderArg1) : nullptr;
   if (transport && o.orderArg1 != troop && transport->IsUsed() &&
       transport->HoldsInCargo(game_, side, troop, side, 0)) {
     if (OnDeliveryHex(*transport))
@@ -58,10 +56,10 @@ bool NRXCThinkBoardTransport::ContinueOrder() {
 }
 
 bool NRXCThinkBoardTransport::AcceptsTransport(int i, int budget) const {
-  const NRXCTroop& t = *game_.GetTroop(side, troop);
-  const NRXCWeapon* w = game_.WeaponById(t.weaponId);
-  const NRXCTroop& c = *game_.GetTroop(side, i);
-  const NRXCWeapon* cw = game_.WeaponById(c.weaponId);
+  const NRXCTroop& t = *game_.Troops().GetTroop(side, troop);
+  const NRXCWeapon* w = game_.Master().WeaponById(t.weaponId);
+  const NRXCTroop& c = *game_.Troops().GetTroop(side, i);
+  const NRXCWeapon* cw = game_.Master().WeaponById(c.weaponId);
   if (!w || !cw || !knownRange) return false;
   const NRXCThinkOrder co = NRXCThinkOrder::Read(c);
   const int cls = WeaponPlatformClass(*cw);
@@ -85,8 +83,8 @@ bool NRXCThinkBoardTransport::AcceptsTransport(int i, int budget) const {
 }
 
 bool NRXCThinkBoardTransport::FindTarget() {
-  NRXCTroop& t = *game_.GetTroop(side, troop);
-  const NRXCWeapon* w = game_.WeaponById(t.weaponId);
+  NRXCTroop& t = *game_.Troops().GetTroop(side, troop);
+  const NRXCWeapon* w = game_.Master().WeaponById(t.weaponId);
   if (!w || !knownRange || (t.flags & kTroopCarried)) return false;
   const int region = ThinkRegionAt(game_, *this, t.col, t.row);
   const NRXCThinkRegionRecord* rec = ThinkRegionRecord(game_, *this, region);
@@ -98,16 +96,16 @@ bool NRXCThinkBoardTransport::FindTarget() {
   }
   const int budget = active ? 2 * t.GetMovePoints(game_) : ThinkPackFuel(game_, t);
   std::vector<int> candidates;
-  for (int i = 0; i < game_.GetTroopCount(side); ++i) {
+  for (int i = 0; i < game_.Troops().GetTroopCount(side); ++i) {
     if (i == troop || !ThinkTroopAlive(game_, side, i)) continue;
-    if (NRXCThinkOrder::Read(*game_.GetTroop(side, i)).orderCode == kOrderCargoDelivered) continue;
+    if (NRXCThinkOrder::Read(*game_.Troops().GetTroop(side, i)).orderCode == kOrderCargoDelivered) continue;
     if (AcceptsTransport(i, budget)) candidates.push_back(i);
   }
   if (candidates.empty()) return false;
   const int pick = candidates[game_.Random(0, static_cast<int>(candidates.size()) - 1)];
-  NRXCTroop& c = *game_.GetTroop(side, pick);
+  NRXCTroop& c = *game_.Troops().GetTroop(side, pick);
   NRXCThinkOrder::Write(t, kOrderBoardTransport, 0, 0, pick, NRXCThinkOrder::PackHex(c.col, c.row), 0);
-  const NRXCWeapon* cw = game_.WeaponById(c.weaponId);
+  const NRXCWeapon* cw = game_.Master().WeaponById(c.weaponId);
   if (w->HasAttribute(kWeaponAirborne) && cw && cw->layer <= kLastAirLayer && !(c.flags & kTroopCarriesCargo) &&
       CountBoardingOrders(pick, kAnyType) == 0)
     NRXCThinkOrder::Write(c, kOrderAirDrop, 0, 0, 0, 0, 0);
@@ -116,9 +114,9 @@ bool NRXCThinkBoardTransport::FindTarget() {
 
 void NRXCThinkBoardTransport::Execute() {
   if (finished) return;
-  const NRXCThinkOrder o = NRXCThinkOrder::Read(*game_.GetTroop(side, troop));
+  const NRXCThinkOrder o = NRXCThinkOrder::Read(*game_.Troops().GetTroop(side, troop));
   if (o.orderCode != kOrderBoardTransport || !ThinkTroopAlive(game_, side, o.orderArg1)) return;
-  const NRXCTroop& c = *game_.GetTroop(side, o.orderArg1);
+  const NRXCTroop& c = *game_.Troops().GetTroop(side, o.orderArg1);
   if (c.CanTakeAboard(game_, side, troop, side, o.orderArg1, -1, -1, 0))
     MoveAndAct(c.col, c.row, think_mode::kLoad, side, o.orderArg1);
   else

@@ -20,8 +20,8 @@ constexpr uint16_t kMovingFire = 0x80;
 }  // namespace
 
 bool NRXCThinkBombBridge::FindTarget() {
-  const NRXCTroop& t = *game_.GetTroop(side, troop);
-  const NRXCWeapon* w = game_.WeaponById(t.weaponId);
+  const NRXCTroop& t = *game_.Troops().GetTroop(side, troop);
+  const NRXCWeapon* w = game_.Master().WeaponById(t.weaponId);
   if (!w || !knownRange || !game_.RuleOption(kRuleBombing)) return false;
   const int s = FirstUsableArmamentSlot(game_, side, troop, 0, 0);
   if (s < 0) return false;

@@ -15,9 +15,6 @@ using namespace nrxc;
 
 namespace {
 
-constexpr int kLevelOwnLand = 1;
-constexpr int kLevelNotHostileLand = 2;
-
 int Packed32(int col, int row) { return (row << 16) | col; }
 
 }  // namespace
@@ -33,7 +30,7 @@ bool NRXCThinkBuildBridge::IsWorthBridging(int workCol, int workRow, int farCol,
 }
 
 bool NRXCThinkBuildBridge::ContinueOrder() {
-  const NRXCTroop& t = *game_.GetTroop(side, troop);
+  const NRXCTroop& t = *game_.Troops().GetTroop(side, troop);
   const NRXCThinkOrder o = NRXCThinkOrder::Read(t);
   if (o.orderCode != kOrderBuildBridge || !knownRange) return false;
   const int farCol = NRXCThinkOrder::PackedCol(o.orderArg2), farRow = NRXCThinkOrder::PackedRow(o.orderArg2);
@@ -55,7 +52,7 @@ bool NRXCThinkBuildBridge::ContinueOrder() {
 }
 
 bool NRXCThinkBuildBridge::FindTarget() {
-  NRXCTroop& t = *game_.GetTroop(side, troop);
+  NRXCTroop& t = *game_.Troops().GetTroop(side, troop);
   if (!knownRange || t.GetSlotKind11Ammo(game_) < kMaterial) return false;
   const int region = ThinkRegionAt(game_, *this, t.col, t.row);
   NRXCBridgeSiteScan scan(game_, knownRange, plainRange, region, side, troop);
@@ -75,7 +72,7 @@ bool NRXCThinkBuildBridge::FindTarget() {
 }
 
 void NRXCThinkBuildBridge::Execute() {
-  const NRXCThinkOrder o = NRXCThinkOrder::Read(*game_.GetTroop(side, troop));
+  const NRXCThinkOrder o = NRXCThinkOrder::Read(*game_.Troops().GetTroop(side, troop));
   if (o.orderCode != kOrderBuildBridge) return;
   MoveAndAct(o.orderCol, o.orderRow, think_mode::kBridge,
              Packed32(NRXCThinkOrder::PackedCol(o.orderArg1), NRXCThinkOrder::PackedRow(o.orderArg1)),

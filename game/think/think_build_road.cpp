@@ -15,14 +15,13 @@ namespace {
 
 // Set in regions holding an own road depot (terrain 31 or 32).
 constexpr uint8_t kRoadRegionBit = 0x02;
-constexpr int kNoCost = 10000;
 
 bool Linked(const NRXCBuilding& b) { return (b.linkFlags & 1) != 0; }
 
 }  // namespace
 
 bool NRXCThinkBuildRoad::ContinueOrder() {
-  NRXCTroop& t = *game_.GetTroop(side, troop);
+  NRXCTroop& t = *game_.Troops().GetTroop(side, troop);
   const NRXCThinkOrder o = NRXCThinkOrder::Read(t);
   if (o.orderCode != kOrderBuildRoad) return false;
   const bool keep = t.GetSlotKind11Ammo(game_) > 0 && o.orderArg1 > 0 && o.orderArg1 <= game_.GetBuildingCount() &&
@@ -33,8 +32,8 @@ bool NRXCThinkBuildRoad::ContinueOrder() {
 }
 
 bool NRXCThinkBuildRoad::FindTarget() {
-  NRXCTroop& t = *game_.GetTroop(side, troop);
-  const NRXCWeapon* w = game_.WeaponById(t.weaponId);
+  NRXCTroop& t = *game_.Troops().GetTroop(side, troop);
+  const NRXCWeapon* w = game_.Master().WeaponById(t.weaponId);
   if (!w || !knownRange || !game_.RuleOption(kRuleSupplyLines) || !w->HasAttribute(kWeaponEngineering) ||
       t.GetSlotKind11Ammo(game_) <= 0)
     return false;
@@ -65,7 +64,7 @@ bool NRXCThinkBuildRoad::FindTarget() {
 }
 
 void NRXCThinkBuildRoad::Execute() {
-  NRXCTroop& t = *game_.GetTroop(side, troop);
+  NRXCTroop& t = *game_.Troops().GetTroop(side, troop);
   const NRXCThinkOrder o = NRXCThinkOrder::Read(t);
   if (o.orderCode != kOrderBuildRoad || o.orderArg1 == 0 || o.orderArg1 > game_.GetBuildingCount()) return;
   if (o.orderArg2 == kGoing) {

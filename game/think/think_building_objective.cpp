@@ -20,7 +20,6 @@ using namespace nrxc;
 
 namespace {
 
-constexpr int kModeApproach = 1;
 constexpr uint16_t kNoTargetSide = 0xFFFF;
 
 bool IsWatcherType(int type) { return (type >= 7 && type <= 9) || (type >= 16 && type <= 18) || type == 22; }
@@ -40,7 +39,7 @@ int NRXCThinkBuildingObjective::TroopsPerBuilding(int level) {
 }
 
 bool NRXCThinkBuildingObjective::ContinueOrder() {
-  const NRXCTroop* t = game_.GetTroop(side, troop);
+  const NRXCTroop* t = game_.Troops().GetTroop(side, troop);
   if (!t) return false;
   const NRXCThinkOrder o = NRXCThinkOrder::Read(*t);
   if (o.orderCode != kOrderHoldBuilding || o.orderArg1 == 0 || o.orderArg1 > game_.GetBuildingCount()) return false;
@@ -51,8 +50,8 @@ bool NRXCThinkBuildingObjective::ContinueOrder() {
 }
 
 bool NRXCThinkBuildingObjective::FindTarget() {
-  NRXCTroop* t = game_.GetTroop(side, troop);
-  const NRXCWeapon* w = t ? game_.WeaponById(t->weaponId) : nullptr;
+  NRXCTroop* t = game_.Troops().GetTroop(side, troop);
+  const NRXCWeapon* w = t ? game_.Master().WeaponById(t->weaponId) : nullptr;
   const NRXCThinkAreaMap* map = area ? area : game_.GetAreaMap();
   if (!w || !map || !knownRange || !MayLeaveCarrier(game_, *this)) return false;
   const NRXCThinkOrder o = NRXCThinkOrder::Read(*t);
@@ -82,8 +81,8 @@ bool NRXCThinkBuildingObjective::FindTarget() {
 }
 
 void NRXCThinkBuildingObjective::Execute() {
-  const NRXCTroop* t = game_.GetTroop(side, troop);
-  const NRXCWeapon* w = t ? game_.WeaponById(t->weaponId) : nullptr;
+  const NRXCTroop* t = game_.Troops().GetTroop(side, troop);
+  const NRXCWeapon* w = t ? game_.Master().WeaponById(t->weaponId) : nullptr;
   if (!w || !knownRange) return;
   const NRXCThinkOrder o = NRXCThinkOrder::Read(*t);
   if (o.orderArg1 == 0 || o.orderArg1 > game_.GetBuildingCount()) return;
@@ -105,5 +104,5 @@ void NRXCThinkBuildingObjective::Execute() {
       tr = spot.Results()[0].row;
     }
   }
-  MoveAndAct(tc, tr, kModeApproach, 0, 0);
+  MoveAndAct(tc, tr, think_mode::kMoveNear, 0, 0);
 }

@@ -6,20 +6,19 @@
 #include "game/state/master/weapon.h"
 #include "game/think/action_codes.h"
 #include "game/think/think_order.h"
+#include "game/think/think_constants.h"
 
 using namespace nrxc;
 
 namespace {
 
 constexpr int kBoardTransportOrder = 23;
-constexpr int kModeCapture = 2;
-constexpr int kNoCost = 10000;
 
 }  // namespace
 
 bool NRXCThinkCaptureBuilding::FindTarget() {
-  const NRXCTroop& t = *game_.GetTroop(side, troop);
-  const NRXCWeapon* w = game_.WeaponById(t.weaponId);
+  const NRXCTroop& t = *game_.Troops().GetTroop(side, troop);
+  const NRXCWeapon* w = game_.Master().WeaponById(t.weaponId);
   if (!w || !w->HasAttribute(kWeaponCaptures) || !knownRange) return false;
   if (NRXCThinkOrder::Read(t).orderCode == kBoardTransportOrder) return false;
   const int mp = t.GetMovePoints(game_);
@@ -40,7 +39,7 @@ bool NRXCThinkCaptureBuilding::FindTarget() {
     if (!MayStrikeBuildingHex(game_, i + 1, side, delegated)) continue;
     const int c = knownRange->GetReachCost(b.col, b.row, -1);
     if (c < 0 || c > mp) continue;
-    const NRXCLandType* land = game_.LandType(b.terrainType);
+    const NRXCLandType* land = game_.Master().LandType(b.terrainType);
     const int bonus = (land && land->productionClasses != 0 ? 10 : 0) + (b.owner != 0 ? 5 : 0);
     if (c < best || (c == best && bonus > bestBonus)) {
       best = c;
@@ -56,8 +55,8 @@ void NRXCThinkCaptureBuilding::Execute() {
   if (targetCol < 0 || !knownRange) return;
   if (!knownRange->IsDestination(targetCol, targetRow)) {
     // An own troop in the way is asked to make room first.
-    const NRXCTroop& t = *game_.GetTroop(side, troop);
-    const NRXCWeapon* w = game_.WeaponById(t.weaponId);
+    const NRXCTroop& t = *game_.Troops().GetTroop(side, troop);
+    const NRXCWeapon* w = game_.Master().WeaponById(t.weaponId);
     NRXCHexTroopRef occupant;
     if (w && game_.GetHexTroop(targetCol, targetRow, w->layer, &occupant) && occupant.table == side &&
         occupant.index != troop && MakeWay(occupant.index)) {
@@ -65,5 +64,5 @@ void NRXCThinkCaptureBuilding::Execute() {
       knownRange->MarkDestinations(false);
     }
   }
-  if (knownRange->IsDestination(targetCol, targetRow)) MoveAndAct(targetCol, targetRow, kModeCapture, 0, 0);
+  if (knownRange->IsDestination(targetCol, targetRow)) MoveAndAct(targetCol, targetRow, think_mode::kCapture, 0, 0);
 }

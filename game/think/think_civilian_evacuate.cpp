@@ -14,7 +14,7 @@ void NRXCThinkCivilianEvacuate::Execute() {
   for (int i = 0; i < 2; ++i) {
     point[i] = game_.GetEvacuationPoint(i);
     // A point off the map (a damaged file) counts as not in use.
-    cost[i] = point[i].on && game_.IsOnMap(point[i].col, point[i].row)
+    cost[i] = point[i].on && game_.Map().IsOnMap(point[i].col, point[i].row)
                   ? knownRange->GetReachCost(point[i].col, point[i].row, -1)
                   : -1;
   }

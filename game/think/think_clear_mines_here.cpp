@@ -9,13 +9,13 @@
 using namespace nrxc;
 
 bool NRXCThinkClearMinesHere::FindTarget() {
-  const NRXCTroop& t = *game_.GetTroop(side, troop);
+  const NRXCTroop& t = *game_.Troops().GetTroop(side, troop);
   return game_.CanClearLandMines(side, troop, t.col, t.row, 1) || game_.CanSweepSeaMines(side, troop, t.col, t.row, 1);
 }
 
 void NRXCThinkClearMinesHere::Execute() {
-  const NRXCTroop& t = *game_.GetTroop(side, troop);
-  const NRXCWeapon* w = game_.WeaponById(t.weaponId);
+  const NRXCTroop& t = *game_.Troops().GetTroop(side, troop);
+  const NRXCWeapon* w = game_.Master().WeaponById(t.weaponId);
   if (!w) return;
   std::vector<NRXCHexPoint> hexes;
   int mode;

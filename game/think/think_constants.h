@@ -86,4 +86,41 @@ inline constexpr int kWalkerGrowth = 10;
 // The block reach scan's troop type meaning "no nearby check".
 inline constexpr int kNoNearbyCheck = 57;
 
+// Layers: the three air layers come first, the two sea layers from 4.
+inline constexpr int kLastAirLayer = 2;
+inline constexpr int kFirstSeaLayer = 4;
+// A move cost that no hex reaches, and the ring that stands for "far".
+inline constexpr int kNoCost = 10000;
+inline constexpr int kFarRing = 100;
+// Weapon types the computer player looks for.
+inline constexpr int kInfantryType = 37;
+inline constexpr int kLandingShipType = 50;
+// Land levels of the area map: the side's own land, land not hostile to it.
+inline constexpr int kLevelOwnLand = 1;
+inline constexpr int kLevelNotHostileLand = 2;
+
 }  // namespace nrxc
+
+// Modes of a move with an action at its end (MoveAndAct): where the troop
+// goes and the command it gives there.
+namespace think_mode {
+inline constexpr int kMove = 0;
+inline constexpr int kMoveNear = 1;
+inline constexpr int kCapture = 2;
+inline constexpr int kLoad = 3;
+inline constexpr int kStore = 4;
+inline constexpr int kAirRaid = 5;  // destroys, as kDestroy
+inline constexpr int kArmsExchange = 6;
+inline constexpr int kTransform = 7;
+inline constexpr int kBridge = 8;
+inline constexpr int kJam = 9;
+inline constexpr int kDestroy = 10;
+inline constexpr int kRepair = 11;
+inline constexpr int kRoad = 12;
+inline constexpr int kMerge = 13;
+inline constexpr int kClearMines = 14;
+inline constexpr int kSweepMines = 15;
+inline constexpr int kMineField = 16;
+inline constexpr int kResupply = 17;
+inline constexpr int kDeliver = 18;
+}  // namespace think_mode

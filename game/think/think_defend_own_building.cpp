@@ -24,7 +24,7 @@ int DefendersPerBuilding(int level) { return level == 0 ? 1 : level == 1 ? 3 : 2
 }  // namespace
 
 bool NRXCThinkDefendOwnBuilding::ContinueOrder() {
-  const NRXCTroop* t = game_.GetTroop(side, troop);
+  const NRXCTroop* t = game_.Troops().GetTroop(side, troop);
   if (!t) return false;
   const NRXCThinkOrder o = NRXCThinkOrder::Read(*t);
   if (o.orderCode != kOrderDefendOwnBuilding || o.orderArg1 == 0 || o.orderArg1 > game_.GetBuildingCount())
@@ -33,8 +33,8 @@ bool NRXCThinkDefendOwnBuilding::ContinueOrder() {
 }
 
 bool NRXCThinkDefendOwnBuilding::FindTarget() {
-  NRXCTroop* t = game_.GetTroop(side, troop);
-  const NRXCWeapon* w = t ? game_.WeaponById(t->weaponId) : nullptr;
+  NRXCTroop* t = game_.Troops().GetTroop(side, troop);
+  const NRXCWeapon* w = t ? game_.Master().WeaponById(t->weaponId) : nullptr;
   const NRXCThinkAreaMap* map = area ? area : game_.GetAreaMap();
   if (!w || !map || !knownRange) return false;
   const int group = WeaponTypeGroup(*w);
@@ -51,8 +51,8 @@ bool NRXCThinkDefendOwnBuilding::FindTarget() {
 }
 
 bool NRXCThinkDefendOwnBuilding::ChooseGuardHex(int building) {
-  NRXCTroop* t = game_.GetTroop(side, troop);
-  const NRXCWeapon* w = t ? game_.WeaponById(t->weaponId) : nullptr;
+  NRXCTroop* t = game_.Troops().GetTroop(side, troop);
+  const NRXCWeapon* w = t ? game_.Master().WeaponById(t->weaponId) : nullptr;
   if (!w || !knownRange || building < 0 || building >= game_.GetBuildingCount()) return false;
   int radii[4] = {0, 1, 2, 3};
   for (int i = 0; i < 4; ++i) std::swap(radii[i], radii[game_.Random(0, 3)]);
@@ -74,7 +74,7 @@ bool NRXCThinkDefendOwnBuilding::ChooseGuardHex(int building) {
 
 void NRXCThinkDefendOwnBuilding::Execute() {
   if (AttackIfChosen(game_, *this)) return;
-  NRXCTroop* t = game_.GetTroop(side, troop);
+  NRXCTroop* t = game_.Troops().GetTroop(side, troop);
   if (!t) return;
   NRXCThinkOrder o = NRXCThinkOrder::Read(*t);
   if (t->col == o.orderCol && t->row == o.orderRow) {

@@ -14,12 +14,12 @@
 #include "game/think/think_order.h"
 #include "game/think/think_proc_action.h"
 #include "game/think/think_region_map.h"
+#include "game/think/think_constants.h"
 
 using namespace nrxc;
 
 namespace {
 
-constexpr int kPostOrder = 3;
 constexpr int kDropOrder = 26;
 constexpr int kCarrierThreatRadius = 8;
 constexpr int kDropSearchRadius = 6;
@@ -29,7 +29,7 @@ constexpr int kFarAirportInRegion = 10;
 bool Present(const NRXCTroop& t) { return t.IsOnMap() && !(t.flags & kTroopInProduction); }
 
 int LandKind(const NRXCGame& game, const NRXCBuilding& b) {
-  const NRXCLandType* land = game.LandType(b.terrainType);
+  const NRXCLandType* land = game.Master().LandType(b.terrainType);
   return land ? land->kind : -1;
 }
 
@@ -69,8 +69,8 @@ void NRXCHexList::SelectionSortByValue() {
 // ---- Supply and repair building ----
 
 int NRXCThinkSupplySearch::FindBuilding(int troop, const NRXCMoveRange& range, bool wantRepair) {
-  const NRXCTroop* t = game_.GetTroop(side, troop);
-  const NRXCWeapon* w = t ? game_.WeaponById(t->weaponId) : nullptr;
+  const NRXCTroop* t = game_.Troops().GetTroop(side, troop);
+  const NRXCWeapon* w = t ? game_.Master().WeaponById(t->weaponId) : nullptr;
   if (!w) return -1;
   const int cls = WeaponPlatformClass(*w);
   const int mp = t->GetMovePoints(game_);
@@ -104,12 +104,12 @@ int NRXCThinkSupplySearch::FindBuilding(int troop, const NRXCMoveRange& range, b
 
 bool ArrivesBeforeOthers(NRXCGame& game, NRXCThinkProcAction& action, int buildingRef, int turns, int cost) {
   const int side = action.side;
-  for (int i = 0; i < game.GetTroopCount(side); ++i) {
+  for (int i = 0; i < game.Troops().GetTroopCount(side); ++i) {
     if (i == action.troop) continue;
-    const NRXCTroop& t = *game.GetTroop(side, i);
+    const NRXCTroop& t = *game.Troops().GetTroop(side, i);
     if (!Present(t)) continue;
     const NRXCThinkOrder o = NRXCThinkOrder::Read(t);
-    if (o.orderCode != kPostOrder || o.orderArg1 != buildingRef) continue;
+    if (o.orderCode != kOrderGarrison || o.orderArg1 != buildingRef) continue;
     NRXCThinkArrivalEstimate estimate(game, side, i);
     int ot = 0, oc = 0;
     if (!estimate.Estimate(buildingRef - 1, &ot, &oc)) continue;
@@ -122,7 +122,7 @@ void PickStepTowards(NRXCGame& game, NRXCThinkProcAction&, const NRXCMoveRange& 
                      int capitalSide, int* outCol, int* outRow) {
   *outCol = *outRow = -1;
   const int side = range.side;
-  const NRXCTroop* t = game.GetTroop(side, troop);
+  const NRXCTroop* t = game.Troops().GetTroop(side, troop);
   if (!t) return;
   const int mp = t->GetMovePoints(game);
   if (mp <= 0) return;
@@ -143,7 +143,7 @@ void PickStepTowards(NRXCGame& game, NRXCThinkProcAction&, const NRXCMoveRange& 
   int c = -1, r = -1;
   visitor.GetResult(game.Random(0, visitor.Count() - 1), &c, &r);
   if (capitalSide >= 0) {
-    const NRXCWeapon* w = game.WeaponById(t->weaponId);
+    const NRXCWeapon* w = game.Master().WeaponById(t->weaponId);
     const int moveType = w ? w->moveType : 0;
     if (game.GetCapitalDistance(capitalSide, moveType, t->col, t->row) <=
         game.GetCapitalDistance(capitalSide, moveType, c, r)) {
@@ -169,7 +169,7 @@ void ListHostileSidesShuffled(NRXCGame& game, NRXCThinkProcAction& action, std::
 }
 
 int CollectOpenBuildings(NRXCGame& game, NRXCThinkProcAction& action, NRXCHexList* list) {
-  const NRXCTroop* t = game.GetTroop(action.side, action.troop);
+  const NRXCTroop* t = game.Troops().GetTroop(action.side, action.troop);
   for (int i = 0; i < game.GetBuildingCount(); ++i) {
     const NRXCBuilding& b = *game.GetBuilding(i);
     if (b.owner != 0 && !game.IsHostile(b.owner - 1, action.side)) continue;
@@ -181,7 +181,7 @@ int CollectOpenBuildings(NRXCGame& game, NRXCThinkProcAction& action, NRXCHexLis
 }
 
 void ChooseDropHex(NRXCGame& game, NRXCThinkProcAction& action) {
-  NRXCTroop& t = *game.GetTroop(action.side, action.troop);
+  NRXCTroop& t = *game.Troops().GetTroop(action.side, action.troop);
   auto write = [&](int col, int row, int arg2) {
     NRXCThinkOrder::Write(t, kDropOrder, col, row, NRXCThinkOrder::PackHex(col, row), arg2, 0);
   };
@@ -230,21 +230,21 @@ void ChooseDropHex(NRXCGame& game, NRXCThinkProcAction& action) {
 }
 
 bool MayLeaveCarrier(NRXCGame& game, NRXCThinkProcAction& action) {
-  NRXCTroop& t = *game.GetTroop(action.side, action.troop);
-  const NRXCWeapon* w = game.WeaponById(t.weaponId);
+  NRXCTroop& t = *game.Troops().GetTroop(action.side, action.troop);
+  const NRXCWeapon* w = game.Master().WeaponById(t.weaponId);
   if (!w || w->layer > 2 || !(t.flags & kTroopCarried)) return true;
   if (!t.CarrierLostStrength(game)) return false;
   if (t.carrierTable == 0 || t.carrierIndex == 0) return true;
   const int ct = t.carrierTable - 1, ci = t.carrierIndex - 1;
-  const NRXCTroop* c = game.GetTroop(ct, ci);
-  const NRXCWeapon* cw = c ? game.WeaponById(c->weaponId) : nullptr;
+  const NRXCTroop* c = game.Troops().GetTroop(ct, ci);
+  const NRXCWeapon* cw = c ? game.Master().WeaponById(c->weaponId) : nullptr;
   if (!cw) return true;
   const int cls = cw->TargetClass();
   // A hostile troop near the carrier that can hit it: better in the air.
   for (int s = 0; s < kTroopTableCount; ++s) {
     if (!game.IsHostile(ct, s)) continue;
-    for (int i = 0; i < game.GetTroopCount(s); ++i) {
-      const NRXCTroop& o = *game.GetTroop(s, i);
+    for (int i = 0; i < game.Troops().GetTroopCount(s); ++i) {
+      const NRXCTroop& o = *game.Troops().GetTroop(s, i);
       if (!Present(o) || (o.flags & kTroopOffMapMask)) continue;
       if (HexDistance({c->col, c->row}, {o.col, o.row}) > kCarrierThreatRadius) continue;
       if (GetMaxAttackRange(game, s, i, cls, nullptr) > 0) return true;

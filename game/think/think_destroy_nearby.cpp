@@ -17,7 +17,7 @@ constexpr int kLooseEndMode = 1;
 }  // namespace
 
 bool NRXCThinkDestroyNearby::TakeFirstApproach(const NRXCThinkHexScan& scan) {
-  const NRXCTroop& t = *game_.GetTroop(side, troop);
+  const NRXCTroop& t = *game_.Troops().GetTroop(side, troop);
   for (const NRXCHexVisitResult& r : scan.Items()) {
     NRXCNearestDestinationVisitor v(game_, *knownRange, true);
     v.allowZoc = 1;
@@ -35,8 +35,8 @@ bool NRXCThinkDestroyNearby::TakeFirstApproach(const NRXCThinkHexScan& scan) {
 }
 
 bool NRXCThinkDestroyNearby::FindTarget() {
-  const NRXCTroop& t = *game_.GetTroop(side, troop);
-  const NRXCWeapon* w = game_.WeaponById(t.weaponId);
+  const NRXCTroop& t = *game_.Troops().GetTroop(side, troop);
+  const NRXCWeapon* w = game_.Master().WeaponById(t.weaponId);
   if (!w || !knownRange || !game_.RuleOption(kRuleBombing) ||
       !(w->HasAttribute(kWeaponStructureWork) || w->HasAttribute(kWeaponEngineering)))
     return false;

@@ -13,19 +13,17 @@ using namespace nrxc;
 namespace {
 
 constexpr int kBridgePieceTerrain = 53;
-constexpr int kLevelOwnLand = 1;
-constexpr int kLevelNotHostileLand = 2;
 
 int Packed32(int col, int row) { return (row << 16) | col; }
 
 }  // namespace
 
 bool NRXCThinkDestroyTarget::ContinueOrder() {
-  const NRXCThinkOrder o = NRXCThinkOrder::Read(*game_.GetTroop(side, troop));
+  const NRXCThinkOrder o = NRXCThinkOrder::Read(*game_.Troops().GetTroop(side, troop));
   if (o.orderCode != kOrderDestroyTarget) return false;
   if (o.orderArg1 == 0) {
     const int col = NRXCThinkOrder::PackedCol(o.orderArg2), row = NRXCThinkOrder::PackedRow(o.orderArg2);
-    return game_.IsOnMap(col, row) && game_.EffectiveTerrain(col, row) == kBridgePieceTerrain;
+    return game_.Map().IsOnMap(col, row) && game_.EffectiveTerrain(col, row) == kBridgePieceTerrain;
   }
   if (o.orderArg1 > game_.GetBuildingCount()) return false;
   const NRXCBuilding& b = *game_.GetBuilding(o.orderArg1 - 1);
@@ -33,7 +31,7 @@ bool NRXCThinkDestroyTarget::ContinueOrder() {
 }
 
 bool NRXCThinkDestroyTarget::ChooseBridgeCut() {
-  NRXCTroop& t = *game_.GetTroop(side, troop);
+  NRXCTroop& t = *game_.Troops().GetTroop(side, troop);
   NRXCBridgeCutScan scan(game_, side, troop, knownRange, t.fuel / 2);
   if (area) scan.area = area;
   scan.Run(t.col, t.row, t.fuel / 2);
@@ -50,8 +48,8 @@ bool NRXCThinkDestroyTarget::ChooseBridgeCut() {
 }
 
 bool NRXCThinkDestroyTarget::FindTarget() {
-  NRXCTroop& t = *game_.GetTroop(side, troop);
-  const NRXCWeapon* w = game_.WeaponById(t.weaponId);
+  NRXCTroop& t = *game_.Troops().GetTroop(side, troop);
+  const NRXCWeapon* w = game_.Master().WeaponById(t.weaponId);
   if (!w || !knownRange || !game_.RuleOption(kRuleBombing) ||
       !(w->HasAttribute(kWeaponStructureWork) || w->HasAttribute(kWeaponEngineering)))
     return false;
@@ -78,7 +76,7 @@ bool NRXCThinkDestroyTarget::FindTarget() {
 }
 
 void NRXCThinkDestroyTarget::Execute() {
-  const NRXCThinkOrder o = NRXCThinkOrder::Read(*game_.GetTroop(side, troop));
+  const NRXCThinkOrder o = NRXCThinkOrder::Read(*game_.Troops().GetTroop(side, troop));
   if (o.orderCode != kOrderDestroyTarget) return;
   int col, row;
   if (o.orderArg1 > 0 && o.orderArg1 <= game_.GetBuildingCount()) {
@@ -87,7 +85,7 @@ void NRXCThinkDestroyTarget::Execute() {
   } else {
     col = NRXCThinkOrder::PackedCol(o.orderArg2);
     row = NRXCThinkOrder::PackedRow(o.orderArg2);
-    if (!game_.IsOnMap(col, row) || game_.EffectiveTerrain(col, row) != kBridgePieceTerrain) return;
+    if (!game_.Map().IsOnMap(col, row) || game_.EffectiveTerrain(col, row) != kBridgePieceTerrain) return;
   }
   MoveAndAct(o.orderCol, o.orderRow, think_mode::kDestroy, Packed32(col, row), -1);
 }

@@ -10,8 +10,6 @@ using namespace nrxc;
 
 namespace {
 
-constexpr int kLastAirLayer = 2;
-
 bool IsFighterType(int type) { return type == 0 || type == 1 || type == 2 || type == 13; }
 
 }  // namespace
@@ -20,7 +18,7 @@ int NRXCThinkEscortLoadedAircraft::OrderCode() const { return kOrderEscortAircra
 
 bool NRXCThinkEscortLoadedAircraft::IsEscortable(int index) const {
   const NRXCTroop* t = AliveTroop(game_, side, index);
-  const NRXCWeapon* w = t ? game_.WeaponById(t->weaponId) : nullptr;
+  const NRXCWeapon* w = t ? game_.Master().WeaponById(t->weaponId) : nullptr;
   return w && (t->flags & kTroopCarriesCargo) && w->layer <= kLastAirLayer && !IsFighterType(w->weaponType);
 }
 

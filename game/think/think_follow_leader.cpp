@@ -15,7 +15,6 @@ namespace {
 constexpr int kLowestCost = 0;
 constexpr int kGroundNear = 2;
 constexpr int kOtherNear = 4;
-constexpr int kModeApproach = 1;
 constexpr int kDefaultFollowers = 2;
 
 }  // namespace
@@ -29,7 +28,7 @@ bool NRXCThinkFollowFighter::IsLeaderType(int type) const {
 }
 
 bool NRXCThinkFollowFighter::MayFollow() const {
-  const NRXCTroop* t = game_.GetTroop(side, troop);
+  const NRXCTroop* t = game_.Troops().GetTroop(side, troop);
   return t && !(t->flags & kTroopCarried);
 }
 
@@ -38,23 +37,23 @@ bool NRXCThinkFollowTank::IsLeaderType(int type) const { return type == 19 || ty
 bool NRXCThinkFollowWarship::IsLeaderType(int type) const { return type >= 40 && type <= 46; }
 
 bool NRXCThinkFollowLeader::ContinueOrder() {
-  const NRXCTroop* t = game_.GetTroop(side, troop);
+  const NRXCTroop* t = game_.Troops().GetTroop(side, troop);
   if (!t) return false;
   const NRXCThinkOrder o = NRXCThinkOrder::Read(*t);
   if (o.orderCode != kOrderFollowLeader) return false;
   const NRXCTroop* leader = AliveTroop(game_, side, o.orderArg1);
-  const NRXCWeapon* lw = leader ? game_.WeaponById(leader->weaponId) : nullptr;
+  const NRXCWeapon* lw = leader ? game_.Master().WeaponById(leader->weaponId) : nullptr;
   return lw && IsLeaderType(lw->weaponType) && CountFollowOrders(o.orderArg1) <= MaxFollowers();
 }
 
 bool NRXCThinkFollowLeader::FindTarget() {
-  NRXCTroop* t = game_.GetTroop(side, troop);
+  NRXCTroop* t = game_.Troops().GetTroop(side, troop);
   if (!t || !knownRange || !MayFollow()) return false;
   int best = -1, bestCost = 0x7FFFFFFF;
-  for (int i = 0; i < game_.GetTroopCount(side); ++i) {
+  for (int i = 0; i < game_.Troops().GetTroopCount(side); ++i) {
     if (i == troop) continue;
     const NRXCTroop* leader = AliveTroop(game_, side, i);
-    const NRXCWeapon* lw = leader ? game_.WeaponById(leader->weaponId) : nullptr;
+    const NRXCWeapon* lw = leader ? game_.Master().WeaponById(leader->weaponId) : nullptr;
     if (!lw || !IsLeaderType(lw->weaponType) || CountFollowOrders(i) >= MaxFollowers()) continue;
     const int cost = knownRange->GetReachCost(leader->col, leader->row, -1);
     if (cost < 0 || cost >= bestCost) continue;
@@ -67,15 +66,15 @@ bool NRXCThinkFollowLeader::FindTarget() {
 }
 
 void NRXCThinkFollowLeader::Execute() {
-  const NRXCTroop* t = game_.GetTroop(side, troop);
-  const NRXCWeapon* w = t ? game_.WeaponById(t->weaponId) : nullptr;
+  const NRXCTroop* t = game_.Troops().GetTroop(side, troop);
+  const NRXCWeapon* w = t ? game_.Master().WeaponById(t->weaponId) : nullptr;
   if (!w || !knownRange) return;
   const NRXCTroop* leader = AliveTroop(game_, side, NRXCThinkOrder::Read(*t).orderArg1);
   if (!leader) return;
   NRXCExtremeCostHexVisitor near(game_, *knownRange, kLowestCost);
   near.Run(leader->col, leader->row, w->layer == kLayerGround ? kGroundNear : kOtherNear);
   if (near.best.col >= 0)
-    MoveAndAct(near.best.col, near.best.row, kModeApproach, 0, 0);
+    MoveAndAct(near.best.col, near.best.row, think_mode::kMoveNear, 0, 0);
   else
-    MoveAndAct(leader->col, leader->row, kModeApproach, 0, 0);
+    MoveAndAct(leader->col, leader->row, think_mode::kMoveNear, 0, 0);
 }

@@ -7,29 +7,26 @@
 #include "game/think/think_order.h"
 #include "game/think/think_rendezvous.h"
 #include "game/think/think_troop_queries.h"
+#include "game/think/think_constants.h"
 
 using namespace nrxc;
 
 namespace {
 
-constexpr int kPostOrder = 3;
-constexpr int kModeMove = 0;
-constexpr int kModeCapture = 2;
-constexpr int kModeLoad = 3;
 constexpr uint8_t kGoalTransport = 0x02;
 
 }  // namespace
 
 bool NRXCThinkGarrison::ContinueOrder() {
-  NRXCTroop& t = *game_.GetTroop(side, troop);
+  NRXCTroop& t = *game_.Troops().GetTroop(side, troop);
   if (t.thinkLink == 0 || t.thinkLink > game_.GetBuildingCount()) return false;
   const NRXCBuilding& post = *game_.GetBuilding(t.thinkLink - 1);
-  NRXCThinkOrder::Write(t, kPostOrder, post.col, post.row, t.thinkLink, 0, 0);
+  NRXCThinkOrder::Write(t, kOrderGarrison, post.col, post.row, t.thinkLink, 0, 0);
   return true;
 }
 
 void NRXCThinkGarrison::Execute() {
-  NRXCTroop& t = *game_.GetTroop(side, troop);
+  NRXCTroop& t = *game_.Troops().GetTroop(side, troop);
   if (t.thinkLink == 0 || t.thinkLink > game_.GetBuildingCount() || !knownRange) return;
   const int building = t.thinkLink - 1;
   const NRXCBuilding& post = *game_.GetBuilding(building);
@@ -39,11 +36,11 @@ void NRXCThinkGarrison::Execute() {
   const bool straight = turns >= 0 && (turns <= 1 || (turns == 2 && !carried));
   const int pick = straight ? 0 : FindPickUpCarrierFor(game_, side, troop);
   if (pick <= 0) {
-    MoveAndAct(post.col, post.row, kModeCapture, side, 0);
+    MoveAndAct(post.col, post.row, think_mode::kCapture, side, 0);
     return;
   }
   const int carrier = pick - 1;
-  NRXCTroop& c = *game_.GetTroop(side, carrier);
+  NRXCTroop& c = *game_.Troops().GetTroop(side, carrier);
   auto carrierRange = MakeThinkFuelRange(game_, side, carrier, c.col, c.row, true, true, true, true);
   NRXCThinkRendezvous plan(game_, side, carrier, side, troop, building, carrierRange.get(), knownRange);
   plan.Compute();
@@ -56,7 +53,7 @@ void NRXCThinkGarrison::Execute() {
     step.Run();
   };
   const int oldCol = t.col, oldRow = t.row;
-  int targetCol = post.col, targetRow = post.row, mode = kModeMove;
+  int targetCol = post.col, targetRow = post.row, mode = think_mode::kMove;
   if (plan.dropCol < 0) {
     // No meeting can be planned: the troop makes its own way.
   } else if (plan.pickCol < 0) {
@@ -66,7 +63,7 @@ void NRXCThinkGarrison::Execute() {
     stepCarrier(plan.pickCol, plan.pickRow);
     targetCol = plan.pickCol;
     targetRow = plan.pickRow;
-    if (c.col == plan.pickCol && c.row == plan.pickRow) mode = kModeLoad;
+    if (c.col == plan.pickCol && c.row == plan.pickRow) mode = think_mode::kLoad;
   }
   if (!t.IsUsed()) return;
   if (t.col != oldCol || t.row != oldRow) {
@@ -79,9 +76,9 @@ void NRXCThinkGarrison::Execute() {
       if (r != plainRange) r->MarkDestinations(false);
     }
   }
-  if (targetCol == post.col && targetRow == post.row) mode = kModeCapture;
+  if (targetCol == post.col && targetRow == post.row) mode = think_mode::kCapture;
   MoveAndAct(targetCol, targetRow, mode, side, carrier);
-  if (mode != kModeLoad || !t.IsUsed() || !IsCarriedByTroop(game_, side, troop, side, carrier)) return;
+  if (mode != think_mode::kLoad || !t.IsUsed() || !IsCarriedByTroop(game_, side, troop, side, carrier)) return;
   if ((c.col == plan.dropCol && c.row == plan.dropRow) || (c.flags & kTroopActed)) return;
   if (t.goalMarks & kGoalTransport) {
     const int toGoal = carrierRange->GetReachCost(t.transportCol, t.transportRow, -1);

@@ -14,13 +14,11 @@ using namespace nrxc;
 
 namespace {
 
-constexpr int kModeMove = 0;
-constexpr int kModeStore = 4;
 
 }  // namespace
 
 bool NRXCThinkGoToFriendlyBuilding::ContinueOrder() {
-  const NRXCTroop* t = game_.GetTroop(side, troop);
+  const NRXCTroop* t = game_.Troops().GetTroop(side, troop);
   if (!t) return false;
   const NRXCThinkOrder o = NRXCThinkOrder::Read(*t);
   if (o.orderCode != kOrderGoToFriendlyBuilding || o.orderArg1 == 0 || o.orderArg1 > game_.GetBuildingCount())
@@ -31,8 +29,8 @@ bool NRXCThinkGoToFriendlyBuilding::ContinueOrder() {
 }
 
 bool NRXCThinkGoToFriendlyBuilding::FindTarget() {
-  NRXCTroop* t = game_.GetTroop(side, troop);
-  const NRXCWeapon* w = t ? game_.WeaponById(t->weaponId) : nullptr;
+  NRXCTroop* t = game_.Troops().GetTroop(side, troop);
+  const NRXCWeapon* w = t ? game_.Master().WeaponById(t->weaponId) : nullptr;
   if (!w || !knownRange || !MayLeaveCarrier(game_, *this)) return false;
   const int platform = WeaponPlatformClass(*w);
   std::vector<int> candidates;
@@ -41,7 +39,7 @@ bool NRXCThinkGoToFriendlyBuilding::FindTarget() {
     const NRXCBuilding& b = *game_.GetBuilding(i);
     if (b.owner == 0 || !game_.IsAllied(side, b.owner - 1)) continue;
     if (knownRange->GetReachCost(b.col, b.row, -1) < 0) continue;
-    const NRXCLandType* land = game_.LandType(b.terrainType);
+    const NRXCLandType* land = game_.Master().LandType(b.terrainType);
     if (!land || land->storage == 0 || !((land->fuelClasses >> platform) & 1)) continue;
     if (b.col == t->col && b.row == t->row)
       underTroop = 1;
@@ -55,17 +53,17 @@ bool NRXCThinkGoToFriendlyBuilding::FindTarget() {
 }
 
 void NRXCThinkGoToFriendlyBuilding::Execute() {
-  const NRXCTroop* t = game_.GetTroop(side, troop);
-  const NRXCWeapon* w = t ? game_.WeaponById(t->weaponId) : nullptr;
+  const NRXCTroop* t = game_.Troops().GetTroop(side, troop);
+  const NRXCWeapon* w = t ? game_.Master().WeaponById(t->weaponId) : nullptr;
   if (!w || !knownRange) return;
   const NRXCThinkOrder o = NRXCThinkOrder::Read(*t);
   if (o.orderArg1 == 0 || o.orderArg1 > game_.GetBuildingCount()) return;
   const NRXCBuilding& b = *game_.GetBuilding(o.orderArg1 - 1);
-  int mode = kModeMove;
+  int mode = think_mode::kMove;
   if (game_.RuleOption(kRuleStorage)) {
     const int mp = UsesSecondMove(b.col, b.row) ? t->GetSecondMovePoints(game_) : t->GetMovePoints(game_);
     const int cost = knownRange->GetReachCost(b.col, b.row, -1);
-    if (cost >= 0 && cost <= mp && b.CanGarrison(game_, side, WeaponPlatformClass(*w))) mode = kModeStore;
+    if (cost >= 0 && cost <= mp && b.CanGarrison(game_, side, WeaponPlatformClass(*w))) mode = think_mode::kStore;
   }
   MoveAndAct(b.col, b.row, mode, 0, 0);
 }

@@ -13,7 +13,7 @@ constexpr uint8_t kCoverAirAndGround = 14;  // layers 1, 2 and 3
 }  // namespace
 
 bool NRXCThinkGoToOrderedHex::ContinueOrder() {
-  const NRXCTroop* t = game_.GetTroop(side, troop);
+  const NRXCTroop* t = game_.Troops().GetTroop(side, troop);
   if (!t || !(t->goalMarks & kGoalTransport) || !knownRange) return false;
   if (!knownRange->IsDestination(t->transportCol, t->transportRow)) return false;
   const int cost = knownRange->GetReachCost(t->transportCol, t->transportRow, -1);
@@ -21,7 +21,7 @@ bool NRXCThinkGoToOrderedHex::ContinueOrder() {
 }
 
 void NRXCThinkGoToOrderedHex::Execute() {
-  const NRXCTroop* t = game_.GetTroop(side, troop);
+  const NRXCTroop* t = game_.Troops().GetTroop(side, troop);
   if (!t) return;
   coverLayers = kCoverAirAndGround;
   MoveAndAct(t->transportCol, t->transportRow, 0, 0, 0);

@@ -21,8 +21,8 @@ constexpr int kGoalTransportBit = 0x02;
 }  // namespace
 
 int NRXCThinkGroundStrike::ChooseSlot() const {
-  const NRXCTroop& t = *game_.GetTroop(side, troop);
-  const NRXCWeapon* w = game_.WeaponById(t.weaponId);
+  const NRXCTroop& t = *game_.Troops().GetTroop(side, troop);
+  const NRXCWeapon* w = game_.Master().WeaponById(t.weaponId);
   if (!w) return -1;
   int best = -1, bestRange = -1;
   for (int s = 0; s < kWeaponSlotCount; ++s) {
@@ -41,7 +41,7 @@ int NRXCThinkGroundStrike::ChooseSlot() const {
 
 bool NRXCThinkGroundStrike::MayStrikeSide(int enemySide) const {
   if (game_.CountTroops(enemySide) == 1) return true;
-  const NRXCTroop& t = *game_.GetTroop(side, troop);
+  const NRXCTroop& t = *game_.Troops().GetTroop(side, troop);
   if (t.goalMarks & kGoalTroopBits) return game_.GetSide(side)->goalDestroy != 0;
   return (t.goalMarks & kGoalTransportBit) != 0;
 }
@@ -50,17 +50,17 @@ bool NRXCThinkGroundStrike::ChooseStrike() {
   if (!game_.RuleOption(kRuleIndirectHexTarget) || !knownRange) return false;
   const int s = ChooseSlot();
   if (s < 0) return false;
-  const NRXCTroop& t = *game_.GetTroop(side, troop);
-  const NRXCWeapon& w = *game_.WeaponById(t.weaponId);
+  const NRXCTroop& t = *game_.Troops().GetTroop(side, troop);
+  const NRXCWeapon& w = *game_.Master().WeaponById(t.weaponId);
   const int range = w.SlotRange(game_, s);
   const int costLimit = (w.SlotArmamentFlags(game_, s) & kArmamentSpecial) ? t.GetMovePoints(game_) : 0;
   const int hostile = HostileSidesInPlay(game_, side);
   for (int i = 0; i < kSideCount; ++i) {
     if (!((hostile >> i) & 1) || !MayStrikeSide(i)) continue;
-    for (int j = 0; j < game_.GetTroopCount(i); ++j) {
-      const NRXCTroop& o = *game_.GetTroop(i, j);
+    for (int j = 0; j < game_.Troops().GetTroopCount(i); ++j) {
+      const NRXCTroop& o = *game_.Troops().GetTroop(i, j);
       if (!o.IsOnMap() || (o.flags & (kTroopInProduction | kTroopOffMapMask))) continue;
-      const NRXCWeapon* ow = game_.WeaponById(o.weaponId);
+      const NRXCWeapon* ow = game_.Master().WeaponById(o.weaponId);
       if (!ow || w.SlotAttackValue(game_, s, ow->TargetClass()) <= 0) continue;
       if (delegated && game_.IsSideTerritoryAllied(side, o.col, o.row)) continue;
       NRXCReachableDestinationScan scan(game_, side, troop, costLimit, knownRange);
@@ -68,7 +68,7 @@ bool NRXCThinkGroundStrike::ChooseStrike() {
       for (const NRXCHexVisitResult& f : scan.Items()) {
         for (int d = 0; d < kDirectionCount; ++d) {
           NRXCHexPoint n{-1, -1};
-          game_.HexNeighbor(&n, o.col, o.row, d);
+          game_.Map().HexNeighbor(&n, o.col, o.row, d);
           if (n.col < 0 || HexDistance(n, {f.col, f.row}) > range) continue;
           if (!game_.CanPlaceOnHex(side, n.col, n.row, 1, troop)) continue;
           firingCol = f.col;

@@ -11,16 +11,16 @@
 #include "game/think/think_arrival_estimate.h"
 #include "game/think/think_order.h"
 #include "game/think/think_proc_action.h"
+#include "game/think/think_constants.h"
 
 using namespace nrxc;
 
 namespace {
 
-constexpr int kPostOrder = 3;
 constexpr int kMaxTargets = 12;
 
 bool CanCaptureWeapon(const NRXCGame& game, const NRXCTroop& t) {
-  const NRXCWeapon* w = game.WeaponById(t.weaponId);
+  const NRXCWeapon* w = game.Master().WeaponById(t.weaponId);
   return w && w->HasAttribute(kWeaponCaptures);
 }
 
@@ -55,7 +55,7 @@ NRXCThinkGroup::NRXCThinkGroup(NRXCGame& game, int s, int l) : side(s), targetSi
 }
 
 bool NRXCThinkGroup::IsCandidate(int i) const {
-  const NRXCTroop& t = *game_.GetTroop(side, i);
+  const NRXCTroop& t = *game_.Troops().GetTroop(side, i);
   if (!Exists(t) || !CanCaptureWeapon(game_, t)) return false;
   if (game_.CanCapture(side, i, t.col, t.row, 0)) return false;
   if ((t.flags & kTroopCarried) && t.IsTransportTroop()) {
@@ -63,7 +63,7 @@ bool NRXCThinkGroup::IsCandidate(int i) const {
     // there on half its fuel.
     if (t.carrierTable == 0 || t.carrierIndex == 0) return true;
     const int ct = t.carrierTable - 1, ci = t.carrierIndex - 1;
-    const NRXCTroop* c = game_.GetTroop(ct, ci);
+    const NRXCTroop* c = game_.Troops().GetTroop(ct, ci);
     if (!c || ct >= kSideCount) return true;
     auto range = MakeThinkFuelRange(game_, ct, ci, c->col, c->row, true, true, true, true);
     const int d = range->GetReachCost(t.transportCol, t.transportRow, -1);
@@ -75,14 +75,14 @@ bool NRXCThinkGroup::IsCandidate(int i) const {
 void NRXCThinkGroup::Run() {
   if (side < 0 || side >= kSideCount) return;
   int n = 0;
-  for (int i = 0; i < game_.GetTroopCount(side); ++i) {
-    NRXCTroop& t = *game_.GetTroop(side, i);
+  for (int i = 0; i < game_.Troops().GetTroopCount(side); ++i) {
+    NRXCTroop& t = *game_.Troops().GetTroop(side, i);
     if (!Exists(t) || !CanCaptureWeapon(game_, t)) continue;
     ++n;
     const int post = t.thinkLink;
     if (post != 0) {
       const NRXCThinkOrder o = NRXCThinkOrder::Read(t);
-      if (o.orderCode == kPostOrder && o.orderArg1 == post) NRXCThinkOrder::Clear(t);
+      if (o.orderCode == kOrderGarrison && o.orderArg1 == post) NRXCThinkOrder::Clear(t);
     }
     t.ClearThinkLink();
   }
@@ -91,7 +91,7 @@ void NRXCThinkGroup::Run() {
   const int k = std::min({(n + 1) / 2, static_cast<int>(targets.size()), kMaxTargets});
   if (k <= 0) return;
   candidates.clear();
-  for (int i = 0; i < game_.GetTroopCount(side); ++i) {
+  for (int i = 0; i < game_.Troops().GetTroopCount(side); ++i) {
     if (!IsCandidate(i)) continue;
     Candidate c;
     c.troop = static_cast<uint16_t>(i);
@@ -107,7 +107,7 @@ void NRXCThinkGroup::Run() {
     const int b = targets[j];
     int best = -1, bestTurns = 0, bestCost = 0;
     for (int ci = 0; ci < candidateCount; ++ci) {
-      const NRXCTroop& t = *game_.GetTroop(side, candidates[ci].troop);
+      const NRXCTroop& t = *game_.Troops().GetTroop(side, candidates[ci].troop);
       if (t.thinkLink != 0) continue;
       int turns = 0, cost = 0;
       if (!candidates[ci].FindAssignment(b, &turns, &cost)) continue;
@@ -118,7 +118,7 @@ void NRXCThinkGroup::Run() {
       }
     }
     if (best < 0) continue;
-    game_.GetTroop(side, candidates[best].troop)->thinkLink = static_cast<uint16_t>(b + 1);
+    game_.Troops().GetTroop(side, candidates[best].troop)->thinkLink = static_cast<uint16_t>(b + 1);
     if (b < static_cast<int>(claimed.size())) claimed[b] = 1;
   }
 }
@@ -131,19 +131,19 @@ NRXCThinkFollowerMove::NRXCThinkFollowerMove(NRXCGame& game, int s, int l, int t
 void NRXCThinkFollowerMove::Run() {
   if (side < 0 || side >= kTroopTableCount) return;
   std::unique_ptr<NRXCMoveRange> leaderRange;
-  for (int i = 0; i < game_.GetTroopCount(side); ++i) {
+  for (int i = 0; i < game_.Troops().GetTroopCount(side); ++i) {
     if (i == leader) continue;
-    const NRXCTroop& f = *game_.GetTroop(side, i);
+    const NRXCTroop& f = *game_.Troops().GetTroop(side, i);
     if (!game_.CanTroopAct(side, i, 0)) continue;
     const NRXCThinkOrder o = NRXCThinkOrder::Read(f);
     if ((o.orderCode != 6 && o.orderCode != 14 && o.orderCode != 15) || o.orderArg1 != leader) continue;
-    const NRXCWeapon* w = game_.WeaponById(f.weaponId);
+    const NRXCWeapon* w = game_.Master().WeaponById(f.weaponId);
     if (!w) continue;
     if (!leaderRange) {
       leaderRange = std::make_unique<NRXCMoveRange>(game_, side, leader);
       leaderRange->col = targetCol;
       leaderRange->row = targetRow;
-      leaderRange->movePoints = game_.GetTroop(side, leader)->fuel;
+      leaderRange->movePoints = game_.Troops().GetTroop(side, leader)->fuel;
       leaderRange->useMarks = 0;
       leaderRange->Compute();
     }

@@ -29,20 +29,20 @@ bool NRXCThinkGuardCarrier::HasEscortOfMyType(int charge, int weaponType) const 
 }
 
 bool NRXCThinkGuardCarrier::ContinueOrder() {
-  const NRXCTroop* t = game_.GetTroop(side, troop);
+  const NRXCTroop* t = game_.Troops().GetTroop(side, troop);
   if (!t) return false;
   const NRXCThinkOrder o = NRXCThinkOrder::Read(*t);
   return o.orderCode == OrderCode() && IsCharge(o.orderArg1);
 }
 
 bool NRXCThinkGuardCarrier::FindTarget() {
-  NRXCTroop* t = game_.GetTroop(side, troop);
-  const NRXCWeapon* w = t ? game_.WeaponById(t->weaponId) : nullptr;
+  NRXCTroop* t = game_.Troops().GetTroop(side, troop);
+  const NRXCWeapon* w = t ? game_.Master().WeaponById(t->weaponId) : nullptr;
   if (!w || !knownRange) return false;
   int best = -1, bestCost = 0x7FFFFFFF;
-  for (int i = 0; i < game_.GetTroopCount(side); ++i) {
+  for (int i = 0; i < game_.Troops().GetTroopCount(side); ++i) {
     if (i == troop || !IsCharge(i) || HasEscortOfMyType(i, w->weaponType)) continue;
-    const NRXCTroop& c = *game_.GetTroop(side, i);
+    const NRXCTroop& c = *game_.Troops().GetTroop(side, i);
     const int cost = knownRange->GetReachCost(c.col, c.row, -1);
     if (cost < 0 || cost >= bestCost) continue;
     best = i;
@@ -55,7 +55,7 @@ bool NRXCThinkGuardCarrier::FindTarget() {
 
 void NRXCThinkGuardCarrier::Execute() {
   if (AttackIfChosen(game_, *this)) return;
-  const NRXCTroop* t = game_.GetTroop(side, troop);
+  const NRXCTroop* t = game_.Troops().GetTroop(side, troop);
   if (!t || !knownRange) return;
   const NRXCTroop* charge = AliveTroop(game_, side, NRXCThinkOrder::Read(*t).orderArg1);
   if (!charge) return;

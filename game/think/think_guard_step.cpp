@@ -21,10 +21,10 @@ NRXCThinkGuardStep::NRXCThinkGuardStep(NRXCGame& game, int s, int t, NRXCMoveRan
 bool NRXCThinkGuardStep::IsThreatened(int col, int row) const {
   for (int s = 0; s < kTroopTableCount; ++s) {
     if (game_.IsAllied(side, s)) continue;
-    for (int i = 0; i < game_.GetTroopCount(s); ++i) {
-      const NRXCTroop& o = *game_.GetTroop(s, i);
+    for (int i = 0; i < game_.Troops().GetTroopCount(s); ++i) {
+      const NRXCTroop& o = *game_.Troops().GetTroop(s, i);
       if (!o.IsOnMap() || (o.flags & (kTroopOffMapMask | kTroopInProduction))) continue;
-      const NRXCWeapon* w = game_.WeaponById(o.weaponId);
+      const NRXCWeapon* w = game_.Master().WeaponById(o.weaponId);
       if (!w || w->layer != kLayerGround || !w->HasAttribute(kWeaponCaptures)) continue;
       if (HexDistance({col, row}, {o.col, o.row}) > kThreatRadius) continue;
       if (game_.IsTroopSeenBy(side, s, i)) return true;
@@ -34,8 +34,8 @@ bool NRXCThinkGuardStep::IsThreatened(int col, int row) const {
 }
 
 bool NRXCThinkGuardStep::Run() {
-  const NRXCTroop* t = game_.GetTroop(side, troop);
-  const NRXCWeapon* w = t ? game_.WeaponById(t->weaponId) : nullptr;
+  const NRXCTroop* t = game_.Troops().GetTroop(side, troop);
+  const NRXCWeapon* w = t ? game_.Master().WeaponById(t->weaponId) : nullptr;
   if (!w || w->layer != kLayerGround || !range) return false;
   const int mp = t->GetMovePoints(game_);
   NRXCOwnBuildingInReachScan scan(game_, side, troop, mp, range);
@@ -47,7 +47,7 @@ bool NRXCThinkGuardStep::Run() {
     step.targetCol = hex.col;
     step.targetRow = hex.row;
     step.Run();
-    const NRXCTroop* after = game_.GetTroop(side, troop);
+    const NRXCTroop* after = game_.Troops().GetTroop(side, troop);
     if (!after->IsUsed() || (after->flags & kTroopActed)) return true;
   }
   return false;

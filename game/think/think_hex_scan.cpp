@@ -43,9 +43,9 @@ void NRXCThinkHexScan::Init(int side_, int troop_) {
   troop = troop_;
   items_.reserve(kInitialCapacity);
   capacity_ = kInitialCapacity;
-  troopRecord = NRXCGame::IsTroopTable(side_) && troop_ >= 0 && troop_ < kTroopSlots ? game_.GetTroop(side_, troop_)
+  troopRecord = NRXCTroopTables::IsTroopTable(side_) && troop_ >= 0 && troop_ < kTroopSlots ? game_.Troops().GetTroop(side_, troop_)
                                                                                       : nullptr;
-  weaponRecord = troopRecord ? game_.WeaponById(troopRecord->weaponId) : nullptr;
+  weaponRecord = troopRecord ? game_.Master().WeaponById(troopRecord->weaponId) : nullptr;
   capitalSide = side_;
   capitalMoveType = weaponRecord ? weaponRecord->moveType : 0;
   if (capitalMoveType > kMoveTypeLastOwn) capitalMoveType = kMoveTypeFallback;

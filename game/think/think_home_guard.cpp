@@ -9,7 +9,7 @@
 using namespace nrxc;
 
 bool NRXCThinkHomeGuard::ContinueOrder() {
-  const NRXCTroop* t = game_.GetTroop(side, troop);
+  const NRXCTroop* t = game_.Troops().GetTroop(side, troop);
   return t && NRXCThinkOrder::Read(*t).orderCode == kOrderHomeGuard;
 }
 
@@ -25,8 +25,8 @@ int NRXCThinkHomeGuard::MinimumRadius() const {
 }
 
 void NRXCThinkHomeGuard::Execute() {
-  const NRXCTroop* t = game_.GetTroop(side, troop);
-  const NRXCWeapon* w = t ? game_.WeaponById(t->weaponId) : nullptr;
+  const NRXCTroop* t = game_.Troops().GetTroop(side, troop);
+  const NRXCWeapon* w = t ? game_.Master().WeaponById(t->weaponId) : nullptr;
   if (!w || !knownRange) return;
   int col, row;
   game_.GetSideCentre(side, &col, &row);

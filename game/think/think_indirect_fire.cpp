@@ -18,7 +18,7 @@ constexpr int kAreaAndNeighbours = 1;
 
 bool NRXCThinkIndirectFire::ChooseMineTarget() {
   if (!game_.RuleOption(kRuleIndirectHexTarget)) return false;
-  const NRXCTroop& t = *game_.GetTroop(side, troop);
+  const NRXCTroop& t = *game_.Troops().GetTroop(side, troop);
   const int d = t.GetBestRange(game_, kTargetArmourHard, 0, kArmamentSplash, 0);
   if (d <= 0) return false;
   NRXCMineTargetScan scan(game_, side, troop, kAreaAndNeighbours, knownRange);
@@ -42,6 +42,6 @@ bool NRXCThinkIndirectFire::ChooseMineTarget() {
 
 void NRXCThinkIndirectFire::Execute() {
   if (targetCol < 0 || slot < 0) return;
-  const NRXCTroop& t = *game_.GetTroop(side, troop);
+  const NRXCTroop& t = *game_.Troops().GetTroop(side, troop);
   IssueAttack(game_, *this, {kHexTargetTable, PackHex(targetCol, targetRow), t.col, t.row, slot});
 }

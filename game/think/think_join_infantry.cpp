@@ -18,9 +18,6 @@ using namespace nrxc;
 
 namespace {
 
-constexpr int kInfantryType = 37;
-constexpr int kModeMove = 0;
-constexpr int kModeLoad = 3;
 constexpr int kHeldStrength = 20;
 
 bool IsBusyElsewhere(const NRXCTroop& t) {
@@ -31,25 +28,25 @@ bool IsBusyElsewhere(const NRXCTroop& t) {
 }  // namespace
 
 bool NRXCThinkJoinInfantry::ContinueOrder() {
-  const NRXCTroop* t = game_.GetTroop(side, troop);
+  const NRXCTroop* t = game_.Troops().GetTroop(side, troop);
   if (!t) return false;
   const NRXCThinkOrder o = NRXCThinkOrder::Read(*t);
   if (o.orderCode != kOrderEscortInfantry) return false;
   const NRXCTroop* inf = AliveTroop(game_, side, o.orderArg1);
-  const NRXCWeapon* w = inf ? game_.WeaponById(inf->weaponId) : nullptr;
+  const NRXCWeapon* w = inf ? game_.Master().WeaponById(inf->weaponId) : nullptr;
   return w && w->weaponType == kInfantryType && !IsBusyElsewhere(*inf);
 }
 
 bool NRXCThinkJoinInfantry::FindTarget() {
-  NRXCTroop* t = game_.GetTroop(side, troop);
-  const NRXCWeapon* w = t ? game_.WeaponById(t->weaponId) : nullptr;
+  NRXCTroop* t = game_.Troops().GetTroop(side, troop);
+  const NRXCWeapon* w = t ? game_.Master().WeaponById(t->weaponId) : nullptr;
   if (!w || !knownRange) return false;
   const int limit = std::min<int>(t->fuel, 3 * t->GetMovePoints(game_));
   int best = -1, bestCost = limit;
-  for (int i = 0; i < game_.GetTroopCount(side); ++i) {
+  for (int i = 0; i < game_.Troops().GetTroopCount(side); ++i) {
     if (i == troop) continue;
     const NRXCTroop* inf = AliveTroop(game_, side, i);
-    const NRXCWeapon* iw = inf ? game_.WeaponById(inf->weaponId) : nullptr;
+    const NRXCWeapon* iw = inf ? game_.Master().WeaponById(inf->weaponId) : nullptr;
     if (!iw || iw->weaponType != kInfantryType || !iw->HasAttribute(kWeaponCaptures) || IsBusyElsewhere(*inf)) continue;
     if (FindJoinInfantryOrder(i, w->weaponType) != 0) continue;
     const int c = knownRange->GetReachCost(inf->col, inf->row, -1);
@@ -66,8 +63,8 @@ bool NRXCThinkJoinInfantry::FindTarget() {
 void NRXCThinkJoinInfantry::Execute() {
   if (AttackIfChosen(game_, *this)) return;
   if (NRXCThinkGuardStep(game_, side, troop, knownRange).Run()) return;
-  const NRXCTroop* t = game_.GetTroop(side, troop);
-  const NRXCWeapon* w = t ? game_.WeaponById(t->weaponId) : nullptr;
+  const NRXCTroop* t = game_.Troops().GetTroop(side, troop);
+  const NRXCWeapon* w = t ? game_.Master().WeaponById(t->weaponId) : nullptr;
   if (!w || !knownRange) return;
   const int infIndex = NRXCThinkOrder::Read(*t).orderArg1;
   const NRXCTroop* inf = AliveTroop(game_, side, infIndex);
@@ -77,7 +74,7 @@ void NRXCThinkJoinInfantry::Execute() {
     const NRXCTroop* c = AliveTroop(game_, side, carrier);
     if (c && c->CanTakeAboard(game_, side, troop, side, carrier, c->col, c->row, 1) &&
         knownRange->IsDestination(c->col, c->row)) {
-      MoveAndAct(c->col, c->row, kModeLoad, side, carrier);
+      MoveAndAct(c->col, c->row, think_mode::kLoad, side, carrier);
       return;
     }
   }
@@ -111,5 +108,5 @@ void NRXCThinkJoinInfantry::Execute() {
       tr = near.best.row;
     }
   }
-  MoveAndAct(tc, tr, kModeMove, 0, 0);
+  MoveAndAct(tc, tr, think_mode::kMove, 0, 0);
 }

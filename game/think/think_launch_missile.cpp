@@ -35,8 +35,8 @@ bool NRXCThinkLaunchMissile::TakeRandomTarget(const std::vector<NRXCHexVisitResu
 
 bool NRXCThinkLaunchMissile::FindTarget() {
   if (game_.Random(0, 2) != 0) return false;
-  const NRXCTroop& t = *game_.GetTroop(side, troop);
-  const NRXCWeapon* w = game_.WeaponById(t.weaponId);
+  const NRXCTroop& t = *game_.Troops().GetTroop(side, troop);
+  const NRXCWeapon* w = game_.Master().WeaponById(t.weaponId);
   std::vector<int> slots;
   if (!w || !t.CollectFireSlots(game_, 1, &slots, 0)) return false;
   // Leaving the building to fire needs the troop's layer of the hex free.
@@ -53,7 +53,7 @@ bool NRXCThinkLaunchMissile::FindTarget() {
     NRXCMissileStrikeVisitor strikes(game_, side, missile, t.col, t.row);
     strikes.minRadius = kMinimumRadius;
     // The visitor's own flight range bounds the strike; the walk covers the map.
-    strikes.Run(t.col, t.row, std::max(game_.MapWidth(), game_.MapHeight()));
+    strikes.Run(t.col, t.row, std::max(game_.Map().width, game_.Map().height));
     if (strikes.Count() > 0 && TakeRandomTarget(strikes.Results(), s, missile)) return true;
   }
   return false;
@@ -61,7 +61,7 @@ bool NRXCThinkLaunchMissile::FindTarget() {
 
 void NRXCThinkLaunchMissile::Execute() {
   if (slot < 0 || missileId < 0) return;
-  const NRXCTroop& t = *game_.GetTroop(side, troop);
+  const NRXCTroop& t = *game_.Troops().GetTroop(side, troop);
   game_.BeginAutoTroopAction(side, troop, knownRange);
   ExecuteTroopCommand(game_, {}, t.col, t.row, kCommandFire, (targetRow << 16) | targetCol, (slot << 16) | missileId,
                       0);

@@ -7,12 +7,12 @@
 using namespace nrxc;
 
 bool NRXCThinkLeaveBuilding::ContinueOrder() {
-  const NRXCTroop* t = game_.GetTroop(side, troop);
+  const NRXCTroop* t = game_.Troops().GetTroop(side, troop);
   return t && (t->flags & kTroopInBuilding);
 }
 
 void NRXCThinkLeaveBuilding::Execute() {
-  const NRXCTroop* t = game_.GetTroop(side, troop);
+  const NRXCTroop* t = game_.Troops().GetTroop(side, troop);
   if (!t || !knownRange) return;
   NRXCReachableHexScan scan(game_, side, troop, knownRange);
   scan.Run(t->col, t->row, t->fuel);

@@ -11,14 +11,13 @@ using namespace nrxc;
 
 namespace {
 
-constexpr int kNoCost = 10000;
 constexpr uint8_t kGoalFlags = 0x07;
 
 }  // namespace
 
 bool NRXCThinkMergeFar::ChoosePartner() {
-  const NRXCTroop& t = *game_.GetTroop(side, troop);
-  const NRXCWeapon* w = game_.WeaponById(t.weaponId);
+  const NRXCTroop& t = *game_.Troops().GetTroop(side, troop);
+  const NRXCWeapon* w = game_.Master().WeaponById(t.weaponId);
   if (!w || !knownRange || !game_.RuleOption(kRuleMerge)) return false;
   const int n = t.LivingUnits();
   if (w->unitsPerTroop / 2 < n || n >= t.maxUnits || (t.goalMarks & kGoalFlags) || t.distinction > 0) return false;
@@ -28,7 +27,7 @@ bool NRXCThinkMergeFar::ChoosePartner() {
     int best = kNoCost, bestCol = -1, bestRow = -1;
     for (int d = 0; d < kDirectionCount; ++d) {
       NRXCHexPoint p;
-      game_.HexNeighbor(&p, r.col, r.row, d);
+      game_.Map().HexNeighbor(&p, r.col, r.row, d);
       if (p.col < 0) continue;
       const int cost = knownRange->GetReachCost(p.col, p.row, -1);
       if (cost < 0 || cost >= best) continue;

@@ -19,26 +19,25 @@ namespace {
 constexpr int kShallowsMoveType = 9;
 constexpr int kCapitalSearchRadius = 10;
 constexpr int kNearRadius = 3;
-constexpr int kModeApproach = 1;
 
 }  // namespace
 
 bool NRXCThinkMoveToHex::ContinueOrder() {
-  const NRXCTroop* t = game_.GetTroop(side, troop);
+  const NRXCTroop* t = game_.Troops().GetTroop(side, troop);
   if (!t) return false;
   const NRXCThinkOrder o = NRXCThinkOrder::Read(*t);
   return o.orderCode == kOrderMoveToHex && !(t->col == o.orderArg1 && t->row == o.orderArg2);
 }
 
 bool NRXCThinkMoveToHex::FindTarget() {
-  NRXCTroop* t = game_.GetTroop(side, troop);
+  NRXCTroop* t = game_.Troops().GetTroop(side, troop);
   if (!t || !knownRange) return false;
   std::vector<int> sides;
   ListHostileSidesShuffled(game_, *this, &sides);
   for (const int s : sides) {
     std::vector<NRXCHexPoint> candidates;
-    for (int row = 0; row < game_.MapHeight(); ++row) {
-      for (int col = 0; col < game_.MapWidth(); ++col) {
+    for (int row = 0; row < game_.Map().height; ++row) {
+      for (int col = 0; col < game_.Map().width; ++col) {
         const NRXCLandType* land = game_.EffectiveLandType(col, row);
         if (!land) continue;
         const NRXCBuilding* b = game_.BuildingAt(col, row);
@@ -75,8 +74,8 @@ bool NRXCThinkMoveToHex::FindTarget() {
 
 void NRXCThinkMoveToHex::Execute() {
   if (AttackIfChosen(game_, *this)) return;
-  const NRXCTroop* t = game_.GetTroop(side, troop);
+  const NRXCTroop* t = game_.Troops().GetTroop(side, troop);
   if (!t) return;
   const NRXCThinkOrder o = NRXCThinkOrder::Read(*t);
-  MoveAndAct(o.orderArg1, o.orderArg2, kModeApproach, 0, 0);
+  MoveAndAct(o.orderArg1, o.orderArg2, think_mode::kMoveNear, 0, 0);
 }

@@ -17,27 +17,23 @@ using namespace nrxc;
 
 namespace {
 
-constexpr int kInfantryType = 37;
-constexpr int kLastAirLayer = 2;
-constexpr int kFirstSeaLayer = 4;
 constexpr uint8_t kCoverHighToSea = 30;  // layers 1-4
 constexpr uint8_t kCoverTop = 0x01;
 constexpr uint8_t kCoverUnderwater = 0x20;
-constexpr int kNoCost = 10000;
 
 bool IsCaptureInfantry(const NRXCGame& game, const NRXCTroop& t) {
-  const NRXCWeapon* w = game.WeaponById(t.weaponId);
+  const NRXCWeapon* w = game.Master().WeaponById(t.weaponId);
   return w && w->HasAttribute(kWeaponCaptures);
 }
 
 }  // namespace
 
 bool NRXCThinkPickUpInfantry::AnotherCarrierComes(int infantry) const {
-  const NRXCTroop& inf = *game_.GetTroop(side, infantry);
-  const NRXCWeapon* iw = game_.WeaponById(inf.weaponId);
-  for (int j = 0; j < game_.GetTroopCount(side); ++j) {
+  const NRXCTroop& inf = *game_.Troops().GetTroop(side, infantry);
+  const NRXCWeapon* iw = game_.Master().WeaponById(inf.weaponId);
+  for (int j = 0; j < game_.Troops().GetTroopCount(side); ++j) {
     if (j == troop || !ThinkTroopAlive(game_, side, j)) continue;
-    const NRXCTroop& c = *game_.GetTroop(side, j);
+    const NRXCTroop& c = *game_.Troops().GetTroop(side, j);
     const NRXCThinkOrder o = NRXCThinkOrder::Read(c);
     if (o.orderCode != kOrderPickUpInfantry || o.orderArg1 != infantry) continue;
     if (c.HoldsInCargo(game_, side, infantry, side, 0) ||
@@ -48,21 +44,21 @@ bool NRXCThinkPickUpInfantry::AnotherCarrierComes(int infantry) const {
 }
 
 bool NRXCThinkPickUpInfantry::ContinueOrder() {
-  const NRXCThinkOrder o = NRXCThinkOrder::Read(*game_.GetTroop(side, troop));
+  const NRXCThinkOrder o = NRXCThinkOrder::Read(*game_.Troops().GetTroop(side, troop));
   if (o.orderCode != kOrderPickUpInfantry || !ThinkTroopAlive(game_, side, o.orderArg1)) return false;
-  return IsCaptureInfantry(game_, *game_.GetTroop(side, o.orderArg1));
+  return IsCaptureInfantry(game_, *game_.Troops().GetTroop(side, o.orderArg1));
 }
 
 bool NRXCThinkPickUpInfantry::FindTarget() {
-  NRXCTroop& t = *game_.GetTroop(side, troop);
-  const NRXCWeapon* w = game_.WeaponById(t.weaponId);
+  NRXCTroop& t = *game_.Troops().GetTroop(side, troop);
+  const NRXCWeapon* w = game_.Master().WeaponById(t.weaponId);
   if (!w || w->HasAttribute(kWeaponCaptures) || !knownRange) return false;
   if (!(t.flags & kTroopCarriesCargo)) {
     int best = kNoCost, pick = -1;
-    for (int i = 0; i < game_.GetTroopCount(side); ++i) {
+    for (int i = 0; i < game_.Troops().GetTroopCount(side); ++i) {
       if (i == troop || !ThinkTroopAlive(game_, side, i)) continue;
-      const NRXCTroop& q = *game_.GetTroop(side, i);
-      const NRXCWeapon* qw = game_.WeaponById(q.weaponId);
+      const NRXCTroop& q = *game_.Troops().GetTroop(side, i);
+      const NRXCWeapon* qw = game_.Master().WeaponById(q.weaponId);
       if (!qw || qw->weaponType != kInfantryType || !qw->HasAttribute(kWeaponCaptures)) continue;
       if (t.HoldsInCargo(game_, side, i, side, 0)) continue;
       if (AnotherCarrierComes(i)) continue;
@@ -77,15 +73,15 @@ bool NRXCThinkPickUpInfantry::FindTarget() {
     return true;
   }
   const int cargo = t.FindCargoOfType(game_, side, kInfantryType);
-  if (cargo == 0 || !IsCaptureInfantry(game_, *game_.GetTroop(side, cargo - 1))) return false;
+  if (cargo == 0 || !IsCaptureInfantry(game_, *game_.Troops().GetTroop(side, cargo - 1))) return false;
   NRXCThinkOrder::Write(t, kOrderPickUpInfantry, 0, 0, cargo - 1, 0, 0);
   return true;
 }
 
 bool NRXCThinkPickUpInfantry::ChooseDropBuilding(int infantry, int* outCol, int* outRow) {
-  NRXCTroop& t = *game_.GetTroop(side, troop);
-  NRXCTroop& inf = *game_.GetTroop(side, infantry);
-  const NRXCWeapon* infWeapon = game_.WeaponById(inf.weaponId);
+  NRXCTroop& t = *game_.Troops().GetTroop(side, troop);
+  NRXCTroop& inf = *game_.Troops().GetTroop(side, infantry);
+  const NRXCWeapon* infWeapon = game_.Master().WeaponById(inf.weaponId);
   if (!infWeapon || !knownRange) return false;
   NRXCHexList list;
   CollectOpenBuildings(game_, *this, &list);
@@ -123,8 +119,8 @@ bool NRXCThinkPickUpInfantry::ChooseDropBuilding(int infantry, int* outCol, int*
 }
 
 void NRXCThinkPickUpInfantry::Execute() {
-  NRXCTroop& t = *game_.GetTroop(side, troop);
-  const NRXCWeapon* w = game_.WeaponById(t.weaponId);
+  NRXCTroop& t = *game_.Troops().GetTroop(side, troop);
+  const NRXCWeapon* w = game_.Master().WeaponById(t.weaponId);
   if (!w || !knownRange) return;
   const NRXCThinkOrder o = NRXCThinkOrder::Read(t);
   int infantry = o.orderArg1;
@@ -139,7 +135,7 @@ void NRXCThinkPickUpInfantry::Execute() {
     return;
   }
 
-  NRXCTroop* inf = infantry < kTroopSlots ? game_.GetTroop(side, infantry) : nullptr;
+  NRXCTroop* inf = infantry < kTroopSlots ? game_.Troops().GetTroop(side, infantry) : nullptr;
   if (!inf) return;
   if (inf->thinkLink != 0 && inf->thinkLink <= game_.GetBuildingCount()) {
     auto infRange = MakeThinkFuelRange(game_, side, infantry, inf->col, inf->row, true, true, true, true);
@@ -167,11 +163,11 @@ void NRXCThinkPickUpInfantry::Execute() {
         int table = side;
         const int idx = t.CarriedTroop(k, &table) - 1;
         if (idx < 0 || table != side) continue;
-        if (IsCaptureInfantry(game_, *game_.GetTroop(side, idx))) found = idx;
+        if (IsCaptureInfantry(game_, *game_.Troops().GetTroop(side, idx))) found = idx;
       }
       if (found >= 0) {
         infantry = found;
-        inf = game_.GetTroop(side, infantry);
+        inf = game_.Troops().GetTroop(side, infantry);
         NRXCThinkOrder::Write(*inf, kOrderRideCarrier, 0, 0, troop, 0, 0);
         NRXCThinkOrder::Write(t, kOrderPickUpInfantry, 0, 0, infantry, 0, 0);
       }
@@ -202,7 +198,7 @@ void NRXCThinkPickUpInfantry::Execute() {
     }
   }
   MoveAndAct(targetCol, targetRow, think_mode::kMove, 0, 0);
-  const NRXCTroop* after = game_.GetTroop(side, troop);
+  const NRXCTroop* after = game_.Troops().GetTroop(side, troop);
   if (fromBuilding && after && after->col == targetCol && after->row == targetRow &&
       NRXCThinkOrder::Read(*inf).orderCode == kOrderRideCarrier)
     NRXCThinkOrder::SetArg2(*inf, 1);

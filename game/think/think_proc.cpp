@@ -224,7 +224,7 @@ NRXCThinkProc::NRXCThinkProc(NRXCGame& game, int side_, int level_, const std::a
 
 bool NRXCThinkProc::ComputeFarBase(int baseClass) {
   for (const NRXCBuilding& b : game_.Buildings()) {
-    if (!game_.IsOnMap(b.col, b.row) || !game_.CanMoveClassEnterHex(baseClass, b.col, b.row, side)) continue;
+    if (!game_.Map().IsOnMap(b.col, b.row) || !game_.CanMoveClassEnterHex(baseClass, b.col, b.row, side)) continue;
     const int d = game_.GetCapitalDistance(side, kFarBaseMoveType, b.col, b.row);
     if (d < 0 || d > kFarBaseDistance) return true;
   }
@@ -232,15 +232,15 @@ bool NRXCThinkProc::ComputeFarBase(int baseClass) {
 }
 
 int NRXCThinkProc::SortKey(int troop) const {
-  const NRXCTroop& t = *game_.GetTroop(side, troop);
-  const NRXCWeapon* w = game_.WeaponById(t.weaponId);
+  const NRXCTroop& t = *game_.Troops().GetTroop(side, troop);
+  const NRXCWeapon* w = game_.Master().WeaponById(t.weaponId);
   return (w ? w->weaponType : 0) * 100 - t.StrengthTenths(game_) + 10;
 }
 
 void NRXCThinkProc::ListTroops() {
   std::vector<std::pair<int, int>> list;
-  for (int i = 0; i < game_.GetTroopCount(side); ++i) {
-    NRXCTroop& t = *game_.GetTroop(side, i);
+  for (int i = 0; i < game_.Troops().GetTroopCount(side); ++i) {
+    NRXCTroop& t = *game_.Troops().GetTroop(side, i);
     if (!Present(t) || (t.flags & kTroopActed)) continue;
     t.flags &= static_cast<uint16_t>(~kTroopThinkMark);
     list.push_back({i, SortKey(i)});
@@ -257,8 +257,8 @@ void NRXCThinkProc::ListTroops() {
 }
 
 bool NRXCThinkProc::Matches(int selector, int troop) const {
-  const NRXCTroop& t = *game_.GetTroop(side, troop);
-  const NRXCWeapon* w = game_.WeaponById(t.weaponId);
+  const NRXCTroop& t = *game_.Troops().GetTroop(side, troop);
+  const NRXCWeapon* w = game_.Master().WeaponById(t.weaponId);
   if (!w) return selector == kSelectorAny;
   if (selector >= 0 && selector < kSelectorAny) return w->weaponType == selector;
   switch (selector) {
@@ -294,7 +294,7 @@ namespace {
 
 void BuildRanges(NRXCGame& game, int side, int troop, std::unique_ptr<NRXCMoveRange>* known,
                  std::unique_ptr<NRXCMoveRange>* open, std::unique_ptr<NRXCMoveRange>* plain) {
-  const NRXCTroop& t = *game.GetTroop(side, troop);
+  const NRXCTroop& t = *game.Troops().GetTroop(side, troop);
   // The plain range first: the other two take its passability.
   *plain = std::make_unique<NRXCMoveRange>(game, side, troop);
   (*plain)->movePoints = t.fuel;
@@ -330,7 +330,7 @@ void NRXCThinkProc::RunRow(const NRXCThinkRow& row) {
     return;
   }
   for (int troop : order_) {
-    const NRXCTroop& t = *game_.GetTroop(side, troop);
+    const NRXCTroop& t = *game_.Troops().GetTroop(side, troop);
     if (!Present(t) || (t.flags & (kTroopActed | kTroopThinkMark))) continue;
     if (!Matches(row.selector, troop)) continue;
     if (side == kCivilianSide && (t.flags & kTroopCarried)) continue;
@@ -398,7 +398,7 @@ void NRXCThinkProc::CheckPoint() {
 void NRXCThinkProc::ReplayDeferred() {
   const std::vector<NRXCThinkDeferredEntry> entries = ThinkDeferredList();
   for (const NRXCThinkDeferredEntry& e : entries) {
-    const NRXCTroop* t = game_.GetTroop(e.side, e.troop);
+    const NRXCTroop* t = game_.Troops().GetTroop(e.side, e.troop);
     if (!t || !Present(*t) || (t->flags & kTroopActed)) continue;
     Ranges ranges;
     BuildRanges(game_, e.side, e.troop, &ranges.known, &ranges.open, &ranges.plain);
@@ -416,7 +416,7 @@ void NRXCThinkProc::ReplayDeferred() {
 void NRXCThinkProc::MissileStep() {
   for (int i = 0; i < game_.GetBuildingCount(); ++i) {
     const NRXCBuilding& b = *game_.GetBuilding(i);
-    if (!b.IsIntact() || b.owner != side + 1 || !game_.IsOnMap(b.col, b.row)) continue;
+    if (!b.IsIntact() || b.owner != side + 1 || !game_.Map().IsOnMap(b.col, b.row)) continue;
     BuildingMissileStep(i);
     CheckPoint();
   }
@@ -452,7 +452,7 @@ bool NRXCThinkProc::BuildingMissileStep(int building) {
   NRXCMissileStrikeVisitor strikes(game_, side, weaponRef - 1, b.col, b.row);
   strikes.minRadius = kMissileMinRadius;
   // The visitor's own range bounds the strike; the walk covers the map.
-  strikes.Run(b.col, b.row, std::max(game_.MapWidth(), game_.MapHeight()));
+  strikes.Run(b.col, b.row, std::max(game_.Map().width, game_.Map().height));
   if (strikes.Count() == 0) return false;
   const NRXCHexVisitResult& e = strikes.Results()[game_.Random(0, strikes.Count() - 1)];
   return Launch(building, e.col, e.row);

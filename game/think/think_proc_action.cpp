@@ -27,10 +27,7 @@ constexpr int kLayerLastAir = 2;
 constexpr uint16_t kWeaponCapture = 0x80;
 constexpr int kCarrierType = 48;
 constexpr uint16_t kWeaponRoadBuilder = 0x1000;
-constexpr int kLevelOwnLand = 1;
-constexpr int kLevelNotHostileLand = 2;
 constexpr int kHeliCarrierType = 49;
-constexpr int kLandingShipType = 50;
 constexpr int kTransportShipType = 52;
 
 std::vector<NRXCThinkDeferredEntry> g_deferred;
@@ -66,8 +63,8 @@ void SetAirLandingState(int state) { g_airLandingState = state; }
 
 void ComputeAirLandingState(NRXCGame& game, int side, int troop, const NRXCMoveRange* plain) {
   g_airLandingState = 0;
-  const NRXCTroop* t = game.GetTroop(side, troop);
-  const NRXCWeapon* w = t ? game.WeaponById(t->weaponId) : nullptr;
+  const NRXCTroop* t = game.Troops().GetTroop(side, troop);
+  const NRXCWeapon* w = t ? game.Master().WeaponById(t->weaponId) : nullptr;
   if (!w || w->layer > kLayerLastAir || !plain) return;
   const int cls = WeaponPlatformClass(*w);
   for (const NRXCBuilding& b : game.Buildings())
@@ -75,8 +72,8 @@ void ComputeAirLandingState(NRXCGame& game, int side, int troop, const NRXCMoveR
       g_airLandingState = 1;
       return;
     }
-  for (int i = 0; i < game.GetTroopCount(side); ++i) {
-    const NRXCTroop& c = *game.GetTroop(side, i);
+  for (int i = 0; i < game.Troops().GetTroopCount(side); ++i) {
+    const NRXCTroop& c = *game.Troops().GetTroop(side, i);
     if (i == troop || !Present(c) || plain->GetReachCost(c.col, c.row, -1) < 0) continue;
     if (c.CanCarry(game, side, troop) && HasCargoRoom(c)) {
       g_airLandingState = 2;
@@ -96,7 +93,7 @@ NRXCThinkProcAction::NRXCThinkProcAction(NRXCGame& game, int side_, int troop_, 
 bool NRXCThinkProcAction::CanAct() { return game_.CanTroopAct(side, troop, 0); }
 
 bool NRXCThinkProcAction::IsPresent() const {
-  const NRXCTroop* t = game_.GetTroop(side, troop);
+  const NRXCTroop* t = game_.Troops().GetTroop(side, troop);
   return t && Present(*t) && !(t->flags & (kTroopActed | kTroopThinkMark));
 }
 
@@ -156,8 +153,8 @@ void NRXCThinkProcAction::ClipRoute(const NRXCMoveRange& range, int movePoints, 
 
 bool NRXCThinkProcAction::UsesSecondMove(int col, int row) const {
   if (!game_.RuleOption(kRuleFastMove) || !knownRange) return false;
-  const NRXCTroop* t = game_.GetTroop(side, troop);
-  const NRXCWeapon* w = t ? game_.WeaponById(t->weaponId) : nullptr;
+  const NRXCTroop* t = game_.Troops().GetTroop(side, troop);
+  const NRXCWeapon* w = t ? game_.Master().WeaponById(t->weaponId) : nullptr;
   if (!w || t->pack >= kWeaponPackCount) return false;
   const int c = knownRange->GetRouteCost(col, row, -1);
   if (c < 0) return false;
@@ -169,25 +166,25 @@ bool NRXCThinkProcAction::UsesSecondMove(int col, int row) const {
 
 bool NRXCThinkProcAction::CanReachFuelAfter(int endCol, int endRow, int fuelLeft) const {
   if (g_airLandingState == 0) return true;
-  const NRXCTroop* t = game_.GetTroop(side, troop);
-  const NRXCWeapon* w = t ? game_.WeaponById(t->weaponId) : nullptr;
+  const NRXCTroop* t = game_.Troops().GetTroop(side, troop);
+  const NRXCWeapon* w = t ? game_.Master().WeaponById(t->weaponId) : nullptr;
   if (!w) return false;
   const int cls = WeaponPlatformClass(*w);
   // A carrier on its way to drop infantry at a neutral building that fuels it.
   const NRXCThinkOrder own = NRXCThinkOrder::Read(*t);
   if ((t->flags & kTroopCarriesCargo) && own.orderCode == kOrderPickUpInfantry &&
-      own.orderArg1 < game_.GetTroopCount(side)) {
-    const NRXCThinkOrder rider = NRXCThinkOrder::Read(*game_.GetTroop(side, own.orderArg1));
+      own.orderArg1 < game_.Troops().GetTroopCount(side)) {
+    const NRXCThinkOrder rider = NRXCThinkOrder::Read(*game_.Troops().GetTroop(side, own.orderArg1));
     const int building = rider.orderArg3 - 1;
     if (rider.orderCode == kOrderRideCarrier && building >= 0 && building < game_.GetBuildingCount()) {
       const NRXCBuilding& b = *game_.GetBuilding(building);
-      const NRXCLandType* land = game_.LandType(b.terrainType);
+      const NRXCLandType* land = game_.Master().LandType(b.terrainType);
       if (b.owner == 0 && b.IsIntact() && land && ((land->fuelClasses >> cls) & 1)) return true;
     }
   }
   auto r = FuelRange(game_, side, troop, endCol, endRow, std::max(fuelLeft, 0));
   if (t->leftKind == 1) {
-    const NRXCTroop* carrier = game_.GetTroop(side, t->leftFrom);
+    const NRXCTroop* carrier = game_.Troops().GetTroop(side, t->leftFrom);
     if (carrier && Present(*carrier) && carrier->CanCarry(game_, side, troop) && HasCargoRoom(*carrier)) {
       const int cost = r->GetReachCost(carrier->col, carrier->row, -1);
       return cost >= 0 && cost + carrier->GetMovePoints(game_) / 2 <= fuelLeft;
@@ -204,8 +201,8 @@ bool NRXCThinkProcAction::CanReachFuelAfter(int endCol, int endRow, int fuelLeft
     }
     return false;
   }
-  for (int i = 0; i < game_.GetTroopCount(side); ++i) {
-    const NRXCTroop& c = *game_.GetTroop(side, i);
+  for (int i = 0; i < game_.Troops().GetTroopCount(side); ++i) {
+    const NRXCTroop& c = *game_.Troops().GetTroop(side, i);
     if (i == troop || !Present(c)) continue;
     const int cost = r->GetReachCost(c.col, c.row, -1);
     if (cost < 0 || fuelLeft < cost + c.GetMovePoints(game_) / 2) continue;
@@ -215,15 +212,15 @@ bool NRXCThinkProcAction::CanReachFuelAfter(int endCol, int endRow, int fuelLeft
 }
 
 bool NRXCThinkProcAction::IsMinedInShip() const {
-  const NRXCTroop* t = game_.GetTroop(side, troop);
-  const NRXCWeapon* w = t ? game_.WeaponById(t->weaponId) : nullptr;
+  const NRXCTroop* t = game_.Troops().GetTroop(side, troop);
+  const NRXCWeapon* w = t ? game_.Master().WeaponById(t->weaponId) : nullptr;
   if (!w || !(t->flags & kTroopInBuilding) || w->layer != kLayerSea || (w->attributes & kWeaponSweepsSeaMines))
     return false;
   for (int d = 0; d < 6; ++d) {
     NRXCHexPoint n;
-    game_.HexNeighbor(&n, t->col, t->row, d);
+    game_.Map().HexNeighbor(&n, t->col, t->row, d);
     if (n.col < 0 || !knownRange || !knownRange->IsDestination(n.col, n.row)) continue;
-    const NRXCMapCell& cell = *game_.MapCell(n.col, n.row);
+    const NRXCMapCell& cell = *game_.Map().MapCell(n.col, n.row);
     const bool knownMine = cell.mineKind == 2 && side < kSideCount && ((cell.minesKnown >> side) & 1);
     if (!knownMine) return false;
   }
@@ -231,8 +228,8 @@ bool NRXCThinkProcAction::IsMinedInShip() const {
 }
 
 bool NRXCThinkProcAction::IsCarrierLeader(const NRXCGame& game, int side, int troop) {
-  const NRXCTroop* t = game.GetTroop(side, troop);
-  const NRXCWeapon* w = t ? game.WeaponById(t->weaponId) : nullptr;
+  const NRXCTroop* t = game.Troops().GetTroop(side, troop);
+  const NRXCWeapon* w = t ? game.Master().WeaponById(t->weaponId) : nullptr;
   if (!w) return false;
   if (w->weaponType == kCarrierType || w->weaponType == kHeliCarrierType) return true;
   return (w->weaponType == kLandingShipType || w->weaponType == kTransportShipType) &&
@@ -240,8 +237,8 @@ bool NRXCThinkProcAction::IsCarrierLeader(const NRXCGame& game, int side, int tr
 }
 
 bool NRXCThinkProcAction::LeadsFollowers() const {
-  const NRXCTroop* t = game_.GetTroop(side, troop);
-  const NRXCWeapon* w = t ? game_.WeaponById(t->weaponId) : nullptr;
+  const NRXCTroop* t = game_.Troops().GetTroop(side, troop);
+  const NRXCWeapon* w = t ? game_.Master().WeaponById(t->weaponId) : nullptr;
   if (!w) return false;
   if (w->weaponType == kCaptureInfantryType && (w->attributes & kWeaponCapture)) return true;
   if (w->layer >= 2 && (t->flags & kTroopCarriesCargo)) return true;
@@ -250,23 +247,23 @@ bool NRXCThinkProcAction::LeadsFollowers() const {
 
 int NRXCThinkProcAction::CommandForMode(int mode) const {
   switch (mode) {
-    case 2: return kCommandCapture;
-    case 3: return kCommandLoad;
-    case 4: return kCommandStore;
-    case 5:
-    case 10: return kCommandDestroy;
-    case 6: return kCommandExchangeArms;
-    case 7: return kCommandTransform;
-    case 8: return kCommandBridge;
-    case 9: return kCommandJam;
-    case 11: return kCommandRepair;
-    case 12: return kCommandRoad;
-    case 13: return kCommandMerge;
-    case 14: return kCommandClearLandMines;
-    case 15: return kCommandSweepSeaMines;
-    case 16: {
-      const NRXCTroop* t = game_.GetTroop(side, troop);
-      const NRXCWeapon* w = t ? game_.WeaponById(t->weaponId) : nullptr;
+    case think_mode::kCapture: return kCommandCapture;
+    case think_mode::kLoad: return kCommandLoad;
+    case think_mode::kStore: return kCommandStore;
+    case think_mode::kAirRaid:
+    case think_mode::kDestroy: return kCommandDestroy;
+    case think_mode::kArmsExchange: return kCommandExchangeArms;
+    case think_mode::kTransform: return kCommandTransform;
+    case think_mode::kBridge: return kCommandBridge;
+    case think_mode::kJam: return kCommandJam;
+    case think_mode::kRepair: return kCommandRepair;
+    case think_mode::kRoad: return kCommandRoad;
+    case think_mode::kMerge: return kCommandMerge;
+    case think_mode::kClearMines: return kCommandClearLandMines;
+    case think_mode::kSweepMines: return kCommandSweepSeaMines;
+    case think_mode::kMineField: {
+      const NRXCTroop* t = game_.Troops().GetTroop(side, troop);
+      const NRXCWeapon* w = t ? game_.Master().WeaponById(t->weaponId) : nullptr;
       if (w && (w->attributes & kWeaponClearsLandMines)) return kCommandClearLandMines;
       if (w && (w->attributes & kWeaponSweepsSeaMines)) return kCommandSweepSeaMines;
       return kCommandNone;
@@ -277,13 +274,13 @@ int NRXCThinkProcAction::CommandForMode(int mode) const {
 
 void NRXCThinkProcAction::Defer(int col, int row, int mode, int a, int b) {
   g_deferred.push_back({static_cast<uint16_t>(side), static_cast<uint16_t>(troop), col, row, mode, a, b});
-  if (NRXCTroop* t = game_.GetTroop(side, troop)) t->flags |= kTroopThinkMark;
+  if (NRXCTroop* t = game_.Troops().GetTroop(side, troop)) t->flags |= kTroopThinkMark;
 }
 
 void NRXCThinkProcAction::MoveAndAct(int col, int row, int mode, int a, int b) {
-  NRXCTroop* t = game_.GetTroop(side, troop);
-  const NRXCWeapon* w = t ? game_.WeaponById(t->weaponId) : nullptr;
-  if (!w || !knownRange || !plainRange || !game_.IsOnMap(col, row)) return;
+  NRXCTroop* t = game_.Troops().GetTroop(side, troop);
+  const NRXCWeapon* w = t ? game_.Master().WeaponById(t->weaponId) : nullptr;
+  if (!w || !knownRange || !plainRange || !game_.Map().IsOnMap(col, row)) return;
   if (IsMinedInShip()) return;
   if (game_.MoveCost(col, row, w->moveType) == 0) return;
   if (w->weaponType == kBomberType) coverLayers = kBomberCover;
@@ -320,7 +317,7 @@ void NRXCThinkProcAction::MoveAndAct(int col, int row, int mode, int a, int b) {
           knownRange->MarkDestinations(false);
           empty = true;
         }
-        t = game_.GetTroop(side, troop);
+        t = game_.Troops().GetTroop(side, troop);
         if (!t || !t->IsUsed()) return;
       }
       if (empty || (mode == 3 && c.col == col && c.row == row)) {
@@ -377,7 +374,7 @@ void NRXCThinkProcAction::MoveAndAct(int col, int row, int mode, int a, int b) {
     int best = -1, bc = endCol, br = endRow;
     for (int d = 0; d < 6; ++d) {
       NRXCHexPoint n;
-      game_.HexNeighbor(&n, endCol, endRow, d);
+      game_.Map().HexNeighbor(&n, endCol, endRow, d);
       if (n.col < 0 || game_.HasNeighbourTerrainSetB(n.col, n.row)) continue;
       const int c = knownRange->GetReachCost(n.col, n.row, -1);
       if (c >= 0 && c <= endCost && c > best) {
@@ -401,7 +398,7 @@ void NRXCThinkProcAction::MoveAndAct(int col, int row, int mode, int a, int b) {
   if (!noFollowers && LeadsFollowers()) {
     if (NRXCThinkFollowerHook hook = g_followerHook.load())
       hook(game_, side, troop, level, requestedCol, requestedRow, endCol, endRow);
-    t = game_.GetTroop(side, troop);
+    t = game_.Troops().GetTroop(side, troop);
     if (!t || !t->IsUsed()) return;
   }
 
@@ -416,15 +413,15 @@ void NRXCThinkProcAction::MoveAndAct(int col, int row, int mode, int a, int b) {
   game_.EndAutoTroopAction();
   game_.StepThinkProgress();
   if ((command == kCommandBridge || command == kCommandDestroy) && area) area->Regions().LabelRegions(game_, side);
-  const NRXCTroop* after = game_.GetTroop(side, troop);
+  const NRXCTroop* after = game_.Troops().GetTroop(side, troop);
   if (area && after && after->IsUsed()) {
-    const NRXCWeapon* aw = game_.WeaponById(after->weaponId);
+    const NRXCWeapon* aw = game_.Master().WeaponById(after->weaponId);
     if (aw) area->MoveTroopStrength(game_, side, troop, oldCol, oldRow, oldTenths, aw->layer, WeaponTypeGroup(*aw));
   }
 }
 
 void NRXCThinkProcAction::StandStill() {
-  NRXCTroop* t = game_.GetTroop(side, troop);
+  NRXCTroop* t = game_.Troops().GetTroop(side, troop);
   if (!t) return;
   if (t->flags & kTroopOffMapMask) {
     t->MarkActed(game_);
@@ -441,12 +438,12 @@ void NRXCThinkProcAction::StandStill() {
 
 int NRXCThinkProcAction::CountOrders(int code, int target, int weaponType, int typeGroup, bool excludeSelf) const {
   int n = 0;
-  for (int i = 0; i < game_.GetTroopCount(side); ++i) {
-    const NRXCTroop& t = *game_.GetTroop(side, i);
+  for (int i = 0; i < game_.Troops().GetTroopCount(side); ++i) {
+    const NRXCTroop& t = *game_.Troops().GetTroop(side, i);
     if (!Present(t) || (excludeSelf && i == troop)) continue;
     const NRXCThinkOrder o = NRXCThinkOrder::Read(t);
     if (o.orderCode != code || o.orderArg1 != target) continue;
-    const NRXCWeapon* w = game_.WeaponById(t.weaponId);
+    const NRXCWeapon* w = game_.Master().WeaponById(t.weaponId);
     if (weaponType >= 0 && weaponType != kNoNearbyCheck && (!w || w->weaponType != weaponType)) continue;
     if (typeGroup >= 0 && (!w || WeaponTypeGroup(*w) != typeGroup)) continue;
     ++n;
@@ -455,11 +452,11 @@ int NRXCThinkProcAction::CountOrders(int code, int target, int weaponType, int t
 }
 
 int NRXCThinkProcAction::FindJoinInfantryOrder(int target, int weaponType) const {
-  for (int i = 0; i < game_.GetTroopCount(side); ++i) {
-    const NRXCTroop& t = *game_.GetTroop(side, i);
+  for (int i = 0; i < game_.Troops().GetTroopCount(side); ++i) {
+    const NRXCTroop& t = *game_.Troops().GetTroop(side, i);
     if (!Present(t)) continue;
     const NRXCThinkOrder o = NRXCThinkOrder::Read(t);
-    const NRXCWeapon* w = game_.WeaponById(t.weaponId);
+    const NRXCWeapon* w = game_.Master().WeaponById(t.weaponId);
     if (o.orderCode == kOrderEscortInfantry && o.orderArg1 == target && w && w->weaponType == weaponType) return i + 1;
   }
   return 0;
@@ -490,8 +487,8 @@ int NRXCThinkProcAction::CountBoardingOrders(int transport, int weaponType) cons
 }
 
 bool NRXCThinkProcAction::HasOrder24(int target, int secondTarget) const {
-  for (int i = 0; i < game_.GetTroopCount(side); ++i) {
-    const NRXCTroop& t = *game_.GetTroop(side, i);
+  for (int i = 0; i < game_.Troops().GetTroopCount(side); ++i) {
+    const NRXCTroop& t = *game_.Troops().GetTroop(side, i);
     if (!Present(t)) continue;
     const NRXCThinkOrder o = NRXCThinkOrder::Read(t);
     if (o.orderCode == kOrderJamming && o.orderArg1 == target && o.orderArg2 == secondTarget) return true;
@@ -512,8 +509,8 @@ bool NRXCThinkProcAction::IsBuildingClaimed(int buildingRef) const {
 }
 
 void NRXCThinkProcAction::CancelPickUpOrders(int target) {
-  for (int i = 0; i < game_.GetTroopCount(side); ++i) {
-    NRXCTroop& t = *game_.GetTroop(side, i);
+  for (int i = 0; i < game_.Troops().GetTroopCount(side); ++i) {
+    NRXCTroop& t = *game_.Troops().GetTroop(side, i);
     if (!Present(t)) continue;
     const NRXCThinkOrder o = NRXCThinkOrder::Read(t);
     if ((o.orderCode == kOrderPickUpInfantry || o.orderCode == kOrderEscortInfantry) && o.orderArg1 == target)
@@ -522,8 +519,8 @@ void NRXCThinkProcAction::CancelPickUpOrders(int target) {
 }
 
 void NRXCThinkProcAction::CancelEscortOrders(int target) {
-  for (int i = 0; i < game_.GetTroopCount(side); ++i) {
-    NRXCTroop& t = *game_.GetTroop(side, i);
+  for (int i = 0; i < game_.Troops().GetTroopCount(side); ++i) {
+    NRXCTroop& t = *game_.Troops().GetTroop(side, i);
     if (!Present(t)) continue;
     const NRXCThinkOrder o = NRXCThinkOrder::Read(t);
     if ((o.orderCode == kOrderGuardCarrier || o.orderCode == kOrderEscortAircraft) && o.orderArg1 == target)
@@ -532,8 +529,8 @@ void NRXCThinkProcAction::CancelEscortOrders(int target) {
 }
 
 bool NRXCThinkProcAction::MakeWay(int blockerTroop) {
-  NRXCTroop* b = game_.GetTroop(side, blockerTroop);
-  const NRXCWeapon* w = b ? game_.WeaponById(b->weaponId) : nullptr;
+  NRXCTroop* b = game_.Troops().GetTroop(side, blockerTroop);
+  const NRXCWeapon* w = b ? game_.Master().WeaponById(b->weaponId) : nullptr;
   if (!w || !Present(*b) || (b->flags & kTroopActed)) return false;
   if (w->attributes & kWeaponCapture) {
     const NRXCBuilding* building = game_.BuildingAt(b->col, b->row);
@@ -571,7 +568,7 @@ bool NRXCThinkProcAction::MakeWay(int blockerTroop) {
       }
     }
   }
-  const NRXCTroop* self = game_.GetTroop(side, troop);
+  const NRXCTroop* self = game_.Troops().GetTroop(side, troop);
   return moved && self && self->IsUsed();
 }
 
@@ -579,7 +576,7 @@ bool NRXCThinkProcAction::CanLayRoadOnRoute(int col, int row) const {
   if (level == kLevelOwnLand && !game_.IsOwnTerritory(side, col, row)) return false;
   // The game names its hostile-territory test "friend".
   if (level == kLevelNotHostileLand && game_.IsSideTerritoryFriend(side, col, row)) return false;
-  const NRXCTroop* t = game_.GetTroop(side, troop);
+  const NRXCTroop* t = game_.Troops().GetTroop(side, troop);
   std::vector<NRXCHexPoint> route;
   if (!t || !knownRange || !knownRange->BuildPath(col, row, &route, -1) || route.empty()) return false;
   NRXCHexPoint previous{t->col, t->row};

@@ -44,7 +44,7 @@ const Category kCategories[6] = {
 int LayerGroup(int layer) { return layer <= 2 ? 0 : layer == kLayerGround ? 1 : 2; }
 
 int LandKind(const NRXCGame& game, const NRXCBuilding& b) {
-  const NRXCLandType* land = game.LandType(b.terrainType);
+  const NRXCLandType* land = game.Master().LandType(b.terrainType);
   return land ? land->kind : -1;
 }
 
@@ -63,7 +63,7 @@ int NRXCThinkProduct::OwnPlanned(std::initializer_list<int> types) const {
 }
 
 int NRXCThinkProduct::FullPrice(int weaponId) const {
-  const NRXCWeapon* w = game_.WeaponById(weaponId);
+  const NRXCWeapon* w = game_.Master().WeaponById(weaponId);
   if (!w) return 0;
   return std::max(0, TroopRefillCost(*w, *game_.GetSide(side), w->unitsPerTroop, w->unitsPerTroop));
 }
@@ -130,7 +130,7 @@ void NRXCThinkProduct::GatherSites() {
     if (!storage) {
       slots = b.owner == side + 1 ? 1 : 0;
     } else {
-      const NRXCLandType* land = game_.LandType(b.terrainType);
+      const NRXCLandType* land = game_.Master().LandType(b.terrainType);
       const int capacity = land ? land->storage : 0;
       const int free = std::max(0, capacity - b.GarrisonCount());
       if (b.owner == side + 1)
@@ -149,18 +149,18 @@ void NRXCThinkProduct::GatherSites() {
     std::vector<NRXCHexPoint> capitals;
     for (const NRXCBuilding& b : game_.Buildings())
       if (b.owner == side + 1 && LandKind(game_, b) == kTerrainCapital) capitals.push_back({b.col, b.row});
-    for (int i = 0; i < game_.GetTroopCount(side); ++i) {
-      const NRXCTroop* t = game_.GetTroop(side, i);
-      const NRXCWeapon* w = t->IsOnMap() && !(t->flags & kTroopOffMapMask) ? game_.WeaponById(t->weaponId) : nullptr;
+    for (int i = 0; i < game_.Troops().GetTroopCount(side); ++i) {
+      const NRXCTroop* t = game_.Troops().GetTroop(side, i);
+      const NRXCWeapon* w = t->IsOnMap() && !(t->flags & kTroopOffMapMask) ? game_.Master().WeaponById(t->weaponId) : nullptr;
       if (w && w->weaponType == kHeadquarters) capitals.push_back({t->col, t->row});
     }
-    std::vector<uint8_t> seen(static_cast<size_t>(game_.MapWidth()) * game_.MapHeight(), 0);
+    std::vector<uint8_t> seen(static_cast<size_t>(game_.Map().width) * game_.Map().height, 0);
     for (const NRXCHexPoint& c : capitals)
       for (int d = 0; d < kDirectionCount; ++d) {
         NRXCHexPoint n;
-        game_.HexNeighbor(&n, c.col, c.row, d);
+        game_.Map().HexNeighbor(&n, c.col, c.row, d);
         if (n.col < 0) continue;
-        uint8_t& mark = seen[n.col + static_cast<size_t>(n.row) * game_.MapWidth()];
+        uint8_t& mark = seen[n.col + static_cast<size_t>(n.row) * game_.Map().width];
         if (mark) continue;
         mark = 1;
         if (game_.BuildingAt(n.col, n.row)) continue;
@@ -183,10 +183,10 @@ void NRXCThinkProduct::FindThreatAtHome() {
   game_.GetSideCentre(side, &hc, &hr);
   for (int table = 0; table < kTroopTableCount && !threatAtHome; ++table) {
     if (game_.IsAllied(side, table)) continue;
-    for (int i = 0; i < game_.GetTroopCount(table); ++i) {
-      const NRXCTroop* t = game_.GetTroop(table, i);
+    for (int i = 0; i < game_.Troops().GetTroopCount(table); ++i) {
+      const NRXCTroop* t = game_.Troops().GetTroop(table, i);
       if (!t->IsOnMap() || (t->flags & (kTroopOffMapMask | kTroopInProduction))) continue;
-      const NRXCWeapon* w = game_.WeaponById(t->weaponId);
+      const NRXCWeapon* w = game_.Master().WeaponById(t->weaponId);
       if (!w || w->layer != kLayerGround) continue;
       if (HexDistance({hc, hr}, {t->col, t->row}) > kThreatRadius) continue;
       if (!game_.IsTroopSeenBy(side, table, i)) continue;
@@ -198,9 +198,9 @@ void NRXCThinkProduct::FindThreatAtHome() {
 
 void NRXCThinkProduct::FindSeaMines() {
   seaMinesOnMap = false;
-  for (int r = 0; r < game_.MapHeight() && !seaMinesOnMap; ++r)
-    for (int c = 0; c < game_.MapWidth(); ++c) {
-      const NRXCMapCell* cell = game_.MapCell(c, r);
+  for (int r = 0; r < game_.Map().height && !seaMinesOnMap; ++r)
+    for (int c = 0; c < game_.Map().width; ++c) {
+      const NRXCMapCell* cell = game_.Map().MapCell(c, r);
       if (cell->mineKind == 2 && cell->mineCount > 0) {
         seaMinesOnMap = true;
         break;
@@ -214,7 +214,7 @@ void NRXCThinkProduct::ListProducible() {
   const NRXCProductType* product = game_.GetSideProductType(side);
   for (int id = 0; id < kWeaponIdScan; ++id) {
     if (!product->HasWeapon(id)) continue;
-    const NRXCWeapon* w = game_.WeaponById(id);
+    const NRXCWeapon* w = game_.Master().WeaponById(id);
     if (!w || w->inProduct != 1 || !w->HasAttribute(kWeaponProducible) || w->layer > 5) continue;
     if (w->weaponType >= kTypes) continue;
     producible_.push_back(id);
@@ -233,7 +233,7 @@ void NRXCThinkProduct::CountBuildings() {
       if (!allied) ++foreignAirports;
     }
     if (kind == kTerrainPort && own) {
-      const NRXCLandType* land = game_.LandType(b.terrainType);
+      const NRXCLandType* land = game_.Master().LandType(b.terrainType);
       if (land && land->productionClasses != 0) ++ownPorts;
     }
     if (allied)
@@ -277,10 +277,10 @@ void NRXCThinkProduct::CountTroops() {
   std::fill(std::begin(ownByType), std::end(ownByType), 0);
   std::fill(std::begin(targetByLayer), std::end(targetByLayer), 0);
   ownAirborneCapture = needAirSupply = needLandSupply = needSeaSupply = 0;
-  for (int i = 0; i < game_.GetTroopCount(side); ++i) {
-    const NRXCTroop* t = game_.GetTroop(side, i);
+  for (int i = 0; i < game_.Troops().GetTroopCount(side); ++i) {
+    const NRXCTroop* t = game_.Troops().GetTroop(side, i);
     if (!t->IsOnMap()) continue;
-    const NRXCWeapon* w = game_.WeaponById(t->weaponId);
+    const NRXCWeapon* w = game_.Master().WeaponById(t->weaponId);
     if (!w || w->layer > 5) continue;
     ++ownByLayer[w->layer];
     if (w->weaponType < kTypes) ++ownByType[w->weaponType];
@@ -290,16 +290,16 @@ void NRXCThinkProduct::CountTroops() {
     if (w->supplierClasses & kSupplierShip) ++needSeaSupply;
   }
   if (targetSide < 0) return;
-  for (int i = 0; i < game_.GetTroopCount(targetSide); ++i) {
-    const NRXCTroop* t = game_.GetTroop(targetSide, i);
+  for (int i = 0; i < game_.Troops().GetTroopCount(targetSide); ++i) {
+    const NRXCTroop* t = game_.Troops().GetTroop(targetSide, i);
     if (!t->IsOnMap() || (t->flags & kTroopInProduction)) continue;
-    const NRXCWeapon* w = game_.WeaponById(t->weaponId);
+    const NRXCWeapon* w = game_.Master().WeaponById(t->weaponId);
     if (w && w->layer <= 5) ++targetByLayer[w->layer];
   }
 }
 
 bool NRXCThinkProduct::IsWorthProducing(int weaponId) const {
-  const NRXCWeapon* w = game_.WeaponById(weaponId);
+  const NRXCWeapon* w = game_.Master().WeaponById(weaponId);
   if (!w) return false;
   if (w->weaponType == 46 && std::strcmp(w->name, "掃海艇") == 0 && !seaMinesOnMap) return false;
   const int t = w->weaponType;
@@ -308,7 +308,7 @@ bool NRXCThinkProduct::IsWorthProducing(int weaponId) const {
 }
 
 bool NRXCThinkProduct::WithinTypeCaps(int weaponId) const {
-  const NRXCWeapon* w = game_.WeaponById(weaponId);
+  const NRXCWeapon* w = game_.Master().WeaponById(weaponId);
   if (!w || w->weaponType >= kTypes) return false;
   const int t = w->weaponType;
   if ((t == 6 || t == 7 || t == 8 || t == 16 || t == 22) && ownByType[t] >= Pct(3)) return false;
@@ -319,7 +319,7 @@ bool NRXCThinkProduct::WithinTypeCaps(int weaponId) const {
 int NRXCThinkProduct::PickWeapon(int layer, int type) {
   std::vector<int> list;
   for (int id : producible_) {
-    const NRXCWeapon* w = game_.WeaponById(id);
+    const NRXCWeapon* w = game_.Master().WeaponById(id);
     if ((layer >= 0 && w->layer != layer) || (type >= 0 && w->weaponType != type)) continue;
     if (IsWorthProducing(id)) list.push_back(id);
   }
@@ -346,12 +346,12 @@ int NRXCThinkProduct::PickOr(int type, int fallback) {
 
 bool NRXCThinkProduct::PickWeaponExists(int type) const {
   for (int id : producible_)
-    if (game_.WeaponById(id)->weaponType == type && IsWorthProducing(id)) return true;
+    if (game_.Master().WeaponById(id)->weaponType == type && IsWorthProducing(id)) return true;
   return false;
 }
 
 void NRXCThinkProduct::AddCandidate(int pass, int weaponId) {
-  const NRXCWeapon* w = weaponId >= 0 ? game_.WeaponById(weaponId) : nullptr;
+  const NRXCWeapon* w = weaponId >= 0 ? game_.Master().WeaponById(weaponId) : nullptr;
   if (!w || pass < 0 || pass >= kPasses || w->weaponType >= kTypes) return;
   candidates[pass].push_back(weaponId);
   ++plannedByType[w->weaponType];
@@ -401,7 +401,7 @@ void NRXCThinkProduct::DistributeGeneralSites() {
     }
     std::vector<int> types;
     for (int id : producible_) {
-      const int t = game_.WeaponById(id)->weaponType;
+      const int t = game_.Master().WeaponById(id)->weaponType;
       if (std::find(cat.types.begin(), cat.types.end(), t) == cat.types.end()) continue;
       if (std::find(types.begin(), types.end(), t) != types.end()) continue;
       if (IsWorthProducing(id)) types.push_back(t);
@@ -414,7 +414,7 @@ void NRXCThinkProduct::DistributeGeneralSites() {
     } else if (c >= 1 && c <= 4 && ownByLayer[c] == 0) {
       std::vector<int> list;
       for (int id : producible_)
-        if (game_.WeaponById(id)->layer == c && IsWorthProducing(id)) list.push_back(id);
+        if (game_.Master().WeaponById(id)->layer == c && IsWorthProducing(id)) list.push_back(id);
       if (!list.empty()) AddCandidate(1, list[game_.Random(0, static_cast<int>(list.size()) - 1)]);
     }
   }
@@ -556,9 +556,9 @@ void NRXCThinkProduct::PickRoleCandidates() {
   // Carriers for the own shipborne aircraft.
   {
     int n = 0, m = 0;
-    for (int i = 0; i < game_.GetTroopCount(side); ++i) {
-      const NRXCTroop* t = game_.GetTroop(side, i);
-      const NRXCWeapon* w = t->IsOnMap() ? game_.WeaponById(t->weaponId) : nullptr;
+    for (int i = 0; i < game_.Troops().GetTroopCount(side); ++i) {
+      const NRXCTroop* t = game_.Troops().GetTroop(side, i);
+      const NRXCWeapon* w = t->IsOnMap() ? game_.Master().WeaponById(t->weaponId) : nullptr;
       if (!w) continue;
       if (w->carryClass == 32 || w->carryClass == 64 || w->carryClass == 128) ++n;
       if (w->carryClass == 32 || w->carryClass == 64) ++m;
@@ -621,7 +621,7 @@ void NRXCThinkProduct::BuyPass(int pass, int percent) {
 }
 
 bool NRXCThinkProduct::TryProduce(int weaponId, bool byTarget) {
-  const NRXCWeapon* w = game_.WeaponById(weaponId);
+  const NRXCWeapon* w = game_.Master().WeaponById(weaponId);
   if (!w || w->layer > 5) return false;
   const int group = LayerGroup(w->layer);
   const int counts[3] = {ownByLayer[0] + ownByLayer[1] + ownByLayer[2], ownByLayer[3], ownByLayer[4] + ownByLayer[5]};
@@ -654,8 +654,8 @@ bool NRXCThinkProduct::TryProduce(int weaponId, bool byTarget) {
 }
 
 void NRXCThinkProduct::ChoosePack(int troop, int weaponId) {
-  const NRXCWeapon* w = game_.WeaponById(weaponId);
-  NRXCTroop* t = game_.GetTroop(side, troop);
+  const NRXCWeapon* w = game_.Master().WeaponById(weaponId);
+  NRXCTroop* t = game_.Troops().GetTroop(side, troop);
   const int group = WeaponTypeGroup(*w);
   if (group >= kGroupCount) return;
   if (w->weaponType == kBomber && game_.Random(0, 9) < 9) {

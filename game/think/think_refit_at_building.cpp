@@ -14,15 +14,14 @@ using namespace nrxc;
 
 namespace {
 
-constexpr int kInfantryType = 37;
 constexpr int kArmsExchangeAtBuilding = 8;
 constexpr int kTenths = 10;
 
 }  // namespace
 
 bool NRXCThinkRefitAtBuilding::NeedsRefit(int flag) {
-  const NRXCTroop& t = *game_.GetTroop(side, troop);
-  const NRXCWeapon* w = game_.WeaponById(t.weaponId);
+  const NRXCTroop& t = *game_.Troops().GetTroop(side, troop);
+  const NRXCWeapon* w = game_.Master().WeaponById(t.weaponId);
   if (!w || w->unitsPerTroop == 0 || side < 0 || side >= kSideCount) return false;
   const NRXCSide& s = *game_.GetSide(side);
   const int d = flag ? 1 : 2;
@@ -41,8 +40,8 @@ bool NRXCThinkRefitAtBuilding::NeedsRefit(int flag) {
 }
 
 bool NRXCThinkRefitAtBuilding::ContinueOrder() {
-  const NRXCTroop& t = *game_.GetTroop(side, troop);
-  const NRXCWeapon* w = game_.WeaponById(t.weaponId);
+  const NRXCTroop& t = *game_.Troops().GetTroop(side, troop);
+  const NRXCWeapon* w = game_.Master().WeaponById(t.weaponId);
   const NRXCThinkOrder o = NRXCThinkOrder::Read(t);
   if (!w || o.orderCode != kOrderRefitAtBuilding || o.orderArg1 == 0 || o.orderArg1 > game_.GetBuildingCount())
     return false;
@@ -51,8 +50,8 @@ bool NRXCThinkRefitAtBuilding::ContinueOrder() {
 }
 
 bool NRXCThinkRefitAtBuilding::FindTarget() {
-  NRXCTroop& t = *game_.GetTroop(side, troop);
-  const NRXCWeapon* w = game_.WeaponById(t.weaponId);
+  NRXCTroop& t = *game_.Troops().GetTroop(side, troop);
+  const NRXCWeapon* w = game_.Master().WeaponById(t.weaponId);
   if (!w || !knownRange || !NeedsRefit(0)) return false;
   NRXCDeployBuildingScan scan(game_, side, troop, WeaponPlatformClass(*w), 0, knownRange);
   scan.keepBest = 1;
@@ -64,8 +63,8 @@ bool NRXCThinkRefitAtBuilding::FindTarget() {
 }
 
 void NRXCThinkRefitAtBuilding::Execute() {
-  NRXCTroop& t = *game_.GetTroop(side, troop);
-  const NRXCWeapon* w = game_.WeaponById(t.weaponId);
+  NRXCTroop& t = *game_.Troops().GetTroop(side, troop);
+  const NRXCWeapon* w = game_.Master().WeaponById(t.weaponId);
   const NRXCThinkOrder o = NRXCThinkOrder::Read(t);
   if (!w || !knownRange || o.orderArg1 == 0 || o.orderArg1 > game_.GetBuildingCount()) return;
   if ((t.flags & kTroopInBuilding) && ((game_.GetDeployCapability(t.col, t.row, side, 0, 1) >> w->layer) & 1)) {

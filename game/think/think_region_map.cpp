@@ -28,8 +28,8 @@ int NRXCThinkRegionMap::RegionAt(int col, int row) const {
 }
 
 void NRXCThinkRegionMap::LabelRegions(const NRXCGame& game, int side) {
-  width_ = game.MapWidth();
-  height_ = game.MapHeight();
+  width_ = game.Map().width;
+  height_ = game.Map().height;
   side_ = side;
   std::fill(labels_.begin(), labels_.end(), 0);
   records_.clear();
@@ -80,7 +80,7 @@ void NRXCThinkRegionMap::FillRecords(const NRXCGame& game, int side) {
       if (label == 0) continue;
       auto& rec = records_[label - 1].bytes;
       if (const NRXCBuilding* b = game.BuildingAt(c, r)) {
-        const NRXCLandType* type = game.LandType(b->terrainType);
+        const NRXCLandType* type = game.Master().LandType(b->terrainType);
         const int owner = b->owner - 1;
         if (b->owner == 0) {
           Bump(rec[3]);
@@ -117,8 +117,8 @@ void NRXCThinkRegionMap::FillRecords(const NRXCGame& game, int side) {
 }
 
 void NRXCThinkRegionMap::FloodFrom(const NRXCGame& game, int col, int row, int excludedCol, int excludedRow) {
-  const int w = game.MapWidth();
-  const int h = game.MapHeight();
+  const int w = game.Map().width;
+  const int h = game.Map().height;
   scratch_.assign(kHexes, 0);
   width_ = w;
   height_ = h;

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/state/hex_pos.h"
+
 class NRXCGame;
 
 // Counters stop at 255.
@@ -57,7 +59,7 @@ class NRXCThinkRegionMap {
   static void Neighbours(int col, int row, int out[6][2]);
 
  private:
-  bool OnMap(int col, int row) const { return col >= 0 && row >= 0 && col < width_ && row < height_; }
+  bool OnMap(int col, int row) const { return NRXCHexPoint{col, row}.IsOn(width_, height_); }
   void FillRecords(const NRXCGame& game, int side);
 
   int width_ = 0;

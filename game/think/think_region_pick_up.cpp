@@ -18,12 +18,12 @@ using namespace nrxc;
 int NRXCThinkRegionPickUp::RegionHasPassenger(int region) const {
   const NRXCThinkRegionRecord* rec = ThinkRegionRecord(game_, *this, region);
   if (!rec || !(rec->kind() & regionMask) || IsRegionActive(*rec)) return -1;
-  const NRXCTroop& t = *game_.GetTroop(side, troop);
+  const NRXCTroop& t = *game_.Troops().GetTroop(side, troop);
   int found = -1;
-  for (int i = 0; i < game_.GetTroopCount(side); ++i) {
+  for (int i = 0; i < game_.Troops().GetTroopCount(side); ++i) {
     if (i == troop || !ThinkTroopAlive(game_, side, i)) continue;
-    const NRXCTroop& q = *game_.GetTroop(side, i);
-    const NRXCWeapon* qw = game_.WeaponById(q.weaponId);
+    const NRXCTroop& q = *game_.Troops().GetTroop(side, i);
+    const NRXCWeapon* qw = game_.Master().WeaponById(q.weaponId);
     // Troops already riding something are not waiting for a ride.
     if (!qw || (q.flags & kTroopCarried) || ThinkRegionAt(game_, *this, q.col, q.row) != region) continue;
     if (!t.HasRoomFor(game_, qw->carryClass, q.LivingUnits(), side)) continue;
@@ -34,16 +34,16 @@ int NRXCThinkRegionPickUp::RegionHasPassenger(int region) const {
 }
 
 void NRXCThinkRegionPickUp::AimAtPassenger(int passenger) {
-  NRXCTroop& p = *game_.GetTroop(side, passenger);
+  NRXCTroop& p = *game_.Troops().GetTroop(side, passenger);
   if (!knownRange) return;
   auto range = MakeThinkFuelRange(game_, side, passenger, p.col, p.row, true, false, true, false);
   NRXCPickUpHexScan scan(game_, side, troop, side, passenger, knownRange, range.get());
   scan.Run(p.col, p.row, p.fuel);
-  if (scan.resultCol >= 0) NRXCThinkOrder::SetTarget(*game_.GetTroop(side, troop), scan.resultCol, scan.resultRow);
+  if (scan.resultCol >= 0) NRXCThinkOrder::SetTarget(*game_.Troops().GetTroop(side, troop), scan.resultCol, scan.resultRow);
 }
 
 bool NRXCThinkRegionPickUp::ContinueOrder() {
-  const NRXCThinkOrder o = NRXCThinkOrder::Read(*game_.GetTroop(side, troop));
+  const NRXCThinkOrder o = NRXCThinkOrder::Read(*game_.Troops().GetTroop(side, troop));
   if (o.orderCode != kOrderRegionPickUp) return false;
   const int passenger = RegionHasPassenger(ThinkRegionAt(game_, *this, o.orderCol, o.orderRow));
   if (passenger < 0) return false;
@@ -52,8 +52,8 @@ bool NRXCThinkRegionPickUp::ContinueOrder() {
 }
 
 bool NRXCThinkRegionPickUp::FindTarget() {
-  NRXCTroop& t = *game_.GetTroop(side, troop);
-  const NRXCWeapon* w = game_.WeaponById(t.weaponId);
+  NRXCTroop& t = *game_.Troops().GetTroop(side, troop);
+  const NRXCWeapon* w = game_.Master().WeaponById(t.weaponId);
   if (!w || !knownRange || (t.flags & kTroopCarried)) return false;
   NRXCKnownEnterableHexScan scan(game_, side, troop, w, knownRange);
   scan.Run(t.col, t.row, std::min<int>(t.fuel, ThinkPackFuel(game_, t) / 2));
@@ -73,8 +73,8 @@ bool NRXCThinkRegionPickUp::FindTarget() {
 }
 
 void NRXCThinkRegionPickUp::Execute() {
-  NRXCTroop& t = *game_.GetTroop(side, troop);
-  const NRXCWeapon* w = game_.WeaponById(t.weaponId);
+  NRXCTroop& t = *game_.Troops().GetTroop(side, troop);
+  const NRXCWeapon* w = game_.Master().WeaponById(t.weaponId);
   const NRXCThinkOrder o = NRXCThinkOrder::Read(t);
   if (!w || o.orderCode != kOrderRegionPickUp) return;
   int mode = think_mode::kMove;

@@ -15,7 +15,7 @@ void NRXCThinkRendezvous::Compute() {
   turns = cost = -1;
   if (!carrierRange || building < 0 || building >= game_.GetBuildingCount()) return;
   const NRXCBuilding& b = *game_.GetBuilding(building);
-  const NRXCTroop* t = game_.GetTroop(side, troop);
+  const NRXCTroop* t = game_.Troops().GetTroop(side, troop);
   // Drop leg: where the carrier can set the troop down for the building.
   auto atBuilding = MakeThinkFuelRange(game_, side, troop, b.col, b.row, false, false, true, true);
   NRXCMeetingHexScan drop(game_, carrierSide, carrier, side, troop, carrierRange, atBuilding.get());
@@ -25,7 +25,7 @@ void NRXCThinkRendezvous::Compute() {
   dropRow = drop.resultRow;
   turns = drop.bestTurns;
   cost = drop.bestCost;
-  const NRXCTroop* c = game_.GetTroop(carrierSide, carrier);
+  const NRXCTroop* c = game_.Troops().GetTroop(carrierSide, carrier);
   if ((t->flags & kTroopCarried) && c && c->HoldsInCargo(game_, side, troop, carrierSide, 0)) return;
   // Pick-up leg: where the carrier meets the troop on its way.
   auto atDrop = MakeThinkFuelRange(game_, side, troop, dropCol, dropRow, false, false, true, true);

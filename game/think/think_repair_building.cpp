@@ -11,22 +11,21 @@ using namespace nrxc;
 
 namespace {
 
-constexpr int kLevelOwnLand = 1;
 constexpr int kOwnTerritoryMode = 1;
 constexpr int kReachFactor = 3;
 
 }  // namespace
 
 bool NRXCThinkRepairBuilding::ContinueOrder() {
-  const NRXCThinkOrder o = NRXCThinkOrder::Read(*game_.GetTroop(side, troop));
+  const NRXCThinkOrder o = NRXCThinkOrder::Read(*game_.Troops().GetTroop(side, troop));
   if (o.orderCode != kOrderRepairBuilding || o.orderArg1 == 0 || o.orderArg1 > game_.GetBuildingCount()) return false;
   const NRXCBuilding& b = *game_.GetBuilding(o.orderArg1 - 1);
   return b.owner != 0 && game_.IsAllied(side, b.owner - 1) && b.IsDamaged(game_);
 }
 
 bool NRXCThinkRepairBuilding::FindTarget() {
-  NRXCTroop& t = *game_.GetTroop(side, troop);
-  const NRXCWeapon* w = game_.WeaponById(t.weaponId);
+  NRXCTroop& t = *game_.Troops().GetTroop(side, troop);
+  const NRXCWeapon* w = game_.Master().WeaponById(t.weaponId);
   if (!w || !knownRange || !game_.RuleOption(kRuleBombing) ||
       !(w->HasAttribute(kWeaponStructureWork) || w->HasAttribute(kWeaponEngineering)))
     return false;
@@ -47,7 +46,7 @@ bool NRXCThinkRepairBuilding::FindTarget() {
 }
 
 void NRXCThinkRepairBuilding::Execute() {
-  const NRXCThinkOrder o = NRXCThinkOrder::Read(*game_.GetTroop(side, troop));
+  const NRXCThinkOrder o = NRXCThinkOrder::Read(*game_.Troops().GetTroop(side, troop));
   if (o.orderCode != kOrderRepairBuilding || o.orderArg1 == 0 || o.orderArg1 > game_.GetBuildingCount()) return;
   const NRXCBuilding& b = *game_.GetBuilding(o.orderArg1 - 1);
   // The repair command takes its target as one packed hex.

@@ -17,7 +17,6 @@ using namespace nrxc;
 namespace {
 
 constexpr int kSurfaceLayer = 4;
-constexpr int kNoCost = 10000;
 constexpr int kArmsExchangeAtBuilding = 8;
 constexpr int kWayBoard = 2;
 constexpr int kWayTakeIn = 3;
@@ -42,7 +41,7 @@ bool IsUnownedSupplyPoint(const NRXCGame& game, int ref, int platformClass) {
 }  // namespace
 
 bool NRXCThinkResupply::NeedsAmmunition(const NRXCGame& game, const NRXCTroop& t) {
-  const NRXCWeapon* w = game.WeaponById(t.weaponId);
+  const NRXCWeapon* w = game.Master().WeaponById(t.weaponId);
   if (!w) return false;
   if (w->layer != kSurfaceLayer) {
     const int s = w->MainSlotOfPack(game, t.pack);
@@ -63,20 +62,20 @@ bool NRXCThinkResupply::NeedsAmmunition(const NRXCGame& game, const NRXCTroop& t
 }
 
 bool NRXCThinkResupply::NeedsSupply() const {
-  const NRXCTroop& t = *game_.GetTroop(side, troop);
-  const NRXCWeapon* w = game_.WeaponById(t.weaponId);
+  const NRXCTroop& t = *game_.Troops().GetTroop(side, troop);
+  const NRXCWeapon* w = game_.Master().WeaponById(t.weaponId);
   if (NeedsAmmunition(game_, t)) return true;
   return w && w->HasSeveralPacks() && !NRXCThinkArmsChoice(game_, side, troop, -1).CurrentPackSuits();
 }
 
 void NRXCThinkResupply::OrderSupplier(int supplier, int way) {
-  const NRXCTroop& s = *game_.GetTroop(side, supplier);
-  NRXCThinkOrder::Write(*game_.GetTroop(side, troop), kOrderResupplyFromTroop, s.col, s.row, side, supplier, way);
+  const NRXCTroop& s = *game_.Troops().GetTroop(side, supplier);
+  NRXCThinkOrder::Write(*game_.Troops().GetTroop(side, troop), kOrderResupplyFromTroop, s.col, s.row, side, supplier, way);
 }
 
 bool NRXCThinkResupply::ContinueOrder() {
-  const NRXCTroop& t = *game_.GetTroop(side, troop);
-  const NRXCWeapon* w = game_.WeaponById(t.weaponId);
+  const NRXCTroop& t = *game_.Troops().GetTroop(side, troop);
+  const NRXCWeapon* w = game_.Master().WeaponById(t.weaponId);
   const NRXCThinkOrder o = NRXCThinkOrder::Read(t);
   if (!w) return false;
   if (o.orderCode == kOrderResupplyAtBuilding) {
@@ -87,23 +86,23 @@ bool NRXCThinkResupply::ContinueOrder() {
   }
   if (o.orderCode == kOrderResupplyFromTroop) {
     if (o.orderArg1 != side || o.orderArg2 == troop || !ThinkTroopAlive(game_, side, o.orderArg2)) return false;
-    return Supplies(game_, *game_.GetTroop(side, o.orderArg2), side, troop, o.orderArg2, o.orderArg3);
+    return Supplies(game_, *game_.Troops().GetTroop(side, o.orderArg2), side, troop, o.orderArg2, o.orderArg3);
   }
   return false;
 }
 
 bool NRXCThinkResupply::FindTarget() {
-  NRXCTroop& t = *game_.GetTroop(side, troop);
-  const NRXCWeapon* w = game_.WeaponById(t.weaponId);
+  NRXCTroop& t = *game_.Troops().GetTroop(side, troop);
+  const NRXCWeapon* w = game_.Master().WeaponById(t.weaponId);
   if (!w || !knownRange) return false;
   if ((t.flags & kTroopCarried) && t.carrierTable == side + 1 && t.carrierIndex > 0) {
-    const NRXCTroop* carrier = game_.GetTroop(side, t.carrierIndex - 1);
+    const NRXCTroop* carrier = game_.Troops().GetTroop(side, t.carrierIndex - 1);
     if (carrier && carrier->GetSupplyStock(game_) > 0) return false;
   }
   const NRXCThinkOrder own = NRXCThinkOrder::Read(t);
   const int platformClass = WeaponPlatformClass(*w);
   if ((t.flags & kTroopCarriesCargo) && own.orderCode == kOrderPickUpInfantry) {
-    if (const NRXCTroop* inf = own.orderArg1 < kTroopSlots ? game_.GetTroop(side, own.orderArg1) : nullptr) {
+    if (const NRXCTroop* inf = own.orderArg1 < kTroopSlots ? game_.Troops().GetTroop(side, own.orderArg1) : nullptr) {
       const NRXCThinkOrder io = NRXCThinkOrder::Read(*inf);
       if (io.orderCode == kOrderRideCarrier && IsUnownedSupplyPoint(game_, io.orderArg3, platformClass)) return false;
     }
@@ -122,7 +121,7 @@ bool NRXCThinkResupply::FindTarget() {
 
   const int last = t.GetOrderTarget();
   if (last >= 0 && last != troop && ThinkTroopAlive(game_, side, last)) {
-    const NRXCTroop& c = *game_.GetTroop(side, last);
+    const NRXCTroop& c = *game_.Troops().GetTroop(side, last);
     const int cost = knownRange->GetReachCost(c.col, c.row, -1);
     if (cost >= 0 && Supplies(game_, c, side, troop, last, kWayBoard)) {
       if (!need && Margin(mp) + c.GetMovePoints(game_) / 2 + cost < t.fuel) return false;
@@ -134,16 +133,16 @@ bool NRXCThinkResupply::FindTarget() {
   const int state = AirLandingState();
   if (state == kWayBoard || state == kWayTakeIn) {
     int best = t.fuel + 1, pick = -1;
-    for (int i = 0; i < game_.GetTroopCount(side); ++i) {
+    for (int i = 0; i < game_.Troops().GetTroopCount(side); ++i) {
       if (i == troop || !ThinkTroopAlive(game_, side, i)) continue;
-      const NRXCTroop& c = *game_.GetTroop(side, i);
+      const NRXCTroop& c = *game_.Troops().GetTroop(side, i);
       const int cost = knownRange->GetReachCost(c.col, c.row, -1);
       if (cost < 0 || cost >= best || !Supplies(game_, c, side, troop, i, state)) continue;
       best = cost;
       pick = i;
     }
     if (pick < 0) return false;
-    if (!(need && state == kWayBoard) && Margin(mp) + game_.GetTroop(side, pick)->GetMovePoints(game_) / 2 + best < t.fuel)
+    if (!(need && state == kWayBoard) && Margin(mp) + game_.Troops().GetTroop(side, pick)->GetMovePoints(game_) / 2 + best < t.fuel)
       return false;
     OrderSupplier(pick, state);
     return true;
@@ -162,11 +161,11 @@ bool NRXCThinkResupply::FindTarget() {
 }
 
 void NRXCThinkResupply::Execute() {
-  NRXCTroop& t = *game_.GetTroop(side, troop);
-  const NRXCWeapon* w = game_.WeaponById(t.weaponId);
+  NRXCTroop& t = *game_.Troops().GetTroop(side, troop);
+  const NRXCWeapon* w = game_.Master().WeaponById(t.weaponId);
   if (!w || !knownRange) return;
   if (w->baseWeapon != 0 && t.pack < kWeaponPackCount) {
-    const NRXCWeapon* other = game_.WeaponById(w->baseWeapon - 1);
+    const NRXCWeapon* other = game_.Master().WeaponById(w->baseWeapon - 1);
     if (other && other->packs[t.pack].movePoints > w->packs[t.pack].movePoints) {
       MoveAndAct(t.col, t.row, think_mode::kTransform, 0, 0);
       return;
@@ -181,7 +180,7 @@ void NRXCThinkResupply::Execute() {
 
   bool direct = false;
   if (o.orderCode == kOrderResupplyFromTroop && ThinkTroopAlive(game_, side, o.orderArg2)) {
-    const NRXCTroop& s = *game_.GetTroop(side, o.orderArg2);
+    const NRXCTroop& s = *game_.Troops().GetTroop(side, o.orderArg2);
     const int cost = knownRange->GetReachCost(s.col, s.row, -1);
     direct = cost >= 0 && cost <= t.fuel;
   }
@@ -210,7 +209,7 @@ void NRXCThinkResupply::Execute() {
         int carrier = -1;
         for (const NRXCHexTroopRef& r : list)
           if (r.table == side && r.index != troop &&
-              Supplies(game_, *game_.GetTroop(side, r.index), side, troop, r.index, kWayBoard)) {
+              Supplies(game_, *game_.Troops().GetTroop(side, r.index), side, troop, r.index, kWayBoard)) {
             carrier = r.index;
             break;
           }
@@ -230,7 +229,7 @@ void NRXCThinkResupply::Execute() {
 
   if (targetCol < 0) {
     if (o.orderCode == kOrderResupplyFromTroop && ThinkTroopAlive(game_, side, o.orderArg2)) {
-      const NRXCTroop& s = *game_.GetTroop(side, o.orderArg2);
+      const NRXCTroop& s = *game_.Troops().GetTroop(side, o.orderArg2);
       targetCol = s.col;
       targetRow = s.row;
       if (o.orderArg3 == kWayBoard && knownRange->IsDestination(s.col, s.row)) {

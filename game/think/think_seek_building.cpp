@@ -21,11 +21,7 @@ using namespace nrxc;
 
 namespace {
 
-constexpr int kModeMove = 0;
-constexpr int kModeCapture = 2;
-constexpr int kModeLoad = 3;
 constexpr int kNoMoveTurns = 999;
-constexpr int kFarRing = 100;
 constexpr int kOwnershipMin = 1;
 constexpr int kOwnershipMax = 14;
 constexpr int kCarrierLayerLow = 2;
@@ -40,8 +36,8 @@ struct CarrierPlan {
 }  // namespace
 
 bool NRXCThinkSeekBuilding::Eligible() const {
-  const NRXCTroop* t = game_.GetTroop(side, troop);
-  const NRXCWeapon* w = t ? game_.WeaponById(t->weaponId) : nullptr;
+  const NRXCTroop* t = game_.Troops().GetTroop(side, troop);
+  const NRXCWeapon* w = t ? game_.Master().WeaponById(t->weaponId) : nullptr;
   return w && t->fuel > 0 && w->HasAttribute(kWeaponCaptures);
 }
 
@@ -52,15 +48,15 @@ int NRXCThinkSeekBuilding::Turns(int who, int cost) const {
 }
 
 bool NRXCThinkSeekBuilding::HasPostAt(int buildingRef) const {
-  for (int i = 0; i < game_.GetTroopCount(side); ++i) {
-    const NRXCTroop* t = game_.GetTroop(side, i);
+  for (int i = 0; i < game_.Troops().GetTroopCount(side); ++i) {
+    const NRXCTroop* t = game_.Troops().GetTroop(side, i);
     if (t && t->IsOnMap() && !(t->flags & kTroopInProduction) && t->thinkLink == buildingRef) return true;
   }
   return false;
 }
 
 void NRXCThinkSeekBuilding::SwitchToCarrier(int buildingRef) {
-  NRXCTroop* t = game_.GetTroop(side, troop);
+  NRXCTroop* t = game_.Troops().GetTroop(side, troop);
   const int pick = FindPickUpCarrierFor(game_, side, troop);
   if (pick <= 0 || !knownRange || buildingRef <= 0 || buildingRef > game_.GetBuildingCount()) return;
   const int carrier = pick - 1;
@@ -78,7 +74,7 @@ void NRXCThinkSeekBuilding::SwitchToCarrier(int buildingRef) {
 
 bool NRXCThinkSeekBuilding::ContinueOrder() {
   if (!Eligible()) return false;
-  NRXCTroop* t = game_.GetTroop(side, troop);
+  NRXCTroop* t = game_.Troops().GetTroop(side, troop);
   const NRXCThinkOrder o = NRXCThinkOrder::Read(*t);
   if (o.orderCode == kOrderGarrison) {
     if (o.orderArg1 == 0 || o.orderArg1 > game_.GetBuildingCount() || HasPostAt(o.orderArg1)) return false;
@@ -98,7 +94,7 @@ bool NRXCThinkSeekBuilding::ContinueOrder() {
       return b.owner == 0 || !game_.IsAllied(side, b.owner - 1);
     }
     const NRXCTroop* c = AliveTroop(game_, side, o.orderArg1);
-    const NRXCWeapon* w = game_.WeaponById(t->weaponId);
+    const NRXCWeapon* w = game_.Master().WeaponById(t->weaponId);
     return c && w && c->CanLoad(game_, side, t->weaponId) && c->HasRoomFor(game_, w->carryClass, t->LivingUnits(), side);
   }
   return false;
@@ -106,7 +102,7 @@ bool NRXCThinkSeekBuilding::ContinueOrder() {
 
 bool NRXCThinkSeekBuilding::FindTarget() {
   if (!Eligible() || !knownRange) return false;
-  NRXCTroop* t = game_.GetTroop(side, troop);
+  NRXCTroop* t = game_.Troops().GetTroop(side, troop);
   if (t->thinkLink != 0 && t->thinkLink <= game_.GetBuildingCount()) {
     const NRXCBuilding& post = *game_.GetBuilding(t->thinkLink - 1);
     NRXCThinkOrder::Write(*t, kOrderGarrison, post.col, post.row, t->thinkLink, 0, 0);
@@ -132,7 +128,7 @@ bool NRXCThinkSeekBuilding::FindTarget() {
   auto write = [&](int ref, bool byCarrier) {
     const NRXCBuilding& b = *game_.GetBuilding(ref - 1);
     if (byCarrier) {
-      const NRXCTroop& c = *game_.GetTroop(side, carrier.index);
+      const NRXCTroop& c = *game_.Troops().GetTroop(side, carrier.index);
       NRXCThinkOrder::Write(*t, kOrderRideCarrier, c.col, c.row, carrier.index, 0, ref);
     } else {
       NRXCThinkOrder::Write(*t, kOrderGarrison, b.col, b.row, ref, 0, 0);
@@ -199,7 +195,7 @@ bool NRXCThinkSeekBuilding::FindTarget() {
 
 void NRXCThinkSeekBuilding::Execute() {
   if (!Eligible() || !knownRange) return;
-  NRXCTroop* t = game_.GetTroop(side, troop);
+  NRXCTroop* t = game_.Troops().GetTroop(side, troop);
   const NRXCThinkOrder o = NRXCThinkOrder::Read(*t);
   const int mp = t->GetMovePoints(game_);
   if (o.orderCode == kOrderRideCarrier) {
@@ -215,21 +211,21 @@ void NRXCThinkSeekBuilding::Execute() {
         return;
       }
       NRXCThinkOrder::Write(*t, kOrderGarrison, b.col, b.row, o.orderArg3, 0, 0);
-      MoveAndAct(b.col, b.row, kModeCapture, 0, 0);
+      MoveAndAct(b.col, b.row, think_mode::kCapture, 0, 0);
       return;
     }
     const NRXCTroop* c = AliveTroop(game_, side, o.orderArg1);
     if (c && c->col == o.orderCol && c->row == o.orderRow &&
         c->CanTakeAboard(game_, side, troop, side, o.orderArg1, c->col, c->row, 1))
-      MoveAndAct(o.orderCol, o.orderRow, kModeLoad, side, o.orderArg1);
+      MoveAndAct(o.orderCol, o.orderRow, think_mode::kLoad, side, o.orderArg1);
     else
-      MoveAndAct(o.orderCol, o.orderRow, kModeMove, 0, 0);
+      MoveAndAct(o.orderCol, o.orderRow, think_mode::kMove, 0, 0);
     return;
   }
   const int tc = o.orderCol, tr = o.orderRow;
   if (t->flags & kTroopCarried) {
     const int cost = knownRange->GetReachCost(tc, tr, -1);
-    const int building = game_.IsOnMap(tc, tr) ? game_.FindBuildingAt(tc, tr) : -1;
+    const int building = game_.Map().IsOnMap(tc, tr) ? game_.FindBuildingAt(tc, tr) : -1;
     if (!(knownRange->IsDestination(tc, tr) && cost >= 0 && cost <= mp) && building >= 0) {
       const int carrier = t->carrierIndex - 1;
       const NRXCTroop* c = AliveTroop(game_, side, carrier);
@@ -244,5 +240,5 @@ void NRXCThinkSeekBuilding::Execute() {
       }
     }
   }
-  MoveAndAct(tc, tr, kModeCapture, 0, 0);
+  MoveAndAct(tc, tr, think_mode::kCapture, 0, 0);
 }

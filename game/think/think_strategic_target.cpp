@@ -22,11 +22,8 @@ constexpr int kPoorSight = 8;
 constexpr int kSpacingLimit = 4;
 constexpr int kSightingTurns = 3;
 constexpr int kBuildingSearch = 8;
-constexpr int kModeApproach = 1;
 constexpr int kAntiSubmarineTerrainA = 39;
 constexpr int kAntiSubmarineTerrainB = 40;
-constexpr int kFarRing = 100;
-constexpr int kLastAirLayer = 2;
 // Terrain tests of the spacing search: none, set A, set B.
 constexpr int kTerrainAny = 0;
 constexpr int kTerrainSetA = 1;
@@ -38,21 +35,21 @@ bool IsAntiSubmarine(int type) { return type == 9 || type == 17 || type == 18; }
 }  // namespace
 
 bool NRXCThinkStrategicTarget::IsBuildingTargeted(int buildingRef, int layer) const {
-  for (int i = 0; i < game_.GetTroopCount(side); ++i) {
+  for (int i = 0; i < game_.Troops().GetTroopCount(side); ++i) {
     if (i == troop) continue;
     const NRXCTroop* t = AliveTroop(game_, side, i);
     if (!t) continue;
     const NRXCThinkOrder o = NRXCThinkOrder::Read(*t);
     if (o.orderCode != kOrderBuildingObjective || o.orderArg1 != buildingRef) continue;
-    const NRXCWeapon* w = game_.WeaponById(t->weaponId);
+    const NRXCWeapon* w = game_.Master().WeaponById(t->weaponId);
     if (w && w->MainSightLayer() == layer) return true;
   }
   return false;
 }
 
 bool NRXCThinkStrategicTarget::ContinueOrder() {
-  NRXCTroop* t = game_.GetTroop(side, troop);
-  const NRXCWeapon* w = t ? game_.WeaponById(t->weaponId) : nullptr;
+  NRXCTroop* t = game_.Troops().GetTroop(side, troop);
+  const NRXCWeapon* w = t ? game_.Master().WeaponById(t->weaponId) : nullptr;
   const NRXCThinkAreaMap* map = area ? area : game_.GetAreaMap();
   if (!w || !map) return false;
   const NRXCThinkOrder o = NRXCThinkOrder::Read(*t);
@@ -83,8 +80,8 @@ bool NRXCThinkStrategicTarget::ContinueOrder() {
 }
 
 bool NRXCThinkStrategicTarget::FindTarget() {
-  NRXCTroop* t = game_.GetTroop(side, troop);
-  const NRXCWeapon* w = t ? game_.WeaponById(t->weaponId) : nullptr;
+  NRXCTroop* t = game_.Troops().GetTroop(side, troop);
+  const NRXCWeapon* w = t ? game_.Master().WeaponById(t->weaponId) : nullptr;
   const NRXCThinkAreaMap* map = area ? area : game_.GetAreaMap();
   if (!w || !map || !plainRange) return false;
   const int layer = w->MainSightLayer();
@@ -130,8 +127,8 @@ bool NRXCThinkStrategicTarget::FindTarget() {
 }
 
 void NRXCThinkStrategicTarget::Execute() {
-  const NRXCTroop* t = game_.GetTroop(side, troop);
-  const NRXCWeapon* w = t ? game_.WeaponById(t->weaponId) : nullptr;
+  const NRXCTroop* t = game_.Troops().GetTroop(side, troop);
+  const NRXCWeapon* w = t ? game_.Master().WeaponById(t->weaponId) : nullptr;
   if (!w) return;
   if (!NRXCThinkGuardStep(game_, side, troop, knownRange).Run()) {
     NRXCAttackChoice choice;
@@ -139,7 +136,7 @@ void NRXCThinkStrategicTarget::Execute() {
       IssueAttack(game_, *this, choice);
     } else {
       const NRXCThinkOrder o = NRXCThinkOrder::Read(*t);
-      MoveAndAct(o.orderCol, o.orderRow, kModeApproach, 0, 0);
+      MoveAndAct(o.orderCol, o.orderRow, think_mode::kMoveNear, 0, 0);
     }
   }
   if (NRXCThinkAreaMap* map = area ? area : game_.GetAreaMap()) map->UpdateDensities(game_, side);

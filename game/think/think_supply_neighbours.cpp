@@ -22,17 +22,17 @@ bool WantsSupplier(const NRXCGame& game, const NRXCTroop& t) {
 }  // namespace
 
 bool NRXCThinkSupplyNeighbours::FindTarget() {
-  NRXCTroop& t = *game_.GetTroop(side, troop);
+  NRXCTroop& t = *game_.Troops().GetTroop(side, troop);
   if (!knownRange || t.GetSupplyStock(game_) <= 0) return false;
   for (int d = 0; d <= kDirectionCount; ++d) {
     NRXCHexPoint n{t.col, t.row};
-    if (d < kDirectionCount) game_.HexNeighbor(&n, t.col, t.row, d);
+    if (d < kDirectionCount) game_.Map().HexNeighbor(&n, t.col, t.row, d);
     if (n.col < 0) continue;
     std::vector<NRXCHexTroopRef> list;
     game_.ListHexTroops(n.col, n.row, &list);
     for (const NRXCHexTroopRef& r : list) {
       if (r.table != side || r.index == troop || !ThinkTroopAlive(game_, side, r.index)) continue;
-      const NRXCTroop& q = *game_.GetTroop(side, r.index);
+      const NRXCTroop& q = *game_.Troops().GetTroop(side, r.index);
       if (NRXCThinkOrder::Read(q).orderCode != kOrderResupplyAtBuilding) continue;
       if (q.fuel >= ThinkPackFuel(game_, q) || !t.CanSupplyTroop(game_, side, r.index, -1, -1)) continue;
       if (!WantsSupplier(game_, q)) continue;
@@ -42,25 +42,25 @@ bool NRXCThinkSupplyNeighbours::FindTarget() {
   }
   NRXCThinkOrder::Clear(t);
   int best = kNoFuel, pick = -1;
-  for (int i = 0; i < game_.GetTroopCount(side); ++i) {
+  for (int i = 0; i < game_.Troops().GetTroopCount(side); ++i) {
     if (i == troop || !ThinkTroopAlive(game_, side, i)) continue;
-    const NRXCTroop& q = *game_.GetTroop(side, i);
+    const NRXCTroop& q = *game_.Troops().GetTroop(side, i);
     if (!t.CanSupplyTroop(game_, side, i, -1, -1) || knownRange->GetReachCost(q.col, q.row, -1) < 0) continue;
     if (q.fuel >= best || !WantsSupplier(game_, q) || HasOrder25(i)) continue;
     best = q.fuel;
     pick = i;
   }
   if (pick < 0) return false;
-  const NRXCTroop& q = *game_.GetTroop(side, pick);
+  const NRXCTroop& q = *game_.Troops().GetTroop(side, pick);
   NRXCThinkOrder::Write(t, kOrderSupplyTroop, q.col, q.row, pick, 0, 0);
   return true;
 }
 
 void NRXCThinkSupplyNeighbours::Execute() {
-  const NRXCTroop& t = *game_.GetTroop(side, troop);
+  const NRXCTroop& t = *game_.Troops().GetTroop(side, troop);
   const NRXCThinkOrder o = NRXCThinkOrder::Read(t);
   if (o.orderCode != kOrderSupplyTroop || !ThinkTroopAlive(game_, side, o.orderArg1) || !knownRange) return;
-  const NRXCTroop& q = *game_.GetTroop(side, o.orderArg1);
+  const NRXCTroop& q = *game_.Troops().GetTroop(side, o.orderArg1);
   const int cost = knownRange->GetReachCost(q.col, q.row, -1);
   const bool content = q.fuel >= ThinkPackFuel(game_, q) / 2 && !q.NeedsAmmo(game_);
   const int mode = cost < 0 || cost > t.GetMovePoints(game_) || content ? think_mode::kMoveNear : think_mode::kMove;

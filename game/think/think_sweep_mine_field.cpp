@@ -19,18 +19,18 @@ constexpr int kSeaMine = 2;
 }  // namespace
 
 bool NRXCThinkSweepMineField::ContinueOrder() {
-  const NRXCTroop& t = *game_.GetTroop(side, troop);
-  const NRXCWeapon* w = game_.WeaponById(t.weaponId);
+  const NRXCTroop& t = *game_.Troops().GetTroop(side, troop);
+  const NRXCWeapon* w = game_.Master().WeaponById(t.weaponId);
   const NRXCThinkOrder o = NRXCThinkOrder::Read(t);
-  if (!w || o.orderCode != kOrderSweepMineField || !game_.IsOnMap(o.orderCol, o.orderRow)) return false;
-  const int kind = game_.MapCell(o.orderCol, o.orderRow)->mineKind;
+  if (!w || o.orderCode != kOrderSweepMineField || !game_.Map().IsOnMap(o.orderCol, o.orderRow)) return false;
+  const int kind = game_.Map().MapCell(o.orderCol, o.orderRow)->mineKind;
   return (w->HasAttribute(kWeaponClearsLandMines) && kind == kLandMine) ||
          (w->HasAttribute(kWeaponSweepsSeaMines) && kind == kSeaMine);
 }
 
 bool NRXCThinkSweepMineField::FindTarget() {
-  NRXCTroop& t = *game_.GetTroop(side, troop);
-  const NRXCWeapon* w = game_.WeaponById(t.weaponId);
+  NRXCTroop& t = *game_.Troops().GetTroop(side, troop);
+  const NRXCWeapon* w = game_.Master().WeaponById(t.weaponId);
   if (!w || !knownRange) return false;
   const bool land = w->HasAttribute(kWeaponClearsLandMines), sea = w->HasAttribute(kWeaponSweepsSeaMines);
   if (!land && !sea) return false;
@@ -44,7 +44,7 @@ bool NRXCThinkSweepMineField::FindTarget() {
 }
 
 void NRXCThinkSweepMineField::Execute() {
-  const NRXCTroop& t = *game_.GetTroop(side, troop);
+  const NRXCTroop& t = *game_.Troops().GetTroop(side, troop);
   const NRXCThinkOrder o = NRXCThinkOrder::Read(t);
   if (o.orderCode != kOrderSweepMineField || !knownRange) return;
   int bestCol = -1, bestRow = -1;
@@ -52,7 +52,7 @@ void NRXCThinkSweepMineField::Execute() {
     int best = t.fuel + 1;
     for (int d = 0; d < kDirectionCount; ++d) {
       NRXCHexPoint n;
-      game_.HexNeighbor(&n, o.orderCol, o.orderRow, d);
+      game_.Map().HexNeighbor(&n, o.orderCol, o.orderRow, d);
       if (n.col < 0) continue;
       const int c = knownRange->GetRouteCost(n.col, n.row, -1);
       if (c < 0 || c >= best || knownRange->IsKnownMine(n.col, n.row)) continue;

@@ -78,7 +78,7 @@ void NRXCThinkTargetList::CollectCandidates(const NRXCGame& game, int target, co
     if (pass == 1 && !balance_.empty()) break;
     for (int i = 0; i < game.GetBuildingCount(); ++i) {
       const NRXCBuilding& building = *game.GetBuilding(i);
-      const NRXCLandType* land = game.LandType(building.terrainType);
+      const NRXCLandType* land = game.Master().LandType(building.terrainType);
       if (!land) continue;
       if (pass == 0 && (land->productionClasses == 0 || (building.owner != 0 && building.owner != target + 1)))
         continue;
@@ -159,8 +159,8 @@ void NRXCThinkTargetList::CollectOrdered(const NRXCGame& game, std::vector<int>*
     if (i < 0 || i >= game.GetBuildingCount()) continue;
     const NRXCBuilding& b = *game.GetBuilding(i);
     if (mode == 1) {
-      if (b.owner != 0 || !game.IsOnMap(b.col, b.row)) continue;
-      const int territory = game.MapCell(b.col, b.row)->territory;
+      if (b.owner != 0 || !game.Map().IsOnMap(b.col, b.row)) continue;
+      const int territory = game.Map().MapCell(b.col, b.row)->territory;
       if (territory != 0 && territory != side_ + 1 && territory <= kSideCount) continue;
     } else if (mode == 2) {
       // The game names its hostile-territory test "friend".

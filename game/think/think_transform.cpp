@@ -26,8 +26,8 @@ int DefaultMove(const NRXCWeapon& w) { return w.packs[std::min<int>(w.defaultPac
 }  // namespace
 
 bool NRXCThinkTransform::ContinueOrder() {
-  NRXCTroop& t = *game_.GetTroop(side, troop);
-  const NRXCWeapon* w = game_.WeaponById(t.weaponId);
+  NRXCTroop& t = *game_.Troops().GetTroop(side, troop);
+  const NRXCWeapon* w = game_.Master().WeaponById(t.weaponId);
   if (!w) return false;
   const int turn = game_.Progress().turn;
   NRXCThinkOrder o = NRXCThinkOrder::Read(t);
@@ -76,8 +76,8 @@ bool NRXCThinkTransform::ContinueOrder() {
 }
 
 bool NRXCThinkTransform::FindTarget() {
-  NRXCTroop& t = *game_.GetTroop(side, troop);
-  const NRXCWeapon* w = game_.WeaponById(t.weaponId);
+  NRXCTroop& t = *game_.Troops().GetTroop(side, troop);
+  const NRXCWeapon* w = game_.Master().WeaponById(t.weaponId);
   const NRXCWeapon* alt = w ? w->BaseWeapon(game_) : nullptr;
   if (!alt || !knownRange) return false;
   if (DefaultMove(*alt) >= DefaultMove(*w)) {
@@ -115,10 +115,10 @@ bool NRXCThinkTransform::FindTarget() {
 }
 
 void NRXCThinkTransform::Execute() {
-  NRXCTroop& t = *game_.GetTroop(side, troop);
+  NRXCTroop& t = *game_.Troops().GetTroop(side, troop);
   if (inPlace) {
     MoveAndAct(t.col, t.row, think_mode::kTransform, 0, 0);
-    if (NRXCTroop* after = game_.GetTroop(side, troop); after && after->IsUsed()) NRXCThinkOrder::Clear(*after);
+    if (NRXCTroop* after = game_.Troops().GetTroop(side, troop); after && after->IsUsed()) NRXCThinkOrder::Clear(*after);
     return;
   }
   const NRXCThinkOrder o = NRXCThinkOrder::Read(t);

@@ -17,7 +17,6 @@ using namespace nrxc;
 namespace {
 
 constexpr int kHighLayer = 1;
-constexpr int kLastAirLayer = 2;
 constexpr int kPostRadius = 4;
 
 int HighSight(const NRXCWeapon& w) { return w.sight[kHighLayer]; }
@@ -31,8 +30,8 @@ bool SameTypeAround(NRXCGame& game, int side, int weaponType, int col, int row, 
 }  // namespace
 
 bool NRXCThinkTransformAtPost::ContinueOrder() {
-  NRXCTroop& t = *game_.GetTroop(side, troop);
-  const NRXCWeapon* w = game_.WeaponById(t.weaponId);
+  NRXCTroop& t = *game_.Troops().GetTroop(side, troop);
+  const NRXCWeapon* w = game_.Master().WeaponById(t.weaponId);
   const NRXCThinkOrder o = NRXCThinkOrder::Read(t);
   if (!w || o.orderCode != kOrderSensorPost || o.orderArg1 == 0 || o.orderArg1 > game_.GetBuildingCount()) return false;
   if (game_.GetBuilding(o.orderArg1 - 1)->owner != side + 1) return false;
@@ -49,7 +48,7 @@ bool NRXCThinkTransformAtPost::ContinueOrder() {
     return o.orderArg2 + kHoldTurns >= turn;
   }
   if (t.weaponId != o.orderArg3) {
-    const NRXCWeapon* target = game_.WeaponById(o.orderArg3);
+    const NRXCWeapon* target = game_.Master().WeaponById(o.orderArg3);
     return target && !SameTypeAround(game_, side, w->weaponType, o.orderCol, o.orderRow, HighSight(*target));
   }
   NRXCThinkOrder::SetArg2(t, turn);
@@ -57,8 +56,8 @@ bool NRXCThinkTransformAtPost::ContinueOrder() {
 }
 
 bool NRXCThinkTransformAtPost::FindTarget() {
-  NRXCTroop& t = *game_.GetTroop(side, troop);
-  const NRXCWeapon* w = game_.WeaponById(t.weaponId);
+  NRXCTroop& t = *game_.Troops().GetTroop(side, troop);
+  const NRXCWeapon* w = game_.Master().WeaponById(t.weaponId);
   const NRXCWeapon* alt = w ? w->BaseWeapon(game_) : nullptr;
   if (!alt || !knownRange) return false;
   if (HighSight(*w) >= HighSight(*alt)) {
@@ -84,7 +83,7 @@ bool NRXCThinkTransformAtPost::FindTarget() {
 }
 
 void NRXCThinkTransformAtPost::Execute() {
-  const NRXCTroop& t = *game_.GetTroop(side, troop);
+  const NRXCTroop& t = *game_.Troops().GetTroop(side, troop);
   if (inPlace) {
     MoveAndAct(t.col, t.row, think_mode::kTransform, 0, 0);
     return;

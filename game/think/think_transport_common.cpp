@@ -16,11 +16,8 @@ using namespace nrxc;
 
 namespace {
 
-constexpr int kLandingShipType = 50;
 constexpr int kHovercraftType = 51;
 constexpr int kHovercraftMoveType = 22;
-constexpr int kLastAirLayer = 2;
-constexpr int kFirstSeaLayer = 4;
 
 NRXCThinkFarBases g_farBases;
 
@@ -33,8 +30,8 @@ const NRXCThinkAreaMap* AreaOf(const NRXCGame& game, const NRXCThinkProcAction& 
 
 bool ThinkTroopAlive(const NRXCGame& game, int side, int index) {
   // Indexes come from order records, which saved games and scenarios carry.
-  if (!NRXCGame::IsTroopTable(side) || index < 0 || index >= kTroopSlots) return false;
-  const NRXCTroop* t = game.GetTroop(side, index);
+  if (!NRXCTroopTables::IsTroopTable(side) || index < 0 || index >= kTroopSlots) return false;
+  const NRXCTroop* t = game.Troops().GetTroop(side, index);
   return t && t->IsOnMap() && !(t->flags & kTroopInProduction);
 }
 
@@ -63,25 +60,25 @@ const NRXCThinkRegionRecord* ThinkRegionRecord(const NRXCGame& game, const NRXCT
 }
 
 bool TerrainSuppliesClass(const NRXCGame& game, int terrainType, int platformClass) {
-  const NRXCLandType* land = game.LandType(terrainType);
+  const NRXCLandType* land = game.Master().LandType(terrainType);
   return land && platformClass >= 0 && platformClass < 16 && ((land->fuelClasses >> platformClass) & 1);
 }
 
 int ThinkPackFuel(const NRXCGame& game, const NRXCTroop& t) {
-  const NRXCWeapon* w = game.WeaponById(t.weaponId);
+  const NRXCWeapon* w = game.Master().WeaponById(t.weaponId);
   return w && t.pack < kWeaponPackCount ? w->packs[t.pack].fuel : 0;
 }
 
 int ThinkPackMove(const NRXCGame& game, const NRXCTroop& t) {
-  const NRXCWeapon* w = game.WeaponById(t.weaponId);
+  const NRXCWeapon* w = game.Master().WeaponById(t.weaponId);
   return w && t.pack < kWeaponPackCount ? w->packs[t.pack].movePoints : 0;
 }
 
 NRXCThinkFarBases& ThinkFarBases() { return g_farBases; }
 
 bool FindFriendlyBuildingOrder(NRXCGame& game, NRXCThinkProcAction& action) {
-  NRXCTroop& t = *game.GetTroop(action.side, action.troop);
-  const NRXCWeapon* w = game.WeaponById(t.weaponId);
+  NRXCTroop& t = *game.Troops().GetTroop(action.side, action.troop);
+  const NRXCWeapon* w = game.Master().WeaponById(t.weaponId);
   if (!w || !action.knownRange) return false;
   if (!MayLeaveCarrier(game, action)) return false;
   const int cls = WeaponPlatformClass(*w);
@@ -90,7 +87,7 @@ bool FindFriendlyBuildingOrder(NRXCGame& game, NRXCThinkProcAction& action) {
   for (int i = 0; i < game.GetBuildingCount(); ++i) {
     const NRXCBuilding& b = *game.GetBuilding(i);
     if (b.owner == 0 || !game.IsAllied(action.side, b.owner - 1)) continue;
-    const NRXCLandType* land = game.LandType(b.terrainType);
+    const NRXCLandType* land = game.Master().LandType(b.terrainType);
     if (!land || land->storage == 0 || !TerrainSuppliesClass(game, b.terrainType, cls)) continue;
     if (b.col == t.col && b.row == t.row) {
       underTroop = 1;
@@ -106,8 +103,8 @@ bool FindFriendlyBuildingOrder(NRXCGame& game, NRXCThinkProcAction& action) {
 }
 
 void GoToFriendlyBuilding(NRXCGame& game, NRXCThinkProcAction& action) {
-  NRXCTroop& t = *game.GetTroop(action.side, action.troop);
-  const NRXCWeapon* w = game.WeaponById(t.weaponId);
+  NRXCTroop& t = *game.Troops().GetTroop(action.side, action.troop);
+  const NRXCWeapon* w = game.Master().WeaponById(t.weaponId);
   const NRXCThinkOrder o = NRXCThinkOrder::Read(t);
   if (!w || !action.knownRange || o.orderArg1 == 0 || o.orderArg1 > game.GetBuildingCount()) return;
   const NRXCBuilding& b = *game.GetBuilding(o.orderArg1 - 1);

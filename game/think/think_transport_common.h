@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 
+#include "game/think/think_constants.h"
+
 class NRXCGame;
 class NRXCThinkProcAction;
 struct NRXCThinkRegionRecord;
@@ -48,23 +50,3 @@ NRXCThinkFarBases& ThinkFarBases();
 bool FindFriendlyBuildingOrder(NRXCGame& game, NRXCThinkProcAction& action);
 void GoToFriendlyBuilding(NRXCGame& game, NRXCThinkProcAction& action);
 
-// Move modes of MoveAndAct used by these families.
-namespace think_mode {
-inline constexpr int kMove = 0;
-inline constexpr int kMoveNear = 1;
-inline constexpr int kCapture = 2;
-inline constexpr int kLoad = 3;
-inline constexpr int kStore = 4;
-inline constexpr int kArmsExchange = 6;
-inline constexpr int kTransform = 7;
-inline constexpr int kBridge = 8;
-inline constexpr int kDestroy = 10;
-inline constexpr int kRepair = 11;
-inline constexpr int kRoad = 12;
-inline constexpr int kMerge = 13;
-inline constexpr int kClearMines = 14;
-inline constexpr int kSweepMines = 15;
-inline constexpr int kMineField = 16;
-inline constexpr int kResupply = 17;
-inline constexpr int kDeliver = 18;
-}  // namespace think_mode

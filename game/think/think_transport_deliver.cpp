@@ -19,8 +19,6 @@ using namespace nrxc;
 
 namespace {
 
-constexpr int kLandingShipType = 50;
-constexpr int kFirstSeaLayer = 4;
 constexpr int kCapitalMoveType = 3;
 constexpr int kNearRegionFloor = 10;
 constexpr int kMapShare = 6;
@@ -34,8 +32,8 @@ bool HasBuildingsToTake(const NRXCThinkRegionRecord& r) { return r.otherBuilding
 }  // namespace
 
 bool NRXCThinkTransportDeliver::ContinueOrder() {
-  NRXCTroop& t = *game_.GetTroop(side, troop);
-  const NRXCWeapon* w = game_.WeaponById(t.weaponId);
+  NRXCTroop& t = *game_.Troops().GetTroop(side, troop);
+  const NRXCWeapon* w = game_.Master().WeaponById(t.weaponId);
   NRXCThinkOrder o = NRXCThinkOrder::Read(t);
   if (!w || (o.orderCode != kOrderDeliverCargo && o.orderCode != kOrderAirDrop)) return false;
   if (o.orderCode == kOrderAirDrop && o.orderArg2 == 0) {
@@ -56,8 +54,8 @@ bool NRXCThinkTransportDeliver::ContinueOrder() {
 }
 
 bool NRXCThinkTransportDeliver::SeaLanding() {
-  NRXCTroop& t = *game_.GetTroop(side, troop);
-  const NRXCWeapon* w = game_.WeaponById(t.weaponId);
+  NRXCTroop& t = *game_.Troops().GetTroop(side, troop);
+  const NRXCWeapon* w = game_.Master().WeaponById(t.weaponId);
   NRXCKnownEnterableHexScan scan(game_, side, troop, w, knownRange);
   scan.minRadius = 1;
   scan.Run(t.col, t.row, std::min<int>(t.fuel, ThinkPackFuel(game_, t) / 2));
@@ -82,8 +80,8 @@ bool NRXCThinkTransportDeliver::SeaLanding() {
 }
 
 bool NRXCThinkTransportDeliver::FindTarget() {
-  NRXCTroop& t = *game_.GetTroop(side, troop);
-  const NRXCWeapon* w = game_.WeaponById(t.weaponId);
+  NRXCTroop& t = *game_.Troops().GetTroop(side, troop);
+  const NRXCWeapon* w = game_.Master().WeaponById(t.weaponId);
   const NRXCThinkAreaMap* area = this->area ? this->area : game_.GetAreaMap();
   if (!w || !knownRange || !area) return false;
   if (!game_.CanMoveClassEnter(*w, t.col, t.row, side) && !(t.flags & kTroopCarriesCargo)) return false;
@@ -120,7 +118,7 @@ bool NRXCThinkTransportDeliver::FindTarget() {
   const int targetSide = game_.GetSide(side)->thinkOpponent;
   const bool hasTarget = targetSide != kNoOpponent && targetSide >= 0 && targetSide < kSideCount;
   const int d0 = hasTarget ? game_.GetCapitalDistance(targetSide, kCapitalMoveType, t.col, t.row) : -1;
-  const int near = std::max(kNearRegionFloor, std::max(game_.MapWidth(), game_.MapHeight()) / kMapShare);
+  const int near = std::max(kNearRegionFloor, std::max(game_.Map().width, game_.Map().height) / kMapShare);
   for (int g : regions) {
     const NRXCThinkRegionRecord* rec = ThinkRegionRecord(game_, *this, g);
     if (!rec || !(rec->kind() & mask)) continue;

@@ -11,15 +11,13 @@ using namespace nrxc;
 
 namespace {
 
-constexpr int kInfantryType = 37;
 constexpr int kAnyType = 57;
-constexpr int kLastAirLayer = 2;
 
 }  // namespace
 
 bool NRXCThinkTransportFerry::ContinueOrder() {
-  NRXCTroop& t = *game_.GetTroop(side, troop);
-  const NRXCWeapon* w = game_.WeaponById(t.weaponId);
+  NRXCTroop& t = *game_.Troops().GetTroop(side, troop);
+  const NRXCWeapon* w = game_.Master().WeaponById(t.weaponId);
   if (!w) return false;
   NRXCThinkOrder o = NRXCThinkOrder::Read(t);
   if (o.orderCode == kOrderDeliverCargo) {
@@ -40,8 +38,8 @@ bool NRXCThinkTransportFerry::ContinueOrder() {
         int table = side;
         const int idx = t.CarriedTroop(k, &table) - 1;
         if (idx < 0 || table != side) continue;
-        NRXCTroop& cargo = *game_.GetTroop(side, idx);
-        const NRXCWeapon* cw = game_.WeaponById(cargo.weaponId);
+        NRXCTroop& cargo = *game_.Troops().GetTroop(side, idx);
+        const NRXCWeapon* cw = game_.Master().WeaponById(cargo.weaponId);
         if (!cw || !cw->HasAttribute(kWeaponAirborne)) continue;
         NRXCThinkOrder::Write(t, kOrderAirDrop, 0, 0, 0, 0, 0);
         const NRXCThinkOrder co = NRXCThinkOrder::Read(cargo);
@@ -63,16 +61,16 @@ bool NRXCThinkTransportFerry::ContinueOrder() {
 }
 
 void NRXCThinkTransportFerry::Execute() {
-  NRXCTroop& t = *game_.GetTroop(side, troop);
-  const NRXCWeapon* w = game_.WeaponById(t.weaponId);
+  NRXCTroop& t = *game_.Troops().GetTroop(side, troop);
+  const NRXCWeapon* w = game_.Master().WeaponById(t.weaponId);
   if (!w || !(t.flags & kTroopCarriesCargo)) {
     done = 1;
     return;
   }
   // A booked passenger not yet aboard is waited for.
-  for (int i = 0; i < game_.GetTroopCount(side); ++i) {
+  for (int i = 0; i < game_.Troops().GetTroopCount(side); ++i) {
     if (i == troop || !ThinkTroopAlive(game_, side, i)) continue;
-    const NRXCThinkOrder po = NRXCThinkOrder::Read(*game_.GetTroop(side, i));
+    const NRXCThinkOrder po = NRXCThinkOrder::Read(*game_.Troops().GetTroop(side, i));
     if (po.orderCode == kOrderBoardTransport && po.orderArg1 == troop &&
         !t.HoldsInCargo(game_, side, i, side, 0)) {
       done = 1;
@@ -105,8 +103,8 @@ void NRXCThinkTransportFerry::Execute() {
       game_.GetBuilding(b)->CanGarrison(game_, side, WeaponPlatformClass(*w)))
     mode = think_mode::kStore;
   MoveAndAct(col, row, mode, 0, 0);
-  const NRXCTroop* after = game_.GetTroop(side, troop);
+  const NRXCTroop* after = game_.Troops().GetTroop(side, troop);
   if (o.orderCode == kOrderDeliverCargo && after && after->IsUsed() && after->col == col && after->row == row)
-    NRXCThinkOrder::Write(*game_.GetTroop(side, troop), kOrderCargoDelivered, 0, 0, 0, 0, 0);
+    NRXCThinkOrder::Write(*game_.Troops().GetTroop(side, troop), kOrderCargoDelivered, 0, 0, 0, 0, 0);
   done = 1;
 }

@@ -9,12 +9,12 @@
 using namespace nrxc;
 
 bool NRXCThinkTransportReturn::ContinueOrder() {
-  NRXCTroop& t = *game_.GetTroop(side, troop);
+  NRXCTroop& t = *game_.Troops().GetTroop(side, troop);
   if (NRXCThinkOrder::Read(t).orderCode != kOrderCargoDelivered) {
     finished = 1;
     return true;
   }
-  const NRXCWeapon* w = game_.WeaponById(t.weaponId);
+  const NRXCWeapon* w = game_.Master().WeaponById(t.weaponId);
   const NRXCThinkRegionRecord* rec = ThinkRegionRecord(game_, *this, ThinkRegionAt(game_, *this, t.col, t.row));
   if (w && game_.CanMoveClassEnter(*w, t.col, t.row, side) && (t.flags & kTroopCarriesCargo) && rec &&
       IsRegionActive(*rec)) {
@@ -30,7 +30,7 @@ bool NRXCThinkTransportReturn::FindTarget() { return FindFriendlyBuildingOrder(g
 
 void NRXCThinkTransportReturn::Execute() {
   if (finished || !ThinkTroopAlive(game_, side, troop)) return;
-  const NRXCTroop& t = *game_.GetTroop(side, troop);
+  const NRXCTroop& t = *game_.Troops().GetTroop(side, troop);
   if ((t.flags & kTroopActed) || NRXCThinkOrder::Read(t).orderCode == kOrderCargoDelivered) return;
   GoToFriendlyBuilding(game_, *this);
 }

@@ -12,8 +12,8 @@ constexpr int kNoMoveTurns = 999;
 }  // namespace
 
 const NRXCTroop* AliveTroop(const NRXCGame& game, int side, int index) {
-  if (!NRXCGame::IsTroopTable(side) || index < 0 || index >= kTroopSlots) return nullptr;
-  const NRXCTroop* t = game.GetTroop(side, index);
+  if (!NRXCTroopTables::IsTroopTable(side) || index < 0 || index >= kTroopSlots) return nullptr;
+  const NRXCTroop* t = game.Troops().GetTroop(side, index);
   if (!t || !t->IsOnMap() || (t->flags & kTroopInProduction)) return nullptr;
   return t;
 }
@@ -23,14 +23,14 @@ NRXCTroop* AliveTroop(NRXCGame& game, int side, int index) {
 }
 
 const NRXCWeapon* TroopWeapon(const NRXCGame& game, int side, int index) {
-  if (!NRXCGame::IsTroopTable(side) || index < 0 || index >= kTroopSlots) return nullptr;
-  const NRXCTroop* t = game.GetTroop(side, index);
-  return t ? game.WeaponById(t->weaponId) : nullptr;
+  if (!NRXCTroopTables::IsTroopTable(side) || index < 0 || index >= kTroopSlots) return nullptr;
+  const NRXCTroop* t = game.Troops().GetTroop(side, index);
+  return t ? game.Master().WeaponById(t->weaponId) : nullptr;
 }
 
 bool IsCarriedByTroop(const NRXCGame& game, int side, int troop, int carrierSide, int carrier) {
-  if (!NRXCGame::IsTroopTable(carrierSide) || carrier < 0 || carrier >= kTroopSlots) return false;
-  const NRXCTroop* c = game.GetTroop(carrierSide, carrier);
+  if (!NRXCTroopTables::IsTroopTable(carrierSide) || carrier < 0 || carrier >= kTroopSlots) return false;
+  const NRXCTroop* c = game.Troops().GetTroop(carrierSide, carrier);
   return c && c->IsUsed() && c->HoldsInCargo(game, side, troop, carrierSide, 0);
 }
 

@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 #include "classlib/app.h"
 #include "classlib/event.h"
 #include "classlib/window.h"
-#include "game/mainwin/main_window_messages.h"
+#include "game/controls/main_window_messages.h"
 #include "game/rules/fill_requests.h"
 #include "game/state/game.h"
 #include "game/state/master/game_sound.h"
@@ -60,7 +61,7 @@ NRXCThinkTurn::NRXCThinkTurn(NRXCGame& game, int side_, const std::atomic<uint8_
     : side(side_), stopFlag(stopFlag_), game_(game) {
   level = side_ >= 0 && side_ < kSideCount ? game.GetSide(side_)->thinkLevel : kCivilianLevel;
   game.thinkPauseRequest = 0;
-  PostToMainWindow(kMsgThinkProgressOpen, 1, 0);
+  PostToMainWindow(kMsgOpenThinkProgress, 1, 0);
   ForceForegroundWindow();
   ProgressHandShake(0);
   game.SleepOrStop(kOpenSleepMs);
@@ -80,13 +81,13 @@ void NRXCThinkTurn::ProgressHandShake(int percent) {
 
 void NRXCThinkTurn::CloseHandShake(bool wait) {
   if (!wait) {
-    PostToMainWindow(kMsgThinkProgressClose, 0, 0);
+    PostToMainWindow(kMsgCloseThinkProgress, 0, 0);
     return;
   }
   ktCEvent* event = game_.TakeRequestEvent();
   HWND main = theApp.mainWindow ? theApp.mainWindow->GetHandle() : nullptr;
   // Without a main window nobody closes anything: do not wait for it.
-  if (!main || !PostMessageA(main, kMsgThinkProgressClose, reinterpret_cast<WPARAM>(event), 0)) event->Signal(0);
+  if (!main || !PostMessageA(main, kMsgCloseThinkProgress, reinterpret_cast<WPARAM>(event), 0)) event->Signal(0);
   game_.WaitRequestEvent(event);
 }
 
@@ -102,8 +103,8 @@ int NRXCThinkTurn::Run() {
     NRXCThinkProc proc(game_, side, level, stopFlag);
     proc.Run();
   } catch (NRXCThinkProcActionExp* e) {
-    code = e->code;
-    delete e;
+    const std::unique_ptr<NRXCThinkProcActionExp> owned(e);
+    code = owned->code;
   }
   if (code == kResultNormal) {
     ForceForegroundWindow();
@@ -189,29 +190,29 @@ void NRXCThinkTurn::ChooseTargetSide() {
 void NRXCThinkTurn::AssignHomeGuards() {
   if (side < 0 || side >= kSideCount) return;
   auto typeOf = [&](const NRXCTroop& t) {
-    const NRXCWeapon* w = game_.WeaponById(t.weaponId);
+    const NRXCWeapon* w = game_.Master().WeaponById(t.weaponId);
     return w ? static_cast<int>(w->weaponType) : -1;
   };
   for (const auto& group : kGuardGroups) {
     auto inGroup = [&](int type) { return type == group[0] || type == group[1]; };
     bool held = false;
-    for (int i = 0; i < game_.GetTroopCount(side) && !held; ++i) {
-      const NRXCTroop& t = *game_.GetTroop(side, i);
+    for (int i = 0; i < game_.Troops().GetTroopCount(side) && !held; ++i) {
+      const NRXCTroop& t = *game_.Troops().GetTroop(side, i);
       held = t.IsUsed() && t.thinkTask == kOrderHomeGuard && inGroup(typeOf(t));
     }
     if (held) continue;
     int best = kGuardDistanceLimit, pick = -1;
-    for (int i = 0; i < game_.GetTroopCount(side); ++i) {
-      const NRXCTroop& t = *game_.GetTroop(side, i);
+    for (int i = 0; i < game_.Troops().GetTroopCount(side); ++i) {
+      const NRXCTroop& t = *game_.Troops().GetTroop(side, i);
       if (!t.IsUsed() || (t.flags & (kTroopCarried | kTroopCarriesCargo)) || !inGroup(typeOf(t))) continue;
-      const NRXCWeapon* w = game_.WeaponById(t.weaponId);
+      const NRXCWeapon* w = game_.Master().WeaponById(t.weaponId);
       const int d = game_.GetCapitalDistance(side, w->moveType, t.col, t.row);
       if (d >= 0 && d < best) {
         best = d;
         pick = i;
       }
     }
-    if (pick >= 0) NRXCThinkOrder::Write(*game_.GetTroop(side, pick), kOrderHomeGuard, 0, 0, 0, 0, 0);
+    if (pick >= 0) NRXCThinkOrder::Write(*game_.Troops().GetTroop(side, pick), kOrderHomeGuard, 0, 0, 0, 0, 0);
   }
 }
 
@@ -228,9 +229,9 @@ std::string NRXCThinkTurn::CollectGhostReport() const {
   };
   for (int s = 0; s < kSideCount; ++s) {
     if (!InGame(*game_.GetSide(s))) continue;
-    for (int i = 0; i < game_.GetTroopCount(s); ++i) {
-      const NRXCTroop& t = *game_.GetTroop(s, i);
-      const NRXCWeapon* w = game_.WeaponById(t.weaponId);
+    for (int i = 0; i < game_.Troops().GetTroopCount(s); ++i) {
+      const NRXCTroop& t = *game_.Troops().GetTroop(s, i);
+      const NRXCWeapon* w = game_.Master().WeaponById(t.weaponId);
       if (!t.IsUsed() || !w) continue;
       const bool onMap = t.IsOnMap();
       if (onMap && !(t.flags & (kTroopInProduction | kTroopOffMapMask))) occupantTest(s, s, i, t, w->layer);
@@ -251,7 +252,7 @@ std::string NRXCThinkTurn::CollectGhostReport() const {
         for (uint16_t c : t.cargo) {
           if (c == 0 || (c & 0x8000)) continue;
           const int ci = c - 1;
-          const NRXCTroop* cargo = ci < game_.GetTroopCount(s) ? game_.GetTroop(s, ci) : nullptr;
+          const NRXCTroop* cargo = ci < game_.Troops().GetTroopCount(s) ? game_.Troops().GetTroop(s, ci) : nullptr;
           if (!cargo || !cargo->IsUsed() || !(cargo->flags & kTroopCarried) || cargo->carrierIndex != i + 1)
             out += Format("%s国 No.%d %s 実際には搭載されていない部隊 (%d %s)\n", sideName(s), i + 1, t.name, ci + 1,
                           cargo ? cargo->name : "");
@@ -259,7 +260,7 @@ std::string NRXCThinkTurn::CollectGhostReport() const {
       }
       if ((t.flags & kTroopCarried) && t.carrierTable == s) {
         const int ci = t.carrierIndex - 1;
-        const NRXCTroop* carrier = ci >= 0 && ci < game_.GetTroopCount(s) ? game_.GetTroop(s, ci) : nullptr;
+        const NRXCTroop* carrier = ci >= 0 && ci < game_.Troops().GetTroopCount(s) ? game_.Troops().GetTroop(s, ci) : nullptr;
         const bool back = carrier && std::any_of(std::begin(carrier->cargo), std::end(carrier->cargo),
                                                  [&](uint16_t c) { return c == i + 1; });
         if (!back)
@@ -268,9 +269,9 @@ std::string NRXCThinkTurn::CollectGhostReport() const {
       }
     }
     const int missiles = kMissileTableBase + s;
-    for (int i = 0; i < game_.GetTroopCount(missiles); ++i) {
-      const NRXCTroop& m = *game_.GetTroop(missiles, i);
-      const NRXCWeapon* w = game_.WeaponById(m.weaponId);
+    for (int i = 0; i < game_.Troops().GetTroopCount(missiles); ++i) {
+      const NRXCTroop& m = *game_.Troops().GetTroop(missiles, i);
+      const NRXCWeapon* w = game_.Master().WeaponById(m.weaponId);
       if (m.IsOnMap() && w && !(m.flags & (kTroopInProduction | kTroopOffMapMask)))
         occupantTest(s, missiles, i, m, w->layer);
     }
@@ -280,7 +281,7 @@ std::string NRXCThinkTurn::CollectGhostReport() const {
     for (const NRXCGarrisonSlot& g : b.garrison) {
       if (g.side == 0) continue;
       const int s = g.side - 1;
-      const NRXCTroop* t = game_.GetTroop(s, g.index);
+      const NRXCTroop* t = game_.Troops().GetTroop(s, g.index);
       const char* name = t ? t->name : "";
       if (std::find(seen.begin(), seen.end(), std::pair{s, int(g.index)}) != seen.end()) {
         out += Format("(%d,%d)建物において同一部隊の収納情報あり %s国 No.%d %s\n", b.col, b.row, sideName(s), g.index + 1,
@@ -294,13 +295,13 @@ std::string NRXCThinkTurn::CollectGhostReport() const {
     }
   }
   std::vector<NRXCHexTroopRef> refs;
-  for (int r = 0; r < game_.MapHeight(); ++r)
-    for (int c = 0; c < game_.MapWidth(); ++c) {
+  for (int r = 0; r < game_.Map().height; ++r)
+    for (int c = 0; c < game_.Map().width; ++c) {
       refs.clear();
       game_.ListHexTroops(c, r, &refs);
       for (const NRXCHexTroopRef& ref : refs) {
-        const NRXCTroop* t = NRXCGame::IsTroopTable(ref.table) && ref.index >= 0 && ref.index < game_.GetTroopCount(ref.table)
-                                 ? game_.GetTroop(ref.table, ref.index)
+        const NRXCTroop* t = NRXCTroopTables::IsTroopTable(ref.table) && ref.index >= 0 && ref.index < game_.Troops().GetTroopCount(ref.table)
+                                 ? game_.Troops().GetTroop(ref.table, ref.index)
                                  : nullptr;
         if (!t || !t->IsOnMap() || (t->flags & kTroopInProduction))
           out += Format("(%d,%d)座標の部隊情報に幽霊部隊あり %s国 No.%d\n", c, r, sideName(ref.side), ref.index + 1);

@@ -5,15 +5,14 @@
 #include <string>
 
 #include "classlib/bitmap.h"
-#include "game/mainwin/bitmap_cache.h"
-#include "game/mainwin/state_button.h"
+#include "game/controls/bitmap_cache.h"
+#include "game/controls/picture_window_support.h"
+#include "game/controls/state_button.h"
 #include "game/state/game.h"
-#include "game/windows/picture_window_support.h"
 
 namespace {
 
 constexpr UINT_PTR kRunningTimer = 1;
-constexpr int kProductionPhase = 6;
 constexpr int kControlFont = 6;  // 12 pixels
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kGrey = RGB(160, 160, 160);
@@ -55,15 +54,15 @@ NRXCArmChangeWindow::~NRXCArmChangeWindow() {
 HBITMAP NRXCArmChangeWindow::Picture() const { return picture_ ? picture_->Handle() : nullptr; }
 
 const NRXCWeapon* NRXCArmChangeWindow::Weapon() const {
-  if (side_ == -1) return game_.WeaponById(index_);
-  if (!NRXCGame::IsTroopTable(side_) || index_ < 0 || index_ >= nrxc::kTroopSlots) return nullptr;
-  return game_.WeaponById(game_.GetTroop(side_, index_)->weaponId);
+  if (side_ == -1) return game_.Master().WeaponById(index_);
+  if (!NRXCTroopTables::IsTroopTable(side_) || index_ < 0 || index_ >= nrxc::kTroopSlots) return nullptr;
+  return game_.Master().WeaponById(game_.Troops().GetTroop(side_, index_)->weaponId);
 }
 
 std::string NRXCArmChangeWindow::Title(const NRXCGame& game, int side, int index) {
-  std::string title = game.Progress().phase == kProductionPhase ? "初期武装選択" : "武装交換";
-  if (side != -1 && NRXCGame::IsTroopTable(side) && index >= 0 && index < nrxc::kTroopSlots) {
-    const NRXCTroop* t = game.GetTroop(side, index);
+  std::string title = game.Progress().phase == nrxc::kPhaseProduction ? "初期武装選択" : "武装交換";
+  if (side != -1 && NRXCTroopTables::IsTroopTable(side) && index >= 0 && index < nrxc::kTroopSlots) {
+    const NRXCTroop* t = game.Troops().GetTroop(side, index);
     title += " - " + Name(t->name, sizeof t->name);
   }
   return title;
@@ -75,7 +74,7 @@ int NRXCArmChangeWindow::OnInitDialog() {
   CentreOnParent(*this, owner_ ? owner_->GetHandle() : nullptr, outer.cx, outer.cy);
   if (initial_ < 0 || initial_ >= kWeaponPackCount) {
     if (side_ != -1 && w)
-      initial_ = game_.GetTroop(side_, index_)->pack;
+      initial_ = game_.Troops().GetTroop(side_, index_)->pack;
     else
       initial_ = w ? w->defaultPack : 0;
     if (initial_ >= kWeaponPackCount) initial_ = 0;
@@ -85,7 +84,7 @@ int NRXCArmChangeWindow::OnInitDialog() {
   SetWindowTextA(handle, Title(game_, side_, index_).c_str());
   auto own = [](ktCWindow* b) { b->heapOwned = 1; };
   own(new NRXCChangeButton(this, 4, kConfirmId, 552, 252));
-  if (game_.Progress().phase != kProductionPhase) own(new NRXCChangeButton(this, 5, kCancelId, 552, 288));
+  if (game_.Progress().phase != nrxc::kPhaseProduction) own(new NRXCChangeButton(this, 5, kCancelId, 552, 288));
   for (int p = 0; p < kWeaponPackCount; ++p)
     if (w && w->HasPack(p)) own(new PackButton(this, p, kFirstPackId + p, 552, 12 + 36 * p));
   LatchSelected();
@@ -153,7 +152,7 @@ void NRXCArmChangeWindow::Draw() {
   }
   for (int q = 0; q < kWeaponSlotCount; ++q) {
     if (!w->HasArmamentSlot(q)) continue;
-    const NRXCArmament* a = game_.ArmamentById(w->slots[q].armamentId);
+    const NRXCArmament* a = game_.Master().ArmamentById(w->slots[q].armamentId);
     if (!a) continue;
     const bool loaded = w->PackSlotCount(game_, selected_, q) != 0;
     if (loaded) DrawPicturePiece(dc.dc(), 8, 357 + 20 * q, cellPicture, 0, 304 + 20 * q, 616, 20);
@@ -164,7 +163,7 @@ void NRXCArmChangeWindow::Draw() {
     put(140, top, 154, bottom, text, color);
     const bool missile = a->kind == kArmamentCruiseMissile || a->kind == kArmamentBallisticMissile;
     if (missile) {
-      const NRXCWeapon* m = game_.WeaponById(a->launchedWeapon);
+      const NRXCWeapon* m = game_.Master().WeaponById(a->launchedWeapon);
       std::snprintf(text, sizeof text, "%2d", m ? m->packs[0].fuel : 0);
     } else if (a->kind == kArmamentSupply || a->kind == kArmamentEngineering) {
       std::snprintf(text, sizeof text, "--");

@@ -6,14 +6,13 @@
 
 #include "classlib/app.h"
 #include "classlib/bitmap.h"
-#include "game/mainwin/image_button.h"
+#include "game/controls/image_button.h"
+#include "game/controls/picture_window_support.h"
 #include "game/state/game.h"
-#include "game/windows/picture_window_support.h"
 
 namespace {
 
 constexpr int kTextFont = 6;  // 12 pixels
-constexpr int kActionPhase = 5;
 
 }  // namespace
 
@@ -51,7 +50,7 @@ NRXCAutoMoveSetWindow::~NRXCAutoMoveSetWindow() = default;
 HBITMAP NRXCAutoMoveSetWindow::Canvas() const { return canvas_ ? canvas_->Handle() : nullptr; }
 
 bool NRXCAutoMoveSetWindow::OpenForInput() const {
-  return game_ && game_->Progress().phase == kActionPhase && game_->humanWaiting.load() != 0;
+  return game_ && game_->Progress().phase == nrxc::kPhaseAction && game_->humanWaiting.load() != 0;
 }
 
 void NRXCAutoMoveSetWindow::Enable(int id, bool on) {
@@ -74,7 +73,7 @@ void NRXCAutoMoveSetWindow::SetIdleStates() {
 }
 
 void NRXCAutoMoveSetWindow::SetRunAllState() {
-  Enable(kRunAllId, game_ && game_->Progress().phase == kActionPhase && game_->HasAutoMoveTroop() &&
+  Enable(kRunAllId, game_ && game_->Progress().phase == nrxc::kPhaseAction && game_->HasAutoMoveTroop() &&
                         !entry_.commandEntering && entry_.stage < 0);
 }
 
@@ -113,7 +112,7 @@ void NRXCAutoMoveSetWindow::Draw() {
   if (count > 0 && side < nrxc::kSideCount) {
     const int index = game_->GetSelectedTroop(0);
     if (index >= 0 && index < nrxc::kTroopSlots) {
-      const NRXCTroop* t = game_->GetTroop(side, index);
+      const NRXCTroop* t = game_->Troops().GetTroop(side, index);
       const std::string name(t->name, strnlen(t->name, sizeof t->name));
       DrawPlayText(dc.dc(), RECT{89, 17, 281, 29}, name.c_str(), RGB(255, 255, 255), font, DT_LEFT);
     }

@@ -6,17 +6,16 @@
 
 #include "classlib/app.h"
 #include "classlib/profile.h"
-#include "game/mainwin/image_button.h"
-#include "game/mainwin/main_window.h"
-#include "game/mainwin/main_window_messages.h"
-#include "game/mainwin/map_window.h"
+#include "game/controls/image_button.h"
+#include "game/controls/main_window_messages.h"
+#include "game/controls/picture_window_support.h"
+#include "game/controls/play_window_host.h"
 #include "game/state/game.h"
-#include "game/windows/picture_window_support.h"
 #include "game/windows/troop_detail_window.h"
-#include "game/windows/weapon_capability_pages.h"
 #include "game/windows/troop_list_box.h"
 #include "game/windows/troop_list_comparator.h"
 #include "game/windows/troop_list_window.h"
+#include "game/windows/weapon_capability_pages.h"
 
 namespace {
 
@@ -182,7 +181,7 @@ void NRXCCampaignTroopDeployWindow::UpdateButtonsAndCounts() {
         on[kManual] = true;
       } else {
         on[kUnplace] = true;
-        const NRXCWeapon* w = game->WeaponById(t.weaponId);
+        const NRXCWeapon* w = game->Master().WeaponById(t.weaponId);
         on[kTransform] = w && w->baseWeapon != 0;
       }
     }
@@ -194,8 +193,8 @@ void NRXCCampaignTroopDeployWindow::UpdateButtonsAndCounts() {
 void NRXCCampaignTroopDeployWindow::AfterPlacementChange() {
   NRXCGame* game = TheGame();
   if (game && game->GetMapCellBits()) game->GetMapCellBits()->SetAll();
-  if (auto* main = dynamic_cast<NRXCMainWindow*>(parent)) {
-    if (NRXCMapWindow* map = main->MapWindow()) map->RequestRedraw(nullptr);
+  if (auto* main = dynamic_cast<NRXCPlayWindowHost*>(parent)) {
+    main->RedrawMap();
     main->RefreshTroopList(1);  // sorted again: placed troops take their rows
   }
   if (list_ && list_->GetHandle()) InvalidateRect(list_->GetHandle(), nullptr, FALSE);
@@ -213,7 +212,7 @@ void NRXCCampaignTroopDeployWindow::PlaceByHand() {
     return;
   }
   // The map takes one click; its end shows this window again (WM_USER+105).
-  if (auto* main = dynamic_cast<NRXCMainWindow*>(parent)) main->StartDeployOnMap(entry);
+  if (auto* main = dynamic_cast<NRXCPlayWindowHost*>(parent)) main->StartDeployOnMap(entry);
   ShowWindow(handle, SW_HIDE);
 }
 
@@ -278,7 +277,7 @@ int NRXCCampaignTroopDeployWindow::OnMessage(ktCMessage* msg) {
       if (msg->wParam == 1) {
         if (list_ && list_->GetHandle()) InvalidateRect(list_->GetHandle(), nullptr, FALSE);
         UpdateButtonsAndCounts();
-        if (auto* main = dynamic_cast<NRXCMainWindow*>(parent)) main->RefreshTroopList(1);
+        if (auto* main = dynamic_cast<NRXCPlayWindowHost*>(parent)) main->RefreshTroopList(1);
       }
       ShowWindow(handle, SW_SHOWNA);
       NRXCToolPopupWindow::OnMessage(msg);

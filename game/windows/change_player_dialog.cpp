@@ -4,9 +4,9 @@
 #include <string>
 
 #include "classlib/app.h"
+#include "game/controls/picture_window_support.h"
 #include "game/state/game.h"
 #include "game/state/sides/side.h"
-#include "game/windows/picture_window_support.h"
 #include "game/windows/side_info_window.h"
 #include "game/windows/weapon_capability_pages.h"
 

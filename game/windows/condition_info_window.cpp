@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "classlib/app.h"
-#include "game/mainwin/image_button.h"
-#include "game/mainwin/main_window_messages.h"
+#include "game/controls/image_button.h"
+#include "game/controls/main_window_messages.h"
 #include "game/state/game.h"
 #include "game/state/sides/side_colors.h"
 

@@ -8,7 +8,7 @@
 #include "classlib/app.h"
 #include "classlib/dc.h"
 #include "classlib/profile.h"
-#include "game/mainwin/image_button.h"
+#include "game/controls/image_button.h"
 #include "game/state/environment.h"
 #include "game/state/game.h"
 #include "game/state/game_progress.h"

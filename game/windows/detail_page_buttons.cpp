@@ -1,6 +1,6 @@
 #include "game/windows/detail_page_buttons.h"
 
-#include "game/mainwin/image_button.h"
+#include "game/controls/image_button.h"
 #include "game/state/master/weapon.h"
 
 void NRXCDetailPageButtons::Create(ktCWindow* window, std::initializer_list<Def> defs, int pack0) {

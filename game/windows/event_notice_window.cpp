@@ -5,8 +5,8 @@
 #include <string>
 
 #include "classlib/bitmap.h"
+#include "game/controls/picture_window_support.h"
 #include "game/state/game.h"
-#include "game/windows/picture_window_support.h"
 
 namespace {
 
@@ -44,8 +44,8 @@ std::string SideName(const NRXCGame& game, int side) {
 }
 
 const NRXCTroop* NoticeTroop(const NRXCGame& game, int table, int index) {
-  if (!NRXCGame::IsTroopTable(table) || index < 0 || index >= nrxc::kTroopSlots) return nullptr;
-  return game.GetTroop(table, index);
+  if (!NRXCTroopTables::IsTroopTable(table) || index < 0 || index >= nrxc::kTroopSlots) return nullptr;
+  return game.Troops().GetTroop(table, index);
 }
 
 }  // namespace

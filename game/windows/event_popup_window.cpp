@@ -5,9 +5,9 @@
 
 #include "classlib/bitmap.h"
 #include "classlib/error.h"
-#include "game/mainwin/bitmap_cache.h"
+#include "game/controls/bitmap_cache.h"
+#include "game/controls/picture_window_support.h"
 #include "game/state/game.h"
-#include "game/windows/picture_window_support.h"
 
 namespace {
 
@@ -57,7 +57,7 @@ void NRXCEventPopupWindow::SetBuilding(const NRXCBuilding& live, const NRXCBuild
   live_ = live;
   copy_ = before;
   capture_ = capture;
-  const NRXCLandType* land = game_.LandType(live.terrainType);
+  const NRXCLandType* land = game_.Master().LandType(live.terrainType);
   labelCol_ = live.col;
   labelRow_ = live.row;
   const int label = game_.hexLabels.FindAt(live.col, live.row);
@@ -82,7 +82,7 @@ void NRXCEventPopupWindow::SetBuilding(const NRXCBuilding& live, const NRXCBuild
 
 void NRXCEventPopupWindow::SetTerrainObject(int kind, int after, int before) {
   const int terrain = kind == kBridgeObject ? kBridgeTerrain : kPillboxTerrain;
-  const NRXCLandType* land = game_.LandType(terrain);
+  const NRXCLandType* land = game_.Master().LandType(terrain);
   name_ = LandName(land);
   maximum_ = land ? (game_.RuleOption(kReinforceRule) == 1 ? land->maxDurability : land->destructionDurability) : 0;
   before_ = Percent(before, maximum_);

@@ -8,13 +8,13 @@
 
 #include "classlib/bitmap.h"
 #include "classlib/error.h"
-#include "game/mainwin/bitmap_cache.h"
-#include "game/mainwin/image_button.h"
+#include "game/controls/bitmap_cache.h"
+#include "game/controls/image_button.h"
+#include "game/controls/picture_window_support.h"
 #include "game/rules/fill_requests.h"
 #include "game/state/game.h"
 #include "game/state/master/data_path.h"
 #include "game/state/troops/supply_order.h"
-#include "game/windows/picture_window_support.h"
 
 namespace {
 
@@ -35,8 +35,8 @@ std::unique_ptr<ktCBitmap> LoadPart(const char* name, int width, int height) {
 }
 
 const NRXCTroop* OrderTroop(const NRXCGame& game, int side, int index) {
-  if (!NRXCGame::IsTroopTable(side) || index < 0 || index >= nrxc::kTroopSlots) return nullptr;
-  return game.GetTroop(side, index);
+  if (!NRXCTroopTables::IsTroopTable(side) || index < 0 || index >= nrxc::kTroopSlots) return nullptr;
+  return game.Troops().GetTroop(side, index);
 }
 
 // The strengths of the living units in unit order.
@@ -70,7 +70,7 @@ HBITMAP NRXCFillTroopWindow::Picture() const { return picture_ ? picture_->Handl
 NRXCFillTroopWindow::Result NRXCFillTroopWindow::Compute(const NRXCGame& game, const NRXCFillOrder& order) {
   Result r;
   const NRXCTroop* t = OrderTroop(game, order.side, order.troop);
-  const NRXCWeapon* w = t ? game.WeaponById(t->weaponId) : nullptr;
+  const NRXCWeapon* w = t ? game.Master().WeaponById(t->weaponId) : nullptr;
   if (!w || order.side < 0 || order.side >= nrxc::kSideCount + 1) return r;
   const NRXCSide& side = *game.GetSide(std::min(order.side, nrxc::kSideCount - 1));
   const int full = w->strengthPerUnit;
@@ -115,7 +115,7 @@ void NRXCFillTroopWindow::DrawResult() {
   if (!dc) return;
   DrawPicturePiece(dc.dc(), 40, 116, clean_ ? clean_->Handle() : nullptr, 40, 116, 236, 64);
   const NRXCTroop* t = OrderTroop(game_, order_->side, order_->troop);
-  const NRXCWeapon* w = t ? game_.WeaponById(t->weaponId) : nullptr;
+  const NRXCWeapon* w = t ? game_.Master().WeaponById(t->weaponId) : nullptr;
   if (!w) return;
   const Result r = Compute(game_, *order_);
   HFONT font = game_.GetFont(kTextFont);
@@ -157,7 +157,7 @@ int NRXCFillTroopWindow::OnInitDialog() {
   HWND main = owner ? GetAncestor(owner, GA_ROOT) : nullptr;
   CentreOnParent(*this, main && IsWindowVisible(main) && !IsIconic(main) ? owner : nullptr, outer.cx, outer.cy);
   const NRXCTroop* t = OrderTroop(game_, order_->side, order_->troop);
-  const NRXCWeapon* w = t ? game_.WeaponById(t->weaponId) : nullptr;
+  const NRXCWeapon* w = t ? game_.Master().WeaponById(t->weaponId) : nullptr;
   if (picture_ && w) {
     NRXCPictureDC dc(picture_->Handle());
     if (dc) {

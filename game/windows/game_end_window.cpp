@@ -5,9 +5,9 @@
 
 #include "classlib/bitmap.h"
 #include "classlib/error.h"
+#include "game/controls/picture_window_support.h"
 #include "game/state/game.h"
 #include "game/state/master/data_path.h"
-#include "game/windows/picture_window_support.h"
 
 namespace {
 

@@ -17,6 +17,8 @@
 #include "game/state/master/weapon.h"
 #include "game/windows/weapon_capability_pages.h"
 
+using namespace nrxc;
+
 namespace {
 
 constexpr int kFont12 = 6;
@@ -83,7 +85,7 @@ int NRXCHistoryRowPainter::Participant(const NRXCHistoryRecord& r, int slot, int
     return x + 59;
   }
   const int side = (slot == 0 ? r.side0 : r.side1) & 0x7F;
-  const NRXCWeapon* w = game_.WeaponById(slot == 0 ? r.weapon0 : r.weapon1);
+  const NRXCWeapon* w = game_.Master().WeaponById(slot == 0 ? r.weapon0 : r.weapon1);
   if (dc_ && w) info_page::CategoryIcon(dc_, game_, x, 1, w->IconIndex(game_, 1), side >= 8 ? 0 : side + 1);
   if (iconOnly) return x + 16;
   const char* name = slot == 0 ? r.name0 : r.name1;
@@ -511,7 +513,7 @@ std::vector<int> NRXCHistoryWindow::Rows() const {
 
 void NRXCHistoryWindow::UpdateExportButton() {
   if (!export_ || !export_->handle || !game_) return;
-  EnableWindow(export_->handle, game_->humanWaiting.load() && game_->Progress().phase == 5);
+  EnableWindow(export_->handle, game_->humanWaiting.load() && game_->Progress().phase == kPhaseAction);
 }
 
 std::string NRXCHistoryWindow::ExportText() const {

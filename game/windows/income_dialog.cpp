@@ -4,10 +4,10 @@
 
 #include "classlib/bitmap.h"
 #include "classlib/error.h"
-#include "game/mainwin/image_button.h"
+#include "game/controls/image_button.h"
+#include "game/controls/picture_window_support.h"
 #include "game/state/game.h"
 #include "game/state/master/data_path.h"
-#include "game/windows/picture_window_support.h"
 
 namespace {
 

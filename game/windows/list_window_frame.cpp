@@ -4,8 +4,8 @@
 #include <string>
 
 #include "classlib/profile.h"
+#include "game/controls/picture_window_support.h"
 #include "game/state/game.h"
-#include "game/windows/picture_window_support.h"
 #include "game/windows/weapon_capability_pages.h"
 
 bool NRXCListWindowFrame::Create(ktCWindow& window, const char* title) {

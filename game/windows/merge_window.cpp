@@ -6,11 +6,11 @@
 #include <string>
 
 #include "classlib/bitmap.h"
-#include "game/mainwin/bitmap_cache.h"
-#include "game/mainwin/image_button.h"
+#include "game/controls/bitmap_cache.h"
+#include "game/controls/image_button.h"
+#include "game/controls/picture_window_support.h"
 #include "game/state/game.h"
 #include "game/state/sides/side_colors.h"
-#include "game/windows/picture_window_support.h"
 
 namespace {
 
@@ -32,8 +32,8 @@ int Compact(const NRXCTroop& t, int* out) {
 
 NRXCMergeBaseWindow::NRXCMergeBaseWindow(ktCWindow* parent, NRXCGame& game, int table, int firstIndex)
     : ktCModalDialog(kTemplate, parent, nullptr), game_(game), table_(table), owner_(parent) {
-  if (NRXCGame::IsTroopTable(table) && firstIndex >= 0 && firstIndex < nrxc::kTroopSlots)
-    first_ = *game.GetTroop(table, firstIndex);
+  if (NRXCTroopTables::IsTroopTable(table) && firstIndex >= 0 && firstIndex < nrxc::kTroopSlots)
+    first_ = *game.Troops().GetTroop(table, firstIndex);
   if (parent && parent->GetHandle()) {
     mainWindow_ = GetAncestor(parent->GetHandle(), GA_ROOT);
     if (mainWindow_) EnableWindow(mainWindow_, FALSE);
@@ -54,7 +54,7 @@ HBITMAP NRXCMergeBaseWindow::Canvas() const { return canvas_ ? canvas_->Handle()
 void NRXCMergeBaseWindow::RouteCosts(int actCol, int actRow, int otherCol, int otherRow, int* f, int* g) {
   *f = std::max(0, game_.GetRouteCostTo(actCol, actRow));
   *g = std::max(0, game_.GetRouteCostTo(otherCol, otherRow));
-  const NRXCWeapon* w = game_.WeaponById(first_.weaponId);
+  const NRXCWeapon* w = game_.Master().WeaponById(first_.weaponId);
   if (w && game_.RuleOption(kHighSpeedRule) == 1 && first_.pack < kWeaponPackCount) {
     const int move = w->packs[first_.pack].movePoints;
     if (*f > move) *f *= 2;
@@ -89,7 +89,7 @@ void NRXCMergeBaseWindow::DrawAll(HDC dc) {
   HFONT font = game_.GetFont(kTextFont);
   DrawUnitIconOver(game_, dc, 8, 8, table_, first_.weaponId);
   DrawUnitIconOver(game_, dc, 398, 8, table_, first_.weaponId);
-  const NRXCWeapon* w = game_.WeaponById(first_.weaponId);
+  const NRXCWeapon* w = game_.Master().WeaponById(first_.weaponId);
   const std::string n1(first_.name, strnlen(first_.name, sizeof first_.name));
   const std::string n2(second_.name, strnlen(second_.name, sizeof second_.name));
   DrawPlayText(dc, RECT{8, 42, 200, 54}, n1.c_str(), kWhite, font, DT_LEFT);
@@ -107,7 +107,7 @@ void NRXCMergeBaseWindow::DrawUnits(HDC dc) {
   const HBITMAP clean = clean_ ? clean_->Handle() : nullptr;
   DrawPicturePiece(dc, 8, 72, clean, 8, 72, 160, 16);
   DrawPicturePiece(dc, 270, 72, clean, 270, 72, 160, 16);
-  const NRXCWeapon* w = game_.WeaponById(first_.weaponId);
+  const NRXCWeapon* w = game_.Master().WeaponById(first_.weaponId);
   const ktCBitmap* category = NRXCBitmapCache::Get(NRXCBitmapCache::kCategory);
   if (w && category) {
     const int column = w->IconIndex(game_, 1), row = table_ >= nrxc::kSideCount ? 0 : table_ + 1;
@@ -131,23 +131,8 @@ void NRXCMergeBaseWindow::DrawGauges(HDC dc) {
   HBRUSH brush = CreateSolidBrush(color ? *color : RGB(200, 200, 200));
   for (int k = 0; k < 2; ++k) {
     const NRXCTroop& t = k == 0 ? first_ : second_;
-    const int x0 = k == 0 ? 72 : 286;
-    DrawPicturePiece(dc, x0, 6, badges_ ? badges_->Handle() : nullptr, 320 - 16 * t.ExperienceLevel(), 54, 16, 16);
-    const int p = ExperienceProgress(t.experience);
-    for (int b = 0; b < p / 10; ++b) {
-      RECT r{x0 + 25 + 8 * b, 10, x0 + 31 + 8 * b, 20};
-      FillRect(dc, &r, brush);
-    }
-    if (p % 10 > 0) {
-      const int b = p / 10;
-      RECT r{x0 + 25 + 8 * b, 10, x0 + 25 + 8 * b + 6 * (p % 10) / 10, 20};
-      FillRect(dc, &r, brush);
-    }
-    char text[16];
-    std::snprintf(text, sizeof text, "%3d", t.fuel);
-    DrawPlayText(dc, RECT{x0, 27, x0 + 22, 39}, text, kWhite, font, DT_CENTER);
-    std::snprintf(text, sizeof text, "%3d", t.fatigue);
-    DrawPlayText(dc, RECT{x0 + 57, 27, x0 + 79, 39}, text, kWhite, font, DT_CENTER);
+    DrawTroopGauges(dc, k == 0 ? 72 : 286, badges_ ? badges_->Handle() : nullptr, t.experience, t.fuel, t.fatigue,
+                    brush, font);
   }
   DeleteObject(brush);
   if (handle) {
@@ -215,8 +200,8 @@ int NRXCMergeBaseWindow::OnCommand(ktCMessage*, int id, int) {
 NRXCMergeWindow::NRXCMergeWindow(ktCWindow* parent, NRXCGame& game, int table, int firstIndex, int secondIndex,
                                  int actCol, int actRow)
     : NRXCMergeBaseWindow(parent, game, table, firstIndex) {
-  if (NRXCGame::IsTroopTable(table) && secondIndex >= 0 && secondIndex < nrxc::kTroopSlots)
-    second_ = *game.GetTroop(table, secondIndex);
+  if (NRXCTroopTables::IsTroopTable(table) && secondIndex >= 0 && secondIndex < nrxc::kTroopSlots)
+    second_ = *game.Troops().GetTroop(table, secondIndex);
   int f = 0, g = 0;
   RouteCosts(actCol, actRow, second_.col, second_.row, &f, &g);
   extraFuel_ = g - f;
@@ -239,7 +224,7 @@ void NRXCMergeWindow::AfterInit() {
   SetWindowTextA(handle, "合流");
   Enable(kOkId, false);
   Enable(kToFirstId, false);
-  const NRXCWeapon* w = game_.WeaponById(first_.weaponId);
+  const NRXCWeapon* w = game_.Master().WeaponById(first_.weaponId);
   if (!w || living2_ >= w->unitsPerTroop || living1_ == 0) Enable(kToSecondId, false);
 }
 
@@ -257,7 +242,7 @@ void NRXCMergeWindow::Redistribute(int count) {
 }
 
 bool NRXCMergeWindow::MoveUnitToSecond() {
-  const NRXCWeapon* w = game_.WeaponById(first_.weaponId);
+  const NRXCWeapon* w = game_.Master().WeaponById(first_.weaponId);
   if (!w || second_.LivingUnits() >= w->unitsPerTroop || first_.LivingUnits() < 1) return false;
   Redistribute(second_.LivingUnits() + 1);
   Enable(kOkId, true);
@@ -267,7 +252,7 @@ bool NRXCMergeWindow::MoveUnitToSecond() {
 }
 
 bool NRXCMergeWindow::MoveUnitToFirst() {
-  const NRXCWeapon* w = game_.WeaponById(first_.weaponId);
+  const NRXCWeapon* w = game_.Master().WeaponById(first_.weaponId);
   if (!w || first_.LivingUnits() >= w->unitsPerTroop || second_.LivingUnits() <= living2_) return false;
   Redistribute(second_.LivingUnits() - 1);
   Enable(kOkId, first_.LivingUnits() != living1_);

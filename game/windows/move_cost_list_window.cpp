@@ -6,11 +6,11 @@
 
 #include "classlib/app.h"
 #include "classlib/profile.h"
+#include "game/controls/picture_window_support.h"
 #include "game/state/environment.h"
 #include "game/state/game.h"
 #include "game/state/master/land_type.h"
 #include "game/state/master/weapon_queries.h"
-#include "game/windows/picture_window_support.h"
 #include "game/windows/weapon_capability_pages.h"
 
 namespace {
@@ -74,8 +74,8 @@ int TransportCode(int terrainIndex, int carrier) {
 }
 
 std::string LandTableCell(const NRXCGame& game, NRXCLandTableKind kind, int terrainIndex, int row) {
-  if (terrainIndex < 0 || size_t(terrainIndex) >= game.landTypes.size()) return "";
-  const NRXCLandType& land = game.landTypes[size_t(terrainIndex)];
+  if (terrainIndex < 0 || size_t(terrainIndex) >= game.Master().landTypes.size()) return "";
+  const NRXCLandType& land = game.Master().landTypes[size_t(terrainIndex)];
   char text[16];
   switch (kind) {
     case NRXCLandTableKind::kMoveCost:
@@ -134,7 +134,7 @@ int NRXCLandTableListBox::VisibleColumns() const {
 
 void NRXCLandTableListBox::UpdateScrollBar() {
   if (!handle) return;
-  const int count = game_ ? int(game_->landTypes.size()) : 0;
+  const int count = game_ ? int(game_->Master().landTypes.size()) : 0;
   SCROLLINFO info{};
   info.cbSize = sizeof info;
   info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL;
@@ -147,7 +147,7 @@ void NRXCLandTableListBox::UpdateScrollBar() {
 }
 
 void NRXCLandTableListBox::ScrollTo(int first) {
-  const int count = game_ ? int(game_->landTypes.size()) : 0;
+  const int count = game_ ? int(game_->Master().landTypes.size()) : 0;
   first = std::clamp(first, 0, std::max(0, count - VisibleColumns()));
   if (first == first_) return;
   first_ = first;
@@ -183,7 +183,7 @@ int NRXCLandTableListBox::OnMessage(ktCMessage* msg) {
       HDC dc = BeginPaint(handle, &ps);
       RECT client;
       GetClientRect(handle, &client);
-      const int count = game_ ? int(game_->landTypes.size()) : 0;
+      const int count = game_ ? int(game_->Master().landTypes.size()) : 0;
       int x = 0;
       for (int i = first_; i < count && x < client.right; ++i, x += NRXCLandTableWindow::kColumnWidth) DrawColumn(dc, x, i);
       if (x < client.right) {
@@ -198,8 +198,8 @@ int NRXCLandTableListBox::OnMessage(ktCMessage* msg) {
 }
 
 void NRXCLandTableListBox::DrawColumn(HDC dc, int x, int index) {
-  if (!game_ || index < 0 || size_t(index) >= game_->landTypes.size()) return;
-  const NRXCLandType& land = game_->landTypes[size_t(index)];
+  if (!game_ || index < 0 || size_t(index) >= game_->Master().landTypes.size()) return;
+  const NRXCLandType& land = game_->Master().landTypes[size_t(index)];
   const int top = 0;
   info_page::DrawPicture(dc, picture_, x, top, RECT{64, 0, 84, 96});
   game_->DrawTerrainIcon16(dc, x + 2, top + 76, index, 0, 0, 16);
@@ -208,7 +208,7 @@ void NRXCLandTableListBox::DrawColumn(HDC dc, int x, int index) {
   SetTextColor(dc, 0x2000000);
   const std::string name(land.name, strnlen(land.name, sizeof land.name));
   DrawVerticalText(dc, x + 4, top + 2, name.c_str());
-  const std::vector<int> rows = LandTableRows(kind_, game_->simpleMode != 0);
+  const std::vector<int> rows = LandTableRows(kind_, game_->Master().simpleMode != 0);
   for (size_t k = 0; k < rows.size(); ++k) {
     const int y = top + NRXCLandTableWindow::kTop + NRXCLandTableWindow::kRowHeight * int(k);
     info_page::DrawPicture(dc, picture_, x, y, RECT{64, 96, 84, 116});
@@ -227,7 +227,7 @@ NRXCLandTableWindow::NRXCLandTableWindow(ktCWindow* parentWindow, NRXCLandTableK
     : ktCWindow(LandTableSpec(kind).className, parentWindow, 0),
       kind_(kind),
       game_(dynamic_cast<NRXCGame*>(theApp.dataObject)) {
-  rows_ = LandTableRows(kind, game_ && game_->simpleMode);
+  rows_ = LandTableRows(kind, game_ && game_->Master().simpleMode);
   Open();
 }
 
@@ -327,7 +327,7 @@ int NRXCLandTableWindow::OnMessage(ktCMessage* msg) {
     case WM_GETMINMAXINFO: {
       auto* info = reinterpret_cast<MINMAXINFO*>(msg->lParam);
       const int h = ncHeight_ + bar_ + TableHeight();
-      const int terrains = game_ ? int(game_->landTypes.size()) : 0;
+      const int terrains = game_ ? int(game_->Master().landTypes.size()) : 0;
       info->ptMaxSize.y = info->ptMinTrackSize.y = info->ptMaxTrackSize.y = h;
       info->ptMaxSize.x = info->ptMaxTrackSize.x = ncWidth_ + kLabelWidth + kColumnWidth * terrains;
       info->ptMinTrackSize.x = ncWidth_ + kLabelWidth;

@@ -7,8 +7,9 @@
 #include <string>
 
 #include "classlib/app.h"
-#include "game/mainwin/image_button.h"
-#include "game/mainwin/picture_panels.h"
+#include "game/controls/image_button.h"
+#include "game/controls/picture_panels.h"
+#include "game/controls/picture_window_support.h"
 #include "game/state/game.h"
 #include "game/state/master/land_type.h"
 #include "game/state/master/product_type.h"
@@ -16,7 +17,6 @@
 #include "game/state/master/weapon_queries.h"
 #include "game/state/troops/supply_order.h"
 #include "game/windows/arm_change_window.h"
-#include "game/windows/picture_window_support.h"
 #include "game/windows/weapon_capability_pages.h"
 
 using namespace nrxc;
@@ -108,7 +108,7 @@ void NRXCProductionListBox::OnDrawItem(DRAWITEMSTRUCT* item) {
   const size_t k = size_t(item->itemData);
   if (k >= weapons_->size()) return;
   const int id = (*weapons_)[k];
-  const NRXCWeapon* w = game_.WeaponById(id);
+  const NRXCWeapon* w = game_.Master().WeaponById(id);
   if (!w) return;
   if (!rowPicture_) rowPicture_ = CreateCompatibleBitmap(item->hDC, kRowWidth, kRowHeight);
   HDC dc = CreateCompatibleDC(item->hDC);
@@ -192,7 +192,7 @@ void NRXCProductionStockListBox::OnDrawItem(DRAWITEMSTRUCT* item) {
   int units = 0;
   if (IsOrder(data)) {
     const int weaponId = OrderWeapon(data);
-    const NRXCWeapon* w = game_.WeaponById(weaponId);
+    const NRXCWeapon* w = game_.Master().WeaponById(weaponId);
     if (!w) return;
     DrawUnitIconOver(game_, dc, x, y, side_, weaponId);
     DrawPlayText(dc, RECT{x + 32, y + 2, x + 224, y + 14}, Name(w->name, sizeof w->name).c_str(), kBlack, font,
@@ -207,10 +207,10 @@ void NRXCProductionStockListBox::OnDrawItem(DRAWITEMSTRUCT* item) {
     units = OrderUnits(data);
   } else {
     const int table = StoredTable(data), index = StoredIndex(data);
-    if (!NRXCGame::IsTroopTable(table) || index >= kTroopSlots) return;
-    const NRXCTroop* t = game_.GetTroop(table, index);
+    if (!NRXCTroopTables::IsTroopTable(table) || index >= kTroopSlots) return;
+    const NRXCTroop* t = game_.Troops().GetTroop(table, index);
     if (!t) return;
-    if (game_.WeaponById(t->weaponId)) DrawUnitIconOver(game_, dc, x, y, table, t->weaponId);
+    if (game_.Master().WeaponById(t->weaponId)) DrawUnitIconOver(game_, dc, x, y, table, t->weaponId);
     DrawPlayText(dc, RECT{x + 32, y + 2, x + 224, y + 14}, Name(t->name, sizeof t->name).c_str(), kStoredText, font,
                  DT_LEFT);
     if ((t->flags & kTroopInProduction) && t->productionTurns > 0) {
@@ -262,23 +262,23 @@ bool NRXCProductionWindow::Run(ktCWindow* parentWindow, NRXCGame& game, int col,
 }
 
 bool NRXCProductionWindow::TypeBefore(const NRXCGame& game, int a, int b) {
-  const NRXCWeapon* wa = game.WeaponById(a);
-  const NRXCWeapon* wb = game.WeaponById(b);
+  const NRXCWeapon* wa = game.Master().WeaponById(a);
+  const NRXCWeapon* wb = game.Master().WeaponById(b);
   if (!wa || !wb) return wa != nullptr;
   if (wa->weaponType != wb->weaponType) return wa->weaponType < wb->weaponType;
   return wa->listNumber < wb->listNumber;
 }
 
 bool NRXCProductionWindow::NameBefore(const NRXCGame& game, int a, int b) {
-  const NRXCWeapon* wa = game.WeaponById(a);
-  const NRXCWeapon* wb = game.WeaponById(b);
+  const NRXCWeapon* wa = game.Master().WeaponById(a);
+  const NRXCWeapon* wb = game.Master().WeaponById(b);
   if (!wa || !wb) return wa != nullptr;
   return lstrcmpA(Name(wa->name, sizeof wa->name).c_str(), Name(wb->name, sizeof wb->name).c_str()) < 0;
 }
 
 bool NRXCProductionWindow::PriceBefore(const NRXCGame& game, int a, int b, int sortUnits) {
-  const NRXCWeapon* wa = game.WeaponById(a);
-  const NRXCWeapon* wb = game.WeaponById(b);
+  const NRXCWeapon* wa = game.Master().WeaponById(a);
+  const NRXCWeapon* wb = game.Master().WeaponById(b);
   if (!wa || !wb) return wa != nullptr;
   const int64_t pa = int64_t(std::min<int>(wa->unitsPerTroop, sortUnits)) * wa->price;
   const int64_t pb = int64_t(std::min<int>(wb->unitsPerTroop, sortUnits)) * wb->price;
@@ -293,13 +293,13 @@ void NRXCProductionWindow::FillWeapons() {
   const uint16_t capability = game_.GetDeployCapability(col_, row_, side_, 1, 0);
   for (int id = 0; id < kWeaponIdsOffered; ++id) {
     if (!type || !type->HasWeapon(id)) continue;
-    const NRXCWeapon* w = game_.WeaponById(id);
+    const NRXCWeapon* w = game_.Master().WeaponById(id);
     if (!w || w->inProduct != 1 || !w->HasAttribute(kWeaponProducible)) continue;
     if (w->layer >= 16 || !(capability & (1u << w->layer))) continue;
     weapons_.push_back(id);
     if (w->OutranksBaseForm(game_) && w->baseWeapon != 0) {
       const int other = int(w->baseWeapon) - 1;
-      const NRXCWeapon* o = game_.WeaponById(other);
+      const NRXCWeapon* o = game_.Master().WeaponById(other);
       if (o && o->HasAttribute(kWeaponProducible)) weapons_.push_back(other);
     }
   }
@@ -483,7 +483,7 @@ void NRXCProductionWindow::UpdateStockButtons() {
     if (sel != LB_ERR) {
       const int32_t data = int32_t(SendMessageA(stock_->handle, LB_GETITEMDATA, WPARAM(sel), 0));
       order = NRXCProductionStockListBox::IsOrder(data);
-      const NRXCWeapon* w = order ? game_.WeaponById(NRXCProductionStockListBox::OrderWeapon(data)) : nullptr;
+      const NRXCWeapon* w = order ? game_.Master().WeaponById(NRXCProductionStockListBox::OrderWeapon(data)) : nullptr;
       packs = w && w->HasSeveralPacks();
     }
   }
@@ -505,7 +505,7 @@ void NRXCProductionWindow::Produce() {
   }
   UpdateProduceButton();
   const int id = SelectedWeapon();
-  const NRXCWeapon* w = game_.WeaponById(id);
+  const NRXCWeapon* w = game_.Master().WeaponById(id);
   if (!w || w->layer >= 16 || !(layerMask_ & (1u << w->layer))) return;
   const int n = std::min(ChosenUnits(), UnitsPerTroop(*w));
   const int price = NRXCProductionListBox::Price(game_, *w, side_, n);
@@ -537,7 +537,7 @@ void NRXCProductionWindow::Produce() {
     NRXCArmChangeWindow arms(this, game_, side_, index, -1);
     arms.DoModal();
     if (arms.result == 1 && game_.gameRunning.load())
-      if (NRXCTroop* t = game_.GetTroop(side_, index)) t->SelectPack(game_, arms.SelectedPack());
+      if (NRXCTroop* t = game_.Troops().GetTroop(side_, index)) t->SelectPack(game_, arms.SelectedPack());
   }
   End(1);
 }
@@ -553,7 +553,7 @@ void NRXCProductionWindow::CancelStored() {
   const int row = int(sel);
   SendMessageA(stock_->handle, LB_DELETESTRING, WPARAM(row), 0);
   for (int i = row; i + 1 < kStorageSlots; ++i) packs_[size_t(i)] = packs_[size_t(i) + 1];
-  if (const NRXCWeapon* w = game_.WeaponById(NRXCProductionStockListBox::OrderWeapon(data)))
+  if (const NRXCWeapon* w = game_.Master().WeaponById(NRXCProductionStockListBox::OrderWeapon(data)))
     funds_ += NRXCProductionListBox::Price(game_, *w, side_, NRXCProductionStockListBox::OrderUnits(data));
   --troops_;
   --produced_;
@@ -570,7 +570,7 @@ void NRXCProductionWindow::ChoosePack() {
   const int32_t data = int32_t(SendMessageA(stock_->handle, LB_GETITEMDATA, WPARAM(sel), 0));
   if (!NRXCProductionStockListBox::IsOrder(data)) return;
   const int id = NRXCProductionStockListBox::OrderWeapon(data);
-  const NRXCWeapon* w = game_.WeaponById(id);
+  const NRXCWeapon* w = game_.Master().WeaponById(id);
   if (!w || !w->HasSeveralPacks()) return;
   NRXCArmChangeWindow arms(this, game_, -1, id, packs_[size_t(sel)]);
   arms.DoModal();
@@ -594,7 +594,7 @@ void NRXCProductionWindow::CommitStored() {
       ++refused_;
       continue;
     }
-    if (NRXCTroop* t = game_.GetTroop(side_, index); t && i < kStorageSlots) t->SelectPack(game_, packs_[size_t(i)]);
+    if (NRXCTroop* t = game_.Troops().GetTroop(side_, index); t && i < kStorageSlots) t->SelectPack(game_, packs_[size_t(i)]);
   }
   // An order the game refuses (its limits or funds changed meanwhile) is
   // told, not lost without a word.
@@ -699,7 +699,7 @@ int NRXCPlacementWindow::OnInitDialog() {
   CentreOnParent(*this, owner_ ? owner_->GetHandle() : nullptr, outer.cx, outer.cy);
   HFONT font = game_.GetFont(kControlFont);
   for (int id = 0; id < kWeaponIdsOffered; ++id)
-    if (game_.WeaponById(id)) weapons_.push_back(id);
+    if (game_.Master().WeaponById(id)) weapons_.push_back(id);
   list_ = new NRXCProductionListBox(this, kListId, game_, side_, &weapons_);
   list_->heapOwned = 1;
   CreateListAt(list_, 8, 8, 420, 242, NRXCProductionListBox::kRowHeight);

@@ -5,14 +5,14 @@
 #include <cstring>
 
 #include "classlib/bitmap.h"
-#include "game/mainwin/bitmap_cache.h"
-#include "game/mainwin/image_button.h"
+#include "game/controls/bitmap_cache.h"
+#include "game/controls/image_button.h"
+#include "game/controls/picture_window_support.h"
 #include "game/rules/combat_pair.h"
 #include "game/rules/hit_evaluation.h"
 #include "game/rules/move_range.h"
 #include "game/state/game.h"
 #include "game/state/map/hex.h"
-#include "game/windows/picture_window_support.h"
 
 namespace {
 
@@ -63,7 +63,7 @@ NRXCSelAttackArmsWindow::NRXCSelAttackArmsWindow(ktCWindow* parent, NRXCCombatPa
     for (int e = 0; e < 2; ++e) {
       if (!pair_.IsTroop(e)) continue;
       const NRXCCombatPair::Entry& en = pair_.entry[e];
-      const NRXCTroop* t = game->GetTroop(en.table, en.index);
+      const NRXCTroop* t = game->Troops().GetTroop(en.table, en.index);
       if (!t) continue;
       const int r = t->GetRangeForSlotKind(*game, kTorpedoKind, (e == 0 && afterMove_) ? 1 : 0);
       if (r <= 0) continue;
@@ -112,15 +112,15 @@ bool NRXCSelAttackArmsWindow::IsSlotUsable(int e, int s) const {
   const int o = 1 - e;
   const NRXCCombatPair::Entry& en = pair_.entry[e];
   const NRXCCombatPair::Entry& op = pair_.entry[o];
-  const NRXCTroop* t = game->GetTroop(en.table, en.index);
-  const NRXCWeapon* w = t ? game->WeaponById(t->weaponId) : nullptr;
+  const NRXCTroop* t = game->Troops().GetTroop(en.table, en.index);
+  const NRXCWeapon* w = t ? game->Master().WeaponById(t->weaponId) : nullptr;
   if (!w || !t->CanUseArms(*game) || t->ammo[s] == 0) return false;
   const NRXCArmament* arm = w->SlotArmament(*game, s);
   if (!arm) return false;
   int targetClass = kHexTargetClass;
   if (pair_.IsTroop(o)) {
-    const NRXCTroop* ot = game->GetTroop(op.table, op.index);
-    const NRXCWeapon* ow = ot ? game->WeaponById(ot->weaponId) : nullptr;
+    const NRXCTroop* ot = game->Troops().GetTroop(op.table, op.index);
+    const NRXCWeapon* ow = ot ? game->Master().WeaponById(ot->weaponId) : nullptr;
     if (ow) targetClass = ow->TargetClass();
   }
   if (w->SlotAttackValue(*game, s, targetClass) <= 0) return false;
@@ -189,14 +189,14 @@ void NRXCSelAttackArmsWindow::DrawHalf(HDC dc, int e) {
   const NRXCCombatPair::Entry& en = pair_.entry[e];
   const int x0 = kHalfWidth * e;
   if (!pair_.IsTroop(e)) {
-    if (en.col < 0 || en.row < 0 || en.col >= game->MapWidth() || en.row >= game->MapHeight()) return;
+    if (en.col < 0 || en.row < 0 || en.col >= game->Map().width || en.row >= game->Map().height) return;
     DrawTerrainTileOver(*game, dc, x0 + 12, 12, en.col, en.row);
     if (const NRXCLandType* land = game->EffectiveLandType(en.col, en.row))
       DrawPlayText(dc, Box(e, 96, 12, 288, 24), NameOf(land->name).c_str(), kWhite, font, DT_LEFT);
     return;
   }
-  const NRXCTroop* t = game->GetTroop(en.table, en.index);
-  const NRXCWeapon* w = t ? game->WeaponById(t->weaponId) : nullptr;
+  const NRXCTroop* t = game->Troops().GetTroop(en.table, en.index);
+  const NRXCWeapon* w = t ? game->Master().WeaponById(t->weaponId) : nullptr;
   if (!w) return;
   DrawUnitIconOver(*game, dc, x0 + 12, 12, en.side, t->weaponId);
   DrawPlayText(dc, Box(e, 96, 12, 288, 24), NameOf(t->name).c_str(), kWhite, font, DT_LEFT);
@@ -209,8 +209,8 @@ void NRXCSelAttackArmsWindow::DrawHalf(HDC dc, int e) {
   const int o = 1 - e;
   int otherClass = kHexTargetClass;
   if (pair_.IsTroop(o)) {
-    const NRXCTroop* ot = game->GetTroop(pair_.entry[o].table, pair_.entry[o].index);
-    const NRXCWeapon* ow = ot ? game->WeaponById(ot->weaponId) : nullptr;
+    const NRXCTroop* ot = game->Troops().GetTroop(pair_.entry[o].table, pair_.entry[o].index);
+    const NRXCWeapon* ow = ot ? game->Master().WeaponById(ot->weaponId) : nullptr;
     if (ow) otherClass = ow->TargetClass();
   }
   for (int s = 0; s < kWeaponSlotCount; ++s) {
@@ -245,8 +245,8 @@ void NRXCSelAttackArmsWindow::DrawForecastFigures(HDC dc, int e) {
   HFONT font = game->GetFont(kSmallFont);
   const NRXCCombatPair::Entry& en = pair_.entry[e];
   const NRXCCombatPair::Entry& op = pair_.entry[1 - e];
-  const NRXCTroop* t = game->GetTroop(en.table, en.index);
-  const NRXCWeapon* w = t ? game->WeaponById(t->weaponId) : nullptr;
+  const NRXCTroop* t = game->Troops().GetTroop(en.table, en.index);
+  const NRXCWeapon* w = t ? game->Master().WeaponById(t->weaponId) : nullptr;
   char text[24];
   auto figure = [&](int left, int top, int right, const char* s, COLORREF c, UINT align) {
     DrawPlayText(dc, Box(e, left, top, right, top + 12), s, c, font, align);
@@ -309,11 +309,11 @@ void NRXCSelAttackArmsWindow::ForecastUnits(int e) {
   const int o = 1 - e;
   const NRXCCombatPair::Entry& en = pair_.entry[e];
   const NRXCCombatPair::Entry& op = pair_.entry[o];
-  NRXCTroop* t = game->GetTroop(en.table, en.index);
+  NRXCTroop* t = game->Troops().GetTroop(en.table, en.index);
   if (!t) return;
   for (int i = 0; i < 10; ++i) predicted_[e][i] = t->units[i];
   if (op.slot < 0 || !pair_.IsTroop(o)) return;
-  NRXCTroop* ot = game->GetTroop(op.table, op.index);
+  NRXCTroop* ot = game->Troops().GetTroop(op.table, op.index);
   if (!ot) return;
 
   // With first strike the defender fires only with what the attacker's
@@ -322,7 +322,7 @@ void NRXCSelAttackArmsWindow::ForecastUnits(int e) {
   std::memcpy(saved, ot->units, sizeof saved);
   const int distance = HexDistance({en.col, en.row}, {op.col, op.row});
   if (e == 0 && game->RuleOption(kFirstStrikeRule) == 1 && distance >= 2 && lost_[1] >= 1) {
-    const NRXCWeapon* ow = game->WeaponById(ot->weaponId);
+    const NRXCWeapon* ow = game->Master().WeaponById(ot->weaponId);
     const int tenths = ot->StrengthTenths(*game);
     if (lost_[1] >= tenths) {
       std::fill(std::begin(ot->units), std::end(ot->units), uint8_t{0});
@@ -353,8 +353,8 @@ void NRXCSelAttackArmsWindow::DrawUnits(HDC dc, int e) {
   NRXCGame* game = Game();
   if (!game || !pair_.IsTroop(e)) return;
   const NRXCCombatPair::Entry& en = pair_.entry[e];
-  const NRXCTroop* t = game->GetTroop(en.table, en.index);
-  const NRXCWeapon* w = t ? game->WeaponById(t->weaponId) : nullptr;
+  const NRXCTroop* t = game->Troops().GetTroop(en.table, en.index);
+  const NRXCWeapon* w = t ? game->Master().WeaponById(t->weaponId) : nullptr;
   if (!w) return;
   const ktCBitmap* category = NRXCBitmapCache::Get(NRXCBitmapCache::kCategory);
   const HBITMAP strip = buttons_ ? buttons_->Handle() : nullptr;

@@ -6,7 +6,7 @@
 #include "classlib/app.h"
 #include "classlib/bitmap.h"
 #include "classlib/error.h"
-#include "game/mainwin/main_window_messages.h"
+#include "game/controls/main_window_messages.h"
 #include "game/state/game.h"
 #include "game/state/master/data_path.h"
 
@@ -24,7 +24,7 @@ HBITMAP LoadPicture(const char* name) {
   try {
     picture.LoadFile(path.c_str(), 0);
   } catch (ktCError* error) {
-    delete error;
+    ktCError::Take(error);
     picture.Delete();
     return nullptr;
   }

@@ -7,17 +7,18 @@
 #include "classlib/app.h"
 #include "classlib/dc.h"
 #include "classlib/profile.h"
+#include "game/controls/picture_window_support.h"
 #include "game/state/environment.h"
 #include "game/state/game.h"
 #include "game/state/game_progress.h"
 #include "game/state/master/product_type.h"
 #include "game/state/sides/side.h"
-#include "game/windows/picture_window_support.h"
 #include "game/windows/weapon_capability_pages.h"
+
+using namespace nrxc;
 
 namespace {
 
-constexpr int kRuleDiscloseSides = 32;
 constexpr COLORREF kGreyText = RGB(128, 128, 128);
 constexpr COLORREF kBlackText = 0x2000000;
 constexpr int kClientWidth = 603;
@@ -59,7 +60,7 @@ int SideColumnX(int side) { return 107 + 124 * (side % 4); }
 
 int SideBlockTop(const NRXCGame& game, int side, bool endScreen) {
   int top = 216 * (side / 4);
-  if (side >= 4) top += (endScreen ? 0 : 20) + (game.simpleMode ? 0 : 21);
+  if (side >= 4) top += (endScreen ? 0 : 20) + (game.Master().simpleMode ? 0 : 21);
   return top;
 }
 
@@ -96,7 +97,7 @@ void DrawSideTableLabels(HDC dc, const NRXCGame& game, bool endScreen) {
                                           "軍  資  金", "収      入", "保有建物数", "保有部隊数",
                                           "生産タイプ", "国　　　歌", "同      盟", "協      定"};
   HGDIOBJ old = SelectObject(dc, game.GetFont(kPageFont14));
-  const bool simple = game.simpleMode != 0;
+  const bool simple = game.Master().simpleMode != 0;
   const int d = endScreen ? (simple ? 216 : 237) : (simple ? 236 : 257);
   int row = 0;
   for (int k = 0; k < 12; ++k) {
@@ -121,7 +122,7 @@ void DrawSideTableColumns(HDC dc, const NRXCGame& game, HBITMAP clean, bool hide
     if (!TakesPart(game, s)) continue;
     const NRXCSide* side = game.GetSide(s);
     const int x = SideColumnX(s), l = SideBlockTop(game, s, endScreen);
-    const bool visible = !hide || game.RuleOption(kRuleDiscloseSides) != 0 || s == view;
+    const bool visible = !hide || game.RuleOption(kRuleOpenSideInfo) != 0 || s == view;
     bool grey = false;
     const char* state = SideStateWord(side->inPlay, side->result, &grey);
     const COLORREF color = grey ? kGreyText : kPageWhite;
@@ -143,14 +144,14 @@ void DrawSideTableColumns(HDC dc, const NRXCGame& game, HBITMAP clean, bool hide
       std::string anthem;
       const int choice = side->anthem;
       if (choice >= 50) {
-        if (size_t(choice - 50) < game.bgmNames.size()) anthem = game.bgmNames[size_t(choice - 50)];
-      } else if (size_t(choice) < game.anthemNames.size()) {
-        anthem = game.anthemNames[size_t(choice)];
+        if (size_t(choice - 50) < game.Master().bgmNames.size()) anthem = game.Master().bgmNames[size_t(choice - 50)];
+      } else if (size_t(choice) < game.Master().anthemNames.size()) {
+        anthem = game.Master().anthemNames[size_t(choice)];
       }
       cell(196, anthem);
     }
     for (int kind = 0; kind < 2; ++kind) {
-      if (kind == 1 && game.simpleMode) break;
+      if (kind == 1 && game.Master().simpleMode) break;
       const int y = (kind == 0 ? 217 : 238) - (endScreen ? 21 : 0);
       Wipe(dc, clean, RECT{x, l + y, x + 122, l + y + 14});
       int partners[8], n = 0;
@@ -178,7 +179,7 @@ NRXCCountryInfoWindow::NRXCCountryInfoWindow(ktCWindow* parentWindow)
   x = 0, y = 0, width = 40, height = 40;
   if (!Create()) return;
   SetWindowTextA(handle, "陣営情報");
-  const int clientHeight = game_ && game_->simpleMode ? 471 : 513;
+  const int clientHeight = game_ && game_->Master().simpleMode ? 471 : 513;
   RECT frame{0, 0, kClientWidth, clientHeight};
   AdjustWindowRectEx(&frame, style, FALSE, exStyle);
   POINT origin{game_ && game_->environment.leftInfoPanel ? 216 : GetSystemMetrics(SM_CXVSCROLL), 0};
@@ -193,13 +194,13 @@ NRXCCountryInfoWindow::NRXCCountryInfoWindow(ktCWindow* parentWindow)
   anthems_->CreateAt(ktCWindowRect{0, 0, 122, 128});
   if (game_) {
     SendMessageA(anthems_->handle, WM_SETFONT, WPARAM(game_->GetFont(kPageFont12)), 0);
-    const size_t n = std::min(game_->anthemNames.size(), game_->anthemWaves.size());
+    const size_t n = std::min(game_->Master().anthemNames.size(), game_->Master().anthemWaves.size());
     for (size_t i = 0; i < n; ++i) {
-      const int at = int(SendMessageA(anthems_->handle, CB_ADDSTRING, 0, LPARAM(game_->anthemNames[i].c_str())));
+      const int at = int(SendMessageA(anthems_->handle, CB_ADDSTRING, 0, LPARAM(game_->Master().anthemNames[i].c_str())));
       SendMessageA(anthems_->handle, CB_SETITEMDATA, WPARAM(at), LPARAM(i));
     }
-    for (size_t i = 0; i < game_->bgmNames.size(); ++i) {
-      const int at = int(SendMessageA(anthems_->handle, CB_ADDSTRING, 0, LPARAM(game_->bgmNames[i].c_str())));
+    for (size_t i = 0; i < game_->Master().bgmNames.size(); ++i) {
+      const int at = int(SendMessageA(anthems_->handle, CB_ADDSTRING, 0, LPARAM(game_->Master().bgmNames[i].c_str())));
       SendMessageA(anthems_->handle, CB_SETITEMDATA, WPARAM(at), LPARAM(50 + i));
     }
   }
@@ -216,7 +217,7 @@ NRXCCountryInfoWindow::~NRXCCountryInfoWindow() {
 void NRXCCountryInfoWindow::LoadPictures() {
   if (picture_) DeleteObject(picture_);
   if (clean_) DeleteObject(clean_);
-  const bool simple = game_ && game_->simpleMode;
+  const bool simple = game_ && game_->Master().simpleMode;
   const RECT whole{0, 0, kClientWidth, simple ? 471 : 513};
   picture_ = info_page::LoadPicturePart(simple ? "jineis.bmp" : "jinei.bmp", whole);
   clean_ = info_page::LoadPicturePart(simple ? "jineis.bmp" : "jinei.bmp", whole);
@@ -239,7 +240,7 @@ void NRXCCountryInfoWindow::Redraw() {
 
 int NRXCCountryInfoWindow::AnthemCellAt(int px, int py) const {
   if (!game_) return -1;
-  const int a = px - 107, b = py - 193, c = game_->simpleMode ? 236 : 257;
+  const int a = px - 107, b = py - 193, c = game_->Master().simpleMode ? 236 : 257;
   if (a < 0 || b < 0 || a / 124 > 3 || b / c > 1 || a % 124 > 121 || b % c > 18) return -1;
   const int s = a / 124 + 4 * (b / c);
   const NRXCSide* side = game_->GetSide(s);
@@ -255,7 +256,7 @@ void NRXCCountryInfoWindow::ChooseAnthem(int px, int py) {
     for (int i = 0; i < n; ++i)
       if (int(SendMessageA(anthems_->handle, CB_GETITEMDATA, WPARAM(i), 0)) == choice)
         SendMessageA(anthems_->handle, CB_SETCURSEL, WPARAM(i), 0);
-    const int c = game_->simpleMode ? 236 : 257;
+    const int c = game_->Master().simpleMode ? 236 : 257;
     MoveWindow(anthems_->handle, SideColumnX(s), 193 + c * (s / 4), 122, 128, FALSE);
     ShowWindow(anthems_->handle, SW_SHOW);
     InvalidateRect(anthems_->handle, nullptr, TRUE);
@@ -273,9 +274,9 @@ void NRXCCountryInfoWindow::ApplyAnthemChoice() {
     const int choice = int(SendMessageA(anthems_->handle, CB_GETITEMDATA, WPARAM(selected), 0));
     const bool changed = choice != side->anthem;
     side->anthem = uint8_t(choice);
-    if (changed && choice >= 50 && size_t(choice - 50) < game_->bgmPaths.size())
+    if (changed && choice >= 50 && size_t(choice - 50) < game_->Master().bgmPaths.size())
       std::snprintf(game_->Progress().anthemNames[chosenSide_], sizeof game_->Progress().anthemNames[chosenSide_], "%s",
-                    game_->bgmPaths[size_t(choice - 50)].c_str());
+                    game_->Master().bgmPaths[size_t(choice - 50)].c_str());
     if (changed && chosenSide_ == game_->Progress().currentSide && onAnthemChanged) onAnthemChanged(chosenSide_ + 1, 1);
   }
   chosenSide_ = -1;

@@ -6,11 +6,11 @@
 
 #include "classlib/bitmap.h"
 #include "classlib/error.h"
-#include "game/mainwin/image_button.h"
+#include "game/controls/image_button.h"
+#include "game/controls/picture_window_support.h"
 #include "game/state/game.h"
 #include "game/state/master/data_path.h"
 #include "game/state/troops/supply_order.h"
-#include "game/windows/picture_window_support.h"
 
 namespace {
 
@@ -123,10 +123,10 @@ int NRXCSupplyTroopWindow::OnInitDialog() {
   HWND owner = owner_ ? owner_->GetHandle() : nullptr;
   HWND main = owner ? GetAncestor(owner, GA_ROOT) : nullptr;
   CentreOnParent(*this, main && IsWindowVisible(main) && !IsIconic(main) ? owner : nullptr, outer.cx, outer.cy);
-  const NRXCTroop* t = NRXCGame::IsTroopTable(order_->side) && order_->troop >= 0 && order_->troop < nrxc::kTroopSlots
-                           ? game_.GetTroop(order_->side, order_->troop)
+  const NRXCTroop* t = NRXCTroopTables::IsTroopTable(order_->side) && order_->troop >= 0 && order_->troop < nrxc::kTroopSlots
+                           ? game_.Troops().GetTroop(order_->side, order_->troop)
                            : nullptr;
-  const NRXCWeapon* w = t ? game_.WeaponById(t->weaponId) : nullptr;
+  const NRXCWeapon* w = t ? game_.Master().WeaponById(t->weaponId) : nullptr;
   if (picture_ && w) {
     NRXCPictureDC dc(picture_->Handle());
     if (dc) {

@@ -131,8 +131,8 @@ NRXCLandListBox::NRXCLandListBox(ktCWindow* parentWindow, NRXCGame* game)
 void NRXCLandListBox::OnDrawItem(DRAWITEMSTRUCT* item) {
   if (!game_ || int(item->itemID) < 0) return;
   const size_t index = size_t(item->itemData);
-  if (index >= game_->landTypes.size()) return;
-  const NRXCLandType& land = game_->landTypes[index];
+  if (index >= game_->Master().landTypes.size()) return;
+  const NRXCLandType& land = game_->Master().landTypes[index];
   HDC dc = item->hDC;
   const int left = item->rcItem.left, top = item->rcItem.top;
   info_page::DrawPicture(dc, picture, left, top, RECT{0, 20, kSheetWidth, 38});
@@ -219,7 +219,7 @@ void NRXCLandListWindow::Open() {
   SendMessageA(list_->handle, LB_SETITEMHEIGHT, 0, kRowHeight);
   if (game_) {
     std::vector<std::pair<int, int>> rows;
-    for (size_t i = 0; i < game_->landTypes.size(); ++i) rows.emplace_back(game_->landTypes[i].id, int(i));
+    for (size_t i = 0; i < game_->Master().landTypes.size(); ++i) rows.emplace_back(game_->Master().landTypes[i].id, int(i));
     std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& r : rows) SendMessageA(list_->handle, LB_ADDSTRING, 0, LPARAM(r.second));
   }
@@ -311,7 +311,7 @@ int NRXCLandListWindow::OnMessage(ktCMessage* msg) {
     }
     case WM_GETMINMAXINFO: {
       frame_.Limit(reinterpret_cast<MINMAXINFO*>(msg->lParam), ContentWidth() + GetSystemMetrics(SM_CXVSCROLL), 20,
-                   kRowHeight, int(game_ ? game_->landTypes.size() : 0), false);
+                   kRowHeight, int(game_ ? game_->Master().landTypes.size() : 0), false);
       return 1;
     }
     case WM_SIZING: {

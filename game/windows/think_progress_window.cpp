@@ -7,12 +7,12 @@
 #include "classlib/app.h"
 #include "classlib/bitmap.h"
 #include "classlib/error.h"
+#include "game/controls/picture_window_support.h"
+#include "game/rules/action_state.h"
 #include "game/state/game.h"
 #include "game/state/master/data_path.h"
-#include "game/rules/action_state.h"
 #include "game/state/think_progress.h"
 #include "game/think/think_proc.h"
-#include "game/windows/picture_window_support.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "game/windows/tool_popup_window.h"
 
 #include "classlib/profile.h"
-#include "game/mainwin/main_window_messages.h"
+#include "game/controls/main_window_messages.h"
+#include "game/controls/picture_window_support.h"
 #include "game/state/state_constants.h"
-#include "game/windows/picture_window_support.h"
 
 namespace {
 

@@ -6,19 +6,20 @@
 
 #include "classlib/app.h"
 #include "classlib/error.h"
-#include "game/mainwin/image_button.h"
+#include "game/controls/image_button.h"
+#include "game/controls/picture_window_support.h"
 #include "game/state/game.h"
 #include "game/state/game_progress.h"
 #include "game/state/master/my_troop.h"
 #include "game/state/master/weapon.h"
 #include "game/state/troops/troop.h"
-#include "game/windows/picture_window_support.h"
 #include "game/windows/weapon_capability_pages.h"
+
+using namespace nrxc;
 
 namespace {
 
 constexpr const char* kPlacementName = "TroopInfo";
-constexpr int kRuleExperience = 12;
 
 std::string Format(const char* format, int a, int b = 0) {
   char text[48];
@@ -79,7 +80,7 @@ NRXCTroopInfoRecord NRXCTroopInfoWindow::Record(int index) const {
   if (!game_ || index < 0) return r;
   if (myTroop_) {
     if (index >= kMyTroopCapacity) return r;
-    const NRXCMyTroop& e = game_->myTroops[index];
+    const NRXCMyTroop& e = game_->Master().myTroops[index];
     r.exists = true;
     r.present = false;
     std::memcpy(&r.registration, e.bytes, sizeof r.registration);
@@ -96,8 +97,8 @@ NRXCTroopInfoRecord NRXCTroopInfoWindow::Record(int index) const {
   const NRXCTroop* t = nullptr;
   if (source_ == 1) {
     if (index < static_cast<int>(game_->GetCarryOverCount())) t = game_->GetCarryOverTroop(index);
-  } else if (table_ >= 0 && table_ < 9 && index < game_->GetTroopCount(table_)) {
-    t = game_->GetTroop(table_, index);
+  } else if (table_ >= 0 && table_ < 9 && index < game_->Troops().GetTroopCount(table_)) {
+    t = game_->Troops().GetTroop(table_, index);
   }
   if (!t) return r;
   r.exists = true;
@@ -189,7 +190,7 @@ bool NRXCTroopInfoWindow::DrawPage() {
     return false;
   }
   if (!page_ || !game_) return true;
-  const NRXCWeapon* w = game_->WeaponById(weapon_);
+  const NRXCWeapon* w = game_->Master().WeaponById(weapon_);
   PageDC pdc(page_);
   info_page::BitmapFilePart(pdc.dc, "info_butai.bmp", 0, 0, RECT{0, 0, kPageWidth, kPageHeight}, false);
   HGDIOBJ oldFont = SelectObject(pdc.dc, game_->GetFont(kPageFont14));
@@ -293,11 +294,11 @@ void NRXCTroopInfoWindow::DrawCargoPage(HDC dc, const NRXCTroopInfoRecord& r, co
       const NRXCTroop* c = nullptr;
       if (!civilian && source_ == 1) {
         if (ci >= 0 && ci < game_->GetCarryOverCount()) c = game_->GetCarryOverTroop(ci);
-      } else if (t >= 0 && t <= 8 && ci >= 0 && ci < game_->GetTroopCount(t)) {
-        c = game_->GetTroop(t, ci);
+      } else if (t >= 0 && t <= 8 && ci >= 0 && ci < game_->Troops().GetTroopCount(t)) {
+        c = game_->Troops().GetTroop(t, ci);
       }
       if (!c) continue;
-      const NRXCWeapon* cw = game_->WeaponById(c->weaponId);
+      const NRXCWeapon* cw = game_->Master().WeaponById(c->weaponId);
       if (cw) info_page::CategoryIcon(dc, *game_, 456, y, cw->IconIndex(*game_, 1), t == 8 ? 0 : t + 1);
       char name[35] = {};
       std::memcpy(name, c->name, sizeof c->name);
@@ -330,8 +331,8 @@ void NRXCTroopInfoWindow::FindNeighbours(int* p, int* n) const {
   if (myTroop_ || source_ == 1 || table_ < 0 || table_ > 8) return;
   const int view = game_->Progress().viewSide;
   if (view < 8 && view != table_ && !game_->IsAllied(table_, view)) return;
-  const int count = game_->GetTroopCount(table_);
-  auto present = [&](int i) { return i >= 0 && i < count && game_->GetTroop(table_, i)->IsOnMap(); };
+  const int count = game_->Troops().GetTroopCount(table_);
+  auto present = [&](int i) { return i >= 0 && i < count && game_->Troops().GetTroop(table_, i)->IsOnMap(); };
   const std::vector<uint32_t>& order = game_->GetTroopOrder(table_);
   int at = -1;
   for (size_t k = 0; k < order.size(); ++k)
@@ -365,12 +366,12 @@ void NRXCTroopInfoWindow::FindNeighbours(int* p, int* n) const {
 }
 
 void NRXCTroopInfoWindow::UpdatePackButtons() {
-  buttons_.ShowPacks(pack_, game_ ? game_->WeaponById(weapon_) : nullptr, false);
+  buttons_.ShowPacks(pack_, game_ ? game_->Master().WeaponById(weapon_) : nullptr, false);
 }
 
 void NRXCTroopInfoWindow::UpdateNavigation() {
   FindNeighbours(&previous_, &next_);
-  const NRXCWeapon* w = game_ ? game_->WeaponById(weapon_) : nullptr;
+  const NRXCWeapon* w = game_ ? game_->Master().WeaponById(weapon_) : nullptr;
   buttons_.Show(kPrevious, previous_ != -1);
   buttons_.Show(kNext, next_ != -1);
   buttons_.Show(kOtherForm, w && w->baseWeapon != 0);
@@ -403,7 +404,7 @@ int NRXCTroopInfoWindow::OnCommand(ktCMessage*, int id, int) {
       End();
       return 1;
     case kOtherForm: {
-      const NRXCWeapon* w = game_ ? game_->WeaponById(weapon_) : nullptr;
+      const NRXCWeapon* w = game_ ? game_->Master().WeaponById(weapon_) : nullptr;
       if (w && w->baseWeapon) weapon_ = w->baseWeapon - 1;
       if (refresh()) UpdateNavigation();
       return 1;
@@ -414,7 +415,7 @@ int NRXCTroopInfoWindow::OnCommand(ktCMessage*, int id, int) {
       if (to == -1) return 1;
       index_ = to;
       TakeRecord();
-      const NRXCWeapon* w = game_->WeaponById(weapon_);
+      const NRXCWeapon* w = game_->Master().WeaponById(weapon_);
       if ((!w || w->CarrySlotCount() == 0) && secondPage_ == 3) {
         secondPage_ = 2;
         Hold(kPackPage, kCargoPage);

@@ -117,8 +117,8 @@ NRXCTroopListBox::RowKind NRXCTroopListBox::ClassifyRow(const NRXCGame& game, in
   } else {
     const int table = TroopRefTable(entry);
     const int index = TroopRefIndex(entry);
-    if (table < 0 || table >= nrxc::kSideCount || index >= game.GetTroopCount(table)) return RowKind::kEmpty;
-    record = game.GetTroop(table, index);
+    if (table < 0 || table >= nrxc::kSideCount || index >= game.Troops().GetTroopCount(table)) return RowKind::kEmpty;
+    record = game.Troops().GetTroop(table, index);
   }
   const int status = record->Appearance();
   *troop = record;
@@ -137,7 +137,7 @@ void NRXCTroopListBox::DrawRow(HDC dc, const NRXCGame& game, int row, int width,
 
   const NRXCTroop* t = nullptr;
   const RowKind kind = ClassifyRow(game, row, &t);
-  const NRXCWeapon* weapon = t ? game.WeaponById(t->weaponId) : nullptr;
+  const NRXCWeapon* weapon = t ? game.Master().WeaponById(t->weaponId) : nullptr;
   COLORREF base = kBlack;
   if (kind == RowKind::kWaiting) {
     const int entry = static_cast<int>((*order_)[row]);

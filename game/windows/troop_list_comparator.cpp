@@ -12,8 +12,8 @@ const NRXCTroop* ListedTroop(const NRXCGame& game, uint32_t ref) {
   const int table = TroopRefTable(ref);
   const int index = TroopRefIndex(ref);
   if (table < 0 || table >= nrxc::kSideCount) return nullptr;
-  if (index >= game.GetTroopCount(table)) return nullptr;
-  const NRXCTroop* troop = game.GetTroop(table, index);
+  if (index >= game.Troops().GetTroopCount(table)) return nullptr;
+  const NRXCTroop* troop = game.Troops().GetTroop(table, index);
   return troop->IsOnMap() ? troop : nullptr;
 }
 
@@ -34,12 +34,12 @@ int StateRank(const NRXCTroop& t) {
 }
 
 int WeaponTypeOf(const NRXCGame& game, const NRXCTroop& t) {
-  const NRXCWeapon* w = game.WeaponById(t.weaponId);
+  const NRXCWeapon* w = game.Master().WeaponById(t.weaponId);
   return w ? w->weaponType : -1;
 }
 
 const char* WeaponNameOf(const NRXCGame& game, const NRXCTroop& t) {
-  const NRXCWeapon* w = game.WeaponById(t.weaponId);
+  const NRXCWeapon* w = game.Master().WeaponById(t.weaponId);
   return w ? w->name : "";
 }
 

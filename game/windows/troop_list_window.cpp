@@ -5,19 +5,19 @@
 
 #include "classlib/app.h"
 #include "classlib/profile.h"
-#include "game/mainwin/image_button.h"
-#include "game/mainwin/main_window.h"
-#include "game/mainwin/main_window_messages.h"
+#include "game/controls/image_button.h"
+#include "game/controls/main_window_messages.h"
+#include "game/controls/picture_window_support.h"
+#include "game/controls/play_window_host.h"
 #include "game/rules/action_state.h"
 #include "game/rules/command_state.h"
 #include "game/rules/target_execution.h"
 #include "game/state/game.h"
-#include "game/windows/picture_window_support.h"
 #include "game/windows/troop_detail_window.h"
-#include "game/windows/weapon_capability_pages.h"
 #include "game/windows/troop_list_box.h"
 #include "game/windows/troop_list_option_window.h"
 #include "game/windows/troop_rename_dialog.h"
+#include "game/windows/weapon_capability_pages.h"
 
 namespace {
 
@@ -27,7 +27,6 @@ constexpr UINT kShowSideRequest = WM_USER + 107;
 constexpr UINT kColumnsChanged = WM_USER + 108;
 constexpr UINT kChooserClosed = WM_USER + 109;
 constexpr UINT kUpdateButtons = WM_USER + 110;
-constexpr int kPhaseAction = 5;
 constexpr int kDefaultClientWidth = 742;
 constexpr int kDefaultClientHeight = 360;
 constexpr int kLeftInfoPanelX = 216;
@@ -263,7 +262,7 @@ void NRXCTroopListWindow::UpdateButtons() {
   int table = 0, index = 0;
   const bool present = game && SelectedTroop(&table, &index);
   const bool orders = present && WaitsForOrders(*game);
-  const bool disband = orders && game->Progress().phase == kPhaseAction && game->CanDisband(table, index, 0);
+  const bool disband = orders && game->Progress().phase == nrxc::kPhaseAction && game->CanDisband(table, index, 0);
   const bool states[4] = {disband, present, orders, present};
   for (int i = 0; i < 4; ++i)
     if (actions_[i]) EnableWindow(actions_[i], states[i] ? TRUE : FALSE);
@@ -275,11 +274,11 @@ bool NRXCTroopListWindow::OpenNumberChooser() {
   if (!game || !chooser_ || !chooser_->GetHandle() || !SelectedTroop(&table, &index)) return false;
   HWND combo = chooser_->GetHandle();
   SendMessageA(combo, CB_RESETCONTENT, 0, 0);
-  const int own = game->GetTroop(table, index)->troopNumber;
+  const int own = game->Troops().GetTroop(table, index)->troopNumber;
   const int limit = game->SideTroopLimit(table);
   std::vector<bool> used(static_cast<size_t>(limit) + 1, false);
-  for (int i = 0; i < game->GetTroopCount(table); ++i) {
-    const NRXCTroop* t = game->GetTroop(table, i);
+  for (int i = 0; i < game->Troops().GetTroopCount(table); ++i) {
+    const NRXCTroop* t = game->Troops().GetTroop(table, i);
     if (t->IsUsed() && t->troopNumber <= limit) used[t->troopNumber] = true;
   }
   for (int n = 1; n <= limit; ++n) {
@@ -305,11 +304,11 @@ void NRXCTroopListWindow::CloseNumberChooser(bool store) {
   }
   NRXCGame* game = TheGame();
   HWND combo = chooser_->GetHandle();
-  if (store && game && side_ >= 0 && renumbered_ >= 0 && renumbered_ < game->GetTroopCount(side_)) {
+  if (store && game && side_ >= 0 && renumbered_ >= 0 && renumbered_ < game->Troops().GetTroopCount(side_)) {
     const LRESULT item = SendMessageA(combo, CB_GETCURSEL, 0, 0);
     if (item != CB_ERR) {
       const LRESULT number = SendMessageA(combo, CB_GETITEMDATA, item, 0);
-      game->GetTroop(side_, renumbered_)->troopNumber = static_cast<uint16_t>(number);
+      game->Troops().GetTroop(side_, renumbered_)->troopNumber = static_cast<uint16_t>(number);
       if (list_ && list_->GetHandle()) InvalidateRect(list_->GetHandle(), nullptr, FALSE);
     }
   }
@@ -320,7 +319,7 @@ void NRXCTroopListWindow::CloseNumberChooser(bool store) {
 void NRXCTroopListWindow::ShowDetail() {
   int table = 0, index = 0;
   if (!SelectedTroop(&table, &index)) return;
-  auto* main = dynamic_cast<NRXCMainWindow*>(parent);
+  auto* main = dynamic_cast<NRXCPlayWindowHost*>(parent);
   if (!main) return;
   // The detail window steps through this side's troops in the list's order.
   std::vector<int> order;
@@ -358,13 +357,13 @@ void NRXCTroopListWindow::Rename() {
   if (result == 1) {
     InvalidateRect(list_->GetHandle(), nullptr, FALSE);
     SetFocus(list_->GetHandle());
-    if (auto* main = dynamic_cast<NRXCMainWindow*>(parent)) main->RefreshInfoPanelTroop();
+    if (auto* main = dynamic_cast<NRXCPlayWindowHost*>(parent)) main->RefreshInfoPanelTroop();
   }
 }
 
 void NRXCTroopListWindow::Disband() {
   NRXCGame* game = TheGame();
-  if (!game || !WaitsForOrders(*game) || side_ < 0 || game->Progress().phase != kPhaseAction) return;
+  if (!game || !WaitsForOrders(*game) || side_ < 0 || game->Progress().phase != nrxc::kPhaseAction) return;
   if (AutoMovesBeingSet(*game)) {
     Caution(handle, "オート移動設定中は、部隊表から解散を行うことはできません。");
     return;
@@ -375,7 +374,7 @@ void NRXCTroopListWindow::Disband() {
   }
   int table = 0, index = 0;
   if (!SelectedTroop(&table, &index)) return;
-  const NRXCTroop* troop = game->GetTroop(table, index);
+  const NRXCTroop* troop = game->Troops().GetTroop(table, index);
   if ((troop->flags & nrxc::kTroopInProduction) || !game->CanDisband(table, index, 0)) return;
   if (game->actionBusy) {
     Caution(handle, "部隊行動中は、部隊表から解散を行うことはできません。");
@@ -415,7 +414,7 @@ int NRXCTroopListWindow::OnCommand(ktCMessage* msg, int id, int code) {
     } else if (code == LBN_DBLCLK) {
       int table = 0, index = 0;
       if (SelectedTroop(&table, &index))
-        if (auto* main = dynamic_cast<NRXCMainWindow*>(parent)) main->ShowTroopAndFlash(table, index);
+        if (auto* main = dynamic_cast<NRXCPlayWindowHost*>(parent)) main->ShowTroopAndFlash(table, index);
     }
     msg->result = 0;
     return 1;
@@ -428,7 +427,7 @@ int NRXCTroopListWindow::OnCommand(ktCMessage* msg, int id, int code) {
     case kShowId: {
       int table = 0, index = 0;
       if (SelectedTroop(&table, &index))
-        if (auto* main = dynamic_cast<NRXCMainWindow*>(parent)) main->ShowTroopAndFlash(table, index);
+        if (auto* main = dynamic_cast<NRXCPlayWindowHost*>(parent)) main->ShowTroopAndFlash(table, index);
       return 1;
     }
     case kDetailId: ShowDetail(); return 1;
@@ -437,8 +436,8 @@ int NRXCTroopListWindow::OnCommand(ktCMessage* msg, int id, int code) {
     case kOptionToggleId: {
       if (actions_[3]) SetFocus(actions_[3]);
       bool companionShown = false;
-      if (auto* main = dynamic_cast<NRXCMainWindow*>(parent)) {
-        ktCWindow* companion = main->ToolWindow(NRXCMainWindow::kTroopListOption);
+      if (auto* main = dynamic_cast<NRXCPlayWindowHost*>(parent)) {
+        ktCWindow* companion = main->TroopListOptionWindow();
         companionShown = companion && companion->GetHandle() && IsWindowVisible(companion->GetHandle());
       }
       // The label shows what a click will do once the toggle has run.
@@ -451,9 +450,9 @@ int NRXCTroopListWindow::OnCommand(ktCMessage* msg, int id, int code) {
 }
 
 void NRXCTroopListWindow::PlaceColumnWindow() {
-  auto* main = dynamic_cast<NRXCMainWindow*>(parent);
+  auto* main = dynamic_cast<NRXCPlayWindowHost*>(parent);
   if (!main) return;
-  if (auto* columns = dynamic_cast<NRXCTroopListOptionWindow*>(main->ToolWindow(NRXCMainWindow::kTroopListOption)))
+  if (auto* columns = dynamic_cast<NRXCTroopListOptionWindow*>(main->TroopListOptionWindow()))
     columns->Place();
 }
 

@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "classlib/app.h"
+#include "game/controls/picture_window_support.h"
 #include "game/state/game.h"
 #include "game/state/mbcs_text.h"
-#include "game/windows/picture_window_support.h"
 
 namespace {
 
@@ -48,8 +48,8 @@ int NRXCTroopRenameDialog::OnInitDialog() {
   HWND edit = MakeControl(handle, "Edit", "", WS_BORDER | ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE, 4, 20, 238,
                           22, kEditId, font);
   SendMessageA(edit, EM_LIMITTEXT, kNameLimit, 0);
-  if (game && table_ >= 0 && index_ >= 0 && index_ < game->GetTroopCount(table_)) {
-    const NRXCTroop* troop = game->GetTroop(table_, index_);
+  if (game && table_ >= 0 && index_ >= 0 && index_ < game->Troops().GetTroopCount(table_)) {
+    const NRXCTroop* troop = game->Troops().GetTroop(table_, index_);
     const std::string name(troop->name, strnlen(troop->name, sizeof troop->name));
     SetWindowTextA(edit, FitName(name, kNameLimit).c_str());
   }
@@ -88,8 +88,8 @@ int NRXCTroopRenameDialog::ExchangeData(int save) {
     MessageBoxA(handle, "部隊名が空白です。\n部隊名を入力してください。", "注意", MB_OK);
     return 0;
   }
-  if (!game || table_ < 0 || index_ < 0 || index_ >= game->GetTroopCount(table_)) return 0;
-  NRXCTroop* troop = game->GetTroop(table_, index_);
+  if (!game || table_ < 0 || index_ < 0 || index_ >= game->Troops().GetTroopCount(table_)) return 0;
+  NRXCTroop* troop = game->Troops().GetTroop(table_, index_);
   const std::string name = FitName(trimmed, kNameLimit);
   std::memset(troop->name, 0, sizeof troop->name);
   std::memcpy(troop->name, name.data(), name.size());

@@ -4,13 +4,13 @@
 
 #include "classlib/app.h"
 #include "classlib/profile.h"
+#include "game/controls/picture_window_support.h"
 #include "game/state/environment.h"
 #include "game/state/game.h"
 #include "game/state/sides/side.h"
 #include "game/state/sides/side_colors.h"
 #include "game/state/troops/building.h"
 #include "game/state/troops/troop.h"
-#include "game/windows/picture_window_support.h"
 #include "game/windows/weapon_capability_pages.h"
 
 namespace {
@@ -204,8 +204,8 @@ bool NRXCWinInfoWindow::HasTroopTarget(int side) const {
   if (!game_) return false;
   for (int s = 0; s < 8; ++s) {
     if (!SideInGame(*game_, s) || game_->IsAllied(side, s)) continue;
-    for (int i = 0; i < game_->GetTroopCount(s); ++i)
-      if (game_->GetTroop(s, i)->goalMarks & 0x05) return true;
+    for (int i = 0; i < game_->Troops().GetTroopCount(s); ++i)
+      if (game_->Troops().GetTroop(s, i)->goalMarks & 0x05) return true;
   }
   return false;
 }

@@ -59,7 +59,7 @@ std::string BitmapPath(const char* name, int folder = kDataFolderBitmap) {
 }
 
 const NRXCArmament* SlotArmament(const NRXCGame& game, const NRXCWeapon& w, int s) {
-  return w.slots[s].armamentId ? game.ArmamentById(w.slots[s].armamentId) : nullptr;
+  return w.slots[s].armamentId ? game.Master().ArmamentById(w.slots[s].armamentId) : nullptr;
 }
 
 bool AnySlot(const NRXCGame& game, const NRXCWeapon& w, bool (*test)(const NRXCArmament&)) {
@@ -108,7 +108,7 @@ void Text(HDC dc, const RECT& box, const char* text, COLORREF color, bool centre
 }
 
 void GamePictureCell(HDC dc, const NRXCGame& game, int slot, int x, int y, const RECT& cell) {
-  ktCBitmap* picture = slot >= 0 && slot < NRXCGame::kPictureCount ? game.pictures[slot] : nullptr;
+  ktCBitmap* picture = slot >= 0 && slot < NRXCGame::kPictureCount ? game.pictures[slot].get() : nullptr;
   if (!picture || !picture->Handle()) return;
   int size[2] = {};
   picture->GetSize(size);
@@ -276,7 +276,7 @@ POINT WeaponMoveCostPlace(int k) {
 
 std::string WeaponMoveCostText(const NRXCGame& game, const NRXCWeapon& w, int k) {
   if (k < 0 || k >= 53 || w.packs[0].movePoints == 0) return " -";
-  const NRXCLandType* land = game.LandType(weaponCapabilityTerrainOrder[k]);
+  const NRXCLandType* land = game.Master().LandType(weaponCapabilityTerrainOrder[k]);
   const int cost = land && w.moveType < kMoveTypeCount ? land->moveCost[w.moveType] : 0;
   return cost ? Format("%2d", cost) : " -";
 }
@@ -342,7 +342,7 @@ void DrawWeaponArmamentTable(HDC dc, const NRXCGame& game, int pack, const NRXCW
     cell(144, 158, Format("%2d", a->damage));
     const bool missile = a->kind == kArmamentCruiseMissile || a->kind == kArmamentBallisticMissile;
     if (missile) {
-      const NRXCWeapon* m = game.WeaponById(a->launchedWeapon);
+      const NRXCWeapon* m = game.Master().WeaponById(a->launchedWeapon);
       cell(180, 194, Format("%2d", m ? m->packs[0].fuel : 0));
     } else if (a->kind == kArmamentSupply || a->kind == kArmamentEngineering) {
       cell(180, 194, "--");

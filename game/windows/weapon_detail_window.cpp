@@ -6,11 +6,11 @@
 #include "classlib/control_messages.h"
 #include "classlib/dc.h"
 #include "classlib/error.h"
-#include "game/state/master/data_path.h"
-#include "game/mainwin/image_button.h"
+#include "game/controls/image_button.h"
+#include "game/controls/picture_window_support.h"
 #include "game/state/game.h"
+#include "game/state/master/data_path.h"
 #include "game/state/master/weapon.h"
-#include "game/windows/picture_window_support.h"
 #include "game/windows/weapon_capability_pages.h"
 
 namespace {
@@ -57,7 +57,7 @@ std::string NRXCWeaponInfoWindow::Line(const std::string& text, int n) { return 
 int NRXCWeaponInfoWindow::OnInitDialog() {
   HWND owner = parent ? parent->GetHandle() : nullptr;
   info_page::CentreOnOwner(handle, owner, kPageWidth, kPageHeight);
-  const NRXCWeapon* w = game_ ? game_->WeaponById(weapon_) : nullptr;
+  const NRXCWeapon* w = game_ ? game_->Master().WeaponById(weapon_) : nullptr;
   pack_ = w ? std::clamp<int>(w->defaultPack, 0, kWeaponPackCount - 1) : 0;
   DrawPage();
   buttons_.Create(this,
@@ -79,7 +79,7 @@ int NRXCWeaponInfoWindow::OnInitDialog() {
 
 void NRXCWeaponInfoWindow::DrawPage() {
   if (!page_ || !game_) return;
-  const NRXCWeapon* w = game_->WeaponById(weapon_);
+  const NRXCWeapon* w = game_->Master().WeaponById(weapon_);
   PageDC pdc(page_);
   info_page::BitmapFilePart(pdc.dc, "info_heiki.bmp", 0, 0, RECT{0, 0, kPageWidth, kPageHeight}, false);
   HGDIOBJ oldFont = SelectObject(pdc.dc, game_->GetFont(kPageFont14));
@@ -101,7 +101,7 @@ void NRXCWeaponInfoWindow::DrawPage() {
 void NRXCWeaponInfoWindow::SelectPack(int pack) {
   if (pack == pack_ || pack < 0 || pack >= kWeaponPackCount) return;
   pack_ = pack;
-  const NRXCWeapon* w = game_ ? game_->WeaponById(weapon_) : nullptr;
+  const NRXCWeapon* w = game_ ? game_->Master().WeaponById(weapon_) : nullptr;
   if (page_ && w) {
     PageDC pdc(page_);
     info_page::BitmapFilePart(pdc.dc, "info_heiki.bmp", 456, 264, RECT{456, 264, 698, 430}, false);
@@ -122,7 +122,7 @@ void NRXCWeaponInfoWindow::SelectPack(int pack) {
 
 void NRXCWeaponInfoWindow::LoadDescription() {
   text_.clear();
-  if (const NRXCWeapon* w = game_ ? game_->WeaponById(weapon_) : nullptr) w->LoadText(&text_);
+  if (const NRXCWeapon* w = game_ ? game_->Master().WeaponById(weapon_) : nullptr) w->LoadText(&text_);
   lines_ = CountLines(text_);
   if (scroll_ && scroll_->handle) {
     if (lines_ > 0) {
@@ -164,7 +164,7 @@ void NRXCWeaponInfoWindow::FindNeighbours(int* p, int* n) const {
   *p = *n = -1;
   if (!game_) return;
   const std::vector<uint16_t>& list = game_->ProductionList();
-  const NRXCWeapon* w = game_->WeaponById(listWeapon_);
+  const NRXCWeapon* w = game_->Master().WeaponById(listWeapon_);
   const int other = w ? w->baseWeapon : 0;
   for (size_t i = 0; i < list.size(); ++i) {
     if (list[i] == listWeapon_ || (other != 0 && list[i] + 1 == other)) {
@@ -180,7 +180,7 @@ void NRXCWeaponInfoWindow::Hold(int pressed, int released) { buttons_.Hold(press
 void NRXCWeaponInfoWindow::UpdateNavigation() {
   int p = -1, n = -1;
   FindNeighbours(&p, &n);
-  const NRXCWeapon* w = game_ ? game_->WeaponById(weapon_) : nullptr;
+  const NRXCWeapon* w = game_ ? game_->Master().WeaponById(weapon_) : nullptr;
   buttons_.Show(kPrevious, p != -1);
   buttons_.Show(kNext, n != -1);
   buttons_.Show(kOtherForm, w && w->baseWeapon != 0);
@@ -209,7 +209,7 @@ int NRXCWeaponInfoWindow::OnCommand(ktCMessage*, int id, int) {
       PostClose();
       return 1;
     case kOtherForm: {
-      const NRXCWeapon* w = game_ ? game_->WeaponById(weapon_) : nullptr;
+      const NRXCWeapon* w = game_ ? game_->Master().WeaponById(weapon_) : nullptr;
       if (!w) return 1;
       if (w->baseWeapon) weapon_ = w->baseWeapon - 1;
       DrawPage();
@@ -224,7 +224,7 @@ int NRXCWeaponInfoWindow::OnCommand(ktCMessage*, int id, int) {
       const int to = id == kPrevious ? p : n;
       if (to == -1) return 1;
       weapon_ = listWeapon_ = to;
-      const NRXCWeapon* w = game_->WeaponById(to);
+      const NRXCWeapon* w = game_->Master().WeaponById(to);
       pack_ = w ? std::clamp<int>(w->defaultPack, 0, kWeaponPackCount - 1) : 0;
       DrawPage();
       UpdateNavigation();

@@ -8,7 +8,7 @@
 #include "classlib/app.h"
 #include "classlib/dc.h"
 #include "classlib/profile.h"
-#include "game/mainwin/image_button.h"
+#include "game/controls/image_button.h"
 #include "game/state/environment.h"
 #include "game/state/game.h"
 #include "game/state/master/product_type.h"
@@ -27,7 +27,7 @@ void NRXCWeaponListBox::OnDrawItem(DRAWITEMSTRUCT* item) {
   const std::vector<uint16_t>& list = game_->ProductionList();
   const size_t index = size_t(item->itemData);
   if (index >= list.size()) return;
-  const NRXCWeapon* w = game_->WeaponById(list[index]);
+  const NRXCWeapon* w = game_->Master().WeaponById(list[index]);
   if (!w) return;
   HDC dc = item->hDC;
   const int left = item->rcItem.left, top = item->rcItem.top;
@@ -106,7 +106,7 @@ void NRXCWeaponListWindow::FillProductTypes(bool keepGame) {
   };
   add("全兵器", 0);
   for (int slot = 0; slot < kStandardProductTypeSlots + kUserProductTypeSlots; ++slot) {
-    const NRXCProductType* t = game_->GetProductType(slot);
+    const NRXCProductType* t = game_->Master().GetProductType(slot);
     if (!t || t->name[0] == '\0') continue;
     const std::string name(t->name, strnlen(t->name, sizeof t->name));
     add(name.c_str(), slot < kStandardProductTypeSlots ? slot + 1 : slot);

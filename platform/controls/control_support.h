@@ -70,6 +70,15 @@ T* ControlPrologue(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* a
   }
 }
 
+// The window procedure of a control whose state is a T: the prologue above,
+// then `handle` with the state for every message it leaves.
+template <class T, LRESULT (*handle)(HWND, UINT, WPARAM, LPARAM, T*), bool repaintOnChange = false>
+LRESULT CALLBACK ControlProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  LRESULT answer = 0;
+  T* s = ControlPrologue<T>(hwnd, msg, wParam, lParam, &answer, repaintOnChange);
+  return s ? handle(hwnd, msg, wParam, lParam, s) : answer;
+}
+
 // Registers one of the layer's control classes (found with any instance).
 void RegisterControlClass(const char* name, WNDPROC proc, UINT classStyle, LPCSTR cursor = IDC_ARROW,
                           HBRUSH background = nullptr);

@@ -156,10 +156,7 @@ void Paint(HWND hwnd, HeaderState* s) {
   }
 }
 
-LRESULT CALLBACK HeaderProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  LRESULT answer = 0;
-  HeaderState* s = ControlPrologue<HeaderState>(hwnd, msg, wParam, lParam, &answer);
-  if (!s) return answer;
+LRESULT HeaderMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, HeaderState* s) {
   const DWORD style = StyleOf(hwnd);
   switch (msg) {
     case WM_SETFONT:
@@ -332,6 +329,8 @@ LRESULT CALLBACK HeaderProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
-void RegisterHeaderClass() { RegisterControlClass(WC_HEADERA, HeaderProc, CS_DBLCLKS); }
+void RegisterHeaderClass() {
+  RegisterControlClass(WC_HEADERA, ControlProc<HeaderState, HeaderMessage>, CS_DBLCLKS);
+}
 
 }  // namespace plat::controls

@@ -484,10 +484,7 @@ LRESULT HeaderNotice(HWND hwnd, ViewState* s, NMHDR* hdr) {
   return answer;
 }
 
-LRESULT CALLBACK ListViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  LRESULT answer = 0;
-  ViewState* s = ControlPrologue<ViewState>(hwnd, msg, wParam, lParam, &answer);
-  if (!s) return answer;
+LRESULT ListViewMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, ViewState* s) {
   const DWORD style = StyleOf(hwnd);
   switch (msg) {
     case WM_CREATE:
@@ -782,6 +779,8 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 
 }  // namespace
 
-void RegisterListViewClass() { RegisterControlClass(WC_LISTVIEWA, ListViewProc, CS_DBLCLKS); }
+void RegisterListViewClass() {
+  RegisterControlClass(WC_LISTVIEWA, ControlProc<ViewState, ListViewMessage>, CS_DBLCLKS);
+}
 
 }  // namespace plat::controls

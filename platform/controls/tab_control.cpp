@@ -177,10 +177,7 @@ void SetFromItem(Tab& t, const TCITEMA* in) {
   if (in->mask & TCIF_STATE) t.state = (t.state & ~in->dwStateMask) | (in->dwState & in->dwStateMask);
 }
 
-LRESULT CALLBACK TabProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  LRESULT answer = 0;
-  TabState* s = ControlPrologue<TabState>(hwnd, msg, wParam, lParam, &answer, true);
-  if (!s) return answer;
+LRESULT TabMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, TabState* s) {
   const DWORD style = StyleOf(hwnd);
   switch (msg) {
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
@@ -318,6 +315,8 @@ LRESULT CALLBACK TabProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
-void RegisterTabControlClass() { RegisterControlClass(WC_TABCONTROLA, TabProc, CS_DBLCLKS); }
+void RegisterTabControlClass() {
+  RegisterControlClass(WC_TABCONTROLA, ControlProc<TabState, TabMessage, true>, CS_DBLCLKS);
+}
 
 }  // namespace plat::controls

@@ -187,10 +187,7 @@ void Step(HWND hwnd, TrackState* s, int code) {
 
 int AlongOf(HWND hwnd, LPARAM lParam) { return Vertical(hwnd) ? GET_Y_LPARAM(lParam) : GET_X_LPARAM(lParam); }
 
-LRESULT CALLBACK TrackProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  LRESULT answer = 0;
-  TrackState* s = ControlPrologue<TrackState>(hwnd, msg, wParam, lParam, &answer, true);
-  if (!s) return answer;
+LRESULT TrackMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, TrackState* s) {
   const DWORD style = StyleOf(hwnd);
   switch (msg) {
     case WM_DESTROY: KillTimer(hwnd, kRepeatTimer); return 0;
@@ -371,6 +368,8 @@ LRESULT CALLBACK TrackProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
-void RegisterTrackBarClass() { RegisterControlClass(TRACKBAR_CLASSA, TrackProc, CS_DBLCLKS); }
+void RegisterTrackBarClass() {
+  RegisterControlClass(TRACKBAR_CLASSA, ControlProc<TrackState, TrackMessage, true>, CS_DBLCLKS);
+}
 
 }  // namespace plat::controls

@@ -76,7 +76,13 @@ struct FileDialog {
   HWND dialog = nullptr;
   HWND child = nullptr;
   std::string chosen;
+  bool ended = false;
 };
+
+void End(FileDialog& fd, INT_PTR code) {
+  fd.ended = true;
+  EndDialog(fd.dialog, code);
+}
 
 std::string Title(const FileDialog& fd) {
   if (fd.ofn->lpstrTitle && *fd.ofn->lpstrTitle) return fd.ofn->lpstrTitle;
@@ -278,12 +284,12 @@ bool TryAccept(FileDialog& fd) {
     return false;
   }
   if (!StoreResult(fd, path)) {
-    EndDialog(fd.dialog, IDCANCEL);
+    End(fd, IDCANCEL);
     return true;
   }
   if (Notify(fd, CDN_FILEOK)) return false;
   fd.chosen = path;
-  EndDialog(fd.dialog, IDOK);
+  End(fd, IDOK);
   return true;
 }
 
@@ -292,7 +298,7 @@ bool TryAccept(FileDialog& fd) {
 void RunScriptStep(FileDialog& fd) {
   ScriptedAnswer answer;
   if (!TheScript().Next(&answer) || answer.cancel) {
-    EndDialog(fd.dialog, IDCANCEL);
+    End(fd, IDCANCEL);
     return;
   }
   const std::string& p = answer.path;
@@ -303,7 +309,10 @@ void RunScriptStep(FileDialog& fd) {
     SelectionChanged(fd);
   }
   SetDlgItemTextA(fd.dialog, edt1, p.c_str());
-  if (!TryAccept(fd)) PostMessageA(fd.dialog, kRunScript, 0, 0);
+  // OK as a person presses it: through the dialog's own procedure, which a
+  // program may have subclassed to check the name first.
+  SendMessageA(fd.dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(fd.dialog, IDOK)));
+  if (!fd.ended) PostMessageA(fd.dialog, kRunScript, 0, 0);
 }
 
 LRESULT CopyOut(const std::string& text, WPARAM size, LPARAM buffer) {
@@ -398,7 +407,7 @@ INT_PTR CALLBACK FileDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lPa
       if (id == IDOK) {
         TryAccept(*fd);
       } else if (id == IDCANCEL) {
-        EndDialog(dialog, IDCANCEL);
+        End(*fd, IDCANCEL);
       } else if (id == kUpButton) {
         if (!IsRootFolder(fd->folder)) ChangeFolder(*fd, ParentFolder(fd->folder));
       } else if (id == lst1 && code == LBN_SELCHANGE) {

@@ -287,89 +287,56 @@ HGDIOBJ WINAPI GetCurrentObject(HDC dc, UINT type) {
   }
 }
 
-#define DC_SETTER(Name, field, Type, fail)    \
-  Type WINAPI Set##Name(HDC dc, Type value) { \
-    auto d = FindDC(dc);                      \
-    if (!d) return fail;                      \
-    Type old = d->state.field;                \
-    d->state.field = value;                   \
-    return old;                               \
-  }                                           \
-  Type WINAPI Get##Name(HDC dc) {             \
-    auto d = FindDC(dc);                      \
-    return d ? d->state.field : fail;         \
-  }
+namespace {
 
-DC_SETTER(TextColor, textColor, COLORREF, CLR_INVALID)
-DC_SETTER(BkColor, bkColor, COLORREF, CLR_INVALID)
-DC_SETTER(TextAlign, textAlign, UINT, GDI_ERROR)
-#undef DC_SETTER
+// A context's state field swapped for `value`, the old value returned; `fail`
+// for an unknown context or a value the setter does not take.
+template <typename T>
+T SwapState(HDC dc, T DCState::*field, T value, T fail, bool valid = true) {
+  auto d = FindDC(dc);
+  if (!d || !valid) return fail;
+  const T old = d->state.*field;
+  d->state.*field = value;
+  return old;
+}
 
+template <typename T>
+T ReadState(HDC dc, T DCState::*field, T fail) {
+  auto d = FindDC(dc);
+  return d ? d->state.*field : fail;
+}
+
+}  // namespace
+
+COLORREF WINAPI SetTextColor(HDC dc, COLORREF color) { return SwapState(dc, &DCState::textColor, color, CLR_INVALID); }
+COLORREF WINAPI GetTextColor(HDC dc) { return ReadState(dc, &DCState::textColor, CLR_INVALID); }
+COLORREF WINAPI SetBkColor(HDC dc, COLORREF color) { return SwapState(dc, &DCState::bkColor, color, CLR_INVALID); }
+COLORREF WINAPI GetBkColor(HDC dc) { return ReadState(dc, &DCState::bkColor, CLR_INVALID); }
+UINT WINAPI SetTextAlign(HDC dc, UINT align) { return SwapState(dc, &DCState::textAlign, align, UINT(GDI_ERROR)); }
+UINT WINAPI GetTextAlign(HDC dc) { return ReadState(dc, &DCState::textAlign, UINT(GDI_ERROR)); }
 int WINAPI SetBkMode(HDC dc, int mode) {
-  auto d = FindDC(dc);
-  if (!d || (mode != TRANSPARENT && mode != OPAQUE)) return 0;
-  const int old = d->state.bkMode;
-  d->state.bkMode = mode;
-  return old;
+  return SwapState(dc, &DCState::bkMode, mode, 0, mode == TRANSPARENT || mode == OPAQUE);
 }
-int WINAPI GetBkMode(HDC dc) {
-  auto d = FindDC(dc);
-  return d ? d->state.bkMode : 0;
-}
+int WINAPI GetBkMode(HDC dc) { return ReadState(dc, &DCState::bkMode, 0); }
 int WINAPI SetROP2(HDC dc, int mode) {
-  auto d = FindDC(dc);
-  if (!d || mode < R2_BLACK || mode > R2_WHITE) return 0;
-  const int old = d->state.rop2;
-  d->state.rop2 = mode;
-  return old;
+  return SwapState(dc, &DCState::rop2, mode, 0, mode >= R2_BLACK && mode <= R2_WHITE);
 }
-int WINAPI GetROP2(HDC dc) {
-  auto d = FindDC(dc);
-  return d ? d->state.rop2 : 0;
-}
+int WINAPI GetROP2(HDC dc) { return ReadState(dc, &DCState::rop2, 0); }
 int WINAPI SetStretchBltMode(HDC dc, int mode) {
-  auto d = FindDC(dc);
-  if (!d || mode < BLACKONWHITE || mode > HALFTONE) return 0;
-  const int old = d->state.stretchMode;
-  d->state.stretchMode = mode;
-  return old;
+  return SwapState(dc, &DCState::stretchMode, mode, 0, mode >= BLACKONWHITE && mode <= HALFTONE);
 }
-int WINAPI GetStretchBltMode(HDC dc) {
-  auto d = FindDC(dc);
-  return d ? d->state.stretchMode : 0;
-}
+int WINAPI GetStretchBltMode(HDC dc) { return ReadState(dc, &DCState::stretchMode, 0); }
 int WINAPI SetPolyFillMode(HDC dc, int mode) {
-  auto d = FindDC(dc);
-  if (!d || (mode != ALTERNATE && mode != WINDING)) return 0;
-  const int old = d->state.polyFillMode;
-  d->state.polyFillMode = mode;
-  return old;
+  return SwapState(dc, &DCState::polyFillMode, mode, 0, mode == ALTERNATE || mode == WINDING);
 }
-int WINAPI GetPolyFillMode(HDC dc) {
-  auto d = FindDC(dc);
-  return d ? d->state.polyFillMode : 0;
-}
+int WINAPI GetPolyFillMode(HDC dc) { return ReadState(dc, &DCState::polyFillMode, 0); }
 int WINAPI SetTextCharacterExtra(HDC dc, int extra) {
-  auto d = FindDC(dc);
-  if (!d) return int(0x80000000);
-  const int old = d->state.charExtra;
-  d->state.charExtra = extra;
-  return old;
+  return SwapState(dc, &DCState::charExtra, extra, int(0x80000000));
 }
 COLORREF WINAPI SetDCBrushColor(HDC dc, COLORREF color) {
-  auto d = FindDC(dc);
-  if (!d) return CLR_INVALID;
-  const COLORREF old = d->state.dcBrushColor;
-  d->state.dcBrushColor = color;
-  return old;
+  return SwapState(dc, &DCState::dcBrushColor, color, CLR_INVALID);
 }
-COLORREF WINAPI SetDCPenColor(HDC dc, COLORREF color) {
-  auto d = FindDC(dc);
-  if (!d) return CLR_INVALID;
-  const COLORREF old = d->state.dcPenColor;
-  d->state.dcPenColor = color;
-  return old;
-}
+COLORREF WINAPI SetDCPenColor(HDC dc, COLORREF color) { return SwapState(dc, &DCState::dcPenColor, color, CLR_INVALID); }
 
 int WINAPI SetMapMode(HDC dc, int mode) {
   // Only the pixel mapping exists; the programs never change it.

@@ -10,6 +10,7 @@
 #include "classlib/dib.h"
 #include "classlib/file.h"
 #include "testing.h"
+#include "tests/support/expect_error.h"
 
 using bmp_test::Picture;
 
@@ -193,16 +194,13 @@ TEST(BitmapRead, DamagedFilesAreRefusedWithTheBitmapError) {
   for (const Case& c : cases) {
     const std::string path = bmp_test::WriteTemp(c.name, c.data);
     ktCBitmap b;
-    try {
-      b.LoadFile(path.c_str(), 0);
+    const ktCErrorPtr e = wgtest::TryError([&] { b.LoadFile(path.c_str(), 0); });
+    if (!e)
       ADD_FAILURE() << c.name << " loaded";
-    } catch (ktCBitmapError* e) {
-      const ktCErrorPtr owned = ktCError::Take(e);
-      EXPECT_EQ(e->Code(), 0) << c.name;
-    } catch (ktCError* e) {
-      const ktCErrorPtr owned = ktCError::Take(e);
+    else if (!dynamic_cast<ktCBitmapError*>(e.get()))
       ADD_FAILURE() << c.name << " threw another error";
-    }
+    else
+      EXPECT_EQ(e->Code(), 0) << c.name;
     EXPECT_EQ(b.Handle(), nullptr) << c.name;
   }
 }
@@ -217,15 +215,11 @@ TEST(BitmapRead, UnknownHeaderSizeGivesNoBitmapWithoutError) {
 
 TEST(BitmapRead, MissingFileThrowsTheFileError) {
   ktCBitmap b;
-  try {
-    b.LoadFile("/nonexistent/folder/none.bmp", 0);
+  const ktCErrorPtr e = wgtest::TryError([&] { b.LoadFile("/nonexistent/folder/none.bmp", 0); });
+  if (!e)
     ADD_FAILURE() << "loaded";
-  } catch (ktCBitmapError* e) {
-    ktCError::Take(e);
+  else if (dynamic_cast<ktCBitmapError*>(e.get()))
     ADD_FAILURE() << "bitmap error instead of file error";
-  } catch (ktCError* e) {
-    ktCError::Take(e);
-  }
 }
 
 TEST(BitmapConvert, MirrorAndFlip) {

@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "testing.h"
+#include "tests/support/expect_error.h"
 
 namespace {
 
@@ -200,14 +201,10 @@ TEST_F(DirectDrawManagerTest, OtherBlitErrorsThrowCodeSeven) {
   dd.AddScreen(nullptr, 0, 8, 8, -1, -1);
   dd.CreateSurface(1, 2, 2);
   POINT outside = {7, 7};
-  try {
-    dd.BltToScreen(0, &outside, 1, nullptr, 0);
-    FAIL() << "no error";
-  } catch (ktCError* e) {
-    const ktCErrorPtr owned = ktCError::Take(e);
-    EXPECT_NE(dynamic_cast<ktCDirectDrawError*>(e), nullptr);
-    EXPECT_EQ(e->Code(), kDDErrorCall);
-  }
+  const ktCErrorPtr e = wgtest::CatchError([&] { dd.BltToScreen(0, &outside, 1, nullptr, 0); });
+  ASSERT_NE(e, nullptr);
+  EXPECT_NE(dynamic_cast<ktCDirectDrawError*>(e.get()), nullptr);
+  EXPECT_EQ(e->Code(), kDDErrorCall);
 }
 
 TEST_F(DirectDrawManagerTest, ALostBlankSurfaceIsRestoredEmptyAndTheBlitRetried) {
@@ -319,22 +316,10 @@ TEST_F(DirectDrawManagerTest, BackBufferTriesSystemMemoryAfterVideoMemory) {
 TEST_F(DirectDrawManagerTest, NoDirectDrawOrCooperativeLevelThrowsCodeZero) {
   for (FaultOp op : {FaultOp::Create, FaultOp::SetCooperativeLevel}) {
     dt::InjectResult(op, E_FAIL);
-    try {
-      ktCDirectDraw dd(nullptr, false, false);
-      ADD_FAILURE() << "constructed";
-    } catch (ktCError* e) {
-      const ktCErrorPtr owned = ktCError::Take(e);
-      EXPECT_EQ(e->Code(), kDDErrorCreate);
-    }
+    ExpectThrowsError([] { ktCDirectDraw dd(nullptr, false, false); }, kDDErrorCreate);
   }
   // Full-screen use is refused by the shared desktop.
-  try {
-    ktCDirectDraw dd(nullptr, true, false);
-    ADD_FAILURE() << "constructed";
-  } catch (ktCError* e) {
-    const ktCErrorPtr owned = ktCError::Take(e);
-    EXPECT_EQ(e->Code(), kDDErrorCreate);
-  }
+  ExpectThrowsError([] { ktCDirectDraw dd(nullptr, true, false); }, kDDErrorCreate);
   EXPECT_EQ(dt::LiveSurfaceCount(), 0);
 }
 

@@ -11,6 +11,7 @@
 #include "platform/kernel/codepage.h"
 #include "support/expect_error.h"
 #include "support/temp_dir.h"
+#include "tests/support/expect_error.h"
 
 namespace {
 
@@ -62,13 +63,9 @@ TEST_F(Files, FailingCallsThrowTheirCodes) {
   dir.Write("r.dat", "abc");
   ktCFile file(Path("r.dat").c_str(), ktCFile::kRead);
   auto codeOf = [](auto&& call) {
-    try {
-      call();
-    } catch (ktCError* error) {
-      const ktCErrorPtr owned = ktCError::Take(error);
-      const int code = error->Code();
+    if (const ktCErrorPtr error = wgtest::TryError(call)) {
       EXPECT_STREQ(error->Caption(), "");
-      return code;
+      return error->Code();
     }
     return -1;
   };
@@ -94,13 +91,11 @@ TEST_F(Files, WholeFileSaveReplacesTheOldFileOnlyWhenClosed) {
 
 TEST_F(Files, SaveAbandonedByAnErrorKeepsTheOldFile) {
   dir.Write("save.k5n", "old contents");
-  try {
+  wgtest::CatchError([&] {
     ktCFile file(Path("save.k5n").c_str(), ktCFile::kCreate);
     file.Write("half", 4);
     throw new ktCError(0, nullptr);
-  } catch (ktCError* error) {
-    ktCError::Take(error);
-  }
+  });
   EXPECT_EQ(dir.Read("save.k5n"), "old contents");
   EXPECT_EQ(EntryCount(), 1u);
 }
@@ -178,13 +173,10 @@ TEST_F(Files, StagedSaveLeavesTheOldFileUntilReplaced) {
 }
 
 TEST_F(Files, SaveIntoAMissingFolderFailsAtOpen) {
-  try {
-    ktCFile file(Path("nofolder\\x.dat").c_str(), ktCFile::kCreate);
-    FAIL();
-  } catch (ktCError* error) {
-    const ktCErrorPtr owned = ktCError::Take(error);
-    EXPECT_EQ(error->Code(), ktCFileError::kOpen);
-  }
+  const ktCErrorPtr error =
+      wgtest::CatchError([&] { ktCFile file(Path("nofolder\\x.dat").c_str(), ktCFile::kCreate); });
+  ASSERT_NE(error, nullptr);
+  EXPECT_EQ(error->Code(), ktCFileError::kOpen);
 }
 
 TEST_F(Files, ExistsIsTrueForFilesOnly) {

@@ -1,4 +1,5 @@
 #include "classlib/flink_archive.h"
+#include "tests/support/expect_error.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -145,14 +146,13 @@ class FlinkArchiveTest : public testing::Test {
 
   // The code of the ktCFileError that reading `index` throws, or -1 when none.
   int ErrorCode(ktCFlinkArchive& archive, int index) {
-    try {
+    const ktCErrorPtr e = wgtest::TryError([&] {
       BYTE* out = nullptr;
       archive.ReadEntry(index, &out);
-    } catch (ktCError* e) {
-      const ktCErrorPtr owned = ktCError::Take(e);
-      int code = e->Code();
-      EXPECT_NE(dynamic_cast<ktCFileError*>(e), nullptr);
-      return code;
+    });
+    if (e) {
+      EXPECT_NE(dynamic_cast<ktCFileError*>(e.get()), nullptr);
+      return e->Code();
     }
     return -1;
   }
@@ -196,14 +196,10 @@ TEST_F(FlinkArchiveTest, NotAnArchiveDeliversNothing) {
 
 TEST_F(FlinkArchiveTest, MissingFileThrowsOpenErrorWithPath) {
   std::string path = (dir_ / "absent.dat").string();
-  try {
-    ktCFlinkArchive archive(path.c_str());
-    FAIL() << "opened a missing file";
-  } catch (ktCError* e) {
-    const ktCErrorPtr owned = ktCError::Take(e);
-    EXPECT_EQ(e->Code(), 0);
-    EXPECT_EQ(std::string(e->Caption()), path);
-  }
+  const ktCErrorPtr e = wgtest::CatchError([&] { ktCFlinkArchive archive(path.c_str()); });
+  ASSERT_NE(e, nullptr) << "opened a missing file";
+  EXPECT_EQ(e->Code(), 0);
+  EXPECT_EQ(std::string(e->Caption()), path);
 }
 
 TEST_F(FlinkArchiveTest, DirectoryLayoutDeliversEveryMethod) {

@@ -7,6 +7,7 @@
 #include "platform/core/clock.h"
 #include "platform/sound/sound_fixtures.h"
 #include "testing.h"
+#include "tests/support/expect_error.h"
 
 namespace {
 using namespace sound_fixtures;
@@ -94,11 +95,9 @@ TEST_F(MciClassTest, PlayingTwiceWithoutSeekContinuesWhereTheFirstStopped) {
 
 TEST_F(MciClassTest, OpeningAMissingFileThrowsWithItsNameAsCaption) {
   const std::string missing = dir + "/nothere.mid";
-  try {
-    ktCMCI music("sequencer", missing.c_str());
-    FAIL();
-  } catch (ktCError* e) {
-    const ktCErrorPtr owned = ktCError::Take(e);
+  {
+    const ktCErrorPtr e = wgtest::CatchError([&] { ktCMCI music("sequencer", missing.c_str()); });
+    ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->Code(), ktCMCIError::kOpen);
     EXPECT_STREQ(e->Caption(), missing.c_str());
     e->Show(kWindow, "ignored");

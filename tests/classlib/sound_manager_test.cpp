@@ -6,6 +6,7 @@
 #include "platform/core/clock.h"
 #include "platform/sound/sound_fixtures.h"
 #include "testing.h"
+#include "tests/support/expect_error.h"
 
 namespace {
 using namespace sound_fixtures;
@@ -128,13 +129,11 @@ TEST_F(SoundManagerTest, WaveWithListChunkLoadsAndFormatMustComeFirst) {
                                           RiffFile({{"LIST", std::vector<uint8_t>(20, 'i')},
                                                     {"fmt ", FormatChunkBody(1, 16, 22050)},
                                                     {"data", ToneSamples(1, 16, 22050, 100)}}));
-  try {
-    sounds.Load(listFirst.c_str(), 2);
-    FAIL() << "a format that is not first cannot make a buffer";
-  } catch (ktCError* e) {
-    const ktCErrorPtr owned = ktCError::Take(e);
+  {
+    const ktCErrorPtr e = wgtest::CatchError([&] { sounds.Load(listFirst.c_str(), 2); });
+    ASSERT_NE(e, nullptr) << "a format that is not first cannot make a buffer";
     EXPECT_EQ(e->Code(), ktCDirectSoundError::kBuffer);
-    EXPECT_NE(dynamic_cast<ktCDirectSoundError*>(e), nullptr);
+    EXPECT_NE(dynamic_cast<ktCDirectSoundError*>(e.get()), nullptr);
   }
   sounds.Play(2, ktCDirectSound::kPlayOn);
   EXPECT_FALSE(sounds.IsPlaying(2));
@@ -143,12 +142,10 @@ TEST_F(SoundManagerTest, WaveWithListChunkLoadsAndFormatMustComeFirst) {
 TEST_F(SoundManagerTest, MissingAndDamagedFilesThrowFileErrorsAndAddNothing) {
   ktCSoundManager sounds(kWindow);
   const std::string missing = dir + "/none.wav";
-  try {
-    sounds.Load(missing.c_str(), 1);
-    FAIL();
-  } catch (ktCError* e) {
-    const ktCErrorPtr owned = ktCError::Take(e);
-    EXPECT_NE(dynamic_cast<ktCFileError*>(e), nullptr);
+  {
+    const ktCErrorPtr e = wgtest::CatchError([&] { sounds.Load(missing.c_str(), 1); });
+    ASSERT_NE(e, nullptr);
+    EXPECT_NE(dynamic_cast<ktCFileError*>(e.get()), nullptr);
     EXPECT_EQ(e->Code(), ktCFileError::kOpen);
   }
   auto good = ToneWave(1, 16, 22050, 100);
@@ -167,12 +164,10 @@ TEST_F(SoundManagerTest, MissingAndDamagedFilesThrowFileErrorsAndAddNothing) {
   int n = 0;
   for (const auto& bytes : damaged) {
     const std::string file = WriteFile(dir, "bad" + std::to_string(n++) + ".wav", bytes);
-    try {
-      sounds.Load(file.c_str(), 1);
+    if (const ktCErrorPtr e = wgtest::TryError([&] { sounds.Load(file.c_str(), 1); }); !e) {
       ADD_FAILURE() << file;
-    } catch (ktCError* e) {
-      const ktCErrorPtr owned = ktCError::Take(e);
-      EXPECT_NE(dynamic_cast<ktCFileError*>(e), nullptr) << file;
+    } else {
+      EXPECT_NE(dynamic_cast<ktCFileError*>(e.get()), nullptr) << file;
       EXPECT_EQ(e->Code(), ktCFileError::kRead) << file;
       EXPECT_STREQ(e->Caption(), file.c_str());
     }
@@ -244,13 +239,9 @@ TEST_F(SoundManagerTest, TheLibraryIsSharedAndFreedByTheLastUser) {
   }
   EXPECT_EQ(GetModuleHandleA("dsound.dll"), nullptr);
   st::SetDirectSoundMode(st::DirectSoundMode::kLibraryMissing);
-  try {
-    ktCDirectSound none;
-    FAIL();
-  } catch (ktCError* e) {
-    const ktCErrorPtr owned = ktCError::Take(e);
-    EXPECT_EQ(e->Code(), ktCDirectSoundError::kLibrary);
-  }
+  const ktCErrorPtr e = wgtest::CatchError([] { ktCDirectSound none; });
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->Code(), ktCDirectSoundError::kLibrary);
 }
 
 }  // namespace

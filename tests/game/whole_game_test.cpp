@@ -1,12 +1,14 @@
 // A whole game as a person plays it: the built program, started twice through
 // its own entry, played by its player thread through the mouse and scripted
-// file dialogs. The first run opens the small border scenario from the File
-// menu, plays a turn (a move with a way point, an attack, a capture,
+// file dialogs. The first run starts the small border scenario from the
+// title screen, plays a turn (a move with a way point, an attack, a capture,
 // production), lets the computer play, answers the income, supply and fill
-// windows of the next turn and reads the notice of its reinforcement, asks for a new game and cancels it (the game goes
-// on), saves and quits; the second resumes the save from the menu, lets the
-// computer play two turns for the person, who then surrenders: the
-// announcement, then the end of the game.
+// windows of the next turn and reads the notice of its reinforcement, asks
+// for a new game and cancels it (the game goes on), saves, saves over it
+// through the save dialog's preview and quits; the second resumes the save
+// from the title screen, lets the computer play two turns for the person, who
+// then surrenders: the announcement, the end of the game, the title screen
+// again, and the tutorial started from it.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -88,7 +90,7 @@ void ExpectChecks(const PlayRun& run, std::initializer_list<const char*> names) 
 TEST(WholeGame, APersonPlaysATurnSavesAndTheComputerFinishesTheResumedGame) {
   const fs::path dir = ProgramFolderWith(WG_PLAYER_PROGRAM, "wg_whole_game_");
   ChooseSettings(dir / "wargame.ini");
-  const fs::path saved = dir / "border.k5s";
+  const fs::path saved = dir / "border.v5s";
   const std::string files = "WG_PLAYER_OPEN='" + (dir / "qpVmap" / "Kokkyo.n5s").string() + "' WG_PLAYER_SAVE='" +
                             saved.string() + "'";
   const char* pictures = std::getenv("WG_PLAYER_PICTURES");
@@ -97,7 +99,7 @@ TEST(WholeGame, APersonPlaysATurnSavesAndTheComputerFinishesTheResumedGame) {
   const PlayRun first = Play(dir, "first", extra);
   EXPECT_EQ(first.exitCode, 0) << first.output;
   EXPECT_NE(first.output.find("player: first done, 0 failures"), std::string::npos) << first.output;
-  ExpectChecks(first, {"menu_new_game", "person_may_act", "f9_cycles_zoom", "select_troop", "route_with_way_point", "attack_window",
+  ExpectChecks(first, {"title_start", "person_may_act", "f9_cycles_zoom", "select_troop", "route_with_way_point", "attack_window",
                        "battle_film", "attack_done", "moved_by_way_point", "battle_losses", "capture_done",
                        "capture_popup_seen", "town_captured",
                        "menu_end_action", "production_phase", "production_window",
@@ -105,7 +107,10 @@ TEST(WholeGame, APersonPlaysATurnSavesAndTheComputerFinishesTheResumedGame) {
                        "menu_end_turn", "next_turn", "think_progress_seen",
                        "income_notice_seen", "reinforcement_arrived", "event_notice_seen", "supply_window_answered", "fill_window_answered", "fill_paid",
                        "fill_repaired", "menu_new_game_asks", "no_keeps_the_game", "menu_new_game_yes",
-                       "new_game_cancelled", "cancel_keeps_the_game", "saved", "menu_quit"});
+                       "new_game_cancelled", "cancel_keeps_the_game", "menu_register_my_troops",
+                       "registration_window", "register_enabled", "registered", "save_my_troops",
+                       "close_registration", "registration_closed", "saved", "save_dialog_preview",
+                       "overwrite_asked", "saved_again", "menu_quit"});
   // The saved game: its magic, and the title names the file.
   ASSERT_TRUE(fs::exists(saved)) << first.output;
   EXPECT_EQ(ReadFile(saved).substr(0, 16), "VH2005VHE0000005");
@@ -117,9 +122,14 @@ TEST(WholeGame, APersonPlaysATurnSavesAndTheComputerFinishesTheResumedGame) {
   const PlayRun second = Play(dir, "resume", extra);
   EXPECT_EQ(second.exitCode, 0) << second.output;
   EXPECT_NE(second.output.find("player: resume done, 0 failures"), std::string::npos) << second.output;
-  ExpectChecks(second, {"menu_resume", "resumed", "turns_delegated", "game_over_reported", "game_end_announced",
+  ExpectChecks(second, {"title_resume", "resumed", "turns_delegated", "game_over_reported", "game_end_announced",
                          "result_screens",
-                         "end_screen_outcome", "game_ended", "menu_quit"});
+                         "end_screen_outcome", "game_ended", "menu_my_troops", "my_troop_window",
+                         "my_troop_kept", "close_my_troops", "my_troops_closed", "title_back",
+                         "tutorial_dialog", "tutorial_dialogs", "tutorial_started", "menu_quit", "quit_asked"});
+  // The troop registered in the first session is the one the store keeps.
+  EXPECT_NE(first.Line("registered:"), "");
+  EXPECT_EQ(second.Line("kept:"), first.Line("registered:")) << second.output;
   // The resumed game is the saved one: the same troops, funds and history.
   EXPECT_EQ(second.Line("troops resumed 0:"), first.Line("troops saved 0:")) << second.output;
   EXPECT_EQ(second.Line("troops resumed 1:"), first.Line("troops saved 1:")) << second.output;

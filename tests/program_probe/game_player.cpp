@@ -5,16 +5,16 @@
 // game's state to find where to click and to check what happened, and never
 // changes it.
 //
-// WG_PLAYER_SCRIPT=first: opens the scenario WG_PLAYER_OPEN from the File
-// menu through the new-game dialog and its briefing, plays the person's first turn (a move with a way point, an attack
+// WG_PLAYER_SCRIPT=first: starts the border town from the title screen
+// (its plate, ｹﾞｰﾑ開始, its briefing), plays the person's first turn (a move with a way point, an attack
 // after the attack window with its battle film, a capture, production), ends it from the Game
 // menu, lets the computer play with its think progress window, answers the
-// income, supply and fill windows of the next turn, saves as WG_PLAYER_SAVE
-// and quits.
-// WG_PLAYER_SCRIPT=resume: resumes WG_PLAYER_SAVE from the File menu in the
-// resume dialog, hands
-// the person's turns to the computer until the game ends, sees the result
-// and quits. WG_PLAYER_PICTURES names a folder for pictures of the steps.
+// income, supply and fill windows of the next turn, saves as WG_PLAYER_SAVE,
+// saves over it through the save dialog with its preview and quits.
+// WG_PLAYER_SCRIPT=resume: resumes WG_PLAYER_SAVE with the title screen's
+// resume button and the resume dialog, hands the person's turns to the
+// computer until the game ends, sees the result, starts the tutorial from
+// the tutorial dialog and quits. WG_PLAYER_PICTURES names a folder for pictures of the steps.
 // Every check is written as a line "check <name> ok|FAIL <detail>".
 #include <atomic>
 #include <chrono>
@@ -27,6 +27,7 @@
 #include <thread>
 #include <vector>
 
+#include "resources/wargame_ids.h"
 #include "classlib/app.h"
 #include "game/liveclash/live_clash.h"
 #include "game/mainwin/main_window.h"
@@ -36,8 +37,13 @@
 #include "game/mainwin/troop_command_window.h"
 #include "game/rules/action_state.h"
 #include "game/rules/rules_constants.h"
+#include "game/editors/my_troop_window.h"
+#include "resources/wargame_ids.h"
 #include "game/setup/end_window.h"
+#include "game/setup/main_menu_window.h"
 #include "game/setup/news_dialog.h"
+#include "game/setup/save_game_dialog.h"
+#include "game/setup/tutorial_dialog.h"
 #include "game/state/game.h"
 #include "game/windows/event_notice_window.h"
 #include "game/windows/event_popup_window.h"
@@ -50,6 +56,7 @@
 #include "game/windows/think_progress_window.h"
 #include "support/game_dialogs.h"
 #include "testing.h"
+#include "win/dlgs.h"
 #include "windows.h"
 
 using namespace nrxc;
@@ -58,7 +65,6 @@ namespace {
 
 constexpr int kPerson = 0;
 constexpr int kComputer = 1;
-constexpr int kPhaseAction = 5;
 // The border scenario's tank that reaches the person's capital in turn 2
 // (the last of the side's troops in the file).
 constexpr int kReinforcement = 5;
@@ -228,7 +234,7 @@ void AnswerWindowsOfPlay() {
     ++g_seen.fill;
     if (g_seen.fill == 1 && game) {
       g_seen.fundsBeforeFill = game->GetSide(kPerson)->funds;
-      g_seen.strengthBeforeFill = Strength(game->GetTroop(kPerson, 0));
+      g_seen.strengthBeforeFill = Strength(game->Troops().GetTroop(kPerson, 0));
       Picture("fill_window");
     }
     if (!ClickButtonIfThere(h, NRXCFillTroopWindow::kBothId)) ClickButtonIfThere(h, NRXCFillTroopWindow::kAddId);
@@ -393,8 +399,8 @@ bool RouteWithWayPoint(Hex from, Hex to) {
   NRXCGame& g = *Game();
   // The way point: a reachable hex between the two.
   std::vector<Hex> points;
-  for (int r = 0; r < g.MapHeight(); ++r)
-    for (int c = 0; c < g.MapWidth(); ++c) {
+  for (int r = 0; r < g.Map().height; ++r)
+    for (int c = 0; c < g.Map().width; ++c) {
       if (!g.IsHexReachableMarked(c, r) || (c == to.col && r == to.row) || (c == from.col && r == from.row)) continue;
       if (Distance(from.col, from.row, c, r) + Distance(c, r, to.col, to.row) ==
           Distance(from.col, from.row, to.col, to.row))
@@ -427,8 +433,8 @@ bool PressCommand(int id) {
 std::string TroopTable(int side) {
   NRXCGame& g = *Game();
   std::string out;
-  for (int i = 0; i < g.GetTroopCount(side); ++i) {
-    const NRXCTroop* t = g.GetTroop(side, i);
+  for (int i = 0; i < g.Troops().GetTroopCount(side); ++i) {
+    const NRXCTroop* t = g.Troops().GetTroop(side, i);
     if (!t || !t->IsUsed()) continue;
     char line[96];
     std::snprintf(line, sizeof line, "%d:%d@%d,%d/%d ", i, int(t->weaponId), int(t->col), int(t->row), t->LivingUnits());
@@ -448,8 +454,8 @@ void ReportState(const char* when) {
 
 int FindTroopAt(int side, int col, int row) {
   NRXCGame& g = *Game();
-  for (int i = 0; i < g.GetTroopCount(side); ++i) {
-    const NRXCTroop* t = g.GetTroop(side, i);
+  for (int i = 0; i < g.Troops().GetTroopCount(side); ++i) {
+    const NRXCTroop* t = g.Troops().GetTroop(side, i);
     if (t && t->IsUsed() && t->IsOnMap() && t->col == col && t->row == row) return i;
   }
   return -1;
@@ -463,8 +469,8 @@ void MoveAndAttack() {
   const int tank = FindTroopAt(kPerson, 5, 5), enemy = FindTroopAt(kComputer, 9, 5);
   Check("tanks_in_place", tank >= 0 && enemy >= 0);
   if (tank < 0 || enemy < 0) return;
-  const int enemyBefore = Strength(g.GetTroop(kComputer, enemy));
-  const int tankBefore = Strength(g.GetTroop(kPerson, tank));
+  const int enemyBefore = Strength(g.Troops().GetTroop(kComputer, enemy));
+  const int tankBefore = Strength(g.Troops().GetTroop(kPerson, tank));
   const uint32_t history = g.GetHistoryCount();
   // The keys of the map: F9 cycles the zoom (32, 48, 16 pixels), three
   // presses come back to where it was.
@@ -498,11 +504,11 @@ void MoveAndAttack() {
   }
   const bool done = WaitUntil([&] { return Idle() && g.GetHistoryCount() > history; }, 120);
   Check("attack_done", done);
-  const NRXCTroop* t = g.GetTroop(kPerson, tank);
+  const NRXCTroop* t = g.Troops().GetTroop(kPerson, tank);
   Check("moved_by_way_point", t->col == 8 && t->row == 5, std::to_string(t->col) + "," + std::to_string(t->row));
   Check("acted", (t->flags & kTroopActed) != 0);
   // The battle's losses: strength off either troop.
-  const int enemyAfter = Strength(g.GetTroop(kComputer, enemy)), tankAfter = Strength(t);
+  const int enemyAfter = Strength(g.Troops().GetTroop(kComputer, enemy)), tankAfter = Strength(t);
   Check("battle_losses", enemyAfter < enemyBefore || tankAfter < tankBefore,
         "enemy " + std::to_string(enemyBefore) + "->" + std::to_string(enemyAfter) + " tank " +
             std::to_string(tankBefore) + "->" + std::to_string(tankAfter));
@@ -526,7 +532,7 @@ void Capture() {
   Check("capture_popup_seen", g_seen.popup >= 1, std::to_string(g_seen.popup));
   Check("town_captured", g.GetBuilding(town)->owner == kPerson + 1,
         "owner " + std::to_string(g.GetBuilding(town)->owner));
-  const NRXCTroop* t = g.GetTroop(kPerson, infantry);
+  const NRXCTroop* t = g.Troops().GetTroop(kPerson, infantry);
   Check("infantry_in_town", t->col == 7 && t->row == 9);
   Picture("town_captured");
 }
@@ -563,7 +569,7 @@ void OrderProduction() {
   const std::vector<int> weapons = window->Weapons();
   int row = -1, weapon = -1;
   for (int r = top; r < top + shown && r < int(weapons.size()) && row < 0; ++r) {
-    const NRXCWeapon* w = g.WeaponById(weapons[size_t(r)]);
+    const NRXCWeapon* w = g.Master().WeaponById(weapons[size_t(r)]);
     if (w && !w->HasSeveralPacks() && NRXCProductionListBox::Price(g, *w, kPerson, 10) < int(fundsBefore) / 2)
       row = r, weapon = weapons[size_t(r)];
   }
@@ -582,7 +588,7 @@ void OrderProduction() {
   Check("production_done", closed && g.CountTroops(kPerson) == troopsBefore + 1,
         std::to_string(troopsBefore) + "->" + std::to_string(g.CountTroops(kPerson)));
   const int made = FindTroopAt(kPerson, at.col, at.row);
-  Check("produced_on_the_building", made >= 0 && g.GetTroop(kPerson, made)->weaponId == weapon,
+  Check("produced_on_the_building", made >= 0 && g.Troops().GetTroop(kPerson, made)->weaponId == weapon,
         "weapon " + std::to_string(weapon));
   Check("production_paid", g.GetSide(kPerson)->funds < fundsBefore,
         std::to_string(fundsBefore) + "->" + std::to_string(g.GetSide(kPerson)->funds));
@@ -602,6 +608,68 @@ bool AnswerEndQuestion(int button) {
   return ClickButtonIfThere(box, button);
 }
 
+// A question box of the game: waited for and answered with `button`.
+bool AnswerBox(int button) {
+  HWND box = nullptr;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!(box = OpenMessageBox()) && std::chrono::steady_clock::now() < end && !g_stop) Nap(30);
+  if (!box) return false;
+  Nap(100);
+  return ClickButtonIfThere(box, button);
+}
+
+// The my-troop window in `mode`, once it shows.
+NRXCMyTroopWindow* WaitForMyTroopWindow(HWND* h) {
+  NRXCMyTroopWindow* w = nullptr;
+  WaitUntil([&] { return (w = OpenWindow<NRXCMyTroopWindow>(h)) != nullptr; }, 20);
+  return w;
+}
+
+// The first troop of the person's side kept as a my troop: ﾏｲ部隊登録 in
+// the File menu, its first row clicked, 登録, 保存 and 閉じる.
+void RegisterMyTroop() {
+  Check("menu_register_my_troops", ChooseMenuItem(kFileMenu, IDM_REGISTER_MY_TROOPS));
+  HWND h = nullptr;
+  NRXCMyTroopWindow* w = WaitForMyTroopWindow(&h);
+  Check("registration_window", w != nullptr);
+  if (!w) return;
+  Nap(300);
+  RECT row{};
+  HWND list = GetDlgItem(h, NRXCMyTroopWindow::kCandidateListId);
+  SendMessageA(list, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row));
+  POINT at{(row.left + row.right) / 2, (row.top + row.bottom) / 2};
+  ClientToScreen(list, &at);
+  plat::testing::Click(at.x, at.y);
+  Nap(200);
+  const std::string name = w->Lists().candidateView.empty() ? "" : w->Lists().CandidateName(w->Lists().candidateView[0]);
+  Check("register_enabled", ClickButtonIfThere(h, NRXCMyTroopWindow::kRegisterId));
+  Nap(200);
+  Check("registered", SendMessageA(GetDlgItem(h, NRXCMyTroopWindow::kStoredListId), LB_GETCOUNT, 0, 0) == 1);
+  Picture("my_troop_registration");
+  Check("save_my_troops", ClickButtonIfThere(h, NRXCMyTroopWindow::kSaveId) && AnswerBox(IDYES));
+  Nap(200);
+  Check("close_registration", ClickButtonIfThere(h, NRXCMyTroopWindow::kCloseId) && AnswerBox(IDYES));
+  Check("registration_closed", WaitUntil([&] { return !IsWindow(h); }, 10));
+  Say("registered: %s", name.c_str());
+}
+
+// After the game the kept troop is in the store of the next start: the
+// File menu's ﾏｲ部隊 lists it.
+void MyTroopIsKept() {
+  Check("menu_my_troops", ChooseMenuItem(kFileMenu, 40113));
+  HWND h = nullptr;
+  NRXCMyTroopWindow* w = WaitForMyTroopWindow(&h);
+  Check("my_troop_window", w != nullptr);
+  if (!w) return;
+  Nap(300);
+  Picture("my_troops");
+  const NRXCMyTroopView& stored = w->Lists().storedView;
+  Check("my_troop_kept", stored.size() == 1, std::to_string(stored.size()));
+  if (!stored.empty()) Say("kept: %s", w->Lists().StoredName(stored[0]).c_str());
+  Check("close_my_troops", ClickButtonIfThere(h, NRXCMyTroopWindow::kCloseId) && AnswerBox(IDYES));
+  Check("my_troops_closed", WaitUntil([&] { return !IsWindow(h); }, 10));
+}
+
 // 新規ｹﾞｰﾑ in the middle of a game: the question, いいえ keeps the game; then
 // はい and キャンセル in the new-game window keep it too.
 void NewGameKeepsTheRunningGame() {
@@ -617,18 +685,99 @@ void NewGameKeepsTheRunningGame() {
         WaitUntil([&] { return PersonMay(kPhaseAction) && g.Progress().turn == turn && Main()->TitleWindow() == nullptr; }, 10));
 }
 
+// ---- The title screen ----
+
+// The border town's entry in the scenario catalogue.
+constexpr int kBorderType = 5;
+constexpr int kBorderNumber = 1;
+constexpr int kTutorialType = 8;
+constexpr int kTutorialNumber = 1;
+
+NRXCMainMenuWindow* TitleShown() {
+  NRXCMainMenuWindow* title = Main() ? Main()->TitleWindow() : nullptr;
+  return title && IsWindowVisible(title->GetHandle()) ? title : nullptr;
+}
+
+// Points at the entry's plate (it lights up) and clicks it.
+bool PickTitleEntry(int type, int number, const char* picture) {
+  if (!WaitUntil([] { return TitleShown() != nullptr; }, 30)) return false;
+  NRXCMainMenuWindow* title = TitleShown();
+  POINT at;
+  if (!wgtest::TitleEntryPoint(title, type, number, &at)) return false;
+  plat::testing::MouseMove(at.x - 3, at.y);
+  plat::testing::MouseMove(at.x, at.y);
+  const bool lit = WaitUntil([&] { return title->HoverType() == type && title->HoverNumber() == number; }, 5);
+  if (picture) Picture(picture);
+  plat::testing::Click(at.x, at.y);
+  return lit;
+}
+
+// Picks the entry and presses the title screen's start or resume button.
+bool PressTitleButton(int type, int number, int button) {
+  if (!PickTitleEntry(type, number, button == NRXCMainMenuWindow::kStartId ? "title_screen" : nullptr)) return false;
+  NRXCMainMenuWindow* title = TitleShown();
+  const bool chosen = title && WaitUntil([&] { return title->SelectedType() == type && title->SelectedNumber() == number; }, 5);
+  HWND b = title ? GetDlgItem(title->GetHandle(), button) : nullptr;
+  if (!chosen || !b || !WaitUntil([&] { return IsWindowEnabled(b) != FALSE; }, 5)) return false;
+  Picture(button == NRXCMainMenuWindow::kStartId ? "title_chosen" : "title_resume");
+  ClickCentre(b);
+  return true;
+}
+
+bool StartFromTitle(int type, int number, int button) { return PressTitleButton(type, number, button); }
+bool ResumeFromTitle(int type, int number) { return PressTitleButton(type, number, NRXCMainMenuWindow::kResumeId); }
+
+// After the game the title screen is back: the tutorial plate opens the
+// tutorial dialog, whose row and ｹﾞｰﾑ開始 start the tutorial campaign.
+void StartTutorial() {
+  NRXCGame& g = *Game();
+  Check("title_back", WaitUntil([] { return TitleShown() != nullptr; }, 60));
+  plat::testing::DialogAnswerer person(
+      {{NRXCTutorialDialog::kCaption,
+        [](HWND dialog) {
+          if (!plat::testing::ClickControl(dialog, NRXCTutorialDialog::kFirstRowId)) return false;
+          if (!plat::testing::WaitEnabled(dialog, NRXCTutorialDialog::kStartId)) return false;
+          Picture("tutorial_dialog");
+          return plat::testing::ClickControl(dialog, NRXCTutorialDialog::kStartId);
+        }},
+       wgtest::Briefing()},
+      120000);
+  Check("tutorial_dialog", PickTitleEntry(kTutorialType, kTutorialNumber, nullptr));
+  Check("tutorial_dialogs", person.WaitDone(120000) && person.Failure().empty(), person.Failure());
+  Check("tutorial_started", WaitUntil([&] { return g.gameRunning && g.humanWaiting && Main()->TitleWindow() == nullptr; }, 120));
+  Picture("tutorial");
+}
+
+// Save-as once more: the saved game's line in the list shows its preview,
+// 保存 and はい to the overwrite question.
+void SaveOverWithPreview(const std::string& save) {
+  bool previewed = false;
+  plat::testing::DialogAnswerer person(
+      {{NRXCSaveGameDialog::kTitle, [&](HWND dialog) {
+          if (!plat::testing::ClickListLine(dialog, lst1, std::filesystem::path(save).filename().string())) return false;
+          previewed = WaitUntil([] {
+            NRXCSaveGameDialog* d = NRXCSaveGameDialog::Active();
+            return d && d->Previewing();
+          }, 5);
+          Picture("save_dialog");
+          return plat::testing::ClickControl(dialog, IDOK);
+        }}},
+      60000);
+  Check("menu_save_as_again", ChooseMenuItem(kFileMenu, 40014));
+  Check("save_dialog_preview", person.WaitDone(60000) && person.Failure().empty() && previewed, person.Failure());
+  Check("overwrite_asked", AnswerEndQuestion(IDYES));
+}
+
 void FirstSession() {
   NRXCGame& g = *Game();
   const char* open = std::getenv("WG_PLAYER_OPEN");
   const char* save = std::getenv("WG_PLAYER_SAVE");
   if (!open || !save) return;
-  // The new-game dialog: the scenario's folder, its plate, then its
-  // briefing, all by clicks.
+  // The program opens on the title screen: the border town's plate is
+  // pointed at, picked and started, then its briefing, all by clicks.
   plat::testing::DialogAnswerer person(
-      {wgtest::PickNewGameFile(open, true, [] { Picture("new_game_dialog"); }),
-       wgtest::LookAndPress(wgtest::kBriefingCaption, IDOK, [] { Picture("briefing"); })},
-      120000);
-  Check("menu_new_game", ChooseMenuItem(kFileMenu, 40007));
+      {wgtest::LookAndPress(wgtest::kBriefingCaption, IDOK, [] { Picture("briefing"); })}, 120000);
+  Check("title_start", StartFromTitle(kBorderType, kBorderNumber, NRXCMainMenuWindow::kStartId));
   Check("new_game_dialogs", person.WaitDone(120000) && person.Failure().empty(), person.Failure());
   // The fill window of the under-strength infantry in the capital comes
   // before the person may act.
@@ -658,7 +807,7 @@ void FirstSession() {
   Check("think_progress_seen", g_seen.think >= 1);
   Check("income_notice_seen", g_seen.income >= 1);
   // The scenario's tank reinforcement came to the capital with its notice.
-  const NRXCTroop* arrived = g.GetTroop(kPerson, kReinforcement);
+  const NRXCTroop* arrived = g.Troops().GetTroop(kPerson, kReinforcement);
   Check("reinforcement_arrived", arrived && arrived->IsOnMap() && HexDistance({arrived->col, arrived->row}, kPersonCapital) <= 2,
         arrived ? std::to_string(arrived->col) + "," + std::to_string(arrived->row) : "none");
   Check("event_notice_seen", g_seen.notice >= 1 && g_seen.reinforcementNotice >= 1,
@@ -669,23 +818,25 @@ void FirstSession() {
   Check("fill_window_answered", g_seen.fill >= 1, std::to_string(g_seen.fill));
   Check("fill_paid", g.GetSide(kPerson)->funds < g_seen.fundsBeforeFill,
         std::to_string(g_seen.fundsBeforeFill) + "->" + std::to_string(g.GetSide(kPerson)->funds));
-  Check("fill_repaired", Strength(g.GetTroop(kPerson, 0)) > g_seen.strengthBeforeFill,
-        std::to_string(g_seen.strengthBeforeFill) + "->" + std::to_string(Strength(g.GetTroop(kPerson, 0))));
+  Check("fill_repaired", Strength(g.Troops().GetTroop(kPerson, 0)) > g_seen.strengthBeforeFill,
+        std::to_string(g_seen.strengthBeforeFill) + "->" + std::to_string(Strength(g.Troops().GetTroop(kPerson, 0))));
   ReportState("second");
   Picture("second_turn");
   NewGameKeepsTheRunningGame();
+  RegisterMyTroop();
 
   plat::testing::PushFileDialogAnswer(save);
   Check("menu_save_as", ChooseMenuItem(kFileMenu, 40014));
   // The title follows the save on the user-interface thread: waited for.
   char title[512] = {};
-  Check("saved", WaitUntil(
-                     [&] {
-                       GetWindowTextA(Main()->GetHandle(), title, sizeof title);
-                       return std::filesystem::exists(save) && g.currentSavePath == save &&
-                              std::string(title).find(save) != std::string::npos;
-                     },
-                     30));
+  auto savedThere = [&] {
+    GetWindowTextA(Main()->GetHandle(), title, sizeof title);
+    return std::filesystem::exists(save) && g.currentSavePath == save &&
+           std::string(title).find(save) != std::string::npos;
+  };
+  Check("saved", WaitUntil(savedThere, 30));
+  SaveOverWithPreview(save);
+  Check("saved_again", WaitUntil(savedThere, 30));
   Say("saved title: %s", title);
   ReportState("saved");
 }
@@ -696,10 +847,10 @@ void SecondSession() {
   NRXCGame& g = *Game();
   const char* save = std::getenv("WG_PLAYER_SAVE");
   if (!save) return;
-  // The resume dialog lists the folder the game was saved to: its line,
-  // then "ｹﾞｰﾑ再開".
+  // The title screen remembers the border town: its resume button lists
+  // the games begun from it, the saved one among them.
   plat::testing::DialogAnswerer person({wgtest::PickSavedGame(save, false, [] { Picture("resume_dialog"); })}, 120000);
-  Check("menu_resume", ChooseMenuItem(kFileMenu, 40012));
+  Check("title_resume", ResumeFromTitle(kBorderType, kBorderNumber));
   Check("resume_dialog", person.WaitDone(120000) && person.Failure().empty(), person.Failure());
   const bool resumed = WaitUntil([] { return PersonMay(kPhaseAction); }, 120);
   Check("resumed", resumed);
@@ -741,6 +892,8 @@ void SecondSession() {
   Check("game_ended", WaitUntil([&] { return !g.gameRunning; }, 60));
   ReportState("end");
   Picture("game_over");
+  MyTroopIsKept();
+  StartTutorial();
 }
 
 void Play(HWND main) {
@@ -753,8 +906,10 @@ void Play(HWND main) {
     FirstSession();
   else
     SecondSession();
-  // Quit from the File menu; the program ends through its own loop.
+  // Quit from the File menu; the program ends through its own loop. The
+  // tutorial of the second session was never saved: the question first.
   Check("menu_quit", ChooseMenuItem(kFileMenu, 40008));
+  if (std::string(script) != "first") Check("quit_asked", AnswerEndQuestion(IDYES));
   Say("player: %s done, %d failures", script, g_failures);
 }
 

@@ -6,17 +6,33 @@
 
 namespace wgtest {
 
-// Runs f, which must throw a ktCError*; returns it owned, or null after a
-// test failure when nothing was thrown.
+// Runs f; returns the ktCError* it threw, owned, or null when it threw none.
 template <typename F>
-ktCErrorPtr CatchError(F&& f) {
+ktCErrorPtr TryError(F&& f) {
   try {
     f();
   } catch (ktCError* e) {
     return ktCError::Take(e);
   }
-  ADD_FAILURE() << "no error was thrown";
   return nullptr;
+}
+
+// Runs f, which must throw a ktCError*; returns it owned, or null after a
+// test failure when nothing was thrown.
+template <typename F>
+ktCErrorPtr CatchError(F&& f) {
+  ktCErrorPtr error = TryError(f);
+  if (!error) ADD_FAILURE() << "no error was thrown";
+  return error;
+}
+
+// Runs f, which must not throw a ktCError*; one that is thrown fails the
+// test with its code. Returns whether f ran through.
+template <typename F>
+bool ExpectNoError(F&& f) {
+  const ktCErrorPtr error = TryError(f);
+  if (error) ADD_FAILURE() << "an error was thrown, code " << error->Code();
+  return error == nullptr;
 }
 
 }  // namespace wgtest

@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "game/setup/brief_dialog.h"
+#include "game/setup/main_menu_window.h"
 #include "game/setup/map_setting_dialog.h"
 #include "game/setup/map_setting_list_dialog.h"
 #include "game/setup/new_game_dialog.h"
+#include "game/state/master/scenario_catalog.h"
 #include "testing.h"
 
 namespace wgtest {
@@ -78,6 +80,16 @@ inline DialogStep PickSavedGame(const std::string& path, bool browse = true, std
             if (chosen && plat::testing::WaitEnabled(dialog, NRXCNewGameDialog::kStartId)) chosen();
             return plat::testing::ClickControl(dialog, NRXCNewGameDialog::kStartId);
           }};
+}
+
+// The screen point in the middle of a title-screen entry's plate; false
+// when the title window has no such entry.
+inline bool TitleEntryPoint(const NRXCMainMenuWindow* title, int type, int number, POINT* at) {
+  const NRXCScenarioEntry* e = title && title->Catalog() ? title->Catalog()->FindEntry(type, number) : nullptr;
+  if (!e) return false;
+  const POINT origin = title->Origin();
+  *at = POINT{origin.x + e->left + e->width / 2, origin.y + e->top + e->height / 2};
+  return ClientToScreen(title->GetHandle(), at) != FALSE;
 }
 
 // Runs `look` when the dialog has shown, then presses the button.

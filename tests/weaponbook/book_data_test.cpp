@@ -7,6 +7,7 @@
 #include "game/state/master/weapon.h"
 #include "tests/weaponbook/viewer_fixture.h"
 #include "weaponbook/viewer_constants.h"
+#include "tests/support/expect_error.h"
 
 namespace {
 
@@ -177,12 +178,7 @@ TEST_F(BookDataTest, MissingFilesAreNamed) {
       Remove(c.file);
     plat::testing::ClearMessageBoxCalls();
     NRXWBCBookData data;
-    try {
-      data.Init();
-      ADD_FAILURE() << c.file << " did not stop the start";
-    } catch (ktCError* e) {
-      ktCError::Take(e);
-    }
+    EXPECT_TRUE(wgtest::TryError([&] { data.Init(); })) << c.file << " did not stop the start";
     const auto boxes = plat::testing::MessageBoxCalls();
     ASSERT_FALSE(boxes.empty()) << c.file;
     EXPECT_EQ(boxes.back().text, c.message) << c.file;
@@ -287,7 +283,7 @@ TEST_F(BookDataTest, IconIndexOfFormsWithoutCivilianCases) {
   NRXWBCBookData* data = LoadData();
   const NRXCGame& pages = data->Pages();
   int checked = 0;
-  for (const NRXCWeapon& w : pages.weapons) {
+  for (const NRXCWeapon& w : pages.Master().weapons) {
     const NRXCWeapon* base = w.BaseWeapon(pages);
     const int index = BookIconIndex(w, pages, 1);
     EXPECT_EQ(BookIconIndex(w, pages, 0), w.weaponType);

@@ -4,7 +4,7 @@
 
 #include <thread>
 
-#include "game/mainwin/image_button.h"
+#include "game/controls/image_button.h"
 #include "game/state/master/weapon.h"
 #include "game/windows/weapon_text_scroller.h"
 #include "tests/weaponbook/viewer_fixture.h"
@@ -185,7 +185,7 @@ TEST_F(BookWindowTest, DescriptionLinesAndTheirScrollRange) {
 TEST_F(BookWindowTest, PackButtonsAndTheLowerPage) {
   data_ = LoadData();
   int single = -1, several = -1;
-  for (const NRXCWeapon& w : data_->Pages().weapons) {
+  for (const NRXCWeapon& w : data_->Pages().Master().weapons) {
     if (!w.HasSeveralPacks() && w.HasPack(0) && single < 0) single = w.id;
     if (w.HasPack(1) && w.HasPack(0) && several < 0) several = w.id;
   }

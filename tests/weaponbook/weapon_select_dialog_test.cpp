@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "game/mainwin/image_button.h"
+#include "game/controls/image_button.h"
 #include "game/state/master/weapon.h"
 #include "game/state/master/weapon_queries.h"
 #include "tests/weaponbook/viewer_fixture.h"

@@ -278,7 +278,8 @@ void WeaponPictures(const std::string& f) {
   WeaponPicture(f, "wp38.bmp", 240, 76,
                 {{120, 0, 60, 60, 2, 1, MissileCells(45, white, 0.85)}, {0, 60, 40, 16, 1, 1, MissileCells(0, MakeRgb(70, 76, 80), 0.9)}});
   for (const char* n : {"wp15.bmp", "wp17.bmp"}) WeaponPicture(f, n, 160, 16, {{0, 0, 40, 16, 4, 1, MissileCells(0, MakeRgb(72, 78, 84), 0.9)}});
-  WeaponPicture(f, "wp35.bmp", 240, 44, {{0, 0, 60, 44, 4, 1, MissileCells(45, white, 0.85)}});
+  // Four depth columns of the launch, then the two frames that come in.
+  WeaponPicture(f, "wp35.bmp", 360, 44, {{0, 0, 60, 44, 6, 1, MissileCells(45, white, 0.85)}});
   WeaponPicture(f, "wp36.bmp", 480, 8, {{0, 0, 480, 8, 1, 1, [](PictureCanvas& c, int x, int y, int w, int h, int, int) {
                                            for (int i = 0; i < w; ++i)
                                              for (int j = 0; j < h; ++j) {

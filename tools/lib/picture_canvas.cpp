@@ -209,12 +209,12 @@ void PictureCanvas::Polyline(const POINT* points, int count, Rgb c, int pen) {
   ::Polyline(dc_, points, count);
 }
 
-void PictureCanvas::Text(const RECT& box, const char* sjis, int size, Rgb c, bool bold, Rgb halo) {
+void PictureCanvas::Text(const RECT& box, const char* sjis, int size, Rgb c, bool bold, Rgb halo, UINT horizontal) {
   HFONT font = CreateFontA(-size, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, 0, 0, 0, SHIFTJIS_CHARSET, 0, 0,
                            NONANTIALIASED_QUALITY, FIXED_PITCH, "ＭＳ ゴシック");
   HGDIOBJ old = SelectObject(dc_, font);
   SetBkMode(dc_, TRANSPARENT);
-  const UINT format = DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP;
+  const UINT format = horizontal | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP;
   if (halo != kKeyRgb) {
     SetTextColor(dc_, ToColorRef(halo));
     for (int dy = -1; dy <= 1; ++dy)

@@ -46,8 +46,10 @@ class PictureCanvas {
   void Line(int x1, int y1, int x2, int y2, Rgb c, int pen = 1);
   void Polyline(const POINT* points, int count, Rgb c, int pen = 1);
   // Shift-JIS text in "ＭＳ ゴシック" of pixel height `size`, centred in the
-  // rectangle; with a halo the text gets a one-pixel outline first.
-  void Text(const RECT& box, const char* sjis, int size, Rgb c, bool bold = false, Rgb halo = kKeyRgb);
+  // rectangle (or aligned as `horizontal`, DT_LEFT or DT_RIGHT, says); with
+  // a halo the text gets a one-pixel outline first.
+  void Text(const RECT& box, const char* sjis, int size, Rgb c, bool bold = false, Rgb halo = kKeyRgb,
+            UINT horizontal = DT_CENTER);
   // Copies a rectangle of another canvas (key pixels included, or skipped).
   void Blit(int x, int y, const PictureCanvas& from, const RECT& source, bool keyed = false);
   // Every pixel through f, the key colour left alone.

@@ -232,7 +232,9 @@ void GeneratePictures(const std::string& dataFolder, const std::string& programF
   GenerateInfoPagePictures(recipes, out);
   GenerateInfoPanelPictures(out);
   GeneratePlayWindowPictures(recipes, out);
+  GenerateEditorPictures(out);
   GenerateWeaponPictures(dataFolder, out);
+  GenerateTitlePictures(dataFolder, out);
   if (contactSheet.empty()) return;
 
   // The terrain tiles in use, the buildings (no owner, side 0, destroyed)

@@ -74,9 +74,15 @@ void PaintInfoLabels(PictureCanvas& info);
 void DrawInfoPanelParts(PictureCanvas& panel);
 void GenerateInfoPanelPictures(const PictureTargets& out);
 void GeneratePlayWindowPictures(const PictureRecipes& recipes, const PictureTargets& out);
+// The settings and editor windows: the environment window, its buttons and
+// the coverage mark the custom colour dialog recolours.
+void GenerateEditorPictures(const PictureTargets& out);
 // The weapons' side views "%04d.bmp" in the weapon-picture folder, from
 // data/weapons.csv.
 void GenerateWeaponPictures(const std::string& dataFolder, const PictureTargets& out);
+// The title screen's map, plates, buttons, headquarters pictures and clear
+// marks, from data/scenario_groups.csv and data/scenario_maps.csv.
+void GenerateTitlePictures(const std::string& dataFolder, const PictureTargets& out);
 
 // Terrain tile painter shared with the contact sheet: tile `recipe` into
 // the c × c square at (x, y) of `canvas`, framed or not.

@@ -102,8 +102,8 @@ int NRXCGame::EndCampaignMap() {
 
 int NRXCGame::FindFreeCarryOverNumber() const {
   std::vector<bool> used(kTroopSlots + 2, false);
-  for (int i = 0; i < carryOverCount_; ++i)
-    if (carryOverTroops_[i].troopNumber <= kTroopSlots) used[carryOverTroops_[i].troopNumber] = true;
+  for (int i = 0; i < troops_.carryOverCount; ++i)
+    if (troops_.carryOver[i].troopNumber <= kTroopSlots) used[troops_.carryOver[i].troopNumber] = true;
   for (int n = 1; n <= kTroopSlots + 1; ++n)
     if (!used[n]) return n;
   return 0;
@@ -111,20 +111,20 @@ int NRXCGame::FindFreeCarryOverNumber() const {
 
 void NRXCGame::StoreCampaignSurvivors() {
   const int side = CampaignSide() % kSideCount;
-  for (int i = 0; i < GetTroopCount(side); ++i) {
-    const NRXCTroop& troop = troopTables_[side][i];
+  for (int i = 0; i < troops_.GetTroopCount(side); ++i) {
+    const NRXCTroop& troop = troops_.tables[side][i];
     if (!troop.IsUsed() || (troop.flags & kTroopCarried)) continue;
-    const NRXCWeapon* w = WeaponById(troop.weaponId);
+    const NRXCWeapon* w = master_.WeaponById(troop.weaponId);
     if (w && w->weaponType == kWeaponTypeHeadquarters) continue;
     StoreSurvivor(i);
   }
 }
 
 void NRXCGame::StoreSurvivor(int index) {
-  if (carryOverCount_ >= kTroopSlots || index < 0 || index >= kTroopSlots) return;
-  const int p = carryOverCount_++;
-  NRXCTroop& copy = carryOverTroops_[p];
-  copy = troopTables_[CampaignSide() % kSideCount][index];
+  if (troops_.carryOverCount >= kTroopSlots || index < 0 || index >= kTroopSlots) return;
+  const int p = troops_.carryOverCount++;
+  NRXCTroop& copy = troops_.carryOver[p];
+  copy = troops_.tables[CampaignSide() % kSideCount][index];
   copy.troopNumber = 0;
   copy.troopNumber = static_cast<uint16_t>(FindFreeCarryOverNumber());
   if (copy.flags & kTroopInProduction) copy.productionTurns = 0;
@@ -141,19 +141,19 @@ void NRXCGame::StoreCargo(int p) {
   const int side = CampaignSide() % kSideCount;
   bool any = false;
   for (int k = 0; k < kCargoWords; ++k) {
-    uint16_t& slot = carryOverTroops_[p].cargo[k];
+    uint16_t& slot = troops_.carryOver[p].cargo[k];
     if (slot == 0 || (slot & 0x8000)) {
       any = any || slot != 0;
       continue;
     }
     const int source = (slot & 0x7FFF) - 1;
-    if (carryOverCount_ >= kTroopSlots || source < 0 || source >= kTroopSlots) {
+    if (troops_.carryOverCount >= kTroopSlots || source < 0 || source >= kTroopSlots) {
       slot = 0;
       continue;
     }
-    const int q = carryOverCount_++;
-    NRXCTroop& copy = carryOverTroops_[q];
-    copy = troopTables_[side][source];
+    const int q = troops_.carryOverCount++;
+    NRXCTroop& copy = troops_.carryOver[q];
+    copy = troops_.tables[side][source];
     slot = static_cast<uint16_t>(q + 1);
     any = true;
     copy.carrierIndex = static_cast<uint16_t>(p + 1);
@@ -167,11 +167,11 @@ void NRXCGame::StoreCargo(int p) {
     // Nested cargo is copied after its carrier; the table's size bounds it.
     StoreCargo(q);
   }
-  if (!any) carryOverTroops_[p].flags &= static_cast<uint16_t>(~kTroopCarriesCargo);
+  if (!any) troops_.carryOver[p].flags &= static_cast<uint16_t>(~kTroopCarriesCargo);
 }
 
 void NRXCGame::MarkCarryOverWaiting(int p) {
-  NRXCTroop& t = carryOverTroops_[p];
+  NRXCTroop& t = troops_.carryOver[p];
   t.flags &= kCarryOverKeptFlags;
   t.SetAppearance(kAppearCarryOver);
   t.col = 0;
@@ -181,8 +181,8 @@ void NRXCGame::MarkCarryOverWaiting(int p) {
 }
 
 void NRXCGame::MarkCarryOverPlaced(int p, int slot) {
-  NRXCTroop& t = carryOverTroops_[p];
-  const NRXCTroop& placed = troopTables_[CampaignSide() % kSideCount][slot];
+  NRXCTroop& t = troops_.carryOver[p];
+  const NRXCTroop& placed = troops_.tables[CampaignSide() % kSideCount][slot];
   t.SetAppearance(kAppearOnMap);
   t.col = placed.col;
   t.row = placed.row;
@@ -193,16 +193,16 @@ void NRXCGame::MarkCarryOverPlaced(int p, int slot) {
 }
 
 void NRXCGame::CompactCarryOver() {
-  std::vector<int> newIndex(carryOverCount_, -1);
+  std::vector<int> newIndex(troops_.carryOverCount, -1);
   std::vector<NRXCTroop> kept;
-  for (int i = 0; i < carryOverCount_; ++i) {
-    if (carryOverTroops_[i].Appearance() != kAppearCarryOver) continue;
+  for (int i = 0; i < troops_.carryOverCount; ++i) {
+    if (troops_.carryOver[i].Appearance() != kAppearCarryOver) continue;
     newIndex[i] = static_cast<int>(kept.size());
-    kept.push_back(carryOverTroops_[i]);
+    kept.push_back(troops_.carryOver[i]);
   }
   auto renumber = [&](uint16_t ref) -> int {
     const int old = ref - 1;
-    return old >= 0 && old < carryOverCount_ ? newIndex[old] : -1;
+    return old >= 0 && old < troops_.carryOverCount ? newIndex[old] : -1;
   };
   for (NRXCTroop& t : kept) {
     if (t.flags & kTroopCarried) {
@@ -226,9 +226,9 @@ void NRXCGame::CompactCarryOver() {
     }
     if (!any) t.flags &= static_cast<uint16_t>(~kTroopCarriesCargo);
   }
-  std::fill(carryOverTroops_.begin(), carryOverTroops_.end(), NRXCTroop{});
-  std::copy(kept.begin(), kept.end(), carryOverTroops_.begin());
-  carryOverCount_ = static_cast<int>(kept.size());
+  std::fill(troops_.carryOver.begin(), troops_.carryOver.end(), NRXCTroop{});
+  std::copy(kept.begin(), kept.end(), troops_.carryOver.begin());
+  troops_.carryOverCount = static_cast<int>(kept.size());
   carryOverDeploy.placedSlot.assign(carryOverDeploy.placedSlot.size(), -1);
 }
 
@@ -271,9 +271,9 @@ bool NRXCGame::LoadCampaignMap() {
     const NRXCSide& side = sides_[s];
     if (side.controller == kControllerNone || side.inPlay != 1 || side.anthem < 50) continue;
     const size_t k = side.anthem - 50;
-    if (k >= anthemNames.size()) continue;
+    if (k >= master_.anthemNames.size()) continue;
     std::memset(progress_.anthemNames[s], 0, sizeof progress_.anthemNames[s]);
-    std::strncpy(progress_.anthemNames[s], anthemNames[k].c_str(), sizeof progress_.anthemNames[s] - 1);
+    std::strncpy(progress_.anthemNames[s], master_.anthemNames[k].c_str(), sizeof progress_.anthemNames[s] - 1);
   }
   campaignExperienceDivisor = CampaignExperienceDivisor();
   return true;

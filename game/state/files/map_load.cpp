@@ -66,22 +66,22 @@ void NRXCGame::ResetForMapLoad() {
   viewCol = 0;
   viewRow = 0;
   std::fill(briefing.begin(), briefing.end(), 0);
-  std::fill(cells_.begin(), cells_.end(), NRXCMapCell{});
-  std::fill(occupancy_.begin(), occupancy_.end(), NRXCHexOccupancy{});
-  std::fill(displayFlags_.begin(), displayFlags_.end(), 0);
-  std::fill(borderBytes_.begin(), borderBytes_.end(), 0);
+  std::fill(map_.cells.begin(), map_.cells.end(), NRXCMapCell{});
+  std::fill(map_.occupancy.begin(), map_.occupancy.end(), NRXCHexOccupancy{});
+  std::fill(map_.displayFlags.begin(), map_.displayFlags.end(), 0);
+  std::fill(map_.borderBytes.begin(), map_.borderBytes.end(), 0);
   for (auto& p : briefingPictures) p.clear();
   randomPool.Fill();
   turnStats_.clear();
   carryOverDeploy = CarryOverDeployment{};
   for (int t = 0; t < kTroopTableCount; ++t) {
-    std::fill(troopTables_[t].begin(), troopTables_[t].end(), NRXCTroop{});
-    troopCounts_[t] = 0;
+    std::fill(troops_.tables[t].begin(), troops_.tables[t].end(), NRXCTroop{});
+    troops_.counts[t] = 0;
   }
   for (int s = 0; s < kSideCount; ++s) {
-    std::fill(destroyed_[s].begin(), destroyed_[s].end(), NRXCDestroyedTroop{});
-    std::fill(missileTables_[s].begin(), missileTables_[s].end(), NRXCTroop{});
-    missileCounts_[s] = 0;
+    std::fill(troops_.destroyed[s].begin(), troops_.destroyed[s].end(), NRXCDestroyedTroop{});
+    std::fill(troops_.missiles[s].begin(), troops_.missiles[s].end(), NRXCTroop{});
+    troops_.missileCounts[s] = 0;
   }
   hexLabels.Clear();
   progress_.Reset();
@@ -89,18 +89,18 @@ void NRXCGame::ResetForMapLoad() {
   ClearHistory();
   // What the next map brings anew; a failed load leaves no part of the old.
   buildings_.clear();
-  kind7Hexes_.clear();
-  kind10Hexes_.clear();
+  map_.kind7Hexes.clear();
+  map_.kind10Hexes.clear();
   for (NRXCSide& side : sides_) side.Clear();
   FreeBackgroundImage();
 }
 
 void NRXCGame::RebuildCellDerivedData() {
-  for (int row = 0; row < mapHeight_; ++row) {
-    for (int col = 0; col < mapWidth_; ++col) {
-      NRXCMapCell* cell = MapCell(col, row);
-      const NRXCLandType* effective = LandType(EffectiveTerrain(col, row));
-      const NRXCLandType* base = LandType(cell->terrain);
+  for (int row = 0; row < map_.height; ++row) {
+    for (int col = 0; col < map_.width; ++col) {
+      NRXCMapCell* cell = map_.MapCell(col, row);
+      const NRXCLandType* effective = master_.LandType(EffectiveTerrain(col, row));
+      const NRXCLandType* base = master_.LandType(cell->terrain);
       if (!effective || !base) continue;
       if (effective->kind < kTerrainTemporaryBridge) {
         const int k = base->kind;
@@ -110,12 +110,12 @@ void NRXCGame::RebuildCellDerivedData() {
         uint8_t mask = 0;
         for (int d = 0; d < kDirectionCount; ++d) {
           NRXCHexPoint n;
-          HexNeighbor(&n, col, row, d);
+          map_.HexNeighbor(&n, col, row, d);
           if (n.col < 0) continue;
-          const NRXCLandType* next = LandType(EffectiveTerrain(n.col, n.row));
+          const NRXCLandType* next = master_.LandType(EffectiveTerrain(n.col, n.row));
           if (next && next->kind != kTerrainShallows && next->kind != kTerrainSea) mask = static_cast<uint8_t>(mask | (1 << d));
         }
-        HexOccupancy(col, row)->coastMask = mask;
+        map_.HexOccupancy(col, row)->coastMask = mask;
       }
     }
   }
@@ -126,11 +126,11 @@ void NRXCGame::GetLoadDestinations(NRXCLoadDestinations* out) {
   out->header = &mapHeader;
   out->sides = sides_.data();
   out->rules = ruleBlock;
-  out->cells = &cells_;
-  out->occupancy = &occupancy_;
+  out->cells = &map_.cells;
+  out->occupancy = &map_.occupancy;
   out->labels = &hexLabels;
   out->labelData = &hexLabels.pending;
-  for (int t = 0; t < kTroopTableCount; ++t) out->troopTables[t] = &troopTables_[t];
+  for (int t = 0; t < kTroopTableCount; ++t) out->troopTables[t] = &troops_.tables[t];
   out->productTypes = sideProductTypes_;
   out->civilian = civilianBlock_.data();
   out->civilianSize = civilianBlock_.size();
@@ -144,14 +144,14 @@ void NRXCGame::ApplyScenarioSections(NRXCScenarioSections& s) {
   GetLoadDestinations(&to);
   *to.briefing = s.briefing;
   std::memcpy(to.header->bytes, s.header.bytes, NRXCMapPictureRecord::kSize);
-  SetMapSize(mapHeader.Width(), mapHeader.Height());
+  map_.SetMapSize(mapHeader.Width(), mapHeader.Height());
   std::memcpy(to.rules, s.rules, kRuleBlockSize);
-  if (simpleMode == 1 && !ruleSets.empty()) {
+  if (master_.simpleMode == 1 && !master_.ruleSets.empty()) {
     // Only a scenario that asks for it keeps its own search, experience,
     // misfire, critical-hit and interception options in simple mode.
     uint8_t kept[52];
     std::memcpy(kept, ruleBlock, sizeof kept);
-    ApplyRuleSet(ruleSets[0]);
+    ApplyRuleSet(master_.ruleSets[0]);
     if (kept[0] == 200) {
       ruleBlock[0] = 200;
       for (int o : {3, 12, 20, 22, 31}) ruleBlock[o + 1] = kept[o + 1];
@@ -189,11 +189,11 @@ void NRXCGame::ApplyScenarioSections(NRXCScenarioSections& s) {
     sd.inPlay = sd.controller != 0 ? 1 : 0;
     sd.result = 0;
     sd.priceRate = sd.controller != 0 ? 100 : 0;
-    if (sd.productTypeId < productTypes.size() && !productTypes[sd.productTypeId].IsEmpty())
-      to.productTypes[side] = productTypes[sd.productTypeId];
+    if (sd.productTypeId < master_.productTypes.size() && !master_.productTypes[sd.productTypeId].IsEmpty())
+      to.productTypes[side] = master_.productTypes[sd.productTypeId];
   }
 
-  const int hexes = mapWidth_ * mapHeight_;
+  const int hexes = map_.width * map_.height;
   for (int i = 0; i < hexes && i < static_cast<int>(s.hexes.size()); ++i) {
     const uint8_t* f = s.hexes[i].data();
     NRXCMapCell& cell = (*to.cells)[i];
@@ -232,15 +232,15 @@ void NRXCGame::ApplyScenarioSections(NRXCScenarioSections& s) {
 
 void NRXCGame::BuildListsFromCells() {
   buildings_.clear();
-  kind7Hexes_.clear();
-  kind10Hexes_.clear();
-  const NRXCLandType* bridgeLand = LandType(kBridgeHexTerrain);
-  const NRXCLandType* bigCity = LandType(bigCityTerrain);
-  for (int i = 0; i < mapWidth_ * mapHeight_; ++i) {
-    const int col = i % mapWidth_, row = i / mapWidth_;
-    NRXCMapCell& cell = cells_[i];
-    NRXCHexOccupancy& occ = occupancy_[i];
-    const NRXCLandType* land = LandType(cell.terrain);
+  map_.kind7Hexes.clear();
+  map_.kind10Hexes.clear();
+  const NRXCLandType* bridgeLand = master_.LandType(kBridgeHexTerrain);
+  const NRXCLandType* bigCity = master_.LandType(master_.bigCityTerrain);
+  for (int i = 0; i < map_.width * map_.height; ++i) {
+    const int col = i % map_.width, row = i / map_.width;
+    NRXCMapCell& cell = map_.cells[i];
+    NRXCHexOccupancy& occ = map_.occupancy[i];
+    const NRXCLandType* land = master_.LandType(cell.terrain);
     const int kind = land ? int(land->kind) : int(kTerrainBasic);
     if (kind < kTerrainCapital) {
       occ.building = 0;
@@ -249,7 +249,7 @@ void NRXCGame::BuildListsFromCells() {
         r.col = col;
         r.row = row;
         r.durability = land->destructionDurability;
-        kind7Hexes_.push_back(r);
+        map_.kind7Hexes.push_back(r);
       }
     } else {
       NRXCBuilding b{};
@@ -258,12 +258,12 @@ void NRXCGame::BuildListsFromCells() {
       if (owner < 1 || owner > kSideCount || sides_[owner - 1].controller == kControllerNone) {
         owner = 0;
         if (kind == kTerrainCapital && bigCity) {
-          cell.terrain = static_cast<uint8_t>(bigCityTerrain);
+          cell.terrain = static_cast<uint8_t>(master_.bigCityTerrain);
           cell.tile = bigCity->tilePicture;
           b.terrainType = cell.terrain;
         }
       }
-      const NRXCLandType* t = LandType(b.terrainType);
+      const NRXCLandType* t = master_.LandType(b.terrainType);
       b.owner = static_cast<uint8_t>(owner);
       b.firstOwner = b.owner;
       b.col = col;
@@ -292,7 +292,7 @@ void NRXCGame::BuildListsFromCells() {
       r.extra[0] = cell.terrain;
       r.extra[1] = static_cast<uint8_t>(cell.tile & 0xFF);
       r.extra[2] = static_cast<uint8_t>(cell.overlay & 0xFF);
-      kind10Hexes_.push_back(r);
+      map_.kind10Hexes.push_back(r);
       cell.terrain = kBridgeHexTerrain;
       cell.overlay = 0;
       cell.tile = static_cast<uint16_t>(cell.layerMarks2 - 1);
@@ -307,7 +307,7 @@ namespace {
 // without loss accounting.
 void DropTroopWithCargo(NRXCGame& game, int table, int index, int depth) {
   if (depth > kCargoNestingLimit || index < 0 || index >= kTroopSlots) return;
-  NRXCTroop* troop = game.GetTroop(table, index);
+  NRXCTroop* troop = game.Troops().GetTroop(table, index);
   for (int k = 0; k < kCargoWords; ++k) {
     int cargoTable = table;
     const int cargo = troop->CarriedTroop(k, &cargoTable);
@@ -322,23 +322,23 @@ bool NRXCGame::SetupAfterLoad() {
   BuildListsFromCells();
   RebuildCellDerivedData();
   hexLabels.MarkOccupancy(*this);
-  for (int t = 0; t < kTroopTableCount; ++t) RecountTroops(t);
+  for (int t = 0; t < kTroopTableCount; ++t) troops_.RecountTroops(t);
 
   for (int t = 0; t < kTroopTableCount; ++t) {
-    for (int i = 0; i < GetTroopCount(t); ++i) {
-      NRXCTroop& troop = *GetTroop(t, i);
+    for (int i = 0; i < troops_.GetTroopCount(t); ++i) {
+      NRXCTroop& troop = *troops_.GetTroop(t, i);
       if (!troop.IsUsed() || troop.weaponId < kWeaponUserIdBase) continue;
-      auto same = std::find_if(savedWeapons.begin(), savedWeapons.end(),
+      auto same = std::find_if(master_.savedWeapons.begin(), master_.savedWeapons.end(),
                                [&](const NRXCWeapon& w) { return std::strcmp(w.name, troop.name) == 0; });
-      if (same != savedWeapons.end()) {
+      if (same != master_.savedWeapons.end()) {
         troop.weaponId = same->id;
         continue;
       }
       if (troop.flags & kTroopCarried) {
         const int carrierTable = troop.carrierTable > 0 ? troop.carrierTable - 1 : t;
         const int carrierIndex = troop.carrierIndex - 1;
-        if (IsTroopTable(carrierTable) && carrierIndex >= 0 && carrierIndex < kTroopSlots) {
-          NRXCTroop* carrier = GetTroop(carrierTable, carrierIndex);
+        if (troops_.IsTroopTable(carrierTable) && carrierIndex >= 0 && carrierIndex < kTroopSlots) {
+          NRXCTroop* carrier = troops_.GetTroop(carrierTable, carrierIndex);
           for (int k = 0; k < kCargoWords; ++k) {
             int ct = carrierTable;
             if (carrier->CarriedTroop(k, &ct) == i + 1 && ct == t) carrier->ClearCarried(k);
@@ -347,7 +347,7 @@ bool NRXCGame::SetupAfterLoad() {
       }
       DropTroopWithCargo(*this, t, i, 0);
     }
-    RecountTroops(t);
+    troops_.RecountTroops(t);
   }
 
   RebuildOccupancy(false);
@@ -373,15 +373,15 @@ bool NRXCGame::SetupAfterLoad() {
 
 bool NRXCGame::LoadScenarioImage(const std::vector<uint8_t>& image, const char* pathForProgress,
                                  const char* sourcePath) {
-  EnumBgmFiles();
+  master_.EnumBgmFiles();
   // The whole file is read and checked before the running game is touched.
   auto sections = std::make_unique<NRXCScenarioSections>();
   try {
     uint8_t simple[52];
     const uint8_t* simpleRules = nullptr;
-    if (simpleMode == 1 && !ruleSets.empty()) {
-      simple[0] = ruleSets[0].ruleClass;
-      std::memcpy(simple + 1, ruleSets[0].options, 51);
+    if (master_.simpleMode == 1 && !master_.ruleSets.empty()) {
+      simple[0] = master_.ruleSets[0].ruleClass;
+      std::memcpy(simple + 1, master_.ruleSets[0].options, 51);
       simpleRules = simple;
     }
     // No map file of ours (wrong magic) is another program's file; inside
@@ -390,9 +390,9 @@ bool NRXCGame::LoadScenarioImage(const std::vector<uint8_t>& image, const char* 
       if (pathForProgress) ThrowForeignFile();
       ThrowDamagedFile();
     }
-    if (!landTypes.empty())
+    if (!master_.landTypes.empty())
       for (const auto& hex : sections->hexes)
-        if (hex[0] >= landTypes.size()) ThrowDamagedFile();
+        if (hex[0] >= master_.landTypes.size()) ThrowDamagedFile();
   } catch (ktCError* e) {
     if (sourcePath)
       ShowUnreadableFile(sourcePath, e);
@@ -439,8 +439,8 @@ void NRXCGame::ChooseCampaignSide() {
       break;
     }
   }
-  std::fill(carryOverTroops_.begin(), carryOverTroops_.end(), NRXCTroop{});
-  carryOverCount_ = 0;
+  std::fill(troops_.carryOver.begin(), troops_.carryOver.end(), NRXCTroop{});
+  troops_.carryOverCount = 0;
 }
 
 

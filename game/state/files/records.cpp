@@ -13,7 +13,7 @@ int NRXCGame::SideTroopLimit(int s) const {
 
 void NRXCGame::AppendDestroyedTroop(int side, const NRXCDestroyedTroop& entry) {
   if (side < 0 || side >= kSideCount) return;
-  auto& list = destroyed_[side];
+  auto& list = troops_.destroyed[side];
   if (list.empty()) return;
   auto free = std::find_if(list.begin(), list.end(), [](const NRXCDestroyedTroop& e) { return e.IsFree(); });
   if (free == list.end()) {
@@ -25,7 +25,7 @@ void NRXCGame::AppendDestroyedTroop(int side, const NRXCDestroyedTroop& entry) {
 
 void NRXCGame::RecordDestroyedTroop(int table, int index) {
   if (table < 0 || table >= kSideCount || index < 0 || index >= kTroopSlots) return;
-  const NRXCTroop& troop = *GetTroop(table, index);
+  const NRXCTroop& troop = *troops_.GetTroop(table, index);
   NRXCDestroyedTroop entry;
   entry.turn = static_cast<uint8_t>(progress_.turn & 0xFF);
   entry.troopNumber = static_cast<uint8_t>(troop.troopNumber & 0xFF);
@@ -48,9 +48,9 @@ void RemoveHexRecord(std::vector<NRXCHexRecord>& list, int col, int row) {
 
 }  // namespace
 
-void NRXCGame::RemoveKind7Hex(int col, int row) { RemoveHexRecord(kind7Hexes_, col, row); }
+void NRXCGame::RemoveKind7Hex(int col, int row) { RemoveHexRecord(map_.kind7Hexes, col, row); }
 
-void NRXCGame::RemoveKind10Hex(int col, int row) { RemoveHexRecord(kind10Hexes_, col, row); }
+void NRXCGame::RemoveKind10Hex(int col, int row) { RemoveHexRecord(map_.kind10Hexes, col, row); }
 
 void NRXCGame::GetVictoryFlags(uint8_t out[40]) const {
   for (int s = 0; s < kSideCount; ++s) {
@@ -77,15 +77,15 @@ void NRXCGame::SetVictoryFlags(const uint8_t in[40]) {
 }
 
 bool NRXCGame::SideHasTransportTarget(int table) const {
-  const int count = GetTroopCount(table);
+  const int count = troops_.GetTroopCount(table);
   for (int i = 0; i < count; ++i)
-    if (GetTroop(table, i)->goalMarks & 0x02) return true;
+    if (troops_.GetTroop(table, i)->goalMarks & 0x02) return true;
   return false;
 }
 
 void NRXCGame::SetRuleSet(int i, const NRXCRuleSet& ruleSet) {
-  if (i < 0 || i >= static_cast<int>(ruleSets.size())) return;
-  NRXCRuleSet& target = ruleSets[i];
+  if (i < 0 || i >= static_cast<int>(master_.ruleSets.size())) return;
+  NRXCRuleSet& target = master_.ruleSets[i];
   target.name = ruleSet.name;
   target.date = ruleSet.date;
   target.time = ruleSet.time;

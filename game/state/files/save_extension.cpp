@@ -11,5 +11,5 @@ const char* SaveExtensionFor(bool simpleMode, int gameKind, bool fromScenarioMap
 
 const char* NRXCGame::GetSaveExtension(int gameKind, int fromMapFlag, int useRecordedFlag) const {
   const bool fromMap = fromMapFlag == 1 || (useRecordedFlag == 0 && Progress().fromScenarioMap == 1);
-  return SaveExtensionFor(simpleMode == 1, gameKind, fromMap);
+  return SaveExtensionFor(master_.simpleMode == 1, gameKind, fromMap);
 }

@@ -32,7 +32,7 @@ int NRXCGame::CheckSaveMagic(const uint8_t magic[16], bool networkForm) {
 
 std::string NRXCGame::HistoryCompanionPath(const std::string& savePath) const {
   std::string path = savePath;
-  if (path.size() >= 3) path[path.size() - 3] = simpleMode == 1 ? 'i' : 'h';
+  if (path.size() >= 3) path[path.size() - 3] = master_.simpleMode == 1 ? 'i' : 'h';
   return path;
 }
 
@@ -147,7 +147,7 @@ std::vector<uint8_t> NRXCGame::WriteGameStateLayout(int version, bool networkFor
     }
     bool Cells() {
       out.U32(kMapCellSize);
-      for (int i = 0; i < game.mapWidth_ * game.mapHeight_; ++i) WriteRecord(out, game.cells_[i], kMapCellSize);
+      for (int i = 0; i < game.map_.width * game.map_.height; ++i) WriteRecord(out, game.map_.cells[i], kMapCellSize);
       return true;
     }
     bool Pool() {
@@ -165,7 +165,7 @@ std::vector<uint8_t> NRXCGame::WriteGameStateLayout(int version, bool networkFor
       return true;
     }
     bool HexRecords(size_t recordSize, HexList which) {
-      WriteHexRecords(out, recordSize, which == kPillboxList ? game.kind7Hexes_ : game.kind10Hexes_);
+      WriteHexRecords(out, recordSize, which == kPillboxList ? game.map_.kind7Hexes : game.map_.kind10Hexes);
       return true;
     }
     bool TurnStats() {
@@ -175,10 +175,10 @@ std::vector<uint8_t> NRXCGame::WriteGameStateLayout(int version, bool networkFor
       return true;
     }
     void TroopTable(int table) {
-      game.RecountTroops(table);
-      const int n = game.GetTroopCount(table);
+      game.Troops().RecountTroops(table);
+      const int n = game.Troops().GetTroopCount(table);
       out.U32(static_cast<uint32_t>(n));
-      for (int i = 0; i < n; ++i) WriteRecord(out, *game.GetTroop(table, i), kTroopRecordSize);
+      for (int i = 0; i < n; ++i) WriteRecord(out, *game.Troops().GetTroop(table, i), kTroopRecordSize);
     }
     bool Troops(int tables) {
       out.U32(kTroopRecordSize);
@@ -194,24 +194,24 @@ std::vector<uint8_t> NRXCGame::WriteGameStateLayout(int version, bool networkFor
       out.U32(kDestroyedTroopRecordSize);
       for (int s = 0; s < kSideCount; ++s) {
         out.U32(kDestroyedTroopSlots);
-        for (const NRXCDestroyedTroop& d : game.destroyed_[s]) WriteRecord(out, d, kDestroyedTroopRecordSize);
+        for (const NRXCDestroyedTroop& d : game.troops_.destroyed[s]) WriteRecord(out, d, kDestroyedTroopRecordSize);
       }
       return true;
     }
     bool HasSight() const { return game.RuleOption(kRuleSearch) != 0; }
     bool Sight(int lastSide) {
       const int layers = game.RuleOption(kRuleLayeredSearch) ? 6 : 1;
-      const int w = game.mapWidth_, h = game.mapHeight_;
+      const int w = game.Map().width, h = game.Map().height;
       const size_t stride = (w + 7) / 8;
       std::vector<uint8_t> bitmap(stride * h);
       for (int side = 0; side <= lastSide; ++side) {
         if (side != kCivilianSide && game.sides_[side].controller == kControllerNone) continue;
         for (int l = 0; l < layers; ++l) {
           std::fill(bitmap.begin(), bitmap.end(), 0);
-          if (game.sightGrid_)
+          if (game.map_.sightGrid)
             for (int row = 0; row < h; ++row)
               for (int col = 0; col < w; ++col)
-                if (game.sightGrid_->TestBit(side, col, row, l))
+                if (game.map_.sightGrid->TestBit(side, col, row, l))
                   bitmap[row * stride + col / 8] |= uint8_t(1u << (col % 8));
           out.Bytes(bitmap.data(), bitmap.size());
         }
@@ -232,8 +232,8 @@ std::vector<uint8_t> NRXCGame::WriteGameStateLayout(int version, bool networkFor
     bool HasCarryOver() const { return game.IsCampaign(); }
     bool CarryOver() {
       out.U32(kTroopRecordSize);
-      out.U32(static_cast<uint32_t>(game.carryOverCount_));
-      for (int i = 0; i < game.carryOverCount_; ++i) WriteRecord(out, game.carryOverTroops_[i], kTroopRecordSize);
+      out.U32(static_cast<uint32_t>(game.troops_.carryOverCount));
+      for (int i = 0; i < game.troops_.carryOverCount; ++i) WriteRecord(out, game.troops_.carryOver[i], kTroopRecordSize);
       return true;
     }
   };

@@ -186,7 +186,7 @@ class SavedGameReader {
   }
   bool Cells() {
     const int w = g_->header.Width(), h = g_->header.Height();
-    if (w < 1 || h < 1 || !NRXCGame::IsValidMapSize(w, h)) ThrowDamagedFile();
+    if (w < 1 || h < 1 || !NRXCMapState::IsValidMapSize(w, h)) ThrowDamagedFile();
     const uint32_t s = SizeWord(in_, kMapCellSize);
     in_.NeedRecords(s, static_cast<uint64_t>(w) * h);
     g_->cells.assign(static_cast<size_t>(w) * h, NRXCMapCell{});

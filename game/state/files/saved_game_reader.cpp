@@ -32,7 +32,7 @@ bool NRXCGame::ReadGameState(const std::vector<uint8_t>& image, bool networkForm
   briefing = std::move(g->briefing);
   progress_ = g->progress;
   std::memcpy(mapHeader.bytes, g->header.bytes, NRXCMapPictureRecord::kSize);
-  SetMapSize(mapHeader.Width(), mapHeader.Height());
+  map_.SetMapSize(mapHeader.Width(), mapHeader.Height());
   FreeBackgroundImage();
   if (!g->picture.empty())
     SetBackgroundImage(g->picture);
@@ -42,54 +42,54 @@ bool NRXCGame::ReadGameState(const std::vector<uint8_t>& image, bool networkForm
   std::memcpy(civilianBlock_.data(), g->civilian, civilianBlock_.size());
   std::memcpy(ruleBlock, g->rules, sizeof ruleBlock);
 
-  std::fill(occupancy_.begin(), occupancy_.end(), NRXCHexOccupancy{});
-  std::fill(displayFlags_.begin(), displayFlags_.end(), 0);
-  std::fill(cells_.begin(), cells_.end(), NRXCMapCell{});
-  std::copy(g->cells.begin(), g->cells.end(), cells_.begin());
+  std::fill(map_.occupancy.begin(), map_.occupancy.end(), NRXCHexOccupancy{});
+  std::fill(map_.displayFlags.begin(), map_.displayFlags.end(), 0);
+  std::fill(map_.cells.begin(), map_.cells.end(), NRXCMapCell{});
+  std::copy(g->cells.begin(), g->cells.end(), map_.cells.begin());
   RebuildCellDerivedData();
   randomPool = g->pool;
 
   buildings_ = std::move(g->buildings);
   for (size_t i = 0; i < buildings_.size(); ++i)
-    HexOccupancy(buildings_[i].col, buildings_[i].row)->building = static_cast<uint16_t>(i + 1);
+    map_.HexOccupancy(buildings_[i].col, buildings_[i].row)->building = static_cast<uint16_t>(i + 1);
   hexLabels = std::move(g->labels);
   hexLabels.MarkOccupancy(*this);
-  kind7Hexes_ = std::move(g->pillboxes);
-  kind10Hexes_ = std::move(g->bridges);
+  map_.kind7Hexes = std::move(g->pillboxes);
+  map_.kind10Hexes = std::move(g->bridges);
   turnStats_ = std::move(g->turnStats);
 
   for (int t = 0; t < kTroopTableCount; ++t) {
-    std::fill(troopTables_[t].begin(), troopTables_[t].end(), NRXCTroop{});
-    std::copy(g->troops[t].begin(), g->troops[t].end(), troopTables_[t].begin());
-    troopCounts_[t] = static_cast<int>(g->troops[t].size());
+    std::fill(troops_.tables[t].begin(), troops_.tables[t].end(), NRXCTroop{});
+    std::copy(g->troops[t].begin(), g->troops[t].end(), troops_.tables[t].begin());
+    troops_.counts[t] = static_cast<int>(g->troops[t].size());
   }
   for (int s = 0; s < kSideCount; ++s) {
-    std::fill(missileTables_[s].begin(), missileTables_[s].end(), NRXCTroop{});
-    std::copy(g->missiles[s].begin(), g->missiles[s].end(), missileTables_[s].begin());
-    missileCounts_[s] = static_cast<int>(g->missiles[s].size());
-    destroyed_[s] = std::move(g->destroyed[s]);
+    std::fill(troops_.missiles[s].begin(), troops_.missiles[s].end(), NRXCTroop{});
+    std::copy(g->missiles[s].begin(), g->missiles[s].end(), troops_.missiles[s].begin());
+    troops_.missileCounts[s] = static_cast<int>(g->missiles[s].size());
+    troops_.destroyed[s] = std::move(g->destroyed[s]);
   }
 
   ResetSideGrids();
-  const size_t stride = (mapWidth_ + 7) / 8;
+  const size_t stride = (map_.width + 7) / 8;
   for (const auto& sight : g->sight)
-    for (int row = 0; row < mapHeight_; ++row)
-      for (int col = 0; col < mapWidth_; ++col)
-        if (sight.bits[row * stride + col / 8] & (1u << (col % 8))) sightGrid_->Mark(sight.side, col, row, sight.layer);
+    for (int row = 0; row < map_.height; ++row)
+      for (int col = 0; col < map_.width; ++col)
+        if (sight.bits[row * stride + col / 8] & (1u << (col % 8))) map_.sightGrid->Mark(sight.side, col, row, sight.layer);
 
   viewCol = g->viewCol;
   viewRow = g->viewRow;
   std::copy(std::begin(g->productTypes), std::end(g->productTypes), std::begin(sideProductTypes_));
-  std::fill(carryOverTroops_.begin(), carryOverTroops_.end(), NRXCTroop{});
-  std::copy(g->carryOver.begin(), g->carryOver.end(), carryOverTroops_.begin());
-  carryOverCount_ = static_cast<int>(g->carryOver.size());
+  std::fill(troops_.carryOver.begin(), troops_.carryOver.end(), NRXCTroop{});
+  std::copy(g->carryOver.begin(), g->carryOver.end(), troops_.carryOver.begin());
+  troops_.carryOverCount = static_cast<int>(g->carryOver.size());
   campaignExperienceDivisor = IsCampaign() ? CampaignExperienceDivisor() : 1;
 
   // A saved game carries no weapons or armaments of its own.
-  savedWeapons.clear();
-  savedArmaments.clear();
-  std::fill(weaponIndex.begin() + kWeaponSavedIdBase, weaponIndex.begin() + kWeaponUserIdBase, 0);
-  std::fill(armamentIndex.begin() + kArmamentSavedIdBase, armamentIndex.begin() + kArmamentUserIdBase, 0);
+  master_.savedWeapons.clear();
+  master_.savedArmaments.clear();
+  std::fill(master_.weaponIndex.begin() + kWeaponSavedIdBase, master_.weaponIndex.begin() + kWeaponUserIdBase, 0);
+  std::fill(master_.armamentIndex.begin() + kArmamentSavedIdBase, master_.armamentIndex.begin() + kArmamentUserIdBase, 0);
 
   RebuildOccupancy(true);
   ClampTroopsToWeapons();
@@ -101,8 +101,8 @@ bool NRXCGame::ReadGameState(const std::vector<uint8_t>& image, bool networkForm
     const char* music = progress_.anthemNames[s];
     const size_t len = strnlen(music, sizeof progress_.anthemNames[s]);
     const std::string name(music, len);
-    auto it = std::find(bgmPaths.begin(), bgmPaths.end(), name);
-    side.anthem = it == bgmPaths.end() ? 0 : static_cast<uint8_t>(50 + (it - bgmPaths.begin()));
+    auto it = std::find(master_.bgmPaths.begin(), master_.bgmPaths.end(), name);
+    side.anthem = it == master_.bgmPaths.end() ? 0 : static_cast<uint8_t>(50 + (it - master_.bgmPaths.begin()));
   }
   ResetMapCellBits();
   RestoreSightAfterLoad();

@@ -113,7 +113,7 @@ bool NRXCScenarioFile::ReadImage(const uint8_t* image, size_t size, NRXCScenario
   std::memcpy(s->header.bytes, Block(image, size, e, 1), std::min<size_t>(e.size, NRXCMapPictureRecord::kSize));
   if (version == 1) s->header.bytes[596] = 1;
   const int w = s->header.Width(), h = s->header.Height();
-  if (w < 1 || h < 1 || !NRXCGame::IsValidMapSize(w, h)) ThrowDamagedFile();
+  if (w < 1 || h < 1 || !NRXCMapState::IsValidMapSize(w, h)) ThrowDamagedFile();
 
   e = entry(kScenarioSides);
   if (e.count > 8) ThrowDamagedFile();

@@ -45,7 +45,7 @@ struct NRXCScenarioSections {
 };
 
 // The directory entry numbers of the blocks.
-enum NRXCScenarioEntry {
+enum NRXCScenarioBlock {
   kScenarioBriefing = 0,
   kScenarioHeader = 1,
   kScenarioSides = 2,

@@ -149,7 +149,7 @@ namespace {
 int TableSide(int table) { return table >= kMissileTableBase ? table - kMissileTableBase : table; }
 
 bool ValidTroop(const NRXCGame&, int table, int index) {
-  return NRXCGame::IsTroopTable(table) && index >= 0 && index < kTroopSlots;
+  return NRXCTroopTables::IsTroopTable(table) && index >= 0 && index < kTroopSlots;
 }
 
 int UnitCountOf(const NRXCWeapon* weapon, const NRXCTroop& troop) {
@@ -180,7 +180,7 @@ NRXCHistoryRecord NRXCHistory::Begin(int kind) const {
 
 void NRXCHistory::Fill(NRXCHistoryRecord& r, int slot, int table, int index, int atCol, int atRow) const {
   if (!game_ || !ValidTroop(*game_, table, index)) return;
-  const NRXCTroop& troop = *game_->GetTroop(table, index);
+  const NRXCTroop& troop = *game_->Troops().GetTroop(table, index);
   const int side = TableSide(table);
   r.turn = game_->Progress().turn;
   r.col = troop.col;
@@ -259,10 +259,10 @@ void NRXCHistory::LogSupply(int table, int index, bool done) {
 void NRXCHistory::LogRefill(int table, int index, int unitsBefore) {
   NRXCHistoryRecord r = TroopRecord(kHistRefill, table, index);
   if (game_ && ValidTroop(*game_, table, index)) {
-    const NRXCTroop& troop = *game_->GetTroop(table, index);
+    const NRXCTroop& troop = *game_->Troops().GetTroop(table, index);
     const int living = troop.LivingUnits();
     r.detail = Words(unitsBefore, living);
-    r.weapon1 = living >= UnitCountOf(game_->WeaponById(troop.weaponId), troop) ? 1 : 0;
+    r.weapon1 = living >= UnitCountOf(game_->Master().WeaponById(troop.weaponId), troop) ? 1 : 0;
   }
   Append(r);
 }
@@ -278,7 +278,7 @@ void NRXCHistory::LogMerge(int table, int index, int sourceUnits) {
   if (sourceUnits == -1)
     r.detail = 0xFFFFFFFFu;
   else if (game_ && ValidTroop(*game_, table, index))
-    r.detail = Words(sourceUnits, game_->GetTroop(table, index)->LivingUnits());
+    r.detail = Words(sourceUnits, game_->Troops().GetTroop(table, index)->LivingUnits());
   Append(r);
 }
 
@@ -312,7 +312,7 @@ void NRXCHistory::LogFight(int kind, const NRXCHistoryFight& fight) {
   uint32_t strengths = 0;
   for (int p = 0; p < 2; ++p) {
     if (!game_ || !ValidTroop(*game_, fight.table[p], fight.index[p])) continue;
-    const NRXCWeapon* w = game_->WeaponById(game_->GetTroop(fight.table[p], fight.index[p])->weaponId);
+    const NRXCWeapon* w = game_->Master().WeaponById(game_->Troops().GetTroop(fight.table[p], fight.index[p])->weaponId);
     if (!w || w->unitsPerTroop != 1) continue;
     const uint32_t word = ((fight.strengthBefore[p] & 0xFF) << 8) | (fight.strengthAfter[p] & 0xFF);
     strengths |= word << (16 * p);
@@ -359,7 +359,7 @@ void NRXCHistory::LogMineHit(int kind, int table, int index, int col, int row, i
   r.row = static_cast<uint8_t>(row);
   r.detail = Words(unitsAfter, unitsBefore);
   if (game_ && ValidTroop(*game_, table, index)) {
-    const NRXCWeapon* w = game_->WeaponById(game_->GetTroop(table, index)->weaponId);
+    const NRXCWeapon* w = game_->Master().WeaponById(game_->Troops().GetTroop(table, index)->weaponId);
     if (w && w->unitsPerTroop == 1)
       r.detail2 = static_cast<uint32_t>((strengthBefore & 0xFF) << 8 | (strengthAfter & 0xFF));
   }
@@ -388,7 +388,7 @@ void NRXCHistory::FillTarget(NRXCHistoryRecord& r, int col, int row) const {
       r.sideMask = static_cast<uint8_t>(r.sideMask | (1u << (building->owner - 1)));
   } else {
     r.side1 = 0;
-    r.weapon1 = game_->IsOnMap(col, row) ? game_->MapCell(col, row)->terrain : 0;
+    r.weapon1 = game_->Map().IsOnMap(col, row) ? game_->Map().MapCell(col, row)->terrain : 0;
   }
 }
 
@@ -406,7 +406,7 @@ void NRXCHistory::LogMissileLaunch(int table, int index, int targetCol, int targ
   } else {
     Fill(r, 0, table, index);
     if (game_ && ValidTroop(*game_, table, index) && slot >= 0 && slot < kWeaponSlotCount)
-      r.detail = game_->GetTroop(table, index)->ammo[slot];
+      r.detail = game_->Troops().GetTroop(table, index)->ammo[slot];
   }
   FillTarget(r, targetCol, targetRow);
   Append(r);
@@ -415,10 +415,10 @@ void NRXCHistory::LogMissileLaunch(int table, int index, int targetCol, int targ
 void NRXCHistory::LogFix(int table, int index, int strengthBefore) {
   NRXCHistoryRecord r = TroopRecord(kHistFix, table, index);
   if (game_ && ValidTroop(*game_, table, index)) {
-    const NRXCTroop& troop = *game_->GetTroop(table, index);
+    const NRXCTroop& troop = *game_->Troops().GetTroop(table, index);
     const int now = TotalStrengthOf(troop);
     r.detail = Words(strengthBefore, now);
-    const NRXCWeapon* w = game_->WeaponById(troop.weaponId);
+    const NRXCWeapon* w = game_->Master().WeaponById(troop.weaponId);
     r.weapon1 = (w && now >= UnitCountOf(w, troop) * w->strengthPerUnit) ? 1 : 0;
   }
   Append(r);

@@ -105,7 +105,7 @@ std::string FormatHistorySide(const NRXCGame& game, const NRXCHistoryRecord& r, 
 }
 
 std::string FormatHistoryOwner(const NRXCGame& game, int terrainType, int owner) {
-  const NRXCLandType* land = game.LandType(terrainType);
+  const NRXCLandType* land = game.Master().LandType(terrainType);
   if (!land) return std::string();
   const std::string name(land->name, strnlen(land->name, sizeof land->name));
   if (land->kind <= 11) return name;

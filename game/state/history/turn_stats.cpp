@@ -30,7 +30,7 @@ void AddClamped(uint32_t& field, int64_t amount) {
 }
 
 int TerrainIncome(const NRXCGame& game, int terrainType) {
-  const NRXCLandType* land = game.LandType(terrainType);
+  const NRXCLandType* land = game.Master().LandType(terrainType);
   return land ? land->income : 0;
 }
 
@@ -95,7 +95,7 @@ void NRXCGame::StatsAddDamageTaken(int side, int weaponId, int unitsLost, int te
   if (side >= 0 && side < kSideCount) {
     uint32_t* f = turnStats_.back().values[side];
     AddClamped(f[NRXCTurnStats::kUnitsLost], unitsLost);
-    if (const NRXCWeapon* w = WeaponById(weaponId)) {
+    if (const NRXCWeapon* w = master_.WeaponById(weaponId)) {
       const int64_t price = std::max<int32_t>(w->price, 0);
       AddClamped(f[NRXCTurnStats::kLossValue], int64_t{w->unitsPerTroop} * price * tenthsLost / 10);
     }

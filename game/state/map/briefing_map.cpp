@@ -69,9 +69,9 @@ void NRXCGame::CollectGoalHexes(std::vector<NRXCHexPoint>& out) const {
     if (e->IsGoal()) out.push_back({e->Col(), e->Row()});
   }
   for (int t = 0; t < kTroopTableCount; ++t) {
-    const int count = GetTroopCount(t);
+    const int count = troops_.GetTroopCount(t);
     for (int i = 0; i < count; ++i) {
-      const NRXCTroop* troop = GetTroop(t, i);
+      const NRXCTroop* troop = troops_.GetTroop(t, i);
       if (troop->IsUsed() && (troop->goalMarks & kGoalTroopMarks)) out.push_back({troop->col, troop->row});
     }
   }
@@ -79,9 +79,9 @@ void NRXCGame::CollectGoalHexes(std::vector<NRXCHexPoint>& out) const {
 
 void NRXCGame::CollectTransportGoals(std::vector<NRXCHexPoint>& out) const {
   for (int t = 0; t < kTroopTableCount; ++t) {
-    const int count = GetTroopCount(t);
+    const int count = troops_.GetTroopCount(t);
     for (int i = 0; i < count; ++i) {
-      const NRXCTroop* troop = GetTroop(t, i);
+      const NRXCTroop* troop = troops_.GetTroop(t, i);
       if (troop->IsUsed() && (troop->goalMarks & kTransportGoalMark))
         out.push_back({troop->transportCol, troop->transportRow});
     }

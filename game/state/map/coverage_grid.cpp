@@ -5,8 +5,8 @@
 #include "game/state/game.h"
 
 NRXCSideFlagGrid::NRXCSideFlagGrid(const NRXCGame& game)
-    : width_(std::max(game.MapWidth(), 0)),
-      height_(std::max(game.MapHeight(), 0)),
+    : width_(std::max(game.Map().width, 0)),
+      height_(std::max(game.Map().height, 0)),
       cover_(Hexes(), 0),
       show_(Hexes(), 0),
       outline_(kOutlineLayers * Hexes(), 0) {}

@@ -2,13 +2,7 @@
 // hex; directions 0 west, 1 south-west, 2 south-east, 3 east, 4 north-east,
 // 5 north-west.
 #pragma once
-#include <cstdint>
-
-struct NRXCHexPoint {
-  int32_t col = 0;
-  int32_t row = 0;
-  bool operator==(const NRXCHexPoint&) const = default;
-};
+#include "game/state/hex_pos.h"
 
 // The neighbour of (col, row) in direction d on a map of width × height; d
 // outside 0-5 gives the hex itself; a neighbour off the map is (-1, -1).

@@ -9,5 +9,5 @@ const NRXCBuilding* NRXCGame::BuildingAt(int col, int row) const {
 }
 
 const NRXCLandType* NRXCGame::EffectiveLandType(int col, int row) const {
-  return IsOnMap(col, row) ? LandType(EffectiveTerrain(col, row)) : nullptr;
+  return map_.IsOnMap(col, row) ? master_.LandType(EffectiveTerrain(col, row)) : nullptr;
 }

@@ -86,7 +86,7 @@ void NRXCHexLabelTable::MarkOccupancy(NRXCGame& game) const {
   const int n = UsedCount();
   for (int i = 0; i < n; ++i) {
     if (!entries_[i].InUse()) continue;
-    if (NRXCHexOccupancy* o = game.HexOccupancy(entries_[i].Col(), entries_[i].Row()))
+    if (NRXCHexOccupancy* o = game.Map().HexOccupancy(entries_[i].Col(), entries_[i].Row()))
       o->label = static_cast<uint16_t>(i + 1);
   }
 }

@@ -31,7 +31,7 @@ bool NRXCGame::GetHexTroop2(int col, int row, int layer, NRXCHexTroopRef* out) c
 }
 
 bool NRXCGame::HexSlot(int col, int row, int layer, bool reserved, NRXCHexTroopRef* out) const {
-  const NRXCHexOccupancy* o = HexOccupancy(col, row);
+  const NRXCHexOccupancy* o = map_.HexOccupancy(col, row);
   const int l = OccupancyLayer(layer);
   if (!o || l < 0) return false;
   const auto table = reserved ? o->reservedTable[l] : o->occupantTable[l];
@@ -41,7 +41,7 @@ bool NRXCGame::HexSlot(int col, int row, int layer, bool reserved, NRXCHexTroopR
 }
 
 void NRXCGame::SetHexTroop(int col, int row, int layer, int tableRef, int index) {
-  NRXCHexOccupancy* o = HexOccupancy(col, row);
+  NRXCHexOccupancy* o = map_.HexOccupancy(col, row);
   const int l = OccupancyLayer(layer);
   if (!o || l < 0) return;
   o->occupantTable[l] = static_cast<uint16_t>(tableRef);
@@ -50,7 +50,7 @@ void NRXCGame::SetHexTroop(int col, int row, int layer, int tableRef, int index)
 
 void NRXCGame::ClearHexEntriesOf(int table, int index) {
   const int ref = table >= kMissileTableBase ? table : table + 1;
-  for (NRXCHexOccupancy& o : occupancy_)
+  for (NRXCHexOccupancy& o : map_.occupancy)
     for (int l = 0; l < NRXCHexOccupancy::kLayers; ++l) {
       if (o.occupantTable[l] == ref && o.occupantIndex[l] == index) o.occupantTable[l] = o.occupantIndex[l] = 0;
       if (o.reservedTable[l] == ref && o.reservedIndex[l] == index) o.reservedTable[l] = o.reservedIndex[l] = 0;
@@ -62,7 +62,7 @@ void NRXCGame::SetHexTroopAny(int col, int row, int layer, int tableRef, int ind
     SetHexTroop(col, row, layer, tableRef, index);
     return;
   }
-  NRXCHexOccupancy* o = HexOccupancy(col, row);
+  NRXCHexOccupancy* o = map_.HexOccupancy(col, row);
   const int l = OccupancyLayer(layer);
   if (!o || l < 0) return;
   o->reservedTable[l] = static_cast<uint16_t>(tableRef);
@@ -120,8 +120,8 @@ bool NRXCGame::HexLayerHasFriend(int col, int row, int layer, int s) const {
 namespace {
 
 int OccupantLayer(const NRXCGame& game, const NRXCHexTroopRef& r) {
-  if (!NRXCGame::IsTroopTable(r.table) || r.index < 0 || r.index >= kTroopSlots) return -1;
-  const NRXCWeapon* w = game.WeaponById(game.GetTroop(r.table, r.index)->weaponId);
+  if (!NRXCTroopTables::IsTroopTable(r.table) || r.index < 0 || r.index >= kTroopSlots) return -1;
+  const NRXCWeapon* w = game.Master().WeaponById(game.Troops().GetTroop(r.table, r.index)->weaponId);
   return w ? w->layer : -1;
 }
 
@@ -137,7 +137,7 @@ bool NRXCGame::HexLayerHasFriendTroop(int col, int row, int layer, int s) const 
 bool NRXCGame::HasAdjacentFriend(int col, int row, int s) const {
   for (int d = 0; d < kDirectionCount; ++d) {
     NRXCHexPoint n;
-    HexNeighbor(&n, col, row, d);
+    map_.HexNeighbor(&n, col, row, d);
     if (n.col >= 0 && HexLayerHasFriend(n.col, n.row, 6, s)) return true;
   }
   return false;
@@ -147,7 +147,7 @@ int NRXCGame::CountAdjacentAllies(int col, int row, int s, int layer) const {
   int count = 0;
   for (int d = 0; d < kDirectionCount; ++d) {
     NRXCHexPoint n;
-    HexNeighbor(&n, col, row, d);
+    map_.HexNeighbor(&n, col, row, d);
     NRXCHexTroopRef r;
     if (n.col < 0 || !GetHexTroop(n.col, n.row, layer, &r)) continue;
     if ((r.side == s || IsAllied(s, r.side)) && OccupantLayer(*this, r) == layer) ++count;
@@ -185,19 +185,19 @@ bool NRXCGame::HexHasHeadquartersOfTable(int col, int row, int t) const {
   std::vector<NRXCHexTroopRef> list;
   ListHexTroops(col, row, &list);
   for (const NRXCHexTroopRef& r : list) {
-    if (r.table != t || !IsTroopTable(r.table) || r.index < 0 || r.index >= kTroopSlots) continue;
-    const NRXCWeapon* w = WeaponById(GetTroop(r.table, r.index)->weaponId);
+    if (r.table != t || !troops_.IsTroopTable(r.table) || r.index < 0 || r.index >= kTroopSlots) continue;
+    const NRXCWeapon* w = master_.WeaponById(troops_.GetTroop(r.table, r.index)->weaponId);
     if (w && w->weaponType == kWeaponTypeHeadquarters) return true;
   }
   return false;
 }
 
 bool NRXCGame::CanSupplyNeighbour(int col, int row, int table, int index) const {
-  if (!IsTroopTable(table) || index < 0 || index >= kTroopSlots) return false;
-  const NRXCTroop& supplier = *GetTroop(table, index);
+  if (!troops_.IsTroopTable(table) || index < 0 || index >= kTroopSlots) return false;
+  const NRXCTroop& supplier = *troops_.GetTroop(table, index);
   for (int d = 0; d < kDirectionCount; ++d) {
     NRXCHexPoint n;
-    HexNeighbor(&n, col, row, d);
+    map_.HexNeighbor(&n, col, row, d);
     if (n.col < 0) continue;
     std::vector<NRXCHexTroopRef> list;
     ListHexTroops(n.col, n.row, &list);
@@ -211,20 +211,20 @@ bool NRXCGame::CanSupplyNeighbour(int col, int row, int table, int index) const 
 bool NRXCGame::HasAdjacentSupplier(int col, int row, int table, int index) const {
   for (int d = 0; d < kDirectionCount; ++d) {
     NRXCHexPoint n;
-    HexNeighbor(&n, col, row, d);
+    map_.HexNeighbor(&n, col, row, d);
     if (n.col < 0) continue;
     std::vector<NRXCHexTroopRef> list;
     ListHexTroops(n.col, n.row, &list);
     for (const NRXCHexTroopRef& r : list) {
-      if (r.table != table || r.index == index || !IsTroopTable(r.table)) continue;
-      if (GetTroop(r.table, r.index)->CanSupplyTroop(*this, table, index, col, row)) return true;
+      if (r.table != table || r.index == index || !troops_.IsTroopTable(r.table)) continue;
+      if (troops_.GetTroop(r.table, r.index)->CanSupplyTroop(*this, table, index, col, row)) return true;
     }
   }
   return false;
 }
 
 int NRXCGame::GetHexLabelRef(int col, int row) const {
-  const NRXCHexOccupancy* o = HexOccupancy(col, row);
+  const NRXCHexOccupancy* o = map_.HexOccupancy(col, row);
   return o ? o->label : 0;
 }
 
@@ -239,13 +239,13 @@ int FindHexRecord(const std::vector<NRXCHexRecord>& list, int col, int row) {
 }  // namespace
 
 int NRXCGame::FindKind10Hex(int col, int row) const {
-  return IsOnMap(col, row) ? FindHexRecord(kind10Hexes_, col, row) : -1;
+  return map_.IsOnMap(col, row) ? FindHexRecord(map_.kind10Hexes, col, row) : -1;
 }
 
 void NRXCGame::ClearHexTroops() {
-  const size_t hexes = static_cast<size_t>(MapWidth()) * MapHeight();
-  for (size_t i = 0; i < hexes && i < occupancy_.size(); ++i) {
-    NRXCHexOccupancy& o = occupancy_[i];
+  const size_t hexes = static_cast<size_t>(map_.width) * map_.height;
+  for (size_t i = 0; i < hexes && i < map_.occupancy.size(); ++i) {
+    NRXCHexOccupancy& o = map_.occupancy[i];
     std::fill(std::begin(o.occupantTable), std::end(o.occupantTable), 0);
     std::fill(std::begin(o.occupantIndex), std::end(o.occupantIndex), 0);
     std::fill(std::begin(o.reservedTable), std::end(o.reservedTable), 0);
@@ -255,13 +255,13 @@ void NRXCGame::ClearHexTroops() {
 
 void NRXCGame::RebuildOccupancy(bool fromSavedGame) {
   for (int t = 0; t < kTroopTableCount; ++t) {
-    RecountTroops(t);
-    const int count = GetTroopCount(t);
+    troops_.RecountTroops(t);
+    const int count = troops_.GetTroopCount(t);
     for (int j = 0; j < count; ++j) {
-      NRXCTroop& troop = *GetTroop(t, j);
+      NRXCTroop& troop = *troops_.GetTroop(t, j);
       if (troop.IsOnMap()) {
         if (!(troop.flags & kTroopOffMapMask)) {
-          const NRXCWeapon* w = WeaponById(troop.weaponId);
+          const NRXCWeapon* w = master_.WeaponById(troop.weaponId);
           const int layer = w ? w->layer : 0;
           if (troop.flags & kTroopInProduction)
             SetHexTroopAny(troop.col, troop.row, layer, t + 1, j);
@@ -269,7 +269,7 @@ void NRXCGame::RebuildOccupancy(bool fromSavedGame) {
             SetHexTroop(troop.col, troop.row, layer, t + 1, j);
         }
         if ((troop.flags & kTroopInBuilding) && !fromSavedGame) {
-          const NRXCHexOccupancy* o = HexOccupancy(troop.col, troop.row);
+          const NRXCHexOccupancy* o = map_.HexOccupancy(troop.col, troop.row);
           if (o && o->building != 0 && o->building <= GetBuildingCount())
             buildings_[o->building - 1].StoreTroop(*this, t, j);
         }
@@ -279,12 +279,12 @@ void NRXCGame::RebuildOccupancy(bool fromSavedGame) {
     }
     if (t >= kSideCount) continue;
     const int missiles = kMissileTableBase + t;
-    RecountTroops(missiles);
-    const int mcount = GetTroopCount(missiles);
+    troops_.RecountTroops(missiles);
+    const int mcount = troops_.GetTroopCount(missiles);
     for (int j = 0; j < mcount; ++j) {
-      const NRXCTroop& m = *GetTroop(missiles, j);
+      const NRXCTroop& m = *troops_.GetTroop(missiles, j);
       if (!m.IsOnMap() || (m.flags & kTroopOffMapMask)) continue;
-      const NRXCWeapon* w = WeaponById(m.weaponId);
+      const NRXCWeapon* w = master_.WeaponById(m.weaponId);
       SetHexTroop(m.col, m.row, w ? w->layer : 0, missiles, j);
     }
   }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "game/state/files/record_io.h"
+#include "game/state/game_types.h"
 
 struct NRXCHexOccupancy {
   static constexpr size_t kSize = 64;
@@ -52,25 +53,3 @@ struct NRXCHexOccupancy {
   constexpr void Encode(nrxc::RecordWriter& w) const { Fields(w, *this); }
   constexpr void Decode(nrxc::RecordReader& r) { Fields(r, *this); }
 };
-
-// A troop as the occupancy names it.
-struct NRXCHexTroopRef {
-  int16_t table = -1;
-  int16_t index = -1;
-  int16_t side = -1;
-};
-
-// The troop named by an occupancy entry: tableRef t + 1 for tables 0-8, the
-// missile table number itself.
-inline NRXCHexTroopRef HexTroopRefOf(int tableRef, int index) {
-  NRXCHexTroopRef r;
-  const int table = tableRef >= 100 ? tableRef : tableRef - 1;
-  r.table = static_cast<int16_t>(table);
-  r.side = static_cast<int16_t>(tableRef >= 100 ? tableRef - 100 : table);
-  r.index = static_cast<int16_t>(index);
-  return r;
-}
-
-// The reference stored for a troop of table t: t + 1 for tables 0-8, the
-// table number itself for missiles.
-constexpr int OccupancyTableRef(int table) { return table >= 100 ? table : table + 1; }

@@ -7,8 +7,8 @@
 
 NRXCSideFlagGrids::NRXCSideFlagGrids(const NRXCGame& game)
     : game_(game),
-      width_(std::max(game.MapWidth(), 0)),
-      height_(std::max(game.MapHeight(), 0)),
+      width_(std::max(game.Map().width, 0)),
+      height_(std::max(game.Map().height, 0)),
       cover_(kCoverLayers * Hexes(), 0),
       show_(kCoverLayers * Hexes(), 0),
       outline_(kOutlineLayers * Hexes(), 0) {}
@@ -65,7 +65,7 @@ uint32_t NRXCSideFlagGrids::WordAt(int col, int row, int m) const {
 
 // The game object makes its three grids anew for every map it loads.
 void NRXCGame::ResetSideGrids() {
-  sightGrid_ = std::make_unique<NRXCLayerMaskGrid>(*this);
-  interceptGrids_ = std::make_unique<NRXCSideFlagGrids>(*this);
-  coverageGrid_ = std::make_unique<NRXCSideFlagGrid>(*this);
+  map_.sightGrid = std::make_unique<NRXCLayerMaskGrid>(*this);
+  map_.interceptGrids = std::make_unique<NRXCSideFlagGrids>(*this);
+  map_.coverageGrid = std::make_unique<NRXCSideFlagGrid>(*this);
 }

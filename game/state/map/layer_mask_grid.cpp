@@ -8,8 +8,8 @@ using namespace nrxc;
 
 NRXCLayerMaskGrid::NRXCLayerMaskGrid(const NRXCGame& game)
     : game_(game),
-      width_(std::max(game.MapWidth(), 0)),
-      height_(std::max(game.MapHeight(), 0)),
+      width_(std::max(game.Map().width, 0)),
+      height_(std::max(game.Map().height, 0)),
       cells_(static_cast<size_t>(kLayers) * width_ * height_, 0) {}
 
 int NRXCLayerMaskGrid::Collapse(int layer) const {

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/state/hex_pos.h"
+
 class NRXCMapCellBits {
  public:
   // Starts empty; the game fills a new set with SetAll.
@@ -22,7 +24,7 @@ class NRXCMapCellBits {
   const std::vector<uint8_t>& Bytes() const { return bits_; }
 
  private:
-  bool OnMap(int col, int row) const { return col >= 0 && row >= 0 && col < width_ && row < height_; }
+  bool OnMap(int col, int row) const { return NRXCHexPoint{col, row}.IsOn(width_, height_); }
   int width_;
   int height_;
   std::vector<uint8_t> bits_;

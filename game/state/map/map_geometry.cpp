@@ -4,6 +4,6 @@
 using namespace nrxc;
 
 void NRXCGame::ResetMapCellBits() {
-  mapCellBits_ = std::make_unique<NRXCMapCellBits>(mapWidth_, mapHeight_);
-  mapCellBits_->SetAll();
+  map_.cellBits = std::make_unique<NRXCMapCellBits>(map_.width, map_.height);
+  map_.cellBits->SetAll();
 }

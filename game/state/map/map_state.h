@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/state/map/coverage_grid.h"
+#include "game/state/map/hex.h"
 #include "game/state/map/hex_occupancy.h"
 #include "game/state/map/interception_grid.h"
 #include "game/state/map/layer_mask_grid.h"
@@ -37,6 +38,34 @@ class NRXCMapState {
   // The cell at col + row × width; no range test.
   NRXCMapCell* MapCell(int col, int row) { return &cells[col + row * width]; }
   const NRXCMapCell* MapCell(int col, int row) const { return &cells[col + row * width]; }
+
+  // Neighbour on this map; off the map gives (-1, -1).
+  void HexNeighbor(NRXCHexPoint* out, int col, int row, int d) const {
+    ::HexNeighbor(out, col, row, d, width, height);
+  }
+
+  // Hex occupancy: one entry per hex in row order; null off the map. Inline,
+  // as nearly every hex question starts here.
+  NRXCHexOccupancy* HexOccupancy(int col, int row) {
+    if (!IsOnMap(col, row)) return nullptr;
+    return &occupancy[static_cast<size_t>(col) + static_cast<size_t>(row) * width];
+  }
+  const NRXCHexOccupancy* HexOccupancy(int col, int row) const {
+    if (!IsOnMap(col, row)) return nullptr;
+    return &occupancy[static_cast<size_t>(col) + static_cast<size_t>(row) * width];
+  }
+
+  // Border byte of a hex: bit d when the hex has a territory owner and its
+  // neighbour in direction d is on the map with another territory byte.
+  uint8_t HexBorderByte(int col, int row) const { return borderBytes[col + row * width]; }
+  // Whether a closed border (value 3) blocks edge d (0-5) of an on-map hex
+  // whose neighbour there, (ncol, nrow), the caller already knows and is on
+  // the map.
+  bool CanCrossHexEdgeTo(int col, int row, int d, int ncol, int nrow) const {
+    const int back = OppositeDirection(d);
+    if (((HexBorderByte(col, row) >> d) & 1) && MapCell(col, row)->DirectionValue(d) == 3) return false;
+    return !(((HexBorderByte(ncol, nrow) >> back) & 1) && MapCell(ncol, nrow)->DirectionValue(back) == 3);
+  }
 
   int width = 0;
   int height = 0;

@@ -23,25 +23,25 @@ constexpr bool InSetB(int terrain) {
 }  // namespace
 
 int NRXCGame::EffectiveTerrain(int col, int row) const {
-  const NRXCMapCell* cell = MapCell(col, row);
+  const NRXCMapCell* cell = map_.MapCell(col, row);
   if (!cell->HasRiver()) return cell->terrain;
   switch (cell->RiverForm()) {
     case 1:
-      return deepRiverTerrain;
+      return master_.deepRiverTerrain;
     case 2:
-      return frozenRiverTerrain;
+      return master_.frozenRiverTerrain;
     default:
-      return riverTerrain;
+      return master_.riverTerrain;
   }
 }
 
 int NRXCGame::MoveCost(int col, int row, int moveType) const {
   if (moveType < 0 || moveType >= kMoveTypeCount) return 0;
-  const NRXCLandType* land = LandType(EffectiveTerrain(col, row));
+  const NRXCLandType* land = master_.LandType(EffectiveTerrain(col, row));
   const int c = land ? land->moveCost[moveType] : 0;
   int r = 0;
-  if (MapCell(col, row)->HasRoad() && land && land->kind <= kTerrainKindLastNatural) {
-    const NRXCLandType* road = LandType(roadTerrain);
+  if (map_.MapCell(col, row)->HasRoad() && land && land->kind <= kTerrainKindLastNatural) {
+    const NRXCLandType* road = master_.LandType(master_.roadTerrain);
     r = road ? road->moveCost[moveType] : 0;
   }
   if (c > 0 && r > 0) return c < r ? c : r;
@@ -55,7 +55,7 @@ bool NRXCGame::IsHexTerrainSetB(int col, int row) const { return InSetB(Effectiv
 bool NRXCGame::HasNeighbourTerrainSetB(int col, int row) const {
   for (int d = 0; d < kDirectionCount; ++d) {
     NRXCHexPoint n;
-    HexNeighbor(&n, col, row, d);
+    map_.HexNeighbor(&n, col, row, d);
     if (n.col >= 0 && IsHexTerrainSetB(n.col, n.row)) return true;
   }
   return false;
@@ -66,14 +66,14 @@ namespace {
 // The flag of the hex's own terrain; failing that, of the pillbox terrain on a
 // pillbox hex; failing that, of the road terrain on a road hex.
 bool HexTerrainFlag(const NRXCGame& game, int col, int row, uint8_t flag) {
-  const NRXCLandType* land = game.LandType(game.EffectiveTerrain(col, row));
+  const NRXCLandType* land = game.Master().LandType(game.EffectiveTerrain(col, row));
   if (land && land->HasFlag(flag)) return true;
   if (game.FindKind7Hex(col, row) >= 0) {
-    const NRXCLandType* pillbox = game.LandType(game.pillboxTerrain);
+    const NRXCLandType* pillbox = game.Master().LandType(game.Master().pillboxTerrain);
     if (pillbox && pillbox->HasFlag(flag)) return true;
   }
-  if (game.MapCell(col, row)->HasRoad()) {
-    const NRXCLandType* road = game.LandType(game.roadTerrain);
+  if (game.Map().MapCell(col, row)->HasRoad()) {
+    const NRXCLandType* road = game.Master().LandType(game.Master().roadTerrain);
     if (road && road->HasFlag(flag)) return true;
   }
   return false;
@@ -109,9 +109,9 @@ bool NRXCGame::IsBaseHexClass2(int col, int row, int side) const {
 }
 
 int NRXCGame::FindKind7Hex(int col, int row) const {
-  if (!IsOnMap(col, row)) return -1;
-  for (size_t i = 0; i < kind7Hexes_.size(); ++i)
-    if (kind7Hexes_[i].col == col && kind7Hexes_[i].row == row) return static_cast<int>(i);
+  if (!map_.IsOnMap(col, row)) return -1;
+  for (size_t i = 0; i < map_.kind7Hexes.size(); ++i)
+    if (map_.kind7Hexes[i].col == col && map_.kind7Hexes[i].row == row) return static_cast<int>(i);
   return -1;
 }
 
@@ -123,12 +123,12 @@ int NRXCGame::FindBuildingAt(int col, int row) const {
 
 bool NRXCMapCell::CanLayLandMines(const NRXCGame& game) const {
   if (HasRoad()) return true;
-  const NRXCLandType* land = game.LandType(terrain);
+  const NRXCLandType* land = game.Master().LandType(terrain);
   return land && (land->mineFlags & kTerrainMineLand) && overlay == 0;
 }
 
 bool NRXCMapCell::CanLaySeaMines(const NRXCGame& game) const {
-  const NRXCLandType* land = game.LandType(terrain);
+  const NRXCLandType* land = game.Master().LandType(terrain);
   return land && (land->mineFlags & kTerrainMineSea) && !HasRoad() && overlay == 0;
 }
 
@@ -136,7 +136,7 @@ namespace {
 
 // Step 1 of the stay test: the hex is a place for the class.
 bool IsPlaceForClass(const NRXCGame& game, int platformClass, int col, int row, bool landingShip) {
-  const NRXCLandType* land = game.LandType(game.EffectiveTerrain(col, row));
+  const NRXCLandType* land = game.Master().LandType(game.EffectiveTerrain(col, row));
   if (!land) return false;
   switch (platformClass) {
     case 0: return land->HasFlag(kTerrainFlagAircraftBase);
@@ -162,12 +162,12 @@ bool MayStayByOwner(const NRXCGame& game, int col, int row, int side) {
 }  // namespace
 
 bool NRXCGame::CanMoveClassEnterHex(int platformClass, int col, int row, int side) const {
-  if (!IsOnMap(col, row)) return false;
+  if (!map_.IsOnMap(col, row)) return false;
   return IsPlaceForClass(*this, platformClass, col, row, false) && MayStayByOwner(*this, col, row, side);
 }
 
 bool NRXCGame::CanMoveClassEnter(const NRXCWeapon& weapon, int col, int row, int side) const {
-  if (!IsOnMap(col, row)) return false;
+  if (!map_.IsOnMap(col, row)) return false;
   return IsPlaceForClass(*this, WeaponPlatformClass(weapon), col, row, weapon.HasAttribute(kWeaponLandingShip)) &&
          MayStayByOwner(*this, col, row, side);
 }

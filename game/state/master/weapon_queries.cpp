@@ -103,7 +103,7 @@ int NRXCWeapon::DefenceClass() const {
 
 const NRXCWeapon* NRXCWeapon::BaseWeapon(const NRXCGame& game) const {
   if (baseWeapon == 0) return nullptr;
-  const NRXCWeapon* base = game.WeaponById(baseWeapon - 1);
+  const NRXCWeapon* base = game.Master().WeaponById(baseWeapon - 1);
   return base == this ? nullptr : base;
 }
 
@@ -118,7 +118,7 @@ bool NRXCWeapon::SlotHasArmament(const NRXCGame& game, int s) const {
 const NRXCArmamentSlot* NRXCWeapon::ArmamentSlot(int s) const { return ValidSlot(s) ? &slots[s] : nullptr; }
 
 const NRXCArmament* NRXCWeapon::SlotArmament(const NRXCGame& game, int s) const {
-  return HasArmamentSlot(s) ? game.ArmamentById(slots[s].armamentId) : nullptr;
+  return HasArmamentSlot(s) ? game.Master().ArmamentById(slots[s].armamentId) : nullptr;
 }
 
 int NRXCWeapon::SlotValue(int s) const { return ValidSlot(s) ? slots[s].shots : 0; }
@@ -412,7 +412,7 @@ void NRXCGame::BuildProductionList(int productType) {
   productionList_.clear();
   productionType_ = productType;
   auto take = [&](int id) {
-    const NRXCWeapon* w = WeaponById(id);
+    const NRXCWeapon* w = master_.WeaponById(id);
     return w && w->inProduct == 1 && w->weaponType != kWeaponTypeWarhead && !IsLowerFormWeapon(*this, *w);
   };
   if (productType == 0) {
@@ -423,15 +423,15 @@ void NRXCGame::BuildProductionList(int productType) {
     }
     return;
   }
-  const NRXCProductType* type = GetProductType(productType < kStandardProductTypeSlots ? productType - 1 : productType);
+  const NRXCProductType* type = master_.GetProductType(productType < kStandardProductTypeSlots ? productType - 1 : productType);
   if (!type) return;
   for (int id = 0; id < kWeaponIdLimit; ++id)
     if (take(id) && type->HasWeapon(id)) productionList_.push_back(static_cast<uint16_t>(id));
 }
 
 bool NRXCGame::ProductionListBefore(int order, int a, int b) const {
-  const NRXCWeapon* wa = WeaponById(a);
-  const NRXCWeapon* wb = WeaponById(b);
+  const NRXCWeapon* wa = master_.WeaponById(a);
+  const NRXCWeapon* wb = master_.WeaponById(b);
   if (!wa || !wb) return true;
   auto byKey = [&](int64_t ka, int64_t kb) { return ka != kb ? ka < kb : wa->listNumber <= wb->listNumber; };
   switch (order) {
@@ -465,11 +465,11 @@ void NRXCGame::SortProductionList(int order, int reverse) {
 
 bool NRXCGame::AllTroopWeaponsPresent() const {
   for (int t = 0; t < kSideCount; ++t) {
-    const int count = GetTroopCount(t);
+    const int count = troops_.GetTroopCount(t);
     for (int i = 0; i < count; ++i) {
-      const NRXCTroop* troop = GetTroop(t, i);
+      const NRXCTroop* troop = troops_.GetTroop(t, i);
       if (!troop->IsUsed()) continue;
-      const NRXCWeapon* w = WeaponById(troop->weaponId);
+      const NRXCWeapon* w = master_.WeaponById(troop->weaponId);
       if (!w || w->inProduct == 0) return false;
     }
   }

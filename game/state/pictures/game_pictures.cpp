@@ -54,7 +54,7 @@ Loaded<NRXCColorFilter> LoadFiltered(const std::string& path, int red, int green
 
 // A building picture in the colour of side `side` (-1: no owner, hue 0).
 Loaded<NRXCColorFilter> LoadBuildingColored(const NRXCGame& game, const char* name, int side) {
-  const int hue = side >= 0 ? game.customColors.SideRow(side).hue : 0;
+  const int hue = side >= 0 ? game.Master().customColors.SideRow(side).hue : 0;
   return LoadFiltered(PicturePath(name), hue, 0, 0, NRXCColorFilter::kHueRotateKeyed);
 }
 
@@ -62,7 +62,7 @@ Loaded<NRXCColorFilter> LoadBuildingColored(const NRXCGame& game, const char* na
 // with no colour) for -1.
 Loaded<NRXCColorFilter> LoadUnitColored(const NRXCGame& game, const std::string& path, int side) {
   if (side < 0) return LoadFiltered(path, 0, 0, 0, NRXCColorFilter::kTintKeyed);
-  const NRXCCustomColorRow& row = game.customColors.SideRow(side);
+  const NRXCCustomColorRow& row = game.Master().customColors.SideRow(side);
   return LoadFiltered(path, row.hue, row.value1, row.value2, NRXCColorFilter::kHueRotateKeyed);
 }
 
@@ -76,21 +76,15 @@ ktCBitmap* NewCompatible(int width, int height) {
   return b;
 }
 
-void FreeSlot(ktCBitmap*& slot) {
-  if (!slot) return;
-  slot->Delete();
-  delete slot;
-  slot = nullptr;
-}
 
 }  // namespace
 
 void NRXCGame::LoadPictures() {
   auto load = [this](int slot, const char* name) {
-    FreeSlot(pictures[slot]);
-    auto b = std::make_unique<ktCBitmap>();
+    pictures[slot].reset();
+    ktCBitmapPtr b(new ktCBitmap);
     b->LoadFile(PicturePath(name).c_str(), 0);
-    pictures[slot] = b.release();
+    pictures[slot] = std::move(b);
   };
   load(kPictureLand32, "land32_base.bmp");
   load(kPictureLand16, "land16_base.bmp");
@@ -110,35 +104,29 @@ void NRXCGame::LoadPictures() {
 
 void NRXCGame::BuildBuildingSheet16() {
   constexpr int kWidth = kBuildingSheetColumns * kTile16;
-  std::unique_ptr<ktCBitmap> sheet(NewCompatible(kWidth, kBuildingSheetRows * kTile16));
-  try {
-    Loaded<ktCBitmap> plain = LoadPlain("land16_build.bmp");
-    const RECT plainStrip = {0, 0, kWidth, kTile16};
-    for (int r = 0; r < kBuildingSheetRows; ++r) {
-      const int y = kTile16 * r;
-      const int side = r - 1;  // -1: no owner
-      const int y0 = r == 0 ? 0 : kTile16;
-      sheet->CopyFrom(0, y, plain.Handle(), &plainStrip);
-      Loaded<NRXCColorFilter> colored = LoadBuildingColored(*this, "land16_build.bmp", side);
-      const RECT strip = {0, y0, kWidth, y0 + kTile16};
-      sheet->CopyFromKeyed(0, y, colored.Handle(), &strip, kPictureKey);
-      Loaded<NRXCColorFilter> bridge = LoadBuildingColored(*this, "bridge16.bmp", side);
-      const RECT piece = {0, y0, kTile16, y0 + kTile16};
-      sheet->CopyFromKeyed(kTile16 * bridgeTileBase, y, bridge.Handle(), &piece, kPictureKey);
-    }
-  } catch (...) {
-    sheet->Delete();
-    throw;
+  ktCBitmapPtr sheet(NewCompatible(kWidth, kBuildingSheetRows * kTile16));
+  Loaded<ktCBitmap> plain = LoadPlain("land16_build.bmp");
+  const RECT plainStrip = {0, 0, kWidth, kTile16};
+  for (int r = 0; r < kBuildingSheetRows; ++r) {
+    const int y = kTile16 * r;
+    const int side = r - 1;  // -1: no owner
+    const int y0 = r == 0 ? 0 : kTile16;
+    sheet->CopyFrom(0, y, plain.Handle(), &plainStrip);
+    Loaded<NRXCColorFilter> colored = LoadBuildingColored(*this, "land16_build.bmp", side);
+    const RECT strip = {0, y0, kWidth, y0 + kTile16};
+    sheet->CopyFromKeyed(0, y, colored.Handle(), &strip, kPictureKey);
+    Loaded<NRXCColorFilter> bridge = LoadBuildingColored(*this, "bridge16.bmp", side);
+    const RECT piece = {0, y0, kTile16, y0 + kTile16};
+    sheet->CopyFromKeyed(kTile16 * master_.bridgeTileBase, y, bridge.Handle(), &piece, kPictureKey);
   }
-  FreeSlot(pictures[kPictureBuildingSheet16]);
-  pictures[kPictureBuildingSheet16] = sheet.release();
+  pictures[kPictureBuildingSheet16] = std::move(sheet);
 }
 
 void NRXCGame::BuildSideUnitBitmaps() {
   constexpr int kBlockWidth = kUnitSymbolColumns * kTile32;
   constexpr int kBlockHeight = kUnitSymbolRows * kTile32;
-  ktCBitmap*& sheet = pictures[kPictureUnitSheet];
-  if (!sheet) sheet = NewCompatible(kBlockWidth * kUnitSheetSides, kBlockHeight);
+  ktCBitmapPtr& sheet = pictures[kPictureUnitSheet];
+  if (!sheet) sheet.reset(NewCompatible(kBlockWidth * kUnitSheetSides, kBlockHeight));
   const std::string path = PicturePath("unit32.bmp");
   const RECT block = {0, 0, kBlockWidth, kBlockHeight};
   for (int s = 0; s < kUnitSheetSides; ++s) {
@@ -148,9 +136,9 @@ void NRXCGame::BuildSideUnitBitmaps() {
 }
 
 void NRXCGame::DrawTerrainTile32(HDC dc, int x, int y, int col, int row) const {
-  if (!IsOnMap(col, row)) return;
+  if (!map_.IsOnMap(col, row)) return;
   const int t = EffectiveTerrain(col, row);
-  const NRXCLandType* land = LandType(t);
+  const NRXCLandType* land = master_.LandType(t);
   if (!land) return;
   const int tile = land->tilePicture;
   ktCDC out(dc);
@@ -179,25 +167,25 @@ void NRXCGame::DrawTerrainTile32(HDC dc, int x, int y, int col, int row) const {
     return;
   }
   if (land->kind == kTerrainTemporaryBridge) {
-    const NRXCLandType* under = LandType(kBridgeLandRecord);
+    const NRXCLandType* under = master_.LandType(kBridgeLandRecord);
     const int u = under ? under->tilePicture : 0;
     const RECT underCell = {kTile32 * u, 0, kTile32 * u + kTile32, kTile32};
     Loaded<ktCBitmap> build = LoadPlain("land32_build.bmp");
     out.DrawBitmapKeyed(x, y, build.Handle(), &underCell, kPictureKey);
-    const int k = MapCell(col, row)->tile;
+    const int k = map_.MapCell(col, row)->tile;
     const RECT piece = {kTile32 * k, kTemporaryBridgeRowY, kTile32 * k + kTile32, kTemporaryBridgeRowY + kTile32};
     Loaded<ktCBitmap> bridge = LoadPlain("bridge32.bmp");
     out.DrawBitmapKeyed(x, y, bridge.Handle(), &piece, kPictureKey);
     return;
   }
-  if (ktCBitmap* base = pictures[kPictureLand32]) out.DrawBitmapKeyed(x, y, base->Handle(), &plainCell, kPictureKey);
+  if (const ktCBitmap* base = pictures[kPictureLand32].get()) out.DrawBitmapKeyed(x, y, base->Handle(), &plainCell, kPictureKey);
 }
 
 void NRXCGame::DrawTerrainIcon16(HDC dc, int x, int y, int terrain, int row, int secondRow, int width) const {
-  const NRXCLandType* land = LandType(terrain);
+  const NRXCLandType* land = master_.LandType(terrain);
   if (!land) return;
   const bool building = land->kind >= kTerrainCapital;
-  ktCBitmap* sheet = pictures[building ? kPictureBuildingSheet16 : kPictureLand16];
+  const ktCBitmap* sheet = pictures[building ? kPictureBuildingSheet16 : kPictureLand16].get();
   if (!sheet) return;
   int size[2] = {};
   sheet->GetSize(size);
@@ -213,7 +201,7 @@ void NRXCGame::DrawUnitIcon(HDC dc, int x, int y, int side, int weaponId, int ke
     RECT square = {x, y, x + kTile32, y + kTile32};
     ::FillRect(dc, &square, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
   }
-  const NRXCWeapon* weapon = WeaponById(weaponId);
+  const NRXCWeapon* weapon = master_.WeaponById(weaponId);
   if (!weapon) return;
   const int colorSide = UnitIconSide(side);
   const int d1 = weapon->displayIds[1];
@@ -233,7 +221,7 @@ void NRXCGame::DrawUnitIcon(HDC dc, int x, int y, int side, int weaponId, int ke
   if (d1 >= kNoPicture) return;
   RECT cell;
   if (d1 >= kCivilianSymbolBase) {
-    ktCBitmap* civilians = pictures[kPictureCivilian32];
+    const ktCBitmap* civilians = pictures[kPictureCivilian32].get();
     if (!civilians) return;
     int size[2] = {};
     civilians->GetSize(size);
@@ -245,7 +233,7 @@ void NRXCGame::DrawUnitIcon(HDC dc, int x, int y, int side, int weaponId, int ke
   if (colorSide < 0) {
     Loaded<NRXCColorFilter> plain = LoadUnitColored(*this, PicturePath("unit32.bmp"), -1);
     out.DrawBitmapKeyed(x, y, plain.Handle(), &cell, kPictureKey);
-  } else if (ktCBitmap* sheet = pictures[kPictureUnitSheet]) {
+  } else if (const ktCBitmap* sheet = pictures[kPictureUnitSheet].get()) {
     out.DrawBitmapKeyed(x, y, sheet->Handle(), &cell, kPictureKey);
   }
 }

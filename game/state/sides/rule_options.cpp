@@ -25,8 +25,8 @@ namespace {
 
 // The territory byte of a hex as a side number 0-7 (civilian 8), or -1.
 int TerritorySide(const NRXCGame& game, int col, int row) {
-  if (!game.IsOnMap(col, row)) return -1;
-  const int t = game.MapCell(col, row)->territory;
+  if (!game.Map().IsOnMap(col, row)) return -1;
+  const int t = game.Map().MapCell(col, row)->territory;
   return (t == 0 || t > 8) ? -1 : t - 1;
 }
 
@@ -48,6 +48,6 @@ bool NRXCGame::IsHexTerritoryAllied(int s, int col, int row) const {
 }
 
 bool NRXCGame::IsOwnTerritory(int s, int col, int row) const {
-  if (!IsOnMap(col, row)) return false;
-  return MapCell(col, row)->territory == s + 1;
+  if (!map_.IsOnMap(col, row)) return false;
+  return map_.MapCell(col, row)->territory == s + 1;
 }

@@ -27,26 +27,26 @@ bool NRXCGame::IsUserSide(int s) const {
 
 int NRXCGame::CountTroops(int t) const {
   if (t < 0 || t >= kTroopTableCount) return 0;
-  const int count = GetTroopCount(t);
+  const int count = troops_.GetTroopCount(t);
   int n = 0;
-  for (int i = 0; i < count; ++i) n += GetTroop(t, i)->IsUsed();
+  for (int i = 0; i < count; ++i) n += troops_.GetTroop(t, i)->IsUsed();
   return n;
 }
 
 int NRXCGame::CountTroopsOnMap(int t) const {
   if (t < 0 || t >= kTroopTableCount) return 0;
-  const int count = GetTroopCount(t);
+  const int count = troops_.GetTroopCount(t);
   int n = 0;
-  for (int i = 0; i < count; ++i) n += GetTroop(t, i)->IsOnMap();
+  for (int i = 0; i < count; ++i) n += troops_.GetTroop(t, i)->IsOnMap();
   return n;
 }
 
 int NRXCGame::CountLivingUnits(int t) const {
-  if (!IsTroopTable(t)) return 0;
-  const int count = GetTroopCount(t);
+  if (!troops_.IsTroopTable(t)) return 0;
+  const int count = troops_.GetTroopCount(t);
   int n = 0;
   for (int i = 0; i < count; ++i) {
-    const NRXCTroop* troop = GetTroop(t, i);
+    const NRXCTroop* troop = troops_.GetTroop(t, i);
     if (troop->IsOnMap()) n += troop->LivingUnits();
   }
   return n;
@@ -54,12 +54,12 @@ int NRXCGame::CountLivingUnits(int t) const {
 
 uint32_t NRXCGame::GetSideTroopValue(int s) const {
   if (s < 0 || s >= kSideCount) return 0;
-  const int count = GetTroopCount(s);
+  const int count = troops_.GetTroopCount(s);
   int64_t value = 0;
   for (int i = 0; i < count; ++i) {
-    const NRXCTroop* troop = GetTroop(s, i);
+    const NRXCTroop* troop = troops_.GetTroop(s, i);
     if (!troop->IsOnMap()) continue;
-    const NRXCWeapon* weapon = WeaponById(troop->weaponId);
+    const NRXCWeapon* weapon = master_.WeaponById(troop->weaponId);
     if (weapon && weapon->price > 0) value += int64_t{troop->LivingUnits()} * weapon->price;
   }
   return ClampU32(value);
@@ -76,7 +76,7 @@ uint32_t NRXCGame::GetSideIncome(int s) const {
   int64_t income = 0;
   for (const NRXCBuilding& b : buildings_) {
     if (b.owner != s + 1 || b.ruined == 1) continue;
-    if (const NRXCLandType* land = LandType(b.terrainType)) income += land->income;
+    if (const NRXCLandType* land = master_.LandType(b.terrainType)) income += land->income;
   }
   return ClampU32(income);
 }
@@ -111,8 +111,8 @@ int NRXCSide::ProductionQuota(int layer) const {
 
 int NRXCGame::CountSideTroopsOnMap(int table) const {
   int count = 0;
-  for (int i = 0; i < GetTroopCount(table); ++i) {
-    const NRXCTroop* t = GetTroop(table, i);
+  for (int i = 0; i < troops_.GetTroopCount(table); ++i) {
+    const NRXCTroop* t = troops_.GetTroop(table, i);
     if (t && t->IsOnMap() && !(t->flags & nrxc::kTroopInProduction)) ++count;
   }
   return count;
@@ -120,8 +120,8 @@ int NRXCGame::CountSideTroopsOnMap(int table) const {
 
 int NRXCGame::CountSideTroopsOffMap(int table) const {
   int count = 0;
-  for (int i = 0; i < GetTroopCount(table); ++i) {
-    const NRXCTroop* t = GetTroop(table, i);
+  for (int i = 0; i < troops_.GetTroopCount(table); ++i) {
+    const NRXCTroop* t = troops_.GetTroop(table, i);
     if (t && t->IsUsed() && ((t->flags & nrxc::kTroopInProduction) || !t->IsOnMap())) ++count;
   }
   return count;

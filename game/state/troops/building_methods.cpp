@@ -9,7 +9,7 @@ using namespace nrxc;
 
 namespace {
 
-const NRXCLandType* TerrainOf(const NRXCGame& game, const NRXCBuilding& b) { return game.LandType(b.terrainType); }
+const NRXCLandType* TerrainOf(const NRXCGame& game, const NRXCBuilding& b) { return game.Master().LandType(b.terrainType); }
 
 bool HasClass(uint16_t mask, int platformClass) {
   return platformClass >= 0 && platformClass < 16 && ((mask >> platformClass) & 1);

@@ -19,17 +19,17 @@ constexpr int kBoardAnywhere = 0xE1;
 constexpr int kCargoVisitBudget = kCargoNestingLimit + 1;
 
 bool ValidTroop(const NRXCGame& game, int table, int index) {
-  return NRXCGame::IsTroopTable(table) && index >= 0 && index < kTroopSlots && index < game.GetTroopCount(table);
+  return NRXCTroopTables::IsTroopTable(table) && index >= 0 && index < kTroopSlots && index < game.Troops().GetTroopCount(table);
 }
 
 const NRXCTroop* TroopAt(const NRXCGame& game, int table, int index) {
   if (!ValidTroop(game, table, index)) return nullptr;
-  const NRXCTroop* t = game.GetTroop(table, index);
+  const NRXCTroop* t = game.Troops().GetTroop(table, index);
   return t->IsUsed() ? t : nullptr;
 }
 
 int CarryClassOf(const NRXCGame& game, const NRXCTroop& troop) {
-  const NRXCWeapon* w = game.WeaponById(troop.weaponId);
+  const NRXCWeapon* w = game.Master().WeaponById(troop.weaponId);
   return w ? w->carryClass : 0;
 }
 
@@ -107,7 +107,7 @@ bool HasCargoWords(const NRXCTroop& carrier) {
 // Whether some carry slot of the carrier's weapon takes the class and the
 // units when nothing else is aboard.
 bool SomeSlotTakes(const NRXCGame& game, const NRXCTroop& carrier, int classBits, int units) {
-  const NRXCWeapon* w = game.WeaponById(carrier.weaponId);
+  const NRXCWeapon* w = game.Master().WeaponById(carrier.weaponId);
   if (!w) return false;
   for (int i = 0; i < 8; ++i)
     if ((w->carryAccept[i] & classBits) && w->carryCapacity[i] >= units) return true;
@@ -179,7 +179,7 @@ bool NRXCTroop::CarriesCivilians() const {
 }
 
 bool NRXCTroop::HasRoomFor(const NRXCGame& game, int classBits, int units, int side) const {
-  const NRXCWeapon* w = game.WeaponById(weaponId);
+  const NRXCWeapon* w = game.Master().WeaponById(weaponId);
   if (!w) return false;
   bool free[8];
   FreeSlots(game, *this, *w, side, free);
@@ -189,7 +189,7 @@ bool NRXCTroop::HasRoomFor(const NRXCGame& game, int classBits, int units, int s
 }
 
 int NRXCTroop::FreeSlotsFor(const NRXCGame& game, int classBits, int side) const {
-  const NRXCWeapon* w = game.WeaponById(weaponId);
+  const NRXCWeapon* w = game.Master().WeaponById(weaponId);
   if (!w) return 0;
   bool free[8];
   FreeSlots(game, *this, *w, side, free);
@@ -199,12 +199,12 @@ int NRXCTroop::FreeSlotsFor(const NRXCGame& game, int classBits, int side) const
 }
 
 bool NRXCTroop::CanLoad(const NRXCGame& game, int side, int weaponId) const {
-  const NRXCWeapon* other = game.WeaponById(weaponId);
+  const NRXCWeapon* other = game.Master().WeaponById(weaponId);
   return other && HasRoomFor(game, other->carryClass, LivingUnits(), side);
 }
 
 bool NRXCTroop::CanCarry(const NRXCGame& game, int table, int index) const {
-  const NRXCWeapon* w = game.WeaponById(weaponId);
+  const NRXCWeapon* w = game.Master().WeaponById(weaponId);
   const NRXCTroop* other = TroopAt(game, table, index);
   if (!w || !other) return false;
   const int cls = CarryClassOf(game, *other);
@@ -248,7 +248,7 @@ bool CanBoardAt(const NRXCGame& game, int carrierSide, int carrierIndex, int car
     col = outer->col;
     row = outer->row;
   }
-  const NRXCWeapon* outerWeapon = game.WeaponById(outer->weaponId);
+  const NRXCWeapon* outerWeapon = game.Master().WeaponById(outer->weaponId);
   const bool ok = moveTest == 1 ? outerWeapon && game.CanMoveClassEnter(*outerWeapon, col, row, carrierSide)
                                 : outer->CanStopAt(game, col, row, carrierSide);
   if (ok) return true;
@@ -393,7 +393,7 @@ void NRXCTroop::MoveCargoWith(NRXCGame& game, int table) {
     return false;
   });
   for (const auto& [t, i] : aboard) {
-    NRXCTroop* q = game.GetTroop(t, i);
+    NRXCTroop* q = game.Troops().GetTroop(t, i);
     q->col = col;
     q->row = row;
   }
@@ -405,7 +405,7 @@ int NRXCTroop::FindCargoOfType(const NRXCGame& game, int side, int weaponType) c
     const int index = CarriedTroop(k, &table) - 1;
     const NRXCTroop* q = index >= 0 ? TroopAt(game, table, index) : nullptr;
     if (!q) continue;
-    const NRXCWeapon* w = game.WeaponById(q->weaponId);
+    const NRXCWeapon* w = game.Master().WeaponById(q->weaponId);
     if (w && w->weaponType == weaponType) return index + 1;
   }
   return 0;

@@ -34,7 +34,7 @@ int SupplierBit(int weaponType) {
 }  // namespace
 
 int NRXCTroop::SlotSupplyPrice(const NRXCGame& game, int s) const {
-  const NRXCWeapon* w = game.WeaponById(weaponId);
+  const NRXCWeapon* w = game.Master().WeaponById(weaponId);
   if (!w) return 0;
   const NRXCWeapon* base = w->BaseWeapon(game);
   return std::max(w->SlotArmamentShotPrice(game, s), base ? base->SlotArmamentShotPrice(game, s) : 0);
@@ -42,7 +42,7 @@ int NRXCTroop::SlotSupplyPrice(const NRXCGame& game, int s) const {
 
 void NRXCTroop::FillSupplyOrder(const NRXCGame& game, NRXCSupplyOrder* order) const {
   for (auto& item : order->items) item = {};
-  const NRXCWeapon* w = game.WeaponById(weaponId);
+  const NRXCWeapon* w = game.Master().WeaponById(weaponId);
   if (!w || w->weaponType == kWeaponTypeHeadquarters) return;
   const bool priced = game.RuleOption(kRuleSupplyCosts) != 0;
   const int64_t units = LivingUnits();
@@ -95,8 +95,8 @@ bool NRXCSupplyOrder::AnyOffered() const {
 
 void NRXCSupplyOrder::Execute(NRXCGame& game) {
   if (side < 0 || side >= kTroopTableCount || troop < 0 || troop >= kTroopSlots) return;
-  NRXCTroop& t = *game.GetTroop(side, troop);
-  const NRXCWeapon* w = game.WeaponById(t.weaponId);
+  NRXCTroop& t = *game.Troops().GetTroop(side, troop);
+  const NRXCWeapon* w = game.Master().WeaponById(t.weaponId);
   if (!w) return;
   const bool priced = game.RuleOption(kRuleSupplyCosts) != 0;
   const int64_t units = t.LivingUnits();
@@ -134,9 +134,9 @@ void NRXCSupplyOrder::Execute(NRXCGame& game) {
 }
 
 bool NRXCTroop::CanSupplyTroop(const NRXCGame& game, int table, int index, int col, int row) const {
-  const NRXCWeapon* own = game.WeaponById(weaponId);
-  if (!own || !NRXCGame::IsTroopTable(table) || index < 0 || index >= kTroopSlots) return false;
-  const NRXCWeapon* other = game.WeaponById(game.GetTroop(table, index)->weaponId);
+  const NRXCWeapon* own = game.Master().WeaponById(weaponId);
+  if (!own || !NRXCTroopTables::IsTroopTable(table) || index < 0 || index >= kTroopSlots) return false;
+  const NRXCWeapon* other = game.Master().WeaponById(game.Troops().GetTroop(table, index)->weaponId);
   if (!other || !(other->supplierClasses & SupplierBit(own->weaponType))) return false;
   if (GetSupplyStock(game) <= 0) return false;
   if (own->weaponType == kWeaponTypeSupplyTruck && col != -1) {
@@ -148,7 +148,7 @@ bool NRXCTroop::CanSupplyTroop(const NRXCGame& game, int table, int index, int c
 }
 
 int NRXCTroop::GetSupplyStock(const NRXCGame& game) const {
-  const NRXCWeapon* w = game.WeaponById(weaponId);
+  const NRXCWeapon* w = game.Master().WeaponById(weaponId);
   int stock = 0;
   for (int s = 0; w && s < kWeaponSlotCount; ++s)
     if (w->SlotArmament(game, s) && w->SlotArmamentKind(game, s) == kArmamentSupply) stock += ammo[s];
@@ -156,7 +156,7 @@ int NRXCTroop::GetSupplyStock(const NRXCGame& game) const {
 }
 
 void NRXCTroop::UseSupplyStock(const NRXCGame& game, int n) {
-  const NRXCWeapon* w = game.WeaponById(weaponId);
+  const NRXCWeapon* w = game.Master().WeaponById(weaponId);
   for (int s = 0; w && s < kWeaponSlotCount && n > 0; ++s) {
     if (!w->SlotArmament(game, s) || w->SlotArmamentKind(game, s) != kArmamentSupply) continue;
     const int take = std::min<int>(n, ammo[s]);
@@ -167,17 +167,17 @@ void NRXCTroop::UseSupplyStock(const NRXCGame& game, int n) {
 
 bool NRXCTroop::CarrierHasSupply(const NRXCGame& game) const {
   const int table = carrierTable - 1, index = carrierIndex - 1;
-  if (!NRXCGame::IsTroopTable(table) || index < 0 || index >= kTroopSlots) return false;
-  return game.GetTroop(table, index)->GetSupplyStock(game) > 0;
+  if (!NRXCTroopTables::IsTroopTable(table) || index < 0 || index >= kTroopSlots) return false;
+  return game.Troops().GetTroop(table, index)->GetSupplyStock(game) > 0;
 }
 
 bool NRXCTroop::CanRefuelOnCarrier(const NRXCGame& game) const {
-  const NRXCWeapon* w = game.WeaponById(weaponId);
+  const NRXCWeapon* w = game.Master().WeaponById(weaponId);
   if (!w || w->weaponType == kWeaponTypeHeadquarters) return false;
   const int table = carrierTable - 1, index = carrierIndex - 1;
-  if (!NRXCGame::IsTroopTable(table) || index < 0 || index >= kTroopSlots) return false;
-  const NRXCTroop& carrier = *game.GetTroop(table, index);
-  const NRXCWeapon* cw = game.WeaponById(carrier.weaponId);
+  if (!NRXCTroopTables::IsTroopTable(table) || index < 0 || index >= kTroopSlots) return false;
+  const NRXCTroop& carrier = *game.Troops().GetTroop(table, index);
+  const NRXCWeapon* cw = game.Master().WeaponById(carrier.weaponId);
   if (!cw || (cw->weaponType != kWeaponTypeCarrier && cw->weaponType != kWeaponTypeHeliCarrier)) return false;
   return carrier.GetSupplyStock(game) >= 1 && w->layer <= 2;
 }
@@ -188,13 +188,13 @@ int NRXCTroop::FindSupplier(const NRXCGame& game, int side, int index, int col, 
     game.ListHexTroops(c, r, &list);
     for (const NRXCHexTroopRef& ref : list) {
       if (ref.table != side || ref.index == index) continue;
-      if (game.GetTroop(ref.table, ref.index)->CanSupplyTroop(game, side, index, col, row)) return int{ref.index};
+      if (game.Troops().GetTroop(ref.table, ref.index)->CanSupplyTroop(game, side, index, col, row)) return int{ref.index};
     }
     return -1;
   };
   for (int d = 0; d < kDirectionCount; ++d) {
     NRXCHexPoint n;
-    game.HexNeighbor(&n, col, row, d);
+    game.Map().HexNeighbor(&n, col, row, d);
     if (n.col < 0) continue;
     if (const int found = search(n.col, n.row); found >= 0) return found;
   }

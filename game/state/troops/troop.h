@@ -117,6 +117,9 @@ class NRXCTroop {
   int GetMovePoints(const NRXCGame& game) const;
   int GetSecondMovePoints(const NRXCGame& game) const;
   int GetSightRadius(const NRXCGame& game, int layer) const;
+  // The altitude layer of the troop's weapon; `noWeapon` when its weapon is
+  // not in the master data.
+  int Layer(const NRXCGame& game, int noWeapon = nrxc::kLayerGround) const;
 
   bool CanUseArms(const NRXCGame& game) const;
   bool CanHitLayer(const NRXCGame& game, int c) const;

@@ -48,8 +48,8 @@ int CampaignExperienceScale(int n, int divisor) {
 }
 
 int TroopExperienceLevel(const NRXCGame& game, int table, int index) {
-  if (!NRXCGame::IsTroopTable(table) || index < 0 || index >= kTroopSlots) return 0;
-  return game.GetTroop(table, index)->ExperienceLevel();
+  if (!NRXCTroopTables::IsTroopTable(table) || index < 0 || index >= kTroopSlots) return 0;
+  return game.Troops().GetTroop(table, index)->ExperienceLevel();
 }
 
 void NRXCTroop::SetExperience(int points, int force) {
@@ -86,7 +86,7 @@ int NRXCMyTroop::CountUnits() const {
 }
 
 uint32_t NRXCMyTroop::GetPrice(const NRXCGame& game) const {
-  const NRXCWeapon* w = game.WeaponById(WeaponId());
+  const NRXCWeapon* w = game.Master().WeaponById(WeaponId());
   if (!w) return 0;
   const uint32_t bonus = static_cast<uint32_t>(ExperienceBonusPercent(ExperienceLevel(Experience())));
   return bonus * static_cast<uint32_t>(CountUnits()) * static_cast<uint32_t>(w->price) / 100;

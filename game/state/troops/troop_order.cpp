@@ -8,9 +8,9 @@ using namespace nrxc;
 
 bool NRXCGame::BuildTroopOrder(int table, int sort, int reverse) {
   if (table < 0 || table >= kTroopTableCount) return false;
-  std::vector<uint32_t>& list = troopOrder_[table];
+  std::vector<uint32_t>& list = troops_.order[table];
   list.clear();
-  const int limit = std::min(SideTroopLimit(table), static_cast<int>(troopTables_[table].size()));
+  const int limit = std::min(SideTroopLimit(table), static_cast<int>(troops_.tables[table].size()));
   for (int i = 0; i < limit; ++i) list.push_back(MakeTroopRef(table, i));
 
   if (sort >= 0 && sort < kTroopSortCount) {
@@ -25,11 +25,11 @@ bool NRXCGame::BuildTroopOrder(int table, int sort, int reverse) {
   }
 
   if (reverse == 1) {
-    const int count = GetTroopCount(table);
+    const int count = troops_.GetTroopCount(table);
     size_t run = 0;
     while (run < list.size()) {
       const int index = TroopRefIndex(list[run]);
-      if (index >= count || !GetTroop(table, index)->IsOnMap()) break;
+      if (index >= count || !troops_.GetTroop(table, index)->IsOnMap()) break;
       ++run;
     }
     std::reverse(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(run));

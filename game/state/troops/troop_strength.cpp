@@ -39,7 +39,7 @@ int NRXCTroop::UnitCount(const NRXCWeapon* weapon) const {
 }
 
 int NRXCTroop::StrengthTenths(const NRXCGame& game) const {
-  const NRXCWeapon* w = game.WeaponById(weaponId);
+  const NRXCWeapon* w = game.Master().WeaponById(weaponId);
   const int count = UnitCount(w);
   if (count == 1) {
     const int perUnit = w->strengthPerUnit;
@@ -51,14 +51,14 @@ int NRXCTroop::StrengthTenths(const NRXCGame& game) const {
 }
 
 int NRXCTroop::GetRefillRoom(const NRXCGame& game) const {
-  const NRXCWeapon* w = game.WeaponById(weaponId);
+  const NRXCWeapon* w = game.Master().WeaponById(weaponId);
   if (w && w->weaponType == kWeaponTypeHeadquarters) return 0;
   const int maximum = maxUnits ? maxUnits : 10;
   return std::max(0, maximum - LivingUnits());
 }
 
 bool NRXCTroop::HasDamagedUnits(const NRXCGame& game) const {
-  const NRXCWeapon* w = game.WeaponById(weaponId);
+  const NRXCWeapon* w = game.Master().WeaponById(weaponId);
   const int count = UnitCount(w);
   for (int j = 0; j < count; ++j)
     if (units[j] > 0 && units[j] < w->strengthPerUnit) return true;
@@ -66,7 +66,7 @@ bool NRXCTroop::HasDamagedUnits(const NRXCGame& game) const {
 }
 
 int NRXCTroop::GetStrength(const NRXCGame& game, int slot) const {
-  const NRXCWeapon* w = game.WeaponById(weaponId);
+  const NRXCWeapon* w = game.Master().WeaponById(weaponId);
   if (!w) return 0;
   if (w->weaponType == kWeaponTypeWarhead) {
     const int damage = w->SlotArmamentBuildingDamage(game, 0);
@@ -92,8 +92,8 @@ void CutCargo(NRXCGame& game, NRXCTroop& carrier, int table, int t0, int t1, int
   for (int k = 0; k < kCargoWords; ++k) {
     int qTable = table;
     const int q = carrier.CarriedTroop(k, &qTable) - 1;
-    if (q < 0 || q >= game.GetTroopCount(qTable)) continue;
-    NRXCTroop& cargo = *game.GetTroop(qTable, q);
+    if (q < 0 || q >= game.Troops().GetTroopCount(qTable)) continue;
+    NRXCTroop& cargo = *game.Troops().GetTroop(qTable, q);
     if (!cargo.IsUsed() || &cargo == &carrier) continue;
     const int e = cargo.StrengthTenths(game);
     int f = e;
@@ -104,7 +104,7 @@ void CutCargo(NRXCGame& game, NRXCTroop& carrier, int table, int t0, int t1, int
       if (t1 > 0) f = std::max(f, 1);
     }
     if (f >= e) continue;
-    const NRXCWeapon* w = game.WeaponById(cargo.weaponId);
+    const NRXCWeapon* w = game.Master().WeaponById(cargo.weaponId);
     if (!w) continue;
     int16_t next[10] = {};
     if (w->unitsPerTroop == 1) {
@@ -156,7 +156,7 @@ void NRXCTroop::SetUnitStrengths(NRXCGame& game, int table, const int16_t* stren
 // ---- Packs, ammunition, fuel and moves ----
 
 void NRXCTroop::SelectPack(const NRXCGame& game, int p) {
-  const NRXCWeapon* w = game.WeaponById(weaponId);
+  const NRXCWeapon* w = game.Master().WeaponById(weaponId);
   const NRXCWeaponPack* own = PackOf(w, p);
   if (!own) return;
   pack = static_cast<uint8_t>(p);
@@ -166,7 +166,7 @@ void NRXCTroop::SelectPack(const NRXCGame& game, int p) {
 }
 
 int NRXCTroop::FullSlotAmmo(const NRXCGame& game, int s) const {
-  const NRXCWeapon* w = game.WeaponById(weaponId);
+  const NRXCWeapon* w = game.Master().WeaponById(weaponId);
   const NRXCWeaponPack* own = PackOf(w, pack);
   if (!own || !ValidSlot(s)) return 0;
   const NRXCWeaponPack* base = PackOf(w->BaseWeapon(game), pack);
@@ -174,12 +174,12 @@ int NRXCTroop::FullSlotAmmo(const NRXCGame& game, int s) const {
 }
 
 bool NRXCTroop::NeedsFuel(const NRXCGame& game) const {
-  const NRXCWeaponPack* p = PackOf(game.WeaponById(weaponId), pack);
+  const NRXCWeaponPack* p = PackOf(game.Master().WeaponById(weaponId), pack);
   return p && fuel < p->fuel;
 }
 
 bool NRXCTroop::NeedsAmmo(const NRXCGame& game) const {
-  const NRXCWeapon* w = game.WeaponById(weaponId);
+  const NRXCWeapon* w = game.Master().WeaponById(weaponId);
   if (!w) return false;
   bool any = false;
   for (int s = 0; s < kWeaponSlotCount; ++s) {
@@ -196,7 +196,7 @@ bool NRXCTroop::NeedsAmmo(const NRXCGame& game) const {
 }
 
 bool NRXCTroop::HasMissingAmmo(const NRXCGame& game) const {
-  const NRXCWeapon* w = game.WeaponById(weaponId);
+  const NRXCWeapon* w = game.Master().WeaponById(weaponId);
   if (!w) return false;
   for (int s = 0; s < kWeaponSlotCount; ++s) {
     if (!w->SlotArmament(game, s)) continue;
@@ -207,7 +207,7 @@ bool NRXCTroop::HasMissingAmmo(const NRXCGame& game) const {
 }
 
 bool NRXCTroop::HasEmptySlotKind6or11(const NRXCGame& game) const {
-  const NRXCWeapon* w = game.WeaponById(weaponId);
+  const NRXCWeapon* w = game.Master().WeaponById(weaponId);
   if (!w) return false;
   for (int s = 0; s < kWeaponSlotCount; ++s) {
     if (FullSlotAmmo(game, s) <= 0 || ammo[s] != 0) continue;
@@ -218,7 +218,7 @@ bool NRXCTroop::HasEmptySlotKind6or11(const NRXCGame& game) const {
 }
 
 int NRXCTroop::GetSlotKind11Ammo(const NRXCGame& game) const {
-  const NRXCWeapon* w = game.WeaponById(weaponId);
+  const NRXCWeapon* w = game.Master().WeaponById(weaponId);
   int sum = 0;
   for (int s = 0; w && s < kWeaponSlotCount; ++s)
     if (w->SlotArmamentKindInherited(game, s) == kArmamentEngineering) sum += ammo[s];
@@ -226,7 +226,7 @@ int NRXCTroop::GetSlotKind11Ammo(const NRXCGame& game) const {
 }
 
 void NRXCTroop::UseSlotKind11Ammo(const NRXCGame& game, int n) {
-  const NRXCWeapon* w = game.WeaponById(weaponId);
+  const NRXCWeapon* w = game.Master().WeaponById(weaponId);
   for (int s = 0; w && s < kWeaponSlotCount && n > 0; ++s) {
     if (w->SlotArmamentKindInherited(game, s) != kArmamentEngineering) continue;
     const int take = std::min<int>(n, ammo[s]);
@@ -236,25 +236,30 @@ void NRXCTroop::UseSlotKind11Ammo(const NRXCGame& game, int n) {
 }
 
 int NRXCTroop::FindSlotKind10(const NRXCGame& game) const {
-  const NRXCWeapon* w = game.WeaponById(weaponId);
+  const NRXCWeapon* w = game.Master().WeaponById(weaponId);
   for (int s = 0; w && s < kWeaponSlotCount; ++s)
     if (ammo[s] > 0 && w->SlotArmamentKindInherited(game, s) == kArmamentEcm) return s;
   return -1;
 }
 
 int NRXCTroop::GetMovePoints(const NRXCGame& game) const {
-  const NRXCWeaponPack* p = PackOf(game.WeaponById(weaponId), pack);
+  const NRXCWeaponPack* p = PackOf(game.Master().WeaponById(weaponId), pack);
   return p ? std::min<int>(fuel, p->movePoints) : 0;
 }
 
 int NRXCTroop::GetSecondMovePoints(const NRXCGame& game) const {
-  const NRXCWeaponPack* p = PackOf(game.WeaponById(weaponId), pack);
+  const NRXCWeaponPack* p = PackOf(game.Master().WeaponById(weaponId), pack);
   return p ? std::min<int>(fuel / 2, p->secondMovePoints) : 0;
+}
+
+int NRXCTroop::Layer(const NRXCGame& game, int noWeapon) const {
+  const NRXCWeapon* w = game.Master().WeaponById(weaponId);
+  return w ? w->layer : noWeapon;
 }
 
 int NRXCTroop::GetSightRadius(const NRXCGame& game, int layer) const {
   if (jammedBy != 0) return 1;
-  const NRXCWeapon* w = game.WeaponById(weaponId);
+  const NRXCWeapon* w = game.Master().WeaponById(weaponId);
   if (!w) return 0;
   int radius = 0;
   if (game.RuleOption(kRuleLayeredSearch))
@@ -286,7 +291,7 @@ bool AttributesMatch(int attributes, uint16_t wanted, uint16_t refused) {
 }  // namespace
 
 bool NRXCTroop::CanHitLayer(const NRXCGame& game, int c) const {
-  const NRXCWeapon* w = game.WeaponById(weaponId);
+  const NRXCWeapon* w = game.Master().WeaponById(weaponId);
   if (!w || !CanUseArms(game)) return false;
   for (int s = 0; s < kWeaponSlotCount; ++s)
     if (w->HasArmamentSlot(s) && ammo[s] > 0 && w->SlotAttackValue(game, s, c) > 0) return true;
@@ -294,7 +299,7 @@ bool NRXCTroop::CanHitLayer(const NRXCGame& game, int c) const {
 }
 
 int NRXCTroop::GetBestRange(const NRXCGame& game, int c, int flag, uint16_t wanted, uint16_t refused) const {
-  const NRXCWeapon* w = game.WeaponById(weaponId);
+  const NRXCWeapon* w = game.Master().WeaponById(weaponId);
   if (!w || !CanUseArms(game)) return 0;
   if (flag == 1) wanted |= 0x80;
   int best = 0;
@@ -307,7 +312,7 @@ int NRXCTroop::GetBestRange(const NRXCGame& game, int c, int flag, uint16_t want
 
 int NRXCTroop::FindRangedSlot(const NRXCGame& game, int c, int minRange, int flag, uint16_t wanted,
                               uint16_t refused) const {
-  const NRXCWeapon* w = game.WeaponById(weaponId);
+  const NRXCWeapon* w = game.Master().WeaponById(weaponId);
   if (!w || !CanUseArms(game)) return -1;
   if (flag == 1) wanted |= 0x80;
   for (int s = 0; s < kWeaponSlotCount; ++s)
@@ -318,7 +323,7 @@ int NRXCTroop::FindRangedSlot(const NRXCGame& game, int c, int minRange, int fla
 }
 
 int NRXCTroop::GetRangeForSlotKind(const NRXCGame& game, int kind, int only80) const {
-  const NRXCWeapon* w = game.WeaponById(weaponId);
+  const NRXCWeapon* w = game.Master().WeaponById(weaponId);
   if (!w || !CanUseArms(game)) return 0;
   int best = 0;
   for (int s = 0; s < kWeaponSlotCount; ++s) {
@@ -330,7 +335,7 @@ int NRXCTroop::GetRangeForSlotKind(const NRXCGame& game, int kind, int only80) c
 }
 
 bool NRXCTroop::CollectFireSlots(const NRXCGame& game, int skipReloading, std::vector<int>* list, int only80) const {
-  const NRXCWeapon* w = game.WeaponById(weaponId);
+  const NRXCWeapon* w = game.Master().WeaponById(weaponId);
   if (!w || !CanUseArms(game)) return false;
   bool added = false;
   for (int s = 0; s < kWeaponSlotCount; ++s) {
@@ -344,7 +349,7 @@ bool NRXCTroop::CollectFireSlots(const NRXCGame& game, int skipReloading, std::v
 }
 
 int NRXCTroop::GetNextLaunchWait(const NRXCGame& game) const {
-  const NRXCWeapon* w = game.WeaponById(weaponId);
+  const NRXCWeapon* w = game.Master().WeaponById(weaponId);
   int best = -1;
   for (int s = 0; w && s < kWeaponSlotCount; ++s)
     if (w->HasArmamentSlot(s) && ammo[s] > 0 && w->SlotArmamentLaunchedWeapon(game, s) != 0)
@@ -360,7 +365,7 @@ int NRXCTroop::TurnsUntilFireReady() const {
 }
 
 bool NRXCTroop::CollectSlotsKind12(const NRXCGame& game, std::vector<int>* list) const {
-  const NRXCWeapon* w = game.WeaponById(weaponId);
+  const NRXCWeapon* w = game.Master().WeaponById(weaponId);
   bool added = false;
   for (int s = 0; w && s < kWeaponSlotCount; ++s) {
     if (!w->HasArmamentSlot(s) || ammo[s] == 0 || w->SlotArmamentKind(game, s) != kArmamentSelfDestruct) continue;
@@ -375,7 +380,7 @@ bool NRXCTroop::CanSelfDestruct(const NRXCGame& game) const {
 }
 
 int NRXCTroop::GetSlotHitValue(const NRXCGame& game, int s, int c) const {
-  const NRXCWeapon* w = game.WeaponById(weaponId);
+  const NRXCWeapon* w = game.Master().WeaponById(weaponId);
   if (!w) return 0;
   return NightScaled(game, *w, w->SlotAttackValue(game, s, c));
 }
@@ -410,21 +415,21 @@ void NRXCTroop::MarkActed(NRXCGame& game) {
   flags = static_cast<uint16_t>(flags | kTroopActed);
   const int side = game.Progress().currentSide;
   if (!wasOnMap || side < 0 || side >= kSideCount) return;
-  const NRXCWeapon* w = game.WeaponById(weaponId);
+  const NRXCWeapon* w = game.Master().WeaponById(weaponId);
   if (!w || (w->layer != kLayerGround && w->layer != kLayerSea)) return;
   const int mineKind = w->layer == kLayerGround ? 1 : 2;
   for (int d = 0; d < kDirectionCount; ++d) {
     NRXCHexPoint n;
-    game.HexNeighbor(&n, col, row, d);
+    game.Map().HexNeighbor(&n, col, row, d);
     if (n.col < 0) continue;
-    NRXCMapCell* cell = game.MapCell(n.col, n.row);
+    NRXCMapCell* cell = game.Map().MapCell(n.col, n.row);
     if (cell->mineKind == mineKind) cell->minesKnown = static_cast<uint8_t>(cell->minesKnown | (1u << side));
   }
 }
 
 bool NRXCTroop::CanStopAt(const NRXCGame& game, int col, int row, int side) const {
-  const NRXCWeapon* w = game.WeaponById(weaponId);
-  if (!w || !game.IsOnMap(col, row)) return false;
+  const NRXCWeapon* w = game.Master().WeaponById(weaponId);
+  if (!w || !game.Map().IsOnMap(col, row)) return false;
   if (!game.CanMoveClassEnter(*w, col, row, side)) return false;
   if (!game.RuleOption(kRuleStorage) || w->layer == kLayerGround) return true;
   const int platform = WeaponPlatformClass(*w);
@@ -443,24 +448,26 @@ namespace {
 template <class F>
 void ForEachUsedTroop(NRXCGame& game, F&& f) {
   for (int t = 0; t < kTroopTableCount; ++t) {
-    const int count = game.GetTroopCount(t);
+    const int count = game.Troops().GetTroopCount(t);
     for (int i = 0; i < count; ++i) {
-      NRXCTroop& troop = *game.GetTroop(t, i);
-      if (troop.IsUsed()) f(troop, game.WeaponById(troop.weaponId));
+      NRXCTroop& troop = *game.Troops().GetTroop(t, i);
+      if (troop.IsUsed()) f(troop, game.Master().WeaponById(troop.weaponId));
     }
   }
 }
 
 }  // namespace
 
+void NRXCGame::RefillTroopToFull(NRXCTroop& troop) const {
+  const NRXCWeapon* w = master_.WeaponById(troop.weaponId);
+  const int unitCount = troop.UnitCount(w);
+  for (int j = 0; j < 10; ++j) troop.units[j] = (j < unitCount && troop.units[j] > 0 && w) ? w->strengthPerUnit : 0;
+  troop.SelectPack(*this, troop.pack);
+  troop.maxUnits = static_cast<uint8_t>(troop.LivingUnits());
+}
+
 void NRXCGame::RefillTroopStrengths() {
-  ForEachUsedTroop(*this, [&](NRXCTroop& troop, const NRXCWeapon* w) {
-    const int unitCount = troop.UnitCount(w);
-    for (int j = 0; j < 10; ++j)
-      troop.units[j] = (j < unitCount && troop.units[j] > 0 && w) ? w->strengthPerUnit : 0;
-    troop.SelectPack(*this, troop.pack);
-    troop.maxUnits = static_cast<uint8_t>(troop.LivingUnits());
-  });
+  ForEachUsedTroop(*this, [&](NRXCTroop& troop, const NRXCWeapon*) { RefillTroopToFull(troop); });
 }
 
 void NRXCGame::ClampTroopsToWeapons() {

@@ -8,7 +8,7 @@ namespace {
 
 int TableSide(int table) { return table >= kMissileTableBase ? table - kMissileTableBase : table; }
 
-bool ValidTroop(int table, int index) { return NRXCGame::IsTroopTable(table) && index >= 0 && index < kTroopSlots; }
+bool ValidTroop(int table, int index) { return NRXCTroopTables::IsTroopTable(table) && index >= 0 && index < kTroopSlots; }
 
 // A troop or building of the viewer's camp, not of the target's, that sees
 // `distance` hexes far into layer `layer` from (col, row).
@@ -20,12 +20,12 @@ bool HasDetectorAt(const NRXCGame& game, int viewer, int target, int layer, int 
   for (const NRXCHexTroopRef& r : list) {
     if (!ValidTroop(r.table, r.index) || !detects(r.side)) continue;
     troopThere = true;
-    if (game.GetTroop(r.table, r.index)->GetSightRadius(game, layer) >= distance) return true;
+    if (game.Troops().GetTroop(r.table, r.index)->GetSightRadius(game, layer) >= distance) return true;
   }
   if (troopThere) return false;
   const NRXCBuilding* b = game.BuildingAt(col, row);
   if (!b || b->owner == 0 || !b->IsIntact() || !detects(b->owner - 1)) return false;
-  const NRXCLandType* land = game.LandType(b->terrainType);
+  const NRXCLandType* land = game.Master().LandType(b->terrainType);
   int sight = 0;
   if (land && !game.RuleOption(kRuleLayeredSearch))
     for (uint8_t v : land->sight) sight = std::max<int>(sight, v);
@@ -34,8 +34,8 @@ bool HasDetectorAt(const NRXCGame& game, int viewer, int target, int layer, int 
 
 bool DetectedWithin(const NRXCGame& game, int viewer, int target, int layer, int col, int row, int radius) {
   const NRXCHexPoint centre{col, row};
-  for (int r = std::max(0, row - radius); r <= row + radius && r < game.MapHeight(); ++r)
-    for (int c = std::max(0, col - radius - 1); c <= col + radius + 1 && c < game.MapWidth(); ++c) {
+  for (int r = std::max(0, row - radius); r <= row + radius && r < game.Map().height; ++r)
+    for (int c = std::max(0, col - radius - 1); c <= col + radius + 1 && c < game.Map().width; ++c) {
       const int d = HexDistance(centre, {c, r});
       if (d <= radius && HasDetectorAt(game, viewer, target, layer, c, r, d)) return true;
     }
@@ -46,7 +46,7 @@ bool DetectedWithin(const NRXCGame& game, int viewer, int target, int layer, int
 
 bool NRXCGame::IsTroopSeenBy(int viewer, int table, int index) const {
   if (!ValidTroop(table, index)) return false;
-  const NRXCTroop& troop = *GetTroop(table, index);
+  const NRXCTroop& troop = *troops_.GetTroop(table, index);
   const int side = TableSide(table);
   if (troop.flags & kTroopOffMapMask) return viewer == side || IsAllied(viewer, side);
   return IsTroopSeenAt(viewer, table, index, troop.col, troop.row);
@@ -57,9 +57,9 @@ bool NRXCGame::IsTroopSeenAt(int viewer, int table, int index, int col, int row)
   if (!ValidTroop(table, index)) return false;
   const int side = TableSide(table);
   if (viewer == side || IsAllied(viewer, side)) return true;
-  const NRXCWeapon* w = WeaponById(GetTroop(table, index)->weaponId);
+  const NRXCWeapon* w = master_.WeaponById(troops_.GetTroop(table, index)->weaponId);
   const int layer = w ? w->layer : 0;
-  if (!sightGrid_ || !sightGrid_->IsSeenBy(viewer, col, row, layer)) return false;
+  if (!map_.sightGrid || !map_.sightGrid->IsSeenBy(viewer, col, row, layer)) return false;
   if (!w) return true;
   int radius = 0;
   if (w->detection > 0) {

@@ -50,7 +50,7 @@ class RuleSettingDialogTest : public MainWindowFixture {
 TEST_F(RuleSettingDialogTest, BuiltInClassIsReadOnlyUntilCustom) {
   NRXCRuleSet set = RuleSetOfBlock(game_->ruleBlock);
   set.ruleClass = 2;
-  std::copy(std::begin(game_->ruleSets[2].options), std::end(game_->ruleSets[2].options), set.options);
+  std::copy(std::begin(game_->Master().ruleSets[2].options), std::end(game_->Master().ruleSets[2].options), set.options);
   NRXCRuleSettingDialog dialog(theApp.mainWindow, set, NRXCRuleSettingDialog::kModeChoose);
   std::string entry, entryAfter;
   bool anyEditable = true, allEditable = false, valuesKept = true, tabsShown = true;
@@ -69,12 +69,12 @@ TEST_F(RuleSettingDialogTest, BuiltInClassIsReadOnlyUntilCustom) {
     // With nothing stored and nothing else locked, the top options open.
     allEditable = Editable(d, 32) && Editable(d, 33) && Editable(d, 8);
     for (int o = 0; o < kRuleOptionCount; ++o)
-      if (Radio(d, o, 1) && o != 14 && o != 26 && Shown(d, o) != game_->ruleSets[2].options[o]) valuesKept = false;
+      if (Radio(d, o, 1) && o != 14 && o != 26 && Shown(d, o) != game_->Master().ruleSets[2].options[o]) valuesKept = false;
     Nap(200), plat::testing::SaveDesktopPng(Png("rule_setting_custom"));
     return plat::testing::ClickControl(d, NRXCRuleSettingDialog::kCancelId);
   });
   EXPECT_EQ(result, 0);
-  EXPECT_EQ(entry, game_->ruleSets[2].name);
+  EXPECT_EQ(entry, game_->Master().ruleSets[2].name);
   EXPECT_FALSE(anyEditable);
   EXPECT_TRUE(tabsShown);
   EXPECT_EQ(entryAfter, "カスタム");
@@ -133,10 +133,10 @@ TEST_F(RuleSettingDialogTest, PlacedTroopsRefuseAnotherStacking) {
   ASSERT_FALSE(game_->NoTroopPlaced());
   int other = -1;
   NRXCRuleSet set = Custom();
-  for (int c = 0; c < int(game_->ruleSets.size()); ++c)
-    if (game_->ruleSets[size_t(c)].options[17] != set.options[17]) other = c;
+  for (int c = 0; c < int(game_->Master().ruleSets.size()); ++c)
+    if (game_->Master().ruleSets[size_t(c)].options[17] != set.options[17]) other = c;
   if (other < 0) {
-    set.options[17] = uint8_t(!game_->ruleSets[0].options[17]);
+    set.options[17] = uint8_t(!game_->Master().ruleSets[0].options[17]);
     other = 0;
   }
   plat::testing::ClearMessageBoxCalls();

@@ -19,6 +19,7 @@
 #include "game/state/game.h"
 #include "game/state/master/data_path.h"
 #include "game/support/settings_sandbox.h"
+#include "tests/support/expect_error.h"
 
 using namespace liveclash;
 
@@ -27,12 +28,7 @@ namespace {
 class FilmDataSet : public ::testing::Test {
  protected:
   void SetUp() override {
-    try {
-      game.Init();
-    } catch (ktCError* e) {
-      const ktCErrorPtr owned = ktCError::Take(e);
-      FAIL() << "the game's master data did not load";
-    }
+    ASSERT_TRUE(wgtest::ExpectNoError([&] { game.Init(); })) << "the game's master data did not load";
     data.Load(game);
   }
   ProgramSandbox box{WG_PROGRAM_DIR};
@@ -48,7 +44,7 @@ bool FiresInBattle(const NRXCGame& game, const NRXCWeapon& w, int slot) {
 
 std::set<int> UsedAnimationKinds(const NRXCLiveClashUnitData& data, const NRXCGame& game) {
   std::set<int> kinds;
-  for (const NRXCWeapon& w : game.weapons)
+  for (const NRXCWeapon& w : game.Master().weapons)
     if (const NRXCLiveClashUnitRecord* r = data.Find(w.id))
       for (const auto& a : r->arms) kinds.insert(a.kind);
   return kinds;
@@ -57,8 +53,8 @@ std::set<int> UsedAnimationKinds(const NRXCLiveClashUnitData& data, const NRXCGa
 }  // namespace
 
 TEST_F(FilmDataSet, EveryWeaponHasItsOwnRecord) {
-  ASSERT_FALSE(game.weapons.empty());
-  for (const NRXCWeapon& w : game.weapons) {
+  ASSERT_FALSE(game.Master().weapons.empty());
+  for (const NRXCWeapon& w : game.Master().weapons) {
     if (w.id >= kWeaponSavedIdBase) continue;
     const NRXCLiveClashUnitRecord* r = data.Find(w.id);
     ASSERT_NE(r, nullptr) << w.id;
@@ -80,7 +76,7 @@ TEST_F(FilmDataSet, EveryWeaponHasItsOwnRecord) {
 // some battle of our data set.
 TEST_F(FilmDataSet, EveryFamilyAppears) {
   std::set<int> figures;
-  for (const NRXCWeapon& w : game.weapons)
+  for (const NRXCWeapon& w : game.Master().weapons)
     if (const NRXCLiveClashUnitRecord* r = data.Find(w.id)) figures.insert(r->figureKind);
   const std::vector<std::vector<int>> figureFamilies = {
       {0, 4, 6}, {3}, {5}, {1, 2, 7, 8, 9, 36, 37}, {10, 12, 13}, {11}, {14, 15}, {16},
@@ -114,7 +110,7 @@ TEST_F(FilmDataSet, EveryPictureLoads) {
   std::set<Request> wanted = {{kSpriteFrame, 0, 0}};
   for (int b = 0; b < kBackgroundCount; ++b) wanted.insert({kSpriteBackground, b, 0});
   std::set<int> figures, pictures;
-  for (const NRXCWeapon& w : game.weapons)
+  for (const NRXCWeapon& w : game.Master().weapons)
     if (const NRXCLiveClashUnitRecord* r = data.Find(w.id)) {
       figures.insert(r->figureKind);
       pictures.insert(r->pictureNumber);
@@ -149,14 +145,14 @@ TEST_F(FilmDataSet, EveryPictureLoads) {
     }
   // The unit pictures are drawn for the film, not the weapon pages: their
   // numbers never meet a weapon's own picture number.
-  for (const NRXCWeapon& w : game.weapons) EXPECT_EQ(pictures.count(w.pictureId), 0u) << w.id;
+  for (const NRXCWeapon& w : game.Master().weapons) EXPECT_EQ(pictures.count(w.pictureId), 0u) << w.id;
 }
 
 // Every cue sound a pair of our records can call for loads, sounds and is
 // of a film's length.
 TEST_F(FilmDataSet, EverySoundLoads) {
   std::set<int> figures;
-  for (const NRXCWeapon& w : game.weapons)
+  for (const NRXCWeapon& w : game.Master().weapons)
     if (const NRXCLiveClashUnitRecord* r = data.Find(w.id)) figures.insert(r->figureKind);
   const std::set<int> kinds = UsedAnimationKinds(data, game);
   std::set<int> sounds;

@@ -9,6 +9,7 @@
 
 #include "game/liveclash/live_clash.h"
 #include "game/liveclash/live_clash_combatant_desc.h"
+#include "game/liveclash/film_fixture.h"
 #include "game/mainwin/main_window_fixture.h"
 #include "game/rules/game_view.h"
 
@@ -20,8 +21,8 @@ class LiveClashDialogTest : public MainWindowFixture {
     MainWindowFixture::SetUp();
     plat::testing::RunClock(0);
     main = MakeMainWindow();
-    descriptors[0].side = 0;
-    descriptors[1].side = 1;
+    descriptors[0] = FilmCombatant(0, &tank, 3, 3, 1);
+    descriptors[1] = FilmCombatant(1, &tank, 4, 2, 0);
   }
   // What a person sees while the film runs: the host registered and
   // invisible, both film windows up, the main window disabled.
@@ -41,6 +42,7 @@ class LiveClashDialogTest : public MainWindowFixture {
   }
 
   NRXCMainWindow* main = nullptr;
+  NRXCLiveClashUnitRecord tank = FilmRecord(0, 1);
   LiveClashCombatantDesc descriptors[2];
 };
 
@@ -59,7 +61,7 @@ TEST_F(LiveClashDialogTest, WaitsForTheFilmsEndOnEitherThread) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         seen = LookWhileShowing();
         plat::testing::SaveDesktopPng(std::string(WG_BINARY_DIR) + "/wargame_battle_film_host.png");
-        plat::testing::RunClock(kLiveClashShowMs);
+        plat::testing::RunClock(kFilmLongestShowMs);
       });
       game_->View().RunBattleFilm(descriptors);
       returned = true;
@@ -73,7 +75,7 @@ TEST_F(LiveClashDialogTest, WaitsForTheFilmsEndOnEitherThread) {
       PumpFor(20);
       seen = LookWhileShowing();
       EXPECT_FALSE(returned.load());
-      plat::testing::RunClock(kLiveClashShowMs);
+      plat::testing::RunClock(kFilmLongestShowMs);
       EXPECT_TRUE(PumpUntil([&] { return returned.load(); })) << "phase thread";
       phase.join();
     }
@@ -115,7 +117,7 @@ TEST_F(LiveClashDialogTest, TheGameStoppingUnderItEndsIt) {
   EXPECT_EQ(result.load(), 0);
   EXPECT_EQ(main->battleHostDialog.load(), nullptr);
   EXPECT_TRUE(LiveClashShowing());
-  plat::testing::RunClock(kLiveClashShowMs);
+  plat::testing::RunClock(kFilmLongestShowMs);
   EXPECT_TRUE(PumpUntil([] { return !LiveClashShowing(); }));
   PumpFor(20);
   EXPECT_TRUE(IsWindowEnabled(main_));

@@ -9,10 +9,10 @@
 
 #include "classlib/bitmap.h"
 #include "classlib/profile.h"
+#include "game/controls/picture_window_support.h"
 #include "game/rules/action_state.h"
 #include "game/rules/combat_pair.h"
 #include "game/state/map/hex.h"
-#include "game/windows/picture_window_support.h"
 #include "game/windows/play_window_fixture.h"
 
 namespace {
@@ -23,10 +23,10 @@ class EasyWindowTest : public PlayWindowTest {
   // before and after as the attack resolution leaves them.
   void Face(bool seeAll = true) {
     game_->SetRuleOption(3, seeAll ? 0 : 1);
-    NRXCTroop* d = game_->GetTroop(1, 0);
+    NRXCTroop* d = game_->Troops().GetTroop(1, 0);
     NRXCHexPoint n{};
-    HexNeighbor(&n, d->col, d->row, 0, game_->MapWidth(), game_->MapHeight());
-    NRXCTroop* a = game_->GetTroop(0, 0);
+    HexNeighbor(&n, d->col, d->row, 0, game_->Map().width, game_->Map().height);
+    NRXCTroop* a = game_->Troops().GetTroop(0, 0);
     a->col = static_cast<uint8_t>(n.col);
     a->row = static_cast<uint8_t>(n.row);
     NRXCCombatPair& pair = game_->CombatPair();
@@ -35,7 +35,7 @@ class EasyWindowTest : public PlayWindowTest {
     pair.Prepare();
     pair.Forecast();
     for (int e = 0; e < 2; ++e) {
-      const NRXCTroop* t = game_->GetTroop(pair.entry[e].table, pair.entry[e].index);
+      const NRXCTroop* t = game_->Troops().GetTroop(pair.entry[e].table, pair.entry[e].index);
       for (int i = 0; i < 10; ++i) pair.entry[e].before[i] = pair.entry[e].after[i] = t->units[i];
     }
     game_->Action().criticalHit[0] = game_->Action().criticalHit[1] = 0;
@@ -193,8 +193,8 @@ TEST_F(EasyWindowTest, AHiddenDefenderShowsOnlyQuestionMarks) {
   Face(false);
   NRXCCombatPair::Entry& d = Pair().entry[1];
   bool found = false;
-  for (int r = 0; r < game_->MapHeight() && !found; ++r)
-    for (int c = 0; c < game_->MapWidth() && !found; ++c)
+  for (int r = 0; r < game_->Map().height && !found; ++r)
+    for (int c = 0; c < game_->Map().width && !found; ++c)
       if (!game_->IsTroopSeenAt(0, d.table, d.index, c, r)) {
         d.col = c;
         d.row = r;

@@ -42,7 +42,7 @@ class UnitDataTest : public ::testing::Test {
   void AddWeapon(int id) {
     NRXCWeapon w{};
     w.id = static_cast<uint16_t>(id);
-    game.weapons.push_back(w);
+    game.Master().weapons.push_back(w);
   }
 
   SettingsSandbox box;

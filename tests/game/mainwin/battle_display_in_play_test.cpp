@@ -4,10 +4,14 @@
 // itself and the attack goes on.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "game/liveclash/live_clash.h"
 #include "game/liveclash/live_clash_easy_window.h"
+#include "game/rules/automatic_actions.h"
 #include "in_play_fixture.h"
 
 namespace {
@@ -55,6 +59,60 @@ TEST_F(BattleDisplayInPlay, APersonsAttackShowsTheResultPanelOrTheFilm) {
     EXPECT_TRUE(game_->gameRunning.load()) << c.name;
     PumpFor(50);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The computer's attack on the phase thread: the main window shows the
+// film, the phase thread waits for its end, and the game comes out byte for
+// byte as the same attack leaves it with no film at all.
+TEST_F(BattleDisplayInPlay, TheComputersAttackShowsTheFilmAndPlaysTheSame) {
+  NRXCMainWindow* main = Start();
+  game_->environment.showFight = 1;
+  game_->environment.fightOnReal = 1;
+  game_->environment.fightOfAll = 1;
+  ASSERT_TRUE(PrepareAttack());
+  const std::string before = (sandbox_->Dir() / "before_film.k5s").string();
+  ASSERT_TRUE(game_->SaveGame(before.c_str(), false));
+  const NRXCCombatPair::Entry attacker = game_->CombatPair().entry[0];
+  const NRXCCombatPair::Entry defender = game_->CombatPair().entry[1];
+
+  plat::testing::RunClock(0);
+  std::atomic<bool> returned{false};
+  std::thread phase([&] {
+    MarkAutomaticAction(*game_);
+    game_->ResolveAttack();
+    returned = true;
+  });
+  bool seen = false;
+  EXPECT_TRUE(PumpUntil([&] {
+    if (LiveClashShowing() && IsWindowVisible(LiveClashWindow(0)) && IsWindowVisible(LiveClashWindow(1)))
+      seen = true;
+    plat::testing::RunClock(40);
+    return returned.load();
+  }, 20000));
+  phase.join();
+  EXPECT_TRUE(seen);
+  EXPECT_FALSE(LiveClashShowing());
+  EXPECT_EQ(main->battleDoneFlag.load(), nullptr);
+  const std::vector<uint8_t> withFilm = game_->WriteGameState();
+
+  // The same attack in a game of its own, on no window at all.
+  NRXCGame twin;
+  twin.Init();
+  ASSERT_TRUE(twin.LoadGame(before.c_str()));
+  twin.environment.showFight = 0;
+  NRXCCombatPair& pair = twin.CombatPair();
+  twin.BeginTroopAction(attacker.side, attacker.index);
+  pair.SetAttacker(attacker.side, attacker.index, attacker.col, attacker.row, 0);
+  pair.SetDefender(defender.side, defender.index);
+  pair.Prepare();
+  pair.Forecast();
+  MarkAutomaticAction(twin);
+  twin.ResolveAttack();
+  EXPECT_EQ(twin.WriteGameState(), withFilm);
 }
 
 }  // namespace

@@ -22,9 +22,9 @@ class DebugEditTest : public MapWindowTest {
 
 TEST_F(DebugEditTest, FiveUnitsOfAOneUnitTroopAreHalfItsValue) {
   OpenAt(3, 15);
-  NRXCTroop* t = game_->GetTroop(0, 8);
+  NRXCTroop* t = game_->Troops().GetTroop(0, 8);
   // A one-unit weapon: its single unit carries the whole strength.
-  NRXCWeapon* w = game_->WeaponById(t->weaponId);
+  NRXCWeapon* w = game_->Master().WeaponById(t->weaponId);
   w->unitsPerTroop = 1;
   ASSERT_EQ(t->UnitCount(w), 1);
   Command(NRXCDebugEditMenu::kUnitsFirst + 4);
@@ -34,8 +34,8 @@ TEST_F(DebugEditTest, FiveUnitsOfAOneUnitTroopAreHalfItsValue) {
 
 TEST_F(DebugEditTest, ThreeUnitsOfAManyUnitTroopKeepTheFirstThree) {
   OpenAt(5, 11);
-  NRXCTroop* t = game_->GetTroop(0, 2);
-  const NRXCWeapon* w = game_->WeaponById(t->weaponId);
+  NRXCTroop* t = game_->Troops().GetTroop(0, 2);
+  const NRXCWeapon* w = game_->Master().WeaponById(t->weaponId);
   ASSERT_GT(t->UnitCount(w), 3);
   Command(NRXCDebugEditMenu::kUnitsFirst + 2);
   EXPECT_EQ(t->LivingUnits(), 3);
@@ -45,12 +45,12 @@ TEST_F(DebugEditTest, ThreeUnitsOfAManyUnitTroopKeepTheFirstThree) {
 
 TEST_F(DebugEditTest, NoFuelEmptiesEveryTroopOfTheHex) {
   OpenAt(5, 11);
-  NRXCTroop* t = game_->GetTroop(0, 2);
+  NRXCTroop* t = game_->Troops().GetTroop(0, 2);
   ASSERT_GT(t->fuel, 0);
   Command(NRXCDebugEditMenu::kFuelFirst);
   EXPECT_EQ(t->fuel, 0);
   Command(NRXCDebugEditMenu::kFuelLast);
-  const NRXCWeapon* w = game_->WeaponById(t->weaponId);
+  const NRXCWeapon* w = game_->Master().WeaponById(t->weaponId);
   EXPECT_EQ(t->fuel, w->packs[t->pack].fuel);
 }
 
@@ -60,7 +60,7 @@ TEST_F(DebugEditTest, WreckingABuildingDestroysItsGarrison) {
   ASSERT_GE(b, 0);
   Command(NRXCDebugEditMenu::kDestroyBuilding);
   const NRXCBuilding* building = game_->GetBuilding(b);
-  const NRXCLandType* land = game_->LandType(building->terrainType);
+  const NRXCLandType* land = game_->Master().LandType(building->terrainType);
   EXPECT_EQ(building->durability, land && land->kind == 12 ? 1 : 0);
   EXPECT_EQ(building->GarrisonCount(), 0);
 }

@@ -97,16 +97,16 @@ TEST_F(GameSoundTest, ThePhaseChimePlaysInBothModesFromThePhaseThread) {
 
 TEST_F(GameSoundTest, SideMusicByAnthemOrMusicListNumber) {
   NRXCMainWindow* main = MakeMainWindow();
-  ASSERT_GE(game_->bgmPaths.size(), 3u);
+  ASSERT_GE(game_->Master().bgmPaths.size(), 3u);
   struct Case {
     int number;
     std::string expected;  // empty: nothing plays
   };
   const Case kCases[] = {
       {2, game_->Master().AnthemWave(2)},
-      {52, game_->bgmPaths[2]},
-      {50, game_->bgmPaths[0]},
-      {50 + int(game_->bgmPaths.size()), ""},  // past the music list
+      {52, game_->Master().bgmPaths[2]},
+      {50, game_->Master().bgmPaths[0]},
+      {50 + int(game_->Master().bgmPaths.size()), ""},  // past the music list
   };
   for (const Case& c : kCases) {
     game_->GetSide(0)->anthem = static_cast<uint8_t>(c.number);
@@ -139,7 +139,7 @@ TEST_F(GameSoundTest, ABrokenMidiFileSkipsTheMusicWithOneNotice) {
     std::ofstream bad(sandbox_->Dir() / "broken.mid", std::ios::binary);
     bad << "MThd but nothing a sequencer can play";
   }
-  game_->bgmPaths = {"broken.mid"};
+  game_->Master().bgmPaths = {"broken.mid"};
   game_->GetSide(0)->anthem = 50;
   plat::testing::ClearMessageBoxCalls();
   main->PlayBgm(1, 1);

@@ -37,8 +37,8 @@ class HoverPanelTest : public MapWindowTest {
  protected:
   // The first troop of side 0 on the map, and its hex's client position.
   const NRXCTroop* FirstTroop(int* px, int* py) {
-    for (int i = 0; i < game_->GetTroopCount(0); ++i) {
-      const NRXCTroop* t = game_->GetTroop(0, i);
+    for (int i = 0; i < game_->Troops().GetTroopCount(0); ++i) {
+      const NRXCTroop* t = game_->Troops().GetTroop(0, i);
       if (!t->IsOnMap()) continue;
       map_->HexToClient(t->col, t->row, px, py);
       if (*px < 0 || *py < 0 || *px > 700 || *py > 500) continue;

@@ -33,14 +33,14 @@ class InPlayFixture : public MainWindowFixture {
     const int side = g.Progress().currentSide;
     for (int enemySide = 0; enemySide < 8; ++enemySide) {
       if (enemySide == side || g.IsAllied(side, enemySide)) continue;
-      for (int e = 0; e < g.GetTroopCount(enemySide); ++e) {
-        const NRXCTroop* target = g.GetTroop(enemySide, e);
+      for (int e = 0; e < g.Troops().GetTroopCount(enemySide); ++e) {
+        const NRXCTroop* target = g.Troops().GetTroop(enemySide, e);
         if (!target->IsUsed() || !target->IsOnMap()) continue;
         NRXCHexPoint next{};
-        g.HexNeighbor(&next, target->col, target->row, 0);
-        if (!g.IsOnMap(next.col, next.row)) continue;
-        for (int t = 0; t < g.GetTroopCount(side); ++t) {
-          const NRXCTroop* own = g.GetTroop(side, t);
+        g.Map().HexNeighbor(&next, target->col, target->row, 0);
+        if (!g.Map().IsOnMap(next.col, next.row)) continue;
+        for (int t = 0; t < g.Troops().GetTroopCount(side); ++t) {
+          const NRXCTroop* own = g.Troops().GetTroop(side, t);
           if (!own->IsUsed() || !own->IsOnMap()) continue;
           g.BeginTroopAction(side, t);
           NRXCCombatPair& pair = g.CombatPair();

@@ -10,7 +10,7 @@
 
 #include "classlib/app.h"
 #include "classlib/bitmap.h"
-#include "game/mainwin/image_button.h"
+#include "game/controls/image_button.h"
 #include "game/rules/course_script.h"
 #include "game/state/loaded_game_fixture.h"
 #include "game/state/troops/troop.h"
@@ -108,7 +108,7 @@ class InfoPanelTest : public LoadedGameTest {
     if (inPlay) {
       game_->gameRunning = 1;
       game_->Progress().turn = 3;
-      game_->Progress().phase = 5;
+      game_->Progress().phase = nrxc::kPhaseAction;
       game_->Progress().currentSide = 0;
       game_->Progress().viewSide = 0;
     }
@@ -130,8 +130,8 @@ class InfoPanelTest : public LoadedGameTest {
   bool Enabled(int id) { return IsWindowEnabled(panel_->Button(id)->GetHandle()) != FALSE; }
   // The first troop of side 0 on the map.
   int FirstTroop() {
-    for (int i = 0; i < game_->GetTroopCount(0); ++i)
-      if (game_->GetTroop(0, i)->IsOnMap()) return i;
+    for (int i = 0; i < game_->Troops().GetTroopCount(0); ++i)
+      if (game_->Troops().GetTroop(0, i)->IsOnMap()) return i;
     return -1;
   }
   std::string Png(const std::string& name) {
@@ -247,7 +247,7 @@ TEST_F(InfoPanelTest, PicturesOfBothModesOverAShippedScenario) {
     Send(107);
     const int troop = FirstTroop();
     ASSERT_GE(troop, 0);
-    NRXCTroop* t = game_->GetTroop(0, troop);
+    NRXCTroop* t = game_->Troops().GetTroop(0, troop);
     Send(108, 0, troop);
     Send(110, t->col, t->row);
     Send(118, 1);

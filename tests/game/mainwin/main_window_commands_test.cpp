@@ -14,13 +14,13 @@
 
 #include "classlib/event.h"
 #include "classlib/profile.h"
+#include "game/controls/main_window_messages.h"
 #include "game/mainwin/main_game_view.h"
-#include "game/mainwin/main_window_messages.h"
 #include "game/mainwin/map_window.h"
 #include "game/mainwin/version_dialog.h"
-#include "game/windows/think_progress_window.h"
 #include "game/rules/action_state.h"
 #include "game/state/sides/side.h"
+#include "game/windows/think_progress_window.h"
 #include "main_window_fixture.h"
 #include "support/game_dialogs.h"
 
@@ -190,6 +190,8 @@ TEST_F(MenuFixture, FileAndInfoMenuTablesForTheStatesOfPlay) {
              {40014, "名前を付けてｹﾞｰﾑ保存(&A)", running && operate, false},
              {0, "-", true, false},
              {40113, "ﾏｲ部隊(&M)", !running, false},
+             // No side here is a person's: nothing to register.
+             {40140, "ﾏｲ部隊登録(&G)", false, false},
              {kPopup, "生産タイプ(&P)", true, false},
              {40048, "ﾙｰﾙ作成(&R)", true, false},
              {40112, "構成比率(&T)", true, false},
@@ -315,7 +317,7 @@ TEST_F(MenuFixture, ViewMenuRebuiltForTheRulesAndSwitches) {
 }
 
 TEST_F(MenuFixture, SimpleModeLeavesOutItsItems) {
-  game_->simpleMode = 1;
+  game_->Master().simpleMode = 1;
   MakeMainWindow();
   EXPECT_EQ(Find(0, 40111).text, "通常ﾓｰﾄﾞへの切り替え(&K)");
   EXPECT_EQ(Find(1, 40109).text, "(missing)");
@@ -324,7 +326,7 @@ TEST_F(MenuFixture, SimpleModeLeavesOutItsItems) {
     EXPECT_NE(i.id, 40114u);
     EXPECT_NE(i.id, 40073u);
   }
-  game_->simpleMode = 0;
+  game_->Master().simpleMode = 0;
 }
 
 void Command(HWND main, UINT id) { SendMessageA(main, WM_COMMAND, id, 0); }
@@ -395,7 +397,7 @@ TEST_F(PhaseEndFixture, ActionPhaseEndAsksByTheRules) {
     game_->gameRunning = 1;
     game_->SetRuleOption(33, static_cast<uint8_t>(c.rule33));
     game_->environment.showTurnEnd = static_cast<uint8_t>(c.showTurnEnd);
-    game_->Progress().phase = 5;
+    game_->Progress().phase = nrxc::kPhaseAction;
     StartWait(false);
     plat::testing::ClearMessageBoxCalls();
     if (c.answer) plat::testing::PushMessageBoxAnswer(c.answer);
@@ -512,17 +514,6 @@ class GameFileFixture : public MenuFixture {
     char text[512] = {};
     GetWindowTextA(main_, text, sizeof text);
     return text;
-  }
-  // The sandbox's data folder `name` as a folder of its own (its files
-  // linked), so that a test may add files without touching the build's.
-  std::filesystem::path OwnFolder(const char* name) {
-    const std::filesystem::path folder = sandbox_->Dir() / name;
-    const std::filesystem::path shared = std::filesystem::read_symlink(folder);
-    std::filesystem::remove(folder);
-    std::filesystem::create_directory(folder);
-    for (const auto& entry : std::filesystem::directory_iterator(shared))
-      std::filesystem::create_symlink(entry.path(), folder / entry.path().filename());
-    return folder;
   }
 };
 
@@ -1180,8 +1171,8 @@ TEST_F(GameFileFixture, AMapStartsWithTheChangedSettingsAndItsSidesMusicFiles) {
   ASSERT_EQ(game_->gameRunning.load(), 1);
   EXPECT_EQ(game_->Progress().gameKind, 0);
   EXPECT_EQ(game_->mapHeader.TurnLimit(), 7);
-  ASSERT_FALSE(game_->bgmPaths.empty());
-  EXPECT_STREQ(game_->Progress().anthemNames[0], game_->bgmPaths[0].c_str());
+  ASSERT_FALSE(game_->Master().bgmPaths.empty());
+  EXPECT_STREQ(game_->Progress().anthemNames[0], game_->Master().bgmPaths[0].c_str());
   EXPECT_STREQ(game_->Progress().anthemNames[1], "");
   char folder[MAX_PATH] = {};
   ktCProfile("Environment", "NewGamePath").ReadString("", folder, sizeof folder);

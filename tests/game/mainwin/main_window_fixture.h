@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,8 +14,10 @@
 
 #include "classlib/app.h"
 #include "game/mainwin/main_window.h"
+#include "game/liveclash/live_clash_unit_data.h"
 #include "game/state/game.h"
 #include "game/support/settings_sandbox.h"
+#include "game/think/think_player.h"
 #include "testing.h"
 
 class MainWindowFixture : public ::testing::Test {
@@ -24,8 +27,11 @@ class MainWindowFixture : public ::testing::Test {
     theApp.instance = plat::testing::ResourceModule("wargame");
     ASSERT_NE(theApp.instance, nullptr);
     game_ = new NRXCGame;
+    game_->SetComputerPlayer(&ThinkPlayer());
     theApp.SetDataObject(game_);
     game_->Init();
+    // As the program does at its start: the battle film's unit data.
+    game_->GetUnitData()->Load(*game_);
   }
 
   void TearDown() override {
@@ -71,6 +77,17 @@ class MainWindowFixture : public ::testing::Test {
     person.WaitDone(timeoutMs);
     if (!person.Done()) return "the person was still waiting";
     return person.Failure();
+  }
+  // The sandbox's data folder `name` as a folder of its own (its files
+  // linked), so that a test may add files without touching the build's.
+  std::filesystem::path OwnFolder(const char* name) {
+    const std::filesystem::path folder = sandbox_->Dir() / name;
+    const std::filesystem::path shared = std::filesystem::read_symlink(folder);
+    std::filesystem::remove(folder);
+    std::filesystem::create_directory(folder);
+    for (const auto& entry : std::filesystem::directory_iterator(shared))
+      std::filesystem::create_symlink(entry.path(), folder / entry.path().filename());
+    return folder;
   }
   static void PumpFor(int milliseconds) {
     PumpUntil([] { return false; }, milliseconds);

@@ -17,13 +17,17 @@
 #include <thread>
 
 #include "classlib/event.h"
+#include "classlib/profile.h"
 #include "classlib/thread.h"
+#include "game/controls/main_window_messages.h"
+#include "game/liveclash/live_clash.h"
 #include "game/mainwin/info_panel_window.h"
 #include "game/mainwin/map_window.h"
 #include "game/mainwin/phase_info_dialog.h"
 #include "classlib/profile.h"
 #include "game/liveclash/live_clash.h"
-#include "game/mainwin/main_window_messages.h"
+#include "game/liveclash/film_fixture.h"
+#include "game/controls/main_window_messages.h"
 #include "game/mainwin/ui_requests.h"
 #include "game/setup/end_window.h"
 #include "game/setup/main_menu_window.h"
@@ -278,12 +282,14 @@ TEST_F(MainWindowFixture, ThinkProgressWithAnEventIsShownAndReleased) {
 // film's end sets the polled flag; minimising during a show ends it at once.
 TEST_F(MainWindowFixture, BattleShowEndsByTheFilmOrByMinimising) {
   NRXCMainWindow* main = MakeMainWindow();
+  const NRXCLiveClashUnitRecord tank = FilmRecord(0, 1);
+  const LiveClashCombatantDesc sides[2] = {FilmCombatant(0, &tank, 3, 3, 1), FilmCombatant(1, &tank, 3, 2, 0)};
   for (const bool minimise : {false, true}) {
     int done = 0;
     std::atomic<bool> finished{false};
     std::thread phase([&] {
       ASSERT_TRUE(SetBattleDoneFlag(&done));
-      PostMessageA(main_, kMsgBattleAnimation, 0, 1);
+      PostMessageA(main_, kMsgBattleAnimation, reinterpret_cast<WPARAM>(sides), 1);
       while (std::atomic_ref<int>(done).load() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
       finished = true;
     });
@@ -299,7 +305,7 @@ TEST_F(MainWindowFixture, BattleShowEndsByTheFilmOrByMinimising) {
       EXPECT_FALSE(IsWindowVisible(LiveClashWindow(0)));
       EXPECT_FALSE(IsWindowVisible(LiveClashWindow(1)));
     } else {
-      plat::testing::RunClock(kLiveClashShowMs);
+      plat::testing::RunClock(kFilmLongestShowMs);
     }
     EXPECT_TRUE(PumpUntil([&] { return finished.load(); })) << minimise;
     phase.join();
@@ -308,7 +314,7 @@ TEST_F(MainWindowFixture, BattleShowEndsByTheFilmOrByMinimising) {
     (void)item;
     if (minimise) ShowWindow(main_, SW_RESTORE);
     PumpUntil([] { return !LiveClashShowing(); }, 100);
-    plat::testing::RunClock(kLiveClashShowMs);
+    plat::testing::RunClock(kFilmLongestShowMs);
     PumpFor(20);
   }
 }

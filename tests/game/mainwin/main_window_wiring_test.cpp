@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "classlib/profile.h"
+#include "game/controls/main_window_messages.h"
 #include "game/liveclash/live_clash_easy_window.h"
 #include "game/mainwin/info_panel_window.h"
-#include "game/mainwin/main_window_messages.h"
 #include "game/mainwin/map_input.h"
 #include "game/mainwin/map_window.h"
 #include "game/mainwin/map_window_constants.h"
@@ -75,7 +75,7 @@ class WiringInPlay : public InPlayFixture {
     for (int py = 60; py < r.bottom - 60; py += 16)
       for (int px = 60; px < r.right - 60; px += 16) {
         map->ClientToHex(px, py, col, row);
-        if (!game_->IsOnMap(*col, *row)) continue;
+        if (!game_->Map().IsOnMap(*col, *row)) continue;
         std::vector<NRXCHexTroopRef> list;
         game_->ListHexTroops(*col, *row, &list);
         if (!list.empty()) continue;
@@ -90,8 +90,8 @@ class WiringInPlay : public InPlayFixture {
     const int side = game_->Progress().currentSide;
     RECT r;
     GetClientRect(map->handle, &r);
-    for (int t = 0; t < game_->GetTroopCount(side); ++t) {
-      const NRXCTroop* troop = game_->GetTroop(side, t);
+    for (int t = 0; t < game_->Troops().GetTroopCount(side); ++t) {
+      const NRXCTroop* troop = game_->Troops().GetTroop(side, t);
       if (!troop->IsUsed() || !troop->IsOnMap() || (troop->flags & nrxc::kTroopCarried)) continue;
       map->HexToClient(troop->col, troop->row, x, y);
       const int half = map->CellSize() / 2;
@@ -307,7 +307,7 @@ TEST_F(WiringInPlay, WhatThePlayMeetsReachesTheRealMainWindow) {
          int enemy = -1;
          ASSERT_TRUE(PrepareAttack(&enemy));
          NRXCCombatPair pair = game_->CombatPair();
-         NRXCTroop* interceptor = game_->GetTroop(pair.entry[0].table, pair.entry[0].index);
+         NRXCTroop* interceptor = game_->Troops().GetTroop(pair.entry[0].table, pair.entry[0].index);
          const uint8_t col = interceptor->col, row = interceptor->row;
          // The interceptor stands where its arms reach the moving troop.
          interceptor->col = static_cast<uint8_t>(pair.entry[0].col);
@@ -359,21 +359,21 @@ TEST_F(WiringInPlay, WhatThePlayMeetsReachesTheRealMainWindow) {
          const int side = game_->Progress().currentSide;
          int model = -1, x, y;
          ASSERT_TRUE(OwnTroopInView(map, &model, &x, &y));
-         const int first = game_->GetTroopCount(side);
+         const int first = game_->Troops().GetTroopCount(side);
          ASSERT_LT(first + 3, nrxc::kTroopSlots);
          // Reinforcements due at turn 2 arrive in it.
          const int turn = game_->Progress().turn;
          game_->Progress().turn = 2;
          for (int k = 0; k < 3; ++k) {
-           NRXCTroop& t = *game_->GetTroop(side, first + k);
-           t = *game_->GetTroop(side, model);
+           NRXCTroop& t = *game_->Troops().GetTroop(side, first + k);
+           t = *game_->Troops().GetTroop(side, model);
            t.SetAppearance(2);
            t.flags = static_cast<uint16_t>(k == 0 ? nrxc::kTroopCarriesCargo
                                                   : nrxc::kTroopCarried | (k == 1 ? nrxc::kTroopCarriesCargo : 0));
            for (int c = 0; c < nrxc::kCargoWords; ++c) t.ClearCarried(c);
            if (k < 2) t.SetCarried(0, first + k + 1);
          }
-         game_->SetTroopCount(side, first + 3);
+         game_->Troops().SetTroopCount(side, first + 3);
          std::set<uint32_t> pages;
          EXPECT_TRUE(OnPhaseSide([&] { game_->ArriveReinforcements(side); },
                                  [&](HWND h) {
@@ -392,7 +392,7 @@ TEST_F(WiringInPlay, WhatThePlayMeetsReachesTheRealMainWindow) {
                                  }));
          game_->Progress().turn = turn;
          EXPECT_EQ(pages, (std::set<uint32_t>{0, 1, 2}));
-         for (int k = 0; k < 3; ++k) EXPECT_TRUE(game_->GetTroop(side, first + k)->IsOnMap()) << k;
+         for (int k = 0; k < 3; ++k) EXPECT_TRUE(game_->Troops().GetTroop(side, first + k)->IsOnMap()) << k;
        }},
       {"a destroy command shows the building's damage pop-up",
        [&] {

@@ -49,7 +49,7 @@ class MapInputTest : public MapWindowTest {
   void OpenHeiya() {
     Open("qpmap/Heiya.n5m", 800, 600, 1);
     game_->SetRuleOption(kRuleSearch, 0);
-    game_->Progress().phase = 5;
+    game_->Progress().phase = kPhaseAction;
     game_->Progress().currentSide = 0;
     game_->humanWaiting = 1;
     game_->gameRunning = 1;
@@ -98,8 +98,8 @@ class MapInputTest : public MapWindowTest {
   }
   // Moves a troop to another hex of the map.
   void MoveTroop(int table, int index, int col, int row) {
-    NRXCTroop* t = game_->GetTroop(table, index);
-    const int layer = game_->WeaponById(t->weaponId)->Layer();
+    NRXCTroop* t = game_->Troops().GetTroop(table, index);
+    const int layer = game_->Master().WeaponById(t->weaponId)->Layer();
     game_->SetHexTroop(t->col, t->row, layer, 0, 0);
     t->col = uint8_t(col);
     t->row = uint8_t(row);
@@ -146,7 +146,7 @@ TEST_F(MapInputTest, SelectMoveWithWayPointAndAttack) {
   EXPECT_EQ(record_.attackDefenderTable, 1);
   EXPECT_FALSE(In().actorSelected);
   EXPECT_FALSE(In().commandWindow);
-  const NRXCTroop* t = game_->GetTroop(0, 2);
+  const NRXCTroop* t = game_->Troops().GetTroop(0, 2);
   EXPECT_EQ(t->col, 8);
   EXPECT_EQ(t->row, 11);
   EXPECT_TRUE(t->flags & kTroopActed);
@@ -188,8 +188,8 @@ TEST_F(MapInputTest, CaptureABuildingAfterTheQuestion) {
   EXPECT_NE(calls[0].text.find("の建物へ占領を行います。"), std::string::npos);
   EXPECT_EQ(game_->GetBuilding(city)->owner, 1);
   EXPECT_FALSE(In().actorSelected);
-  EXPECT_EQ(game_->GetTroop(0, 2)->col, 27);
-  EXPECT_EQ(game_->GetTroop(0, 2)->row, 18);
+  EXPECT_EQ(game_->Troops().GetTroop(0, 2)->col, 27);
+  EXPECT_EQ(game_->Troops().GetTroop(0, 2)->row, 18);
   EXPECT_GT(game_->GetHistoryCount(), historyBefore);
 }
 
@@ -210,7 +210,7 @@ TEST_F(MapInputTest, NoToTheCaptureQuestionStepsBack) {
   EXPECT_TRUE(In().actorSelected);
   EXPECT_EQ(In().inputState, kInputRoute);
   EXPECT_FALSE(In().commandWindow);
-  EXPECT_EQ(game_->GetTroop(0, 2)->col, 26);
+  EXPECT_EQ(game_->Troops().GetTroop(0, 2)->col, 26);
   EXPECT_TRUE(game_->GetSide(0)->treatyMask & 2);
 }
 
@@ -224,9 +224,9 @@ class SelectionPopupTest : public MapInputTest {
  protected:
   void Load() {
     OpenHeiya();
-    NRXCTroop* carrier = game_->GetTroop(0, 2);
-    NRXCTroop* cargo = game_->GetTroop(0, 8);
-    const int layer = game_->WeaponById(cargo->weaponId)->Layer();
+    NRXCTroop* carrier = game_->Troops().GetTroop(0, 2);
+    NRXCTroop* cargo = game_->Troops().GetTroop(0, 8);
+    const int layer = game_->Master().WeaponById(cargo->weaponId)->Layer();
     game_->SetHexTroop(cargo->col, cargo->row, layer, 0, 0);
     cargo->col = carrier->col;
     cargo->row = carrier->row;
@@ -391,16 +391,16 @@ TEST_F(MapInputTest, BorderQuestionIsAskedOncePerPickedTroop) {
   game_->GetSide(0)->treatyMask |= 2;
   game_->GetSide(1)->treatyMask |= 1;
   // Heiya keeps open land between the sides: draw a border of the two here.
-  game_->MapCell(15, 11)->territory = 1;
-  game_->MapCell(16, 11)->territory = 2;
+  game_->Map().MapCell(15, 11)->territory = 1;
+  game_->Map().MapCell(16, 11)->territory = 2;
   int into = -1;
   for (int d = 0; d < 6; ++d) {
     NRXCHexPoint n;
-    game_->HexNeighbor(&n, 15, 11, d);
+    game_->Map().HexNeighbor(&n, 15, 11, d);
     if (n.col == 16 && n.row == 11) into = d;
   }
   ASSERT_GE(into, 0);
-  game_->MapCell(16, 11)->SetDirectionValue(into, 2);
+  game_->Map().MapCell(16, 11)->SetDirectionValue(into, 2);
   MoveTroop(0, 2, 14, 11);
   map_->CentreOn(14, 11, false);
   ClickHex(14, 11);
@@ -513,21 +513,21 @@ TEST_F(MapInputTest, MergeAndSplitFromTheMapRunTheRealWindows) {
   OpenHeiya();
   game_->SetRuleOption(kRuleMerge, 1);
   game_->SetRuleOption(kRuleDispersion, 1);
-  NRXCTroop* a = game_->GetTroop(0, 2);
+  NRXCTroop* a = game_->Troops().GetTroop(0, 2);
   ASSERT_NE(a, nullptr);
   // A troop of the same layer becomes a partner of the same weapon.
-  const int layer = game_->WeaponById(a->weaponId)->Layer();
+  const int layer = game_->Master().WeaponById(a->weaponId)->Layer();
   int partner = -1;
-  for (int i = 0; i < game_->GetTroopCount(0) && partner < 0; ++i) {
-    const NRXCTroop* t = game_->GetTroop(0, i);
-    if (i != 2 && t && t->IsOnMap() && !(t->flags & kTroopCarriesCargo) && game_->WeaponById(t->weaponId)->Layer() == layer)
+  for (int i = 0; i < game_->Troops().GetTroopCount(0) && partner < 0; ++i) {
+    const NRXCTroop* t = game_->Troops().GetTroop(0, i);
+    if (i != 2 && t && t->IsOnMap() && !(t->flags & kTroopCarriesCargo) && game_->Master().WeaponById(t->weaponId)->Layer() == layer)
       partner = i;
   }
   ASSERT_GE(partner, 0);
-  game_->GetTroop(0, partner)->weaponId = a->weaponId;
-  game_->GetTroop(0, partner)->pack = a->pack;
+  game_->Troops().GetTroop(0, partner)->weaponId = a->weaponId;
+  game_->Troops().GetTroop(0, partner)->pack = a->pack;
   MoveTroop(0, partner, 6, 11);
-  NRXCTroop* b = game_->GetTroop(0, partner);
+  NRXCTroop* b = game_->Troops().GetTroop(0, partner);
   for (int u = 3; u < 10; ++u) b->units[u] = 0;
   const int unitsA = a->LivingUnits(), unitsB = b->LivingUnits();
   ASSERT_GE(unitsA, 2);
@@ -545,13 +545,13 @@ TEST_F(MapInputTest, MergeAndSplitFromTheMapRunTheRealWindows) {
   ClickHex(6, 11);
   person.join();
   EXPECT_TRUE(seen.load());
-  EXPECT_EQ(game_->GetTroop(0, partner)->LivingUnits(), unitsB + 1);
-  EXPECT_EQ(game_->GetTroop(0, 2)->LivingUnits(), unitsA - 1);
+  EXPECT_EQ(game_->Troops().GetTroop(0, partner)->LivingUnits(), unitsB + 1);
+  EXPECT_EQ(game_->Troops().GetTroop(0, 2)->LivingUnits(), unitsA - 1);
   EXPECT_EQ(game_->mapInputFlag, 1);
 
   // Split: the partner, now of four units, splits half of them onto the
   // next hex; cancel first leaves everything as it was.
-  game_->GetTroop(0, partner)->flags &= uint16_t(~kTroopActed);
+  game_->Troops().GetTroop(0, partner)->flags &= uint16_t(~kTroopActed);
   const int troops = game_->CountTroops(0);
   for (const char* step : {"cancel", "ok"}) {
     ClickHex(6, 11);
@@ -570,7 +570,7 @@ TEST_F(MapInputTest, MergeAndSplitFromTheMapRunTheRealWindows) {
     person.join();
     EXPECT_TRUE(seen.load()) << step;
     EXPECT_EQ(game_->CountTroops(0), ok ? troops + 1 : troops) << step;
-    EXPECT_EQ(game_->GetTroop(0, partner)->LivingUnits(), ok ? 2 : 4) << step;
+    EXPECT_EQ(game_->Troops().GetTroop(0, partner)->LivingUnits(), ok ? 2 : 4) << step;
     In().Reset();
   }
 }
@@ -579,7 +579,7 @@ TEST_F(MapInputTest, MergeAndSplitFromTheMapRunTheRealWindows) {
 // window for that hex; elsewhere nothing happens.
 TEST_F(MapInputTest, ProductionClickOpensTheWindowOnlyWhereTheSideMayProduce) {
   OpenHeiya();
-  game_->Progress().phase = 6;
+  game_->Progress().phase = kPhaseProduction;
   std::vector<std::pair<int, int>> opened;
   host_->production = [&](int col, int row) {
     opened.emplace_back(col, row);
@@ -609,7 +609,7 @@ TEST_F(MapInputTest, ProductionClickOpensTheWindowOnlyWhereTheSideMayProduce) {
 // produces stands on the hex when the click returns.
 TEST_F(MapInputTest, ProductionClickRunsTheRealWindowAndTheTroopStandsOnTheHex) {
   OpenHeiya();
-  game_->Progress().phase = 6;
+  game_->Progress().phase = kPhaseProduction;
   game_->SetRuleOption(kRuleStorage, 0);
   game_->GetSide(0)->funds = 1000000;
   for (int b = 0; b < game_->GetBuildingCount(); ++b)
@@ -686,7 +686,7 @@ TEST_F(MapInputTest, DebugPlacementRunsTheRealWindowForTheHexUnderTheMenu) {
   In().debugMenuPoint = POINT{x + map_->CellSize() / 2, y + map_->CellSize() / 2};
   std::vector<NRXCHexTroopRef> before;
   game_->ListHexTroops(col, row, &before);
-  const int troops = game_->GetTroopCount(1);
+  const int troops = game_->Troops().GetTroopCount(1);
   const uint32_t funds = game_->GetSide(1)->funds;
   std::thread person([] {
     HWND dialog = nullptr;
@@ -704,7 +704,7 @@ TEST_F(MapInputTest, DebugPlacementRunsTheRealWindowForTheHexUnderTheMenu) {
   });
   In().DebugPlaceTroop(1);
   person.join();
-  ASSERT_EQ(game_->GetTroopCount(1), troops + 1);
+  ASSERT_EQ(game_->Troops().GetTroopCount(1), troops + 1);
   std::vector<NRXCHexTroopRef> after;
   game_->ListHexTroops(col, row, &after);
   EXPECT_EQ(after.size(), before.size() + 1);
@@ -749,19 +749,19 @@ TEST_P(DeployClickTable, PlacesWhereTheTroopMayStand) {
   // A ground troop of the carried-over list.
   int p = -1;
   for (int i = 0; i < game_->GetCarryOverCount() && p < 0; ++i) {
-    const NRXCWeapon* w = game_->WeaponById(game_->GetCarryOverTroop(i)->weaponId);
+    const NRXCWeapon* w = game_->Master().WeaponById(game_->GetCarryOverTroop(i)->weaponId);
     if (w && w->Layer() == kLayerGround && !(game_->GetCarryOverTroop(i)->flags & kTroopCarried)) p = i;
   }
   ASSERT_GE(p, 0);
   // The deploy area: two free plain hexes in view without a building.
   std::vector<std::pair<int, int>> area;
-  for (int r = 2; r < game_->MapHeight() && area.size() < 2; ++r)
-    for (int col = 2; col < game_->MapWidth() && area.size() < 2; ++col)
+  for (int r = 2; r < game_->Map().height && area.size() < 2; ++r)
+    for (int col = 2; col < game_->Map().width && area.size() < 2; ++col)
       if (map_->IsHexInView(col, r) && !game_->BuildingAt(col, r) && game_->CanDeployCarryOverAt(p, col, r) &&
           !game_->IsHexLayerOccupied(col, r, kLayerGround) && (area.empty() || area[0].second != r))
         area.emplace_back(col, r);
   ASSERT_EQ(area.size(), 2u);
-  for (const auto& h : area) game_->MapCell(h.first, h.second)->layerMarks1 |= 1;
+  for (const auto& h : area) game_->Map().MapCell(h.first, h.second)->layerMarks1 |= 1;
   const int room = game_->carryOverDeploy.room;
   ASSERT_GT(room, 0);
   RecordingTarget target;
@@ -868,9 +868,9 @@ TEST_P(DisbandTable, TheQuestionFitsTheTroop) {
   const DisbandRow& r = GetParam();
   OpenHeiya();
   if (r.onlyTroop)
-    for (int i = 0; i < game_->GetTroopCount(0); ++i)
+    for (int i = 0; i < game_->Troops().GetTroopCount(0); ++i)
       if (i != 2) game_->RemoveTroop(0, i);
-  if (r.goal) game_->GetTroop(0, 2)->goalMarks |= 0x01;
+  if (r.goal) game_->Troops().GetTroop(0, 2)->goalMarks |= 0x01;
   ClickHex(5, 11);
   ClickHex(5, 11);
   ASSERT_EQ(In().inputState, kInputRouteEnd);
@@ -883,10 +883,10 @@ TEST_P(DisbandTable, TheQuestionFitsTheTroop) {
   EXPECT_EQ(calls[0].text, r.text);
   ASSERT_TRUE(In().commandWindow);
   EXPECT_TRUE(IsWindowVisible(In().commandWindow->handle));
-  EXPECT_TRUE(game_->GetTroop(0, 2)->IsUsed());
+  EXPECT_TRUE(game_->Troops().GetTroop(0, 2)->IsUsed());
   plat::testing::PushMessageBoxAnswer(IDYES);
   SendMessageA(map_->handle, kMapUnitCommand, WPARAM(kCommandDisband), 0);
-  EXPECT_FALSE(game_->GetTroop(0, 2)->IsOnMap());
+  EXPECT_FALSE(game_->Troops().GetTroop(0, 2)->IsOnMap());
   EXPECT_FALSE(In().actorSelected);
 }
 

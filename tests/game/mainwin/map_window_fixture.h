@@ -86,9 +86,9 @@ class MapWindowTest : public LoadedGameTest {
   // A plain map of w × h hexes of terrain 1 made in memory, no troops.
   void OpenFixture(int w, int h, int zoom, int viewW, int viewH) {
     game_ = NewGame();
-    ASSERT_TRUE(game_->SetMapSize(w, h));
+    ASSERT_TRUE(game_->Map().SetMapSize(w, h));
     for (int row = 0; row < h; ++row)
-      for (int col = 0; col < w; ++col) game_->MapCell(col, row)->terrain = 1;
+      for (int col = 0; col < w; ++col) game_->Map().MapCell(col, row)->terrain = 1;
     // Side 0 plays, so that its pictures are made.
     game_->GetSide(0)->controller = 1;
     game_->GetSide(0)->inPlay = 1;
@@ -109,7 +109,7 @@ class MapWindowTest : public LoadedGameTest {
     host_ = nullptr;
     game_.reset();
   }
-  uint16_t& Flags(int col, int row) { return game_->DisplayFlags()[col + row * game_->MapWidth()]; }
+  uint16_t& Flags(int col, int row) { return game_->DisplayFlags()[col + row * game_->Map().width]; }
   // The back buffer as pixels.
   plat::Surface Back() {
     HDC dc = map_->Surfaces()->GetScreenDC(0);

@@ -16,26 +16,26 @@ namespace {
 // The selected troop's move range, its route to a hex three steps east and
 // the troop drawn at the route's end, as the map input leaves them.
 void MarkRangeAndRoute(NRXCGame& game, int table, int index) {
-  const NRXCTroop* troop = game.GetTroop(table, index);
+  const NRXCTroop* troop = game.Troops().GetTroop(table, index);
   const NRXCHexPoint at{troop->col, troop->row};
   game.currentTroopTable = int16_t(table);
   game.currentTroopIndex = int16_t(index);
-  for (int row = 0; row < game.MapHeight(); ++row)
-    for (int col = 0; col < game.MapWidth(); ++col) {
+  for (int row = 0; row < game.Map().height; ++row)
+    for (int col = 0; col < game.Map().width; ++col) {
       const int d = HexDistance(at, NRXCHexPoint{col, row});
-      uint16_t& f = game.DisplayFlags()[col + row * game.MapWidth()];
+      uint16_t& f = game.DisplayFlags()[col + row * game.Map().width];
       if (d <= 3) f |= nrxc::kHexReach;
       else if (d <= 5) f |= nrxc::kHexReachSecond;
     }
-  game.DisplayFlags()[at.col + at.row * game.MapWidth()] |= nrxc::kHexActor;
+  game.DisplayFlags()[at.col + at.row * game.Map().width] |= nrxc::kHexActor;
   NRXCHexPoint step = at;
   for (int i = 0; i < 3; ++i) {
     NRXCHexPoint next;
-    game.HexNeighbor(&next, step.col, step.row, 3);
+    game.Map().HexNeighbor(&next, step.col, step.row, 3);
     step = next;
-    game.DisplayFlags()[step.col + step.row * game.MapWidth()] |= nrxc::kHexRoute;
+    game.DisplayFlags()[step.col + step.row * game.Map().width] |= nrxc::kHexRoute;
   }
-  game.DisplayFlags()[step.col + step.row * game.MapWidth()] |= nrxc::kHexRouteEnd;
+  game.DisplayFlags()[step.col + step.row * game.Map().width] |= nrxc::kHexRouteEnd;
   game.GetMapCellBits()->SetAll();
 }
 
@@ -45,7 +45,7 @@ TEST_P(MapPictures, ShippedScenarioWithRangeAndRoute) {
   const int zoom = std::get<0>(GetParam()), night = std::get<1>(GetParam());
   Open("qpmap/Heiya.n5m", 800, 600, zoom);
   MarkRangeAndRoute(*game_, 0, 2);
-  map_->CentreOn(game_->GetTroop(0, 2)->col + 4, game_->GetTroop(0, 2)->row, false);
+  map_->CentreOn(game_->Troops().GetTroop(0, 2)->col + 4, game_->Troops().GetTroop(0, 2)->row, false);
   map_->LoadTerrainBitmaps(night, 1);
   game_->GetMapCellBits()->SetAll();
   map_->RedrawAndPresent();
@@ -53,7 +53,7 @@ TEST_P(MapPictures, ShippedScenarioWithRangeAndRoute) {
   const int c = NRXCMapWindow::CellSizeOfZoom(zoom);
   SavePng("heiya_" + std::to_string(c) + (night ? "_night" : "_day"));
   // The route's end shows the moving troop, its own hex only the range.
-  const NRXCTroop* troop = game_->GetTroop(0, 2);
+  const NRXCTroop* troop = game_->Troops().GetTroop(0, 2);
   int x, y;
   map_->HexToClient(troop->col, troop->row, &x, &y);
   EXPECT_TRUE(map_->IsHexInView(troop->col, troop->row));
@@ -166,7 +166,7 @@ TEST_P(MapFlagPixels, EachDisplayFlagDrawsItsOverlayTile) {
   // The neighbour without flags shows the plain terrain tile.
   int nx, ny;
   map_->HexToClient(4, 2, &nx, &ny);
-  EXPECT_GT(TileShownAt(SurfacePixels(map_, nrxc::kSurfLand), game_->MapCell(4, 2)->tile, 0, c, back, nx, ny), 0);
+  EXPECT_GT(TileShownAt(SurfacePixels(map_, nrxc::kSurfLand), game_->Map().MapCell(4, 2)->tile, 0, c, back, nx, ny), 0);
   EXPECT_FALSE(game_->GetMapCellBits()->Test(3, 2));
 }
 
@@ -216,7 +216,7 @@ TEST_F(MapWindowTest, ScrollReusesThePictureAndMatchesAFullRedraw) {
   // Some variety so that a wrong copy shows.
   for (int row = 0; row < 30; ++row)
     for (int col = 0; col < 40; ++col) {
-      game_->MapCell(col, row)->terrain = uint8_t(1 + (col * 7 + row * 3) % 20);
+      game_->Map().MapCell(col, row)->terrain = uint8_t(1 + (col * 7 + row * 3) % 20);
       Flags(col, row) = (col + row) % 5 == 0 ? nrxc::kHexReach : 0;
     }
   game_->RebuildCellDerivedData();
@@ -341,14 +341,14 @@ namespace {
 
 // A troop of side 0 with weapon 200 on hex (3, 2) of the fixture map.
 void PlaceTroop(NRXCGame& game) {
-  NRXCTroop* troop = game.GetTroop(0, 0);
+  NRXCTroop* troop = game.Troops().GetTroop(0, 0);
   troop->SetAppearance(1);
   troop->weaponId = 200;
   troop->col = 3;
   troop->row = 2;
   troop->units[0] = 1;
-  game.SetTroopCount(0, 1);
-  const NRXCWeapon* weapon = game.WeaponById(200);
+  game.Troops().SetTroopCount(0, 1);
+  const NRXCWeapon* weapon = game.Master().WeaponById(200);
   game.SetHexTroop(3, 2, weapon->Layer(), OccupancyTableRef(0), 0);
   game.GetMapCellBits()->SetAll();
 }
@@ -359,7 +359,7 @@ TEST_F(MapWindowTest, IconNumbersOutsideTheSideBlockDrawNothing) {
   SendMessageA(map_->handle, nrxc::kMapReloadUnits, 0, 0);
   const plat::Surface empty = Back();
   PlaceTroop(*game_);
-  NRXCWeapon* weapon = game_->WeaponById(200);
+  NRXCWeapon* weapon = game_->Master().WeaponById(200);
   ASSERT_NE(weapon, nullptr);
   int x, y;
   map_->HexToClient(3, 2, &x, &y);
@@ -567,14 +567,14 @@ TEST_F(MapWindowTest, ATroopInProductionShowsTheMaskAndItsCounter) {
   OpenFixture(8, 6, 1, 300, 200);
   game_->environment.showUnitIcon = 0;
   SendMessageA(map_->handle, nrxc::kMapReloadUnits, 0, 0);
-  NRXCTroop* troop = game_->GetTroop(0, 0);
+  NRXCTroop* troop = game_->Troops().GetTroop(0, 0);
   troop->SetAppearance(1);
   troop->weaponId = 200;
   troop->col = 3;
   troop->row = 2;
   troop->units[0] = 1;
-  game_->SetTroopCount(0, 1);
-  game_->SetHexTroop(3, 2, game_->WeaponById(200)->Layer(), OccupancyTableRef(0), 0);
+  game_->Troops().SetTroopCount(0, 1);
+  game_->SetHexTroop(3, 2, game_->Master().WeaponById(200)->Layer(), OccupancyTableRef(0), 0);
   game_->GetMapCellBits()->SetAll();
   map_->RedrawAll(false);
   const plat::Surface ready = Back();
@@ -640,9 +640,9 @@ TEST_F(MapWindowTest, ACapitalsLabelIsDrawnOverTheTroopStandingOnIt) {
     const auto& buildings = game_->Buildings();
     for (size_t i = 0; i < buildings.size() && capital < 0; ++i) {
       const NRXCBuilding& b = buildings[i];
-      const NRXCLandType* land = game_->LandType(b.terrainType);
+      const NRXCLandType* land = game_->Master().LandType(b.terrainType);
       if (land && land->kind == nrxc::kTerrainKindCapital && b.owner >= 1 && b.owner <= 8 &&
-          b.row + 1 < game_->MapHeight())
+          b.row + 1 < game_->Map().height)
         capital = int(i);
     }
     ASSERT_GE(capital, 0) << "the map has a capital";
@@ -661,14 +661,14 @@ TEST_F(MapWindowTest, ACapitalsLabelIsDrawnOverTheTroopStandingOnIt) {
     // The first troop of side 0 on the map moves there.
     NRXCTroop* troop = nullptr;
     int index = -1;
-    for (int i = 0; i < game_->GetTroopCount(0) && !troop; ++i)
-      if (game_->GetTroop(0, i)->IsOnMap()) troop = game_->GetTroop(0, index = i);
+    for (int i = 0; i < game_->Troops().GetTroopCount(0) && !troop; ++i)
+      if (game_->Troops().GetTroop(0, i)->IsOnMap()) troop = game_->Troops().GetTroop(0, index = i);
     ASSERT_NE(troop, nullptr);
     const int col = b.col, row = b.row + k.rowOffset;
     for (int L = 0; L < 6; ++L) game_->SetHexTroop(col, row, L, 0, 0);
     troop->col = col;
     troop->row = row;
-    game_->SetHexTroop(col, row, game_->WeaponById(troop->weaponId)->Layer(), OccupancyTableRef(0), index);
+    game_->SetHexTroop(col, row, game_->Master().WeaponById(troop->weaponId)->Layer(), OccupancyTableRef(0), index);
     plat::Surface occupied;
     if (k.singleHex) {
       game_->GetMapCellBits()->Set(col, row);

@@ -11,17 +11,17 @@
 #include <vector>
 
 #include "classlib/profile.h"
+#include "game/controls/main_window_messages.h"
 #include "game/mainwin/info_panel_window.h"
 #include "game/setup/form_dialog.h"
 #include "game/state/master/weapon.h"
 #include "game/state/sides/side.h"
 #include "game/state/troops/troop.h"
 #include "game/windows/change_player_dialog.h"
-#include "game/windows/weapon_list_window.h"
-#include "game/mainwin/main_window_messages.h"
 #include "game/windows/condition_info_window.h"
 #include "game/windows/tool_popup_window.h"
 #include "game/windows/troop_list_window.h"
+#include "game/windows/weapon_list_window.h"
 #include "in_play_fixture.h"
 #include "main_window_fixture.h"
 #include "support/game_dialogs.h"
@@ -180,7 +180,7 @@ TEST_F(MainWindowFixture, WeaponDetailWindowsAreCountedAndNumbered) {
   NRXCMainWindow* main = MakeMainWindow();
   std::vector<int> weapons;
   for (int id = 1; id < 5000 && weapons.size() < 3; ++id)
-    if (game_->WeaponById(id)) weapons.push_back(id);
+    if (game_->Master().WeaponById(id)) weapons.push_back(id);
   ASSERT_EQ(weapons.size(), 3u);
   plat::testing::ClearMessageBoxCalls();
   SendMessageA(main_, kMsgOpenWeaponInfo, WPARAM(weapons[0]), 0);
@@ -388,8 +388,8 @@ TEST_F(ToolWindowsInPlay, F8ShowsThePanelsTroopInDetail) {
   ASSERT_TRUE(game_->CanUserOperate());
   const int side = game_->Progress().currentSide;
   int index = -1;
-  for (int i = 0; i < game_->GetTroopCount(side) && index < 0; ++i) {
-    const NRXCTroop* t = game_->GetTroop(side, i);
+  for (int i = 0; i < game_->Troops().GetTroopCount(side) && index < 0; ++i) {
+    const NRXCTroop* t = game_->Troops().GetTroop(side, i);
     if (t->IsOnMap() && t->carrierIndex == 0) index = i;
   }
   ASSERT_GE(index, 0);
@@ -401,7 +401,7 @@ TEST_F(ToolWindowsInPlay, F8ShowsThePanelsTroopInDetail) {
   game_->actionBusy = 1;
   EXPECT_EQ(RunModal("部隊詳細情報", "", [&] { SendMessageA(main_, WM_COMMAND, 40108, 0); }), 0);
   game_->actionBusy = 0;
-  main->InfoPanel()->shownIndex = game_->GetTroopCount(side) + 5;
+  main->InfoPanel()->shownIndex = game_->Troops().GetTroopCount(side) + 5;
   EXPECT_EQ(RunModal("部隊詳細情報", "", [&] { SendMessageA(main_, WM_COMMAND, 40108, 0); }), 0);
   main->InfoPanel()->shownTable = -1;
   EXPECT_EQ(RunModal("部隊詳細情報", "", [&] { SendMessageA(main_, WM_COMMAND, 40108, 0); }), 0);

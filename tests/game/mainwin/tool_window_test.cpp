@@ -6,8 +6,8 @@
 
 #include <filesystem>
 
-#include "game/mainwin/image_button.h"
-#include "game/mainwin/main_window_messages.h"
+#include "game/controls/image_button.h"
+#include "game/controls/main_window_messages.h"
 #include "main_window_fixture.h"
 
 using namespace nrxc;
@@ -65,7 +65,7 @@ TEST_F(ToolWindowTest, ZoomButtonsFollowTheMainWindowsZoom) {
 
 TEST_F(ToolWindowTest, EndButtonsByPhaseAndRuleAndASecondClickDoesNothing) {
   game_->humanWaiting = 1;
-  game_->Progress().phase = 5;
+  game_->Progress().phase = kPhaseAction;
   game_->SetRuleOption(33, 0);
   NRXCToolWindow* tool = OpenTool();
   ASSERT_NE(tool, nullptr);

@@ -33,8 +33,8 @@ TEST_P(CommandLayout, ButtonsFollowTheRuleOptions) {
   game_->SetRuleOption(kRuleStorage, r.r6);
   game_->SetRuleOption(kRuleMerge, r.r18);
   game_->SetRuleOption(kRuleDispersion, r.r28);
-  game_->simpleMode = r.simple;
-  const NRXCTroop* t = game_->GetTroop(0, 2);
+  game_->Master().simpleMode = r.simple;
+  const NRXCTroop* t = game_->Troops().GetTroop(0, 2);
   window_ = new NRXCTroopCommandWindow(map_, 100, 100, 0, 2, t->col, t->row, false, false);
   EXPECT_EQ(window_->ButtonX(1024), r.selfX);
   EXPECT_EQ(window_->ButtonX(1011), r.exchangeX);

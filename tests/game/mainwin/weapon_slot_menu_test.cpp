@@ -31,13 +31,13 @@ TEST_F(WeaponSlotMenuTest, ItemsTakeTheirIdsFromTheChoiceListAndDrawTheSlots) {
 
   // A slot item of the current troop: black text on white, inverted when
   // selected.
-  NRXCTroop* troop = game_->GetTroop(0, 0);
+  NRXCTroop* troop = game_->Troops().GetTroop(0, 0);
   troop->SetAppearance(1);
   troop->weaponId = 200;
   troop->ammo[0] = 7;
   game_->currentTroopTable = 0;
   game_->currentTroopIndex = 0;
-  ASSERT_NE(game_->WeaponById(200)->slots[0].name[0], 0);
+  ASSERT_NE(game_->Master().WeaponById(200)->slots[0].name[0], 0);
   HDC screen = GetDC(nullptr);
   HDC dc = CreateCompatibleDC(screen);
   HBITMAP bitmap = CreateCompatibleBitmap(screen, 238, 18);

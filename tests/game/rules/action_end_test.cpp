@@ -31,7 +31,7 @@ TEST_F(ActionEndTest, EndOfATroopActionPostsItsRefreshesInOrder) {
   EXPECT_EQ(game().ActingSide(), 0);
   EXPECT_EQ(game().ActingTroop(), 0);
   ASSERT_TRUE(game().selectedRange);
-  EXPECT_EQ(game().selectedRange->movePoints, game().GetTroop(0, 0)->fuel);
+  EXPECT_EQ(game().selectedRange->movePoints, game().Troops().GetTroop(0, 0)->fuel);
   game().SetHexFlag(3, 3, 1 | 4 | 0x2000);
   view.Clear();
   game().EndTroopAction();
@@ -96,7 +96,7 @@ TEST_F(ActionEndTest, TheChangeFlagsRunTheVictoryCheckAtTheEnd) {
   game().BeginTroopAction(0, 0);
   game().SetHexTroop(4, 4, kLayerGround, 0, 0);
   game().DestroyTroop(1, 0, 0);
-  game().SetTroopCount(1, 1);
+  game().Troops().SetTroopCount(1, 1);
   game().EndTroopAction();
   EXPECT_EQ(game().GetSide(1)->result, 112);
   EXPECT_EQ(game().GetSide(1)->inPlay, 2);  // eliminated: no troop left

@@ -1,4 +1,5 @@
 #include "game/rules/area_visitors.h"
+#include "game/think/think_player.h"
 
 #include <gtest/gtest.h>
 
@@ -71,15 +72,15 @@ TEST_F(AreaVisitorsTest, ReinforcementAtSeaAvoidsBridgesAndMayUseAnOwnBuilding) 
   port.storage = 2;
   port.fuelClasses = 1 << kPlatformShip;
   const int portTerrain = q.LastLand();
-  for (auto& land : q->landTypes) land.moveCost[17] = 1;
-  q->MapCell(4, 4)->terrain = static_cast<uint8_t>(bridge);
+  for (auto& land : q->Master().landTypes) land.moveCost[17] = 1;
+  q->Map().MapCell(4, 4)->terrain = static_cast<uint8_t>(bridge);
   q.AddTroop(0, 0, kShipId, 4, 4);
   NRXCReinforcementHexVisitor v(*q, 0, 0);
   v.Run(4, 4, 10);
   ASSERT_EQ(v.Count(), 1);
   EXPECT_FALSE(v.Results()[0].col == 4 && v.Results()[0].row == 4);
   // Every hex closed but an own port: only with allowBuilding.
-  for (auto& land : q->landTypes) land.moveCost[17] = 0;
+  for (auto& land : q->Master().landTypes) land.moveCost[17] = 0;
   q.AddBuilding(portTerrain, 1, 5, 4);
   NRXCReinforcementHexVisitor none(*q, 0, 0);
   none.Run(4, 4, 10);
@@ -95,7 +96,7 @@ TEST_F(AreaVisitorsTest, ReinforcementAtSeaAvoidsBridgesAndMayUseAnOwnBuilding) 
 TEST_F(AreaVisitorsTest, ReachableHexesOfTheNearestRingByCost) {
   NRXCLandType& rough = q.AddLand(kTerrainBasic, "荒");
   for (auto& c : rough.moveCost) c = 2;
-  q->MapCell(3, 4)->terrain = static_cast<uint8_t>(q.LastLand());
+  q->Map().MapCell(3, 4)->terrain = static_cast<uint8_t>(q.LastLand());
   q.AddTroop(0, 0, kTankId, 4, 4);
   q->RebuildOccupancy(true);
   NRXCMoveRange range(*q, 0, 0);
@@ -117,8 +118,8 @@ TEST_F(AreaVisitorsTest, NearestFreeDestinationTakesTheNearestRingsCheapestHex) 
   q->RebuildOccupancy(true);
   for (int d = 0; d < 6; ++d) {
     NRXCHexPoint n;
-    q->HexNeighbor(&n, 4, 4, d);
-    if (d != 2) q->MapCell(n.col, n.row)->terrain = static_cast<uint8_t>(roughTerrain);
+    q->Map().HexNeighbor(&n, 4, 4, d);
+    if (d != 2) q->Map().MapCell(n.col, n.row)->terrain = static_cast<uint8_t>(roughTerrain);
   }
   NRXCMoveRange range(*q, 0, 0);
   range.movePoints = 6;
@@ -134,7 +135,7 @@ TEST_F(AreaVisitorsTest, NearestFreeDestinationTakesTheNearestRingsCheapestHex) 
   v.minRadius = 1;
   v.Run(4, 4, 5);
   NRXCHexPoint se;
-  q->HexNeighbor(&se, 4, 4, 2);
+  q->Map().HexNeighbor(&se, 4, 4, 2);
   EXPECT_EQ(v.best, se);
   EXPECT_EQ(v.bestCost, 1);
   EXPECT_EQ(v.visits, 6 + 1);  // ring 1, then the first hex of ring 2 ends it
@@ -142,9 +143,9 @@ TEST_F(AreaVisitorsTest, NearestFreeDestinationTakesTheNearestRingsCheapestHex) 
 
 TEST_F(AreaVisitorsTest, MissileTargetsFirstAndMarked) {
   // Terrain 30 is no target; make the map of type 0 except one column.
-  while (q->landTypes.size() < 31) q.AddLand(kTerrainBasic, "地");
-  for (int r = 0; r < 10; ++r) q->MapCell(2, r)->terrain = 30;
-  for (auto& land : q->landTypes) land.moveCost[0] = 1;
+  while (q->Master().landTypes.size() < 31) q.AddLand(kTerrainBasic, "地");
+  for (int r = 0; r < 10; ++r) q->Map().MapCell(2, r)->terrain = 30;
+  for (auto& land : q->Master().landTypes) land.moveCost[0] = 1;
   NRXCMissileTargetVisitor first(*q, 0, kMissileId, 5, 5, 0, false);
   first.RunFromLaunch();
   ASSERT_EQ(first.Count(), 1);
@@ -227,7 +228,7 @@ TEST_F(AreaVisitorsTest, DeployCapability) {
   NRXCLandType& factory = q.AddLand(kTerrainFactory, "工場");
   factory.productionClasses = 0x08 | 0x10;
   const int terrain = q.LastLand();
-  q->MapCell(4, 4)->terrain = static_cast<uint8_t>(terrain);
+  q->Map().MapCell(4, 4)->terrain = static_cast<uint8_t>(terrain);
   q.AddBuilding(terrain, 1, 4, 4);
   q->SetRuleOption(kRuleCapitalDistance, 1);  // no capital needed nearby
   EXPECT_EQ(q->GetDeployCapability(4, 4, 0, 0, 0), 8 | 16 | 32);

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "classlib/event.h"
+#include "game/controls/main_window_messages.h"
 #include "game/liveclash/live_clash_combatant_desc.h"
-#include "game/mainwin/main_window_messages.h"
 #include "game/rules/combat_fixture.h"
 #include "game/rules/fire_exchange.h"
 #include "game/support/recording_main_window.h"
@@ -30,7 +30,7 @@ class AttackTest : public CombatFixture {
   // A neighbour of (col, row) in direction d.
   NRXCHexPoint Next(int col, int row, int d) {
     NRXCHexPoint n;
-    game().HexNeighbor(&n, col, row, d);
+    game().Map().HexNeighbor(&n, col, row, d);
     return n;
   }
 };
@@ -46,12 +46,12 @@ TEST_F(AttackTest, AnAdjacentAttackFiresRecordsAndWritesTheResults) {
   Script({5, 0, 9, 99, 99, 99, 99, 99, 99, 99, 99, 99});
   game().ResolveAttack();
   EXPECT_EQ(Draws(), 12);
-  EXPECT_EQ(Units(*game().GetTroop(1, 0)), (std::vector<int>{5, 10, 10, 10, 10, 10, 10, 10, 10, 0}));
-  EXPECT_EQ(game().GetTroop(0, 0)->ammo[0], 4);  // one round of the fired slot
+  EXPECT_EQ(Units(*game().Troops().GetTroop(1, 0)), (std::vector<int>{5, 10, 10, 10, 10, 10, 10, 10, 10, 0}));
+  EXPECT_EQ(game().Troops().GetTroop(0, 0)->ammo[0], 4);  // one round of the fired slot
   // The defender's chosen slot costs its round even at hit 0.
-  EXPECT_EQ(game().GetTroop(1, 0)->ammo[0], 4);
-  EXPECT_TRUE(game().GetTroop(0, 0)->flags & kTroopFought);
-  EXPECT_TRUE(game().GetTroop(1, 0)->flags & kTroopFought);
+  EXPECT_EQ(game().Troops().GetTroop(1, 0)->ammo[0], 4);
+  EXPECT_TRUE(game().Troops().GetTroop(0, 0)->flags & kTroopFought);
+  EXPECT_TRUE(game().Troops().GetTroop(1, 0)->flags & kTroopFought);
   ASSERT_EQ(Kinds(), std::vector<int>{kHistBattle});
   const NRXCHistoryRecord* r = game().GetHistoryRecord(0);
   EXPECT_EQ(r->detail, (10u << 24) | (9u << 16) | (10u << 8) | 10u);
@@ -82,8 +82,8 @@ TEST_F(AttackTest, ExperienceGainsFollowLevelsAndLosses) {
     Prepare(0, 0, 1, 0, 50, 0);
     Script({5, 0, 9, 99, 99, 99, 99, 99, 99, 99, 99, 99});
     game().ResolveAttack();
-    EXPECT_EQ(game().GetTroop(0, 0)->experience, c.attackerExperience + c.attackerGain);
-    EXPECT_EQ(game().GetTroop(1, 0)->experience, c.defenderExperience + c.defenderGain);
+    EXPECT_EQ(game().Troops().GetTroop(0, 0)->experience, c.attackerExperience + c.attackerGain);
+    EXPECT_EQ(game().Troops().GetTroop(1, 0)->experience, c.defenderExperience + c.defenderGain);
   }
 }
 
@@ -99,12 +99,12 @@ TEST_F(AttackTest, FirstStrikeKeepsADestroyedDefenderFromFiringBack) {
     pair.entry[1].shots = 1;
     Script({});  // every draw 0: every shot hits
     game().ResolveAttack();
-    EXPECT_FALSE(game().GetTroop(1, 0)->IsUsed());  // destroyed and freed
+    EXPECT_FALSE(game().Troops().GetTroop(1, 0)->IsUsed());  // destroyed and freed
     NRXCHexTroopRef ref;
     EXPECT_FALSE(game().GetHexTroop(4, 2, kLayerGround, &ref));
-    const int attackerLiving = game().GetTroop(0, 0)->LivingUnits();
+    const int attackerLiving = game().Troops().GetTroop(0, 0)->LivingUnits();
     EXPECT_EQ(attackerLiving, rule44 ? 10 : 10 - 0);
-    int attackerStrength = game().GetTroop(0, 0)->TotalStrength();
+    int attackerStrength = game().Troops().GetTroop(0, 0)->TotalStrength();
     if (rule44)
       EXPECT_EQ(attackerStrength, 100);
     else
@@ -117,8 +117,8 @@ TEST_F(AttackTest, AMisfireOnAnOwnTroopHitsNothingAndSetsTheCountdown) {
   game().SetRuleOption(kRuleMisfire, 1);
   // A shot swerves only onto terrain other than record 0.
   q.AddLand(kTerrainBasic, "草原");
-  for (int r = 0; r < game().MapHeight(); ++r)
-    for (int c = 0; c < game().MapWidth(); ++c) game().MapCell(c, r)->terrain = 1;
+  for (int r = 0; r < game().Map().height; ++r)
+    for (int c = 0; c < game().Map().width; ++c) game().Map().MapCell(c, r)->terrain = 1;
   Place(0, 0, kMortarId, 2, 2);
   Place(1, 0, kGunId, 4, 2);
   // The shot swerves in direction 3 (draw 3 of 0-5) onto side 0's own gun.
@@ -128,9 +128,9 @@ TEST_F(AttackTest, AMisfireOnAnOwnTroopHitsNothingAndSetsTheCountdown) {
   Script({0, 3});
   game().ResolveAttack();
   EXPECT_EQ(Draws(), 2);  // misfire, direction; no fire on a friend
-  EXPECT_EQ(game().GetTroop(0, 0)->attackCountdown, 5);
-  EXPECT_EQ(game().GetTroop(0, 1)->LivingUnits(), 10);
-  EXPECT_EQ(game().GetTroop(1, 0)->LivingUnits(), 10);
+  EXPECT_EQ(game().Troops().GetTroop(0, 0)->attackCountdown, 5);
+  EXPECT_EQ(game().Troops().GetTroop(0, 1)->LivingUnits(), 10);
+  EXPECT_EQ(game().Troops().GetTroop(1, 0)->LivingUnits(), 10);
   ASSERT_EQ(Kinds(), std::vector<int>{kHistMisfire});
   EXPECT_EQ(game().CombatPair().entry[1].known, 0);
 
@@ -138,30 +138,30 @@ TEST_F(AttackTest, AMisfireOnAnOwnTroopHitsNothingAndSetsTheCountdown) {
   Prepare(0, 0, 1, 0, 0, 0);
   Script({});
   game().ResolveAttack();
-  EXPECT_EQ(game().GetTroop(0, 0)->attackCountdown, 4);
+  EXPECT_EQ(game().Troops().GetTroop(0, 0)->attackCountdown, 4);
   EXPECT_EQ(Draws(), 10);  // ten shots at hit 0, no misfire draw
 
   // With rule 30 the same swerve hits the own troop.
   game().SetRuleOption(kRuleMisfireFriends, 1);
-  game().GetTroop(0, 0)->attackCountdown = 0;
+  game().Troops().GetTroop(0, 0)->attackCountdown = 0;
   Prepare(0, 0, 1, 0, 50, 0);
   Script({0, 3});
   game().ResolveAttack();
-  EXPECT_LT(game().GetTroop(0, 1)->TotalStrength(), 100);
+  EXPECT_LT(game().Troops().GetTroop(0, 1)->TotalStrength(), 100);
 }
 
 TEST_F(AttackTest, ATorpedoWithNoWaterAroundTheTargetNeverMisfires) {
   game().SetRuleOption(kRuleMisfire, 1);
   Arm(14, 4, 10, 50, kArmamentBeyondAdjacent | kArmamentOnAttack, kArmamentTorpedo);
-  NRXCWeapon* mortar = game().WeaponById(kMortarId);
+  NRXCWeapon* mortar = game().Master().WeaponById(kMortarId);
   mortar->slots[0].armamentId = 14;
-  game().landTypes[0].moveCost[17] = 0;  // no sea anywhere
+  game().Master().landTypes[0].moveCost[17] = 0;  // no sea anywhere
   Place(0, 0, kMortarId, 2, 2);
   Place(1, 0, kGunId, 4, 2);
   Prepare(0, 0, 1, 0, 0, 0).entry[0].slot = 0;
   Script({});
   game().ResolveAttack();
-  EXPECT_EQ(game().GetTroop(0, 0)->attackCountdown, 0);
+  EXPECT_EQ(game().Troops().GetTroop(0, 0)->attackCountdown, 0);
   EXPECT_EQ(Draws(), 0);  // no misfire draw (and no shots forecast)
 }
 
@@ -177,10 +177,10 @@ TEST_F(AttackTest, SplashHitsTheEnemiesAroundTheTargetOnly) {
   // 10 shots at the target, then the soldier: one variation draw and 10
   // shots, each a hit of (10 + 1) / 2; its 20 points are gone after four.
   EXPECT_EQ(Draws(), 21);
-  EXPECT_FALSE(game().GetTroop(1, 1)->IsUsed());
+  EXPECT_FALSE(game().Troops().GetTroop(1, 1)->IsUsed());
   NRXCHexTroopRef ref;
   EXPECT_FALSE(game().GetHexTroop(enemy.col, enemy.row, kLayerGround, &ref));
-  EXPECT_EQ(game().GetTroop(0, 1)->TotalStrength(), 100);
+  EXPECT_EQ(game().Troops().GetTroop(0, 1)->TotalStrength(), 100);
   ASSERT_EQ(Kinds(), (std::vector<int>{kHistBattle, kHistBattle}));
   EXPECT_EQ(game().GetHistoryRecord(0)->oneWay, 1);  // the splash hit
   EXPECT_EQ(game().GetHistoryRecord(1)->oneWay, 0);
@@ -205,7 +205,7 @@ TEST_F(AttackTest, AttackingAnAllyBreaksEveryAllianceAndEmptiesTheGarrisons) {
   game().ResolveAttack();
   EXPECT_EQ(game().GetSide(0)->allianceMask, 0b001);
   EXPECT_EQ(game().GetSide(2)->allianceMask, 0b100);
-  EXPECT_FALSE(game().GetTroop(0, 5)->IsUsed());
+  EXPECT_FALSE(game().Troops().GetTroop(0, 5)->IsUsed());
   EXPECT_EQ(game().GetBuilding(0)->garrison[0].side, 0);
   // The treaty with side 1 stands: it was not attacked.
   EXPECT_EQ(game().GetSide(0)->treatyMask, 0b010);
@@ -225,9 +225,9 @@ TEST_F(AttackTest, ASelfDestructRecordsItselfAndLeavesTheAttackerWithNoUnits) {
   Script({});
   game().ResolveAttack();
   EXPECT_EQ(Kinds(), std::vector<int>{kHistSelfDestruct});
-  EXPECT_EQ(game().GetTroop(0, 0)->LivingUnits(), 0);
+  EXPECT_EQ(game().Troops().GetTroop(0, 0)->LivingUnits(), 0);
   EXPECT_EQ(game().Action().destroyedActingBy, 1);
-  EXPECT_EQ(game().GetTroop(0, 0)->IsUsed(), true);  // the caller removes the acting troop
+  EXPECT_EQ(game().Troops().GetTroop(0, 0)->IsUsed(), true);  // the caller removes the acting troop
 }
 
 TEST_F(AttackTest, AHexAttackFightsTheEnemyStandingThereAndBreaksATreatyOnEmptyGround) {
@@ -243,12 +243,12 @@ TEST_F(AttackTest, AHexAttackFightsTheEnemyStandingThereAndBreaksATreatyOnEmptyG
   Script({});
   game().ResolveAttack();
   EXPECT_EQ(Kinds(), std::vector<int>{kHistBattle});
-  EXPECT_LT(game().GetTroop(1, 0)->TotalStrength(), 100);
+  EXPECT_LT(game().Troops().GetTroop(1, 0)->TotalStrength(), 100);
 
   // Empty ground in the territory of a treaty partner.
   game().GetSide(0)->treatyMask = 0b010;
   game().GetSide(1)->treatyMask = 0b001;
-  game().MapCell(6, 6)->territory = 2;
+  game().Map().MapCell(6, 6)->territory = 2;
   pair.SetAttacker(0, 0, 4, 6, 0);
   pair.SetDefenderHex(6, 6);
   pair.Prepare();
@@ -344,8 +344,8 @@ TEST_F(AttackTest, AtDistanceOneThereIsNoMisfireNoFirstStrikeAndNoSplash) {
   // 10 attacker shots; the defender's variation and 10 shots, all of its
   // units firing: no misfire draw, no splash.
   EXPECT_EQ(Draws(), 21);
-  EXPECT_EQ(game().GetTroop(1, 1)->TotalStrength(), 20);
-  EXPECT_EQ(game().GetTroop(0, 0)->attackCountdown, 0);
+  EXPECT_EQ(game().Troops().GetTroop(1, 1)->TotalStrength(), 20);
+  EXPECT_EQ(game().Troops().GetTroop(0, 0)->attackCountdown, 0);
   EXPECT_EQ(Kinds(), std::vector<int>{kHistBattle});
 }
 

@@ -21,12 +21,12 @@ namespace {
 class AutoMoveTest : public CommandGame {
  protected:
   AutoMoveTest() {
-    q->WeaponById(kTankId)->packs[0].movePoints = 3;
+    q->Master().WeaponById(kTankId)->packs[0].movePoints = 3;
     q->Progress().currentSide = 0;
   }
 
   NRXCTroop& OrderTo(int index, int col, int row) {
-    NRXCTroop& t = *q->GetTroop(0, index);
+    NRXCTroop& t = *q->Troops().GetTroop(0, index);
     t.autoMoveSet = 1;
     t.autoMoveTargetIsTroop = 0;
     t.autoMoveTargetCol = static_cast<int16_t>(col);
@@ -74,7 +74,7 @@ TEST_F(AutoMoveTest, WayPointsAreVisitedInOrder) {
 TEST_F(AutoMoveTest, AnUnreachableWayPointCloseByIsSkippedAFarOneApproached) {
   NRXCLandType& rock = q.AddLand(kTerrainBasic, "岩");
   for (auto& c : rock.moveCost) c = 0;
-  q->MapCell(3, 2)->terrain = static_cast<uint8_t>(q.LastLand());
+  q->Map().MapCell(3, 2)->terrain = static_cast<uint8_t>(q.LastLand());
   NRXCTroop& t = Place(0, 0, kTankId, 1, 2);
   OrderTo(0, 5, 5);
   t.autoMoveWaypoints[0] = 3;  // the rock, two hexes away
@@ -103,12 +103,12 @@ TEST_F(AutoMoveTest, ALostTargetTroopDropsTheOrderWithItsNotice) {
   q->GetSide(0)->controller = kControllerUser;
   Place(0, 0, kTankId, 1, 2);
   Place(1, 0, kTankId, 8, 2);
-  NRXCTroop& t = *q->GetTroop(0, 0);
+  NRXCTroop& t = *q->Troops().GetTroop(0, 0);
   t.autoMoveSet = 1;
   t.autoMoveTargetIsTroop = 1;
   t.autoMoveTargetCol = 1;  // side 1, troop 0
   t.autoMoveTargetRow = 0;
-  q->GetTroop(1, 0)->flags |= kTroopInProduction;
+  q->Troops().GetTroop(1, 0)->flags |= kTroopInProduction;
   q->ExecuteAllAutoMoves();
   EXPECT_EQ(t.autoMoveSet, 0);
   EXPECT_TRUE(OnHex(0, 0, 1, 2));
@@ -121,7 +121,7 @@ TEST_F(AutoMoveTest, ALostTargetTroopDropsTheOrderWithItsNotice) {
 // cheapest from the target, then for the troop). On a plain map the rings
 // are full of ties.
 TEST_F(AutoMoveTest, ABlockedTargetIsApproachedThroughTheNearestReachVisitor) {
-  q->WeaponById(kTankId)->packs[0].movePoints = 40;  // the whole way in one turn
+  q->Master().WeaponById(kTankId)->packs[0].movePoints = 40;  // the whole way in one turn
   NRXCLandType& rock = q.AddLand(kTerrainBasic, "岩");
   for (auto& c : rock.moveCost) c = 0;
   const int rockTerrain = q.LastLand();
@@ -133,10 +133,10 @@ TEST_F(AutoMoveTest, ABlockedTargetIsApproachedThroughTheNearestReachVisitor) {
       if (HexDistance(from, goal) <= 2) continue;
       SCOPED_TRACE(testing::Message() << "from " << from.col << "," << from.row << " to " << goal.col << ","
                                       << goal.row);
-      for (int r = 0; r < q->MapHeight(); ++r)
-        for (int c = 0; c < q->MapWidth(); ++c) q->SetHexTroop(c, r, kLayerGround, 0, 0);
+      for (int r = 0; r < q->Map().height; ++r)
+        for (int c = 0; c < q->Map().width; ++c) q->SetHexTroop(c, r, kLayerGround, 0, 0);
       NRXCTroop& t = Place(0, 0, kTankId, from.col, from.row);
-      q->MapCell(goal.col, goal.row)->terrain = static_cast<uint8_t>(rockTerrain);
+      q->Map().MapCell(goal.col, goal.row)->terrain = static_cast<uint8_t>(rockTerrain);
       OrderTo(0, goal.col, goal.row);
 
       NRXCMoveRange reach(*q, 0, 0);
@@ -146,7 +146,7 @@ TEST_F(AutoMoveTest, ABlockedTargetIsApproachedThroughTheNearestReachVisitor) {
       reach.Compute();
       reach.MarkDestinations(true);
       ASSERT_FALSE(reach.IsDestination(goal.col, goal.row));
-      NRXCMoveRange fromGoal(*q, 0, goal.col, goal.row, q->WeaponById(kTankId)->moveType, kLayerGround);
+      NRXCMoveRange fromGoal(*q, 0, goal.col, goal.row, q->Master().WeaponById(kTankId)->moveType, kLayerGround);
       fromGoal.movePoints = t.fuel;
       fromGoal.safe = 1;
       fromGoal.Compute();
@@ -158,7 +158,7 @@ TEST_F(AutoMoveTest, ABlockedTargetIsApproachedThroughTheNearestReachVisitor) {
       q->ExecuteAllAutoMoves();
       EXPECT_TRUE(OnHex(0, 0, visitor.best.col, visitor.best.row))
           << "at " << int{t.col} << "," << int{t.row} << ", visitor " << visitor.best.col << "," << visitor.best.row;
-      q->MapCell(goal.col, goal.row)->terrain = 0;
+      q->Map().MapCell(goal.col, goal.row)->terrain = 0;
       ++compared;
     }
   EXPECT_GE(compared, 24);
@@ -183,12 +183,12 @@ class MissileTest : public CommandGame {
 TEST_F(MissileTest, AMissileFliesTwoTurnsAndLands) {
   NRXCBuilding& b = q.AddBuilding(cityTerrain, 2, 9, 2);
   b.durability = 30;
-  q->MapCell(9, 2)->terrain = static_cast<uint8_t>(cityTerrain);
+  q->Map().MapCell(9, 2)->terrain = static_cast<uint8_t>(cityTerrain);
   NRXCTroop& launcher = Place(0, 0, kLauncherId, 1, 2);
   Act(0, 0);
   const int m = LaunchMissile(*q, 9, 2, kMissileId, 0);
   ASSERT_EQ(m, 0);
-  NRXCTroop& missile = *q->GetTroop(kMissileTableBase, 0);
+  NRXCTroop& missile = *q->Troops().GetTroop(kMissileTableBase, 0);
   EXPECT_EQ(missile.flags, kTroopActed | kTroopMissile | kTroopMissileWaiting);
   EXPECT_EQ(missile.col, 1);
   EXPECT_EQ(missile.LivingUnits(), 2);
@@ -218,7 +218,7 @@ TEST_F(MissileTest, AMissileOutOfFuelShortOfItsTargetIsLost) {
   Place(0, 0, kLauncherId, 1, 2);
   Act(0, 0);
   ASSERT_EQ(LaunchMissile(*q, 11, 2, kMissileId, 0), 0);
-  NRXCTroop& missile = *q->GetTroop(kMissileTableBase, 0);
+  NRXCTroop& missile = *q->Troops().GetTroop(kMissileTableBase, 0);
   MissileFlightStep(*q, 0, 0);
   ASSERT_TRUE(missile.IsUsed());
   MissileFlightStep(*q, 0, 0);
@@ -234,7 +234,7 @@ TEST_F(MissileTest, WithoutTheMissilePhaseItStrikesAtOnce) {
   Place(0, 0, kLauncherId, 1, 2);
   Act(0, 0);
   ASSERT_EQ(LaunchMissile(*q, 4, 2, kMissileId, 0), 0);
-  EXPECT_FALSE(q->GetTroop(kMissileTableBase, 0)->IsUsed());
+  EXPECT_FALSE(q->Troops().GetTroop(kMissileTableBase, 0)->IsUsed());
   EXPECT_EQ(b.durability, 30 - 8);
 }
 
@@ -249,8 +249,8 @@ TEST_F(MissileTest, ABlockedStepEndsOnTheReachVisitorsFirstHex) {
   for (const NRXCHexPoint& from : starts)
     for (const NRXCHexPoint& to : targets) {
       SCOPED_TRACE(testing::Message() << "from " << from.col << "," << from.row << " to " << to.col << "," << to.row);
-      for (int r = 0; r < q->MapHeight(); ++r)
-        for (int c = 0; c < q->MapWidth(); ++c) q->SetHexTroop(c, r, kLayerGround, 0, 0);
+      for (int r = 0; r < q->Map().height; ++r)
+        for (int c = 0; c < q->Map().width; ++c) q->SetHexTroop(c, r, kLayerGround, 0, 0);
       NRXCTroop& m = Place(kMissileTableBase, 0, kMissileId, from.col, from.row);
       m.fuel = 40;  // its range covers the map
       q->BeginTroopAction(kMissileTableBase, 0);
@@ -289,7 +289,7 @@ TEST_F(MissileTest, AStrikeOnATreatyPartnersLandBreaksTheTreatyWithItsNotice) {
     view.notices.clear();
     q->GetSide(0)->treatyMask = c.treaty ? 0b10 : 0;
     q->GetSide(1)->treatyMask = c.treaty ? 0b01 : 0;
-    q->MapCell(4, 2)->territory = 2;  // side 1's
+    q->Map().MapCell(4, 2)->territory = 2;  // side 1's
     Place(0, 0, kLauncherId, 1, 2);
     Act(0, 0);
     ASSERT_EQ(LaunchMissile(*q, 4, 2, kMissileId, 0), 0);
@@ -300,11 +300,11 @@ TEST_F(MissileTest, AStrikeOnATreatyPartnersLandBreaksTheTreatyWithItsNotice) {
 
 TEST_F(MissileTest, AFullMissileTableLaunchesNothing) {
   Place(0, 0, kLauncherId, 1, 2);
-  for (int i = 0; i < kTroopSlots; ++i) q->GetTroop(kMissileTableBase, i)->SetAppearance(kAppearOnMap);
-  q->SetTroopCount(kMissileTableBase, kTroopSlots);
+  for (int i = 0; i < kTroopSlots; ++i) q->Troops().GetTroop(kMissileTableBase, i)->SetAppearance(kAppearOnMap);
+  q->Troops().SetTroopCount(kMissileTableBase, kTroopSlots);
   Act(0, 0);
   EXPECT_EQ(LaunchMissile(*q, 9, 2, kMissileId, 0), -1);
-  EXPECT_EQ(q->GetTroop(0, 0)->ammo[0], 2);
+  EXPECT_EQ(q->Troops().GetTroop(0, 0)->ammo[0], 2);
 }
 
 // ---- End of a side's turn ----
@@ -321,7 +321,7 @@ class UpkeepTest : public CommandGame {
 
 TEST_F(UpkeepTest, HelicoptersBurnFuelAwayFromAnAlliedHeliportAndCrashWhenDry) {
   q->GetSide(0)->controller = kControllerUser;
-  q->MapCell(2, 2)->terrain = static_cast<uint8_t>(portTerrain);
+  q->Map().MapCell(2, 2)->terrain = static_cast<uint8_t>(portTerrain);
   q.AddBuilding(portTerrain, 1, 2, 2);
   NRXCTroop& parked = Place(0, 0, kHeliId, 2, 2);
   NRXCTroop& flying = Place(0, 1, kHeliId, 5, 5);
@@ -349,7 +349,7 @@ TEST_F(UpkeepTest, HelicoptersBurnFuelAwayFromAnAlliedHeliportAndCrashWhenDry) {
 }
 
 TEST_F(UpkeepTest, AircraftSafetyForThePlanner) {
-  q->MapCell(2, 2)->terrain = static_cast<uint8_t>(portTerrain);
+  q->Map().MapCell(2, 2)->terrain = static_cast<uint8_t>(portTerrain);
   Place(0, 0, kHeliId, 5, 5);
   Place(0, 1, kTankId, 5, 6);
   EXPECT_TRUE(IsUnsafeForAircraft(*q, 0, 0, 5, 5));

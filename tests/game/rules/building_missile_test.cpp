@@ -5,10 +5,10 @@
 #include <chrono>
 #include <future>
 
-#include "game/mainwin/main_window_messages.h"
+#include "game/controls/main_window_messages.h"
+#include "game/rules/automatic_actions.h"
 #include "game/rules/combat_fixture.h"
 #include "game/support/recording_main_window.h"
-#include "game/rules/automatic_actions.h"
 
 using namespace ctest;
 
@@ -28,7 +28,7 @@ class BuildingMissileTest : public CombatFixture {
     b.missiles = 3;
     b.reloadTime = 4;
     Place(1, 0, kGunId, 6, 2);
-    game().Progress().phase = 5;
+    game().Progress().phase = nrxc::kPhaseAction;
   }
 };
 
@@ -43,7 +43,7 @@ TEST_F(BuildingMissileTest, WithoutTheMissilePhaseTheMissileStrikesAtOnce) {
   ASSERT_GE(game().GetHistoryCount(), 2u);
   EXPECT_EQ(game().GetHistoryRecord(0)->kind, kHistMissileLaunch);
   EXPECT_EQ(game().GetHistoryRecord(1)->kind, kHistBattle);
-  EXPECT_FALSE(game().GetTroop(100, 0)->IsUsed());  // spent in the strike
+  EXPECT_FALSE(game().Troops().GetTroop(100, 0)->IsUsed());  // spent in the strike
   EXPECT_EQ(game().ActingSide(), 200);
   EXPECT_EQ(game().ActingTroop(), 0);
 }
@@ -52,7 +52,7 @@ TEST_F(BuildingMissileTest, WithTheMissilePhaseItWaitsInTheMissileTable) {
   game().SetRuleOption(kRuleMissilePhase, 1);
   game().BeginBuildingAction(0);
   game().LaunchBuildingMissile(6, 2);
-  const NRXCTroop* m = game().GetTroop(100, 0);
+  const NRXCTroop* m = game().Troops().GetTroop(100, 0);
   ASSERT_TRUE(m->IsUsed());
   EXPECT_EQ(m->flags, kTroopActed | kTroopMissile | kTroopMissileWaiting);
   EXPECT_EQ(m->targetCol, 6);
@@ -60,7 +60,7 @@ TEST_F(BuildingMissileTest, WithTheMissilePhaseItWaitsInTheMissileTable) {
   EXPECT_EQ(m->units[0], 30);
   EXPECT_EQ(m->fuel, 20);
   EXPECT_EQ(game().GetHistoryCount(), 1u);
-  EXPECT_EQ(game().GetTroop(1, 0)->TotalStrength(), 100);
+  EXPECT_EQ(game().Troops().GetTroop(1, 0)->TotalStrength(), 100);
 }
 
 // Whether a building's missile shows its battle film directly (a person's

@@ -56,8 +56,8 @@ class CarryOverPlacement : public LoadedGameTest {
 int OccupancyOfSide(const NRXCGame& g, int side) {
   int n = 0;
   NRXCHexTroopRef r;
-  for (int row = 0; row < g.MapHeight(); ++row)
-    for (int col = 0; col < g.MapWidth(); ++col)
+  for (int row = 0; row < g.Map().height; ++row)
+    for (int col = 0; col < g.Map().width; ++col)
       for (int l = 0; l < 6; ++l) n += g.GetHexTroop(col, row, l, &r) && r.side == side;
   return n;
 }
@@ -66,14 +66,14 @@ TEST_F(CarryOverPlacement, TheDeploymentOpensItsLayersAndTheRoomUnderTheLimit) {
   int open = 0x08;
   for (const NRXCBuilding& b : game_->Buildings()) {
     if (b.owner != 0 && !game_->IsAllied(0, b.owner - 1)) continue;
-    const int kind = game_->LandType(b.terrainType)->kind;
+    const int kind = game_->Master().LandType(b.terrainType)->kind;
     if (kind == kTerrainAirport) open |= 0x07;
     if (kind == kTerrainPort) open |= 0x30;
   }
   EXPECT_EQ(game_->carryOverDeploy.layerMask, open);
   EXPECT_EQ(game_->carryOverDeploy.room, game_->SideTroopLimit(0) - troopsBefore_);
   EXPECT_EQ(game_->carryOverDeploy.roomAtStart, game_->carryOverDeploy.room);
-  EXPECT_EQ(game_->GetTroopCount(0), game_->SideTroopLimit(0));
+  EXPECT_EQ(game_->Troops().GetTroopCount(0), game_->SideTroopLimit(0));
   EXPECT_EQ(game_->Progress().viewSide, 0);
   for (const NRXCHexPoint& h : area_)
     for (int l = 0; l < 6; ++l) EXPECT_TRUE(game_->GetSightGrid()->IsSeenBy(0, h.col, h.row, l)) << h.col << "," << h.row;
@@ -95,7 +95,7 @@ TEST_F(CarryOverPlacement, AutomaticPlacementFillsTheAreaAndTakingAllBackUndoesI
     ASSERT_GE(slot, 0);
     EXPECT_EQ(std::count(slots.begin(), slots.end(), slot), 0) << slot;
     slots.push_back(slot);
-    const NRXCTroop& t = *game_->GetTroop(0, slot);
+    const NRXCTroop& t = *game_->Troops().GetTroop(0, slot);
     ASSERT_TRUE(t.IsOnMap()) << i;
     EXPECT_EQ(t.weaponId, C(i).weaponId);
     EXPECT_EQ(t.col, C(i).col);
@@ -108,13 +108,13 @@ TEST_F(CarryOverPlacement, AutomaticPlacementFillsTheAreaAndTakingAllBackUndoesI
       for (const NRXCGarrisonSlot& g : game_->BuildingAt(t.col, t.row)->garrison) held |= g.side == 1 && g.index == slot;
       EXPECT_TRUE(held) << i;
     } else {
-      EXPECT_TRUE(game_->IsHexLayerTroop(t.col, t.row, game_->WeaponById(t.weaponId)->Layer(), 0, slot)) << i;
+      EXPECT_TRUE(game_->IsHexLayerTroop(t.col, t.row, game_->Master().WeaponById(t.weaponId)->Layer(), 0, slot)) << i;
     }
   }
   // Every troop of the side keeps a number of its own.
   std::vector<int> numbers;
-  for (int i = 0; i < game_->GetTroopCount(0); ++i)
-    if (game_->GetTroop(0, i)->IsUsed()) numbers.push_back(game_->GetTroop(0, i)->troopNumber);
+  for (int i = 0; i < game_->Troops().GetTroopCount(0); ++i)
+    if (game_->Troops().GetTroop(0, i)->IsUsed()) numbers.push_back(game_->Troops().GetTroop(0, i)->troopNumber);
   std::sort(numbers.begin(), numbers.end());
   EXPECT_EQ(std::adjacent_find(numbers.begin(), numbers.end()), numbers.end());
 
@@ -162,12 +162,12 @@ TEST_F(CarryOverPlacement, ACarrierTakesOnlyThePassengersThatFit) {
   const int slotA = game_->CarryOverPlacedSlot(a), slotB = game_->CarryOverPlacedSlot(plain[1]);
   ASSERT_GE(slotA, 0);
   ASSERT_GE(slotB, 0);
-  const NRXCTroop& carrier = *game_->GetTroop(0, slotA);
+  const NRXCTroop& carrier = *game_->Troops().GetTroop(0, slotA);
   EXPECT_EQ(carrier.cargo[0], slotB + 1);
   EXPECT_EQ(carrier.cargo[1], 0);
   EXPECT_EQ(carrier.cargo[2], 0);
   EXPECT_TRUE(carrier.flags & kTroopCarriesCargo);
-  const NRXCTroop& passenger = *game_->GetTroop(0, slotB);
+  const NRXCTroop& passenger = *game_->Troops().GetTroop(0, slotB);
   EXPECT_TRUE(passenger.flags & kTroopCarried);
   EXPECT_EQ(passenger.carrierTable, 1);
   EXPECT_EQ(passenger.carrierIndex, slotA + 1);
@@ -189,9 +189,9 @@ TEST_F(CarryOverPlacement, ACarrierTakesOnlyThePassengersThatFit) {
   EXPECT_EQ(game_->carryOverDeploy.room, 2);
   EXPECT_EQ(C(a).Appearance(), kAppearCarryOver);
   EXPECT_EQ(C(plain[1]).Appearance(), kAppearCarryOver);
-  EXPECT_FALSE(game_->GetTroop(0, slotA)->IsUsed());
-  EXPECT_FALSE(game_->GetTroop(0, slotB)->IsUsed());
-  EXPECT_FALSE(game_->IsHexLayerTroop(h.col, h.row, game_->WeaponById(C(a).weaponId)->Layer(), 0, slotA));
+  EXPECT_FALSE(game_->Troops().GetTroop(0, slotA)->IsUsed());
+  EXPECT_FALSE(game_->Troops().GetTroop(0, slotB)->IsUsed());
+  EXPECT_FALSE(game_->IsHexLayerTroop(h.col, h.row, game_->Master().WeaponById(C(a).weaponId)->Layer(), 0, slotA));
   EXPECT_FALSE(game_->UnplaceCarryOverTroop(a));  // waiting already
   // The carrier still names all three: with room they all come along.
   game_->carryOverDeploy.room = 4;
@@ -205,8 +205,8 @@ TEST_F(CarryOverPlacement, ACarrierTakesOnlyThePassengersThatFit) {
 TEST_F(CarryOverPlacement, TheOtherFormOfAPlacedTroop) {
   int sameLayer = -1, otherLayer = -1;
   for (int id = 0; id < 5000; ++id) {
-    const NRXCWeapon* w = game_->WeaponById(id);
-    const NRXCWeapon* o = w && w->baseWeapon ? game_->WeaponById(w->baseWeapon - 1) : nullptr;
+    const NRXCWeapon* w = game_->Master().WeaponById(id);
+    const NRXCWeapon* o = w && w->baseWeapon ? game_->Master().WeaponById(w->baseWeapon - 1) : nullptr;
     if (!o || w->Layer() > kLayerGround) continue;
     if (o->Layer() == w->Layer() && sameLayer < 0) sameLayer = id;
     if (o->Layer() != w->Layer() && o->Layer() <= kLayerGround && otherLayer < 0) otherLayer = id;
@@ -220,23 +220,23 @@ TEST_F(CarryOverPlacement, TheOtherFormOfAPlacedTroop) {
     if (id < 0) continue;
     game_->UnplaceAllCarryOverTroops();
     C(p).weaponId = static_cast<uint16_t>(id);
-    const NRXCWeapon* w = game_->WeaponById(id);
+    const NRXCWeapon* w = game_->Master().WeaponById(id);
     const int form = w->baseWeapon - 1;
-    const int formLayer = game_->WeaponById(form)->Layer();
+    const int formLayer = game_->Master().WeaponById(form)->Layer();
     const NRXCHexPoint h = StandingHex(p);
     ASSERT_GE(h.col, 0) << id;
     ASSERT_TRUE(game_->PlaceCarryOverTroop(0, p, h.col, h.row, 0)) << id;
     const int slot = game_->CarryOverPlacedSlot(p);
     ASSERT_TRUE(game_->TransformCarryOverTroop(p)) << id;
-    EXPECT_EQ(game_->GetTroop(0, slot)->weaponId, form);
+    EXPECT_EQ(game_->Troops().GetTroop(0, slot)->weaponId, form);
     EXPECT_EQ(C(p).weaponId, form);
     EXPECT_TRUE(game_->IsHexLayerTroop(h.col, h.row, formLayer, 0, slot)) << id;
     if (formLayer != w->Layer()) {
       EXPECT_FALSE(game_->IsHexLayerOccupied(h.col, h.row, w->Layer())) << id;
       // Back: the first layer is taken meanwhile, so the troop keeps this form.
       game_->SetHexTroop(h.col, h.row, w->Layer(), 2, 0);
-      const int back = game_->WeaponById(form)->baseWeapon - 1;
-      if (back >= 0 && game_->WeaponById(back) && game_->WeaponById(back)->Layer() == w->Layer()) {
+      const int back = game_->Master().WeaponById(form)->baseWeapon - 1;
+      if (back >= 0 && game_->Master().WeaponById(back) && game_->Master().WeaponById(back)->Layer() == w->Layer()) {
         EXPECT_FALSE(game_->TransformCarryOverTroop(p));
         EXPECT_EQ(C(p).weaponId, form);
       }

@@ -24,8 +24,8 @@ class CombatDeterminism : public LoadedGameTest {
   // fought whether or not its arms reach.
   static void Attack(NRXCGame& game, int n) {
     NRXCCombatPair& pair = game.CombatPair();
-    const int a = n % game.GetTroopCount(0), d = n % game.GetTroopCount(1);
-    const NRXCTroop* t = game.GetTroop(0, a);
+    const int a = n % game.Troops().GetTroopCount(0), d = n % game.Troops().GetTroopCount(1);
+    const NRXCTroop* t = game.Troops().GetTroop(0, a);
     pair.SetAttacker(0, a, t->col, t->row, 0);
     pair.SetDefender(1, d);
     pair.Prepare();
@@ -40,8 +40,8 @@ class CombatDeterminism : public LoadedGameTest {
 
 TEST_F(CombatDeterminism, SameAttacksSameBytesAcrossASaveAndLoad) {
   auto straight = Start();
-  ASSERT_GT(straight->GetTroopCount(0), 0);
-  ASSERT_GT(straight->GetTroopCount(1), 0);
+  ASSERT_GT(straight->Troops().GetTroopCount(0), 0);
+  ASSERT_GT(straight->Troops().GetTroopCount(1), 0);
   Attack(*straight, 0);
   straight->environment.writeHistory = 1;  // the history goes with the save
   const std::string path = Temp("between.k5s");
@@ -79,15 +79,15 @@ TEST_F(CombatDeterminism, ManyAttacksLeaveNoDanglingReference) {
   for (int rule : {kRuleMisfireFriends, kRuleIndirectHexTarget, kRuleCapitalLossOwner}) game->SetRuleOption(rule, 1);
   for (int n = 0; n < 300; ++n) {
     const int ta = game->Random(0, 1), td = 1 - ta;
-    const int ca = game->GetTroopCount(ta), cd = game->GetTroopCount(td);
+    const int ca = game->Troops().GetTroopCount(ta), cd = game->Troops().GetTroopCount(td);
     if (ca == 0 || cd == 0) break;
     const int a = game->Random(0, ca - 1), d = game->Random(0, cd - 1);
-    if (!game->GetTroop(ta, a)->IsOnMap() || !game->GetTroop(td, d)->IsOnMap()) continue;
+    if (!game->Troops().GetTroop(ta, a)->IsOnMap() || !game->Troops().GetTroop(td, d)->IsOnMap()) continue;
     NRXCCombatPair& pair = game->CombatPair();
-    const NRXCTroop* t = game->GetTroop(ta, a);
+    const NRXCTroop* t = game->Troops().GetTroop(ta, a);
     pair.SetAttacker(ta, a, t->col, t->row, 0);
     if (n % 7 == 3) {
-      const NRXCTroop* target = game->GetTroop(td, d);
+      const NRXCTroop* target = game->Troops().GetTroop(td, d);
       pair.SetDefenderHex(target->col, target->row);
     } else {
       pair.SetDefender(td, d);
@@ -97,38 +97,38 @@ TEST_F(CombatDeterminism, ManyAttacksLeaveNoDanglingReference) {
     pair.Forecast();
     pair.selfDestruct = n % 29 == 0 ? 1 : 0;
     game->ResolveAttack();
-    if (pair.IsTroop(0) && game->GetTroop(ta, a)->LivingUnits() == 0) {
-      const NRXCTroop* dead = game->GetTroop(ta, a);
-      const NRXCWeapon* w = game->WeaponById(dead->weaponId);
+    if (pair.IsTroop(0) && game->Troops().GetTroop(ta, a)->LivingUnits() == 0) {
+      const NRXCTroop* dead = game->Troops().GetTroop(ta, a);
+      const NRXCWeapon* w = game->Master().WeaponById(dead->weaponId);
       if (w && game->IsHexLayerTroop(dead->col, dead->row, w->layer, ta, a))
         game->SetHexTroop(dead->col, dead->row, w->layer, 0, 0);
       game->DestroyTroop(ta, a, 0);
     }
   }
   EXPECT_GT(game->GetSide(0)->unitsLost + game->GetSide(1)->unitsLost, 0u);  // the fights took their toll
-  for (int row = 0; row < game->MapHeight(); ++row)
-    for (int col = 0; col < game->MapWidth(); ++col)
+  for (int row = 0; row < game->Map().height; ++row)
+    for (int col = 0; col < game->Map().width; ++col)
       for (int l = 0; l < 6; ++l) {
         NRXCHexTroopRef ref;
         if (game->GetHexTroop(col, row, l, &ref) && ref.table >= 0) {
-          EXPECT_TRUE(game->GetTroop(ref.table, ref.index)->IsUsed()) << col << "," << row << " layer " << l;
+          EXPECT_TRUE(game->Troops().GetTroop(ref.table, ref.index)->IsUsed()) << col << "," << row << " layer " << l;
         }
       }
   for (int table = 0; table <= kCivilianSide; ++table)
-    for (int i = 0; i < game->GetTroopCount(table); ++i) {
-      const NRXCTroop* t = game->GetTroop(table, i);
+    for (int i = 0; i < game->Troops().GetTroopCount(table); ++i) {
+      const NRXCTroop* t = game->Troops().GetTroop(table, i);
       if (!t->IsUsed()) continue;
       for (int k = 0; k < kCargoWords; ++k) {
         int qt = table;
         const int q = t->CarriedTroop(k, &qt) - 1;
         if (q >= 0) {
-          EXPECT_TRUE(game->GetTroop(qt, q)->IsUsed()) << table << "," << i;
+          EXPECT_TRUE(game->Troops().GetTroop(qt, q)->IsUsed()) << table << "," << i;
         }
       }
     }
   for (const NRXCBuilding& b : game->Buildings())
     for (const NRXCGarrisonSlot& g : b.garrison)
       if (g.side != 0) {
-        EXPECT_TRUE(game->GetTroop(g.side - 1, g.index)->IsUsed());
+        EXPECT_TRUE(game->Troops().GetTroop(g.side - 1, g.index)->IsUsed());
       }
 }

@@ -84,7 +84,7 @@ class Battlefield {
   // id), with the forecast replaced by fixed numbers.
   NRXCCombatPair& Prepare(int ta, int ia, int td, int id, int attackerHit, int defenderHit) {
     NRXCCombatPair& pair = game().CombatPair();
-    const NRXCTroop* a = game().GetTroop(ta, ia);
+    const NRXCTroop* a = game().Troops().GetTroop(ta, ia);
     pair.SetAttacker(ta, ia, a->col, a->row, 0);
     pair.SetDefender(td, id);
     pair.Prepare();

@@ -22,7 +22,7 @@ class CombatPairTest : public CombatFixture {
 
 TEST_F(CombatPairTest, EntriesFromTroopsAndFromHexes) {
   NRXCCombatPair& pair = game().CombatPair();
-  game().GetTroop(0, 0)->experience = 321;
+  game().Troops().GetTroop(0, 0)->experience = 321;
   pair.selfDestruct = 1;
   pair.SetAttacker(0, 0, 1, 2, 1);
   EXPECT_EQ(pair.selfDestruct, 0);
@@ -58,7 +58,7 @@ TEST_F(CombatPairTest, AHexTargetIsForecastAgainstClassThreeWithNoDefence) {
   EXPECT_EQ(pair.entry[0].shots, 1);
   EXPECT_EQ(pair.entry[1].hit, 0);
   EXPECT_EQ(pair.entry[1].evasion, 0);
-  EXPECT_EQ(pair.entry[0].details[0], game().GetTroop(0, 0)->GetSlotHitValue(game(), 0, 3));
+  EXPECT_EQ(pair.entry[0].details[0], game().Troops().GetTroop(0, 0)->GetSlotHitValue(game(), 0, 3));
 }
 
 TEST_F(CombatPairTest, ADefenderThatCannotSeeItsAttackerNeverCounterFires) {
@@ -84,7 +84,7 @@ TEST_F(CombatPairTest, StrengthsBeforeAndAfterLeaveTheTroopAlone) {
   EXPECT_EQ(pair.StrengthBefore(1), 10);
   EXPECT_EQ(pair.StrengthAfter(1), 6);
   EXPECT_EQ(pair.CountUnitsAfter(1), 6);
-  EXPECT_EQ(game().GetTroop(1, 0)->LivingUnits(), 10);
+  EXPECT_EQ(game().Troops().GetTroop(1, 0)->LivingUnits(), 10);
   pair.LimitShootersToSurvivors(1);
   EXPECT_EQ(pair.entry[1].shooters, 6);
 }

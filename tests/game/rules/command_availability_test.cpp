@@ -23,8 +23,8 @@ constexpr int kSweeperId = 7;
 class CommandAvailabilityTest : public ::testing::Test {
  protected:
   CommandAvailabilityTest() : q(10, 10) {
-    q->landTypes[0].flags = kTerrainFlagAirborne | kTerrainFlagRoadWork | kTerrainFlagPillbox;
-    q->landTypes[0].mineFlags = kTerrainMineLand;
+    q->Master().landTypes[0].flags = kTerrainFlagAirborne | kTerrainFlagRoadWork | kTerrainFlagPillbox;
+    q->Master().landTypes[0].mineFlags = kTerrainMineLand;
     NRXCLandType& city = q.AddLand(kTerrainSmallCity, "町");
     city.captureDurability = 10;
     city.storage = 4;
@@ -52,7 +52,7 @@ class CommandAvailabilityTest : public ::testing::Test {
     for (int s = 0; s < 3; ++s) q.PlaySide(s);
     q->GetSide(0)->allianceMask = 1 << 2;
     q->GetSide(2)->allianceMask = 1 << 0;
-    q->Progress().phase = 5;
+    q->Progress().phase = kPhaseAction;
   }
 
   uint32_t Mask(int troop, int col, int row, int moved) { return q->GetCommandMask(0, troop, col, row, moved); }
@@ -70,7 +70,7 @@ TEST_F(CommandAvailabilityTest, NoCommandOutsideOneToTwentyFive) {
 
 TEST_F(CommandAvailabilityTest, OwnHexAndMovedCommands) {
   q.AddTroop(0, 0, kEngineerId, 4, 4);
-  q->GetTroop(0, 0)->fuel = 10;
+  q->Troops().GetTroop(0, 0)->fuel = 10;
   q->SetRuleOption(kRuleSupplyPhase, 0);
   q->RebuildOccupancy(true);
   q->actingRange = std::make_shared<NRXCMoveRange>(*q, 0, 0);
@@ -87,12 +87,12 @@ TEST_F(CommandAvailabilityTest, OwnHexAndMovedCommands) {
   EXPECT_TRUE(Bit(here, kCommandPillbox));
   EXPECT_TRUE(Bit(here, kCommandEndAction));
   // Outside the action phase nobody disbands.
-  q->Progress().phase = 3;
+  q->Progress().phase = kPhaseSupply;
   EXPECT_FALSE(Bit(Mask(0, 4, 4, 0), kCommandDisband));
   // A road along a route that already has its road is not offered.
-  for (int c = 4; c <= 6; ++c) q->MapCell(c, 4)->roadMask = 0x09;
+  for (int c = 4; c <= 6; ++c) q->Map().MapCell(c, 4)->roadMask = 0x09;
   EXPECT_FALSE(q->CanBuildRoad(0, 0, 6, 4));
-  q->MapCell(5, 4)->roadMask = 0x01;
+  q->Map().MapCell(5, 4)->roadMask = 0x01;
   EXPECT_TRUE(q->CanBuildRoad(0, 0, 6, 4));
 }
 
@@ -145,14 +145,14 @@ TEST_F(CommandAvailabilityTest, Capture) {
   };
   for (const Case& c : cases) {
     q->Buildings().clear();
-    q->HexOccupancy(4, 5)->building = 0;
+    q->Map().HexOccupancy(4, 5)->building = 0;
     q.AddBuilding(cityTerrain, c.owner, 4, 5).captureDurability = static_cast<uint8_t>(c.durability);
     q->SetRuleOption(kRuleCaptureDurability, static_cast<uint8_t>(c.rule5));
     q->SetRuleOption(kRuleAttackAllies, static_cast<uint8_t>(c.rule23));
     EXPECT_EQ(q->CanCapture(0, 0, 4, 5, c.strict), c.expected) << c.name;
   }
   q->Buildings().clear();
-  q->HexOccupancy(4, 5)->building = 0;
+  q->Map().HexOccupancy(4, 5)->building = 0;
   EXPECT_FALSE(q->CanCapture(0, 0, 4, 5, 0));
 }
 
@@ -185,17 +185,17 @@ TEST_F(CommandAvailabilityTest, MergeAndSplit) {
        true, false},
   };
   for (const Case& c : cases) {
-    NRXCTroop saved = *q->GetTroop(0, 0);
-    c.spoil(*q->GetTroop(0, 0));
+    NRXCTroop saved = *q->Troops().GetTroop(0, 0);
+    c.spoil(*q->Troops().GetTroop(0, 0));
     EXPECT_EQ(q->CanMerge(0, 0, 4, 4), c.merge) << c.name;
     EXPECT_EQ(q->CanSplit(0, 0, 4, 4), c.split) << c.name;
-    *q->GetTroop(0, 0) = saved;
+    *q->Troops().GetTroop(0, 0) = saved;
   }
   // No room under the side's troop limit.
   q.AddTroop(0, 2, kTankId, 8, 8);
   EXPECT_FALSE(q->CanSplit(0, 0, 4, 4));
   // A partner of another pack or at full strength does not merge.
-  q->GetTroop(0, 1)->pack = 1;
+  q->Troops().GetTroop(0, 1)->pack = 1;
   EXPECT_FALSE(q->CanMerge(0, 0, 4, 4));
 }
 
@@ -217,11 +217,11 @@ TEST_F(CommandAvailabilityTest, MineClearingWhereverMinesCouldLie) {
   EXPECT_TRUE(q->CanClearLandMines(0, 0, 4, 4, 0));
   std::vector<NRXCHexPoint> known;
   EXPECT_FALSE(q->CollectLandMineHexes(&known, 0, 4, 4, 1));
-  q->MapCell(5, 4)->mineKind = 1;
-  q->MapCell(5, 4)->minesKnown = 1;
+  q->Map().MapCell(5, 4)->mineKind = 1;
+  q->Map().MapCell(5, 4)->minesKnown = 1;
   EXPECT_TRUE(q->CollectLandMineHexes(&known, 0, 4, 4, 1));
   EXPECT_EQ(known, (std::vector<NRXCHexPoint>{{5, 4}}));
-  q->GetTroop(0, 0)->fatigue = 46;
+  q->Troops().GetTroop(0, 0)->fatigue = 46;
   EXPECT_FALSE(q->CanClearLandMines(0, 0, 4, 4, 0));
   EXPECT_FALSE(q->CanSweepSeaMines(0, 0, 4, 4, 0));
 }
@@ -240,7 +240,7 @@ TEST_F(CommandAvailabilityTest, SelfDestructOneTargetPerHexAndNoCiviliansByAllia
   ASSERT_EQ(list.size(), 1u);
   EXPECT_EQ(list[0].table, 1);
   EXPECT_TRUE(q->CanSelfDestructAt(0, 0, 4, 4));
-  q->GetTroop(0, 0)->fatigue = 50;
+  q->Troops().GetTroop(0, 0)->fatigue = 50;
   EXPECT_FALSE(q->CanSelfDestructAt(0, 0, 4, 4));
 }
 

@@ -113,7 +113,7 @@ class CommandGame : public ::testing::Test {
     NRXCTroop& t = q.AddTroop(table, index, weapon, col, row, units);
     t.troopNumber = static_cast<uint16_t>(index + 1);
     t.maxUnits = static_cast<uint8_t>(t.LivingUnits());
-    const NRXCWeapon* w = q->WeaponById(weapon);
+    const NRXCWeapon* w = q->Master().WeaponById(weapon);
     q->SetHexTroop(col, row, w->layer, OccupancyTableRef(table), index);
     return t;
   }
@@ -124,21 +124,21 @@ class CommandGame : public ::testing::Test {
   }
 
   void LandMines(int col, int row, int count = 1) {
-    NRXCMapCell* cell = q->MapCell(col, row);
+    NRXCMapCell* cell = q->Map().MapCell(col, row);
     cell->mineKind = 1;
     cell->mineCount = static_cast<uint8_t>(count);
   }
 
   bool OnHex(int table, int index, int col, int row) {
-    const NRXCTroop& t = *q->GetTroop(table, index);
-    const NRXCWeapon* w = q->WeaponById(t.weaponId);
+    const NRXCTroop& t = *q->Troops().GetTroop(table, index);
+    const NRXCWeapon* w = q->Master().WeaponById(t.weaponId);
     return w && t.col == col && t.row == row && q->IsHexLayerTroop(col, row, w->layer, table, index);
   }
 
   // No hex names a troop of the table in any layer.
   bool NothingOfTableOnMap(int table) {
-    for (int r = 0; r < q->MapHeight(); ++r)
-      for (int c = 0; c < q->MapWidth(); ++c) {
+    for (int r = 0; r < q->Map().height; ++r)
+      for (int c = 0; c < q->Map().width; ++c) {
         std::vector<NRXCHexTroopRef> refs;
         q->ListHexTroops(c, r, &refs);
         for (const auto& ref : refs)

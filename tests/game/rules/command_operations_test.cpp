@@ -31,7 +31,7 @@ class OperationsTest : public CommandGame {
     big.captureDurability = 15;
     big.destructionDurability = 40;
     big.tilePicture = 9;
-    q->bigCityTerrain = q.LastLand();
+    q->Master().bigCityTerrain = q.LastLand();
     q->AppendTurnStats(NRXCTurnStats{});
   }
 
@@ -39,7 +39,7 @@ class OperationsTest : public CommandGame {
     NRXCBuilding& b = q.AddBuilding(terrain, owner, col, row);
     b.captureDurability = static_cast<uint8_t>(capture);
     b.durability = 30;
-    q->MapCell(col, row)->terrain = static_cast<uint8_t>(terrain);
+    q->Map().MapCell(col, row)->terrain = static_cast<uint8_t>(terrain);
     return b;
   }
 
@@ -56,8 +56,8 @@ TEST_F(OperationsTest, CaptureDurabilityWearsDownThenTheBuildingIsTaken) {
   EXPECT_EQ(b.owner, 2);
   EXPECT_EQ(b.captureDurability, 6);
   Place(0, 1, kEngineerId, 3, 3, 4);
-  q->GetTroop(0, 1)->units[4] = 10;
-  q->GetTroop(0, 1)->units[5] = 10;  // six living units
+  q->Troops().GetTroop(0, 1)->units[4] = 10;
+  q->Troops().GetTroop(0, 1)->units[5] = 10;  // six living units
   Act(0, 1);
   CaptureBuilding(*q);
   EXPECT_EQ(b.owner, 1);
@@ -122,7 +122,7 @@ TEST_F(OperationsTest, CapturingAnAlliesBuildingBreaksEveryAlliance) {
   // A troop of side 1 stored in it is lost with it.
   Place(1, 0, kTankId, 3, 3);
   q->SetHexTroop(3, 3, kLayerGround, 0, 0);
-  q->GetTroop(1, 0)->flags |= kTroopInBuilding;
+  q->Troops().GetTroop(1, 0)->flags |= kTroopInBuilding;
   b.garrison[0] = {2, 0};
   Place(0, 0, kEngineerId, 3, 3);
   Act(0, 0);
@@ -131,7 +131,7 @@ TEST_F(OperationsTest, CapturingAnAlliesBuildingBreaksEveryAlliance) {
   EXPECT_EQ(q->GetSide(0)->allianceMask, 0b001);
   EXPECT_FALSE(q->IsAllied(1, 0));
   EXPECT_FALSE(q->IsAllied(2, 0));
-  EXPECT_FALSE(q->GetTroop(1, 0)->IsUsed());
+  EXPECT_FALSE(q->Troops().GetTroop(1, 0)->IsUsed());
   EXPECT_EQ(b.garrison[0].side, 0);
 }
 
@@ -142,9 +142,9 @@ TEST_F(OperationsTest, ACapturedCapitalBecomesABigCity) {
   Act(0, 0);
   CaptureBuilding(*q);
   EXPECT_EQ(b.owner, 1);
-  EXPECT_EQ(b.terrainType, q->bigCityTerrain);
-  EXPECT_EQ(q->MapCell(3, 3)->terrain, q->bigCityTerrain);
-  EXPECT_EQ(q->MapCell(3, 3)->tile, 9);
+  EXPECT_EQ(b.terrainType, q->Master().bigCityTerrain);
+  EXPECT_EQ(q->Map().MapCell(3, 3)->terrain, q->Master().bigCityTerrain);
+  EXPECT_EQ(q->Map().MapCell(3, 3)->tile, 9);
   EXPECT_EQ(b.captureDurability, 15);
   EXPECT_EQ(b.durability, 40);
   EXPECT_TRUE(q->victoryCheckFlags & 0x01);
@@ -155,8 +155,8 @@ TEST_F(OperationsTest, MergingAveragesFuelExperienceAndAmmunition) {
   // The target's hex costs nothing to enter (impassable for the walk).
   NRXCLandType& hole = q.AddLand(kTerrainBasic, "穴");
   for (auto& c : hole.moveCost) c = 0;
-  q->MapCell(4, 3)->terrain = static_cast<uint8_t>(q.LastLand());
-  q->WeaponById(kTankId)->unitsPerTroop = 5;
+  q->Map().MapCell(4, 3)->terrain = static_cast<uint8_t>(q.LastLand());
+  q->Master().WeaponById(kTankId)->unitsPerTroop = 5;
   NRXCTroop& a = Place(0, 0, kTankId, 3, 3, 3);
   NRXCTroop& t = Place(0, 1, kTankId, 4, 3, 2);
   a.fuel = 20;
@@ -185,7 +185,7 @@ TEST_F(OperationsTest, ASplitOntoAMinedHexMayLoseTheNewTroop) {
   EXPECT_EQ(SplitActingTroop(*q, 4, 3, 2, 0, 0), -1);
   EXPECT_EQ(a.LivingUnits(), 1);
   EXPECT_EQ(a.maxUnits, 1);
-  EXPECT_FALSE(q->GetTroop(0, 1)->IsUsed());
+  EXPECT_FALSE(q->Troops().GetTroop(0, 1)->IsUsed());
   EXPECT_FALSE(q->IsHexLayerOccupied(4, 3, kLayerGround));
   EXPECT_EQ(q->Commands().splitTroop, -1);
 
@@ -195,10 +195,10 @@ TEST_F(OperationsTest, ASplitOntoAMinedHexMayLoseTheNewTroop) {
   const int n = SplitActingTroop(*q, 4, 3, 1, 0, 0);
   ASSERT_GE(n, 1);
   EXPECT_TRUE(OnHex(0, n, 4, 3));
-  EXPECT_EQ(q->GetTroop(0, n)->LivingUnits(), 1);
-  EXPECT_NE(q->GetTroop(0, n)->troopNumber, q->GetTroop(0, 0)->troopNumber);
-  EXPECT_EQ(q->GetTroop(0, n)->fuel, 60 - 1);
-  EXPECT_EQ(q->GetTroop(0, 0)->LivingUnits(), 2);
+  EXPECT_EQ(q->Troops().GetTroop(0, n)->LivingUnits(), 1);
+  EXPECT_NE(q->Troops().GetTroop(0, n)->troopNumber, q->Troops().GetTroop(0, 0)->troopNumber);
+  EXPECT_EQ(q->Troops().GetTroop(0, n)->fuel, 60 - 1);
+  EXPECT_EQ(q->Troops().GetTroop(0, 0)->LivingUnits(), 2);
 }
 
 TEST_F(OperationsTest, AFullTableTakesNoSplitOff) {
@@ -207,8 +207,8 @@ TEST_F(OperationsTest, AFullTableTakesNoSplitOff) {
   Place(0, 1, kTankId, 6, 6);
   Act(0, 0);
   EXPECT_EQ(SplitActingTroop(*q, 4, 3, 1, 0, 0), -1);
-  EXPECT_EQ(q->GetTroop(0, 0)->LivingUnits(), 3);
-  EXPECT_EQ(q->GetTroopCount(0), 2);
+  EXPECT_EQ(q->Troops().GetTroop(0, 0)->LivingUnits(), 3);
+  EXPECT_EQ(q->Troops().GetTroopCount(0), 2);
 }
 
 TEST_F(OperationsTest, CiviliansArePickedUpAndDeliveredAtTheirDestination) {
@@ -249,8 +249,8 @@ class ExchangeTest : public CommandGame {
  protected:
   ExchangeTest() {
     q->SetRuleOption(kRuleSupplyCosts, 1);
-    q->ArmamentById(kArmShell)->ammoPrice = 50;
-    NRXCWeapon& tank = *q->WeaponById(kTankId);
+    q->Master().ArmamentById(kArmShell)->ammoPrice = 50;
+    NRXCWeapon& tank = *q->Master().WeaponById(kTankId);
     tank.packs[1] = tank.packs[0];
     tank.packs[1].ammo[0] = 8;
     plat::testing::ClearMessageBoxCalls();
@@ -286,11 +286,11 @@ TEST_F(ExchangeTest, AnExchangeFromABaseIsPaidOrRefusedWithTheShortageMessage) {
 TEST_F(ExchangeTest, AnExchangeFromASupplierUsesItsStockAndBoardsIt) {
   q->SetRuleOption(kRuleSupplyCosts, 0);
   q.AddArmament(kArmShell + 100, kArmamentSupply);
-  NRXCWeapon& truck = *q->WeaponById(kTruckId);
+  NRXCWeapon& truck = *q->Master().WeaponById(kTruckId);
   truck.slots[0].armamentId = kArmShell + 100;
   truck.packs[0].ammo[0] = 3;
   truck.carryAccept[0] = kCarryVehicle;
-  q->WeaponById(kTankId)->carryClass = kCarryVehicle;
+  q->Master().WeaponById(kTankId)->carryClass = kCarryVehicle;
   NRXCTroop& supplier = Place(0, 1, kTruckId, 3, 3);
   NRXCTroop& t = q.AddTroop(0, 0, kTankId, 3, 3);
   Act(0, 0);
@@ -311,7 +311,7 @@ TEST_F(SupplyCommandTest, TheSupplierPointedAtGivesFuelForOneUnitOfStock) {
   NRXCWeapon& truck = q.AddWeapon(18, kWeaponTypeSupplyTruck, kLayerGround, 1, 10);
   truck.slots[0].armamentId = 40;
   truck.packs[0].ammo[0] = 3;
-  q->WeaponById(kTankId)->supplierClasses = kSupplierVehicle;
+  q->Master().WeaponById(kTankId)->supplierClasses = kSupplierVehicle;
   NRXCTroop& t = Place(0, 0, kTankId, 3, 3);
   NRXCTroop& far = Place(0, 1, 18, 4, 3);
   NRXCTroop& other = Place(0, 2, 18, 2, 3);

@@ -31,11 +31,11 @@ class CommandTable : public CommandGame, public ::testing::WithParamInterface<in
  protected:
   CommandTable() {
     q->Progress().currentSide = 0;
-    q->Progress().phase = 5;  // the action phase
+    q->Progress().phase = kPhaseAction;
     q->AppendTurnStats(NRXCTurnStats{});
     // Terrain up to the bridge piece: 1-52 plain, 53 the bridge piece.
     while (q.LastLand() < kBridgeHexTerrain) q.AddLand(kTerrainBasic, "平地");
-    q->landTypes[kBridgeHexTerrain].destructionDurability = 20;
+    q->Master().landTypes[kBridgeHexTerrain].destructionDurability = 20;
     NRXCLandType& city = q.AddLand(kTerrainSmallCity, "都市");
     city.captureDurability = 10;
     city.destructionDurability = 30;
@@ -54,7 +54,7 @@ class CommandTable : public CommandGame, public ::testing::WithParamInterface<in
     NRXCLandType& pillbox = q.AddLand(kTerrainPillbox, "トーチカ");
     pillbox.destructionDurability = 25;
     pillbox.tilePicture = 77;
-    q->pillboxTerrain = q.LastLand();
+    q->Master().pillboxTerrain = q.LastLand();
     NRXCLandType& sea = q.AddLand(kTerrainSea, "海");
     for (auto& c : sea.moveCost) c = 0;
     sea.moveCost[17] = 1;
@@ -67,13 +67,13 @@ class CommandTable : public CommandGame, public ::testing::WithParamInterface<in
     charge.attributes = kArmamentAdjacent | kArmamentOnAttack;
     for (auto& h : charge.hit) h = 100;
     q.AddArmament(kArmSupply, kArmamentSupply);
-    NRXCArmament& shell = *q->ArmamentById(kArmShell);
+    NRXCArmament& shell = *q->Master().ArmamentById(kArmShell);
     shell.range = 1;
     shell.damage = 10;
     shell.attributes = kArmamentAdjacent | kArmamentOnAttack | kArmamentOnDefence | kArmamentSpecial;
     for (auto& h : shell.hit) h = 100;
 
-    NRXCWeapon& tank = *q->WeaponById(kTankId);
+    NRXCWeapon& tank = *q->Master().WeaponById(kTankId);
     tank.baseWeapon = kAltTankId + 1;
     tank.packs[1] = tank.packs[0];
     tank.packs[1].ammo[0] = 2;
@@ -82,7 +82,7 @@ class CommandTable : public CommandGame, public ::testing::WithParamInterface<in
     NRXCWeapon& alt = q.AddWeapon(kAltTankId, 20, kLayerGround, 3, 10);
     alt.baseWeapon = kTankId + 1;
     alt.packs[0].movePoints = 6;
-    NRXCWeapon& eng = *q->WeaponById(kEngineerId);
+    NRXCWeapon& eng = *q->Master().WeaponById(kEngineerId);
     eng.attributes |= kWeaponCaptures | kWeaponClearsLandMines;
     eng.slots[1].armamentId = kArmEcm;
     eng.packs[0].ammo[1] = 1;
@@ -91,7 +91,7 @@ class CommandTable : public CommandGame, public ::testing::WithParamInterface<in
     inf.carryClass = kCarryInfantry;
     inf.packs[0].movePoints = 2;
     inf.packs[0].fuel = 10;
-    NRXCWeapon& heli = *q->WeaponById(kHeliId);
+    NRXCWeapon& heli = *q->Master().WeaponById(kHeliId);
     heli.carryAccept[0] = kCarryInfantry;
     heli.carryCapacity[0] = 10;
     NRXCWeapon& ship = q.AddWeapon(kShipId, 50, kLayerSea, 1, 10);
@@ -112,7 +112,7 @@ class CommandTable : public CommandGame, public ::testing::WithParamInterface<in
   void Select(int table, int index) {
     Act(table, index);
     auto range = std::make_shared<NRXCMoveRange>(q.game(), table, index);
-    range->movePoints = q->GetTroop(table, index)->GetMovePoints(*q);
+    range->movePoints = q->Troops().GetTroop(table, index)->GetMovePoints(*q);
     range->Compute();
     q->selectedRange = range;
     q->actingRange = range;
@@ -122,7 +122,7 @@ class CommandTable : public CommandGame, public ::testing::WithParamInterface<in
     NRXCBuilding& b = q.AddBuilding(cityTerrain, owner, col, row);
     b.durability = 30;
     b.captureDurability = 10;
-    q->MapCell(col, row)->terrain = static_cast<uint8_t>(cityTerrain);
+    q->Map().MapCell(col, row)->terrain = static_cast<uint8_t>(cityTerrain);
     return b;
   }
 
@@ -169,7 +169,7 @@ TEST_P(CommandTable, FromAvailabilityToEffect) {
       Run({}, 3, 3, code, static_cast<int32_t>(PackCommandHex(8, 3)), kMissileId);
       EXPECT_EQ(launcher.ammo[0], 1);
       EXPECT_LT(b.durability, 30);
-      EXPECT_FALSE(q->GetTroop(kMissileTableBase, 0)->IsUsed());
+      EXPECT_FALSE(q->Troops().GetTroop(kMissileTableBase, 0)->IsUsed());
       break;
     }
     case kCommandCapture: {
@@ -195,13 +195,13 @@ TEST_P(CommandTable, FromAvailabilityToEffect) {
     }
     case kCommandDestroy: {
       q->SetRuleOption(kRuleBombing, 1);
-      q->MapCell(3, 3)->roadMask = 0x09;
+      q->Map().MapCell(3, 3)->roadMask = 0x09;
       Place(0, 0, kEngineerId, 3, 3);
       Select(0, 0);
       ASSERT_TRUE(Available(code, 3, 3, 0));
       Run({}, 3, 3, code, static_cast<int32_t>(PackCommandHex(3, 3)), -1);
-      EXPECT_EQ(q->MapCell(3, 3)->roadMask, 0);
-      EXPECT_EQ(q->GetTroop(0, 0)->ammo[0], 5);  // a demolition uses no shot
+      EXPECT_EQ(q->Map().MapCell(3, 3)->roadMask, 0);
+      EXPECT_EQ(q->Troops().GetTroop(0, 0)->ammo[0], 5);  // a demolition uses no shot
       break;
     }
     case kCommandJam: {
@@ -212,7 +212,7 @@ TEST_P(CommandTable, FromAvailabilityToEffect) {
       ASSERT_TRUE(Available(code, 3, 3, 0));
       Run({}, 3, 3, code, 0, 0);
       EXPECT_EQ(enemy.jammedBy, 1);
-      EXPECT_EQ(q->GetTroop(0, 0)->ammo[1], 0);
+      EXPECT_EQ(q->Troops().GetTroop(0, 0)->ammo[1], 0);
       break;
     }
     case kCommandRepair: {
@@ -233,7 +233,7 @@ TEST_P(CommandTable, FromAvailabilityToEffect) {
       ASSERT_TRUE(Available(code, 3, 3, 0));
       Run({}, 3, 3, code, static_cast<int32_t>(PackCommandHex(3, 3)), 0);
       EXPECT_EQ(b.durability, 40);  // 30 + 4 × 5, held to the maximum durability
-      EXPECT_EQ(q->GetTroop(0, 0)->ammo[0], 4);
+      EXPECT_EQ(q->Troops().GetTroop(0, 0)->ammo[0], 4);
       break;
     }
     case kCommandMerge: {
@@ -256,7 +256,7 @@ TEST_P(CommandTable, FromAvailabilityToEffect) {
       Run({}, 3, 3, code, static_cast<int32_t>(PackCommandHex(4, 3)), 1);
       EXPECT_EQ(a.LivingUnits(), 2);
       EXPECT_TRUE(OnHex(0, 1, 4, 3));
-      EXPECT_EQ(q->GetTroopCount(0), 2);
+      EXPECT_EQ(q->Troops().GetTroopCount(0), 2);
       break;
     }
     case kCommandStore: {
@@ -284,7 +284,7 @@ TEST_P(CommandTable, FromAvailabilityToEffect) {
       break;
     }
     case kCommandAirborne: {
-      q->MapCell(4, 3)->terrain = static_cast<uint8_t>(fieldTerrain);
+      q->Map().MapCell(4, 3)->terrain = static_cast<uint8_t>(fieldTerrain);
       NRXCTroop& heli = Place(0, 1, kHeliId, 3, 3);
       NRXCTroop& inf = q.AddTroop(0, 0, kInfantryId, 3, 3);
       heli.SetCarried(0, 0);
@@ -313,44 +313,44 @@ TEST_P(CommandTable, FromAvailabilityToEffect) {
       break;
     }
     case kCommandBridge: {
-      q->MapCell(4, 3)->terrain = static_cast<uint8_t>(riverTerrain);
+      q->Map().MapCell(4, 3)->terrain = static_cast<uint8_t>(riverTerrain);
       Place(0, 0, kEngineerId, 3, 3);
       Select(0, 0);
       ASSERT_TRUE(Available(code, 3, 3, 0));
       Run({}, 3, 3, code, static_cast<int32_t>(PackCommandHex(4, 3)), static_cast<int32_t>(PackCommandHex(5, 3)));
-      EXPECT_EQ(q->MapCell(4, 3)->terrain, kBridgeHexTerrain);
+      EXPECT_EQ(q->Map().MapCell(4, 3)->terrain, kBridgeHexTerrain);
       ASSERT_EQ(q->Kind10Hexes().size(), 1u);
       EXPECT_EQ(q->Kind10Hexes()[0].durability, 20);
       EXPECT_EQ(q->Kind10Hexes()[0].extra[0], riverTerrain);
       // Towards the troop is west (0), on to the east (3): straight across.
-      EXPECT_EQ(q->MapCell(4, 3)->tile, BridgePieceFor(0, 3));
-      EXPECT_EQ(q->GetTroop(0, 0)->ammo[0], 2);
+      EXPECT_EQ(q->Map().MapCell(4, 3)->tile, BridgePieceFor(0, 3));
+      EXPECT_EQ(q->Troops().GetTroop(0, 0)->ammo[0], 2);
       break;
     }
     case kCommandPillbox: {
-      q->MapCell(3, 3)->terrain = static_cast<uint8_t>(fieldTerrain);
+      q->Map().MapCell(3, 3)->terrain = static_cast<uint8_t>(fieldTerrain);
       Place(0, 0, kEngineerId, 3, 3);
       Select(0, 0);
       ASSERT_TRUE(Available(code, 3, 3, 0));
       Run({}, 3, 3, code, 0, 0);
-      EXPECT_EQ(q->MapCell(3, 3)->terrain, q->pillboxTerrain);
-      EXPECT_EQ(q->MapCell(3, 3)->tile, 77);
+      EXPECT_EQ(q->Map().MapCell(3, 3)->terrain, q->Master().pillboxTerrain);
+      EXPECT_EQ(q->Map().MapCell(3, 3)->tile, 77);
       ASSERT_EQ(q->Kind7Hexes().size(), 1u);
       EXPECT_EQ(q->Kind7Hexes()[0].durability, 25);
-      EXPECT_EQ(q->GetTroop(0, 0)->ammo[0], 3);
+      EXPECT_EQ(q->Troops().GetTroop(0, 0)->ammo[0], 3);
       break;
     }
     case kCommandRoad: {
-      for (int c = 3; c <= 5; ++c) q->MapCell(c, 3)->terrain = static_cast<uint8_t>(fieldTerrain);
+      for (int c = 3; c <= 5; ++c) q->Map().MapCell(c, 3)->terrain = static_cast<uint8_t>(fieldTerrain);
       Place(0, 0, kEngineerId, 3, 3);
       Select(0, 0);
       ASSERT_TRUE(Available(code, 5, 3, 1));
       Run({{4, 3}, {5, 3}}, 5, 3, code, 0, 0);
       EXPECT_TRUE(OnHex(0, 0, 5, 3));
-      EXPECT_EQ(q->MapCell(3, 3)->roadMask, 1u << kDirEast);
-      EXPECT_EQ(q->MapCell(4, 3)->roadMask, (1u << kDirEast) | (1u << kDirWest));
-      EXPECT_EQ(q->MapCell(5, 3)->roadMask, 1u << kDirWest);
-      EXPECT_EQ(q->GetTroop(0, 0)->ammo[0], 4);
+      EXPECT_EQ(q->Map().MapCell(3, 3)->roadMask, 1u << kDirEast);
+      EXPECT_EQ(q->Map().MapCell(4, 3)->roadMask, (1u << kDirEast) | (1u << kDirWest));
+      EXPECT_EQ(q->Map().MapCell(5, 3)->roadMask, 1u << kDirWest);
+      EXPECT_EQ(q->Troops().GetTroop(0, 0)->ammo[0], 4);
       break;
     }
     case kCommandSupply: {
@@ -368,7 +368,7 @@ TEST_P(CommandTable, FromAvailabilityToEffect) {
       Select(0, 0);
       ASSERT_TRUE(Available(code, 3, 3, 0));
       Run({}, 3, 3, code, 0, 0);
-      EXPECT_FALSE(q->GetTroop(0, 0)->IsUsed());
+      EXPECT_FALSE(q->Troops().GetTroop(0, 0)->IsUsed());
       EXPECT_FALSE(q->IsHexLayerOccupied(3, 3, kLayerGround));
       break;
     }
@@ -410,27 +410,27 @@ TEST_P(CommandTable, FromAvailabilityToEffect) {
       break;
     }
     case kCommandClearLandMines: {
-      q->MapCell(4, 3)->terrain = static_cast<uint8_t>(fieldTerrain);
+      q->Map().MapCell(4, 3)->terrain = static_cast<uint8_t>(fieldTerrain);
       LandMines(4, 3, 3);
       q->SetRuleOption(kRuleFatigue, 1);
       Place(0, 0, kEngineerId, 3, 3);
       Select(0, 0);
       ASSERT_TRUE(Available(code, 3, 3, 0));
       Run({}, 3, 3, code, static_cast<int32_t>(PackCommandHex(4, 3)), 0);
-      EXPECT_EQ(q->MapCell(4, 3)->mineCount, 0);
-      EXPECT_EQ(q->GetTroop(0, 0)->fatigue, 5);
+      EXPECT_EQ(q->Map().MapCell(4, 3)->mineCount, 0);
+      EXPECT_EQ(q->Troops().GetTroop(0, 0)->fatigue, 5);
       EXPECT_EQ(q->GetHistoryCount(), historyBefore + 1);
       break;
     }
     case kCommandSweepSeaMines: {
-      for (int c = 3; c <= 4; ++c) q->MapCell(c, 3)->terrain = static_cast<uint8_t>(seaTerrain);
-      q->MapCell(4, 3)->mineKind = 2;
-      q->MapCell(4, 3)->mineCount = 2;
+      for (int c = 3; c <= 4; ++c) q->Map().MapCell(c, 3)->terrain = static_cast<uint8_t>(seaTerrain);
+      q->Map().MapCell(4, 3)->mineKind = 2;
+      q->Map().MapCell(4, 3)->mineCount = 2;
       Place(0, 0, kShipId, 3, 3);
       Select(0, 0);
       ASSERT_TRUE(Available(code, 3, 3, 0));
       Run({}, 3, 3, code, static_cast<int32_t>(PackCommandHex(4, 3)), 0);
-      EXPECT_EQ(q->MapCell(4, 3)->mineCount, 0);
+      EXPECT_EQ(q->Map().MapCell(4, 3)->mineCount, 0);
       EXPECT_EQ(q->GetHistoryCount(), historyBefore + 1);
       break;
     }
@@ -441,7 +441,7 @@ TEST_P(CommandTable, FromAvailabilityToEffect) {
       ASSERT_TRUE(Available(code, 5, 3, 1));
       ExecuteCommandAlongRoute(*q, 5, 3, kCommandNone, 0, 0, 0, 0);
       EXPECT_TRUE(OnHex(0, 0, 5, 3));
-      EXPECT_TRUE(q->GetTroop(0, 0)->flags & kTroopActed);
+      EXPECT_TRUE(q->Troops().GetTroop(0, 0)->flags & kTroopActed);
       break;
     }
     default:

@@ -37,7 +37,6 @@ namespace {
 constexpr DWORD kGameLimitMs = 3000000;
 constexpr int kTurns = 3;
 constexpr int kTurnCap = 100;
-constexpr int kPhaseAction = 5;
 // The computer policy (side record byte 42) "侵攻重視".
 constexpr uint8_t kPolicyInvasion = 0;
 // The work of a side's turn is measured in the virtual time its sleeps
@@ -95,21 +94,21 @@ std::string FirstStrayOccupant(const NRXCGame& game) {
   const std::string when = " at turn " + std::to_string(game.Progress().turn) + " phase " +
                            std::to_string(game.Progress().phase) + " side " +
                            std::to_string(game.Progress().currentSide);
-  for (int r = 0; r < game.MapHeight(); ++r)
-    for (int c = 0; c < game.MapWidth(); ++c) {
-      const NRXCHexOccupancy* o = game.HexOccupancy(c, r);
+  for (int r = 0; r < game.Map().height; ++r)
+    for (int c = 0; c < game.Map().width; ++c) {
+      const NRXCHexOccupancy* o = game.Map().HexOccupancy(c, r);
       for (int l = 0; o && l < NRXCHexOccupancy::kLayers; ++l) {
         const int ref = o->occupantTable[l];
         if (ref == 0 || ref > kTroopTableCount) continue;
-        const NRXCTroop* t = game.GetTroop(ref - 1, o->occupantIndex[l]);
+        const NRXCTroop* t = game.Troops().GetTroop(ref - 1, o->occupantIndex[l]);
         if (t && t->IsOnMap() && t->col == c && t->row == r && !(t->flags & kTroopOffMapMask)) continue;
         return "hex " + std::to_string(c) + "," + std::to_string(r) + " layer " + std::to_string(l) + " names " +
                std::to_string(ref - 1) + "/" + std::to_string(o->occupantIndex[l]) + when;
       }
     }
   for (int table = 0; table < kTroopTableCount; ++table)
-    for (int i = 0; i < game.GetTroopCount(table); ++i) {
-      const NRXCTroop& t = *game.GetTroop(table, i);
+    for (int i = 0; i < game.Troops().GetTroopCount(table); ++i) {
+      const NRXCTroop& t = *game.Troops().GetTroop(table, i);
       if (!t.IsOnMap() || (t.flags & kTroopInProduction)) continue;
       const std::string who = "troop " + std::to_string(table) + "/" + std::to_string(i) + " at " +
                               std::to_string(t.col) + "," + std::to_string(t.row);
@@ -121,7 +120,7 @@ std::string FirstStrayOccupant(const NRXCGame& game) {
         continue;
       }
       if (t.flags & kTroopOffMapMask) continue;
-      const NRXCWeapon* w = game.WeaponById(t.weaponId);
+      const NRXCWeapon* w = game.Master().WeaponById(t.weaponId);
       if (w && !game.IsHexLayerTroop(t.col, t.row, w->layer, table, i)) return who + " is not on its hex" + when;
     }
   return {};
@@ -536,8 +535,8 @@ TEST_P(ComputerWins, AgainstASideThatOnlyEndsItsTurns) {
   atEnd = [&](NRXCGame& g) {
     int col = -1, row = -1, nearest = -1;
     g.GetCapitalPosition(kPerson, &col, &row);
-    for (int i = 0; i < g.GetTroopCount(kComputer); ++i) {
-      const NRXCTroop* t = g.GetTroop(kComputer, i);
+    for (int i = 0; i < g.Troops().GetTroopCount(kComputer); ++i) {
+      const NRXCTroop* t = g.Troops().GetTroop(kComputer, i);
       if (!t->IsOnMap()) continue;
       const int d = HexDistance({t->col, t->row}, {col, row});
       if (nearest < 0 || d < nearest) nearest = d;
@@ -677,8 +676,8 @@ TEST_P(LargeMapAdvance, TheInvaderFightsAndTakesBuildingsWithin20Turns) {
     sides = SideFightText(g);
     int col = -1, row = -1, away = 0, troops = 0;
     g.GetCapitalPosition(kComputer, &col, &row);
-    for (int i = 0; i < g.GetTroopCount(kComputer); ++i) {
-      const NRXCTroop* t = g.GetTroop(kComputer, i);
+    for (int i = 0; i < g.Troops().GetTroopCount(kComputer); ++i) {
+      const NRXCTroop* t = g.Troops().GetTroop(kComputer, i);
       if (!t->IsOnMap()) continue;
       ++troops;
       away += HexDistance({t->col, t->row}, {col, row}) > 10 ? 1 : 0;

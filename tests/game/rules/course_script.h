@@ -18,7 +18,7 @@
 
 #include "classlib/app.h"
 #include "classlib/event.h"
-#include "game/mainwin/main_window_messages.h"
+#include "game/controls/main_window_messages.h"
 #include "game/rules/action_state.h"
 #include "game/rules/silent_game_view.h"
 #include "game/state/game.h"

@@ -13,8 +13,8 @@ class DestructionTest : public CombatFixture {
   DestructionTest() { game().Progress().turn = 3; }
   // Troop (table, index) carries (cargoTable, cargoIndex) in slot k.
   void Load(int table, int index, int cargoTable, int cargoIndex, int k) {
-    NRXCTroop* carrier = game().GetTroop(table, index);
-    NRXCTroop* cargo = game().GetTroop(cargoTable, cargoIndex);
+    NRXCTroop* carrier = game().Troops().GetTroop(table, index);
+    NRXCTroop* cargo = game().Troops().GetTroop(cargoTable, cargoIndex);
     if (cargoTable == kCivilianSide)
       carrier->SetCarriedCivilian(k, cargoIndex);
     else
@@ -26,8 +26,8 @@ class DestructionTest : public CombatFixture {
   // No troop in use anywhere names a carried troop that is not in use.
   void ExpectNoDanglingCargo() {
     for (int t = 0; t <= kCivilianSide; ++t)
-      for (int i = 0; i < game().GetTroopCount(t); ++i) {
-        const NRXCTroop* c = game().GetTroop(t, i);
+      for (int i = 0; i < game().Troops().GetTroopCount(t); ++i) {
+        const NRXCTroop* c = game().Troops().GetTroop(t, i);
         if (!c->IsUsed()) {
           EXPECT_EQ(c->cargo[0] | c->cargo[1] | c->cargo[7], 0) << t << "," << i;
           continue;
@@ -36,7 +36,7 @@ class DestructionTest : public CombatFixture {
           int qt = t;
           const int q = c->CarriedTroop(k, &qt) - 1;
           if (q >= 0) {
-            EXPECT_TRUE(game().GetTroop(qt, q)->IsUsed()) << t << "," << i << " slot " << k;
+            EXPECT_TRUE(game().Troops().GetTroop(qt, q)->IsUsed()) << t << "," << i << " slot " << k;
           }
         }
       }
@@ -54,11 +54,11 @@ TEST_F(DestructionTest, ACarrierTakesItsCargoAndTheCargosCargoOnce) {
   Load(0, 1, 0, 2, 3);
   Load(0, 1, kCivilianSide, 0, 4);
   // A damaged file closes the ring: the innermost carries the outermost.
-  game().GetTroop(0, 2)->SetCarried(0, 0);
+  game().Troops().GetTroop(0, 2)->SetCarried(0, 0);
   game().SetHexTroop(2, 2, kLayerGround, 0, 0);
   game().DestroyTroop(0, 0, 0);
   for (auto [t, i] : {std::pair{0, 0}, {0, 1}, {0, 2}, {kCivilianSide, 0}})
-    EXPECT_FALSE(game().GetTroop(t, i)->IsUsed()) << t << "," << i;
+    EXPECT_FALSE(game().Troops().GetTroop(t, i)->IsUsed()) << t << "," << i;
   // Losses counted once each: 5 + 5 + 10 units of side 0, no civilian loss.
   EXPECT_EQ(game().GetSide(0)->unitsLost, 20u);
   EXPECT_EQ(game().victoryCheckFlags, 0x06);
@@ -74,18 +74,18 @@ TEST_F(DestructionTest, DestroyingCargoClearsItsCarriersSlot) {
   q.AddTroop(0, 1, kGunId, 2, 2);
   Load(0, 0, 0, 1, 2);
   game().DestroyTroop(0, 1, 0);
-  EXPECT_TRUE(game().GetTroop(0, 0)->IsUsed());
-  EXPECT_EQ(game().GetTroop(0, 0)->cargo[2], 0);
+  EXPECT_TRUE(game().Troops().GetTroop(0, 0)->IsUsed());
+  EXPECT_EQ(game().Troops().GetTroop(0, 0)->cargo[2], 0);
   ExpectNoDanglingCargo();
 }
 
 TEST_F(DestructionTest, CiviliansAndMissilesCountNoLossAndTheActingTroopKeepsItsRecord) {
   q.AddTroop(kCivilianSide, 3, kSoldierId, 1, 1);
   game().DestroyTroop(kCivilianSide, 3, 0);
-  EXPECT_FALSE(game().GetTroop(kCivilianSide, 3)->IsUsed());
+  EXPECT_FALSE(game().Troops().GetTroop(kCivilianSide, 3)->IsUsed());
   q.AddTroop(101, 0, kGunId, 1, 1);
   game().DestroyTroop(101, 0, 0);
-  EXPECT_FALSE(game().GetTroop(101, 0)->IsUsed());
+  EXPECT_FALSE(game().Troops().GetTroop(101, 0)->IsUsed());
   EXPECT_EQ(game().GetSide(1)->unitsLost, 0u);
   EXPECT_EQ(game().victoryCheckFlags, 0);
 
@@ -93,12 +93,12 @@ TEST_F(DestructionTest, CiviliansAndMissilesCountNoLossAndTheActingTroopKeepsIts
   q.AddTroop(0, 1, kGunId, 2, 2);
   Load(0, 0, 0, 1, 0);
   game().DestroyTroop(0, 0, 1);
-  const NRXCTroop* kept = game().GetTroop(0, 0);
+  const NRXCTroop* kept = game().Troops().GetTroop(0, 0);
   EXPECT_TRUE(kept->IsUsed());
   EXPECT_EQ(kept->LivingUnits(), 0);
   EXPECT_EQ(kept->cargo[0], 0);
   EXPECT_EQ(kept->destroyedMark, 1);
-  EXPECT_FALSE(game().GetTroop(0, 1)->IsUsed());
+  EXPECT_FALSE(game().Troops().GetTroop(0, 1)->IsUsed());
   // Destroyed again later: not recorded twice.
   game().DestroyTroop(0, 0, 0);
   int recorded = 0;
@@ -141,10 +141,10 @@ TEST_F(DestructionTest, BreakingAnAllianceEmptiesBothSidesGarrisons) {
   EXPECT_EQ(game().GetSide(2)->allianceMask, 0b100);
   EXPECT_EQ(game().GetSide(5)->allianceMask, 0b100000);
   EXPECT_EQ(game().GetSide(1)->allianceMask, 0b010);
-  EXPECT_FALSE(game().GetTroop(5, 0)->IsUsed());
-  EXPECT_FALSE(game().GetTroop(2, 0)->IsUsed());
+  EXPECT_FALSE(game().Troops().GetTroop(5, 0)->IsUsed());
+  EXPECT_FALSE(game().Troops().GetTroop(2, 0)->IsUsed());
   // Side 1's troop in side 2's building also goes: it is of another side.
-  EXPECT_FALSE(game().GetTroop(1, 0)->IsUsed());
+  EXPECT_FALSE(game().Troops().GetTroop(1, 0)->IsUsed());
   for (int i = 0; i < 2; ++i)
     for (const NRXCGarrisonSlot& g : game().GetBuilding(i)->garrison) EXPECT_EQ(g.side, 0);
 
@@ -173,7 +173,7 @@ TEST_F(DestructionTest, NoHexNamesAFreedSlot) {
       game().SetRuleOption(kRuleProductionCount, 1);
       game().SetHexTroopAny(3, 3, kLayerGround, 2, 4);
     }
-    NRXCTroop* t = game().GetTroop(1, 4);
+    NRXCTroop* t = game().Troops().GetTroop(1, 4);
     t->col = 6;
     t->row = 6;
     if (c.remove)

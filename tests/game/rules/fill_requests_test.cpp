@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "classlib/thread.h"
-#include "game/mainwin/main_window_messages.h"
+#include "game/controls/main_window_messages.h"
 #include "game/rules/known_pool.h"
 #include "game/state/game.h"
 #include "game/state/query_fixture.h"
@@ -170,7 +170,7 @@ TEST_F(FillTest, BandTableFollowsExperienceAndStorage) {
 
 TEST_F(FillTest, ProductionCountDrawsNearThePerTurnShare) {
   q->SetRuleOption(kRuleProductionCount, 1);
-  q->WeaponById(kTankId)->productionTurns = 2;
+  q->Master().WeaponById(kTankId)->productionTurns = 2;
   DamagedTank(2);
   // c = 10 / 2 = 5, m = 5 + 3 = 8: a draw in [5, 10], kept below 8.
   rtest::SetKnownDraws(*q, {1});
@@ -180,12 +180,12 @@ TEST_F(FillTest, ProductionCountDrawsNearThePerTurnShare) {
 }
 
 TEST_F(FillTest, PackChangeCostRoundsUpPerSlot) {
-  q->WeaponById(kTankId)->slots[0].armamentId = 10;
-  q->ArmamentById(10)->ammoPrice = 3;
+  q->Master().WeaponById(kTankId)->slots[0].armamentId = 10;
+  q->Master().ArmamentById(10)->ammoPrice = 3;
   DamagedTank(7);
   EXPECT_EQ(PackChangeCost(*q, 0, 0, 1), 0);  // without supply costs
   q->SetRuleOption(kRuleSupplyCosts, 1);
-  const int perShot = q->WeaponById(kTankId)->SlotArmamentShotPrice(*q, 0);
+  const int perShot = q->Master().WeaponById(kTankId)->SlotArmamentShotPrice(*q, 0);
   // ceil(shot price × 7 living × 8 rounds / 10 units)
   EXPECT_EQ(PackChangeCost(*q, 0, 0, 1), (perShot * 7 * 8 + 9) / 10);
 }
@@ -272,10 +272,10 @@ TEST_F(FillCargoTest, CarriedTroopsAreFilledInTurnAndStaleCargoIsCleared) {
 }
 
 TEST_F(FillCargoTest, TheSupplyPhaseSuppliesTroopsThatHaveNotActed) {
-  NRXCLandType& depot = q->landTypes[depotTerrain];
+  NRXCLandType& depot = q->Master().landTypes[depotTerrain];
   depot.fuelClasses = 1u << 3;
   q.AddBuilding(depotTerrain, 1, 2, 2);
-  q->WeaponById(kTankId)->packs[0].fuel = 40;
+  q->Master().WeaponById(kTankId)->packs[0].fuel = 40;
   NRXCTroop& idle = q.AddTroop(0, 0, kTankId, 2, 2);
   NRXCTroop& acted = q.AddTroop(0, 1, kTankId, 2, 2);
   idle.fuel = 3;

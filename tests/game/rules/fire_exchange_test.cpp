@@ -129,7 +129,7 @@ TEST_F(FireExchangeTest, CriticalHitsByLevelOnlyWithTheirRule) {
   game().SetRuleOption(kRuleCriticalHit, 1);
   EXPECT_TRUE(RollCriticalHit(0, pair));   // 4 < 5 at level 0
   EXPECT_FALSE(RollCriticalHit(0, pair));  // 5
-  game().GetTroop(0, 0)->experience = 2500;  // level 5: below 30
+  game().Troops().GetTroop(0, 0)->experience = 2500;  // level 5: below 30
   Script({29, 30});
   EXPECT_TRUE(RollCriticalHit(0, pair));
   EXPECT_FALSE(RollCriticalHit(0, pair));

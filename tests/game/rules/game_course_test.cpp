@@ -62,14 +62,14 @@ class GameEndStress : public LoadedGameTest {
     game.SetRuleOption(kRuleStorage, 0);  // troops on buildings are served where they stand
     // Every building serves every troop here.
     for (const NRXCBuilding& b : game.Buildings()) {
-      NRXCLandType& land = game.landTypes[b.terrainType];
+      NRXCLandType& land = game.Master().landTypes[b.terrainType];
       land.fuelClasses = land.ammoClasses = land.replenishClasses = land.repairClasses = 0xFFFF;
     }
     for (int s = 0; s < 2; ++s) {
       game.GetSide(s)->funds = 100000;
       game.GetSide(s)->fundsMax = 1000000;
-      for (int i = 0; i < game.GetTroopCount(s); ++i) {
-        NRXCTroop* t = game.GetTroop(s, i);
+      for (int i = 0; i < game.Troops().GetTroopCount(s); ++i) {
+        NRXCTroop* t = game.Troops().GetTroop(s, i);
         if (!t->IsOnMap()) continue;
         t->fuel = static_cast<uint16_t>(t->fuel / 4);
         for (uint8_t& a : t->ammo) a = static_cast<uint8_t>(a / 4);
@@ -78,9 +78,9 @@ class GameEndStress : public LoadedGameTest {
           t->units[0] = static_cast<uint8_t>(t->units[0] > 1 ? t->units[0] / 2 : 1);
         }
       }
-      const int last = game.GetTroopCount(s) - 1;
-      NRXCTroop* r = last >= 0 ? game.GetTroop(s, last) : nullptr;
-      const NRXCWeapon* w = r ? game.WeaponById(r->weaponId) : nullptr;
+      const int last = game.Troops().GetTroopCount(s) - 1;
+      NRXCTroop* r = last >= 0 ? game.Troops().GetTroop(s, last) : nullptr;
+      const NRXCWeapon* w = r ? game.Master().WeaponById(r->weaponId) : nullptr;
       if (!w || !(r->IsOnMap()) || (r->flags & (kTroopInBuilding | kTroopCarried | kTroopCarriesCargo))) continue;
       game.SetHexTroop(r->col, r->row, w->layer, 0, 0);
       r->SetAppearance(2);
@@ -107,7 +107,7 @@ TEST_F(GameEndStress, TwoHundredGamesEndedAtSeededMomentsAllComeBack) {
     game->SetRuleOption(kRuleSupplyPhase, seed() % 2);
     game->environment.askSupply = 1;
     game->environment.showIncome = 1;
-    game->simpleMode = seed() % 3 == 0 ? 1 : 0;
+    game->Master().simpleMode = seed() % 3 == 0 ? 1 : 0;
     game->mapHeader.SetTurnLimit(3);
     Provoke(*game);
     CourseScript script(*game, window_);
@@ -148,7 +148,7 @@ TEST_F(GameEndStress, EndingWithoutAPhaseThreadEmptiesTheTables) {
   ASSERT_GT(game->Buildings().size(), 0u);
   game->EndGame();
   EXPECT_EQ(game->Buildings().size(), 0u);
-  for (int t = 0; t < 9; ++t) EXPECT_EQ(game->GetTroopCount(t), 0);
+  for (int t = 0; t < 9; ++t) EXPECT_EQ(game->Troops().GetTroopCount(t), 0);
   EXPECT_EQ(game->GetMapCellBits(), nullptr);
   EXPECT_TRUE(game->IsGameEnding());
 }

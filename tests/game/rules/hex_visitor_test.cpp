@@ -54,7 +54,7 @@ TEST(HexVisitorTest, FirstRingOrderOnEvenAndOddRows) {
     ASSERT_EQ(v.seen.size(), 7u);
     for (int i = 0; i < 6; ++i) {
       NRXCHexPoint n;
-      q->HexNeighbor(&n, 4, row, directions[i]);
+      q->Map().HexNeighbor(&n, 4, row, directions[i]);
       EXPECT_EQ(v.seen[i + 1], n) << "row " << row << " step " << i;
     }
   }
@@ -76,7 +76,7 @@ TEST(HexVisitorTest, RingsBetweenMinAndMaxRadius) {
   EXPECT_EQ(unique.size(), 30u);
   // A ring ends on its own start, r steps south-west of the centre.
   NRXCHexPoint start{5, 5};
-  for (int i = 0; i < 3; ++i) q->HexNeighbor(&start, start.col, start.row, 1);
+  for (int i = 0; i < 3; ++i) q->Map().HexNeighbor(&start, start.col, start.row, 1);
   EXPECT_EQ(v.seen.back(), start);
 }
 

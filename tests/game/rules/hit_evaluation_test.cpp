@@ -72,12 +72,12 @@ TEST_F(HitEvaluationTest, ExhaustedTroopHasNoHitValueAndNoSlot) {
   q.AddTroop(0, 0, kShooterId, 2, 2);
   q.AddTroop(1, 0, kTargetId, 3, 2);
   q->SetRuleOption(kRuleFatigue, 1);
-  q->GetTroop(0, 0)->fatigue = 50;
+  q->Troops().GetTroop(0, 0)->fatigue = 50;
   EXPECT_EQ(HitValue(*q, 0, 0, 1, 0, 3, 2, 0), 0);
   int kills = 7;
   EXPECT_EQ(SelectAttackArmament(*q, 0, 0, 2, 2, 1, 0, -1, -1, 0, 0, 0, &kills, nullptr), -1);
   EXPECT_EQ(kills, 0);
-  q->GetTroop(0, 0)->fatigue = 49;
+  q->Troops().GetTroop(0, 0)->fatigue = 49;
   EXPECT_EQ(HitValue(*q, 0, 0, 1, 0, 3, 2, 0), 60);
 }
 
@@ -87,11 +87,11 @@ TEST_F(HitEvaluationTest, EvasionWithoutValueOrBonusIsZero) {
   EXPECT_EQ(EvasionValue(*q, 0, 0, 2, 2, 1, 0, kTargetArmourSoft), 0);
   EXPECT_EQ(EvasionValue(*q, 1, 0, 3, 2, 0, 0, kTargetArmourSoft), 20);
   // Terrain evasion adds its percent for the troop's movement type.
-  q->landTypes[0].evasion[3] = 50;
+  q->Master().landTypes[0].evasion[3] = 50;
   EXPECT_EQ(EvasionValue(*q, 1, 0, 3, 2, 0, 0, kTargetArmourSoft), 30);
   EXPECT_EQ(EvasionValue(*q, 1, 0, -1, -1, 0, 0, kTargetArmourSoft), 20);
   // Experience adds level × 3.
-  q->GetTroop(1, 0)->experience = 500;
+  q->Troops().GetTroop(1, 0)->experience = 500;
   EXPECT_EQ(EvasionValue(*q, 1, 0, -1, -1, 0, 0, kTargetArmourSoft), 26);
 }
 
@@ -143,7 +143,7 @@ TEST_F(HitEvaluationTest, WholeKillPrefersTheCheaperArmament) {
 TEST_F(HitEvaluationTest, GuidedHitReducedByCountermeasureAndJamming) {
   NRXCWeapon& g = q.AddWeapon(21, 20, kLayerGround, 1, 10);
   Slot(g, 0, 15, 1);
-  q->WeaponById(kTargetId)->packs[0].countermeasure = 50;
+  q->Master().WeaponById(kTargetId)->packs[0].countermeasure = 50;
   q.AddTroop(0, 0, 21, 1, 1);
   q.AddTroop(1, 0, kTargetId, 4, 1);
   EXPECT_EQ(HitValue(*q, 0, 0, 1, 0, 4, 1, 0), 40);
@@ -168,20 +168,20 @@ TEST_F(HitEvaluationTest, EncirclementTakesEvasionOff) {
   // loaded slot (the missile, 90) × 10 tenths / 10, over 5.
   EXPECT_EQ(EncirclementPercent(*q, 0, 0, 1, 0, 4, 4), 18);
   EXPECT_EQ(EvasionValue(*q, 1, 0, 4, 4, 0, 0, kTargetArmourSoft), (100 - 18) * 20 / 100);
-  q->GetTroop(0, 1)->units[5] = 0;  // half strength halves its share
-  for (int j = 5; j < 10; ++j) q->GetTroop(0, 1)->units[j] = 0;
+  q->Troops().GetTroop(0, 1)->units[5] = 0;  // half strength halves its share
+  for (int j = 5; j < 10; ++j) q->Troops().GetTroop(0, 1)->units[j] = 0;
   EXPECT_EQ(EncirclementPercent(*q, 0, 0, 1, 0, 4, 4), 9);
 }
 
 TEST_F(HitEvaluationTest, TorpedoNeedsAWayByWater) {
   // Terrain 1: sea (type 29 is sea-only passable, so place sea at index 29).
-  while (q->landTypes.size() < 29) q.AddLand(kTerrainBasic, "陸");
+  while (q->Master().landTypes.size() < 29) q.AddLand(kTerrainBasic, "陸");
   q.AddLand(kTerrainSea, "海");
   for (int r = 0; r < 10; ++r)
-    for (int c = 0; c < 10; ++c) q->MapCell(c, r)->terrain = static_cast<uint8_t>(c <= 5 && r <= 2 ? 29 : 0);
+    for (int c = 0; c < 10; ++c) q->Map().MapCell(c, r)->terrain = static_cast<uint8_t>(c <= 5 && r <= 2 ? 29 : 0);
   // Sea at columns 0-5 of rows 0-2, and a lone sea hex at (1, 5) across land.
-  q->MapCell(1, 5)->terrain = 29;
-  NRXCWeapon& sub = *q->WeaponById(kSubId);
+  q->Map().MapCell(1, 5)->terrain = 29;
+  NRXCWeapon& sub = *q->Master().WeaponById(kSubId);
   Slot(sub, 0, 16, 1);
   q.AddTroop(0, 0, kSubId, 1, 1);
   q.AddTroop(1, 0, kShipId, 4, 1);
@@ -198,7 +198,7 @@ TEST_F(HitEvaluationTest, RangesAndUsableSlots) {
   EXPECT_EQ(GetMaxAttackRange(*q, 0, 0, kTargetArmourSoft, &adjacent), 4);
   EXPECT_TRUE(adjacent);
   EXPECT_TRUE(CanFireAdjacent(*q, 0, 0, kTargetArmourSoft));
-  q->GetTroop(0, 0)->ammo[0] = 0;
+  q->Troops().GetTroop(0, 0)->ammo[0] = 0;
   EXPECT_FALSE(CanFireAdjacent(*q, 0, 0, kTargetArmourSoft));
   EXPECT_EQ(GetMaxBuildingAttackRange(*q, 0, 0, false), 4);
   EXPECT_EQ(GetMaxBuildingAttackRange(*q, 0, 0, true), 0);
@@ -207,7 +207,7 @@ TEST_F(HitEvaluationTest, RangesAndUsableSlots) {
   EXPECT_EQ(slots, std::vector<int>{1});
   EXPECT_EQ(FirstUsableArmamentSlot(*q, 0, 0, 0, kArmamentBeyondAdjacent), -1);
   q->SetRuleOption(kRuleFatigue, 1);
-  q->GetTroop(0, 0)->fatigue = 50;
+  q->Troops().GetTroop(0, 0)->fatigue = 50;
   EXPECT_EQ(GetMaxSlotRange(*q, 0, 0), 0);
   EXPECT_EQ(FirstUsableArmamentSlot(*q, 0, 0, 0, 0), -1);
 }

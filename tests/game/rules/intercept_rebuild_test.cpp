@@ -21,10 +21,10 @@ namespace {
 
 // The plain build, kept as the reference.
 void PlainTroopCover(NRXCGame& game, int side, int troop) {
-  const NRXCTroop& t = *game.GetTroop(side, troop);
+  const NRXCTroop& t = *game.Troops().GetTroop(side, troop);
   if (!t.IsOnMap() || (t.flags & kTroopInProduction)) return;
-  const NRXCWeapon* w = game.WeaponById(t.weaponId);
-  if (w && !(t.flags & kTroopOffMapMask) && game.IsOnMap(t.col, t.row)) {
+  const NRXCWeapon* w = game.Master().WeaponById(t.weaponId);
+  if (w && !(t.flags & kTroopOffMapMask) && game.Map().IsOnMap(t.col, t.row)) {
     const NRXCCoverView view = CoverViewOf(game, side, troop);
     const int relation = view.relation;
     const bool visible = view.visible;
@@ -48,18 +48,18 @@ void PlainTroopCover(NRXCGame& game, int side, int troop) {
     }
   }
   if (t.IsTransportTroop() && side < kSideCount)
-    if (NRXCHexOccupancy* o = game.HexOccupancy(t.transportCol, t.transportRow))
+    if (NRXCHexOccupancy* o = game.Map().HexOccupancy(t.transportCol, t.transportRow))
       o->transportTargets = static_cast<uint16_t>(o->transportTargets | (1u << side));
 }
 
 void PlainRebuild(NRXCGame& game) {
-  for (int r = 0; r < game.MapHeight(); ++r)
-    for (int c = 0; c < game.MapWidth(); ++c) game.HexOccupancy(c, r)->transportTargets = 0;
+  for (int r = 0; r < game.Map().height; ++r)
+    for (int c = 0; c < game.Map().width; ++c) game.Map().HexOccupancy(c, r)->transportTargets = 0;
   game.GetInterceptGrids()->Clear();
   game.GetCoverageGrid()->Clear();
   for (int s = 0; s <= kCivilianSide; ++s) {
     if (s < kSideCount && !game.IsSideInPlay(s)) continue;
-    for (int i = 0; i < game.GetTroopCount(s); ++i) PlainTroopCover(game, s, i);
+    for (int i = 0; i < game.Troops().GetTroopCount(s); ++i) PlainTroopCover(game, s, i);
   }
 }
 
@@ -76,14 +76,14 @@ std::vector<uint32_t> Written(NRXCGame& game) {
   for (int m = 0; m < NRXCSideFlagGrids::kOutlineLayers; ++m)
     out.insert(out.end(), g.OutlineCells(m), g.OutlineCells(m) + hexes);
   const NRXCSideFlagGrid& cover = *game.GetCoverageGrid();
-  for (int r = 0; r < game.MapHeight(); ++r)
-    for (int c = 0; c < game.MapWidth(); ++c) {
+  for (int r = 0; r < game.Map().height; ++r)
+    for (int c = 0; c < game.Map().width; ++c) {
       uint32_t sides = 0;
       for (int s = 0; s < 8; ++s) sides |= cover.HasSide(s, c, r) ? 1u << s : 0u;
       out.push_back(sides);
       out.push_back(cover.BitsAt(c, r));
       for (int m = 0; m < 3; ++m) out.push_back(cover.WordAt(c, r, m));
-      out.push_back(game.HexOccupancy(c, r)->transportTargets);
+      out.push_back(game.Map().HexOccupancy(c, r)->transportTargets);
     }
   return out;
 }
@@ -94,9 +94,9 @@ class InterceptRebuildTest : public LoadedGameTest, public ::testing::WithParamI
   NRXCTroop* AnyTroop(NRXCGame& game, int* table, int* index) {
     for (int tries = 0; tries < 50; ++tries) {
       const int s = Pick(0, kCivilianSide);
-      if (game.GetTroopCount(s) == 0) continue;
-      const int i = Pick(0, game.GetTroopCount(s) - 1);
-      NRXCTroop* t = game.GetTroop(s, i);
+      if (game.Troops().GetTroopCount(s) == 0) continue;
+      const int i = Pick(0, game.Troops().GetTroopCount(s) - 1);
+      NRXCTroop* t = game.Troops().GetTroop(s, i);
       if (!t->IsUsed()) continue;
       *table = s;
       *index = i;
@@ -111,10 +111,10 @@ class InterceptRebuildTest : public LoadedGameTest, public ::testing::WithParamI
     int s = 0, i = 0;
     NRXCTroop* t = AnyTroop(game, &s, &i);
     if (!t || !t->IsOnMap() || (t->flags & (kTroopOffMapMask | kTroopInProduction))) return;
-    const NRXCWeapon* w = game.WeaponById(t->weaponId);
+    const NRXCWeapon* w = game.Master().WeaponById(t->weaponId);
     if (!w || !game.IsHexLayerTroop(t->col, t->row, w->layer, s, i)) return;
     for (int tries = 0; tries < 20; ++tries) {
-      const int col = Pick(0, game.MapWidth() - 1), row = Pick(0, game.MapHeight() - 1);
+      const int col = Pick(0, game.Map().width - 1), row = Pick(0, game.Map().height - 1);
       if (game.IsHexLayerOccupied(col, row, w->layer) || game.BuildingAt(col, row) ||
           !game.CanMoveClassEnter(*w, col, row, s))
         continue;
@@ -143,9 +143,9 @@ class InterceptRebuildTest : public LoadedGameTest, public ::testing::WithParamI
     game.ResolveAttack();
     ++fights;
     for (const auto [table, index] : {std::pair{ta, a}, std::pair{td, d}}) {
-      const NRXCTroop* dead = game.GetTroop(table, index);
+      const NRXCTroop* dead = game.Troops().GetTroop(table, index);
       if (!dead->IsUsed() || dead->LivingUnits() != 0) continue;
-      const NRXCWeapon* w = game.WeaponById(dead->weaponId);
+      const NRXCWeapon* w = game.Master().WeaponById(dead->weaponId);
       if (w && game.IsHexLayerTroop(dead->col, dead->row, w->layer, table, index))
         game.SetHexTroop(dead->col, dead->row, w->layer, 0, 0);
       game.DestroyTroop(table, index, 0);
@@ -188,8 +188,8 @@ TEST_P(InterceptRebuildTest, RandomPlayGivesThePlainBuildsBytes) {
       case 9:
         if (NRXCTroop* t = AnyTroop(*game, &s, &i)) {
           t->goalMarks ^= 0x02;
-          t->transportCol = static_cast<uint8_t>(Pick(0, game->MapWidth()));
-          t->transportRow = static_cast<uint8_t>(Pick(0, game->MapHeight()));
+          t->transportCol = static_cast<uint8_t>(Pick(0, game->Map().width));
+          t->transportRow = static_cast<uint8_t>(Pick(0, game->Map().height));
         }
         break;
       case 10:

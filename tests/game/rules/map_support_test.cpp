@@ -70,10 +70,10 @@ TEST_F(MapSupportTest, DisplayFlagTestsAndMarkedHexes) {
 
 TEST_F(MapSupportTest, RuleSwitchTests) {
   EXPECT_FALSE(q->NoTroopPlaced());
-  q->GetTroop(0, 0)->flags |= kTroopInBuilding;
+  q->Troops().GetTroop(0, 0)->flags |= kTroopInBuilding;
   EXPECT_TRUE(q->NoTroopPlaced());
   EXPECT_FALSE(q->NoCarrierUsed());
-  q->GetTroop(0, 0)->flags = kTroopCarried;
+  q->Troops().GetTroop(0, 0)->flags = kTroopCarried;
   EXPECT_TRUE(q->NoCarrierUsed());
 }
 

@@ -45,7 +45,7 @@ class MoveRangeTest : public ::testing::Test {
     q.PlaySide(0);
     q.PlaySide(1);
     for (int r = 0; r < 4; ++r)
-      for (int c = 0; c < 8; ++c) q->MapCell(c, r)->terrain = r == 1 ? 0 : 1;
+      for (int c = 0; c < 8; ++c) q->Map().MapCell(c, r)->terrain = r == 1 ? 0 : 1;
   }
 
   // Row 1 costs of a range from (0, 1) with 10 points.
@@ -152,7 +152,7 @@ TEST_F(MoveRangeTest, HardZoneWithStackingMarksTheEnemyHexToo) {
 }
 
 TEST_F(MoveRangeTest, KnownMines) {
-  NRXCMapCell* cell = q->MapCell(3, 1);
+  NRXCMapCell* cell = q->Map().MapCell(3, 1);
   cell->mineKind = 1;
   cell->mineCount = 2;
   struct Case {
@@ -169,7 +169,7 @@ TEST_F(MoveRangeTest, KnownMines) {
   for (const Case& c : cases) {
     cell->minesKnown = static_cast<uint8_t>(c.known);
     q.AddTroop(0, 0, c.weapon, 0, 1);
-    for (auto& land : q->landTypes) land.moveCost[q->WeaponById(c.weapon)->moveType] = land.moveCost[3];
+    for (auto& land : q->Master().landTypes) land.moveCost[q->Master().WeaponById(c.weapon)->moveType] = land.moveCost[3];
     NRXCMoveRange range(*q, 0, 0);
     range.movePoints = 10;
     range.avoidMines = static_cast<uint8_t>(c.avoid);
@@ -182,9 +182,9 @@ TEST_F(MoveRangeTest, KnownMines) {
 }
 
 TEST_F(MoveRangeTest, SeaMinesOnlyForTheSeaLayer) {
-  q->MapCell(3, 1)->mineKind = 2;
-  q->MapCell(3, 1)->minesKnown = 1;
-  for (auto& land : q->landTypes) land.moveCost[17] = land.moveCost[3];
+  q->Map().MapCell(3, 1)->mineKind = 2;
+  q->Map().MapCell(3, 1)->minesKnown = 1;
+  for (auto& land : q->Master().landTypes) land.moveCost[17] = land.moveCost[3];
   q.AddTroop(0, 0, kShipId, 0, 1);
   NRXCMoveRange range(*q, 0, 0);
   range.movePoints = 10;
@@ -200,16 +200,16 @@ TEST_F(MoveRangeTest, RoadsLowerTheCost) {
   const int roughIndex = q.LastLand();
   NRXCLandType& road = q.AddLand(kTerrainRoad, "道");
   for (auto& c : road.moveCost) c = 1;
-  q->roadTerrain = q.LastLand();
-  for (int c = 1; c < 8; ++c) q->MapCell(c, 1)->terrain = static_cast<uint8_t>(roughIndex);
-  q->MapCell(2, 1)->roadMask = 0x09;
+  q->Master().roadTerrain = q.LastLand();
+  for (int c = 1; c < 8; ++c) q->Map().MapCell(c, 1)->terrain = static_cast<uint8_t>(roughIndex);
+  q->Map().MapCell(2, 1)->roadMask = 0x09;
   EXPECT_EQ(CorridorCosts(), (std::vector<int>{0, 3, 4, 7, 10, -1, -1, -1}));
 }
 
 TEST_F(MoveRangeTest, Bridges) {
   q.AddLand(kTerrainBridge, "橋");
   const int bridgeTerrain = q.LastLand();
-  for (auto& land : q->landTypes) land.moveCost[17] = land.moveCost[14] = land.moveCost[3];
+  for (auto& land : q->Master().landTypes) land.moveCost[17] = land.moveCost[14] = land.moveCost[3];
   // Piece 2 runs west-east along the corridor; piece 0 south-west to
   // north-east, across it.
   struct Case {
@@ -234,9 +234,9 @@ TEST_F(MoveRangeTest, Bridges) {
 }
 
 TEST_F(MoveRangeTest, SeaOnlyModeCrossesOnlySeaTypes) {
-  while (q->landTypes.size() < 50) q.AddLand(kTerrainBasic, "陸");
-  for (int c = 0; c < 8; ++c) q->MapCell(c, 1)->terrain = static_cast<uint8_t>(c < 5 ? 29 + (c % 2) * 10 : 0);
-  q->MapCell(4, 1)->terrain = 49;
+  while (q->Master().landTypes.size() < 50) q.AddLand(kTerrainBasic, "陸");
+  for (int c = 0; c < 8; ++c) q->Map().MapCell(c, 1)->terrain = static_cast<uint8_t>(c < 5 ? 29 + (c % 2) * 10 : 0);
+  q->Map().MapCell(4, 1)->terrain = 49;
   NRXCMoveRange range(*q, 0, 0, 1, 17, kLayerSea);
   range.seaOnly = 1;
   range.movePoints = 10;
@@ -251,7 +251,7 @@ TEST_F(MoveRangeTest, SafeMapAvoidsThreatsAndReachCostPrefersIt) {
   open.AddWeapon(kTankId);
   open.PlaySide(0);
   open.AddTroop(0, 0, kTankId, 0, 3);
-  open->MapCell(2, 3)->layerMarks1 = 1 << kLayerGround;
+  open->Map().MapCell(2, 3)->layerMarks1 = 1 << kLayerGround;
   NRXCMoveRange range(*open, 0, 0);
   range.movePoints = 10;
   range.useMarks = 1;
@@ -378,8 +378,8 @@ TEST_F(MoveRangeTest, DestinationsAndDisplayBands) {
 // with `passability` also entry costs and edges.
 ::testing::AssertionResult SameRanges(const NRXCMoveRange& a, const NRXCMoveRange& b, bool passability = false) {
   const NRXCGame& game = a.Game();
-  for (int r = 0; r < game.MapHeight(); ++r)
-    for (int c = 0; c < game.MapWidth(); ++c) {
+  for (int r = 0; r < game.Map().height; ++r)
+    for (int c = 0; c < game.Map().width; ++c) {
       const char* what = nullptr;
       if (passability && a.GetEntryCost(c, r) != b.GetEntryCost(c, r)) what = "entry costs";
       if (passability && a.GetEdgeMask(c, r) != b.GetEdgeMask(c, r)) what = "edges";
@@ -428,11 +428,11 @@ TEST(MoveRangePropertyTest, PathsCostWhatTheMapSays) {
     AddRoughLandsAndMovers(q);
     q->SetRuleOption(kRuleZoc, static_cast<uint8_t>(round % 2));
     q->SetRuleOption(kRuleStacking, static_cast<uint8_t>((round / 2) % 2));
-    q->roadTerrain = 1;
+    q->Master().roadTerrain = 1;
     for (int r = 0; r < h; ++r)
       for (int c = 0; c < w; ++c) {
-        q->MapCell(c, r)->terrain = static_cast<uint8_t>(rng() % 5);
-        if (rng() % 6 == 0) q->MapCell(c, r)->roadMask = 0x09;
+        q->Map().MapCell(c, r)->terrain = static_cast<uint8_t>(rng() % 5);
+        if (rng() % 6 == 0) q->Map().MapCell(c, r)->roadMask = 0x09;
       }
     q.AddTroop(0, 0, kTankId, static_cast<int>(rng() % w), static_cast<int>(rng() % h));
     for (int e = 0; e < 3; ++e) q.AddTroop(1, e, kUnarmedId, static_cast<int>(rng() % w), static_cast<int>(rng() % h));
@@ -489,11 +489,11 @@ TEST_F(SharedPassabilityTest, RangesOfEveryTroopMatchTheirOwnlyBuiltTwins) {
   ASSERT_TRUE(area);
   area->Update(*game, 0);
   int unknown = 0, compared = 0;
-  for (int r = 0; r < game->MapHeight(); ++r)
-    for (int c = 0; c < game->MapWidth(); ++c) unknown += area->IsHexKnown(c, r) ? 0 : 1;
+  for (int r = 0; r < game->Map().height; ++r)
+    for (int c = 0; c < game->Map().width; ++c) unknown += area->IsHexKnown(c, r) ? 0 : 1;
   EXPECT_GT(unknown, 0) << "the known area leaves nothing out";
-  for (int i = 0; i < game->GetTroopCount(0); ++i) {
-    const NRXCTroop* t = game->GetTroop(0, i);
+  for (int i = 0; i < game->Troops().GetTroopCount(0); ++i) {
+    const NRXCTroop* t = game->Troops().GetTroop(0, i);
     if (!t->IsOnMap() || (t->flags & kTroopOffMapMask)) continue;
     NRXCMoveRange plain(*game, 0, i);
     plain.movePoints = t->fuel;
@@ -536,10 +536,10 @@ TEST_F(SharedCostsTest, OpenRangesTakingTheKnownRangesFloodsMatchTheirOwnlyBuilt
   for (int wholeArea = 0; wholeArea < 2; ++wholeArea) {
     area->Update(*game, 0);
     if (wholeArea)
-      for (int r = 0; r < game->MapHeight(); ++r)
-        for (int c = 0; c < game->MapWidth(); ++c) area->SetHexKnown(c, r, true);
-    for (int i = 0; i < game->GetTroopCount(0); ++i) {
-      const NRXCTroop* t = game->GetTroop(0, i);
+      for (int r = 0; r < game->Map().height; ++r)
+        for (int c = 0; c < game->Map().width; ++c) area->SetHexKnown(c, r, true);
+    for (int i = 0; i < game->Troops().GetTroopCount(0); ++i) {
+      const NRXCTroop* t = game->Troops().GetTroop(0, i);
       if (!t->IsOnMap() || (t->flags & kTroopOffMapMask)) continue;
       auto make = [&](NRXCMoveRange& r, int known) {
         r.movePoints = t->fuel;
@@ -558,8 +558,8 @@ TEST_F(SharedCostsTest, OpenRangesTakingTheKnownRangesFloodsMatchTheirOwnlyBuilt
       own.Compute();
       shared.Compute();
       ASSERT_TRUE(SameRanges(own, shared)) << "troop " << i;
-      for (int r = 0; r < game->MapHeight() && wholeArea; ++r)
-        for (int c = 0; c < game->MapWidth(); ++c) ASSERT_EQ(known.GetPlainCost(c, r), shared.GetPlainCost(c, r));
+      for (int r = 0; r < game->Map().height && wholeArea; ++r)
+        for (int c = 0; c < game->Map().width; ++c) ASSERT_EQ(known.GetPlainCost(c, r), shared.GetPlainCost(c, r));
       ++compared;
     }
   }
@@ -580,7 +580,7 @@ TEST(MoveRangeSafeMapTest, SafeMapGoesRoundAThreatenedHexAndEqualsThePlainMapWit
     range.movePoints = 30;
     range.safe = 1;
     if (threatened)
-      for (int r = 0; r < 3; ++r) q->MapCell(4, r)->layerMarks1 = r == 0 ? 0 : 1u << kLayerGround;
+      for (int r = 0; r < 3; ++r) q->Map().MapCell(4, r)->layerMarks1 = r == 0 ? 0 : 1u << kLayerGround;
     range.useMarks = 1;
     range.Compute();
     for (int r = 0; r < 3; ++r)
@@ -622,7 +622,7 @@ TEST(MoveRangeSharingTest, SharedFloodsAndDestinationsMatchRangesBuiltOnTheirOwn
     const int split = 1 + static_cast<int>(rng() % (w - 1));
     for (int r = 0; r < h; ++r)
       for (int c = 0; c < w; ++c) {
-        NRXCMapCell* cell = q->MapCell(c, r);
+        NRXCMapCell* cell = q->Map().MapCell(c, r);
         cell->terrain = static_cast<uint8_t>(rng() % 5);
         // Two territories; some of the edges between them closed.
         cell->territory = static_cast<uint8_t>(c < split ? 1 : 2);
@@ -688,7 +688,7 @@ TEST(MoveRangeSharingTest, SharedFloodsAndDestinationsMatchRangesBuiltOnTheirOwn
 
     // A threat that appears later on the way keeps a later range from the
     // earlier one's safe map.
-    q->MapCell(first.col + (first.col + 1 < w ? 1 : -1), first.row)->layerMarks1 = 1u << kLayerGround;
+    q->Map().MapCell(first.col + (first.col + 1 < w ? 1 : -1), first.row)->layerMarks1 = 1u << kLayerGround;
     NRXCMoveRange later(*q, 0, 0), laterOwn(*q, 0, 0);
     marked(later);
     marked(laterOwn);

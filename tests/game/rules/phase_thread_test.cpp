@@ -8,14 +8,17 @@
 
 #include <filesystem>
 #include <functional>
+#include <stdexcept>
+#include <string>
 #include <thread>
 
 #include "game/rules/action_state.h"
+#include "game/rules/computer_player.h"
 #include "game/rules/course_script.h"
 #include "game/rules/course_state.h"
+#include "game/state/game.h"
 #include "game/state/loaded_game_fixture.h"
 #include "game/state/master/weapon.h"
-#include "game/state/game.h"
 #include "game/think/think_area_map.h"
 
 using namespace nrxc;
@@ -49,7 +52,7 @@ class PhaseThreadGame : public LoadedGameTest {
       const uint16_t bits = game.GetDeployCapability(b.col, b.row, side, 1, 0);
       if (!bits) continue;
       const NRXCWeapon* best = nullptr;
-      for (const NRXCWeapon& w : game.weapons)
+      for (const NRXCWeapon& w : game.Master().weapons)
         if ((bits & (1 << w.layer)) && w.unitsPerTroop > 0 && w.price > 0 &&
             game.MoveCost(b.col, b.row, w.moveType) > 0 && (!best || w.price < best->price))
           best = &w;
@@ -117,7 +120,7 @@ TEST_F(PhaseThreadGame, AWholeGameRunsSidesPhasesAndTurnsInOrderToTheTurnLimit) 
   int incomes = 0;
   for (size_t k = 0; k + 1 < steps.size(); ++k) {
     const CourseStep& at = steps[k];
-    if (at.phase != 2) continue;
+    if (at.phase != kPhaseIncome) continue;
     const CourseStep& after = steps[k + 1];
     ASSERT_EQ(after.phase, 3);
     EXPECT_EQ(after.funds, at.funds + at.income) << "turn " << at.turn;
@@ -142,7 +145,7 @@ TEST_F(PhaseThreadGame, AWholeGameRunsSidesPhasesAndTurnsInOrderToTheTurnLimit) 
   game->EndGame();
   EXPECT_EQ(game->GetPhaseThread(), nullptr);
   EXPECT_EQ(game->CountTroops(kCivilianSide), 0);
-  EXPECT_EQ(game->GetTroopCount(0), 0);
+  EXPECT_EQ(game->Troops().GetTroopCount(0), 0);
 }
 
 // いいえ to the production question leaves the person's buying to the
@@ -243,7 +246,7 @@ TEST_F(PhaseThreadGame, AHandedOverActionPhaseIsPlayedByTheComputerToItsEnd) {
   EXPECT_EQ(game->autoPlay.load(), 0);
   // The computer's own side thinks twice a turn (action and production); the
   // person's handed-over phase adds its own thinking every turn.
-  EXPECT_GE(window_.RequestsOf(kMsgThinkProgressOpen).size(), static_cast<size_t>(3 * kTurnLimit));
+  EXPECT_GE(window_.RequestsOf(kMsgOpenThinkProgress).size(), static_cast<size_t>(3 * kTurnLimit));
   game->EndGame();
 }
 
@@ -373,7 +376,7 @@ TEST_F(PhaseSteps, PriceRateStaysWithinSeventyAndTwoHundred) {
   };
   for (const Case& c : cases) {
     p.turn = static_cast<uint16_t>(c.turn);
-    p.phase = 2;
+    p.phase = kPhaseIncome;
     s->productionSpent = c.spent;
     s->priceRate = static_cast<uint8_t>(c.before);
     thread_->PhaseIncome();
@@ -412,7 +415,7 @@ TEST_F(PhaseSteps, ATurnWithNoSideLeftEndsTheGame) {
   for (int s = 0; s < 8; ++s) game_->GetSide(s)->inPlay = 2;
   p.turn = 2;
   p.currentSide = 9;
-  p.phase = 0;
+  p.phase = kPhaseStart;
   ASSERT_TRUE(RunAnswered([&] { thread_->PhaseStart(); }));
   EXPECT_EQ(thread_->GameOverShown(), 1);
   EXPECT_TRUE(thread_->Stopping());
@@ -427,7 +430,7 @@ TEST_F(PhaseSteps, TheLastAttackersSideIsForgottenAsActionAndProductionBegin) {
   NRXCGameProgress& p = game_->Progress();
   game_->GetSide(0)->inPlay = 2;
   p.currentSide = 0;
-  p.phase = 5;
+  p.phase = kPhaseAction;
   game_->Action().lastAttackSide = 1;
   thread_->PhaseAction();
   EXPECT_EQ(game_->Action().lastAttackSide, 0xFF);
@@ -455,7 +458,7 @@ TEST_F(PhaseSteps, TheProductionPhaseRefreshesTheAreaMapForItsSide) {
     game_->GetSide(c.side)->controller = kControllerComputer;
     game_->GetSide(c.side)->inPlay = c.inPlay ? 1 : 2;
     p.currentSide = static_cast<uint16_t>(c.side);
-    p.phase = 6;
+    p.phase = kPhaseProduction;
     thread_->PhaseProduct();
     EXPECT_EQ(area->Side(), c.analysed) << "production " << c.production << ", in play " << c.inPlay;
   }
@@ -465,7 +468,7 @@ TEST_F(PhaseSteps, ANonPlayingSidePassesActionAndProductionWithoutWaiting) {
   NRXCGameProgress& p = game_->Progress();
   game_->GetSide(0)->inPlay = 2;
   p.currentSide = 0;
-  p.phase = 5;
+  p.phase = kPhaseAction;
   thread_->PhaseAction();
   EXPECT_EQ(p.phase, 6);
   thread_->PhaseProduct();
@@ -478,10 +481,58 @@ TEST_F(PhaseSteps, AComputerTurnThatDecidesTheGameEndsItInsteadOfRunningAgain) {
   NRXCGameProgress& p = game_->Progress();
   p.turn = 2;
   p.currentSide = 1;
-  p.phase = 5;
+  p.phase = kPhaseAction;
   p.gameResult = 1;
   ASSERT_TRUE(RunAnswered([&] { thread_->PhaseAction(); }));
   EXPECT_EQ(thread_->GameOverShown(), 1);
   EXPECT_TRUE(thread_->Stopping());
   EXPECT_EQ(p.phase, 5);
+}
+
+// ---- The computer player the game was given ----
+
+namespace {
+
+// Records what the phase thread hands the computer player.
+class RecordingComputerPlayer final : public NRXCComputerPlayer {
+ public:
+  int PlayTurn(NRXCGame&, int side) override { return Record("turn", side); }
+  int PlayProduction(NRXCGame&, int side) override { return Record("production", side); }
+  void FollowPhase(NRXCGame&, int side) override { Record("follow", side); }
+  std::vector<std::string> calls;
+
+ private:
+  int Record(const char* what, int side) {
+    calls.push_back(std::string(what) + " " + std::to_string(side));
+    return 0;
+  }
+};
+
+}  // namespace
+
+TEST_F(PhaseSteps, ComputerSidesPhasesGoToTheComputerPlayerTheGameWasGiven) {
+  struct Case {
+    int phase;
+    std::vector<std::string> calls;
+  } const cases[] = {
+      {5, {"turn 1"}},
+      {6, {"follow 1", "production 1"}},
+  };
+  RecordingComputerPlayer player;
+  game_->SetComputerPlayer(&player);
+  game_->SetRuleOption(kRuleProduction, 1);
+  NRXCGameProgress& p = game_->Progress();
+  for (const Case& c : cases) {
+    player.calls.clear();
+    p.turn = 2;
+    p.currentSide = 1;
+    p.phase = c.phase;
+    ASSERT_TRUE(RunAnswered([&] { c.phase == 5 ? thread_->PhaseAction() : thread_->PhaseProduct(); }));
+    EXPECT_EQ(player.calls, c.calls) << "phase " << c.phase;
+  }
+}
+
+TEST(GameComputerPlayer, AGameGivenNoComputerPlayerRefusesToHandItOut) {
+  NRXCGame game;
+  EXPECT_THROW(game.ComputerPlayer(), std::logic_error);
 }

@@ -124,7 +124,7 @@ TEST(PhaseWaits, EveryWaitOfThePhaseThreadIsReleasedByTheStop) {
     SCOPED_TRACE(c.name);
     NRXCGame game;
     game.InitTables();
-    game.SetMapSize(4, 4);
+    game.Map().SetMapSize(4, 4);
     RecordingView view;
     view.answerRedraw = false;
     game.SetGameView(&view);

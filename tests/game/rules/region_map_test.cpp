@@ -28,8 +28,8 @@ class RegionTest : public ::testing::Test {
     q->SetRuleOption(kRuleSupplyLines, 1);
     q.AddBuilding(capital, 1, 0, 1);
     q.AddBuilding(town, 1, 5, 1).linkFlags = 0;
-    for (int c = 1; c <= 7; ++c) q->MapCell(c, 1)->roadMask = c == 7 ? kWest : (kWest | kEast);
-    q->MapCell(5, 1)->roadMask = 0;
+    for (int c = 1; c <= 7; ++c) q->Map().MapCell(c, 1)->roadMask = c == 7 ? kWest : (kWest | kEast);
+    q->Map().MapCell(5, 1)->roadMask = 0;
   }
   const NRXCBuilding& Town() { return q->Buildings()[1]; }
   qtest::QueryGame q;
@@ -49,9 +49,9 @@ TEST_F(RegionTest, ATownOnTheCapitalsRoadIsUsableAndTheSpurIsCutOff) {
   EXPECT_FALSE(region.Contains(7, 1));
   EXPECT_EQ(region.GetMark(5, 1), 5);
   // The viewing side's network marks: the road bytes inside the region.
-  EXPECT_EQ(q->HexOccupancy(2, 1)->region, kWest | kEast);
-  EXPECT_EQ(q->HexOccupancy(7, 1)->region, 0);
-  EXPECT_EQ(q->HexOccupancy(7, 1)->regionEdge, kWest);
+  EXPECT_EQ(q->Map().HexOccupancy(2, 1)->region, kWest | kEast);
+  EXPECT_EQ(q->Map().HexOccupancy(7, 1)->region, 0);
+  EXPECT_EQ(q->Map().HexOccupancy(7, 1)->regionEdge, kWest);
 }
 
 TEST_F(RegionTest, AHostileBuildingOnTheRoadCutsTheTownOff) {

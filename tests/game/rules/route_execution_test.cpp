@@ -34,7 +34,7 @@ TEST_F(RouteWalkTest, MinesStrikeEachHexAndTheWalkGoesOnWhileTheTroopLives) {
   EXPECT_FALSE(q->IsHexLayerOccupied(1, 2, kLayerGround));
   EXPECT_EQ(t.LivingUnits(), 2);
   EXPECT_EQ(t.TotalStrength(), 9 + 8);
-  for (int c = 2; c <= 4; ++c) EXPECT_EQ(q->MapCell(c, 2)->mineCount, 0) << c;
+  for (int c = 2; c <= 4; ++c) EXPECT_EQ(q->Map().MapCell(c, 2)->mineCount, 0) << c;
   EXPECT_EQ(q->GetHistoryCount(), 3u);
   // Four hexes of cost 1 within the first move points.
   EXPECT_EQ(t.fuel, 60 - 4);
@@ -49,10 +49,10 @@ TEST_F(RouteWalkTest, TheTroopStopsWhereItsLastUnitDies) {
   SetKnownDraws(*q, {4, 6});
   ExecuteTroopCommand(*q, RowRoute(2, 5, 2), 5, 2, kCommandNone, 0, 0, 0);
   EXPECT_EQ(DrawsTaken(*q), 2);
-  EXPECT_FALSE(q->GetTroop(0, 0)->IsUsed());
-  EXPECT_EQ(q->MapCell(2, 2)->mineCount, 2);  // one of three used up
-  EXPECT_EQ(q->MapCell(2, 2)->minesKnown & 1, 1);
-  EXPECT_EQ(q->MapCell(3, 2)->mineCount, 0);
+  EXPECT_FALSE(q->Troops().GetTroop(0, 0)->IsUsed());
+  EXPECT_EQ(q->Map().MapCell(2, 2)->mineCount, 2);  // one of three used up
+  EXPECT_EQ(q->Map().MapCell(2, 2)->minesKnown & 1, 1);
+  EXPECT_EQ(q->Map().MapCell(3, 2)->mineCount, 0);
   for (int c = 1; c <= 5; ++c) EXPECT_FALSE(q->IsHexLayerOccupied(c, 2, kLayerGround)) << c;
   EXPECT_EQ(q->GetSide(0)->unitsLost, 1u);
 }
@@ -80,7 +80,7 @@ TEST_F(RouteWalkTest, AZoneOfControlStopsTheWalk) {
   Act(0, 0);
   ExecuteTroopCommand(*q, RowRoute(2, 8, 2), 8, 2, kCommandNone, 0, 0, 0);
   EXPECT_TRUE(OnHex(0, 0, first, 2));
-  EXPECT_EQ(q->GetTroop(0, 0)->fuel, 60 - (first - 1));
+  EXPECT_EQ(q->Troops().GetTroop(0, 0)->fuel, 60 - (first - 1));
 }
 
 TEST_F(RouteWalkTest, AnOccupiedEndHexLeavesTheTroopOnTheLastFreeOne) {
@@ -90,11 +90,11 @@ TEST_F(RouteWalkTest, AnOccupiedEndHexLeavesTheTroopOnTheLastFreeOne) {
   ExecuteTroopCommand(*q, RowRoute(2, 4, 2), 4, 2, kCommandNone, 0, 0, 0);
   EXPECT_TRUE(OnHex(0, 0, 3, 2));
   EXPECT_TRUE(OnHex(0, 1, 4, 2));
-  EXPECT_EQ(q->GetTroop(0, 0)->fuel, 60 - 2);
+  EXPECT_EQ(q->Troops().GetTroop(0, 0)->fuel, 60 - 2);
 }
 
 TEST_F(RouteWalkTest, AMoveBeyondTheFirstMovePointsCostsDoubleFuel) {
-  q->WeaponById(kTankId)->packs[0].movePoints = 3;
+  q->Master().WeaponById(kTankId)->packs[0].movePoints = 3;
   NRXCTroop& t = Place(0, 0, kTankId, 1, 2);
   Act(0, 0);
   ExecuteTroopCommand(*q, RowRoute(2, 5, 2), 5, 2, kCommandNone, 0, 0, 0);
@@ -105,11 +105,11 @@ TEST_F(RouteWalkTest, AMoveBeyondTheFirstMovePointsCostsDoubleFuel) {
 TEST_F(RouteWalkTest, ATreatyPartnersBorderIsBrokenAndAnnouncedAfterTheCommand) {
   q->GetSide(0)->treatyMask = 1u << 1;
   q->GetSide(1)->treatyMask = 1u << 0;
-  for (int c = 0; c < q->MapWidth(); ++c)
-    for (int r = 0; r < q->MapHeight(); ++r) q->MapCell(c, r)->territory = c < 3 ? 1 : 2;
+  for (int c = 0; c < q->Map().width; ++c)
+    for (int r = 0; r < q->Map().height; ++r) q->Map().MapCell(c, r)->territory = c < 3 ? 1 : 2;
   // The border into column 3 is a treaty border (value 2).
-  for (int r = 0; r < q->MapHeight(); ++r)
-    for (int d = 0; d < kDirectionCount; ++d) q->MapCell(3, r)->SetDirectionValue(d, 2);
+  for (int r = 0; r < q->Map().height; ++r)
+    for (int d = 0; d < kDirectionCount; ++d) q->Map().MapCell(3, r)->SetDirectionValue(d, 2);
   Place(0, 0, kTankId, 1, 2);
   Act(0, 0);
   ExecuteTroopCommand(*q, RowRoute(2, 4, 2), 4, 2, kCommandNone, 0, 0, 0);
@@ -125,14 +125,14 @@ class InterceptionTest : public CommandGame {
  protected:
   InterceptionTest() {
     q->SetRuleOption(kRuleInterception, 1);
-    NRXCWeapon& tank = *q->WeaponById(kTankId);
+    NRXCWeapon& tank = *q->Master().WeaponById(kTankId);
     tank.interception[kLayerGround] = 2;
     tank.TargetClass();
-    q->ArmamentById(kArmShell)->range = 2;
-    q->ArmamentById(kArmShell)->attributes =
+    q->Master().ArmamentById(kArmShell)->range = 2;
+    q->Master().ArmamentById(kArmShell)->attributes =
         kArmamentAdjacent | kArmamentBeyondAdjacent | kArmamentOnAttack | kArmamentOnDefence;
-    for (auto& h : q->ArmamentById(kArmShell)->hit) h = 100;
-    q->ArmamentById(kArmShell)->damage = 10;
+    for (auto& h : q->Master().ArmamentById(kArmShell)->hit) h = 100;
+    q->Master().ArmamentById(kArmShell)->damage = 10;
   }
 };
 
@@ -180,17 +180,17 @@ TEST_F(InterceptionTest, TheInterceptorSearchCoversTheMoversOwnHex) {
       {0, true, true}, {1, true, true}, {2, true, true}, {3, true, false},
       {0, false, false}, {1, false, true}, {2, false, true}, {3, false, false},
   };
-  q->WeaponById(kTankId)->interception[2] = 2;
-  q->WeaponById(kHeliId)->TargetClass();
+  q->Master().WeaponById(kTankId)->interception[2] = 2;
+  q->Master().WeaponById(kHeliId)->TargetClass();
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "distance " << c.distance << (c.stacking ? ", stacking" : ""));
     q->SetRuleOption(kRuleStacking, c.stacking ? 1 : 0);
-    for (int r = 0; r < q->MapHeight(); ++r)
-      for (int col = 0; col < q->MapWidth(); ++col)
+    for (int r = 0; r < q->Map().height; ++r)
+      for (int col = 0; col < q->Map().width; ++col)
         for (int layer = 0; layer < 6; ++layer) q->SetHexTroop(col, r, layer, 0, 0);
     Place(0, 0, kHeliId, 4, 4);
     NRXCHexPoint at{4, 4};
-    for (int i = 0; i < c.distance; ++i) q->HexNeighbor(&at, at.col, at.row, 2);
+    for (int i = 0; i < c.distance; ++i) q->Map().HexNeighbor(&at, at.col, at.row, 2);
     ASSERT_EQ(HexDistance({4, 4}, at), c.distance);
     if (c.distance > 0 || c.stacking) Place(1, 0, kTankId, at.col, at.row);
     q->Commands().interceptors.clear();
@@ -212,7 +212,7 @@ TEST_F(InterceptionTest, TheWalkEndsWhenTheInterceptionDestroysTheTroop) {
   q->Commands().interceptors.clear();
   SetKnownDraws(*q, {});  // every draw the lowest: every shot hits
   ExecuteTroopCommand(*q, RowRoute(2, 8, 2), 8, 2, kCommandNone, 0, 0, 0);
-  EXPECT_FALSE(q->GetTroop(0, 0)->IsUsed());
+  EXPECT_FALSE(q->Troops().GetTroop(0, 0)->IsUsed());
   for (int c = 1; c <= 8; ++c) EXPECT_FALSE(q->IsHexLayerOccupied(c, 2, kLayerGround)) << c;
   ASSERT_FALSE(view.notices.empty());
   EXPECT_EQ(view.notices[0], 7);
@@ -227,8 +227,8 @@ class AttackAfterMoveTest : public InterceptionTest {
  protected:
   AttackAfterMoveTest() {
     q->SetRuleOption(kRuleInterception, 0);
-    q->ArmamentById(kArmShell)->attributes |= kArmamentSpecial;
-    q->ArmamentById(kArmShell)->range = 1;
+    q->Master().ArmamentById(kArmShell)->attributes |= kArmamentSpecial;
+    q->Master().ArmamentById(kArmShell)->range = 1;
   }
 };
 
@@ -240,7 +240,7 @@ TEST_F(AttackAfterMoveTest, AComputerTroopAttacksFromWhereItStops) {
   ExecuteTroopCommand(*q, RowRoute(2, 4, 2), 4, 2, kCommandNone, 0, 0, 1);
   EXPECT_TRUE(OnHex(0, 0, 4, 2));
   EXPECT_LT(enemy.TotalStrength(), 30);
-  EXPECT_EQ(q->GetTroop(0, 0)->ammo[0], 6 - 1);
+  EXPECT_EQ(q->Troops().GetTroop(0, 0)->ammo[0], 6 - 1);
 }
 
 TEST_F(AttackAfterMoveTest, APersonsTroopOnlyMoves) {
@@ -254,8 +254,8 @@ TEST_F(AttackAfterMoveTest, APersonsTroopOnlyMoves) {
 }
 
 TEST_F(InterceptionTest, TheEndOfTheActionPhaseInterceptsTroopsInCover) {
-  q->WeaponById(kTankId)->slots[0].shots = 1;
-  q->ArmamentById(kArmShell)->damage = 3;
+  q->Master().WeaponById(kTankId)->slots[0].shots = 1;
+  q->Master().ArmamentById(kArmShell)->damage = 3;
   NRXCTroop& t = Place(0, 0, kTankId, 4, 2);
   Place(1, 0, kTankId, 5, 3);
   q->RebuildInterceptMaps();
@@ -279,7 +279,7 @@ namespace {
 class AutoCommandTest : public CommandGame {};
 
 TEST_F(AutoCommandTest, TheComputerMovesAlongItsRangeWithinItsMovePoints) {
-  q->WeaponById(kTankId)->packs[0].movePoints = 3;
+  q->Master().WeaponById(kTankId)->packs[0].movePoints = 3;
   NRXCTroop& t = Place(0, 0, kTankId, 1, 2);
   Act(0, 0);
   auto range = std::make_shared<NRXCMoveRange>(q.game(), 0, 0);
@@ -305,7 +305,7 @@ TEST_F(AutoCommandTest, TheActionModeDecidesWhereTheComputersMoveEnds) {
   truck.packs[0].ammo[0] = 5;
   truck.packs[0].movePoints = 6;
   truck.packs[0].fuel = 60;
-  q->WeaponById(kTankId)->supplierClasses = kSupplierVehicle;
+  q->Master().WeaponById(kTankId)->supplierClasses = kSupplierVehicle;
   enum Third { kNone, kEnemyTank, kOwnTruck, kOwnTank };
   struct Case {
     const char* name;
@@ -330,9 +330,9 @@ TEST_F(AutoCommandTest, TheActionModeDecidesWhereTheComputersMoveEnds) {
   q->SetRuleOption(kRuleZoc, 1);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    for (int col = 0; col < q->MapWidth(); ++col) q->SetHexTroop(col, 2, kLayerGround, 0, 0);
-    for (int i = 0; i < 2; ++i) q->GetTroop(1, i)->Clear();
-    q->GetTroop(0, 1)->Clear();
+    for (int col = 0; col < q->Map().width; ++col) q->SetHexTroop(col, 2, kLayerGround, 0, 0);
+    for (int i = 0; i < 2; ++i) q->Troops().GetTroop(1, i)->Clear();
+    q->Troops().GetTroop(0, 1)->Clear();
     NRXCTroop& t = Place(0, 0, c.mover, 1, 2);
     if (c.third == kEnemyTank) Place(1, 0, kTankId, 6, 2);
     if (c.third == kOwnTruck) Place(0, 1, kSupplyTruckId, 6, 2);
@@ -383,7 +383,7 @@ TEST_F(FuelEndTest, AJetThatRunsDryOnOpenGroundCrashes) {
   Place(0, 0, kJetId, 1, 2);
   Act(0, 0);
   ExecuteTroopCommand(*q, RowRoute(2, 4, 2), 4, 2, kCommandNone, 0, 0, 0);
-  EXPECT_FALSE(q->GetTroop(0, 0)->IsUsed());
+  EXPECT_FALSE(q->Troops().GetTroop(0, 0)->IsUsed());
   EXPECT_TRUE(NothingOfTableOnMap(0));
   ASSERT_EQ(view.notices.size(), 1u);
   EXPECT_EQ(view.notices[0], 0);
@@ -391,7 +391,7 @@ TEST_F(FuelEndTest, AJetThatRunsDryOnOpenGroundCrashes) {
 }
 
 TEST_F(FuelEndTest, AnAirportThatFuelsItsClassSavesIt) {
-  q->MapCell(4, 2)->terrain = static_cast<uint8_t>(airportTerrain);
+  q->Map().MapCell(4, 2)->terrain = static_cast<uint8_t>(airportTerrain);
   NRXCTroop& jet = Place(0, 0, kJetId, 1, 2);
   Act(0, 0);
   ExecuteTroopCommand(*q, RowRoute(2, 4, 2), 4, 2, kCommandNone, 0, 0, 0);
@@ -402,7 +402,7 @@ TEST_F(FuelEndTest, AnAirportThatFuelsItsClassSavesIt) {
 
 // A short hop still burns half the move points of an aircraft in the air.
 TEST_F(FuelEndTest, AnAircraftAwayFromABaseBurnsAtLeastHalfItsMovePoints) {
-  q->WeaponById(kJetId)->packs[0].fuel = 20;
+  q->Master().WeaponById(kJetId)->packs[0].fuel = 20;
   NRXCTroop& jet = Place(0, 0, kJetId, 1, 2);
   Act(0, 0);
   ExecuteTroopCommand(*q, RowRoute(2, 2, 2), 2, 2, kCommandNone, 0, 0, 0);
@@ -423,13 +423,13 @@ class AmbushTest : public InterceptionTest {
     q->SetRuleOption(kRuleInterception, 0);
     q->SetRuleOption(kRuleSearch, 1);
     q->GetSide(0)->controller = kControllerUser;
-    q->WeaponById(kTankId)->interception[kLayerGround] = 0;
+    q->Master().WeaponById(kTankId)->interception[kLayerGround] = 0;
   }
 };
 
 TEST_F(AmbushTest, AHiddenEnemyNextToTheEndHexStrikesFirstAndTheCommandIsNotCarriedOut) {
   NRXCBuilding& b = q.AddBuilding(0, 0, 4, 2);
-  q->WeaponById(kTankId)->attributes |= kWeaponCaptures;
+  q->Master().WeaponById(kTankId)->attributes |= kWeaponCaptures;
   NRXCTroop& t = Place(0, 0, kTankId, 1, 2);
   NRXCTroop& enemy = Place(1, 0, kTankId, 5, 2);
   q->RebuildInterceptMaps();
@@ -490,8 +490,8 @@ TEST_F(DeterminismTest, AWalkOverMinesGivesTheSameGameFromTheSameStart) {
     Act(0, 0);
     ExecuteTroopCommand(*q, RowRoute(2, 7, 2), 7, 2, kCommandNone, 0, 0, 0);
     std::vector<uint8_t> bytes(kTroopRecordSize);
-    q->GetTroop(0, 0)->ToBytes(bytes.data());
-    for (int c = 2; c <= 6; ++c) bytes.push_back(q->MapCell(c, 2)->mineCount);
+    q->Troops().GetTroop(0, 0)->ToBytes(bytes.data());
+    for (int c = 2; c <= 6; ++c) bytes.push_back(q->Map().MapCell(c, 2)->mineCount);
     const std::vector<uint8_t> history = q->History().ToBytes();
     bytes.insert(bytes.end(), history.begin(), history.end());
     return bytes;
@@ -512,16 +512,16 @@ class CrossLayerTransformTest : public CommandGame {
  protected:
   CrossLayerTransformTest() {
     q->SetRuleOption(kRuleStacking, 1);
-    q->WeaponById(kTankId)->baseWeapon = kHeliId + 1;
-    q->WeaponById(kHeliId)->baseWeapon = kTankId + 1;
-    heliLayer = q->WeaponById(kHeliId)->layer;
+    q->Master().WeaponById(kTankId)->baseWeapon = kHeliId + 1;
+    q->Master().WeaponById(kHeliId)->baseWeapon = kTankId + 1;
+    heliLayer = q->Master().WeaponById(kHeliId)->layer;
   }
 
   // Every hex layer that names the troop.
   std::vector<std::pair<NRXCHexPoint, int>> EntriesOf(int table, int index) {
     std::vector<std::pair<NRXCHexPoint, int>> out;
-    for (int r = 0; r < q->MapHeight(); ++r)
-      for (int c = 0; c < q->MapWidth(); ++c)
+    for (int r = 0; r < q->Map().height; ++r)
+      for (int c = 0; c < q->Map().width; ++c)
         for (int l = 0; l < NRXCHexOccupancy::kLayers; ++l)
           if (q->IsHexLayerTroop(c, r, l, table, index)) out.push_back({{c, r}, l});
     return out;
@@ -556,7 +556,7 @@ TEST_F(CrossLayerTransformTest, TheHexEntryMovesToTheNewFormsLayer) {
     EXPECT_EQ(EntriesOf(0, 0), (Entries{{{5, 3}, heliLayer}}));
     q->SetHexTroop(5, 3, heliLayer, 0, 0);
     q->Buildings().clear();
-    q->HexOccupancy(3, 3)->building = 0;
+    q->Map().HexOccupancy(3, 3)->building = 0;
   }
 }
 

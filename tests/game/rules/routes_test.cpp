@@ -43,7 +43,7 @@ class RoutesTest : public ::testing::Test {
     q->selectedRange->useMarks = 1;
     q->selectedRange->safe = 1;
     q->actingRange = q->selectedRange;
-    q->Action().selectedMovePoints = q->GetTroop(0, 0)->GetMovePoints(*q);
+    q->Action().selectedMovePoints = q->Troops().GetTroop(0, 0)->GetMovePoints(*q);
     q->MarkMoveRange(0);
   }
 
@@ -121,7 +121,7 @@ TEST_F(RoutesTest, StoredOrders) {
   q->selectedGroup = {0, 3};
   q->ApplyAutoMoveOrder(0, 0, 0);  // no legs: the leader's own hex
   for (int i : {0, 3}) {
-    const NRXCTroop& t = *q->GetTroop(0, i);
+    const NRXCTroop& t = *q->Troops().GetTroop(0, i);
     EXPECT_EQ(t.autoMoveSet, 1);
     EXPECT_EQ(t.autoMoveWaypointCount, 0);
     EXPECT_EQ(t.autoMoveTargetCol, 1);
@@ -132,7 +132,7 @@ TEST_F(RoutesTest, StoredOrders) {
   q->EditRouteAddWaypoint(5, 3);
   q->ApplyAutoMoveOrder(0, 0, 0);
   for (int i : {0, 3}) {
-    const NRXCTroop& t = *q->GetTroop(0, i);
+    const NRXCTroop& t = *q->Troops().GetTroop(0, i);
     EXPECT_EQ(t.autoMoveWaypointCount, 2);
     EXPECT_EQ(t.autoMoveWaypoints[0], 3);
     EXPECT_EQ(t.autoMoveWaypoints[1], 4);
@@ -144,9 +144,9 @@ TEST_F(RoutesTest, StoredOrders) {
     EXPECT_EQ(t.autoMoveLeader, i == 0 ? 0 : 26);
   }
   q->ApplyAutoMoveOrder(1, 1, 7);
-  EXPECT_EQ(q->GetTroop(0, 3)->autoMoveTargetIsTroop, 1);
-  EXPECT_EQ(q->GetTroop(0, 3)->autoMoveTargetCol, 1);
-  EXPECT_EQ(q->GetTroop(0, 3)->autoMoveTargetRow, 7);
+  EXPECT_EQ(q->Troops().GetTroop(0, 3)->autoMoveTargetIsTroop, 1);
+  EXPECT_EQ(q->Troops().GetTroop(0, 3)->autoMoveTargetCol, 1);
+  EXPECT_EQ(q->Troops().GetTroop(0, 3)->autoMoveTargetRow, 7);
 }
 
 TEST_F(RoutesTest, CancelDropHexWithoutLegs) {

@@ -14,7 +14,7 @@ class SelectionTest : public CombatFixture {
  protected:
   SelectionTest() {
     game().ResetMapCellBits();
-    NRXCWeapon* gun = game().WeaponById(kGunId);
+    NRXCWeapon* gun = game().Master().WeaponById(kGunId);
     gun->packs[0].movePoints = 3;
     gun->packs[0].secondMovePoints = 5;
     gun->packs[0].fuel = 40;
@@ -24,8 +24,8 @@ class SelectionTest : public CombatFixture {
   }
   int Count(uint16_t bit) {
     int n = 0;
-    for (int r = 0; r < game().MapHeight(); ++r)
-      for (int c = 0; c < game().MapWidth(); ++c) n += (game().HexFlags(c, r) & bit) ? 1 : 0;
+    for (int r = 0; r < game().Map().height; ++r)
+      for (int c = 0; c < game().Map().width; ++c) n += (game().HexFlags(c, r) & bit) ? 1 : 0;
     return n;
   }
 };
@@ -50,7 +50,7 @@ TEST_F(SelectionTest, ASelectionBeginsTheActionAndMarksItsBands) {
 
 TEST_F(SelectionTest, AnActedTroopShowsOnlyItsOwnHexAndNoSecondBand) {
   game().SetRuleOption(kRuleFastMove, 1);
-  game().GetTroop(0, 0)->flags |= kTroopActed;
+  game().Troops().GetTroop(0, 0)->flags |= kTroopActed;
   game().SelectTroop(0, 0, 0);
   EXPECT_EQ(game().Action().selectedMovePoints, 0);
   EXPECT_EQ(game().Action().selectedSecondPoints, 0);
@@ -78,7 +78,7 @@ TEST_F(SelectionTest, GroupPickingUsesTheFuelWithoutASecondBand) {
 }
 
 TEST_F(SelectionTest, AStandingOrderShowsItsWayAndATargetOnlyWhenItIsThere) {
-  NRXCTroop& t = *game().GetTroop(0, 0);
+  NRXCTroop& t = *game().Troops().GetTroop(0, 0);
   t.autoMoveSet = 1;
   t.autoMoveWaypointCount = 1;
   t.autoMoveWaypoints[0] = 5;
@@ -93,7 +93,7 @@ TEST_F(SelectionTest, AStandingOrderShowsItsWayAndATargetOnlyWhenItIsThere) {
   EXPECT_GT(Count(kHexShowAutoRoute), 0);
   game().EndTroopAction();
   // The target troop gone: the way points stay, no target.
-  game().GetTroop(1, 0)->Clear();
+  game().Troops().GetTroop(1, 0)->Clear();
   game().SelectTroop(0, 0, 0);
   EXPECT_TRUE(game().HexFlags(5, 8) & kHexShowAutoTarget);
   EXPECT_FALSE(game().HexFlags(9, 8) & kHexShowAutoTarget);

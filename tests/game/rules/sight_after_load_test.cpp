@@ -11,8 +11,8 @@ using SightAfterLoadTest = LoadedGameTest;
 
 int CoveredHexes(NRXCGame& game) {
   int n = 0;
-  for (int r = 0; r < game.MapHeight(); ++r)
-    for (int c = 0; c < game.MapWidth(); ++c)
+  for (int r = 0; r < game.Map().height; ++r)
+    for (int c = 0; c < game.Map().width; ++c)
       for (int k = 0; k < NRXCSideFlagGrids::kCoverLayers; ++k) n += game.GetInterceptGrids()->LayerBits(c, r, k) != 0;
   return n;
 }
@@ -29,12 +29,12 @@ TEST_F(SightAfterLoadTest, ALoadedGameRebuildsItsInterceptionMapsAndUnsavedSight
   auto b = NewGame();
   ASSERT_TRUE(b->LoadGame(path.c_str()));
   EXPECT_EQ(CoveredHexes(*b), before);
-  for (int r = 0; r < b->MapHeight(); ++r)
-    for (int c = 0; c < b->MapWidth(); ++c)
+  for (int r = 0; r < b->Map().height; ++r)
+    for (int c = 0; c < b->Map().width; ++c)
       for (int k = 0; k < NRXCSideFlagGrids::kCoverLayers; ++k)
         ASSERT_EQ(b->GetInterceptGrids()->LayerBits(c, r, k), a->GetInterceptGrids()->LayerBits(c, r, k));
   // Rule option 3 off: every side sees every hex after the load.
-  for (int s = 0; s < 8; ++s) EXPECT_TRUE(b->GetSightGrid()->IsSeenBy(s, b->MapWidth() - 1, b->MapHeight() - 1, 0));
+  for (int s = 0; s < 8; ++s) EXPECT_TRUE(b->GetSightGrid()->IsSeenBy(s, b->Map().width - 1, b->Map().height - 1, 0));
   EXPECT_GT(before, 0) << "the scenario should hold an interceptor";
 }
 

@@ -102,7 +102,7 @@ TEST_F(SightCoverageTest, DetectionDistanceNeedsADetectorClose) {
 
 TEST_F(SightCoverageTest, ConcealmentWithRuleTen) {
   q->SetRuleOption(kRuleSearch, 1);
-  q->landTypes[0].flags = kTerrainFlagConceal;
+  q->Master().landTypes[0].flags = kTerrainFlagConceal;
   q.AddTroop(0, 0, kScoutId, 1, 1);
   q.AddTroop(1, 0, kHiderId, 3, 1);
   q->RebuildOccupancy(true);
@@ -131,7 +131,7 @@ TEST_F(SightCoverageTest, CurrentSideKeepsWhatItHasSeen) {
   q.AddTroop(0, 0, kScoutId, 1, 1);
   q.AddTroop(1, 0, kScoutId, 9, 9);
   q->UpdateSearch();
-  q->GetTroop(0, 0)->col = 5;  // moved without marking
+  q->Troops().GetTroop(0, 0)->col = 5;  // moved without marking
   q->Progress().currentSide = 0;
   q->RefreshCurrentSideSearch();
   EXPECT_TRUE(q->GetSightGrid()->TestBit(0, 1, 1, 0));  // kept
@@ -204,36 +204,36 @@ TEST_F(SightCoverageTest, TransportMarksMoveWithTheirTroops) {
   a.transportCol = 7;
   a.transportRow = 8;
   q->RebuildInterceptMaps();
-  EXPECT_EQ(q->HexOccupancy(7, 8)->transportTargets, 1u << 1);
+  EXPECT_EQ(q->Map().HexOccupancy(7, 8)->transportTargets, 1u << 1);
   a.transportCol = 3;
   a.transportRow = 3;
   b.goalMarks = 2;
   b.transportCol = 3;
   b.transportRow = 3;
   q->RebuildInterceptMaps();
-  EXPECT_EQ(q->HexOccupancy(7, 8)->transportTargets, 0u);
-  EXPECT_EQ(q->HexOccupancy(3, 3)->transportTargets, 0x03u);
+  EXPECT_EQ(q->Map().HexOccupancy(7, 8)->transportTargets, 0u);
+  EXPECT_EQ(q->Map().HexOccupancy(3, 3)->transportTargets, 0x03u);
   // A troop's cover added alone, then the troop no longer a transport.
   b.transportCol = 9;
   b.transportRow = 1;
   q->AddTroopCoverage(0, 0);
-  EXPECT_EQ(q->HexOccupancy(9, 1)->transportTargets, 1u);
+  EXPECT_EQ(q->Map().HexOccupancy(9, 1)->transportTargets, 1u);
   b.goalMarks = 0;
   a.goalMarks = 0;
   q->RebuildInterceptMaps();
-  EXPECT_EQ(q->HexOccupancy(9, 1)->transportTargets, 0u);
-  EXPECT_EQ(q->HexOccupancy(3, 3)->transportTargets, 0u);
+  EXPECT_EQ(q->Map().HexOccupancy(9, 1)->transportTargets, 0u);
+  EXPECT_EQ(q->Map().HexOccupancy(3, 3)->transportTargets, 0u);
   // The same hexes on a narrower map: every hex is cleared.
   a.goalMarks = 2;
   a.transportCol = 5;
   a.transportRow = 5;
   q->RebuildInterceptMaps();
-  ASSERT_TRUE(q->SetMapSize(10, 12));
-  q->HexOccupancy(6, 6)->transportTargets = 0x80;  // what the wider map left there
+  ASSERT_TRUE(q->Map().SetMapSize(10, 12));
+  q->Map().HexOccupancy(6, 6)->transportTargets = 0x80;  // what the wider map left there
   a.goalMarks = 0;
   q->RebuildInterceptMaps();
   for (int r = 0; r < 12; ++r)
-    for (int c = 0; c < 10; ++c) EXPECT_EQ(q->HexOccupancy(c, r)->transportTargets, 0u) << c << "," << r;
+    for (int c = 0; c < 10; ++c) EXPECT_EQ(q->Map().HexOccupancy(c, r)->transportTargets, 0u) << c << "," << r;
 }
 
 TEST_F(SightCoverageTest, TransportDestinationsAndTurnMarks) {
@@ -241,13 +241,13 @@ TEST_F(SightCoverageTest, TransportDestinationsAndTurnMarks) {
   t.goalMarks = 2;
   t.transportCol = 7;
   t.transportRow = 8;
-  q->MapCell(3, 3)->layerMarks1 = 1;
-  q->MapCell(3, 3)->layerMarks2 = 8;
+  q->Map().MapCell(3, 3)->layerMarks1 = 1;
+  q->Map().MapCell(3, 3)->layerMarks2 = 8;
   q->RebuildInterceptMaps();
-  EXPECT_EQ(q->HexOccupancy(7, 8)->transportTargets, 1u << 1);
+  EXPECT_EQ(q->Map().HexOccupancy(7, 8)->transportTargets, 1u << 1);
   q->ClearHexTurnMarks();
-  EXPECT_EQ(q->MapCell(3, 3)->layerMarks1, 0);
-  EXPECT_EQ(q->MapCell(3, 3)->layerMarks2, 0);
+  EXPECT_EQ(q->Map().MapCell(3, 3)->layerMarks1, 0);
+  EXPECT_EQ(q->Map().MapCell(3, 3)->layerMarks2, 0);
   t.jammedBy = 0x06;
   q->ClearJammedBy(1);
   EXPECT_EQ(t.jammedBy, 0x04);
@@ -309,7 +309,7 @@ TEST(CoverMarkingTest, DirectMarksMatchTheVisitors) {
     std::vector<uint32_t> bytes[2];
     for (int fast = 0; fast < 2; ++fast) {
       qtest::QueryGame q(12, 12);
-      if (k.mapWidth != 12 || k.mapHeight != 12) q->SetMapSize(k.mapWidth, k.mapHeight);
+      if (k.mapWidth != 12 || k.mapHeight != 12) q->Map().SetMapSize(k.mapWidth, k.mapHeight);
       // Marks already there stay.
       q->GetInterceptGrids()->Mark(k.side == 8 ? 0 : k.side, 5, 5, k.layer, 1, 0x40, k.relation);
       q->GetCoverageGrid()->Mark(2, 1, 1, 1, 0x80, 1);

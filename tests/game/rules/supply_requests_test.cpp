@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "classlib/thread.h"
-#include "game/mainwin/main_window_messages.h"
+#include "game/controls/main_window_messages.h"
+#include "game/rules/recording_view.h"
 #include "game/state/game.h"
+#include "game/state/query_fixture.h"
 #include "game/state/troops/supply_order.h"
 #include "game/support/recording_main_window.h"
-#include "game/state/query_fixture.h"
-#include "game/rules/recording_view.h"
 #include "testing.h"
 
 using namespace nrxc;
@@ -20,8 +20,6 @@ constexpr int kTruckId = 2;    // supply truck, 3 supply stock
 constexpr int kTankerId = 3;   // a tanker aircraft (layer 1), supplier of aircraft
 constexpr int kFighterId = 4;  // fuel 30, slot 0 missiles (2)
 constexpr int kCarrierId = 5;  // aircraft carrier with 2 supply stock
-constexpr int kPhaseSupply = 3;
-constexpr int kPhaseAction = 5;
 
 class SupplyRequestTest : public ::testing::Test {
  protected:
@@ -61,7 +59,7 @@ class SupplyRequestTest : public ::testing::Test {
     plat::testing::ClearMessageBoxCalls();
   }
 
-  NRXCTroop& Troop(int index) { return *q->GetTroop(0, index); }
+  NRXCTroop& Troop(int index) { return *q->Troops().GetTroop(0, index); }
   qtest::QueryGame q;
   int baseTerrain = 0;
 };
@@ -72,7 +70,7 @@ TEST_F(SupplyRequestTest, BuildingGivesWhatItServes) {
   tank.fuel = 5;
   tank.ammo[0] = 1;
   q->Progress().phase = kPhaseSupply;
-  q->GetTroop(0, 0)->CheckSupplyFunds(*q, 0, 0);
+  q->Troops().GetTroop(0, 0)->CheckSupplyFunds(*q, 0, 0);
   EXPECT_EQ(tank.fuel, 40);
   EXPECT_EQ(tank.ammo[0], 1);  // the base has no ammunition for ground troops
   EXPECT_EQ(q->GetHistoryCount(), 1u);
@@ -80,10 +78,10 @@ TEST_F(SupplyRequestTest, BuildingGivesWhatItServes) {
   // With storage on, only a troop stored in the building is served there.
   q->SetRuleOption(kRuleStorage, 1);
   tank.fuel = 5;
-  q->GetTroop(0, 0)->CheckSupplyFunds(*q, 0, 0);
+  q->Troops().GetTroop(0, 0)->CheckSupplyFunds(*q, 0, 0);
   EXPECT_EQ(tank.fuel, 5);
   tank.flags |= kTroopInBuilding;
-  q->GetTroop(0, 0)->CheckSupplyFunds(*q, 0, 0);
+  q->Troops().GetTroop(0, 0)->CheckSupplyFunds(*q, 0, 0);
   EXPECT_EQ(tank.fuel, 40);
 }
 
@@ -96,13 +94,13 @@ TEST_F(SupplyRequestTest, NeighbouringSupplierUsesOneUnitOfStockAndGainsExperien
   q->SetHexTroop(4, 3, kLayerGround, 1, 1);
   tank.ammo[0] = 2;
   tank.fuel = 10;
-  q->GetTroop(0, 0)->SupplyFromNeighbour(*q, 0, 0);
+  q->Troops().GetTroop(0, 0)->SupplyFromNeighbour(*q, 0, 0);
   EXPECT_EQ(tank.ammo[0], 8);
   EXPECT_EQ(tank.fuel, 40);
   EXPECT_EQ(truck.ammo[0], 2);
   EXPECT_EQ(truck.experience, 10);
   // Nothing needed: no stock used.
-  q->GetTroop(0, 0)->SupplyFromNeighbour(*q, 0, 0);
+  q->Troops().GetTroop(0, 0)->SupplyFromNeighbour(*q, 0, 0);
   EXPECT_EQ(truck.ammo[0], 2);
 }
 
@@ -121,7 +119,7 @@ TEST_F(SupplyRequestTest, ASuppliersNewLevelIsShown) {
   q->SetHexTroop(4, 3, kLayerGround, 1, 1);
   truck.experience = 195;
   tank.fuel = 10;
-  q->GetTroop(0, 0)->SupplyFromNeighbour(*q, 0, 0);
+  q->Troops().GetTroop(0, 0)->SupplyFromNeighbour(*q, 0, 0);
   EXPECT_EQ(truck.experience, 205);
   EXPECT_EQ(view.Count("LevelUp"), 1u);
   EXPECT_EQ(view.lastLevel.troop, 1);
@@ -137,7 +135,7 @@ TEST_F(SupplyRequestTest, TankerGivesFuelOnly) {
   q->SetHexTroop(4, 3, 1, 1, 1);
   fighter.fuel = 3;
   fighter.ammo[0] = 0;
-  q->GetTroop(0, 0)->CheckSupplyFunds(*q, 0, 0);
+  q->Troops().GetTroop(0, 0)->CheckSupplyFunds(*q, 0, 0);
   EXPECT_EQ(fighter.fuel, 30);
   EXPECT_EQ(fighter.ammo[0], 0);
   EXPECT_EQ(tanker.ammo[0], 2);
@@ -153,7 +151,7 @@ TEST_F(SupplyRequestTest, CarrierRefuelsItsAircraftForOneUnitOfStock) {
   fighter.carrierIndex = 1;
   fighter.fuel = 0;
   fighter.ammo[0] = 1;
-  q->GetTroop(0, 1)->CheckSupplyFunds(*q, 0, 1);
+  q->Troops().GetTroop(0, 1)->CheckSupplyFunds(*q, 0, 1);
   EXPECT_EQ(fighter.fuel, 30);
   EXPECT_EQ(fighter.ammo[0], 2);
   EXPECT_EQ(carrier.ammo[0], 1);
@@ -165,20 +163,20 @@ TEST_F(SupplyRequestTest, NoMoneyIsExplainedOnlyToAPersonInTheActionPhase) {
   NRXCTroop& tank = q.AddTroop(0, 0, kTankId, 2, 2);
   tank.fuel = 0;
   q->Progress().phase = kPhaseAction;
-  q->GetTroop(0, 0)->CheckSupplyFunds(*q, 0, 0);  // a computer side
+  q->Troops().GetTroop(0, 0)->CheckSupplyFunds(*q, 0, 0);  // a computer side
   EXPECT_TRUE(plat::testing::MessageBoxCalls().empty());
 
   q->GetSide(0)->controller = kControllerUser;
   q->Progress().phase = kPhaseSupply;
-  q->GetTroop(0, 0)->CheckSupplyFunds(*q, 0, 0);  // the supply phase
+  q->Troops().GetTroop(0, 0)->CheckSupplyFunds(*q, 0, 0);  // the supply phase
   EXPECT_TRUE(plat::testing::MessageBoxCalls().empty());
 
   q->Progress().phase = kPhaseAction;
   q->autoPlay = 1;
-  q->GetTroop(0, 0)->SupplyFromNeighbour(*q, 0, 0);
+  q->Troops().GetTroop(0, 0)->SupplyFromNeighbour(*q, 0, 0);
   EXPECT_TRUE(plat::testing::MessageBoxCalls().empty());
   q->autoPlay = 0;
-  q->GetTroop(0, 0)->SupplyFromNeighbour(*q, 0, 0);
+  q->Troops().GetTroop(0, 0)->SupplyFromNeighbour(*q, 0, 0);
   const auto calls = plat::testing::MessageBoxCalls();
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].text, "軍資金が不足しているため、補給を行うことができません。");
@@ -194,7 +192,7 @@ class SupplyPhaseThread : public ktCThread {
   explicit SupplyPhaseThread(NRXCGame& game) : game_(game) {}
 
  protected:
-  void Run() override { game_.GetTroop(0, 0)->CheckSupplyFunds(game_, 0, 0); }
+  void Run() override { game_.Troops().GetTroop(0, 0)->CheckSupplyFunds(game_, 0, 0); }
 
  private:
   NRXCGame& game_;

@@ -78,11 +78,11 @@ TEST_F(TargetVisitorsTest, InterceptorsByDistance) {
 
 TEST_F(TargetVisitorsTest, PointTargetsFromTwoHexesOut) {
   q->SetRuleOption(kRuleIndirectHexTarget, 1);
-  q->ArmamentById(10)->hit[kTargetArmourHard] = 40;
+  q->Master().ArmamentById(10)->hit[kTargetArmourHard] = 40;
   // Terrain 0 takes no point target: the map is of terrain 1.
   q.AddLand(kTerrainBasic, "野");
   for (int r = 0; r < 10; ++r)
-    for (int c = 0; c < 10; ++c) q->MapCell(c, r)->terrain = 1;
+    for (int c = 0; c < 10; ++c) q->Map().MapCell(c, r)->terrain = 1;
   q.AddTroop(0, 0, kGunId, 2, 2);
   q->RebuildOccupancy(true);
   // No troop in range, but a ground point at distance 2.
@@ -102,15 +102,15 @@ TEST_F(TargetVisitorsTest, DestroyRangeFollowsTheChosenSlot) {
   howitzer.range = 5;
   howitzer.hit[kTargetArmourHard] = 40;
   howitzer.attributes = kArmamentBeyondAdjacent | kArmamentOnAttack;
-  NRXCWeapon& w = *q->WeaponById(kGunId);
+  NRXCWeapon& w = *q->Master().WeaponById(kGunId);
   w.slots[1].armamentId = 12;
   w.slots[1].shots = 1;
   w.packs[0].ammo[1] = 5;
   q.AddTroop(0, 0, kGunId, 2, 2);
   q->RebuildOccupancy(true);
-  q->MapCell(6, 2)->roadMask = 1;  // 4 away
-  q->MapCell(3, 2)->roadMask = 1;  // next to the troop
-  q->MapCell(2, 2)->roadMask = 1;  // its own hex
+  q->Map().MapCell(6, 2)->roadMask = 1;  // 4 away
+  q->Map().MapCell(3, 2)->roadMask = 1;  // next to the troop
+  q->Map().MapCell(2, 2)->roadMask = 1;  // its own hex
   struct Case {
     int slot;
     std::vector<NRXCHexPoint> found;

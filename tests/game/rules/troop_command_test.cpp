@@ -23,7 +23,7 @@ class TroopCommandTest : public CommandGame {
  protected:
   TroopCommandTest() {
     while (q.LastLand() < kBridgeHexTerrain) q.AddLand(kTerrainBasic, "平地");
-    q->landTypes[kBridgeHexTerrain].destructionDurability = 20;
+    q->Master().landTypes[kBridgeHexTerrain].destructionDurability = 20;
     NRXCLandType& river = q.AddLand(kTerrainRiver, "川");
     river.flags = kTerrainFlagBridging;
     riverTerrain = q.LastLand();
@@ -35,7 +35,7 @@ class TroopCommandTest : public CommandGame {
     capital.destructionDurability = 60;
     capitalTerrain = q.LastLand();
     while (q.LastLand() < 32) q.AddLand(kTerrainBasic, "平地");
-    NRXCLandType& ruin = q->landTypes[32];
+    NRXCLandType& ruin = q->Master().landTypes[32];
     ruin.destructionDurability = 10;
     ruin.captureDurability = 5;
     ruin.tilePicture = 55;
@@ -45,7 +45,7 @@ class TroopCommandTest : public CommandGame {
   NRXCBuilding& Building(int terrain, int owner, int col, int row, int durability) {
     NRXCBuilding& b = q.AddBuilding(terrain, owner, col, row);
     b.durability = static_cast<uint8_t>(durability);
-    q->MapCell(col, row)->terrain = static_cast<uint8_t>(terrain);
+    q->Map().MapCell(col, row)->terrain = static_cast<uint8_t>(terrain);
     return b;
   }
 
@@ -53,7 +53,7 @@ class TroopCommandTest : public CommandGame {
 };
 
 TEST_F(TroopCommandTest, ABridgeNeedsThreeEngineeringUnitsAndTurnsWithTheOnwardHex) {
-  q->MapCell(4, 3)->terrain = static_cast<uint8_t>(riverTerrain);
+  q->Map().MapCell(4, 3)->terrain = static_cast<uint8_t>(riverTerrain);
   NRXCTroop& eng = Place(0, 0, kEngineerId, 3, 3);
   eng.ammo[0] = 2;
   NRXCTroopCommandBridge bridge(q.game(), 0, 0);
@@ -69,10 +69,10 @@ TEST_F(TroopCommandTest, ABridgeNeedsThreeEngineeringUnitsAndTurnsWithTheOnwardH
   ASSERT_EQ(far.size(), 3u);
   // Onward to the first far hex (two turns from the troop's direction).
   NRXCHexPoint onward;
-  q->HexNeighbor(&onward, 4, 3, (kDirWest + 2) % 6);
+  q->Map().HexNeighbor(&onward, 4, 3, (kDirWest + 2) % 6);
   EXPECT_EQ(far[0], onward);
   bridge.ExecuteAt(PackCommandHex(4, 3), static_cast<int>(PackCommandHex(onward.col, onward.row)));
-  EXPECT_EQ(q->MapCell(4, 3)->tile, BridgePieceFor(kDirWest, (kDirWest + 2) % 6));
+  EXPECT_EQ(q->Map().MapCell(4, 3)->tile, BridgePieceFor(kDirWest, (kDirWest + 2) % 6));
   EXPECT_EQ(eng.ammo[0], 0);
   // An onward hex that is none of the three: straight across.
   EXPECT_EQ(BridgePieceFor(1, 4), 0);
@@ -87,7 +87,7 @@ TEST_F(TroopCommandTest, ABombedBuildingSharesItsDamageWithItsGarrison) {
   stored.flags |= kTroopInBuilding;
   b.garrison[0] = {2, 0};
   Place(0, 0, kMissileId, 3, 3);
-  NRXCTroop& m = *q->GetTroop(0, 0);
+  NRXCTroop& m = *q->Troops().GetTroop(0, 0);
   m.units[1] = 10;  // two warheads of 4 damage each: 8
   NRXCTroopCommandDestroy destroy(q.game(), 0, 0);
   destroy.ExecuteAt(PackCommandHex(4, 3), 0);
@@ -115,19 +115,19 @@ TEST_F(TroopCommandTest, ACapitalFallsOnlyWithItsRuleAndItsRuinsGoToTheAttacker)
   EXPECT_TRUE(destroy.IsDestroyTarget(3, 3));
   destroy.ExecuteAt(PackCommandHex(3, 3), 0);
   EXPECT_EQ(b.terrainType, 32);
-  EXPECT_EQ(q->MapCell(3, 3)->terrain, 32);
-  EXPECT_EQ(q->MapCell(3, 3)->tile, 55);
+  EXPECT_EQ(q->Map().MapCell(3, 3)->terrain, 32);
+  EXPECT_EQ(q->Map().MapCell(3, 3)->tile, 55);
   EXPECT_EQ(b.owner, 1);
   EXPECT_TRUE(q->victoryCheckFlags & 0x01);
 }
 
 TEST_F(TroopCommandTest, ReinforcementNeverPassesTheMaximumEvenForLargeAmounts) {
   q->SetRuleOption(kRuleReinforce, 1);
-  q->landTypes[cityTerrain].maxDurability = 250;
+  q->Master().landTypes[cityTerrain].maxDurability = 250;
   NRXCBuilding& b = Building(cityTerrain, 1, 3, 3, 245);
   NRXCTroop& eng = Place(0, 0, kEngineerId, 3, 3);
   for (int j = 0; j < 10; ++j) eng.units[j] = 10;
-  q->WeaponById(kEngineerId)->unitsPerTroop = 10;
+  q->Master().WeaponById(kEngineerId)->unitsPerTroop = 10;
   NRXCTroopCommandReinforce reinforce(q.game(), 0, 0);
   ASSERT_TRUE(reinforce.CanDoAt(3, 3, 0));
   reinforce.ExecuteAt(PackCommandHex(3, 3), 0);
@@ -140,7 +140,7 @@ TEST_F(TroopCommandTest, ReinforcementNeverPassesTheMaximumEvenForLargeAmounts) 
 TEST_F(TroopCommandTest, JammingNeverMarksSubmarines) {
   q->SetRuleOption(kRuleSearch, 1);
   q.AddArmament(30, kArmamentEcm).range = 4;
-  NRXCWeapon& eng = *q->WeaponById(kEngineerId);
+  NRXCWeapon& eng = *q->Master().WeaponById(kEngineerId);
   eng.slots[1].armamentId = 30;
   eng.packs[0].ammo[1] = 1;
   NRXCWeapon& sub = q.AddWeapon(kSubId, 51, 5, 1, 10);
@@ -156,7 +156,7 @@ TEST_F(TroopCommandTest, JammingNeverMarksSubmarines) {
   EXPECT_EQ(tank.jammedBy, 1);
   EXPECT_EQ(submarine.jammedBy, 0);
   EXPECT_EQ(far.jammedBy, 0);
-  EXPECT_EQ(q->GetTroop(0, 0)->ammo[1], 0);
+  EXPECT_EQ(q->Troops().GetTroop(0, 0)->ammo[1], 0);
   EXPECT_FALSE(jam.CanDoAt(3, 3, 0));
 }
 
@@ -208,7 +208,7 @@ TEST_P(GarrisonLossTest, OnlyTheStoredTroopsShareTheBuildingsFate) {
     ASSERT_EQ(b.durability, loss == kBombedToRuin ? 0 : 12);
   }
   for (const int i : {0, 2}) {
-    const NRXCTroop& stored = *q->GetTroop(1, i);
+    const NRXCTroop& stored = *q->Troops().GetTroop(1, i);
     if (loss == kBombedStanding) {
       EXPECT_EQ(stored.TotalStrength(), 18) << i;  // 12 / 20 of 30
       EXPECT_EQ(b.garrison[i / 2].side, 2) << i;
@@ -217,7 +217,7 @@ TEST_P(GarrisonLossTest, OnlyTheStoredTroopsShareTheBuildingsFate) {
       EXPECT_EQ(b.garrison[i / 2].side, 0) << i;
     }
   }
-  const NRXCTroop& other = *q->GetTroop(1, 1);
+  const NRXCTroop& other = *q->Troops().GetTroop(1, 1);
   EXPECT_TRUE(other.IsUsed());
   EXPECT_EQ(other.TotalStrength(), 30);
   EXPECT_TRUE(OnHex(1, 1, 9, 5));

@@ -35,11 +35,11 @@ class ProductionTest : public ::testing::Test {
     q->SetRuleOption(kRuleStacking, 1);  // one occupant per layer
     q.AddBuilding(capital, 1, 0, 1);
     q.AddBuilding(factory, 1, 4, 1);
-    q->MapCell(0, 1)->terrain = static_cast<uint8_t>(capital);
-    q->MapCell(4, 1)->terrain = static_cast<uint8_t>(factory);
+    q->Map().MapCell(0, 1)->terrain = static_cast<uint8_t>(capital);
+    q->Map().MapCell(4, 1)->terrain = static_cast<uint8_t>(factory);
   }
   int Price(int weapon, int units) {
-    return TroopRefillCost(*q->WeaponById(weapon), *q->GetSide(0), units, q->WeaponById(weapon)->unitsPerTroop);
+    return TroopRefillCost(*q->Master().WeaponById(weapon), *q->GetSide(0), units, q->Master().WeaponById(weapon)->unitsPerTroop);
   }
   qtest::QueryGame q;
   int capital = 0;
@@ -60,7 +60,7 @@ TEST_F(ProductionTest, AFactoryGivesItsLayersWhileTheyAreFree) {
 TEST_F(ProductionTest, WithoutTheDistanceRuleAFarFactoryHasNoCapability) {
   q->SetRuleOption(kRuleCapitalDistance, 0);
   q.AddBuilding(factory, 1, 9, 1);
-  q->MapCell(9, 1)->terrain = static_cast<uint8_t>(factory);
+  q->Map().MapCell(9, 1)->terrain = static_cast<uint8_t>(factory);
   EXPECT_NE(q->GetDeployCapability(4, 1, 0, 0, 0), 0);  // 4 hexes from the capital
   EXPECT_EQ(q->GetDeployCapability(9, 1, 0, 0, 0), 0);  // 9 hexes
 }
@@ -70,37 +70,37 @@ TEST_F(ProductionTest, ProducingWithExactlyThePriceLeavesNoFunds) {
   ASSERT_GT(price, 0);
   q->GetSide(0)->funds = static_cast<uint32_t>(price - 1);
   EXPECT_EQ(q->ProduceTroop(4, 1, 0, kTankId, 3, 0, -1), -1);
-  EXPECT_EQ(q->GetTroopCount(0), 0);
+  EXPECT_EQ(q->Troops().GetTroopCount(0), 0);
   q->GetSide(0)->funds = static_cast<uint32_t>(price);
   const int t = q->ProduceTroop(4, 1, 0, kTankId, 3, 0, -1);
   ASSERT_EQ(t, 0);
   EXPECT_EQ(q->GetSide(0)->funds, 0u);
   EXPECT_EQ(q->GetSide(0)->productionSpent, static_cast<uint32_t>(price));
   EXPECT_TRUE(q->IsHexLayerOccupied(4, 1, kLayerGround));
-  EXPECT_EQ(q->GetTroop(0, t)->troopNumber, 1);
-  EXPECT_EQ(q->GetTroop(0, t)->flags & kTroopActed, kTroopActed);
+  EXPECT_EQ(q->Troops().GetTroop(0, t)->troopNumber, 1);
+  EXPECT_EQ(q->Troops().GetTroop(0, t)->flags & kTroopActed, kTroopActed);
 }
 
 TEST_F(ProductionTest, ProductionCountsDownFromTheWeaponsTimeOrOneTurnAtTheStart) {
   q->SetRuleOption(kRuleProductionCount, 1);
-  q->WeaponById(kTankId)->productionTurns = 3;
+  q->Master().WeaponById(kTankId)->productionTurns = 3;
   q->Progress().turn = 1;
   int t = q->ProduceTroop(4, 1, 0, kTankId, 3, 0, -1);
-  EXPECT_EQ(q->GetTroop(0, t)->productionTurns, 3);
-  EXPECT_TRUE(q->GetTroop(0, t)->flags & kTroopInProduction);
+  EXPECT_EQ(q->Troops().GetTroop(0, t)->productionTurns, 3);
+  EXPECT_TRUE(q->Troops().GetTroop(0, t)->flags & kTroopInProduction);
   EXPECT_FALSE(q->IsHexLayerOccupied(4, 1, kLayerGround));  // held in the second slot set
   EXPECT_TRUE(q->IsHexLayerReserved(4, 1, kLayerGround));
   q->SetRuleOption(kRuleInitialProduction, 1);
   t = q->ProduceTroop(4, 1, 0, kPlaneId, 2, 0, -1);
-  EXPECT_EQ(q->GetTroop(0, t)->productionTurns, 1);
+  EXPECT_EQ(q->Troops().GetTroop(0, t)->productionTurns, 1);
 }
 
 TEST_F(ProductionTest, TroopNumbersAreReusedAndLimitsRefuse) {
   for (int i = 0; i < 4; ++i) ASSERT_EQ(q->ProduceTroop(4, 1, 0, kPlaneId, 2, 1, -1), i);
-  q->GetTroop(0, 2)->Clear();  // troop number 3 destroyed, its slot emptied
+  q->Troops().GetTroop(0, 2)->Clear();  // troop number 3 destroyed, its slot emptied
   const int t = q->ProduceTroop(4, 1, 0, kPlaneId, 2, 1, -1);
   EXPECT_EQ(t, 2);
-  EXPECT_EQ(q->GetTroop(0, t)->troopNumber, 3);
+  EXPECT_EQ(q->Troops().GetTroop(0, t)->troopNumber, 3);
   q->SetRuleOption(kRuleProductionLimit, 1);
   q->GetSide(0)->productionLimit = 0;
   EXPECT_EQ(q->ProduceTroop(4, 1, 0, kPlaneId, 2, 1, -1), -1);
@@ -139,10 +139,10 @@ TEST_F(ProductionTest, AReinforcementWithoutAFreeHexWaitsForTheNextTurn) {
       q->SetHexTroop(col, row, kLayerGround, 2, n++);
     }
   q->ArriveReinforcements(0);
-  EXPECT_EQ(q->GetTroop(0, 0)->Appearance(), 2);
+  EXPECT_EQ(q->Troops().GetTroop(0, 0)->Appearance(), 2);
   q->SetHexTroop(6, 1, kLayerGround, 0, 0);
   q->ArriveReinforcements(0);
-  EXPECT_EQ(q->GetTroop(0, 0)->Appearance(), 1);
+  EXPECT_EQ(q->Troops().GetTroop(0, 0)->Appearance(), 1);
   EXPECT_TRUE(q->IsHexLayerTroop(6, 1, kLayerGround, 0, 0));
 }
 
@@ -156,8 +156,8 @@ TEST_F(ProductionTest, TheCampaignDeployAreaIsWhatTheCapitalReachesWithinEight) 
   q->MarkCarryOverDeployArea();
   q->CollectDeployHexes(marked);
   size_t within = 0;
-  for (int row = 0; row < q->MapHeight(); ++row)
-    for (int col = 0; col < q->MapWidth(); ++col) within += HexDistance({0, 1}, {col, row}) <= 8;
+  for (int row = 0; row < q->Map().height; ++row)
+    for (int col = 0; col < q->Map().width; ++col) within += HexDistance({0, 1}, {col, row}) <= 8;
   EXPECT_EQ(marked.size(), within);
   for (size_t i = 1; i < marked.size(); ++i)  // row order
     EXPECT_LE(marked[i - 1].row * 100 + marked[i - 1].col, marked[i].row * 100 + marked[i].col);
@@ -182,14 +182,14 @@ TEST_F(ProductionTest, TheCapitalPositionNeedsTheCapitalBuildingInTheSidesHands)
 
 // A produced troop starts with its weapon's default pack, loaded from it.
 TEST_F(ProductionTest, AProducedTroopStartsWithTheDefaultPack) {
-  NRXCWeapon* w = const_cast<NRXCWeapon*>(q->WeaponById(kTankId));
+  NRXCWeapon* w = const_cast<NRXCWeapon*>(q->Master().WeaponById(kTankId));
   w->defaultPack = 2;
   w->packs[2].fuel = 77;
   w->packs[0].fuel = 11;
   const int t = q->ProduceTroop(4, 1, 0, kTankId, 3, 0, -1);
   ASSERT_GE(t, 0);
-  EXPECT_EQ(q->GetTroop(0, t)->pack, 2);
-  EXPECT_EQ(q->GetTroop(0, t)->fuel, 77);
+  EXPECT_EQ(q->Troops().GetTroop(0, t)->pack, 2);
+  EXPECT_EQ(q->Troops().GetTroop(0, t)->fuel, 77);
 }
 
 // The edit mode's placement: a full troop free of cost; the terrain, the
@@ -197,9 +197,9 @@ TEST_F(ProductionTest, AProducedTroopStartsWithTheDefaultPack) {
 TEST_F(ProductionTest, PlacementIsFreeAndRefusesWhereTheTroopCannotStand) {
   const uint32_t funds = q->GetSide(0)->funds;
   ASSERT_TRUE(q->DebugPlaceWeaponTroop(4, 1, 0, kTankId));
-  ASSERT_EQ(q->GetTroopCount(0), 1);
-  const NRXCTroop* t = q->GetTroop(0, 0);
-  EXPECT_EQ(t->LivingUnits(), q->WeaponById(kTankId)->unitsPerTroop);
+  ASSERT_EQ(q->Troops().GetTroopCount(0), 1);
+  const NRXCTroop* t = q->Troops().GetTroop(0, 0);
+  EXPECT_EQ(t->LivingUnits(), q->Master().WeaponById(kTankId)->unitsPerTroop);
   EXPECT_TRUE(t->IsOnMap());
   EXPECT_EQ(q->GetSide(0)->funds, funds);
   EXPECT_TRUE(q->IsHexLayerOccupied(4, 1, kLayerGround));
@@ -208,7 +208,7 @@ TEST_F(ProductionTest, PlacementIsFreeAndRefusesWhereTheTroopCannotStand) {
   EXPECT_FALSE(q->DebugPlaceWeaponTroop(5, 1, 0, kTankId));  // the troop limit
   q->GetSide(0)->troopLimit = 50;
   EXPECT_FALSE(q->DebugPlaceWeaponTroop(4, 1, 0, 999));  // no such weapon
-  EXPECT_EQ(q->GetTroopCount(0), 1);
+  EXPECT_EQ(q->Troops().GetTroopCount(0), 1);
 }
 
 // A road leads over a marsh no tank can enter: the tank may drive along the
@@ -218,8 +218,8 @@ TEST_F(ProductionTest, ARoadOverTerrainTheWeaponCannotEnterIsNoPlaceToBuildIt) {
   for (auto& c : marsh.moveCost) c = 0;
   const int marshType = q.LastLand();
   q.AddLand(kTerrainBasic, "道路");
-  q->roadTerrain = q.LastLand();
-  const int moveType = q->WeaponById(kTankId)->moveType;
+  q->Master().roadTerrain = q.LastLand();
+  const int moveType = q->Master().WeaponById(kTankId)->moveType;
   struct Case {
     bool marshy;
     bool road;
@@ -229,14 +229,14 @@ TEST_F(ProductionTest, ARoadOverTerrainTheWeaponCannotEnterIsNoPlaceToBuildIt) {
   int col = 5;
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << (c.marshy ? "marsh" : "plain") << (c.road ? " with a road" : ""));
-    NRXCMapCell* cell = q->MapCell(col, 2);
+    NRXCMapCell* cell = q->Map().MapCell(col, 2);
     if (c.marshy) cell->terrain = static_cast<uint8_t>(marshType);
     cell->roadMask = c.road ? 0x09 : 0;
     EXPECT_EQ(q->MoveCost(col, 2, moveType) > 0, c.road || !c.marshy);  // the road carries the tank
-    const int before = q->GetTroopCount(0);
+    const int before = q->Troops().GetTroopCount(0);
     const int t = q->ProduceTroop(col, 2, 0, kTankId, 3, 0, -1);
     EXPECT_EQ(t >= 0, c.built);
-    EXPECT_EQ(q->GetTroopCount(0), before + (c.built ? 1 : 0));
+    EXPECT_EQ(q->Troops().GetTroopCount(0), before + (c.built ? 1 : 0));
     ++col;
   }
 }

@@ -20,7 +20,7 @@ class VictoryWorld : public Battlefield {
     city.destructionDurability = 30;
     city.captureDurability = 20;
     city.tilePicture = 77;
-    game().bigCityTerrain = bigCity;
+    game().Master().bigCityTerrain = bigCity;
     view.shown = true;
     for (int s = 0; s < 3; ++s) game().GetSide(s)->unitsAtStart = 10;
   }
@@ -29,7 +29,7 @@ class VictoryWorld : public Battlefield {
     NRXCBuilding& b = q.AddBuilding(capital, s + 1, col, row);
     b.durability = 90;
     b.captureDurability = 90;
-    game().MapCell(col, row)->terrain = static_cast<uint8_t>(capital);
+    game().Map().MapCell(col, row)->terrain = static_cast<uint8_t>(capital);
     game().GetSide(s)->capitalCol = static_cast<uint16_t>(col);
     game().GetSide(s)->capitalRow = static_cast<uint16_t>(row);
     game().Progress().capitalMask |= static_cast<uint8_t>(1u << s);
@@ -74,8 +74,8 @@ TEST_F(VictoryTest, EachConditionDecidesWithItsAlliesAndIsAnnouncedOnce) {
        [](VictoryWorld& t) {
          t.Place(0, 0, kGunId, 1, 1);
          t.Place(1, 0, kGunId, 3, 3);
-         t.game().GetTroop(2, 0)->Clear();
-         t.game().SetTroopCount(2, 1);  // a free slot below the count
+         t.game().Troops().GetTroop(2, 0)->Clear();
+         t.game().Troops().SetTroopCount(2, 1);  // a free slot below the count
          t.Ally(0, 1);
        },
        0x04, 2, {1, 1, 112}, {{2, 1}}},
@@ -174,19 +174,19 @@ TEST_F(VictoryTest, AFallenCapitalBecomesABigCityOfTheSideThatTookItAndItsGuests
     VictoryWorld t;
     t.game().SetRuleOption(kRuleCapitalLossOwner, rule25);
     t.Capital(0, 2, 2);
-    t.game().Progress().phase = 5;
+    t.game().Progress().phase = nrxc::kPhaseAction;
     t.game().Progress().currentSide = 1;
     t.q.AddTroop(1, 4, kGunId, 2, 2).flags |= kTroopInBuilding;
     t.game().GetBuilding(0)->garrison[0] = {2, 4};
     t.game().DemoteCapitals(0);
     const NRXCBuilding* b = t.game().GetBuilding(0);
     EXPECT_EQ(b->terrainType, t.bigCity);
-    EXPECT_EQ(t.game().MapCell(2, 2)->terrain, t.bigCity);
-    EXPECT_EQ(t.game().MapCell(2, 2)->tile, 77);
+    EXPECT_EQ(t.game().Map().MapCell(2, 2)->terrain, t.bigCity);
+    EXPECT_EQ(t.game().Map().MapCell(2, 2)->tile, 77);
     EXPECT_EQ(b->durability, 30);
     EXPECT_EQ(b->captureDurability, 20);
     EXPECT_EQ(b->owner, rule25 ? 0 : 2);
-    EXPECT_FALSE(t.game().GetTroop(1, 4)->IsUsed());
+    EXPECT_FALSE(t.game().Troops().GetTroop(1, 4)->IsUsed());
     EXPECT_FALSE(t.game().HoldsCapital(0));
   }
 }
@@ -201,13 +201,13 @@ TEST_F(VictoryTest, EliminationClearsTheSideAndPassesItsBuildingsToTheCentresOwn
   Place(1, 0, kGunId, 5, 5).jammedBy = 0b11;
   game().EliminateSide(0);
   EXPECT_EQ(game().GetBuilding(1)->owner, 3);
-  EXPECT_EQ(game().GetTroopCount(0), 0);
-  EXPECT_EQ(game().GetTroopCount(100), 0);
-  EXPECT_FALSE(game().GetTroop(0, 0)->IsUsed());
+  EXPECT_EQ(game().Troops().GetTroopCount(0), 0);
+  EXPECT_EQ(game().Troops().GetTroopCount(100), 0);
+  EXPECT_FALSE(game().Troops().GetTroop(0, 0)->IsUsed());
   NRXCHexTroopRef ref;
   EXPECT_FALSE(game().GetHexTroop(3, 3, kLayerGround, &ref));
   EXPECT_FALSE(game().GetHexTroop(4, 4, kLayerGround, &ref));
-  EXPECT_EQ(game().GetTroop(1, 0)->jammedBy, 0b10);
+  EXPECT_EQ(game().Troops().GetTroop(1, 0)->jammedBy, 0b10);
   EXPECT_EQ(game().GetSide(0)->inPlay, 2);
 }
 
@@ -236,7 +236,7 @@ TEST_F(VictoryTest, ASurrenderedSideIsDefeatedWithItsCapitalsGuests) {
   game().SurrenderSide(0);
   EXPECT_EQ(game().GetBuilding(0)->owner, 0);
   EXPECT_EQ(game().GetBuilding(0)->terrainType, bigCity);
-  EXPECT_FALSE(game().GetTroop(1, 3)->IsUsed());  // an ally's troop in the capital
+  EXPECT_FALSE(game().Troops().GetTroop(1, 3)->IsUsed());  // an ally's troop in the capital
   EXPECT_EQ(game().GetSide(0)->result, 111);
   EXPECT_EQ(game().GetSide(0)->inPlay, 2);
   const auto calls = view.Calls();
@@ -267,7 +267,7 @@ TEST_F(VictoryTest, DeliveredTransportTroopsCountAndLeaveWithoutALoss) {
   EXPECT_FALSE(game().DeliverIfAtTarget(1, 0));  // no transport mark of its own
   game().BeginTroopAction(1, 0);
   game().DeliverCargo(1, 0);
-  EXPECT_FALSE(game().GetTroop(1, 1)->IsUsed());
+  EXPECT_FALSE(game().Troops().GetTroop(1, 1)->IsUsed());
   EXPECT_EQ(carrier.cargo[3], 0);
   EXPECT_EQ(carrier.flags & kTroopCarriesCargo, 0);
   EXPECT_EQ(game().Progress().transportUnitsDelivered[1], 10);
@@ -287,9 +287,9 @@ TEST_F(VictoryTest, ASideThatDeliversItsLastTroopWinsRatherThanLoses) {
     t.game().GetSide(1)->goalTransport = wins ? 50 : 0;
     t.game().Progress().transportUnitsAtStart[1] = 7;
     t.game().Progress().transportUnitsDelivered[1] = 10;
-    t.game().SetTroopCount(1, 1);  // its last troop's slot is free now
+    t.game().Troops().SetTroopCount(1, 1);  // its last troop's slot is free now
     t.game().Action().deliveries[1] = 1;
-    t.game().GetTroop(2, 0)->Clear();
+    t.game().Troops().GetTroop(2, 0)->Clear();
     t.game().GetSide(2)->unitsAtStart = 0;
     t.game().victoryCheckFlags = 0x04 | 0x08;
     t.game().CheckVictory(1);
@@ -298,7 +298,7 @@ TEST_F(VictoryTest, ASideThatDeliversItsLastTroopWinsRatherThanLoses) {
 }
 
 TEST_F(VictoryTest, InSimpleModeGoalsPlayNoPart) {
-  game().simpleMode = 1;
+  game().Master().simpleMode = 1;
   Place(0, 0, kGunId, 1, 1);
   Place(1, 0, kGunId, 3, 3);
   game().GetSide(1)->goalTransport = 50;

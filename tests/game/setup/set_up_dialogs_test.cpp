@@ -5,6 +5,7 @@
 // the build folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -147,7 +148,7 @@ TEST_F(SetUpDialogs, NewGamePreviewsTheScenarioAndReturnsItsPath) {
 // In simple mode the dialog offers the simple mode's own files under
 // "シンプル", without the mode buttons.
 TEST_F(SetUpDialogs, SimpleModeOffersItsOwnScenarios) {
-  game_->simpleMode = 1;
+  game_->Master().simpleMode = 1;
   NRXCNewGameDialog dialog(theApp.mainWindow, 0, 0, 0, 0);
   EXPECT_EQ(dialog.Mode(), 1);
   std::vector<std::string> plates;
@@ -161,7 +162,7 @@ TEST_F(SetUpDialogs, SimpleModeOffersItsOwnScenarios) {
                     return plat::testing::ClickControl(d, NRXCNewGameDialog::kCancelId);
                   }};
   EXPECT_EQ(Run(dialog, {look}), 0);
-  game_->simpleMode = 0;
+  game_->Master().simpleMode = 0;
   EXPECT_EQ(plates, std::vector<std::string>{"Kantan.n5x"});
   EXPECT_FALSE(modesShown);
   EXPECT_EQ(modeText, "シンプル");
@@ -514,3 +515,91 @@ TEST_F(SetUpDialogs, BriefingShowsTheScenarioAndStarts) {
 }
 
 }  // namespace
+
+// ---- The folders of the modes ----
+
+struct FolderCase {
+  const char* name;
+  int resume;
+  int mode;
+  const char* key;       // the setting the mode remembers its folder under
+  const char* shipped;   // where it looks without one (the program folder's)
+};
+
+class ModeFolders : public SetUpDialogs, public ::testing::WithParamInterface<FolderCase> {};
+
+// Each mode of a new game opens in its own remembered folder, and in the
+// shipped one when that folder went away; the resume has one folder for all.
+TEST_P(ModeFolders, RememberedOrShipped) {
+  const FolderCase& c = GetParam();
+  for (const char* key : {"NewGamePath", "NewScenarioPath", "NewCampaignPath", "SaveGamePath"}) {
+    fs::create_directories(sandbox_->Dir() / "kept" / key);
+    ktCProfile("Environment", key).WriteString((sandbox_->Dir() / "kept" / key).string().c_str());
+  }
+  NRXCNewGameDialog remembered(theApp.mainWindow, 0, c.resume, 0, c.mode);
+  EXPECT_EQ(fs::path(remembered.Folder()), sandbox_->Dir() / "kept" / c.key);
+  // Switching to another mode and back finds each mode's own folder again.
+  remembered.SetMode((c.mode + 1) % 3);
+  remembered.SetMode(c.mode);
+  EXPECT_EQ(fs::path(remembered.Folder()), sandbox_->Dir() / "kept" / c.key);
+
+  fs::remove_all(sandbox_->Dir() / "kept" / c.key);
+  NRXCNewGameDialog shipped(theApp.mainWindow, 0, c.resume, 0, c.mode);
+  // The program's folders are written with either separator, with or
+  // without the last one.
+  std::string built = shipped.Folder();
+  std::replace(built.begin(), built.end(), '\\', '/');
+  while (!built.empty() && built.back() == '/') built.pop_back();
+  EXPECT_EQ(fs::weakly_canonical(built), fs::weakly_canonical(sandbox_->Dir() / c.shipped));
+}
+
+INSTANTIATE_TEST_SUITE_P(SetUp, ModeFolders,
+                         ::testing::Values(FolderCase{"Maps", 0, 0, "NewGamePath", "qpmap"},
+                                           FolderCase{"Scenarios", 0, 1, "NewScenarioPath", "qpVmap"},
+                                           FolderCase{"Campaigns", 0, 2, "NewCampaignPath", "qpVmap"},
+                                           FolderCase{"Resume", 1, 1, "SaveGamePath", "save"}),
+                         [](const ::testing::TestParamInfo<FolderCase>& info) { return std::string(info.param.name); });
+
+// The folder chooser's status line shows the dialog's folder from the start
+// and each folder picked in it. The chooser is a modal window over the
+// dialog: the dialog's step stays open while the chooser's own step runs,
+// and the chooser is closed before the dialog is.
+TEST_F(SetUpDialogs, FolderChooserShowsTheFolderOnItsStatusLine) {
+  constexpr int kStatusLine = 0x3743, kFolderList = 0x3741;
+  const fs::path folder = sandbox_->Dir() / "qpVmap";
+  ktCProfile("Environment", "NewScenarioPath").WriteString(folder.string().c_str());
+  fs::create_directories(folder / "more");
+  NRXCNewGameDialog dialog(theApp.mainWindow, 0, 0, 0, 1);
+  std::string first, picked;
+  int statusHeight = 0;
+  LONG statusStyle = 0;
+  DialogStep open{NRXCNewGameDialog::kNewGameCaption,
+                  [&](HWND d) { return plat::testing::ClickControl(d, NRXCNewGameDialog::kBrowseId); }, true};
+  DialogStep choose{"フォルダーの参照", [&](HWND chooser) {
+                      HWND status = GetDlgItem(chooser, kStatusLine);
+                      first = plat::testing::ControlText(chooser, kStatusLine);
+                      RECT r{};
+                      GetWindowRect(status, &r);
+                      statusHeight = r.bottom - r.top;
+                      statusStyle = GetWindowLongA(status, GWL_STYLE);
+                      if (!plat::testing::ClickListLine(chooser, kFolderList, "more")) return false;
+                      Nap(150);
+                      picked = plat::testing::ControlText(chooser, kStatusLine);
+                      Nap(300), plat::testing::SaveDesktopPng(Png("folder_chooser"));
+                      return plat::testing::ClickControl(chooser, IDCANCEL);
+                    }};
+  DialogStep close{NRXCNewGameDialog::kNewGameCaption,
+                   [&](HWND d) { return plat::testing::ClickControl(d, NRXCNewGameDialog::kCancelId); }};
+  // Drawn for the person: a chooser left to the layer's script would close
+  // at once unanswered, and the chooser's step would wait for it in vain.
+  plat::testing::SetDialogsDrawn(true);
+  const int result = Run(dialog, {open, choose, close});
+  plat::testing::SetDialogsDrawn(false);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(fs::path(first), folder);
+  EXPECT_EQ(fs::path(picked), folder / "more");
+  EXPECT_EQ(statusHeight, 28);
+  EXPECT_TRUE(statusStyle & SS_PATHELLIPSIS);
+  // Cancelled: the folder stays.
+  EXPECT_EQ(fs::path(dialog.Folder()), folder);
+}

@@ -9,17 +9,13 @@
 #include "game/support/settings_sandbox.h"
 #include "game/think/think_area_map.h"
 #include "testing.h"
+#include "tests/support/expect_error.h"
 
 namespace {
 
 std::unique_ptr<NRXCGame> InitGame() {
   auto game = std::make_unique<NRXCGame>();
-  try {
-    game->Init();
-  } catch (ktCError* e) {
-    const ktCErrorPtr owned = ktCError::Take(e);
-    ADD_FAILURE() << "Init threw code " << e->Code();
-  }
+  wgtest::ExpectNoError([&] { game->Init(); });
   return game;
 }
 
@@ -31,15 +27,15 @@ TEST(GameInit, FromTheProgramFolderWithoutAMessageBox) {
   auto game = InitGame();
   EXPECT_TRUE(plat::testing::MessageBoxCalls().empty());
   EXPECT_TRUE(game->SettingsRead());
-  EXPECT_EQ(game->simpleMode, 0);
-  EXPECT_FALSE(game->landTypes.empty());
-  EXPECT_FALSE(game->weapons.empty());
+  EXPECT_EQ(game->Master().simpleMode, 0);
+  EXPECT_FALSE(game->Master().landTypes.empty());
+  EXPECT_FALSE(game->Master().weapons.empty());
   EXPECT_NE(game->GetAreaMap(), nullptr);
   EXPECT_NE(game->GetUnitData(), nullptr);
   EXPECT_EQ(game->GetUnitData()->Count(), 0);
   for (int i = 0; i < NRXCGame::kFontCount; ++i) EXPECT_NE(game->GetFont(i), nullptr) << i;
-  EXPECT_EQ(game->GetTroopCount(0), 0);
-  EXPECT_NE(game->GetTroop(107, 999), nullptr);
+  EXPECT_EQ(game->Troops().GetTroopCount(0), 0);
+  EXPECT_NE(game->Troops().GetTroop(107, 999), nullptr);
   EXPECT_TRUE(game->GetTroopExtra(7, 99)->IsFree());
 
   // An empty settings file: the defaults, and the view state of a fresh start.
@@ -69,7 +65,7 @@ TEST(GameInit, ModeSwitchWritesTheOtherModeAndTheNextStartIsSimple) {
   ProgramSandbox box(WG_PROGRAM_DIR);
   {
     auto game = InitGame();
-    ASSERT_EQ(game->simpleMode, 0);
+    ASSERT_EQ(game->Master().simpleMode, 0);
     NRXCGame::RequestRestart();
     EXPECT_TRUE(NRXCGame::IsRestartRequested());
   }
@@ -77,9 +73,9 @@ TEST(GameInit, ModeSwitchWritesTheOtherModeAndTheNextStartIsSimple) {
 
   auto game = InitGame();
   EXPECT_FALSE(NRXCGame::IsRestartRequested());
-  EXPECT_EQ(game->simpleMode, 1);
-  EXPECT_TRUE(game->userArmaments.empty());
-  EXPECT_TRUE(game->userWeapons.empty());
+  EXPECT_EQ(game->Master().simpleMode, 1);
+  EXPECT_TRUE(game->Master().userArmaments.empty());
+  EXPECT_TRUE(game->Master().userWeapons.empty());
   EXPECT_EQ(game->environment.showUnitIcon, 0);
   EXPECT_EQ(game->mapDisplaySwitches[2], 0);
 
@@ -96,12 +92,7 @@ TEST(GameInit, MissingLandDatShowsItsMessageAndWritesNoSettings) {
   SettingsSandbox box;  // a program folder without data
   plat::testing::ClearMessageBoxCalls();
   auto game = std::make_unique<NRXCGame>();
-  ktCErrorPtr error;
-  try {
-    game->Init();
-  } catch (ktCError* e) {
-    error = ktCError::Take(e);
-  }
+  ktCErrorPtr error = wgtest::CatchError([&] { game->Init(); });
   ASSERT_NE(error, nullptr);
   EXPECT_EQ(error->Code(), 0);
   // The run function shows the plain error too, which adds no second box.
@@ -113,7 +104,7 @@ TEST(GameInit, MissingLandDatShowsItsMessageAndWritesNoSettings) {
   EXPECT_EQ(calls[0].caption, "警告");
   EXPECT_EQ(calls[0].owner, nullptr);
   EXPECT_FALSE(game->SettingsRead());
-  EXPECT_TRUE(game->landTypes.empty());
+  EXPECT_TRUE(game->Master().landTypes.empty());
   game.reset();
   EXPECT_FALSE(box.IniExists());
 }
@@ -125,12 +116,7 @@ TEST(GameInit, TheApplicationsDataObjectWritesTheSettingsWhenItGoes) {
   auto* game = new NRXCGame;
   theApp.SetDataObject(game);
   ASSERT_EQ(theApp.dataObject, game);
-  try {
-    game->Init();
-  } catch (ktCError* e) {
-    const ktCErrorPtr owned = ktCError::Take(e);
-    FAIL() << "Init threw code " << e->Code();
-  }
+  ASSERT_TRUE(wgtest::ExpectNoError([&] { game->Init(); }));
   game->environment.seVolume = -1200;
   theApp.SetDataObject(nullptr);
   EXPECT_EQ(theApp.dataObject, nullptr);

@@ -71,8 +71,8 @@ inline Parts Take(NRXCGame& game) {
   Parts parts;
   {
     Sink s(parts["troop counts"]);
-    for (int t = 0; t < nrxc::kTroopTableCount; ++t) s.Put(game.GetTroopCount(t));
-    for (int m = 0; m < nrxc::kSideCount; ++m) s.Put(game.GetTroopCount(100 + m));
+    for (int t = 0; t < nrxc::kTroopTableCount; ++t) s.Put(game.Troops().GetTroopCount(t));
+    for (int m = 0; m < nrxc::kSideCount; ++m) s.Put(game.Troops().GetTroopCount(100 + m));
   }
   parts["saved image"] = game.WriteGameState();
   parts["history"] = game.History().ToBytes();
@@ -82,12 +82,12 @@ inline Parts Take(NRXCGame& game) {
     s.Put(game.randomPool.group);
     s.Put(game.randomPool.permutation);
   }
-  const int w = game.MapWidth(), h = game.MapHeight();
+  const int w = game.Map().width, h = game.Map().height;
   {
     Sink s(parts["occupancy"]);
     for (int r = 0; r < h; ++r)
       for (int c = 0; c < w; ++c)
-        if (const NRXCHexOccupancy* o = game.HexOccupancy(c, r)) {
+        if (const NRXCHexOccupancy* o = game.Map().HexOccupancy(c, r)) {
           // Less what only a map's loading reads (a building's weapon,
           // reload and missiles before they move into the building).
           NRXCHexOccupancy copy = *o;

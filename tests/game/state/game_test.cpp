@@ -27,7 +27,7 @@ class WaitingPhaseThread : public ktCThread {
       waits_->fetch_add(1);
       ev->Wait(INFINITE);
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      game_->GetTroop(0, 0)->fuel++;  // freed memory here would be caught
+      game_->Troops().GetTroop(0, 0)->fuel++;  // freed memory here would be caught
     }
     ended_->store(true);
   }
@@ -157,7 +157,7 @@ TEST(GameObject, NightTurns) {
 
 TEST(GameObject, RuleSetAndSideProductTypeCopies) {
   NRXCGame game;
-  game.ruleSets.resize(2);
+  game.Master().ruleSets.resize(2);
   NRXCRuleSet set;
   set.name = "custom";
   set.date = "2026/12/17";
@@ -165,11 +165,11 @@ TEST(GameObject, RuleSetAndSideProductTypeCopies) {
   set.ruleClass = 4;
   set.options[50] = 1;
   game.SetRuleSet(1, set);
-  EXPECT_EQ(game.ruleSets[1].name, "custom");
-  EXPECT_EQ(game.ruleSets[1].time, "18:00");
-  EXPECT_EQ(game.ruleSets[1].ruleClass, 4);
-  EXPECT_EQ(game.ruleSets[1].options[50], 1);
-  EXPECT_TRUE(game.ruleSets[0].name.empty());
+  EXPECT_EQ(game.Master().ruleSets[1].name, "custom");
+  EXPECT_EQ(game.Master().ruleSets[1].time, "18:00");
+  EXPECT_EQ(game.Master().ruleSets[1].ruleClass, 4);
+  EXPECT_EQ(game.Master().ruleSets[1].options[50], 1);
+  EXPECT_TRUE(game.Master().ruleSets[0].name.empty());
   game.SetRuleSet(5, set);  // no such set: nothing happens
 
   NRXCProductType type{};
@@ -184,9 +184,9 @@ TEST(GameObject, RuleSetAndSideProductTypeCopies) {
 TEST(GameObject, PicturesAreFreedWithTheGame) {
   auto game = std::make_unique<NRXCGame>();
   HDC screen = CreateCompatibleDC(nullptr);
-  game->pictures[0] = new ktCBitmap;
+  game->pictures[0].reset(new ktCBitmap);
   game->pictures[0]->CreateCompatible(screen, 8, 8);
-  game->pictures[12] = new ktCBitmap;
+  game->pictures[12].reset(new ktCBitmap);
   DeleteDC(screen);
   game.reset();  // the leak checker sees any picture left behind
 }

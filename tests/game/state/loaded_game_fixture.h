@@ -13,7 +13,9 @@
 #include "classlib/error.h"
 #include "game/state/game.h"
 #include "game/support/settings_sandbox.h"
+#include "game/think/think_player.h"
 #include "testing.h"
+#include "tests/support/expect_error.h"
 
 class LoadedGameTest : public ::testing::Test {
  protected:
@@ -23,12 +25,9 @@ class LoadedGameTest : public ::testing::Test {
   std::unique_ptr<NRXCGame> NewGame(bool simple = false) {
     if (simple) box_.WriteIni("[Environment]\r\nSimpleMode=1\r\n");
     auto game = std::make_unique<NRXCGame>();
-    try {
-      game->Init();
-    } catch (ktCError* e) {
-      const ktCErrorPtr owned = ktCError::Take(e);
-      ADD_FAILURE() << "Init threw code " << e->Code();
-    }
+    // As the program does for the game it makes.
+    game->SetComputerPlayer(&ThinkPlayer());
+    wgtest::ExpectNoError([&] { game->Init(); });
     return game;
   }
 

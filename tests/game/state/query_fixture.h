@@ -17,11 +17,11 @@ class QueryGame {
  public:
   explicit QueryGame(int width = 8, int height = 8) : game_(std::make_unique<NRXCGame>()) {
     game_->InitTables();
-    game_->SetMapSize(width, height);
+    game_->Map().SetMapSize(width, height);
     game_->ResetSideGrids();
-    game_->weapons.reserve(64);
-    game_->armaments.reserve(64);
-    game_->landTypes.reserve(64);
+    game_->Master().weapons.reserve(64);
+    game_->Master().armaments.reserve(64);
+    game_->Master().landTypes.reserve(64);
     game_->Buildings().reserve(64);
     // Terrain 0: plain ground every movement type crosses.
     AddLand(kTerrainBasic, "平地");
@@ -35,21 +35,21 @@ class QueryGame {
     NRXCLandType land{};
     std::strncpy(land.name, name, sizeof land.name - 1);
     land.kind = static_cast<uint8_t>(kind);
-    land.id = static_cast<uint8_t>(game_->landTypes.size());
+    land.id = static_cast<uint8_t>(game_->Master().landTypes.size());
     for (auto& c : land.moveCost) c = 1;
-    game_->landTypes.push_back(land);
-    return game_->landTypes.back();
+    game_->Master().landTypes.push_back(land);
+    return game_->Master().landTypes.back();
   }
-  int LastLand() const { return static_cast<int>(game_->landTypes.size()) - 1; }
+  int LastLand() const { return static_cast<int>(game_->Master().landTypes.size()) - 1; }
 
   NRXCArmament& AddArmament(int id, int kind = kArmamentNormal) {
     NRXCArmament a{};
     std::snprintf(a.name, sizeof a.name, "arm%d", id);
     a.kind = static_cast<uint8_t>(kind);
     a.range = 1;
-    game_->armaments.push_back(a);
-    game_->armamentIndex[id] = static_cast<uint16_t>(game_->armaments.size());
-    return game_->armaments.back();
+    game_->Master().armaments.push_back(a);
+    game_->Master().armamentIndex[id] = static_cast<uint16_t>(game_->Master().armaments.size());
+    return game_->Master().armaments.back();
   }
 
   // A standard (id below 5000), saved-data or player weapon.
@@ -65,28 +65,28 @@ class QueryGame {
     w.strengthPerUnit = static_cast<uint8_t>(strength);
     w.price = 100;
     w.listNumber = static_cast<uint16_t>(id);
-    auto& table = id >= kWeaponUserIdBase ? game_->userWeapons : id >= kWeaponSavedIdBase ? game_->savedWeapons
-                                                                                           : game_->weapons;
+    auto& table = id >= kWeaponUserIdBase ? game_->Master().userWeapons : id >= kWeaponSavedIdBase ? game_->Master().savedWeapons
+                                                                                           : game_->Master().weapons;
     table.reserve(64);
     table.push_back(w);
-    game_->weaponIndex[id] = static_cast<uint16_t>(table.size());
+    game_->Master().weaponIndex[id] = static_cast<uint16_t>(table.size());
     return table.back();
   }
 
   // A troop at full strength standing on the map.
   NRXCTroop& AddTroop(int table, int index, int weaponId, int col, int row, int units = -1) {
-    NRXCTroop& t = *game_->GetTroop(table, index);
+    NRXCTroop& t = *game_->Troops().GetTroop(table, index);
     t.Clear();
     t.SetAppearance(kAppearOnMap);
     t.weaponId = static_cast<uint16_t>(weaponId);
     std::snprintf(t.name, sizeof t.name, "T%d-%d", table, index);
     t.col = static_cast<uint8_t>(col);
     t.row = static_cast<uint8_t>(row);
-    const NRXCWeapon* w = game_->WeaponById(weaponId);
+    const NRXCWeapon* w = game_->Master().WeaponById(weaponId);
     const int n = units >= 0 ? units : (w ? w->unitsPerTroop : 1);
     for (int j = 0; j < n && j < 10; ++j) t.units[j] = w ? w->strengthPerUnit : 1;
     if (w) t.SelectPack(*game_, 0);
-    game_->RecountTroops(table);
+    game_->Troops().RecountTroops(table);
     return t;
   }
 
@@ -103,7 +103,7 @@ class QueryGame {
     b.row = row;
     b.linkFlags = 1;
     game_->Buildings().push_back(b);
-    if (NRXCHexOccupancy* o = game_->HexOccupancy(col, row))
+    if (NRXCHexOccupancy* o = game_->Map().HexOccupancy(col, row))
       o->building = static_cast<uint16_t>(game_->Buildings().size());
     return game_->Buildings().back();
   }

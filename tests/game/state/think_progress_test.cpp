@@ -37,7 +37,7 @@ TEST_F(ThinkProgress, StepsShowEveryFourPoints) {
     if (i < 10) t.flags |= nrxc::kTroopActed;
   }
   // A troop in production that has acted does not count as done.
-  q->GetTroop(2, 11)->flags |= nrxc::kTroopActed | nrxc::kTroopInProduction;
+  q->Troops().GetTroop(2, 11)->flags |= nrxc::kTroopActed | nrxc::kTroopInProduction;
   q->StartThinkProgress(2);
   EXPECT_EQ(q->ThinkProgressTotal(), 50);
   EXPECT_EQ(q->ThinkProgressDone(), 10);
@@ -133,8 +133,8 @@ TEST(GameSoundPath, NumbersAndAnthems) {
   qtest::QueryGame q;
   NRXCGame& g = q.game();
   SetProgramFolder("/game");
-  g.anthemWaves = {"qpbgm\\anthem01.wav", "qpbgm\\anthem02.wav"};
-  g.bgmPaths = {"qpbgm\\march.mid", "qpbgm\\song.wav"};
+  g.Master().anthemWaves = {"qpbgm\\anthem01.wav", "qpbgm\\anthem02.wav"};
+  g.Master().bgmPaths = {"qpbgm\\march.mid", "qpbgm\\song.wav"};
   g.GetSide(0)->anthem = 1;
   g.GetSide(1)->anthem = 50;
   g.GetSide(2)->anthem = 51;

@@ -5,7 +5,7 @@
 
 #include "classlib/app.h"
 #include "classlib/event.h"
-#include "game/mainwin/main_window_messages.h"
+#include "game/controls/main_window_messages.h"
 #include "game/state/think_progress.h"
 
 using namespace nrxc;
@@ -59,7 +59,7 @@ void RecordingMainWindow::Answer(const Request& request) {
       // No think-progress window here: a request with an event is released.
       if (request.lParam == 1) ReleaseThinkProgressWait();
       break;
-    case kMsgThinkProgressClose:
+    case kMsgCloseThinkProgress:
       if (ktCEvent* ev = eventIn(request.wParam)) ev->Signal(0);
       break;
     default:

@@ -9,9 +9,9 @@
 #include "classlib/app.h"
 #include "classlib/event.h"
 #include "classlib/thread.h"
-#include "game/mainwin/main_window_messages.h"
-#include "game/state/troops/supply_order.h"
+#include "game/controls/main_window_messages.h"
 #include "game/state/think_progress.h"
+#include "game/state/troops/supply_order.h"
 
 using namespace nrxc;
 

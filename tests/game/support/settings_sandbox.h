@@ -64,4 +64,15 @@ class ProgramSandbox : public SettingsSandbox {
       std::filesystem::create_symlink(entry.path(), Dir() / name);
     }
   }
+  // Turns the linked folder `name` into a folder of the sandbox's own, its
+  // files linked in, so that what a test writes or breaks there stays here.
+  std::filesystem::path OwnFolder(const std::string& name) const {
+    const std::filesystem::path folder = Dir() / name;
+    const std::filesystem::path shipped = std::filesystem::read_symlink(folder);
+    std::filesystem::remove(folder);
+    std::filesystem::create_directory(folder);
+    for (const auto& entry : std::filesystem::directory_iterator(shipped))
+      std::filesystem::create_symlink(entry.path(), folder / entry.path().filename());
+    return folder;
+  }
 };

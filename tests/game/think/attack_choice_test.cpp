@@ -4,12 +4,12 @@
 
 #include <memory>
 
+#include "game/rules/attack_estimates.h"
 #include "game/rules/move_range.h"
 #include "game/state/game.h"
 #include "game/state/master/armament.h"
 #include "game/state/master/weapon.h"
 #include "game/state/query_fixture.h"
-#include "game/think/attack_estimates.h"
 #include "game/think/think_attack.h"
 #include "game/think/think_proc_action.h"
 
@@ -110,8 +110,8 @@ TEST_F(AttackChoiceTest, AFarTargetIsAttackedFromAHexReachedFirst) {
   auto a = Action();
   NRXCAttackChoice c;
   EXPECT_FALSE(ChooseAttack(*q, *a, &c));  // no armament fires after a move
-  q->armaments[0].attributes |= kArmamentSpecial;
-  q->GetTroop(1, 0)->col = 6;  // 5 away: 3 + 2 reaches it
+  q->Master().armaments[0].attributes |= kArmamentSpecial;
+  q->Troops().GetTroop(1, 0)->col = 6;  // 5 away: 3 + 2 reaches it
   a = Action();
   ASSERT_TRUE(ChooseAttack(*q, *a, &c));
   EXPECT_EQ(c.targetTable, 1);

@@ -74,14 +74,14 @@ TEST_F(HexScanTest, BuildingValueScoresTypeAndLabelAndSkipsFriends) {
   q.AddBuilding(town, 0, 6, 5);  // unowned
   q.AddBuilding(town, 2, 4, 5);  // hostile side 1
   q.AddBuilding(town, 1, 5, 4);  // own: no
-  NRXCLandType& t = q->landTypes[town];
+  NRXCLandType& t = q->Master().landTypes[town];
   t.productionClasses = 1;
   t.storage = 2;
   t.sight[0] = 1;
   // A goal label on the unowned town.
   q->hexLabels.GetEntry(0)->Set("目標", 6, 5);
   q->hexLabels.GetEntry(0)->SetGoal(true);
-  q->HexOccupancy(6, 5)->label = 1;
+  q->Map().HexOccupancy(6, 5)->label = 1;
   NRXCBuildingValueScan s(*q, 0, 0, -1, nullptr);
   s.RunFromTroop();
   ASSERT_EQ(s.Count(), 2);
@@ -137,7 +137,7 @@ TEST_F(HexScanTest, StrikeFromGroundNeverListsTheBridgeItself) {
   Tank(0, 0, 5, 5);
   NRXCBuilding& b = q.AddBuilding(bridge, 2, 7, 5);
   b.durability = 10;
-  q->MapCell(7, 5)->terrain = static_cast<uint8_t>(bridge);
+  q->Map().MapCell(7, 5)->terrain = static_cast<uint8_t>(bridge);
   NRXCBuildingStrikeScan s(*q, 0, 0, 1 << 2, 0, nullptr);
   s.RunFromTroop();
   ASSERT_GT(s.Count(), 0);
@@ -266,7 +266,7 @@ TEST_F(HexScanTest, DeployBuildingsAcceptingTheWeaponsLayer) {
   const int baseTerrain = q.LastLand();
   for (auto [c, r] : {std::pair{7, 5}, std::pair{4, 5}}) {
     q.AddBuilding(baseTerrain, 1, c, r);
-    q->MapCell(c, r)->terrain = static_cast<uint8_t>(baseTerrain);
+    q->Map().MapCell(c, r)->terrain = static_cast<uint8_t>(baseTerrain);
   }
   q.AddBuilding(town, 1, 5, 7);  // a town takes no troops here
   q->SetRuleOption(kRuleCapitalDistance, 1);  // no capital needed nearby
@@ -284,12 +284,12 @@ TEST_F(HexScanTest, DeployBuildingsAcceptingTheWeaponsLayer) {
 TEST_F(HexScanTest, MineTargetsCountKnownLandMinesAround) {
   q.AddLand(kTerrainBasic, "野");
   for (int r = 0; r < 12; ++r)
-    for (int c = 0; c < 12; ++c) q->MapCell(c, r)->terrain = static_cast<uint8_t>(q.LastLand());
+    for (int c = 0; c < 12; ++c) q->Map().MapCell(c, r)->terrain = static_cast<uint8_t>(q.LastLand());
   Tank(0, 0, 5, 5);
   for (auto [c, r] : {std::pair{7, 5}, std::pair{8, 5}}) {
-    q->MapCell(c, r)->mineKind = 1;
-    q->MapCell(c, r)->mineCount = 3;
-    q->MapCell(c, r)->minesKnown = 1;
+    q->Map().MapCell(c, r)->mineKind = 1;
+    q->Map().MapCell(c, r)->mineCount = 3;
+    q->Map().MapCell(c, r)->minesKnown = 1;
   }
   NRXCMoveRange r(*q, 0, 0);
   r.movePoints = 4;
@@ -314,13 +314,13 @@ class BridgeSiteTest : public ::testing::Test {
     NRXCLandType& land = q.AddLand(kTerrainBasic, "草原");  // index 1: terrain set B
     (void)land;
     // The river must be outside terrain set B: index 5.
-    while (q->landTypes.size() < 5) q.AddLand(kTerrainBasic, "野");
+    while (q->Master().landTypes.size() < 5) q.AddLand(kTerrainBasic, "野");
     NRXCLandType& river = q.AddLand(kTerrainRiver, "川");
     river.flags = kTerrainFlagBridging;
     for (auto& c : river.moveCost) c = 0;
     const int riverTerrain = q.LastLand();
     for (int r = 0; r < 5; ++r)
-      for (int c = 0; c < 8; ++c) q->MapCell(c, r)->terrain = static_cast<uint8_t>(c == 3 ? riverTerrain : 1);
+      for (int c = 0; c < 8; ++c) q->Map().MapCell(c, r)->terrain = static_cast<uint8_t>(c == 3 ? riverTerrain : 1);
     q.PlaySide(0);
     NRXCTroop& t = q.AddTroop(0, 0, kTankId, 1, 2);
     t.fuel = 50;
@@ -355,11 +355,11 @@ TEST_F(BridgeSiteTest, StartHexesFaceALandingInAnotherRegion) {
 }
 
 TEST_F(BridgeSiteTest, MineFieldsKnownToTheSide) {
-  NRXCMapCell& cell = *q->MapCell(5, 2);
+  NRXCMapCell& cell = *q->Map().MapCell(5, 2);
   cell.mineKind = 1;
   cell.mineCount = 2;
   cell.minesKnown = 1;
-  NRXCMapCell& unknown = *q->MapCell(6, 1);
+  NRXCMapCell& unknown = *q->Map().MapCell(6, 1);
   unknown.mineKind = 1;
   unknown.mineCount = 2;
   NRXCMoveRange r(*q, 0, 0);
@@ -419,7 +419,7 @@ TEST_F(HexScanTest, TargetsSafeHexesAndEnterableHexes) {
   EXPECT_EQ(safe.Item(0).value2, 4);
   for (int i = 1; i < safe.Count(); ++i) EXPECT_LT(safe.Item(i).value2, 4);
   // Enterable hexes from another hex: every reachable hex for a tank.
-  NRXCEnterableHexScan enter(*q, 0, 0, 0, 0, 1, q->WeaponById(kTankId));
+  NRXCEnterableHexScan enter(*q, 0, 0, 0, 0, 1, q->Master().WeaponById(kTankId));
   enter.Run(0, 0, 2);
   EXPECT_EQ(enter.Count(), 3);
   EXPECT_EQ(enter.Item(0).value, 0);
@@ -453,7 +453,7 @@ TEST_F(HexScanTest, NearCapitalAndFollowChooseOneHex) {
 
 TEST_F(HexScanTest, RepairsBridgesFromANeighbourAndScoresOwnersAndDistance) {
   Tank(0, 0, 5, 5);
-  q->landTypes[town].destructionDurability = 10;
+  q->Master().landTypes[town].destructionDurability = 10;
   q.AddBuilding(town, 1, 6, 5).durability = 5;  // own, damaged
   q.AddBuilding(town, 0, 4, 5).durability = 5;  // unowned, damaged: + 200
   q.AddBuilding(town, 1, 5, 6).durability = 10;  // whole
@@ -470,7 +470,7 @@ TEST_F(HexScanTest, RepairsBridgesFromANeighbourAndScoresOwnersAndDistance) {
   // A damaged bridge is approached from its cheapest neighbour.
   NRXCBuilding& br = q.AddBuilding(bridge, 1, 5, 3);
   br.durability = 0;
-  q->landTypes[bridge].destructionDurability = 10;
+  q->Master().landTypes[bridge].destructionDurability = 10;
   NRXCFriendlyBuildingScan withBridge(*q, 0, 0, 0, nullptr);
   withBridge.RunFromTroop();
   bool found = false;
@@ -487,8 +487,8 @@ TEST_F(HexScanTest, RepairsBridgesFromANeighbourAndScoresOwnersAndDistance) {
 TEST_F(HexScanTest, WeakBridgePiecesUnderAValuableEnemy) {
   Tank(0, 0, 5, 5);
   q.AddLand(kTerrainTemporaryBridge, "仮橋");
-  while (q->landTypes.size() < 54) q.AddLand(kTerrainBasic, "野");
-  q->MapCell(7, 5)->terrain = 53;
+  while (q->Master().landTypes.size() < 54) q.AddLand(kTerrainBasic, "野");
+  q->Map().MapCell(7, 5)->terrain = 53;
   q->Kind10Hexes().push_back({7, 5, 3, {}});
   NRXCTroop& enemy = q.AddTroop(1, 0, kTankId, 7, 5);
   enemy.fuel = 1;
@@ -509,11 +509,11 @@ TEST_F(HexScanTest, WeakBridgePiecesUnderAValuableEnemy) {
 namespace {
 
 TEST_F(BridgeSiteTest, BridgeCutListsOnlyBridgesWhoseLossKeepsTheBankWhole) {
-  while (q->landTypes.size() < 54) q.AddLand(kTerrainBasic, "野");
+  while (q->Master().landTypes.size() < 54) q.AddLand(kTerrainBasic, "野");
   q.PlaySide(1);
   auto piece = [&](int row) {
-    q->MapCell(3, row)->terrain = 53;
-    q->MapCell(3, row)->territory = 2;  // side 1's land
+    q->Map().MapCell(3, row)->terrain = 53;
+    q->Map().MapCell(3, row)->territory = 2;  // side 1's land
   };
   piece(2);
   area.Update(*q, 0);
@@ -540,7 +540,7 @@ TEST_F(BridgeSiteTest, BridgeCutListsOnlyBridgesWhoseLossKeepsTheBankWhole) {
 }
 
 TEST_F(BridgeSiteTest, FlaggedHexesOfOneRegionBelowTheLimitShuffled) {
-  q->landTypes[1].flags = kTerrainFlagAirborne;
+  q->Master().landTypes[1].flags = kTerrainFlagAirborne;
   area.Update(*q, 0);
   NRXCMoveRange r(*q, 0, 0);
   r.movePoints = 20;

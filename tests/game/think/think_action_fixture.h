@@ -35,12 +35,12 @@ class ThinkActionTest : public ::testing::Test {
     q.AddLand(kTerrainBasic, "野");
     land = q.LastLand();
     for (int c = 0; c < 14; ++c)
-      for (int r = 0; r < 5; ++r) q->MapCell(c, r)->terrain = static_cast<uint8_t>(land);
+      for (int r = 0; r < 5; ++r) q->Map().MapCell(c, r)->terrain = static_cast<uint8_t>(land);
     q.AddLand(kTerrainMiddleCity, "町").fuelClasses = 1u << 3;
     town = q.LastLand();
     q.AddLand(kTerrainBasic, "飛行場").flags = kTerrainFlagAircraftBase;
     airfield = q.LastLand();
-    q->landTypes[town].storage = 2;
+    q->Master().landTypes[town].storage = 2;
 
     NRXCWeapon& truck = q.AddWeapon(kTruck, 40);
     truck.packs[0].movePoints = 3;
@@ -76,13 +76,13 @@ class ThinkActionTest : public ::testing::Test {
 
   NRXCTroop& Troop(int index, int weapon, int col, int row, int side = 0) {
     NRXCTroop& t = q.AddTroop(side, index, weapon, col, row);
-    t.fuel = q->WeaponById(weapon)->packs[0].fuel;
+    t.fuel = q->Master().WeaponById(weapon)->packs[0].fuel;
     t.maxUnits = 10;
     return t;
   }
   void Load(int carrier, int cargo) {
-    NRXCTroop& c = *q->GetTroop(0, carrier);
-    NRXCTroop& g = *q->GetTroop(0, cargo);
+    NRXCTroop& c = *q->Troops().GetTroop(0, carrier);
+    NRXCTroop& g = *q->Troops().GetTroop(0, cargo);
     ASSERT_TRUE(c.LoadTroop(*q, 0, cargo, 0));
     g.flags |= kTroopCarried;
     g.col = c.col;
@@ -91,7 +91,7 @@ class ThinkActionTest : public ::testing::Test {
     g.carrierIndex = static_cast<uint16_t>(carrier + 1);
   }
   NRXCBuilding& Building(int owner, int col, int row) {
-    q->MapCell(col, row)->terrain = static_cast<uint8_t>(town);
+    q->Map().MapCell(col, row)->terrain = static_cast<uint8_t>(town);
     return q.AddBuilding(town, owner, col, row);
   }
   // The action wired as the think procedure wires it, with fresh ranges
@@ -107,7 +107,7 @@ class ThinkActionTest : public ::testing::Test {
     q->RebuildOccupancy(true);
     area.Update(*q, 0);
     area.MarkAllKnown();
-    const NRXCTroop& t = *q->GetTroop(0, a.troop);
+    const NRXCTroop& t = *q->Troops().GetTroop(0, a.troop);
     known = std::make_unique<NRXCMoveRange>(*q, 0, a.troop);
     known->movePoints = t.fuel;
     known->useMarks = 1;
@@ -122,7 +122,7 @@ class ThinkActionTest : public ::testing::Test {
     a.openRange = known.get();
     a.plainRange = plain.get();
   }
-  NRXCThinkOrder Order(int troop) { return NRXCThinkOrder::Read(*q->GetTroop(0, troop)); }
+  NRXCThinkOrder Order(int troop) { return NRXCThinkOrder::Read(*q->Troops().GetTroop(0, troop)); }
 
   qtest::QueryGame q;
   NRXCThinkAreaMap area;

@@ -108,8 +108,8 @@ TEST_F(AreaMapTest, StrengthsByRelationWithUnseenEnemiesLeftOut) {
   EXPECT_EQ(area.LayerStrengthAt(kRelationOwnAllied, 7, 7, kLayerGround), 10);
 
   // The own troop moves to the next block and loses half its units.
-  NRXCTroop& t = *q->GetTroop(0, 0);
-  const int group = WeaponTypeGroup(*q->WeaponById(kTankId));
+  NRXCTroop& t = *q->Troops().GetTroop(0, 0);
+  const int group = WeaponTypeGroup(*q->Master().WeaponById(kTankId));
   t.col = 9;
   for (int j = 5; j < 10; ++j) t.units[j] = 0;
   area.MoveTroopStrength(*q, 0, 0, 1, 1, 10, kLayerGround, group);
@@ -140,7 +140,7 @@ TEST_F(AreaMapTest, CentreDistancesAddOneHundredOutsideTheBuildings) {
 TEST_F(AreaMapTest, TerrainSharesInPercent) {
   for (int r = 0; r < 8; ++r)
     for (int c = 16; c < 20; ++c)
-      if (c < 18) q->MapCell(c, r)->terrain = kSetBTerrain;
+      if (c < 18) q->Map().MapCell(c, r)->terrain = kSetBTerrain;
   area.Update(*q, 0);
   EXPECT_EQ(area.TerrainShareB(2, 0), 50);
   EXPECT_EQ(area.TerrainShareB(0, 0), 0);
@@ -149,7 +149,7 @@ TEST_F(AreaMapTest, TerrainSharesInPercent) {
 
 TEST_F(AreaMapTest, KnownHexesByLevelAndTerritory) {
   for (int r = 0; r < 12; ++r)
-    for (int c = 0; c < 20; ++c) q->MapCell(c, r)->territory = c < 5 ? 1 : c < 10 ? 2 : c < 15 ? 3 : 0;
+    for (int c = 0; c < 20; ++c) q->Map().MapCell(c, r)->territory = c < 5 ? 1 : c < 10 ? 2 : c < 15 ? 3 : 0;
   q->GetSide(0)->thinkLevel = 0;
   area.Update(*q, 0);
   EXPECT_TRUE(area.IsHexKnown(12, 3));
@@ -185,7 +185,7 @@ TEST_F(AreaMapTest, KnownHexesByLevelAndTerritory) {
 TEST_F(AreaMapTest, OwnTerritorySeenOnceTheSideOwnsLand) {
   area.Update(*q, 0);
   EXPECT_FALSE(area.OwnTerritorySeen());
-  q->MapCell(3, 3)->territory = 1;
+  q->Map().MapCell(3, 3)->territory = 1;
   area.Update(*q, 0);
   EXPECT_TRUE(area.OwnTerritorySeen());
   // It describes the side of the last update alone: side 1 owns nothing,
@@ -202,7 +202,7 @@ class RegionMapTest : public ::testing::Test {
   RegionMapTest() : q(6, 4) { q.AddLand(kTerrainShallows, "浅瀬"); }
   void Paint(const char* rows[4]) {
     for (int r = 0; r < 4; ++r)
-      for (int c = 0; c < 6; ++c) q->MapCell(c, r)->terrain = rows[r][c] == '#' ? kSetBTerrain : 0;
+      for (int c = 0; c < 6; ++c) q->Map().MapCell(c, r)->terrain = rows[r][c] == '#' ? kSetBTerrain : 0;
   }
   qtest::QueryGame q;
   NRXCThinkRegionMap regions;
@@ -248,7 +248,7 @@ TEST_F(RegionMapTest, RecordsCountBuildingsTroopsAndKinds) {
   // A bridging terrain next to the region counts each touching hex.
   NRXCLandType& ford = q.AddLand(kTerrainBasic, "渡");
   ford.flags = kTerrainFlagBridging;
-  q->MapCell(3, 0)->terrain = static_cast<uint8_t>(q.LastLand());
+  q->Map().MapCell(3, 0)->terrain = static_cast<uint8_t>(q.LastLand());
   regions.LabelRegions(*q, 0);
   ASSERT_EQ(regions.RegionCount(), 1);
   const NRXCThinkRegionRecord& rec = regions.Region(0);

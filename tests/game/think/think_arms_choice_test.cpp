@@ -58,8 +58,8 @@ TEST_F(ThinkArmsChoiceTest, TheStrongestPackAgainstAFieldedLayerIsChosen) {
 TEST_F(ThinkArmsChoiceTest, WithoutAStrongestMatchAPackThatCanHitSomethingIsChosen) {
   // Ground troops are every pack's weak point but pack 0's... make pack 0
   // strongest against ships instead, so no pack is strongest against ground.
-  q->armaments[0].hit[kTargetArmourHard] = 1;
-  q->armaments[0].hit[kTargetShip] = 90;
+  q->Master().armaments[0].hit[kTargetArmourHard] = 1;
+  q->Master().armaments[0].hit[kTargetShip] = 90;
   q.AddTroop(1, 0, 2, 6, 6);
   NRXCThinkArmsChoice c(*q, 0, 0, -1);
   const int p = c.Choose();
@@ -72,10 +72,10 @@ TEST_F(ThinkArmsChoiceTest, NothingChangesWithoutARepairingBuildingOrWithOnePack
   EXPECT_EQ(NRXCThinkArmsChoice(*q, 0, 0, -2).Choose(), -1);
   q.AddBuilding(0, 1, 2, 2);  // plain ground repairs nothing
   EXPECT_EQ(NRXCThinkArmsChoice(*q, 0, 0, 1).Choose(), -1);
-  q->landTypes[0].repairClasses = 0xFF;
+  q->Master().landTypes[0].repairClasses = 0xFF;
   EXPECT_EQ(NRXCThinkArmsChoice(*q, 0, 0, 1).Choose(), 1);
-  q->WeaponById(1)->packs[1] = {};
-  q->WeaponById(1)->packs[2] = {};
+  q->Master().WeaponById(1)->packs[1] = {};
+  q->Master().WeaponById(1)->packs[2] = {};
   EXPECT_EQ(NRXCThinkArmsChoice(*q, 0, 0, -1).Choose(), -1);
 }
 

@@ -35,7 +35,7 @@ class CaptureBuildingTest : public ::testing::Test {
     q.AddTroop(0, 0, kInfantry, 5, 1).fuel = 30;
   }
   NRXCBuilding& Building(int land, int owner, int col, int row) {
-    q->MapCell(col, row)->terrain = static_cast<uint8_t>(land);
+    q->Map().MapCell(col, row)->terrain = static_cast<uint8_t>(land);
     return q.AddBuilding(land, owner, col, row);
   }
   template <class Action>
@@ -75,7 +75,7 @@ TEST_F(CaptureBuildingTest, AtEqualCostAnOwnedProductionSiteComesFirst) {
 TEST_F(CaptureBuildingTest, APostOutOfReachStopsTheSearchUnlessTheEnemyHoldsIt) {
   Building(town, 0, 4, 1);    // 0: in reach
   Building(town, 0, 11, 3);   // 1: the post, out of reach
-  q->GetTroop(0, 0)->thinkLink = 2;
+  q->Troops().GetTroop(0, 0)->thinkLink = 2;
   auto a = Make<NRXCThinkCaptureBuilding>();
   EXPECT_FALSE(a->FindTarget());
   q->GetBuilding(1)->owner = 2;  // side 1 took it
@@ -83,7 +83,7 @@ TEST_F(CaptureBuildingTest, APostOutOfReachStopsTheSearchUnlessTheEnemyHoldsIt) 
   ASSERT_TRUE(a->FindTarget());
   EXPECT_EQ(a->targetCol, 4);
   // A post in reach is the target itself.
-  q->GetTroop(0, 0)->thinkLink = 1;
+  q->Troops().GetTroop(0, 0)->thinkLink = 1;
   a = Make<NRXCThinkCaptureBuilding>();
   ASSERT_TRUE(a->FindTarget());
   EXPECT_EQ(a->targetCol, 4);
@@ -91,10 +91,10 @@ TEST_F(CaptureBuildingTest, APostOutOfReachStopsTheSearchUnlessTheEnemyHoldsIt) 
 
 TEST_F(CaptureBuildingTest, OnlyCaptureCapableTroopsNotBoardingTransportsLook) {
   Building(town, 0, 4, 1);
-  NRXCThinkOrder::Write(*q->GetTroop(0, 0), 23, 0, 0, 0, 0, 0);
+  NRXCThinkOrder::Write(*q->Troops().GetTroop(0, 0), 23, 0, 0, 0, 0, 0);
   EXPECT_FALSE(Make<NRXCThinkCaptureBuilding>()->FindTarget());
-  NRXCThinkOrder::Clear(*q->GetTroop(0, 0));
-  q->WeaponById(kInfantry)->attributes = 0;
+  NRXCThinkOrder::Clear(*q->Troops().GetTroop(0, 0));
+  q->Master().WeaponById(kInfantry)->attributes = 0;
   EXPECT_FALSE(Make<NRXCThinkCaptureBuilding>()->FindTarget());
 }
 
@@ -102,9 +102,9 @@ TEST_F(CaptureBuildingTest, AGarrisonTroopHoldsTheOrderOnItsPost) {
   Building(town, 0, 9, 2);
   auto g = Make<NRXCThinkGarrison>();
   EXPECT_FALSE(g->ContinueOrder());
-  q->GetTroop(0, 0)->thinkLink = 1;
+  q->Troops().GetTroop(0, 0)->thinkLink = 1;
   EXPECT_TRUE(g->ContinueOrder());
-  const NRXCThinkOrder o = NRXCThinkOrder::Read(*q->GetTroop(0, 0));
+  const NRXCThinkOrder o = NRXCThinkOrder::Read(*q->Troops().GetTroop(0, 0));
   EXPECT_EQ(o.orderCode, 3);
   EXPECT_EQ(o.orderCol, 9);
   EXPECT_EQ(o.orderRow, 2);
@@ -140,7 +140,7 @@ TEST_F(CaptureBuildingTest, OnlyTheInvasionPolicyPlansOverAHostileSidesTerritory
   for (const Case& c : cases) {
     for (int r = 0; r < 4; ++r)
       for (int col = 0; col < 12; ++col)
-        q->MapCell(col, r)->territory = static_cast<uint8_t>(!c.territory ? 0 : col >= 6 ? 2 : 1);
+        q->Map().MapCell(col, r)->territory = static_cast<uint8_t>(!c.territory ? 0 : col >= 6 ? 2 : 1);
     q->GetSide(0)->controller = kControllerComputer;
     q->GetSide(0)->thinkLevel = static_cast<uint8_t>(c.policy);
     q->RebuildOccupancy(true);

@@ -50,11 +50,11 @@ class ThinkDestinationsTest : public ::testing::Test {
     return t;
   }
   NRXCBuilding& Building(int land, int owner, int col, int row) {
-    q->MapCell(col, row)->terrain = static_cast<uint8_t>(land);
+    q->Map().MapCell(col, row)->terrain = static_cast<uint8_t>(land);
     return q.AddBuilding(land, owner, col, row);
   }
   std::unique_ptr<NRXCMoveRange> Range(int side, int troop) {
-    const NRXCTroop& t = *q->GetTroop(side, troop);
+    const NRXCTroop& t = *q->Troops().GetTroop(side, troop);
     return MakeThinkFuelRange(*q, side, troop, t.col, t.row, true, false, true, true);
   }
   qtest::QueryGame q;
@@ -96,7 +96,7 @@ TEST_F(ThinkDestinationsTest, SupplySearchCases) {
   Building(city, 1, 4, 1);      // 0: supply, 3 away
   Building(factory, 1, 9, 1);   // 1: repair, 8 away
   for (const Case& c : cases) {
-    q->GetTroop(0, 0)->fuel = static_cast<uint16_t>(c.fuel);
+    q->Troops().GetTroop(0, 0)->fuel = static_cast<uint16_t>(c.fuel);
     auto range = Range(0, 0);
     NRXCThinkSupplySearch search(*q, 0, c.prefer);
     EXPECT_EQ(search.FindBuilding(0, *range, c.repair), c.expected) << c.what;
@@ -138,7 +138,7 @@ TEST_F(ThinkDestinationsTest, OpenBuildingsNearestFirstWithoutOwnOrClaimedOnes) 
   Building(city, 2, 3, 1);   // 1: hostile, 2 away
   Building(city, 1, 2, 1);   // 2: own
   Building(city, 0, 9, 1);   // 3: claimed by troop 1
-  NRXCThinkOrder::Write(*q->GetTroop(0, 1), 3, 9, 1, 4, 0, 0);
+  NRXCThinkOrder::Write(*q->Troops().GetTroop(0, 1), 3, 9, 1, 4, 0, 0);
   NRXCThinkProcAction a(*q, 0, 0, 2);
   NRXCHexList list;
   ASSERT_EQ(CollectOpenBuildings(*q, a, &list), 2);
@@ -160,7 +160,7 @@ TEST_F(ThinkDestinationsTest, ArrivalTurnsAloneAndTheRaceForABuilding) {
   NRXCThinkProcAction a(*q, 0, 0, 2);
   EXPECT_TRUE(ArrivesBeforeOthers(*q, a, 1, turns, cost));
   // Troop 1, nearer, holds the post order for it.
-  NRXCThinkOrder::Write(*q->GetTroop(0, 1), 3, 8, 1, 1, 0, 0);
+  NRXCThinkOrder::Write(*q->Troops().GetTroop(0, 1), 3, 8, 1, 1, 0, 0);
   EXPECT_FALSE(ArrivesBeforeOthers(*q, a, 1, turns, cost));
   // The same estimate with an equal cost is enough to lose the race.
   NRXCThinkArrivalEstimate other(*q, 0, 1);

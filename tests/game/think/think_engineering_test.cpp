@@ -32,10 +32,10 @@ constexpr int kRiverCol = 6;
 class ThinkEngineeringTest : public thinktest::ThinkActionTest {
  protected:
   ThinkEngineeringTest() {
-    NRXCLandType& river = q->landTypes[0];
+    NRXCLandType& river = q->Master().landTypes[0];
     river.flags |= kTerrainFlagBridging;
     river.moveCost[thinktest::kMoveType] = 0;
-    for (int r = 0; r < 5; ++r) q->MapCell(kRiverCol, r)->terrain = 0;
+    for (int r = 0; r < 5; ++r) q->Map().MapCell(kRiverCol, r)->terrain = 0;
     q.AddArmament(kMaterialArmament, kArmamentEngineering);
     NRXCWeapon& e = q.AddWeapon(kEngineer, 38);
     e.attributes |= kWeaponEngineering;
@@ -67,24 +67,24 @@ TEST_F(ThinkEngineeringTest, BridgeWorthCases) {
       {"level 2: one region, nobody's land", 2, 4, 0, true},
   };
   for (const Case& c : cases) {
-    q->MapCell(c.farCol, 2)->territory = static_cast<uint8_t>(c.farTerritory);
+    q->Map().MapCell(c.farCol, 2)->territory = static_cast<uint8_t>(c.farTerritory);
     Engineer(5, 2);
     auto b = Make<NRXCThinkBuildBridge>(0);
     b->level = c.level;
     EXPECT_EQ(b->IsWorthBridging(5, 2, c.farCol, 2), c.worth) << c.what;
-    q->MapCell(c.farCol, 2)->territory = 0;
+    q->Map().MapCell(c.farCol, 2)->territory = 0;
   }
 }
 
 TEST_F(ThinkEngineeringTest, ABridgeStopsWhenTheFarBankIsNearOverland) {
   Engineer(4, 2);
-  NRXCThinkOrder::Write(*q->GetTroop(0, 0), kOrderBuildBridge, 5, 2, NRXCThinkOrder::PackHex(kRiverCol, 2),
+  NRXCThinkOrder::Write(*q->Troops().GetTroop(0, 0), kOrderBuildBridge, 5, 2, NRXCThinkOrder::PackHex(kRiverCol, 2),
                         NRXCThinkOrder::PackHex(7, 2), 0);
   auto b = Make<NRXCThinkBuildBridge>(0);
   b->level = 0;
   EXPECT_TRUE(b->ContinueOrder()) << "the river cannot be crossed anywhere";
   // A ford at the river's end: the far bank is a few steps away by land.
-  q->MapCell(kRiverCol, 4)->terrain = static_cast<uint8_t>(land);
+  q->Map().MapCell(kRiverCol, 4)->terrain = static_cast<uint8_t>(land);
   b = Make<NRXCThinkBuildBridge>(0);
   b->level = 0;
   EXPECT_FALSE(b->ContinueOrder());
@@ -98,31 +98,31 @@ TEST_F(ThinkEngineeringTest, ABridgeNeedsMaterial) {
 TEST_F(ThinkEngineeringTest, ARoadBuilderWithoutMaterialDropsItsOrder) {
   Building(1, 2, 1).linkFlags = 0;
   Engineer(4, 2);
-  NRXCThinkOrder::Write(*q->GetTroop(0, 0), kOrderBuildRoad, 3, 3, 1, 0, 0);
+  NRXCThinkOrder::Write(*q->Troops().GetTroop(0, 0), kOrderBuildRoad, 3, 3, 1, 0, 0);
   EXPECT_TRUE(Make<NRXCThinkBuildRoad>(0)->ContinueOrder());
-  q->GetTroop(0, 0)->ammo[0] = 0;
+  q->Troops().GetTroop(0, 0)->ammo[0] = 0;
   EXPECT_FALSE(Make<NRXCThinkBuildRoad>(0)->ContinueOrder());
-  EXPECT_EQ(NRXCThinkOrder::Read(*q->GetTroop(0, 0)).orderCode, 0);
+  EXPECT_EQ(NRXCThinkOrder::Read(*q->Troops().GetTroop(0, 0)).orderCode, 0);
   // A linked building needs no road either.
-  q->GetTroop(0, 0)->ammo[0] = 5;
+  q->Troops().GetTroop(0, 0)->ammo[0] = 5;
   q->GetBuilding(0)->linkFlags = 1;
-  NRXCThinkOrder::Write(*q->GetTroop(0, 0), kOrderBuildRoad, 3, 3, 1, 0, 0);
+  NRXCThinkOrder::Write(*q->Troops().GetTroop(0, 0), kOrderBuildRoad, 3, 3, 1, 0, 0);
   EXPECT_FALSE(Make<NRXCThinkBuildRoad>(0)->ContinueOrder());
 }
 
 TEST_F(ThinkEngineeringTest, ARoadBuilderFirstGoesToTheNetworkThenLays) {
   Building(1, 2, 1).linkFlags = 0;
   Engineer(4, 2);
-  NRXCThinkOrder::Write(*q->GetTroop(0, 0), kOrderBuildRoad, 1, 3, 1, ThinkRoadPhase::kGoing, 0);
+  NRXCThinkOrder::Write(*q->Troops().GetTroop(0, 0), kOrderBuildRoad, 1, 3, 1, ThinkRoadPhase::kGoing, 0);
   auto r = Make<NRXCThinkBuildRoad>(0);
   ASSERT_TRUE(r->ContinueOrder());
   r->Execute();
-  const NRXCTroop& t = *q->GetTroop(0, 0);
+  const NRXCTroop& t = *q->Troops().GetTroop(0, 0);
   EXPECT_LT(HexDistance({t.col, t.row}, {1, 3}), HexDistance({4, 2}, {1, 3})) << "on its way to the start hex";
   EXPECT_EQ(NRXCThinkOrder::Read(t).orderArg2, ThinkRoadPhase::kGoing);
   // On the start hex the phase turns to laying.
-  q->GetTroop(0, 0)->flags = 0;
-  NRXCThinkOrder::SetTarget(*q->GetTroop(0, 0), t.col, t.row);
+  q->Troops().GetTroop(0, 0)->flags = 0;
+  NRXCThinkOrder::SetTarget(*q->Troops().GetTroop(0, 0), t.col, t.row);
   r = Make<NRXCThinkBuildRoad>(0);
   r->Execute();
   EXPECT_EQ(NRXCThinkOrder::Read(t).orderArg2, ThinkRoadPhase::kLaying);
@@ -130,13 +130,13 @@ TEST_F(ThinkEngineeringTest, ARoadBuilderFirstGoesToTheNetworkThenLays) {
 
 TEST_F(ThinkEngineeringTest, AnEngineerRepairsADamagedOwnBuilding) {
   q->SetRuleOption(kRuleBombing, 1);
-  q->landTypes[town].destructionDurability = 100;
+  q->Master().landTypes[town].destructionDurability = 100;
   NRXCBuilding& b = Building(1, 3, 2);
   b.durability = 40;
   Engineer(1, 2);
   auto r = Make<NRXCThinkRepairBuilding>(0);
   ASSERT_TRUE(r->FindTarget());
-  const NRXCThinkOrder o = NRXCThinkOrder::Read(*q->GetTroop(0, 0));
+  const NRXCThinkOrder o = NRXCThinkOrder::Read(*q->Troops().GetTroop(0, 0));
   EXPECT_EQ(o.orderCode, kOrderRepairBuilding);
   EXPECT_EQ(o.orderArg1, 1);
   EXPECT_TRUE(r->ContinueOrder());
@@ -164,14 +164,14 @@ TEST_F(ThinkEngineeringTest, DestroyTargetCases) {
   for (const Case& c : cases) {
     q->Buildings().clear();
     q->SetRuleOption(kRuleBombing, c.bombing ? 1 : 0);
-    q->landTypes[town].destructionDurability = 100;
+    q->Master().landTypes[town].destructionDurability = 100;
     Building(c.owner, 4, 3).durability = 50;
     Engineer(2, 2);
     auto d = Make<NRXCThinkDestroyTarget>(0);
     d->level = 2;
     EXPECT_EQ(d->FindTarget(), c.found) << c.what;
     if (!c.found) continue;
-    const NRXCThinkOrder o = NRXCThinkOrder::Read(*q->GetTroop(0, 0));
+    const NRXCThinkOrder o = NRXCThinkOrder::Read(*q->Troops().GetTroop(0, 0));
     EXPECT_EQ(o.orderCode, kOrderDestroyTarget) << c.what;
     EXPECT_EQ(o.orderArg1, 1) << c.what;
     EXPECT_TRUE(d->ContinueOrder()) << c.what;
@@ -185,12 +185,12 @@ TEST_F(ThinkEngineeringTest, DestroyTargetCases) {
 class ThinkMineTest : public ThinkEngineeringTest {
  protected:
   ThinkMineTest() {
-    q->WeaponById(kEngineer)->attributes |= kWeaponClearsLandMines;
+    q->Master().WeaponById(kEngineer)->attributes |= kWeaponClearsLandMines;
     safeRanges = true;
-    for (int r = 0; r < 5; ++r) q->MapCell(kRiverCol, r)->terrain = static_cast<uint8_t>(land);
+    for (int r = 0; r < 5; ++r) q->Map().MapCell(kRiverCol, r)->terrain = static_cast<uint8_t>(land);
   }
   void Mine(int col, int row) {
-    NRXCMapCell& c = *q->MapCell(col, row);
+    NRXCMapCell& c = *q->Map().MapCell(col, row);
     c.mineKind = 1;
     c.mineCount = 3;
     c.minesKnown = 1;  // side 0 knows them
@@ -205,8 +205,8 @@ TEST_F(ThinkMineTest, AClearerClearsTheKnownMinesNextToIt) {
   m = Make<NRXCThinkClearMinesHere>(0);
   ASSERT_TRUE(m->FindTarget());
   m->Execute();
-  EXPECT_EQ(q->MapCell(4, 2)->mineCount, 0);
-  EXPECT_EQ(q->GetTroop(0, 0)->col, 3) << "cleared from where it stands";
+  EXPECT_EQ(q->Map().MapCell(4, 2)->mineCount, 0);
+  EXPECT_EQ(q->Troops().GetTroop(0, 0)->col, 3) << "cleared from where it stands";
 }
 
 TEST_F(ThinkMineTest, AMineFieldIsSweptFromANeighbourFreeOfMines) {
@@ -215,16 +215,16 @@ TEST_F(ThinkMineTest, AMineFieldIsSweptFromANeighbourFreeOfMines) {
   Mine(4, 2);  // the direct neighbour on the way is mined itself
   auto m = Make<NRXCThinkSweepMineField>(0);
   ASSERT_TRUE(m->FindTarget());
-  NRXCThinkOrder o = NRXCThinkOrder::Read(*q->GetTroop(0, 0));
+  NRXCThinkOrder o = NRXCThinkOrder::Read(*q->Troops().GetTroop(0, 0));
   ASSERT_EQ(o.orderCode, kOrderSweepMineField);
   const int col = o.orderCol, row = o.orderRow;
   EXPECT_TRUE((col == 4 || col == 5) && row == 2);
   EXPECT_TRUE(m->ContinueOrder());
   m->Execute();
-  const NRXCTroop& t = *q->GetTroop(0, 0);
+  const NRXCTroop& t = *q->Troops().GetTroop(0, 0);
   EXPECT_EQ(HexDistance({t.col, t.row}, {col, row}), 1);
-  EXPECT_EQ(q->MapCell(t.col, t.row)->mineKind, 0) << "never onto a known mine";
-  EXPECT_EQ(q->MapCell(col, row)->mineCount, 0);
+  EXPECT_EQ(q->Map().MapCell(t.col, t.row)->mineKind, 0) << "never onto a known mine";
+  EXPECT_EQ(q->Map().MapCell(col, row)->mineCount, 0);
   EXPECT_FALSE(Make<NRXCThinkSweepMineField>(0)->ContinueOrder()) << "the field is gone";
 }
 
@@ -234,9 +234,9 @@ class ThinkBridgeStrikeTest : public ThinkEngineeringTest {
  protected:
   static constexpr int kAttacker = 41, kBomb = 3, kPiece = 53;
   ThinkBridgeStrikeTest() {
-    for (int r = 0; r < 5; ++r) q->MapCell(kRiverCol, r)->terrain = static_cast<uint8_t>(land);
+    for (int r = 0; r < 5; ++r) q->Map().MapCell(kRiverCol, r)->terrain = static_cast<uint8_t>(land);
     while (q.LastLand() < kPiece) q.AddLand(kTerrainBasic, "橋");
-    q->MapCell(8, 2)->terrain = kPiece;
+    q->Map().MapCell(8, 2)->terrain = kPiece;
     NRXCHexRecord piece;
     piece.col = 8;
     piece.row = 2;
@@ -269,9 +269,9 @@ TEST_F(ThinkBridgeStrikeTest, BombingCases) {
       {"with supply costs, a cheap armament", true, 5, true, true},
   };
   for (const Case& c : cases) {
-    q->GetTroop(1, 0)->Clear();
+    q->Troops().GetTroop(1, 0)->Clear();
     q->SetRuleOption(kRuleSupplyCosts, c.supplyCosts ? 1 : 0);
-    q->armaments.back().ammoPrice = static_cast<uint16_t>(c.price);
+    q->Master().armaments.back().ammoPrice = static_cast<uint16_t>(c.price);
     if (c.enemyOnBridge) Troop(0, kTank, 8, 2, 1);
     NRXCTroop& t = Troop(0, kAttacker, 7, 2);
     t.ammo[0] = 4;

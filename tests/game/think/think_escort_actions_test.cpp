@@ -63,7 +63,7 @@ TEST_F(EscortActionsTest, OneEscortOfEachWeaponTypePerInfantry) {
     NRXCTroop& inf = Troop(0, 0, kInfantry, c.infCol, 3);
     NRXCThinkOrder::Clear(inf);
     if (c.infOrder) NRXCThinkOrder::Write(inf, c.infOrder, 0, 0, 0, 0, 0);
-    q->GetTroop(0, 1)->Clear();
+    q->Troops().GetTroop(0, 1)->Clear();
     if (c.bookedBy) NRXCThinkOrder::Write(Troop(0, 1, c.bookedBy, 1, 5), kOrderEscortInfantry, 0, 0, 0, 0, 0);
     Troop(0, 2, c.newcomer, 1, 3);
     Settle();
@@ -96,7 +96,7 @@ TEST_F(EscortActionsTest, EscortWaitsForItsInfantryThenStaysWhereItsGroupIsStron
     Settle();
     int bc, br;
     NRXCThinkAreaMap::HexToBlock(9, 3, &bc, &br);
-    const int g = WeaponTypeGroup(*q->WeaponById(kTank));
+    const int g = WeaponTypeGroup(*q->Master().WeaponById(kTank));
     area.SetGroupStrength(kRelationOwn, bc, br, g, c.own);
     area.SetLayerStrength(kRelationHostile, bc, br, g, c.enemy);
     auto a = Make<NRXCThinkJoinInfantry>(0, 1);
@@ -124,13 +124,13 @@ TEST_F(EscortActionsTest, CarrierGuardsWaitForTheCarrierAndKeepToOneOfEachType) 
   // The carrier has not moved yet: finished for the row without moving.
   a = Make<NRXCThinkGuardCarrier>(0, 1);
   EXPECT_TRUE(a->Run());
-  EXPECT_EQ(q->GetTroop(0, 1)->col, 3);
-  EXPECT_FALSE(q->GetTroop(0, 1)->flags & kTroopActed);
+  EXPECT_EQ(q->Troops().GetTroop(0, 1)->col, 3);
+  EXPECT_FALSE(q->Troops().GetTroop(0, 1)->flags & kTroopActed);
   // Once it has: the guard closes in.
   carrier.flags |= kTroopActed;
   a = Make<NRXCThinkGuardCarrier>(0, 1);
   EXPECT_TRUE(a->Run());
-  EXPECT_GT(q->GetTroop(0, 1)->col, 3);
+  EXPECT_GT(q->Troops().GetTroop(0, 1)->col, 3);
   // A carrier that is gone ends the order.
   carrier.Clear();
   EXPECT_FALSE(Make<NRXCThinkGuardCarrier>(0, 1)->ContinueOrder());
@@ -173,7 +173,7 @@ TEST_F(EscortActionsTest, FollowersByLeaderKind) {
       {"two followers: no third", 19, kTank, kTank, false, 2, false},
   };
   for (const Case& c : cases) {
-    for (int i = 0; i < 5; ++i) q->GetTroop(0, i)->Clear();
+    for (int i = 0; i < 5; ++i) q->Troops().GetTroop(0, i)->Clear();
     Troop(0, 0, c.leader, 8, 3);
     for (int k = 0; k < c.existingFollowers; ++k)
       NRXCThinkOrder::Write(Troop(0, 1 + k, kInfantry, 8, 5 + k), kOrderFollowLeader, 0, 0, 0, 0, 0);

@@ -92,7 +92,7 @@ struct World {
     town = q.LastLand() + 1;
     q.AddLand(kTerrainMiddleCity, "町");
     for (int c = 0; c < 12; ++c)
-      for (int r = 0; r < 6; ++r) q->MapCell(c, r)->terrain = static_cast<uint8_t>(grass);
+      for (int r = 0; r < 6; ++r) q->Map().MapCell(c, r)->terrain = static_cast<uint8_t>(grass);
     for (int s = 0; s < 3; ++s) q.PlaySide(s);
     q.AddTroop(0, 0, actingWeapon, 1, 2).fuel = 40;
   }
@@ -103,9 +103,9 @@ struct World {
     w.packs[0].movePoints = static_cast<uint8_t>(movePoints);
     w.packs[0].fuel = 40;
   }
-  NRXCArmament& Armament(int id) { return q->armaments[q->armamentIndex[id] - 1]; }
+  NRXCArmament& Armament(int id) { return q->Master().armaments[q->Master().armamentIndex[id] - 1]; }
   NRXCBuilding& Building(int owner, int col, int row) {
-    q->MapCell(col, row)->terrain = static_cast<uint8_t>(town);
+    q->Map().MapCell(col, row)->terrain = static_cast<uint8_t>(town);
     NRXCBuilding& b = q.AddBuilding(town, owner, col, row);
     b.durability = 50;
     return b;
@@ -117,7 +117,7 @@ struct World {
   }
   // Moves a troop standing on the map to another hex.
   void Move(int side, int index, int col, int row) {
-    NRXCTroop& t = *q->GetTroop(side, index);
+    NRXCTroop& t = *q->Troops().GetTroop(side, index);
     for (int l = 0; l < 6; ++l) {
       NRXCHexTroopRef r;
       if (q->GetHexTroop(t.col, t.row, l, &r) && r.table == side && r.index == index) q->SetHexTroop(t.col, t.row, l, 0, 0);
@@ -135,7 +135,7 @@ struct World {
     q->RebuildOccupancy(true);
     known = std::make_unique<NRXCMoveRange>(*q, 0, troop);
     // As the think procedure builds it: the fuel as reach, the safe map on.
-    known->movePoints = q->GetTroop(0, troop)->fuel;
+    known->movePoints = q->Troops().GetTroop(0, troop)->fuel;
     known->useMarks = 1;
     known->safe = 1;
     known->avoidMines = 1;
@@ -148,7 +148,7 @@ struct World {
     a->area = nullptr;
     return a;
   }
-  NRXCThinkOrder Order(int troop = 0) { return NRXCThinkOrder::Read(*q->GetTroop(0, troop)); }
+  NRXCThinkOrder Order(int troop = 0) { return NRXCThinkOrder::Read(*q->Troops().GetTroop(0, troop)); }
 
   qtest::QueryGame q{12, 6};
   std::unique_ptr<NRXCMoveRange> known;
@@ -215,13 +215,13 @@ TEST(FireActionsTest, AirRaidSkipsABuildingAnotherTroopGarrisonsAndBuildingsOutO
   w.Building(2, 7, 3);   // 2: free
   w.Building(2, 11, 5);  // 3: beyond 2 moves + range
   w.Troop(0, 1, kTruck, 1, 4);
-  NRXCThinkOrder::Write(*w.q->GetTroop(0, 1), kOrderGarrisonCode, 5, 2, 1, 0, 0);
+  NRXCThinkOrder::Write(*w.q->Troops().GetTroop(0, 1), kOrderGarrisonCode, 5, 2, 1, 0, 0);
   auto a = w.Make<NRXCThinkAirRaidBuilding>();
   ASSERT_TRUE(a->FindTarget());
   EXPECT_EQ(w.Order().orderArg1, 2);
   // The acting troop's own garrison order does not count as a claim.
-  NRXCThinkOrder::Write(*w.q->GetTroop(0, 1), 0, 0, 0, 0, 0, 0);
-  NRXCThinkOrder::Write(*w.q->GetTroop(0, 0), kOrderGarrisonCode, 5, 2, 1, 0, 0);
+  NRXCThinkOrder::Write(*w.q->Troops().GetTroop(0, 1), 0, 0, 0, 0, 0, 0);
+  NRXCThinkOrder::Write(*w.q->Troops().GetTroop(0, 0), kOrderGarrisonCode, 5, 2, 1, 0, 0);
   a = w.Make<NRXCThinkAirRaidBuilding>();
   ASSERT_TRUE(a->FindTarget());
   EXPECT_EQ(w.Order().orderArg1, 1);
@@ -247,15 +247,15 @@ TEST(FireActionsTest, AirRaidOrderLastsWhileTheBuildingIsAHostileTargetAndArmsRe
       {"taken by an ally", [](World& w) { w.q->GetBuilding(0)->owner = 3, w.Ally(0, 2); }, false},
       {"taken by the own side", [](World& w) { w.q->GetBuilding(0)->owner = 1; }, false},
       {"now unowned", [](World& w) { w.q->GetBuilding(0)->owner = 0; }, true},
-      {"out of ammunition", [](World& w) { w.q->GetTroop(0, 0)->ammo[0] = 0; }, false},
-      {"a building that is not there", [](World& w) { NRXCThinkOrder::SetArg1(*w.q->GetTroop(0, 0), 9); }, false},
-      {"another order", [](World& w) { NRXCThinkOrder::Write(*w.q->GetTroop(0, 0), 12, 0, 0, 1, 0, 0); }, false},
+      {"out of ammunition", [](World& w) { w.q->Troops().GetTroop(0, 0)->ammo[0] = 0; }, false},
+      {"a building that is not there", [](World& w) { NRXCThinkOrder::SetArg1(*w.q->Troops().GetTroop(0, 0), 9); }, false},
+      {"another order", [](World& w) { NRXCThinkOrder::Write(*w.q->Troops().GetTroop(0, 0), 12, 0, 0, 1, 0, 0); }, false},
   };
   for (const Case& c : cases) {
     World w;
     w.q->SetRuleOption(kRuleBombing, 1);
     w.Building(2, 6, 2);
-    NRXCThinkOrder::Write(*w.q->GetTroop(0, 0), kOrderAirRaid, 0, 0, 1, 0, 0);
+    NRXCThinkOrder::Write(*w.q->Troops().GetTroop(0, 0), kOrderAirRaid, 0, 0, 1, 0, 0);
     c.change(w);
     EXPECT_EQ(w.Make<NRXCThinkAirRaidBuilding>()->ContinueOrder(), c.continues) << c.what;
   }
@@ -267,7 +267,7 @@ TEST(FireActionsTest, AirRaidStrikesFromAHexInRangeOrClosesIn) {
   NRXCBuilding& b = w.Building(2, 6, 2);
   auto a = w.Make<NRXCThinkAirRaidBuilding>();
   ASSERT_TRUE(a->Run());
-  const NRXCTroop& t = *w.q->GetTroop(0, 0);
+  const NRXCTroop& t = *w.q->Troops().GetTroop(0, 0);
   const int d = HexDistance({t.col, t.row}, {6, 2});
   EXPECT_GE(d, 2);
   EXPECT_LE(d, 3);
@@ -280,7 +280,7 @@ TEST(FireActionsTest, AirRaidStrikesFromAHexInRangeOrClosesIn) {
   NRXCBuilding& fb = far.Building(2, 9, 2);
   auto f = far.Make<NRXCThinkAirRaidBuilding>();
   ASSERT_TRUE(f->Run());
-  const NRXCTroop& ft = *far.q->GetTroop(0, 0);
+  const NRXCTroop& ft = *far.q->Troops().GetTroop(0, 0);
   EXPECT_EQ(fb.durability, 50);
   EXPECT_EQ(ft.col, 4);
   EXPECT_EQ(far.Order().orderCode, kOrderAirRaid);
@@ -317,7 +317,7 @@ TEST(FireActionsTest, GroundStrikeCases) {
     if (c.fireAfterMove) w.Armament(kShellArm).attributes |= kArmamentSpecial;
     w.Troop(1, 0, kTruck, c.enemyCol, 2);
     if (c.enemies > 1) w.Troop(1, 1, kTruck, 10, 5);
-    w.q->GetTroop(0, 0)->goalMarks = static_cast<uint8_t>(c.goalMarks);
+    w.q->Troops().GetTroop(0, 0)->goalMarks = static_cast<uint8_t>(c.goalMarks);
     w.q->GetSide(0)->goalDestroy = static_cast<uint8_t>(c.goalDestroy);
     auto a = w.Make<NRXCThinkGroundStrike>();
     ASSERT_EQ(a->FindTarget(), c.expected) << c.what;
@@ -336,7 +336,7 @@ TEST(FireActionsTest, GroundStrikeCases) {
     // The first neighbour in direction order that the firing hex reaches.
     for (int d = 0; d < kDirectionCount; ++d) {
       NRXCHexPoint n;
-      w.q->HexNeighbor(&n, c.enemyCol, 2, d);
+      w.q->Map().HexNeighbor(&n, c.enemyCol, 2, d);
       if (n.col < 0 || HexDistance(n, fire) > 3) continue;
       EXPECT_EQ(n.col, target.col) << c.what;
       EXPECT_EQ(n.row, target.row) << c.what;
@@ -351,7 +351,7 @@ TEST(FireActionsTest, GroundStrikeSparesTreatyTerritoryWhenDelegatedAndHexesWith
   w.Troop(1, 0, kTruck, 4, 2);
   // Side 1's territory under a treaty: a delegated side leaves it alone.
   for (int c = 0; c < 12; ++c)
-    for (int r = 0; r < 6; ++r) w.q->MapCell(c, r)->territory = 2;
+    for (int r = 0; r < 6; ++r) w.q->Map().MapCell(c, r)->territory = 2;
   w.q->GetSide(0)->treatyMask = 0x02;
   w.q->GetSide(1)->treatyMask = 0x01;
   w.q->GetSide(0)->controller = kControllerUser;
@@ -370,7 +370,7 @@ TEST(FireActionsTest, GroundStrikeSparesTreatyTerritoryWhenDelegatedAndHexesWith
   int n = 0;
   for (int d = 0; d < kDirectionCount; ++d) {
     NRXCHexPoint p;
-    w.q->HexNeighbor(&p, 4, 2, d);
+    w.q->Map().HexNeighbor(&p, 4, 2, d);
     w.Troop(2, n++, kTruck, p.col, p.row);
   }
   a = w.Make<NRXCThinkGroundStrike>();
@@ -400,7 +400,7 @@ TEST(FireActionsTest, IndirectFireAimsAtHexesCoveringTwoKnownLandMines) {
     if (!c.splash) w.Armament(kShellArm).attributes &= static_cast<uint16_t>(~kArmamentSplash);
     const NRXCHexPoint mines[2] = {{4, 1}, {4, 2}};
     for (int i = 0; i < c.mines; ++i) {
-      NRXCMapCell& cell = *w.q->MapCell(mines[i].col, mines[i].row);
+      NRXCMapCell& cell = *w.q->Map().MapCell(mines[i].col, mines[i].row);
       cell.mineKind = 1;
       cell.minesKnown = i == 1 && !c.secondKnown ? 0x02 : 0x01;
     }
@@ -421,12 +421,12 @@ TEST(FireActionsTest, IndirectFireShootsAtTheHex) {
   World w;
   w.q->SetRuleOption(kRuleIndirectHexTarget, 1);
   for (NRXCHexPoint p : {NRXCHexPoint{4, 1}, NRXCHexPoint{4, 2}}) {
-    w.q->MapCell(p.col, p.row)->mineKind = 1;
-    w.q->MapCell(p.col, p.row)->minesKnown = 0x01;
+    w.q->Map().MapCell(p.col, p.row)->mineKind = 1;
+    w.q->Map().MapCell(p.col, p.row)->minesKnown = 0x01;
   }
   auto a = w.Make<NRXCThinkIndirectFire>();
   ASSERT_TRUE(a->Run());
-  const NRXCTroop& t = *w.q->GetTroop(0, 0);
+  const NRXCTroop& t = *w.q->Troops().GetTroop(0, 0);
   EXPECT_EQ(t.col, 1);
   EXPECT_EQ(t.row, 2);
   EXPECT_TRUE(t.flags & kTroopActed);
@@ -511,7 +511,7 @@ TEST(FireActionsTest, MissileLaunchFindsACrowdOfEnemiesWithoutBuildings) {
   w.Troop(1, n++, kTruck, 5, 2);
   for (int d = 0; d < 3; ++d) {
     NRXCHexPoint p;
-    w.q->HexNeighbor(&p, 5, 2, d);
+    w.q->Map().HexNeighbor(&p, 5, 2, d);
     w.Troop(1, n++, kTruck, p.col, p.row);
   }
   bool found = false;
@@ -529,7 +529,7 @@ TEST(FireActionsTest, AMissileTroopInABuildingWithItsLayerTakenDoesNotLaunch) {
   w.q->SetRuleOption(kRuleBombing, 1);
   w.Building(2, 5, 2);
   w.Building(1, 1, 2);
-  NRXCTroop& t = *w.q->GetTroop(0, 0);
+  NRXCTroop& t = *w.q->Troops().GetTroop(0, 0);
   t.flags |= kTroopInBuilding;
   w.Troop(0, 1, kTruck, 1, 2);
   w.q->RebuildOccupancy(true);
@@ -549,7 +549,7 @@ TEST(FireActionsTest, MissileLaunchFiresAndTheMissileStrikes) {
   }
   ASSERT_NE(a, nullptr);
   a->Execute();
-  const NRXCTroop& t = *w.q->GetTroop(0, 0);
+  const NRXCTroop& t = *w.q->Troops().GetTroop(0, 0);
   EXPECT_EQ(t.ammo[0], 1);
   EXPECT_TRUE(t.flags & kTroopActed);
   EXPECT_LT(b.durability, 50);
@@ -579,7 +579,7 @@ TEST(FireActionsTest, JammingPicksTheBestSightedHighFlyer) {
     const int kind = c.groundOnly ? kTruck : kPlane;
     NRXCTroop& a = w.Troop(1, 0, kind, c.aCol, 2);
     NRXCTroop& b = w.Troop(1, 1, kind, c.bCol, c.bRow);
-    w.q->WeaponById(kPlane)->sight[1] = 3;
+    w.q->Master().WeaponById(kPlane)->sight[1] = 3;
     if (!c.groundOnly) {
       // Give B the sharper eyes through a weapon of its own.
       NRXCWeapon& eagle = w.q.AddWeapon(7, 1, 1);
@@ -592,7 +592,7 @@ TEST(FireActionsTest, JammingPicksTheBestSightedHighFlyer) {
     if (c.bJammed) b.jammedBy = 0x01;
     if (c.bTaken) {
       w.Troop(0, 1, kJammer, 1, 5);
-      NRXCThinkOrder::Write(*w.q->GetTroop(0, 1), kOrderJam, 2, 4, 1, 1, 0);
+      NRXCThinkOrder::Write(*w.q->Troops().GetTroop(0, 1), kOrderJam, 2, 4, 1, 1, 0);
     }
     auto j = w.Make<NRXCThinkJamming>();
     EXPECT_EQ(j->ecmSlot, 0);
@@ -603,7 +603,7 @@ TEST(FireActionsTest, JammingPicksTheBestSightedHighFlyer) {
     EXPECT_EQ(o.orderCode, kOrderJam) << c.what;
     EXPECT_EQ(o.orderArg1, 1) << c.what;
     EXPECT_EQ(o.orderArg2, c.expected) << c.what;
-    const NRXCTroop& target = *w.q->GetTroop(1, c.expected);
+    const NRXCTroop& target = *w.q->Troops().GetTroop(1, c.expected);
     EXPECT_LE(HexDistance({o.orderCol, o.orderRow}, {target.col, target.row}), 2) << c.what;
     EXPECT_TRUE(w.known->IsDestination(o.orderCol, o.orderRow)) << c.what;
   }
@@ -612,8 +612,8 @@ TEST(FireActionsTest, JammingPicksTheBestSightedHighFlyer) {
 TEST(FireActionsTest, AJammerWhoseTargetLeftItsRangeGivesUpAndLooksAgain) {
   World w(kJammer);
   NRXCTroop& plane = w.Troop(1, 0, kPlane, 3, 2);
-  w.q->WeaponById(kPlane)->sight[1] = 3;
-  NRXCThinkOrder::Write(*w.q->GetTroop(0, 0), kOrderJam, 1, 2, 1, 0, 0);
+  w.q->Master().WeaponById(kPlane)->sight[1] = 3;
+  NRXCThinkOrder::Write(*w.q->Troops().GetTroop(0, 0), kOrderJam, 1, 2, 1, 0, 0);
   EXPECT_TRUE(w.Make<NRXCThinkJamming>()->ContinueOrder());
   // Jammed already by the side: the order is done.
   plane.jammedBy = 0x01;
@@ -622,7 +622,7 @@ TEST(FireActionsTest, AJammerWhoseTargetLeftItsRangeGivesUpAndLooksAgain) {
   plane.jammedBy = 0;
   // Out of range (4 hexes): the order lapses, and the search finds the
   // plane again within three times the range.
-  NRXCThinkOrder::Write(*w.q->GetTroop(0, 0), kOrderJam, 1, 2, 1, 0, 0);
+  NRXCThinkOrder::Write(*w.q->Troops().GetTroop(0, 0), kOrderJam, 1, 2, 1, 0, 0);
   w.Move(1, 0, 5, 2);
   auto j = w.Make<NRXCThinkJamming>();
   EXPECT_FALSE(j->ContinueOrder());
@@ -630,15 +630,15 @@ TEST(FireActionsTest, AJammerWhoseTargetLeftItsRangeGivesUpAndLooksAgain) {
   ASSERT_TRUE(j->FindTarget());
   EXPECT_EQ(w.Order().orderCode, kOrderJam);
   // Running it moves the jammer next to the plane and jams it.
-  w.q->GetTroop(0, 0)->flags = 0;
+  w.q->Troops().GetTroop(0, 0)->flags = 0;
   ASSERT_TRUE(w.Make<NRXCThinkJamming>()->Run());
-  const NRXCTroop& t = *w.q->GetTroop(0, 0);
+  const NRXCTroop& t = *w.q->Troops().GetTroop(0, 0);
   EXPECT_LE(HexDistance({t.col, t.row}, {plane.col, plane.row}), 2);
   EXPECT_TRUE(plane.jammedBy & 0x01);
   // No ECM left: no order, no search.
-  NRXCThinkOrder::Write(*w.q->GetTroop(0, 0), kOrderJam, 1, 2, 1, 0, 0);
+  NRXCThinkOrder::Write(*w.q->Troops().GetTroop(0, 0), kOrderJam, 1, 2, 1, 0, 0);
   plane.jammedBy = 0;
-  w.q->GetTroop(0, 0)->ammo[0] = 0;
+  w.q->Troops().GetTroop(0, 0)->ammo[0] = 0;
   j = w.Make<NRXCThinkJamming>();
   EXPECT_EQ(j->ecmSlot, -1);
   EXPECT_FALSE(j->ContinueOrder());
@@ -655,7 +655,7 @@ TEST(FireActionsTest, ThePlainAttackFightsTheTargetItChose) {
   ASSERT_TRUE(a->FindTarget());
   a->Execute();
   EXPECT_LT(truck.TotalStrength(), before);
-  EXPECT_TRUE(w.q->GetTroop(0, 0)->flags & kTroopActed);
+  EXPECT_TRUE(w.q->Troops().GetTroop(0, 0)->flags & kTroopActed);
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ TEST_F(GuardStepTest, NoThreatLeavesTheTroopToItsAction) {
   EXPECT_FALSE(RunStep());
   q.AddTroop(1, 1, 3, 5, 1);   // an aircraft that captures does not count
   EXPECT_FALSE(RunStep());
-  EXPECT_EQ(q->GetTroop(0, 0)->col, 2);
+  EXPECT_EQ(q->Troops().GetTroop(0, 0)->col, 2);
 }
 
 TEST_F(GuardStepTest, ABuildingUnderThreatGetsTheTroop) {

@@ -83,7 +83,7 @@ TEST_F(MovementActionsTest, FriendlyBuildingNeedsTwoThatSupplyTheTroop) {
   };
   for (const Case& c : cases) {
     q->Buildings().clear();
-    for (int col = 0; col < 16; ++col) q->MapCell(col, 1)->terrain = 0;
+    for (int col = 0; col < 16; ++col) q->Map().MapCell(col, 1)->terrain = 0;
     Troop(0, 0, kTank, 2, 1);
     if (c.underTroop) Building(supplyTown, 1, 2, 1);
     if (c.otherLand >= 0) Building(c.otherLand == 0 ? supplyTown : bareTown, c.otherOwner, 8, 1);
@@ -106,9 +106,9 @@ TEST_F(MovementActionsTest, FriendlyBuildingOrderLapsesOnArrivalOrWhenLost) {
   ASSERT_TRUE(a->FindTarget());
   EXPECT_TRUE(a->ContinueOrder());
   a->Execute();
-  EXPECT_EQ(q->GetTroop(0, 0)->col, 4);
+  EXPECT_EQ(q->Troops().GetTroop(0, 0)->col, 4);
   EXPECT_FALSE(a->ContinueOrder());  // standing on it
-  q->GetTroop(0, 0)->col = 2;
+  q->Troops().GetTroop(0, 0)->col = 2;
   target.owner = 2;
   EXPECT_FALSE(a->ContinueOrder());  // the enemy took it
 }
@@ -249,16 +249,16 @@ TEST_F(MovementActionsTest, CiviliansNeverWanderIntoAZoneOfControl) {
   NRXCHexPoint n;
   int k = 1;
   for (int d = 0; d < 6; ++d) {
-    q->HexNeighbor(&n, 7, 4, d);
+    q->Map().HexNeighbor(&n, 7, 4, d);
     NRXCHexPoint m;
-    q->HexNeighbor(&m, n.col, n.row, d);
+    q->Map().HexNeighbor(&m, n.col, n.row, d);
     Troop(0, k++, 8, m.col, m.row);
   }
   NRXCTroop& c = Troop(kCivilianSide, 0, kCivilian, 7, 4);
   Settle(0);
   auto a = Make<NRXCThinkCivilianWander>(kCivilianSide, 0);
   for (int d = 0; d < 6; ++d) {
-    q->HexNeighbor(&n, 7, 4, d);
+    q->Map().HexNeighbor(&n, 7, 4, d);
     ASSERT_TRUE(known->IsInZoc(n.col, n.row)) << d;
   }
   a->Execute();

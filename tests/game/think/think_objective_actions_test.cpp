@@ -39,7 +39,7 @@ class ObjectiveActionsTest : public thinktest::ActionFixture {
   void OwnGroupStrength(int own) {
     int bw, bh;
     NRXCThinkAreaMap::BlockGridSize(*q, &bw, &bh);
-    const int g = WeaponTypeGroup(*q->WeaponById(kTank));
+    const int g = WeaponTypeGroup(*q->Master().WeaponById(kTank));
     for (int bc = 0; bc < bw; ++bc)
       for (int br = 0; br < bh; ++br) {
         area.SetGroupStrength(kRelationOwn, bc, br, g, own);
@@ -70,8 +70,8 @@ TEST_F(ObjectiveActionsTest, ScoutWatchingABuildingKeepsItWhileItSeesEnemiesOrFo
       {"the building was taken", false, 0, -1, false, 2, false, 0},
   };
   for (const Case& c : cases) {
-    for (int i = 0; i < 3; ++i) q->GetTroop(0, i)->Clear();
-    q->GetTroop(1, 0)->Clear();
+    for (int i = 0; i < 3; ++i) q->Troops().GetTroop(0, i)->Clear();
+    q->Troops().GetTroop(1, 0)->Clear();
     q->Buildings().clear();
     Building(townLand, c.owner, 8, 3);
     NRXCTroop& t = Troop(0, 0, kScout, c.onHex ? 8 : 2, 3);
@@ -133,7 +133,7 @@ TEST_F(ObjectiveActionsTest, AttackAreaHoldsWhileTheEnemyIsHeavy) {
     NRXCTroop& t = Troop(0, 0, kTank, 2, 3);
     NRXCThinkOrder::Write(t, kOrderAttackArea, 12, 3, NRXCThinkOrder::PackHex(1, 0), 0, 0);
     Settle();
-    const int g = WeaponTypeGroup(*q->WeaponById(kTank));
+    const int g = WeaponTypeGroup(*q->Master().WeaponById(kTank));
     area.SetLayerStrength(kRelationHostile, 1, 0, g, c.enemy);
     area.SetGroupStrength(kRelationOwnAllied, 1, 0, g, c.ownAllied);
     EXPECT_EQ(Make<NRXCThinkAttackArea>(0, 0)->ContinueOrder(), c.keeps) << c.enemy << "/" << c.ownAllied;
@@ -147,7 +147,7 @@ TEST_F(ObjectiveActionsTest, DefendersPerBuildingByLevel) {
     bool takesNear;
   } cases[] = {{0, 0, true}, {0, 1, false}, {1, 2, true}, {1, 3, false}, {2, 1, true}, {2, 2, false}};
   for (const Case& c : cases) {
-    for (int i = 0; i < 5; ++i) q->GetTroop(0, i)->Clear();
+    for (int i = 0; i < 5; ++i) q->Troops().GetTroop(0, i)->Clear();
     q->Buildings().clear();
     Building(townLand, 1, 3, 3);   // near
     Building(townLand, 1, 11, 3);  // far
@@ -164,7 +164,7 @@ TEST_F(ObjectiveActionsTest, DefendersPerBuildingByLevel) {
     EXPECT_EQ(o.orderArg1, c.takesNear ? 1 : 2) << c.level << "/" << c.defenders;
   }
   // A building whose block the group holds strongly needs no defender.
-  for (int i = 0; i < 5; ++i) q->GetTroop(0, i)->Clear();
+  for (int i = 0; i < 5; ++i) q->Troops().GetTroop(0, i)->Clear();
   Troop(0, 0, kTank, 2, 3);
   Settle();
   OwnGroupStrength(30);
@@ -253,7 +253,7 @@ TEST_F(ObjectiveActionsTest, AdvanceTakesAHostileBuildingElseHeadsForTheCapital)
   EXPECT_FALSE(a->ContinueOrder());
   // No hostile building: a step toward side 1's capital.
   q->Buildings().clear();
-  q->MapCell(4, 4)->terrain = 0;
+  q->Map().MapCell(4, 4)->terrain = 0;
   Settle();
   a = Make<NRXCThinkAdvance>(0, 0);
   ASSERT_TRUE(a->FindTarget());

@@ -86,7 +86,7 @@ TEST(ActionCodesTest, StrikeTestSparesOwnAlliedAndTreatyBuildings) {
   q.AddBuilding(0, 3, 4, 1);  // 4: treaty partner
   q.AddBuilding(0, 4, 5, 1);  // 5: hostile
   q.AddBuilding(0, 0, 6, 1);  // 6: unowned in the treaty partner's land
-  q->MapCell(6, 1)->territory = 3;
+  q->Map().MapCell(6, 1)->territory = 3;
   struct Case {
     int ref, strict;
     bool expected;

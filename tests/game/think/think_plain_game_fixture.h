@@ -36,14 +36,14 @@ class ActionFixture : public ::testing::Test {
   }
   NRXCTroop& Troop(int side, int index, int weaponId, int col, int row) {
     NRXCTroop& t = q.AddTroop(side, index, weaponId, col, row);
-    t.fuel = q->WeaponById(weaponId)->packs[0].fuel;
+    t.fuel = q->Master().WeaponById(weaponId)->packs[0].fuel;
     return t;
   }
   NRXCBuilding& Building(int land, int owner, int col, int row) {
-    q->MapCell(col, row)->terrain = static_cast<uint8_t>(land);
+    q->Map().MapCell(col, row)->terrain = static_cast<uint8_t>(land);
     return q.AddBuilding(land, owner, col, row);
   }
-  NRXCThinkOrder Order(int side, int troop) { return NRXCThinkOrder::Read(*q->GetTroop(side, troop)); }
+  NRXCThinkOrder Order(int side, int troop) { return NRXCThinkOrder::Read(*q->Troops().GetTroop(side, troop)); }
 
   // Occupancy and the area map after the troops and buildings are placed.
   void Settle(int side = 0) {
@@ -51,20 +51,20 @@ class ActionFixture : public ::testing::Test {
     q->RebuildOccupancy(true);
     area.Update(*q, side);
     area.ClearKnown();
-    for (int c = 0; c < q->MapWidth(); ++c)
-      for (int r = 0; r < q->MapHeight(); ++r) area.SetHexKnown(c, r, true);
+    for (int c = 0; c < q->Map().width; ++c)
+      for (int r = 0; r < q->Map().height; ++r) area.SetHexKnown(c, r, true);
   }
 
   // The side sees every hex in every layer.
   void SeeAll(int side) {
-    for (int c = 0; c < q->MapWidth(); ++c)
-      for (int r = 0; r < q->MapHeight(); ++r)
+    for (int c = 0; c < q->Map().width; ++c)
+      for (int r = 0; r < q->Map().height; ++r)
         for (int layer = 0; layer < 6; ++layer) q->GetSightGrid()->Mark(side, c, r, layer);
   }
 
   std::unique_ptr<NRXCMoveRange> MakeRange(int side, int troop, bool marks) {
     auto r = std::make_unique<NRXCMoveRange>(*q, side, troop);
-    r->movePoints = q->GetTroop(side, troop)->fuel;
+    r->movePoints = q->Troops().GetTroop(side, troop)->fuel;
     r->useMarks = marks ? 1 : 0;
     r->Compute();
     if (marks) r->MarkDestinations(false);
@@ -89,7 +89,7 @@ class ActionFixture : public ::testing::Test {
 
   void ClearActed() {
     for (int s = 0; s < 9; ++s)
-      for (int i = 0; i < q->GetTroopCount(s); ++i) q->GetTroop(s, i)->flags &= ~kTroopActed;
+      for (int i = 0; i < q->Troops().GetTroopCount(s); ++i) q->Troops().GetTroop(s, i)->flags &= ~kTroopActed;
   }
 
   qtest::QueryGame q;

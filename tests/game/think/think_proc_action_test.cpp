@@ -83,7 +83,7 @@ TEST_F(ActionBaseTest, ClipRouteCases) {
   // No route at all: the hex is left as it was.
   NRXCLandType& wall = q.AddLand(kTerrainBasic, "壁");
   for (auto& m : wall.moveCost) m = 0;
-  q->MapCell(10, 1)->terrain = static_cast<uint8_t>(q.LastLand());
+  q->Map().MapCell(10, 1)->terrain = static_cast<uint8_t>(q.LastLand());
   range->Compute();
   NRXCThinkProcAction a(*q, 0, 0, 1);
   a.area = &area;
@@ -136,9 +136,9 @@ TEST_F(ActionBaseTest, RunAsksInOrderAndReportsFinished) {
     EXPECT_EQ(a.calls, c.calls);
   }
   // An acted or parked troop, or a side out of the game, is finished.
-  q->GetTroop(0, 0)->flags |= kTroopThinkMark;
+  q->Troops().GetTroop(0, 0)->flags |= kTroopThinkMark;
   EXPECT_TRUE(ScriptedAction(*q, 0, 0, 1).Run());
-  q->GetTroop(0, 0)->flags = 0;
+  q->Troops().GetTroop(0, 0)->flags = 0;
   q->GetSide(0)->inPlay = 2;
   EXPECT_TRUE(ScriptedAction(*q, 0, 0, 1).Run());
 }
@@ -156,11 +156,11 @@ TEST_F(ActionBaseTest, TargetOutOfTheKnownRangeIsDeferredAndParked) {
   plain.Compute();
   NRXCLandType& wall = q.AddLand(kTerrainBasic, "壁");
   for (auto& c : wall.moveCost) c = 0;
-  for (int r = 0; r < 4; ++r) q->MapCell(6, r)->terrain = static_cast<uint8_t>(q.LastLand());
+  for (int r = 0; r < 4; ++r) q->Map().MapCell(6, r)->terrain = static_cast<uint8_t>(q.LastLand());
   NRXCMoveRange fenced(*q, 0, 0);
   fenced.movePoints = 50;
   fenced.Compute();
-  for (int r = 0; r < 4; ++r) q->MapCell(6, r)->terrain = 0;
+  for (int r = 0; r < 4; ++r) q->Map().MapCell(6, r)->terrain = 0;
   ThinkDeferredList().clear();
   Mover m(*q, 0, 0, 1);
   m.area = &area;
@@ -174,7 +174,7 @@ TEST_F(ActionBaseTest, TargetOutOfTheKnownRangeIsDeferredAndParked) {
   EXPECT_EQ(e.mode, 0);
   EXPECT_EQ(e.a, 7);
   EXPECT_EQ(e.b, 8);
-  EXPECT_TRUE(q->GetTroop(0, 0)->flags & kTroopThinkMark);
+  EXPECT_TRUE(q->Troops().GetTroop(0, 0)->flags & kTroopThinkMark);
   ThinkDeferredList().clear();
 }
 
@@ -182,27 +182,27 @@ TEST_F(ActionBaseTest, CommandsOfTheMoveModes) {
   NRXCThinkProcAction a(*q, 0, 0, 1);
   const int expected[18] = {0, 0, 3, 12, 11, 5, 14, 4, 15, 6, 5, 7, 17, 9, 23, 24, 0, 0};
   for (int mode = 0; mode < 18; ++mode) EXPECT_EQ(a.CommandForMode(mode), expected[mode]) << mode;
-  q->WeaponById(kTankId)->attributes = 0x02;
+  q->Master().WeaponById(kTankId)->attributes = 0x02;
   EXPECT_EQ(a.CommandForMode(16), 24);
-  q->WeaponById(kTankId)->attributes = 0x03;
+  q->Master().WeaponById(kTankId)->attributes = 0x03;
   EXPECT_EQ(a.CommandForMode(16), 23);
 }
 
 TEST_F(ActionBaseTest, OrderCountersSkipAbsentTroopsAndTheActingOne) {
   q.AddTroop(0, 1, kTankId, 3, 1);
   q.AddTroop(0, 2, kTankId, 4, 1).flags |= kTroopInProduction;
-  NRXCThinkOrder::Write(*q->GetTroop(0, 0), kOrderGarrison, 0, 0, 5, 0, 0);
-  NRXCThinkOrder::Write(*q->GetTroop(0, 1), kOrderHoldBuilding, 0, 0, 5, 0, 0);
-  NRXCThinkOrder::Write(*q->GetTroop(0, 2), kOrderHoldBuilding, 0, 0, 5, 0, 0);
+  NRXCThinkOrder::Write(*q->Troops().GetTroop(0, 0), kOrderGarrison, 0, 0, 5, 0, 0);
+  NRXCThinkOrder::Write(*q->Troops().GetTroop(0, 1), kOrderHoldBuilding, 0, 0, 5, 0, 0);
+  NRXCThinkOrder::Write(*q->Troops().GetTroop(0, 2), kOrderHoldBuilding, 0, 0, 5, 0, 0);
   NRXCThinkProcAction acting(*q, 0, 0, 1);
   EXPECT_FALSE(acting.IsBuildingClaimed(5));  // only the acting troop claims it
   NRXCThinkProcAction other(*q, 0, 1, 1);
   EXPECT_TRUE(other.IsBuildingClaimed(5));
   EXPECT_EQ(acting.CountObjectiveOrders(5), 1);
-  NRXCThinkOrder::Write(*q->GetTroop(0, 1), kOrderEscortInfantry, 0, 0, 5, 0, 0);
+  NRXCThinkOrder::Write(*q->Troops().GetTroop(0, 1), kOrderEscortInfantry, 0, 0, 5, 0, 0);
   acting.CancelPickUpOrders(5);
-  EXPECT_EQ(NRXCThinkOrder::Read(*q->GetTroop(0, 1)).orderCode, 0);
-  EXPECT_EQ(NRXCThinkOrder::Read(*q->GetTroop(0, 0)).orderCode, kOrderGarrison);
+  EXPECT_EQ(NRXCThinkOrder::Read(*q->Troops().GetTroop(0, 1)).orderCode, 0);
+  EXPECT_EQ(NRXCThinkOrder::Read(*q->Troops().GetTroop(0, 0)).orderCode, kOrderGarrison);
 }
 
 }  // namespace
@@ -246,13 +246,13 @@ TEST_F(ActionBaseTest, MoveAndActStepsThisTurnsPartOrOnlyMarksActed) {
   stay.knownRange = range.get();
   stay.plainRange = &plain;
   EXPECT_TRUE(stay.Run());
-  const NRXCTroop& t = *q->GetTroop(0, 0);
+  const NRXCTroop& t = *q->Troops().GetTroop(0, 0);
   EXPECT_EQ(t.col, 1);
   EXPECT_TRUE(t.flags & kTroopActed);
 
   // A far target: this turn's three points of the way, no deferral (the
   // known range reaches it, beyond the move points).
-  q->GetTroop(0, 0)->flags = 0;
+  q->Troops().GetTroop(0, 0)->flags = 0;
   ThinkDeferredList().clear();
   MoveTo go(*q, 10, 1, 0);
   go.area = &area;
@@ -315,16 +315,16 @@ TEST_F(ActionBaseTest, StoringWhereTheTroopCannotBeStoredIsDeferred) {
   EXPECT_TRUE(store.Run());
   ASSERT_EQ(ThinkDeferredList().size(), 1u);
   EXPECT_EQ(ThinkDeferredList()[0].mode, 4);
-  EXPECT_EQ(q->GetTroop(0, 0)->col, 1);  // did not move
+  EXPECT_EQ(q->Troops().GetTroop(0, 0)->col, 1);  // did not move
   // The replay never defers again: it moves without the store.
-  q->GetTroop(0, 0)->flags = 0;
+  q->Troops().GetTroop(0, 0)->flags = 0;
   NRXCThinkDeferredAction replay(*q, 0, 0, 1, &ThinkDeferredList()[0]);
   replay.area = &area;
   replay.knownRange = range.get();
   replay.plainRange = &plain;
   EXPECT_TRUE(replay.Run());
   EXPECT_EQ(ThinkDeferredList().size(), 1u);
-  EXPECT_EQ(q->GetTroop(0, 0)->col, 2);
+  EXPECT_EQ(q->Troops().GetTroop(0, 0)->col, 2);
   ThinkDeferredList().clear();
 }
 

@@ -39,7 +39,7 @@ struct RecordingAction : NRXCThinkProcAction {
     g_calls.push_back({code, troop});
     if (static_cast<int>(g_calls.size()) == g_endGameAtCall) game_.Progress().gameResult = 1;
     for (int c : g_finishing)
-      if (c == code) game_.GetTroop(side, troop)->flags |= kTroopActed;
+      if (c == code) game_.Troops().GetTroop(side, troop)->flags |= kTroopActed;
   }
   int code;
 };
@@ -172,7 +172,7 @@ TEST_F(ThinkProcTest, CheckPointCodes) {
     q->GetSide(0)->inPlay = c.inPlay;
     q->autoPlay = c.autoPlay;
     stop = c.stopFlag;
-    q->GetTroop(0, 0)->flags = 0;
+    q->Troops().GetTroop(0, 0)->flags = 0;
     NRXCThinkProc proc(*q, 0, 1, &stop);
     proc.sleepInterval = 0;
     int code = -1;

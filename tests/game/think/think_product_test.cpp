@@ -50,15 +50,15 @@ class ThinkProductTest : public ::testing::Test {
   }
 
   NRXCBuilding& Building(int terrain, int owner, int col, int row) {
-    q->MapCell(col, row)->terrain = static_cast<uint8_t>(terrain);
+    q->Map().MapCell(col, row)->terrain = static_cast<uint8_t>(terrain);
     return q.AddBuilding(terrain, owner, col, row);
   }
 
   int CountOwn(int layer) {
     int n = 0;
-    for (int i = 0; i < q->GetTroopCount(0); ++i) {
-      const NRXCTroop* t = q->GetTroop(0, i);
-      if (t->IsUsed() && q->WeaponById(t->weaponId)->layer == layer) ++n;
+    for (int i = 0; i < q->Troops().GetTroopCount(0); ++i) {
+      const NRXCTroop* t = q->Troops().GetTroop(0, i);
+      if (t->IsUsed() && q->Master().WeaponById(t->weaponId)->layer == layer) ++n;
     }
     return n;
   }
@@ -215,8 +215,8 @@ TEST_F(ThinkProductTest, SeaMinesAreFoundOnTheMap) {
   NRXCThinkProduct p(*q, 0);
   p.FindSeaMines();
   EXPECT_FALSE(p.seaMinesOnMap);
-  q->MapCell(5, 6)->mineKind = 2;
-  q->MapCell(5, 6)->mineCount = 3;
+  q->Map().MapCell(5, 6)->mineKind = 2;
+  q->Map().MapCell(5, 6)->mineCount = 3;
   p.FindSeaMines();
   EXPECT_TRUE(p.seaMinesOnMap);
 }
@@ -243,11 +243,11 @@ TEST_F(ThinkProductTest, SitesNearTheTargetComeFirstUnlessThreatenedAtHome) {
   p.budget = 100000;
   p.sites = {{2, 2, 1, 9, 1, 8}, {9, 9, 9, 1, 1, 8}};
   ASSERT_TRUE(p.TryProduce(2, true));
-  const NRXCTroop* t = q->GetTroop(0, 0);
+  const NRXCTroop* t = q->Troops().GetTroop(0, 0);
   EXPECT_EQ(t->col, 9);
   EXPECT_EQ(t->row, 9);
   ASSERT_TRUE(p.TryProduce(2, false));
-  t = q->GetTroop(0, 1);
+  t = q->Troops().GetTroop(0, 1);
   EXPECT_EQ(t->col, 2);
   EXPECT_EQ(t->row, 2);
   EXPECT_EQ(p.spent, 2000);
@@ -289,7 +289,7 @@ TEST_F(ThinkProductTest, APassShufflesItsListWithOneDrawPerEntry) {
   for (int i = 0; i < 3; ++i) std::swap(expected[i], expected[copy.Draw(0, 2)]);
   p.BuyPass(1, 100);
   ASSERT_EQ(q->CountTroops(0), 3);
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(q->GetTroop(0, i)->weaponId, expected[i]) << i;
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(q->Troops().GetTroop(0, i)->weaponId, expected[i]) << i;
   EXPECT_EQ(p.ownCount, 3);
 }
 
@@ -303,7 +303,7 @@ TEST_F(ThinkProductTest, ThreatAtHomeIsAVisibleHostileGroundTroopNearTheCentre) 
   q->RebuildOccupancy(true);
   p.FindThreatAtHome();
   EXPECT_EQ(p.threatAtHome, HexDistance({c, r}, {std::min(c + 9, 15), r}) <= 8);
-  q->GetTroop(1, 0)->col = static_cast<uint8_t>(c + 1);
+  q->Troops().GetTroop(1, 0)->col = static_cast<uint8_t>(c + 1);
   p.FindThreatAtHome();
   EXPECT_TRUE(p.threatAtHome);
   q->GetSide(0)->allianceMask = 0x03;

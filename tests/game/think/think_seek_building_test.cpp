@@ -46,7 +46,7 @@ TEST_F(SeekBuildingTest, ValuePassEndsOnTheLastPassingBuilding) {
   };
   for (const Case& c : cases) {
     q->Buildings().clear();
-    q->GetTroop(0, 1)->Clear();
+    q->Troops().GetTroop(0, 1)->Clear();
     Building(lands[0], 0, 5, 3);
     Building(lands[1], 0, 6, 5);
     Building(lands[2], c.owner100, 8, 2);
@@ -83,7 +83,7 @@ TEST_F(SeekBuildingTest, BuildingIsGivenUpToAnOwnTroopArrivingFirst) {
   };
   for (const Case& c : cases) {
     q->Buildings().clear();
-    for (int i = 0; i < 3; ++i) q->GetTroop(0, i)->Clear();
+    for (int i = 0; i < 3; ++i) q->Troops().GetTroop(0, i)->Clear();
     Building(lands[0], c.owner, 7, 3);
     NRXCThinkOrder::Write(Troop(0, 0, kInfantry, 5, 3), kOrderGarrison, 7, 3, 1, 0, 0);
     if (c.rivalCol >= 0) NRXCThinkOrder::Write(Troop(0, 1, kInfantry, c.rivalCol, 3), kOrderGarrison, 7, 3, 1, 0, 0);
@@ -138,7 +138,7 @@ TEST_F(SeekBuildingTest, AFasterCarrierComingForTheTroopIsBoarded) {
   NRXCWeapon& apc = Weapon(3, 21, kLayerGround, 8, 80);
   apc.carryAccept[0] = kCarryInfantry;
   apc.carryCapacity[0] = 10;
-  q->WeaponById(kInfantry)->carryClass = kCarryInfantry;
+  q->Master().WeaponById(kInfantry)->carryClass = kCarryInfantry;
   Building(lands[0], 0, 11, 3);
   NRXCTroop& inf = Troop(0, 0, kInfantry, 2, 3);
   Troop(0, 1, 3, 3, 3);
@@ -147,7 +147,7 @@ TEST_F(SeekBuildingTest, AFasterCarrierComingForTheTroopIsBoarded) {
   ASSERT_TRUE(Make<NRXCThinkSeekBuilding>(0, 0)->FindTarget());
   EXPECT_EQ(Order(0, 0).orderCode, kOrderGarrison);
   // The carrier is coming for it and gets there in one turn, not five.
-  NRXCThinkOrder::Write(*q->GetTroop(0, 1), kOrderPickUpInfantry, 0, 0, 0, 0, 0);
+  NRXCThinkOrder::Write(*q->Troops().GetTroop(0, 1), kOrderPickUpInfantry, 0, 0, 0, 0, 0);
   auto a = Make<NRXCThinkSeekBuilding>(0, 0);
   ASSERT_EQ(FindPickUpCarrierFor(*q, 0, 0), 2);
   ASSERT_TRUE(a->FindTarget());
@@ -162,7 +162,7 @@ TEST_F(SeekBuildingTest, AFasterCarrierComingForTheTroopIsBoarded) {
   // is open.
   a->Execute();
   EXPECT_TRUE(inf.flags & kTroopCarried);
-  EXPECT_TRUE(q->GetTroop(0, 1)->HoldsInCargo(*q, 0, 0, 0, 1));
+  EXPECT_TRUE(q->Troops().GetTroop(0, 1)->HoldsInCargo(*q, 0, 0, 0, 1));
   EXPECT_TRUE(Make<NRXCThinkSeekBuilding>(0, 0)->ContinueOrder());
   q->GetBuilding(0)->owner = 1;
   EXPECT_FALSE(Make<NRXCThinkSeekBuilding>(0, 0)->ContinueOrder());

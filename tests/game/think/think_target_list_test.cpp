@@ -48,7 +48,7 @@ TEST_F(TargetListTest, BalanceDistanceThenHostileInTurn) {
   EXPECT_EQ(list.PlaceOf(3), 4);
   EXPECT_EQ(list.PlaceOf(4), 0);
   // Mode 1: only unowned buildings on nobody's or own land.
-  q->MapCell(4, 1)->territory = 2;
+  q->Map().MapCell(4, 1)->territory = 2;
   EXPECT_EQ(Ordered(1), (std::vector<int>{1, 2}));
 }
 
@@ -65,7 +65,7 @@ TEST_F(TargetListTest, UnreachableTargetSideLeavesTheListEmpty) {
   q.AddBuilding(factory, 0, 4, 1);
   NRXCLandType& wall = q.AddLand(kTerrainBasic, "壁");
   wall.moveCost[14] = 0;
-  for (int r = 0; r < 4; ++r) q->MapCell(7, r)->terrain = static_cast<uint8_t>(q.LastLand());
+  for (int r = 0; r < 4; ++r) q->Map().MapCell(7, r)->terrain = static_cast<uint8_t>(q.LastLand());
   list.Build(*q, 0);
   EXPECT_EQ(list.OrderCount(), 0);
   q->GetSide(0)->thinkOpponent = 8;

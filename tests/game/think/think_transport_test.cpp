@@ -35,7 +35,7 @@ TEST_F(ThinkTransportTest, AFerryWithRoomWaitsThreeChecksAndSailsOnTheFourthTurn
   Troop(1, kTank, 1, 2);
   Load(0, 1);
   Troop(0, kTank, 12, 2, 1);  // the enemy keeps the region active
-  NRXCThinkOrder::Write(*q->GetTroop(0, 0), kOrderDeliverCargo, 0, 0, NRXCThinkOrder::PackHex(10, 2), 0, 0);
+  NRXCThinkOrder::Write(*q->Troops().GetTroop(0, 0), kOrderDeliverCargo, 0, 0, NRXCThinkOrder::PackHex(10, 2), 0, 0);
   struct Step {
     int turn;
     int count;   // waiting count after the try
@@ -49,16 +49,16 @@ TEST_F(ThinkTransportTest, AFerryWithRoomWaitsThreeChecksAndSailsOnTheFourthTurn
   };
   for (const Step& s : steps) {
     q->Progress().turn = static_cast<uint16_t>(s.turn);
-    q->GetTroop(0, 0)->flags &= static_cast<uint16_t>(~kTroopActed);
+    q->Troops().GetTroop(0, 0)->flags &= static_cast<uint16_t>(~kTroopActed);
     auto f = Make<NRXCThinkTransportFerry>(0);
     ASSERT_TRUE(f->ContinueOrder()) << "turn " << s.turn;
     f->Execute();
     EXPECT_EQ(f->done, 1) << "turn " << s.turn;
     EXPECT_EQ(Order(0).orderArg2, s.count) << "turn " << s.turn;
-    EXPECT_EQ(q->GetTroop(0, 0)->col != 1, s.moved) << "turn " << s.turn;
+    EXPECT_EQ(q->Troops().GetTroop(0, 0)->col != 1, s.moved) << "turn " << s.turn;
   }
   // The cargo went along; the order still leads to the delivery hex.
-  EXPECT_EQ(q->GetTroop(0, 1)->col, q->GetTroop(0, 0)->col);
+  EXPECT_EQ(q->Troops().GetTroop(0, 1)->col, q->Troops().GetTroop(0, 0)->col);
   EXPECT_EQ(Order(0).orderCode, kOrderDeliverCargo);
 }
 
@@ -67,13 +67,13 @@ TEST_F(ThinkTransportTest, AFerrySailsAtOnceWithInfantryAboardAndMarksTheDeliver
   Troop(1, kInfantry, 8, 2);
   Load(0, 1);
   Troop(0, kTank, 12, 2, 1);
-  NRXCThinkOrder::Write(*q->GetTroop(0, 0), kOrderDeliverCargo, 0, 0, NRXCThinkOrder::PackHex(10, 2), 0, 0);
+  NRXCThinkOrder::Write(*q->Troops().GetTroop(0, 0), kOrderDeliverCargo, 0, 0, NRXCThinkOrder::PackHex(10, 2), 0, 0);
   auto f = Make<NRXCThinkTransportFerry>(0);
   const bool ok = f->ContinueOrder();
   fprintf(stderr, "DBG code=%d a1=%x a2=%d col=%d row=%d reg=%d/%d\n", Order(0).orderCode, Order(0).orderArg1, Order(0).orderArg2, Order(0).orderCol, Order(0).orderRow, area.Regions().RegionAt(12,2), area.Regions().RegionAt(2,2));
   ASSERT_TRUE(ok);
   f->Execute();
-  EXPECT_EQ(q->GetTroop(0, 0)->col, 10);
+  EXPECT_EQ(q->Troops().GetTroop(0, 0)->col, 10);
   EXPECT_EQ(Order(0).orderCode, kOrderCargoDelivered);
   EXPECT_EQ(Order(0).orderArg1, 0);
 }
@@ -84,37 +84,37 @@ TEST_F(ThinkTransportTest, AFerryBookedByTwoSailsOnlyWhenBothAreAboard) {
   Troop(2, kInfantry, 7, 2);
   Load(0, 1);
   Troop(0, kTank, 12, 2, 1);
-  NRXCThinkOrder::Write(*q->GetTroop(0, 0), kOrderDeliverCargo, 0, 0, NRXCThinkOrder::PackHex(10, 2), 0, 0);
+  NRXCThinkOrder::Write(*q->Troops().GetTroop(0, 0), kOrderDeliverCargo, 0, 0, NRXCThinkOrder::PackHex(10, 2), 0, 0);
   for (int p : {1, 2})
-    NRXCThinkOrder::Write(*q->GetTroop(0, p), kOrderBoardTransport, 0, 0, 0, NRXCThinkOrder::PackHex(8, 2), 0);
+    NRXCThinkOrder::Write(*q->Troops().GetTroop(0, p), kOrderBoardTransport, 0, 0, 0, NRXCThinkOrder::PackHex(8, 2), 0);
   auto f = Make<NRXCThinkTransportFerry>(0);
   const bool ok = f->ContinueOrder();
   fprintf(stderr, "DBG code=%d a1=%x a2=%d col=%d row=%d reg=%d/%d\n", Order(0).orderCode, Order(0).orderArg1, Order(0).orderArg2, Order(0).orderCol, Order(0).orderRow, area.Regions().RegionAt(12,2), area.Regions().RegionAt(2,2));
   ASSERT_TRUE(ok);
   f->Execute();
   EXPECT_EQ(f->done, 1);
-  EXPECT_EQ(q->GetTroop(0, 0)->col, 8) << "the second passenger is not aboard yet";
+  EXPECT_EQ(q->Troops().GetTroop(0, 0)->col, 8) << "the second passenger is not aboard yet";
   Load(0, 2);
   f = Make<NRXCThinkTransportFerry>(0);
   ASSERT_TRUE(f->ContinueOrder());
   f->Execute();
-  EXPECT_EQ(q->GetTroop(0, 0)->col, 10);
+  EXPECT_EQ(q->Troops().GetTroop(0, 0)->col, 10);
 }
 
 TEST_F(ThinkTransportTest, AFerryDropsADeliveryIntoAQuietRegionOrItsOwnHex) {
   Troop(0, kTruck, 8, 2);
   Troop(1, kTank, 8, 2);
   Load(0, 1);
-  NRXCThinkOrder::Write(*q->GetTroop(0, 0), kOrderDeliverCargo, 0, 0, NRXCThinkOrder::PackHex(10, 2), 0, 0);
+  NRXCThinkOrder::Write(*q->Troops().GetTroop(0, 0), kOrderDeliverCargo, 0, 0, NRXCThinkOrder::PackHex(10, 2), 0, 0);
   EXPECT_FALSE(Make<NRXCThinkTransportFerry>(0)->ContinueOrder()) << "nobody to fight there";
   // The cargo's own destination lies in that quiet region: accepted.
-  q->GetTroop(0, 1)->goalMarks = 0x02;
-  q->GetTroop(0, 1)->transportCol = 11;
-  q->GetTroop(0, 1)->transportRow = 2;
+  q->Troops().GetTroop(0, 1)->goalMarks = 0x02;
+  q->Troops().GetTroop(0, 1)->transportCol = 11;
+  q->Troops().GetTroop(0, 1)->transportRow = 2;
   EXPECT_TRUE(Make<NRXCThinkTransportFerry>(0)->ContinueOrder());
   // An empty transport nobody booked has nothing to ferry.
-  q->GetTroop(0, 0)->UnloadTroop(0, 1);
-  q->GetTroop(0, 1)->flags = 0;
+  q->Troops().GetTroop(0, 0)->UnloadTroop(0, 1);
+  q->Troops().GetTroop(0, 1)->flags = 0;
   EXPECT_FALSE(Make<NRXCThinkTransportFerry>(0)->ContinueOrder());
 }
 
@@ -146,16 +146,16 @@ TEST_F(ThinkTransportTest, BookingBoardingWaitingAndDeliveryAcrossTurns) {
   for (int turn = 5; turn <= 30 && arrival < 0; ++turn) {
     q->Progress().turn = static_cast<uint16_t>(turn);
     for (int i = 0; i < 2; ++i)
-      q->GetTroop(0, i)->flags &= static_cast<uint16_t>(~(kTroopActed | kTroopThinkMark));
+      q->Troops().GetTroop(0, i)->flags &= static_cast<uint16_t>(~(kTroopActed | kTroopThinkMark));
     for (const auto& p : plan)
       for (int code : p.codes) {
-        if (q->GetTroop(0, p.troop)->flags & kTroopActed) break;
+        if (q->Troops().GetTroop(0, p.troop)->flags & kTroopActed) break;
         std::unique_ptr<NRXCThinkProcAction> a(CreateFamilyAction(*q, code, 0, p.troop, 2));
         ASSERT_NE(a, nullptr);
         Wire(*a);
         a->Run();
       }
-    const NRXCTroop& h = *q->GetTroop(0, 1);
+    const NRXCTroop& h = *q->Troops().GetTroop(0, 1);
     if (h.col != lastCol || h.row != lastRow) moves.push_back(turn);
     lastCol = h.col;
     lastRow = h.row;
@@ -176,24 +176,24 @@ TEST_F(ThinkTransportTest, BookingBoardingWaitingAndDeliveryAcrossTurns) {
   // for its own codes to unload it, and the transport waits in the active
   // region.
   q->Progress().turn = static_cast<uint16_t>(arrival + 1);
-  for (int i = 0; i < 2; ++i) q->GetTroop(0, i)->flags &= static_cast<uint16_t>(~kTroopActed);
+  for (int i = 0; i < 2; ++i) q->Troops().GetTroop(0, i)->flags &= static_cast<uint16_t>(~kTroopActed);
   auto b = Make<NRXCThinkBoardTransport>(0);
   EXPECT_TRUE(b->ContinueOrder());
   EXPECT_EQ(Order(0).orderCode, 0);
-  EXPECT_FALSE(q->GetTroop(0, 0)->flags & kTroopActed);
+  EXPECT_FALSE(q->Troops().GetTroop(0, 0)->flags & kTroopActed);
   auto r = Make<NRXCThinkTransportReturn>(1);
   EXPECT_TRUE(r->ContinueOrder());
-  EXPECT_TRUE(q->GetTroop(0, 1)->flags & kTroopActed);
-  EXPECT_EQ(q->GetTroop(0, 1)->col, lastCol);
+  EXPECT_TRUE(q->Troops().GetTroop(0, 1)->flags & kTroopActed);
+  EXPECT_EQ(q->Troops().GetTroop(0, 1)->col, lastCol);
 }
 
 TEST_F(ThinkTransportTest, AnAircraftWithAirborneTroopsAboardTurnsToAnAirDrop) {
-  q->WeaponById(kInfantry)->attributes |= kWeaponAirborne;
+  q->Master().WeaponById(kInfantry)->attributes |= kWeaponAirborne;
   Troop(0, kPlane, 2, 2);
-  q->MapCell(2, 2)->terrain = static_cast<uint8_t>(airfield);
+  q->Map().MapCell(2, 2)->terrain = static_cast<uint8_t>(airfield);
   Troop(1, kInfantry, 2, 2);
   Load(0, 1);
-  NRXCThinkOrder::Write(*q->GetTroop(0, 0), kOrderCargoDelivered, 0, 0, 0, 0, 0);
+  NRXCThinkOrder::Write(*q->Troops().GetTroop(0, 0), kOrderCargoDelivered, 0, 0, 0, 0, 0);
   // The order turns into an air drop and the jumper books its seat; with no
   // landing ground anywhere the drop hex falls back on the transport's own
   // hex, which is no drop hex.
@@ -205,8 +205,8 @@ TEST_F(ThinkTransportTest, AnAircraftWithAirborneTroopsAboardTurnsToAnAirDrop) {
   EXPECT_EQ(Order(1).orderCode, kOrderBoardTransport);
   EXPECT_EQ(Order(1).orderArg1, 0);
   // Troops that cannot jump leave the order as it is.
-  q->WeaponById(kInfantry)->attributes &= static_cast<uint16_t>(~kWeaponAirborne);
-  NRXCThinkOrder::Write(*q->GetTroop(0, 0), kOrderCargoDelivered, 0, 0, 0, 0, 0);
+  q->Master().WeaponById(kInfantry)->attributes &= static_cast<uint16_t>(~kWeaponAirborne);
+  NRXCThinkOrder::Write(*q->Troops().GetTroop(0, 0), kOrderCargoDelivered, 0, 0, 0, 0, 0);
   EXPECT_FALSE(Make<NRXCThinkTransportFerry>(0)->ContinueOrder());
   EXPECT_EQ(Order(0).orderCode, kOrderCargoDelivered);
 }
@@ -229,16 +229,16 @@ TEST_F(ThinkTransportTest, BookingCases) {
       {"an aircraft with a far air base", kPlane, kTank, 0, true, true},
   };
   for (const Case& c : cases) {
-    for (int i = 0; i < 4; ++i) q->GetTroop(0, i)->Clear();
+    for (int i = 0; i < 4; ++i) q->Troops().GetTroop(0, i)->Clear();
     Troop(0, c.passenger, 2, 2);
     Troop(1, c.transport, 4, 2);
     if (c.bookedBy) {
       Troop(2, c.bookedBy, 5, 3);
-      NRXCThinkOrder::Write(*q->GetTroop(0, 2), kOrderBoardTransport, 0, 0, 1, NRXCThinkOrder::PackHex(4, 2), 0);
+      NRXCThinkOrder::Write(*q->Troops().GetTroop(0, 2), kOrderBoardTransport, 0, 0, 1, NRXCThinkOrder::PackHex(4, 2), 0);
     }
     ThinkFarBases().air = c.farAir ? 1 : 0;
     // An aircraft waits on an airfield.
-    q->MapCell(4, 2)->terrain = static_cast<uint8_t>(c.transport == kPlane ? airfield : land);
+    q->Map().MapCell(4, 2)->terrain = static_cast<uint8_t>(c.transport == kPlane ? airfield : land);
     auto b = Make<NRXCThinkBoardTransport>(0);
     EXPECT_EQ(b->FindTarget(), c.books) << c.what;
     if (!c.books) continue;
@@ -255,17 +255,17 @@ TEST_F(ThinkTransportTest, APassengerBoardsRidesAndLeavesTheOrderAtTheDeliveryHe
   auto b = Make<NRXCThinkBoardTransport>(0);
   ASSERT_TRUE(b->FindTarget());
   b->Execute();
-  ASSERT_TRUE(q->GetTroop(0, 1)->HoldsInCargo(*q, 0, 0, 0, 1)) << "the load command put it aboard";
-  EXPECT_TRUE(q->GetTroop(0, 0)->flags & kTroopCarried);
+  ASSERT_TRUE(q->Troops().GetTroop(0, 1)->HoldsInCargo(*q, 0, 0, 0, 1)) << "the load command put it aboard";
+  EXPECT_TRUE(q->Troops().GetTroop(0, 0)->flags & kTroopCarried);
   // Riding: it stands still while the transport is under way.
-  q->GetTroop(0, 0)->flags &= static_cast<uint16_t>(~kTroopActed);
-  NRXCThinkOrder::Write(*q->GetTroop(0, 1), kOrderDeliverCargo, 0, 0, NRXCThinkOrder::PackHex(9, 2), 0, 0);
+  q->Troops().GetTroop(0, 0)->flags &= static_cast<uint16_t>(~kTroopActed);
+  NRXCThinkOrder::Write(*q->Troops().GetTroop(0, 1), kOrderDeliverCargo, 0, 0, NRXCThinkOrder::PackHex(9, 2), 0, 0);
   b = Make<NRXCThinkBoardTransport>(0);
   EXPECT_TRUE(b->ContinueOrder());
   EXPECT_EQ(Order(0).orderCode, kOrderBoardTransport);
   // At the delivery hex the booking ends.
-  q->GetTroop(0, 1)->col = 9;
-  q->GetTroop(0, 1)->MoveCargoWith(*q, 0);
+  q->Troops().GetTroop(0, 1)->col = 9;
+  q->Troops().GetTroop(0, 1)->MoveCargoWith(*q, 0);
   b = Make<NRXCThinkBoardTransport>(0);
   EXPECT_TRUE(b->ContinueOrder());
   EXPECT_EQ(Order(0).orderCode, 0);
@@ -274,13 +274,13 @@ TEST_F(ThinkTransportTest, APassengerBoardsRidesAndLeavesTheOrderAtTheDeliveryHe
 TEST_F(ThinkTransportTest, ABookingLapsesWhenTheTransportMoved) {
   Troop(0, kTank, 3, 2);
   Troop(1, kTruck, 4, 2);
-  NRXCThinkOrder::Write(*q->GetTroop(0, 0), kOrderBoardTransport, 0, 0, 1, NRXCThinkOrder::PackHex(4, 2), 0);
+  NRXCThinkOrder::Write(*q->Troops().GetTroop(0, 0), kOrderBoardTransport, 0, 0, 1, NRXCThinkOrder::PackHex(4, 2), 0);
   EXPECT_TRUE(Make<NRXCThinkBoardTransport>(0)->ContinueOrder());
-  q->GetTroop(0, 1)->col = 6;
+  q->Troops().GetTroop(0, 1)->col = 6;
   EXPECT_FALSE(Make<NRXCThinkBoardTransport>(0)->ContinueOrder());
   EXPECT_EQ(Order(0).orderCode, 0);
   // Another family's order is none of this class's business.
-  NRXCThinkOrder::Write(*q->GetTroop(0, 0), kOrderGarrison, 1, 1, 1, 0, 0);
+  NRXCThinkOrder::Write(*q->Troops().GetTroop(0, 0), kOrderGarrison, 1, 1, 1, 0, 0);
   EXPECT_FALSE(Make<NRXCThinkBoardTransport>(0)->ContinueOrder());
   EXPECT_EQ(Order(0).orderCode, kOrderGarrison);
 }
@@ -289,7 +289,7 @@ TEST_F(ThinkTransportTest, ABookingLapsesWhenTheTransportMoved) {
 
 TEST_F(ThinkTransportTest, AnEmptiedTransportReturnsToAFriendlyBuilding) {
   Troop(0, kTruck, 6, 2);
-  NRXCThinkOrder::Write(*q->GetTroop(0, 0), kOrderCargoDelivered, 0, 0, 0, 0, 0);
+  NRXCThinkOrder::Write(*q->Troops().GetTroop(0, 0), kOrderCargoDelivered, 0, 0, 0, 0, 0);
   Building(1, 1, 1);
   auto r = Make<NRXCThinkTransportReturn>(0);
   EXPECT_FALSE(r->ContinueOrder());
@@ -302,7 +302,7 @@ TEST_F(ThinkTransportTest, AnEmptiedTransportReturnsToAFriendlyBuilding) {
   EXPECT_EQ(o.orderCode, kOrderGoToFriendlyBuilding);
   ASSERT_TRUE(o.orderArg1 == 1 || o.orderArg1 == 2);
   r->Execute();
-  EXPECT_LT(q->GetTroop(0, 0)->col, 6) << "on its way";
+  EXPECT_LT(q->Troops().GetTroop(0, 0)->col, 6) << "on its way";
 }
 
 // ---- Delivery choice ----
@@ -311,9 +311,9 @@ TEST_F(ThinkTransportTest, ACargoWithADestinationInReachIsDeliveredThere) {
   Troop(0, kTruck, 2, 2);
   Troop(1, kTank, 2, 2);
   Load(0, 1);
-  q->GetTroop(0, 1)->goalMarks = 0x02;
-  q->GetTroop(0, 1)->transportCol = 11;
-  q->GetTroop(0, 1)->transportRow = 3;
+  q->Troops().GetTroop(0, 1)->goalMarks = 0x02;
+  q->Troops().GetTroop(0, 1)->transportCol = 11;
+  q->Troops().GetTroop(0, 1)->transportRow = 3;
   auto d = Make<NRXCThinkTransportDeliver>(0);
   EXPECT_FALSE(d->ContinueOrder());
   ASSERT_TRUE(d->FindTarget());
@@ -322,8 +322,8 @@ TEST_F(ThinkTransportTest, ACargoWithADestinationInReachIsDeliveredThere) {
   EXPECT_EQ(o.orderArg1, NRXCThinkOrder::PackHex(11, 3));
   d->Execute();
   EXPECT_EQ(d->done, 1) << "not there yet: the ferry moves it";
-  q->GetTroop(0, 0)->col = 11;
-  q->GetTroop(0, 0)->row = 3;
+  q->Troops().GetTroop(0, 0)->col = 11;
+  q->Troops().GetTroop(0, 0)->row = 3;
   d = Make<NRXCThinkTransportDeliver>(0);
   EXPECT_TRUE(d->ContinueOrder());
   d->Execute();
@@ -341,7 +341,7 @@ TEST_F(ThinkTransportTest, ACarrierTakesTheNearestInfantryNobodyFetches) {
   ASSERT_TRUE(p->FindTarget());
   EXPECT_EQ(Order(0).orderArg1, 2);
   // Another carrier already comes for it: the farther one is taken.
-  NRXCThinkOrder::Write(*q->GetTroop(0, 3), kOrderPickUpInfantry, 0, 0, 2, 0, 0);
+  NRXCThinkOrder::Write(*q->Troops().GetTroop(0, 3), kOrderPickUpInfantry, 0, 0, 2, 0, 0);
   p = Make<NRXCThinkPickUpInfantry>(0);
   ASSERT_TRUE(p->FindTarget());
   EXPECT_EQ(Order(0).orderCode, kOrderPickUpInfantry);
@@ -351,7 +351,7 @@ TEST_F(ThinkTransportTest, ACarrierTakesTheNearestInfantryNobodyFetches) {
   auto o = Make<NRXCThinkPickUpInfantryOrder>(0);
   ASSERT_TRUE(o->FindTarget());
   o->Execute();
-  EXPECT_EQ(q->GetTroop(0, 0)->col, 6);
+  EXPECT_EQ(q->Troops().GetTroop(0, 0)->col, 6);
 }
 
 TEST_F(ThinkTransportTest, DropBuildingCases) {
@@ -369,17 +369,17 @@ TEST_F(ThinkTransportTest, DropBuildingCases) {
   };
   for (const Case& c : cases) {
     q->Buildings().clear();
-    for (int i = 0; i < 3; ++i) q->GetTroop(0, i)->Clear();
-    q->landTypes[town].fuelClasses = c.supplies ? (1u << 3) : 0;
+    for (int i = 0; i < 3; ++i) q->Troops().GetTroop(0, i)->Clear();
+    q->Master().landTypes[town].fuelClasses = c.supplies ? (1u << 3) : 0;
     Building(c.owner, 11, 2);
     NRXCBuilding& base = Building(1, 2, 2);  // an own base the carrier can refuel at
     base.linkFlags = 1;
-    q->landTypes[town].fuelClasses = 1u << 3;  // both towns share the terrain: keep the base a supplier
+    q->Master().landTypes[town].fuelClasses = 1u << 3;  // both towns share the terrain: keep the base a supplier
     if (!c.supplies) {
       // A second terrain for the target that supplies nobody.
       q.AddLand(kTerrainSmallCity, "村");
       q->Buildings()[0].terrainType = static_cast<uint8_t>(q.LastLand());
-      q->MapCell(11, 2)->terrain = static_cast<uint8_t>(q.LastLand());
+      q->Map().MapCell(11, 2)->terrain = static_cast<uint8_t>(q.LastLand());
     }
     Troop(0, kTruck, 3, 2).fuel = static_cast<uint16_t>(c.carrierFuel);
     Troop(1, kInfantry, 3, 2);
@@ -414,7 +414,7 @@ TEST_F(ThinkTransportTest, ARegionPickUpGoesForAnIdleTroopInAQuietRegion) {
   EXPECT_FALSE(r->ContinueOrder());
   EXPECT_FALSE(r->FindTarget());
   // The wrong region kind never matches.
-  q->GetTroop(1, 0)->Clear();
+  q->Troops().GetTroop(1, 0)->Clear();
   r = Make<NRXCThinkRegionPickUp>(0, 0x04);
   EXPECT_FALSE(r->FindTarget());
 }

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "classlib/thread.h"
-#include "game/mainwin/main_window_messages.h"
+#include "game/controls/main_window_messages.h"
 #include "game/rules/known_pool.h"
 #include "game/state/game.h"
 #include "game/state/query_fixture.h"
@@ -27,7 +27,7 @@ class ThinkTurnTest : public ::testing::Test {
   ThinkTurnTest() : q(40, 6) {
     q.AddWeapon(kTankId, 19).packs[0].movePoints = 3;
     q.AddWeapon(kGunId, 24).packs[0].movePoints = 3;
-    for (auto& land : q->landTypes)
+    for (auto& land : q->Master().landTypes)
       for (auto& c : land.moveCost) c = 1;
     for (int s = 0; s < 4; ++s) q.PlaySide(s);
     Capital(0, 0, 2);
@@ -101,15 +101,15 @@ TEST_F(ThinkTurnTest, HomeGuardsOnePerGroupNearestTheCapital) {
   std::atomic<uint8_t> stop{0};
   NRXCThinkTurn turn(*q, 0, &stop);
   turn.AssignHomeGuards();
-  EXPECT_EQ(q->GetTroop(0, 1)->thinkTask, kOrderHomeGuard);
-  EXPECT_EQ(q->GetTroop(0, 0)->thinkTask, 0);
-  EXPECT_EQ(q->GetTroop(0, 2)->thinkTask, 0);
-  EXPECT_EQ(q->GetTroop(0, 3)->thinkTask, kOrderHomeGuard);
+  EXPECT_EQ(q->Troops().GetTroop(0, 1)->thinkTask, kOrderHomeGuard);
+  EXPECT_EQ(q->Troops().GetTroop(0, 0)->thinkTask, 0);
+  EXPECT_EQ(q->Troops().GetTroop(0, 2)->thinkTask, 0);
+  EXPECT_EQ(q->Troops().GetTroop(0, 3)->thinkTask, kOrderHomeGuard);
   // Groups already guarded get nobody new.
-  NRXCThinkOrder::Write(*q->GetTroop(0, 0), kOrderGarrison, 1, 1, 1, 1, 1);
-  q->GetTroop(0, 1)->thinkTask = kOrderHomeGuard;
+  NRXCThinkOrder::Write(*q->Troops().GetTroop(0, 0), kOrderGarrison, 1, 1, 1, 1, 1);
+  q->Troops().GetTroop(0, 1)->thinkTask = kOrderHomeGuard;
   turn.AssignHomeGuards();
-  EXPECT_EQ(q->GetTroop(0, 0)->thinkTask, kOrderGarrison);
+  EXPECT_EQ(q->Troops().GetTroop(0, 0)->thinkTask, kOrderGarrison);
 }
 
 TEST_F(ThinkTurnTest, GhostReportListsEveryLineAndIsShortenedForTheBox) {
@@ -162,13 +162,13 @@ TEST_F(ThinkTurnTest, HandShakesOfANormalAndAStoppedTurn) {
   }
   auto reqs = main.Requests();
   ASSERT_EQ(reqs.size(), 4u);
-  EXPECT_EQ(reqs[0].message, kMsgThinkProgressOpen);
+  EXPECT_EQ(reqs[0].message, kMsgOpenThinkProgress);
   EXPECT_EQ(reqs[0].wParam, 1u);
   EXPECT_EQ(reqs[1].message, kMsgThinkProgress);
   EXPECT_EQ(reqs[1].wParam, 0u);
   EXPECT_EQ(reqs[2].message, kMsgThinkProgress);
   EXPECT_EQ(reqs[2].wParam, 100u);
-  EXPECT_EQ(reqs[3].message, kMsgThinkProgressClose);
+  EXPECT_EQ(reqs[3].message, kMsgCloseThinkProgress);
   EXPECT_NE(reqs[3].wParam, 0u);  // with the event it waited for
   EXPECT_EQ(q->GetSide(0)->thinkOpponent, 1);
 
@@ -183,7 +183,7 @@ TEST_F(ThinkTurnTest, HandShakesOfANormalAndAStoppedTurn) {
   EXPECT_EQ(stopped.result.load(), 3);
   ASSERT_TRUE(main.WaitForRequests(3));
   reqs = main.Requests();
-  EXPECT_EQ(reqs.back().message, kMsgThinkProgressClose);
+  EXPECT_EQ(reqs.back().message, kMsgCloseThinkProgress);
   EXPECT_EQ(reqs.back().wParam, 0u);
   EXPECT_EQ(main.RequestsOf(kMsgThinkProgress).size(), 1u);  // no 100 %
 }

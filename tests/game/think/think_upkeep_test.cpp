@@ -48,8 +48,8 @@ TEST_F(ThinkUpkeepTest, MergeCases) {
       {"the move points reach a partner two away", 4, true, 0, 0, 3, true, true},
   };
   for (const Case& c : cases) {
-    q->GetTroop(0, 0)->Clear();
-    q->GetTroop(0, 1)->Clear();
+    q->Troops().GetTroop(0, 0)->Clear();
+    q->Troops().GetTroop(0, 1)->Clear();
     q->SetRuleOption(kRuleMerge, c.rule ? 1 : 0);
     NRXCTroop& t = Troop(0, kTank, 1, 2);
     for (int u = c.units; u < 10; ++u) t.units[u] = 0;
@@ -80,8 +80,8 @@ TEST_F(ThinkUpkeepTest, AMergeBringsTheUnitsTogether) {
   auto m = Make<NRXCThinkMergeFar>(0);
   ASSERT_TRUE(m->FindTarget());
   m->Execute();
-  const int merged = q->GetTroop(0, 0)->IsUsed() ? q->GetTroop(0, 0)->LivingUnits() : 0;
-  const int partner = q->GetTroop(0, 1)->IsUsed() ? q->GetTroop(0, 1)->LivingUnits() : 0;
+  const int merged = q->Troops().GetTroop(0, 0)->IsUsed() ? q->Troops().GetTroop(0, 0)->LivingUnits() : 0;
+  const int partner = q->Troops().GetTroop(0, 1)->IsUsed() ? q->Troops().GetTroop(0, 1)->LivingUnits() : 0;
   EXPECT_EQ(merged + partner, 9);
   EXPECT_TRUE(merged == 9 || partner == 9) << "one troop holds all the units";
 }
@@ -121,7 +121,7 @@ TEST_F(ThinkUpkeepTest, ARefitGoesToTheNearestBuildingThatTakesTheTroop) {
   q->GetSide(0)->funds = 5000;
   // Buildings that deploy ground troops without a capital near by.
   q->SetRuleOption(kRuleCapitalDistance, 1);
-  q->landTypes[town].productionClasses = 0x08;
+  q->Master().landTypes[town].productionClasses = 0x08;
   Building(1, 11, 2);
   Building(1, 6, 2);
   NRXCTroop& t = Troop(0, kTank, 1, 2);
@@ -133,9 +133,9 @@ TEST_F(ThinkUpkeepTest, ARefitGoesToTheNearestBuildingThatTakesTheTroop) {
   EXPECT_EQ(o.orderCol, 6);
   EXPECT_EQ(o.orderArg1, 2);
   r->Execute();
-  EXPECT_EQ(q->GetTroop(0, 0)->col, 3) << "this turn's two points toward it";
+  EXPECT_EQ(q->Troops().GetTroop(0, 0)->col, 3) << "this turn's two points toward it";
   // Refilled: the order lapses.
-  for (int u = 3; u < 10; ++u) q->GetTroop(0, 0)->units[u] = 10;
+  for (int u = 3; u < 10; ++u) q->Troops().GetTroop(0, 0)->units[u] = 10;
   EXPECT_FALSE(Make<NRXCThinkRefitAtBuilding>(0)->ContinueOrder());
 }
 
@@ -146,16 +146,16 @@ TEST_F(ThinkUpkeepTest, AThirstyTroopHeadsForASupplyingBuildingOnlyWhenFuelRunsS
   Troop(0, kTank, 1, 2).fuel = 30;
   auto r = Make<NRXCThinkResupply>(0);
   EXPECT_FALSE(r->FindTarget()) << "fuel for the trip and more";
-  q->GetTroop(0, 0)->fuel = 8;
+  q->Troops().GetTroop(0, 0)->fuel = 8;
   r = Make<NRXCThinkResupply>(0);
   ASSERT_TRUE(r->FindTarget());
-  const NRXCThinkOrder o = NRXCThinkOrder::Read(*q->GetTroop(0, 0));
+  const NRXCThinkOrder o = NRXCThinkOrder::Read(*q->Troops().GetTroop(0, 0));
   EXPECT_EQ(o.orderCode, kOrderResupplyAtBuilding);
   EXPECT_EQ(o.orderArg1, 0) << "a 0-based building index";
   r = Make<NRXCThinkResupply>(0);
   EXPECT_TRUE(r->ContinueOrder());
   r->Execute();
-  EXPECT_EQ(q->GetTroop(0, 0)->col, 3);
+  EXPECT_EQ(q->Troops().GetTroop(0, 0)->col, 3);
 }
 
 // A troop on its way to take an unowned building that will refuel it goes
@@ -181,7 +181,7 @@ TEST_F(ThinkUpkeepTest, ATroopOnItsWayToTakeAFuelPointGoesOnWhileItsFuelTakesItT
     Building(0, 8, 2);                                  // 2
     Building(0, 13, 2);                                 // 3
     Building(2, 8, 3);                                  // 4: side 1's
-    q->MapCell(9, 1)->terrain = static_cast<uint8_t>(airfield);
+    q->Map().MapCell(9, 1)->terrain = static_cast<uint8_t>(airfield);
     q.AddBuilding(airfield, 0, 9, 1);                   // 5
     NRXCTroop& t = Troop(0, kInfantry, 6, 2);
     t.fuel = 6;
@@ -210,7 +210,7 @@ class ThinkSupplyTest : public ThinkUpkeepTest {
     s.packs[0].fuel = 50;
     s.packs[0].ammo[0] = 50;
     s.slots[0].armamentId = kSupplyArmament;
-    q->WeaponById(kTank)->supplierClasses = kSupplierVehicle;
+    q->Master().WeaponById(kTank)->supplierClasses = kSupplierVehicle;
   }
   NRXCTroop& Supplier(int index, int col, int row) {
     NRXCTroop& t = Troop(index, kSupplyTruck, col, row);
@@ -222,12 +222,12 @@ class ThinkSupplyTest : public ThinkUpkeepTest {
 TEST_F(ThinkSupplyTest, ASupplierNextToANeedyTroopWaitingForSupplyStays) {
   Supplier(0, 5, 2);
   Troop(1, kTank, 6, 2).fuel = 10;
-  NRXCThinkOrder::Write(*q->GetTroop(0, 1), kOrderResupplyAtBuilding, 0, 0, 0, 0, 0);
+  NRXCThinkOrder::Write(*q->Troops().GetTroop(0, 1), kOrderResupplyAtBuilding, 0, 0, 0, 0, 0);
   Troop(2, kTank, 10, 2).fuel = 5;
   auto s = Make<NRXCThinkSupplyNeighbours>(0);
   EXPECT_FALSE(s->FindTarget());
-  EXPECT_TRUE(q->GetTroop(0, 0)->flags & kTroopActed);
-  EXPECT_EQ(q->GetTroop(0, 0)->col, 5);
+  EXPECT_TRUE(q->Troops().GetTroop(0, 0)->flags & kTroopActed);
+  EXPECT_EQ(q->Troops().GetTroop(0, 0)->col, 5);
 }
 
 TEST_F(ThinkSupplyTest, ASupplierDrivesToTheTroopLowestOnFuelNobodyServes) {
@@ -235,18 +235,18 @@ TEST_F(ThinkSupplyTest, ASupplierDrivesToTheTroopLowestOnFuelNobodyServes) {
   Troop(1, kTank, 9, 2).fuel = 10;
   Troop(2, kTank, 11, 3).fuel = 5;
   Supplier(3, 12, 3);
-  NRXCThinkOrder::Write(*q->GetTroop(0, 3), kOrderSupplyTroop, 11, 3, 2, 0, 0);
+  NRXCThinkOrder::Write(*q->Troops().GetTroop(0, 3), kOrderSupplyTroop, 11, 3, 2, 0, 0);
   auto s = Make<NRXCThinkSupplyNeighbours>(0);
   ASSERT_TRUE(s->FindTarget());
-  const NRXCThinkOrder o = NRXCThinkOrder::Read(*q->GetTroop(0, 0));
+  const NRXCThinkOrder o = NRXCThinkOrder::Read(*q->Troops().GetTroop(0, 0));
   EXPECT_EQ(o.orderCode, kOrderSupplyTroop);
   EXPECT_EQ(o.orderArg1, 1) << "troop 2 is another supplier's";
   s->Execute();
-  EXPECT_EQ(q->GetTroop(0, 0)->col, 8);
+  EXPECT_EQ(q->Troops().GetTroop(0, 0)->col, 8);
 }
 
 TEST_F(ThinkSupplyTest, ATroopLowOnFuelReturnsToTheCarrierItLeftAndBoardsIt) {
-  NRXCWeapon& s = *q->WeaponById(kSupplyTruck);
+  NRXCWeapon& s = *q->Master().WeaponById(kSupplyTruck);
   s.carryAccept[0] = kCarryVehicle;
   s.carryCapacity[0] = 10;
   Supplier(0, 4, 2);
@@ -264,9 +264,9 @@ TEST_F(ThinkSupplyTest, ATroopLowOnFuelReturnsToTheCarrierItLeftAndBoardsIt) {
   EXPECT_EQ(o.orderArg3, 2) << "boarding it";
   EXPECT_TRUE(r->ContinueOrder());
   r->Execute();
-  EXPECT_TRUE(q->GetTroop(0, 0)->HoldsInCargo(*q, 0, 1, 0, 1));
+  EXPECT_TRUE(q->Troops().GetTroop(0, 0)->HoldsInCargo(*q, 0, 1, 0, 1));
   // A supplier out of stock is no use.
-  q->GetTroop(0, 0)->ammo[0] = 0;
+  q->Troops().GetTroop(0, 0)->ammo[0] = 0;
   EXPECT_FALSE(Make<NRXCThinkResupply>(1)->ContinueOrder());
 }
 
@@ -282,8 +282,8 @@ class ThinkFormTest : public ThinkUpkeepTest {
     NRXCWeapon& fast = q.AddWeapon(kFast, 32);
     fast.packs[0].movePoints = 4;
     fast.packs[0].fuel = 40;
-    q->WeaponById(kSlow)->baseWeapon = kFast + 1;
-    q->WeaponById(kFast)->baseWeapon = kSlow + 1;
+    q->Master().WeaponById(kSlow)->baseWeapon = kFast + 1;
+    q->Master().WeaponById(kFast)->baseWeapon = kSlow + 1;
     q->GetSide(0)->thinkOpponent = 0xFFFF;
     while (q.LastLand() < 30) q.AddLand(kTerrainBasic, "海");
   }
@@ -293,27 +293,27 @@ TEST_F(ThinkFormTest, ATroopTravelsInItsFasterFormOnlyWhenItIsFaster) {
   Troop(0, kSlow, 1, 2);
   auto t = Make<NRXCThinkTransform>(0);
   EXPECT_TRUE(t->ContinueOrder());
-  NRXCThinkOrder o = NRXCThinkOrder::Read(*q->GetTroop(0, 0));
+  NRXCThinkOrder o = NRXCThinkOrder::Read(*q->Troops().GetTroop(0, 0));
   EXPECT_EQ(o.orderCode, kOrderTransformPost);
   EXPECT_EQ(o.orderArg1, 0xFFFF);
   EXPECT_EQ(o.orderArg2, 5);
   EXPECT_EQ(o.orderArg3, kSlow);
   // Equal move values: no travel order.
-  q->GetTroop(0, 0)->Clear();
-  q->WeaponById(kFast)->packs[0].movePoints = 1;
+  q->Troops().GetTroop(0, 0)->Clear();
+  q->Master().WeaponById(kFast)->packs[0].movePoints = 1;
   Troop(0, kSlow, 1, 2);
   EXPECT_FALSE(Make<NRXCThinkTransform>(0)->ContinueOrder());
-  EXPECT_EQ(NRXCThinkOrder::Read(*q->GetTroop(0, 0)).orderCode, 0);
+  EXPECT_EQ(NRXCThinkOrder::Read(*q->Troops().GetTroop(0, 0)).orderCode, 0);
 }
 
 TEST_F(ThinkFormTest, AnAntiShipVehiclePostsItselfOnlyNearTheSea) {
   Building(1, 9, 2);
   Troop(0, kFast, 1, 2);
   EXPECT_FALSE(Make<NRXCThinkTransform>(0)->FindTarget()) << "no sea within four hexes";
-  q->MapCell(12, 1)->terrain = 29;
+  q->Map().MapCell(12, 1)->terrain = 29;
   auto t = Make<NRXCThinkTransform>(0);
   ASSERT_TRUE(t->FindTarget());
-  const NRXCThinkOrder o = NRXCThinkOrder::Read(*q->GetTroop(0, 0));
+  const NRXCThinkOrder o = NRXCThinkOrder::Read(*q->Troops().GetTroop(0, 0));
   EXPECT_EQ(o.orderCode, kOrderTransformPost);
   EXPECT_EQ(o.orderArg1, 1);
   EXPECT_EQ(o.orderArg3, kSlow);
@@ -341,14 +341,14 @@ TEST_F(ThinkUpkeepTest, ASensorPostsItselfInItsSharperFormAndHoldsWhileItSeesAir
   Troop(0, kRadarMoving, 1, 2);
   auto a = Make<NRXCThinkTransformAtPost>(0);
   ASSERT_TRUE(a->FindTarget());
-  const NRXCThinkOrder o = NRXCThinkOrder::Read(*q->GetTroop(0, 0));
+  const NRXCThinkOrder o = NRXCThinkOrder::Read(*q->Troops().GetTroop(0, 0));
   EXPECT_EQ(o.orderCode, kOrderSensorPost);
   EXPECT_EQ(o.orderArg1, 1);
   EXPECT_EQ(o.orderArg2, 0);
   EXPECT_EQ(o.orderArg3, kRadarPosted);
   EXPECT_LE(HexDistance({o.orderCol, o.orderRow}, {9, 2}), 4);
   // Posted in its sharper form at turn 5: the stamp starts.
-  NRXCTroop& t = *q->GetTroop(0, 0);
+  NRXCTroop& t = *q->Troops().GetTroop(0, 0);
   t.weaponId = kRadarPosted;
   t.col = static_cast<uint8_t>(o.orderCol);
   t.row = static_cast<uint8_t>(o.orderRow);

@@ -9,7 +9,7 @@ class ArmChangeTest : public PlayWindowTest {
   // The first weapon with several packs.
   int SeveralPacks() {
     for (int id = 0; id < 10000; ++id)
-      if (const NRXCWeapon* w = game_->WeaponById(id))
+      if (const NRXCWeapon* w = game_->Master().WeaponById(id))
         if (w->HasSeveralPacks()) return id;
     return -1;
   }
@@ -39,10 +39,10 @@ class ArmChangeTest : public PlayWindowTest {
 TEST_F(ArmChangeTest, ChoosingAnotherPackAnswersYesWithThatPack) {
   Open();
   game_->gameRunning = 1;
-  game_->Progress().phase = 5;
+  game_->Progress().phase = nrxc::kPhaseAction;
   const int id = SeveralPacks();
   ASSERT_GE(id, 0);
-  const NRXCWeapon* w = game_->WeaponById(id);
+  const NRXCWeapon* w = game_->Master().WeaponById(id);
   int other = -1;
   for (int p = 0; p < 4 && other < 0; ++p)
     if (p != w->defaultPack && w->HasPack(p)) other = p;
@@ -68,8 +68,8 @@ TEST_F(ArmChangeTest, ChoosingAnotherPackAnswersYesWithThatPack) {
 TEST_F(ArmChangeTest, InTheProductionPhaseThereIsNoCancelAndConfirmingTheSamePackAnswersNo) {
   Open();
   game_->gameRunning = 1;
-  game_->Progress().phase = 6;
-  NRXCTroop* t = game_->GetTroop(0, 0);
+  game_->Progress().phase = nrxc::kPhaseProduction;
+  NRXCTroop* t = game_->Troops().GetTroop(0, 0);
   Run(0, 0, -1);
   char title[64] = {};
   GetWindowTextA(window_, title, sizeof title);
@@ -85,7 +85,7 @@ TEST_F(ArmChangeTest, InTheProductionPhaseThereIsNoCancelAndConfirmingTheSamePac
 TEST_F(ArmChangeTest, TheGameEndingClosesItAndPackButtonsDoNothingMeanwhile) {
   Open();
   game_->gameRunning = 1;
-  game_->Progress().phase = 5;
+  game_->Progress().phase = nrxc::kPhaseAction;
   const int id = SeveralPacks();
   ASSERT_GE(id, 0);
   Run(-1, id, 0);

@@ -30,7 +30,7 @@ class AutoMoveSetTest : public PlayWindowTest {
 
 TEST_F(AutoMoveSetTest, TheRouteEntryStepsThroughItsButtonsAndPostsTheRequests) {
   Open();
-  game_->Progress().phase = 5;
+  game_->Progress().phase = nrxc::kPhaseAction;
   game_->humanWaiting = 1;
   Make();
   RECT client{};
@@ -71,7 +71,7 @@ TEST_F(AutoMoveSetTest, TheRouteEntryStepsThroughItsButtonsAndPostsTheRequests) 
 
 TEST_F(AutoMoveSetTest, OutsideThePlayersActionPhaseTheRouteButtonsAreGrey) {
   Open();
-  game_->Progress().phase = 3;
+  game_->Progress().phase = nrxc::kPhaseSupply;
   game_->humanWaiting = 0;
   Make();
   for (int id = 1000; id <= 1004; ++id) EXPECT_FALSE(Enabled(id)) << id;

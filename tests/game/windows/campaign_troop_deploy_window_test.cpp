@@ -15,7 +15,7 @@
 #include "../mainwin/main_window_fixture.h"
 #include "classlib/event.h"
 #include "classlib/profile.h"
-#include "game/mainwin/main_window_messages.h"
+#include "game/controls/main_window_messages.h"
 #include "game/mainwin/map_input.h"
 #include "game/mainwin/map_window.h"
 #include "game/mainwin/map_window_constants.h"
@@ -112,7 +112,7 @@ TEST_F(CampaignDeployWindowTest, PlaceByHandTakeBackPlaceAllAndStart) {
   // A ground troop that may be placed.
   int p = -1;
   for (int i = 0; i < count && p < 0; ++i) {
-    const NRXCWeapon* w = game_->WeaponById(game_->GetCarryOverTroop(i)->weaponId);
+    const NRXCWeapon* w = game_->Master().WeaponById(game_->GetCarryOverTroop(i)->weaponId);
     if (game_->IsCarryOverTroopFree(i) && w && w->Layer() == nrxc::kLayerGround) p = i;
   }
   ASSERT_GE(p, 0);
@@ -129,8 +129,8 @@ TEST_F(CampaignDeployWindowTest, PlaceByHandTakeBackPlaceAllAndStart) {
   ASSERT_TRUE(map->Input().deployMode);
   EXPECT_FALSE(IsWindowVisible(window->GetHandle()));
   int col = -1, row = -1;
-  for (int r = 0; r < game_->MapHeight() && col < 0; ++r)
-    for (int c = 0; c < game_->MapWidth() && col < 0; ++c)
+  for (int r = 0; r < game_->Map().height && col < 0; ++r)
+    for (int c = 0; c < game_->Map().width && col < 0; ++c)
       if ((game_->HexFlags(c, r) & nrxc::kHexReach) && !game_->BuildingAt(c, r) && map->IsHexInView(c, r))
         col = c, row = r;
   ASSERT_GE(col, 0);
@@ -258,8 +258,8 @@ namespace {
 TEST_F(CampaignDeployWindowTest, OtherFormOnlyForAPlacedTroopThatHasOne) {
   int form = -1;
   for (int id = 0; id < 5000 && form < 0; ++id) {
-    const NRXCWeapon* w = game_->WeaponById(id);
-    const NRXCWeapon* o = w && w->baseWeapon ? game_->WeaponById(w->baseWeapon - 1) : nullptr;
+    const NRXCWeapon* w = game_->Master().WeaponById(id);
+    const NRXCWeapon* o = w && w->baseWeapon ? game_->Master().WeaponById(w->baseWeapon - 1) : nullptr;
     if (o && w->Layer() == nrxc::kLayerGround && o->Layer() == nrxc::kLayerGround) form = id;
   }
   ASSERT_GE(form, 0);
@@ -272,7 +272,7 @@ TEST_F(CampaignDeployWindowTest, OtherFormOnlyForAPlacedTroopThatHasOne) {
   ASSERT_EQ(plain.size(), 2u);
   game_->GetCarryOverTroop(plain[0])->weaponId = static_cast<uint16_t>(form);
   for (int p : plain) {
-    const NRXCWeapon* w = game_->WeaponById(game_->GetCarryOverTroop(p)->weaponId);
+    const NRXCWeapon* w = game_->Master().WeaponById(game_->GetCarryOverTroop(p)->weaponId);
     bool placed = false;
     for (const NRXCHexPoint& h : area)
       if (!placed && !game_->BuildingAt(h.col, h.row) && game_->CanDeployCarryOverAt(p, h.col, h.row))
@@ -284,14 +284,14 @@ TEST_F(CampaignDeployWindowTest, OtherFormOnlyForAPlacedTroopThatHasOne) {
   PumpFor(30);
   SelectRecord(plain[0]);
   EXPECT_TRUE(Enabled(W::kTransformId));
-  const int other = game_->WeaponById(form)->baseWeapon - 1;
+  const int other = game_->Master().WeaponById(form)->baseWeapon - 1;
   const int slot = game_->CarryOverPlacedSlot(plain[0]);
   Press(W::kTransformId);
   EXPECT_EQ(game_->GetCarryOverTroop(plain[0])->weaponId, other);
-  EXPECT_EQ(game_->GetTroop(0, slot)->weaponId, other);
+  EXPECT_EQ(game_->Troops().GetTroop(0, slot)->weaponId, other);
   // A weapon without another form, and a waiting troop: no "変形".
-  game_->GetCarryOverTroop(plain[1])->weaponId = game_->GetTroop(0, game_->CarryOverPlacedSlot(plain[1]))->weaponId;
-  if (game_->WeaponById(game_->GetCarryOverTroop(plain[1])->weaponId)->baseWeapon == 0) {
+  game_->GetCarryOverTroop(plain[1])->weaponId = game_->Troops().GetTroop(0, game_->CarryOverPlacedSlot(plain[1]))->weaponId;
+  if (game_->Master().WeaponById(game_->GetCarryOverTroop(plain[1])->weaponId)->baseWeapon == 0) {
     SelectRecord(plain[1]);
     EXPECT_FALSE(Enabled(W::kTransformId));
   }

@@ -7,7 +7,7 @@
 
 #include "../mainwin/main_window_fixture.h"
 #include "classlib/event.h"
-#include "game/mainwin/main_window_messages.h"
+#include "game/controls/main_window_messages.h"
 #include "game/windows/campaign_troop_deploy_window.h"
 #include "game/windows/troop_list_box.h"
 #include "game/windows/troop_list_comparator.h"
@@ -88,7 +88,7 @@ TEST_F(CarryOverOrder, DeploymentRowsWaitPlacedOrEmpty) {
   // another one, light grey when this map admits none of its layer.
   // A layer no carried-over troop uses is closed; record 3 is moved into it.
   int usedLayers = 0;
-  for (int i = 0; i < count_; ++i) usedLayers |= 1 << game_->WeaponById(C(i)->weaponId)->Layer();
+  for (int i = 0; i < count_; ++i) usedLayers |= 1 << game_->Master().WeaponById(C(i)->weaponId)->Layer();
   int closed = 0;
   while (closed < 6 && (usedLayers & (1 << closed))) ++closed;
   ASSERT_LT(closed, 6);
@@ -98,7 +98,7 @@ TEST_F(CarryOverOrder, DeploymentRowsWaitPlacedOrEmpty) {
   rider->carrierIndex = static_cast<uint16_t>(order[0] + 1);
   int otherLayerWeapon = -1;
   for (int id = 0; id < 5000 && otherLayerWeapon < 0; ++id)
-    if (const NRXCWeapon* w = game_->WeaponById(id); w && w->Layer() == closed) otherLayerWeapon = id;
+    if (const NRXCWeapon* w = game_->Master().WeaponById(id); w && w->Layer() == closed) otherLayerWeapon = id;
   ASSERT_GE(otherLayerWeapon, 0);
   C(order[3])->weaponId = static_cast<uint16_t>(otherLayerWeapon);
   EXPECT_TRUE(game_->IsCarryOverTroopFree(static_cast<int>(order[0])));

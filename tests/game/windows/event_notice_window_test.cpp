@@ -24,7 +24,7 @@ class EventNoticeTest : public PlayWindowTest {
     Settle();
   }
   std::string Name(int table, int index) {
-    const NRXCTroop* t = game_->GetTroop(table, index);
+    const NRXCTroop* t = game_->Troops().GetTroop(table, index);
     return std::string(t->name, strnlen(t->name, sizeof t->name));
   }
 

@@ -27,7 +27,7 @@ class EventPopupTest : public PlayWindowTest {
     Open();
     plat::testing::RunClock(0);
     building_ = game_->GetBuilding(0);
-    land_ = game_->LandType(building_->terrainType);
+    land_ = game_->Master().LandType(building_->terrainType);
     ASSERT_NE(land_, nullptr);
   }
   // The window on the phase thread's stack, as the rules engine builds it.
@@ -143,7 +143,7 @@ TEST_F(EventPopupTest, WithTheCaptureRuleTheBarMovesAPointAStep) {
 
 TEST_F(EventPopupTest, ATerrainObjectShowsItsTerrainTypeAndFrame) {
   game_->SetRuleOption(47, 1);
-  const NRXCLandType* bridge = game_->LandType(53);
+  const NRXCLandType* bridge = game_->Master().LandType(53);
   ASSERT_NE(bridge, nullptr);
   Run<NRXCTerrainReinforcePopupWindow>(10, bridge->maxDurability, 0);
   NRXCEventPopupWindow* p = popup_;

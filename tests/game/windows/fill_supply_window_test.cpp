@@ -17,8 +17,8 @@ class FillSupplyTest : public PlayWindowTest {
   void SetUp() override {
     PlayWindowTest::SetUp();
     Open();
-    troop_ = game_->GetTroop(0, 0);
-    weapon_ = game_->WeaponById(troop_->weaponId);
+    troop_ = game_->Troops().GetTroop(0, 0);
+    weapon_ = game_->Master().WeaponById(troop_->weaponId);
     ASSERT_NE(weapon_, nullptr);
     full_ = weapon_->strengthPerUnit;
   }
@@ -199,7 +199,7 @@ TEST_F(FillSupplyTest, APersonsSupplyCommandInTheActionPhaseOpensTheWindowOnItsT
   game_->GetSide(0)->controller = nrxc::kControllerUser;
   game_->GetSide(0)->funds = 1000;
   game_->environment.askSupply = 1;
-  game_->Progress().phase = 5;
+  game_->Progress().phase = nrxc::kPhaseAction;
   game_->autoPlay = 0;
   NRXCSupplyOrder order = FuelAndAmmo(100, 130);
   OnPhaseThread([&] { RequestSupplyWindow(*game_, &order); });

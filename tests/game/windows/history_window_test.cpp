@@ -19,7 +19,7 @@ class HistoryWindowTest : public InfoWindowTest {
     Load();
     game_->Progress().turn = 12;
     game_->environment.historyOption = -1;
-    weapon_ = game_->GetTroop(0, PresentTroop(0))->weaponId;
+    weapon_ = game_->Troops().GetTroop(0, PresentTroop(0))->weaponId;
   }
   // A record of the kind at turn t concerning the sides of the mask, both
   // participants seen by side 0.
@@ -182,7 +182,7 @@ TEST_F(HistoryWindowTest, PictureOfEveryKind) {
   for (int kind = 0; kind <= 31; ++kind) {
     NRXCHistoryRecord r = Record(kind, 10 + kind % 3);
     if (kind == 19 || kind == 28 || kind == 30) {
-      r.weapon1 = uint16_t(game_->MapCell(4, 14)->terrain);
+      r.weapon1 = uint16_t(game_->Map().MapCell(4, 14)->terrain);
       std::snprintf(r.name1, sizeof r.name1, "%3d,%3d", 4, 14);
     }
     if (kind == 1 || kind == 3 || kind == 12 || kind == 27) r.weapon1 = 0x0100 | 40;

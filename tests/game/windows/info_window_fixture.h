@@ -42,8 +42,8 @@ class InfoWindowTest : public LoadedGameTest {
   }
   // The first present troop of a side's table from index `from`.
   int PresentTroop(int side, int from = 0) const {
-    for (int i = from; i < game_->GetTroopCount(side); ++i)
-      if (game_->GetTroop(side, i)->IsOnMap()) return i;
+    for (int i = from; i < game_->Troops().GetTroopCount(side); ++i)
+      if (game_->Troops().GetTroop(side, i)->IsOnMap()) return i;
     return -1;
   }
   static std::string PngPath(const std::string& name) {

@@ -49,10 +49,10 @@ class MergeWindowTest : public PlayWindowTest {
 };
 
 TEST_F(MergeWindowTest, UnitsJoinThePartnerUpToAFullTroopWithWeightedFuelExperienceAndFatigue) {
-  NRXCTroop* a = game_->GetTroop(0, 0);
-  NRXCTroop* b = game_->GetTroop(0, 6);
+  NRXCTroop* a = game_->Troops().GetTroop(0, 0);
+  NRXCTroop* b = game_->Troops().GetTroop(0, 6);
   ASSERT_EQ(a->weaponId, b->weaponId);
-  const int perTroop = game_->WeaponById(a->weaponId)->unitsPerTroop;
+  const int perTroop = game_->Master().WeaponById(a->weaponId)->unitsPerTroop;
   ASSERT_EQ(perTroop, 10);
   // A gap in the joining troop's units moves nothing wrong.
   SetUnits(a, {15, 0, 12, 15, 15, 9});
@@ -103,7 +103,7 @@ TEST_F(MergeWindowTest, UnitsJoinThePartnerUpToAFullTroopWithWeightedFuelExperie
 }
 
 TEST_F(MergeWindowTest, ASplitOfThreeOpensWithTwoInTheNewTroopAndNeitherDropsBelowOne) {
-  NRXCTroop* a = game_->GetTroop(0, 0);
+  NRXCTroop* a = game_->Troops().GetTroop(0, 0);
   SetUnits(a, {15, 0, 14, 13});
   Run<NRXCSplitWindow>(0, 0, int(a->col), int(a->row), int(a->col) + 1, int(a->row));
   char caption[32] = {};
@@ -127,7 +127,7 @@ TEST_F(MergeWindowTest, ASplitOfThreeOpensWithTwoInTheNewTroopAndNeitherDropsBel
 }
 
 TEST_F(MergeWindowTest, AOneUnitTroopCannotSplitAndTheGameStoppingClosesTheWindow) {
-  NRXCTroop* a = game_->GetTroop(0, 0);
+  NRXCTroop* a = game_->Troops().GetTroop(0, 0);
   SetUnits(a, {15});
   Run<NRXCSplitWindow>(0, 0, int(a->col), int(a->row), int(a->col) + 1, int(a->row));
   EXPECT_FALSE(Enabled(NRXCMergeBaseWindow::kOkId));

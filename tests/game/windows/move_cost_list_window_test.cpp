@@ -29,26 +29,26 @@ TEST_F(LandTableTest, SimpleModeShowsFifteenRowsAndA180PixelLowerWindow) {
   plat::testing::SaveWindowPng(normal->handle, PngPath("move_cost_list"));
   const int tall = Height(normal->handle);
   DestroyWindow(normal->handle);
-  game_->simpleMode = 1;
+  game_->Master().simpleMode = 1;
   auto* simple = Open<NRXCLandMoveListWindow>();
   EXPECT_EQ(simple->RowCount(), 15);
   EXPECT_EQ(tall - Height(simple->handle), 180);
   DestroyWindow(simple->handle);
-  game_->simpleMode = 0;
+  game_->Master().simpleMode = 0;
   EXPECT_EQ(LandTableRows(NRXCLandTableKind::kTransport, true).size(), 8u);
 }
 
 TEST_F(LandTableTest, CellsOfTheThreeTables) {
   Load();
   int impassable = -1, type = -1;
-  for (size_t i = 0; i < game_->landTypes.size() && impassable < 0; ++i)
+  for (size_t i = 0; i < game_->Master().landTypes.size() && impassable < 0; ++i)
     for (int m = 0; m < kMoveTypeCount; ++m)
-      if (game_->landTypes[i].moveCost[m] == 0 && game_->landTypes[i].name[0]) {
+      if (game_->Master().landTypes[i].moveCost[m] == 0 && game_->Master().landTypes[i].name[0]) {
         impassable = int(i), type = m;
         break;
       }
   ASSERT_GE(impassable, 0);
-  game_->landTypes[size_t(impassable)].evasion[type] = 40;
+  game_->Master().landTypes[size_t(impassable)].evasion[type] = 40;
   EXPECT_EQ(LandTableCell(*game_, NRXCLandTableKind::kAvoid, impassable, type), "-");
   EXPECT_EQ(LandTableCell(*game_, NRXCLandTableKind::kMoveCost, impassable, type), "-");
   // Transport: table rows by index and the mark by kind.
@@ -57,8 +57,8 @@ TEST_F(LandTableTest, CellsOfTheThreeTables) {
   EXPECT_EQ(TransportCode(39, 10), 1);
   EXPECT_EQ(TransportCode(49, 6), 2);
   EXPECT_EQ(TransportCode(54, 0), 2);  // past the table
-  for (size_t i = 0; i < game_->landTypes.size() && i < 54; ++i) {
-    const NRXCLandType& land = game_->landTypes[i];
+  for (size_t i = 0; i < game_->Master().landTypes.size() && i < 54; ++i) {
+    const NRXCLandType& land = game_->Master().landTypes[i];
     for (int c = 0; c < 11; ++c) {
       if (TransportCode(int(i), c) != 1) continue;
       game_->SetRuleOption(26, 1);

@@ -32,7 +32,7 @@ class ProductionWindowTest : public PlayWindowTest {
     theApp.dataObject = game_.get();
     game_->gameRunning = 1;
     game_->Progress().currentSide = 0;
-    game_->Progress().phase = 6;
+    game_->Progress().phase = nrxc::kPhaseProduction;
     // The side's buildings are linked to its supply network.
     for (int b = 0; b < game_->GetBuildingCount(); ++b)
       if (game_->GetBuilding(b)->owner == 1) game_->GetBuilding(b)->linkFlags |= 1;
@@ -117,7 +117,7 @@ class ProductionWindowTest : public PlayWindowTest {
       const uint16_t layers = b->owner == 1 ? game_->GetDeployCapability(b->col, b->row, 0, 1, 0) : 0;
       if (!land || land->storage < minStorage) continue;
       for (int id = 0; id < 10000 && layers; ++id)
-        if (const NRXCWeapon* w = game_->WeaponById(id))
+        if (const NRXCWeapon* w = game_->Master().WeaponById(id))
           if (w->HasSeveralPacks() && w->inProduct == 1 && w->HasAttribute(kWeaponProducible) &&
               (layers & (1u << w->layer))) {
             *building = b;
@@ -153,7 +153,7 @@ class ProductionWindowTest : public PlayWindowTest {
   int FirstSinglePackRow() {
     const auto& list = Window().Weapons();
     for (size_t i = 0; i < list.size(); ++i)
-      if (!game_->WeaponById(list[i])->HasSeveralPacks()) return int(i);
+      if (!game_->Master().WeaponById(list[i])->HasSeveralPacks()) return int(i);
     return -1;
   }
   std::vector<std::string> Boxes() {
@@ -201,18 +201,18 @@ TEST_F(ProductionWindowTest, DirectModeProducesTheChosenUnitsOnTheHexAndPaysForT
   ASSERT_FALSE(list.empty());
   const NRXCProductType* type = game_->GetSideProductType(0);
   for (size_t i = 0; i < list.size(); ++i) {
-    const NRXCWeapon* w = game_->WeaponById(list[i]);
+    const NRXCWeapon* w = game_->Master().WeaponById(list[i]);
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->HasAttribute(kWeaponProducible)) << list[i];
     // Other forms come with their base form, which the product type offers.
     const bool offered = type->HasWeapon(list[i]) ||
                          std::any_of(list.begin(), list.end(), [&](int o) {
-                           const NRXCWeapon* base = game_->WeaponById(o);
+                           const NRXCWeapon* base = game_->Master().WeaponById(o);
                            return base->baseWeapon == list[i] + 1 && type->HasWeapon(o);
                          });
     EXPECT_TRUE(offered) << list[i];
     if (i > 0) {
-      EXPECT_LE(game_->WeaponById(list[i - 1])->weaponType, w->weaponType);
+      EXPECT_LE(game_->Master().WeaponById(list[i - 1])->weaponType, w->weaponType);
     }
   }
   const int row = FirstSinglePackRow();
@@ -228,14 +228,14 @@ TEST_F(ProductionWindowTest, DirectModeProducesTheChosenUnitsOnTheHexAndPaysForT
   EXPECT_EQ(answer_, 1);
   EXPECT_EQ(game_->mapInputFlag, 1);
   EXPECT_EQ(game_->CountTroops(0), before + 1);
-  const NRXCWeapon* w = game_->WeaponById(id);
+  const NRXCWeapon* w = game_->Master().WeaponById(id);
   int made = -1;
   std::vector<NRXCHexTroopRef> here;
   game_->ListHexTroops(col_, row_, &here);
   for (const NRXCHexTroopRef& r : here)
-    if (r.table == 0 && game_->GetTroop(0, r.index)->weaponId == id) made = r.index;
+    if (r.table == 0 && game_->Troops().GetTroop(0, r.index)->weaponId == id) made = r.index;
   ASSERT_GE(made, 0);
-  const NRXCTroop* t = game_->GetTroop(0, made);
+  const NRXCTroop* t = game_->Troops().GetTroop(0, made);
   EXPECT_EQ(t->LivingUnits(), std::min<int>(3, w->unitsPerTroop));
   EXPECT_EQ(t->pack, w->defaultPack);
   EXPECT_EQ(side->funds, 1000000u - uint32_t(ExpectedPrice(w->unitsPerTroop, side->priceRate, w->price, 3)));
@@ -254,7 +254,7 @@ TEST_F(ProductionWindowTest, ANewTroopWithSeveralPacksTakesThePackChosenInTheArm
     b = game_->GetBuilding(i);
     const uint16_t layers = b->owner == 1 ? game_->GetDeployCapability(b->col, b->row, 0, 1, 0) : 0;
     for (int id = 0; id < 10000 && packed < 0 && layers; ++id)
-      if (const NRXCWeapon* w = game_->WeaponById(id))
+      if (const NRXCWeapon* w = game_->Master().WeaponById(id))
         if (w->HasSeveralPacks() && w->inProduct == 1 && w->HasAttribute(kWeaponProducible) &&
             (layers & (1u << w->layer)))
           packed = id;
@@ -265,9 +265,9 @@ TEST_F(ProductionWindowTest, ANewTroopWithSeveralPacksTakesThePackChosenInTheArm
   const std::vector<int> list = Window().Weapons();
   int row = -1;
   for (size_t i = 0; i < list.size() && row < 0; ++i)
-    if (game_->WeaponById(list[i])->HasSeveralPacks()) row = int(i);
+    if (game_->Master().WeaponById(list[i])->HasSeveralPacks()) row = int(i);
   ASSERT_GE(row, 0);
-  const NRXCWeapon* w = game_->WeaponById(list[size_t(row)]);
+  const NRXCWeapon* w = game_->Master().WeaponById(list[size_t(row)]);
   int other = -1;
   for (int p = 0; p < 4 && other < 0; ++p)
     if (p != w->defaultPack && w->HasPack(p)) other = p;
@@ -292,8 +292,8 @@ TEST_F(ProductionWindowTest, ANewTroopWithSeveralPacksTakesThePackChosenInTheArm
   ASSERT_TRUE(Finished());
   EXPECT_EQ(answer_, 1);
   int found = 0;
-  for (int i = 0; i < game_->GetTroopCount(0); ++i) {
-    const NRXCTroop* t = game_->GetTroop(0, i);
+  for (int i = 0; i < game_->Troops().GetTroopCount(0); ++i) {
+    const NRXCTroop* t = game_->Troops().GetTroop(0, i);
     if (t->IsUsed() && t->weaponId == w->id && t->col == col_ && t->row == row_) {
       EXPECT_EQ(t->pack, other);
       ++found;
@@ -381,7 +381,7 @@ TEST_F(ProductionWindowTest, StorageOrdersWorkOnCopiesUntilConfirmed) {
   // A troop already stored there.
   int storedWeapon = -1;
   for (int id = 0; id < 10000 && storedWeapon < 0; ++id)
-    if (const NRXCWeapon* w = game_->WeaponById(id); w && w->inProduct == 1) storedWeapon = id;
+    if (const NRXCWeapon* w = game_->Master().WeaponById(id); w && w->inProduct == 1) storedWeapon = id;
   ASSERT_GE(game_->ProduceTroop(b->col, b->row, 0, storedWeapon, 2, 1, -1), 0);
   const uint32_t funds = side->funds;
   const int troops = game_->CountTroops(0);
@@ -400,7 +400,7 @@ TEST_F(ProductionWindowTest, StorageOrdersWorkOnCopiesUntilConfirmed) {
   const int row = FirstSinglePackRow();
   ASSERT_GE(row, 0);
   const int id = Window().Weapons()[size_t(row)];
-  const NRXCWeapon* w = game_->WeaponById(id);
+  const NRXCWeapon* w = game_->Master().WeaponById(id);
   SelectWeaponRow(0);
   for (int i = 0; i < row; ++i) plat::testing::KeyPress(VK_DOWN);
   Settle();
@@ -447,8 +447,8 @@ TEST_F(ProductionWindowTest, StorageOrdersWorkOnCopiesUntilConfirmed) {
   const NRXCBuilding* after = game_->BuildingAt(col_, row_);
   int stored = 0;
   for (const NRXCGarrisonSlot& slot : after->garrison)
-    if (slot.side == 1 && game_->GetTroop(0, slot.index)->weaponId == id) {
-      const NRXCTroop* t = game_->GetTroop(0, slot.index);
+    if (slot.side == 1 && game_->Troops().GetTroop(0, slot.index)->weaponId == id) {
+      const NRXCTroop* t = game_->Troops().GetTroop(0, slot.index);
       EXPECT_TRUE(t->flags & nrxc::kTroopInBuilding);
       EXPECT_TRUE(t->flags & nrxc::kTroopInProduction);
       EXPECT_EQ(t->LivingUnits(), std::min<int>(2, w->unitsPerTroop));
@@ -468,7 +468,7 @@ TEST_F(ProductionWindowTest, WorkingFundsRefuseALaterOrderAndClosingDiscardsOrde
   RunAt(b);
   const int row = FirstSinglePackRow();
   ASSERT_GE(row, 0);
-  const NRXCWeapon* w = game_->WeaponById(Window().Weapons()[size_t(row)]);
+  const NRXCWeapon* w = game_->Master().WeaponById(Window().Weapons()[size_t(row)]);
   Press(W::kCancelId);
   ASSERT_TRUE(Finished());
   const int price = ExpectedPrice(w->unitsPerTroop, side->priceRate, w->price, 10);
@@ -506,7 +506,7 @@ TEST_F(ProductionWindowTest, OrdersTheGameRefusesOnConfirmationAreReported) {
   RunAt(b);
   const int row = FirstSinglePackRow();
   ASSERT_GE(row, 0);
-  const NRXCWeapon* w = game_->WeaponById(Window().Weapons()[size_t(row)]);
+  const NRXCWeapon* w = game_->Master().WeaponById(Window().Weapons()[size_t(row)]);
   const int price = ExpectedPrice(w->unitsPerTroop, side->priceRate, w->price, 10);
   SelectWeaponRow(0);
   for (int i = 0; i < row; ++i) plat::testing::KeyPress(VK_DOWN);
@@ -569,8 +569,8 @@ TEST_F(ProductionWindowTest, HeadersSortAndASecondClickReverses) {
   ChooseUnits(1);
   EXPECT_TRUE(sorted([&](int a, int b) { return W::PriceBefore(g, a, b, 1); }));
   // The price order multiplies by the smaller of the units and the choice.
-  const NRXCWeapon* a = g.WeaponById(Window().Weapons().front());
-  const NRXCWeapon* z = g.WeaponById(Window().Weapons().back());
+  const NRXCWeapon* a = g.Master().WeaponById(Window().Weapons().front());
+  const NRXCWeapon* z = g.Master().WeaponById(Window().Weapons().back());
   EXPECT_LE(std::min<int>(a->unitsPerTroop, 1) * int64_t(a->price), std::min<int>(z->unitsPerTroop, 1) * int64_t(z->price));
   Press(W::kCancelId);
   ASSERT_TRUE(Finished());
@@ -623,7 +623,7 @@ TEST_F(ProductionWindowTest, AnOrdersPackIsChosenBeforeConfirmingAndDoubleClicks
   const NRXCBuilding* b = nullptr;
   int packed = -1;
   ASSERT_TRUE(FindPacked(&b, &packed, 2));
-  const NRXCWeapon* w = game_->WeaponById(packed);
+  const NRXCWeapon* w = game_->Master().WeaponById(packed);
   int other = -1;
   for (int p = 0; p < 4 && other < 0; ++p)
     if (p != w->defaultPack && w->HasPack(p)) other = p;
@@ -676,8 +676,8 @@ TEST_F(ProductionWindowTest, AnOrdersPackIsChosenBeforeConfirmingAndDoubleClicks
   EXPECT_EQ(game_->CountTroops(0), troops + 1);
   int found = 0;
   for (const NRXCGarrisonSlot& slot : game_->BuildingAt(col_, row_)->garrison)
-    if (slot.side == 1 && game_->GetTroop(0, slot.index)->weaponId == packed) {
-      EXPECT_EQ(game_->GetTroop(0, slot.index)->pack, other);
+    if (slot.side == 1 && game_->Troops().GetTroop(0, slot.index)->weaponId == packed) {
+      EXPECT_EQ(game_->Troops().GetTroop(0, slot.index)->pack, other);
       ++found;
     }
   EXPECT_EQ(found, 1);
@@ -695,14 +695,14 @@ TEST_F(ProductionWindowTest, AWeaponOfATakenLayerIsListedButProducesNothing) {
   Press(W::kCancelId);
   ASSERT_TRUE(Finished());
   // An other form of the first listed weapon in another layer, placed there.
-  NRXCWeapon* a = const_cast<NRXCWeapon*>(game_->WeaponById(base));
+  NRXCWeapon* a = const_cast<NRXCWeapon*>(game_->Master().WeaponById(base));
   int form = -1;
   for (int id = 0; id < 10000 && form < 0; ++id)
-    if (const NRXCWeapon* w = game_->WeaponById(id))
+    if (const NRXCWeapon* w = game_->Master().WeaponById(id))
       if (w->layer != a->layer && w->HasAttribute(kWeaponProducible) && game_->MoveCost(b->col, b->row, w->moveType) > 0)
         form = id;
   ASSERT_GE(form, 0);
-  NRXCWeapon* o = const_cast<NRXCWeapon*>(game_->WeaponById(form));
+  NRXCWeapon* o = const_cast<NRXCWeapon*>(game_->Master().WeaponById(form));
   a->baseWeapon = uint16_t(form + 1);
   o->packs[0].movePoints = a->packs[0].movePoints;
   ASSERT_TRUE(game_->DebugPlaceWeaponTroop(b->col, b->row, 0, form));
@@ -768,15 +768,15 @@ TEST_F(ProductionWindowTest, UnknownWeaponIdsGiveNoRowAndDrawNothing) {
   Press(W::kCancelId);
   ASSERT_TRUE(Finished());
   int unknown = 4999;
-  while (game_->WeaponById(unknown)) --unknown;
-  const_cast<NRXCWeapon*>(game_->WeaponById(first))->baseWeapon = uint16_t(unknown + 1);
+  while (game_->Master().WeaponById(unknown)) --unknown;
+  const_cast<NRXCWeapon*>(game_->Master().WeaponById(first))->baseWeapon = uint16_t(unknown + 1);
   const int stored = game_->ProduceTroop(b->col, b->row, 0, first, 1, 1, -1);
   ASSERT_GE(stored, 0);
-  game_->GetTroop(0, stored)->weaponId = uint16_t(unknown);
+  game_->Troops().GetTroop(0, stored)->weaponId = uint16_t(unknown);
   answer_ = -1;
   RunAt(b);
   EXPECT_EQ(Window().Weapons().size(), count);
-  for (int id : Window().Weapons()) EXPECT_NE(game_->WeaponById(id), nullptr) << id;
+  for (int id : Window().Weapons()) EXPECT_NE(game_->Master().WeaponById(id), nullptr) << id;
   EXPECT_EQ(StockRows(), 1);
   ClickRow(W::kStockListId, 0, NRXCProductionStockListBox::kRowHeight);
   EXPECT_FALSE(Enabled(W::kPackId));
@@ -841,7 +841,7 @@ TEST_F(ProductionWindowTest, PlacementPutsAFullTroopOnTheHexFreeOfCost) {
   Settle();
   const std::vector<int> list = placement_.load()->Weapons();
   int known = 0;
-  for (int id = 0; id < 10000; ++id) known += game_->WeaponById(id) != nullptr;
+  for (int id = 0; id < 10000; ++id) known += game_->Master().WeaponById(id) != nullptr;
   EXPECT_EQ(int(list.size()), known);
   EXPECT_TRUE(std::is_sorted(list.begin(), list.end()));
   plat::testing::ClearMessageBoxCalls();
@@ -852,7 +852,7 @@ TEST_F(ProductionWindowTest, PlacementPutsAFullTroopOnTheHexFreeOfCost) {
   // The first weapon that can stand on the hex in a free layer.
   int pick = -1;
   for (size_t i = 0; i < list.size() && pick < 0; ++i) {
-    const NRXCWeapon* w = game_->WeaponById(list[i]);
+    const NRXCWeapon* w = game_->Master().WeaponById(list[i]);
     if (game_->MoveCost(col, row, w->moveType) > 0 && !game_->IsHexLayerOccupied(col, row, w->layer) &&
         w->unitsPerTroop > 1)
       pick = int(i);
@@ -861,13 +861,13 @@ TEST_F(ProductionWindowTest, PlacementPutsAFullTroopOnTheHexFreeOfCost) {
   ASSERT_LT(pick, 14);  // in view without scrolling
   ClickRow(NRXCPlacementWindow::kListId, pick, NRXCProductionListBox::kRowHeight);
   plat::testing::SaveDesktopPng(PngPath("wargame_placement.png"));
-  const int troops = game_->GetTroopCount(0);
+  const int troops = game_->Troops().GetTroopCount(0);
   Press(NRXCPlacementWindow::kOkId);
   ASSERT_TRUE(Finished());
   EXPECT_EQ(answer_, 1);
-  ASSERT_EQ(game_->GetTroopCount(0), troops + 1);
-  const NRXCTroop* t = game_->GetTroop(0, troops);
-  const NRXCWeapon* w = game_->WeaponById(list[size_t(pick)]);
+  ASSERT_EQ(game_->Troops().GetTroopCount(0), troops + 1);
+  const NRXCTroop* t = game_->Troops().GetTroop(0, troops);
+  const NRXCWeapon* w = game_->Master().WeaponById(list[size_t(pick)]);
   EXPECT_EQ(t->weaponId, w->id);
   EXPECT_EQ(t->LivingUnits(), w->unitsPerTroop);
   EXPECT_EQ(t->pack, w->defaultPack);
@@ -875,7 +875,7 @@ TEST_F(ProductionWindowTest, PlacementPutsAFullTroopOnTheHexFreeOfCost) {
   EXPECT_EQ(side->funds, funds);
   // The same layer again is refused: the troop there keeps its place.
   EXPECT_FALSE(game_->DebugPlaceWeaponTroop(col, row, 0, w->id));
-  EXPECT_EQ(game_->GetTroopCount(0), troops + 1);
+  EXPECT_EQ(game_->Troops().GetTroopCount(0), troops + 1);
 }
 
 TEST(ProductionPrice, FollowsTheCostRuleOfTheSidesPriceRate) {

@@ -4,10 +4,10 @@
 #include <cstring>
 
 #include "classlib/app.h"
+#include "game/controls/picture_window_support.h"
 #include "game/setup/end_window.h"
 #include "game/setup/news_dialog.h"
 #include "game/state/sides/side.h"
-#include "game/windows/picture_window_support.h"
 #include "game/windows/side_info_window.h"
 #include "play_window_fixture.h"
 

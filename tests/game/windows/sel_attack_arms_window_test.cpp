@@ -14,10 +14,10 @@ class SelAttackArmsTest : public PlayWindowTest {
   // Side 0's troop 0 moved next to side 1's troop 0; every side sees all.
   void Face() {
     game_->SetRuleOption(3, 0);
-    NRXCTroop* d = game_->GetTroop(1, 0);
+    NRXCTroop* d = game_->Troops().GetTroop(1, 0);
     NRXCHexPoint n{};
-    HexNeighbor(&n, d->col, d->row, 0, game_->MapWidth(), game_->MapHeight());
-    NRXCTroop* a = game_->GetTroop(0, 0);
+    HexNeighbor(&n, d->col, d->row, 0, game_->Map().width, game_->Map().height);
+    NRXCTroop* a = game_->Troops().GetTroop(0, 0);
     a->col = static_cast<uint8_t>(n.col);
     a->row = static_cast<uint8_t>(n.row);
     NRXCCombatPair& pair = game_->CombatPair();
@@ -143,8 +143,8 @@ TEST_F(SelAttackArmsTest, AfterAMoveOnlySlotsThatFireAfterMovingAreOffered) {
   OpenWindow(1, 2);
   NRXCSelAttackArmsWindow* w = window_;
   ASSERT_NE(w, nullptr);
-  const NRXCTroop* t = game_->GetTroop(0, 0);
-  const NRXCWeapon* weapon = game_->WeaponById(t->weaponId);
+  const NRXCTroop* t = game_->Troops().GetTroop(0, 0);
+  const NRXCWeapon* weapon = game_->Master().WeaponById(t->weaponId);
   for (int s = 0; s < 5; ++s) {
     const bool special = (weapon->SlotArmamentFlags(*game_, s) & 0x80) != 0;
     if (!special) {
@@ -161,7 +161,7 @@ TEST_F(SelAttackArmsTest, TheUnitForecastSpendsEachHitOnTheFirstLivingUnit) {
   Open();
   Face();
   // A gap in the defender's units: the hits pass it by.
-  NRXCTroop* d = game_->GetTroop(1, 0);
+  NRXCTroop* d = game_->Troops().GetTroop(1, 0);
   d->units[0] = 0;
   d->units[1] = 3;
   game_->CombatPair().Forecast();
@@ -198,7 +198,7 @@ TEST_F(SelAttackArmsTest, AHexTargetShowsOnlyItsTerrainAndNoAnswersNo) {
   Open();
   Face();
   NRXCCombatPair& pair = game_->CombatPair();
-  const NRXCTroop* d = game_->GetTroop(1, 0);
+  const NRXCTroop* d = game_->Troops().GetTroop(1, 0);
   pair.SetDefenderHex(d->col, d->row);
   pair.Forecast();
   OpenWindow(0, 0);

@@ -46,10 +46,10 @@ TEST_F(SideInfoWindowTest, BlocksSitLowerWithTheAnthemAndTreatyRows) {
   EXPECT_EQ(SideBlockTop(*game_, 5, false), 257);
   EXPECT_EQ(SideBlockTop(*game_, 5, true), 237);
   EXPECT_EQ(SideBlockTop(*game_, 2, false), 0);
-  game_->simpleMode = 1;
+  game_->Master().simpleMode = 1;
   EXPECT_EQ(SideBlockTop(*game_, 5, false), 236);
   EXPECT_EQ(SideBlockTop(*game_, 5, true), 216);
-  game_->simpleMode = 0;
+  game_->Master().simpleMode = 0;
 }
 
 TEST_F(SideInfoWindowTest, ShowsTheSidesAndChoosesAnthemsOnlyForSidesInPlay) {

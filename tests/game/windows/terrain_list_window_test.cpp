@@ -26,7 +26,7 @@ class TerrainListTest : public InfoWindowTest {
     return w;
   }
   const NRXCLandType* Kind(int lowest, int highest) const {
-    for (const NRXCLandType& l : game_->landTypes)
+    for (const NRXCLandType& l : game_->Master().landTypes)
       if (l.kind >= lowest && l.kind <= highest && l.name[0]) return &l;
     return nullptr;
   }

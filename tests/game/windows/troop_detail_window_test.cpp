@@ -62,7 +62,7 @@ class TroopDetailSteps : public TroopDetailWindowTest {
  protected:
   int FindWeapon(bool carrier) const {
     for (int id = 1; id < 5000; ++id)
-      if (const NRXCWeapon* w = game_->WeaponById(id); w && (w->CarrySlotCount() > 0) == carrier) return id;
+      if (const NRXCWeapon* w = game_->Master().WeaponById(id); w && (w->CarrySlotCount() > 0) == carrier) return id;
     return -1;
   }
 };
@@ -72,7 +72,7 @@ TEST_F(TroopDetailSteps, TheFirstTroopHasNoPreviousAndTheLastNoNext) {
   ASSERT_TRUE(game_->BuildTroopOrder(0, -1, 0));
   std::vector<int> present;
   for (uint32_t ref : game_->GetTroopOrder(0))
-    if (game_->GetTroop(0, TroopRefIndex(ref))->IsOnMap()) present.push_back(TroopRefIndex(ref));
+    if (game_->Troops().GetTroop(0, TroopRefIndex(ref))->IsOnMap()) present.push_back(TroopRefIndex(ref));
   ASSERT_GE(present.size(), 2u);
   NRXCTroopInfoWindow* w = Open(0, present.front());
   EXPECT_FALSE(Visible(w, NRXCTroopInfoWindow::kPrevious));
@@ -115,8 +115,8 @@ TEST_F(TroopDetailSteps, SteppingToATroopWithoutCargoShowsThePackPanelAgain) {
   ASSERT_GE(b, 0);
   const int carrier = FindWeapon(true), plain = FindWeapon(false);
   ASSERT_GE(carrier, 0);
-  game_->GetTroop(0, a)->weaponId = static_cast<uint16_t>(carrier);
-  game_->GetTroop(0, b)->weaponId = static_cast<uint16_t>(plain);
+  game_->Troops().GetTroop(0, a)->weaponId = static_cast<uint16_t>(carrier);
+  game_->Troops().GetTroop(0, b)->weaponId = static_cast<uint16_t>(plain);
   const std::vector<int> order{a, b};
   NRXCTroopInfoWindow* w = Open(0, a, &order);
   EXPECT_TRUE(Visible(w, NRXCTroopInfoWindow::kCargoPage));
@@ -139,7 +139,7 @@ TEST_F(TroopDetailSteps, AGoneTroopClosesTheWindowWithAWarning) {
   const int a = PresentTroop(0);
   NRXCTroopInfoWindow* w = Open(0, a);
   HWND handle = w->handle;
-  game_->GetTroop(0, a)->SetAppearance(0);
+  game_->Troops().GetTroop(0, a)->SetAppearance(0);
   plat::testing::ClearMessageBoxCalls();
   SendMessageA(handle, WM_COMMAND, NRXCTroopInfoWindow::kMovePage, 0);
   ASSERT_EQ(plat::testing::MessageBoxCalls().size(), 1u);
@@ -169,11 +169,11 @@ class TroopDetailRecords : public TroopDetailWindowTest {
 
 TEST_F(TroopDetailRecords, AMyTroopEntryIsReadFromItsOwnFields) {
   Load();
-  NRXCMyTroop& e = game_->myTroops[3];
+  NRXCMyTroop& e = game_->Master().myTroops[3];
   std::memset(e.bytes, 0, sizeof e.bytes);
   e.bytes[NRXCMyTroop::kNameOffset - 1] = 1;  // in use
   std::memcpy(e.bytes + NRXCMyTroop::kNameOffset, "第三戦車隊", std::strlen("第三戦車隊"));
-  const uint16_t weapon = game_->GetTroop(0, PresentTroop(0))->weaponId;
+  const uint16_t weapon = game_->Troops().GetTroop(0, PresentTroop(0))->weaponId;
   e.bytes[44] = uint8_t(weapon), e.bytes[45] = uint8_t(weapon >> 8);
   e.bytes[NRXCMyTroop::kPackOffset] = 1;
   for (int s = 0; s < 5; ++s) e.bytes[NRXCMyTroop::kAmmoOffset + s] = uint8_t(7 + s);
@@ -196,18 +196,18 @@ TEST_F(TroopDetailRecords, ACarryOverCarriersCargoComesFromTheCarryOverTable) {
   Load();
   int carrierWeapon = -1;
   for (int id = 1; id < 5000 && carrierWeapon < 0; ++id)
-    if (const NRXCWeapon* w = game_->WeaponById(id); w && w->CarrySlotCount() > 0) carrierWeapon = id;
+    if (const NRXCWeapon* w = game_->Master().WeaponById(id); w && w->CarrySlotCount() > 0) carrierWeapon = id;
   ASSERT_GE(carrierWeapon, 0);
   NRXCTroopTables& tables = game_->Troops();
   // The passenger sits beyond the end of the side's own table.
-  const int passenger = game_->GetTroopCount(0) + 3;
+  const int passenger = game_->Troops().GetTroopCount(0) + 3;
   ASSERT_LT(passenger, static_cast<int>(tables.carryOver.size()));
   tables.carryOverCount = passenger + 1;
   NRXCTroop& carrier = tables.carryOver[0];
-  carrier = *game_->GetTroop(0, PresentTroop(0));
+  carrier = *game_->Troops().GetTroop(0, PresentTroop(0));
   carrier.weaponId = static_cast<uint16_t>(carrierWeapon);
   NRXCTroop& cargo = tables.carryOver[passenger];
-  cargo = *game_->GetTroop(0, PresentTroop(0));
+  cargo = *game_->Troops().GetTroop(0, PresentTroop(0));
   std::snprintf(cargo.name, sizeof cargo.name, "%s", "空挺第一中隊");
   auto cargoPage = [&](uint16_t ref) {
     carrier.cargo[0] = ref;
@@ -230,7 +230,7 @@ TEST_F(TroopDetailRecords, ACarryOverTroopIsDrawnInItsSidesColour) {
   Load();
   const int t = PresentTroop(0);
   NRXCTroopTables& tables = game_->Troops();
-  tables.carryOver[0] = *game_->GetTroop(0, t);
+  tables.carryOver[0] = *game_->Troops().GetTroop(0, t);
   tables.carryOverCount = 1;
   auto open = [&](int index, int source) {
     auto* w = new NRXCTroopInfoWindow(host_, 0, index, source, 1);

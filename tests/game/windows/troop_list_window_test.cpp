@@ -7,7 +7,7 @@
 
 #include "../mainwin/main_window_fixture.h"
 #include "classlib/profile.h"
-#include "game/mainwin/main_window_messages.h"
+#include "game/controls/main_window_messages.h"
 #include "game/rules/action_state.h"
 #include "game/rules/command_state.h"
 #include "game/windows/troop_list_box.h"
@@ -142,8 +142,8 @@ TEST_F(TroopListWindowTest, AHeaderClickSortsAndASecondReversesThePresentRun) {
   EXPECT_EQ(NRXCTroopListWindow::LastColumn(), 6);
   const auto& order = *list_->ListBox()->Order();
   for (int r = 1; r < present; ++r) {
-    const NRXCTroop* a = game_->GetTroop(TroopRefTable(order[r - 1]), TroopRefIndex(order[r - 1]));
-    const NRXCTroop* b = game_->GetTroop(TroopRefTable(order[r]), TroopRefIndex(order[r]));
+    const NRXCTroop* a = game_->Troops().GetTroop(TroopRefTable(order[r - 1]), TroopRefIndex(order[r - 1]));
+    const NRXCTroop* b = game_->Troops().GetTroop(TroopRefTable(order[r]), TroopRefIndex(order[r]));
     EXPECT_LE(a->LivingUnits(), b->LivingUnits());
   }
 }
@@ -174,13 +174,13 @@ TEST_F(TroopListWindowTest, NumberChooserOffersOnlyFreeNumbersAndStoresTheChoice
   ASSERT_TRUE(list_->OpenNumberChooser());
   HWND combo = list_->NumberChooser()->GetHandle();
   EXPECT_TRUE(IsWindowVisible(combo));
-  const int own = game_->GetTroop(table, index)->troopNumber;
+  const int own = game_->Troops().GetTroop(table, index)->troopNumber;
   const int n = static_cast<int>(SendMessageA(combo, CB_GETCOUNT, 0, 0));
   int chosen = -1;
   for (int i = 0; i < n; ++i) {
     const int number = static_cast<int>(SendMessageA(combo, CB_GETITEMDATA, i, 0));
-    for (int k = 0; k < game_->GetTroopCount(table); ++k) {
-      const NRXCTroop* t = game_->GetTroop(table, k);
+    for (int k = 0; k < game_->Troops().GetTroopCount(table); ++k) {
+      const NRXCTroop* t = game_->Troops().GetTroop(table, k);
       if (k != index && t->IsUsed()) {
         EXPECT_NE(t->troopNumber, number) << number;
       }
@@ -191,7 +191,7 @@ TEST_F(TroopListWindowTest, NumberChooserOffersOnlyFreeNumbersAndStoresTheChoice
   const int number = static_cast<int>(SendMessageA(combo, CB_GETITEMDATA, chosen, 0));
   SendMessageA(combo, CB_SETCURSEL, chosen, 0);
   SendMessageA(list_->GetHandle(), WM_USER + 109, 0, 0);
-  EXPECT_EQ(game_->GetTroop(table, index)->troopNumber, number);
+  EXPECT_EQ(game_->Troops().GetTroop(table, index)->troopNumber, number);
   EXPECT_FALSE(IsWindowVisible(combo));
 }
 
@@ -203,10 +203,10 @@ TEST_F(TroopListWindowTest, PictureOfTheList) {
   SendMessageA(box, LB_SETCURSEL, 1, 0);
   // Some troops with their warning states.
   const auto& order = *list_->ListBox()->Order();
-  NRXCTroop* t = game_->GetTroop(TroopRefTable(order[2]), TroopRefIndex(order[2]));
+  NRXCTroop* t = game_->Troops().GetTroop(TroopRefTable(order[2]), TroopRefIndex(order[2]));
   t->flags |= 0x01;
   t->fatigue = 40;
-  game_->GetTroop(TroopRefTable(order[3]), TroopRefIndex(order[3]))->fuel = 1;
+  game_->Troops().GetTroop(TroopRefTable(order[3]), TroopRefIndex(order[3]))->fuel = 1;
   InvalidateRect(box, nullptr, TRUE);
   PumpFor(30);
   EXPECT_TRUE(plat::testing::SaveWindowPng(list_->GetHandle(), (std::filesystem::path(WG_BINARY_DIR) / "wg_tl_troop_list.png").string()));
@@ -274,12 +274,12 @@ TEST_P(TroopListRefusals, ShowTheirNoticeAndChangeNothing) {
   const RefusalCase& c = GetParam();
   game_->gameRunning = 1;
   game_->humanWaiting = 1;
-  game_->Progress().phase = 5;
+  game_->Progress().phase = nrxc::kPhaseAction;
   game_->Progress().currentSide = 0;
   SendMessageA(list_->ListBox()->GetHandle(), LB_SETCURSEL, 0, 0);
   int table = 0, index = 0;
   ASSERT_TRUE(list_->SelectedTroop(&table, &index));
-  const NRXCTroop before = *game_->GetTroop(table, index);
+  const NRXCTroop before = *game_->Troops().GetTroop(table, index);
   ASSERT_TRUE(game_->CanDisband(table, index, 0));
   game_->actionBusy = c.busy ? 1 : 0;
   game_->Commands().autoMovesRunning = c.autoMovesRunning ? 1 : 0;
@@ -289,7 +289,7 @@ TEST_P(TroopListRefusals, ShowTheirNoticeAndChangeNothing) {
   ASSERT_EQ(plat::testing::MessageBoxCalls().size(), 1u);
   EXPECT_EQ(plat::testing::MessageBoxCalls()[0].text, c.text);
   EXPECT_EQ(plat::testing::MessageBoxCalls()[0].caption, "注意");
-  const NRXCTroop* after = game_->GetTroop(table, index);
+  const NRXCTroop* after = game_->Troops().GetTroop(table, index);
   EXPECT_TRUE(after->IsOnMap());
   EXPECT_STREQ(after->name, before.name);
   game_->actionBusy = 0;

@@ -41,7 +41,7 @@ class TroopRenameTest : public PlayWindowTest {
     Settle();
   }
   std::string Name() const {
-    const NRXCTroop* t = game_->GetTroop(0, 0);
+    const NRXCTroop* t = game_->Troops().GetTroop(0, 0);
     return std::string(t->name, strnlen(t->name, sizeof t->name));
   }
 
@@ -60,7 +60,7 @@ class RenameTable : public TroopRenameTest, public ::testing::WithParamInterface
 TEST_P(RenameTable, OkWritesAtMostTheNameField) {
   const RenameCase& c = GetParam();
   // Bytes past the field's text must stay zero whatever was there.
-  NRXCTroop* t = game_->GetTroop(0, 0);
+  NRXCTroop* t = game_->Troops().GetTroop(0, 0);
   std::memset(t->name, 'x', sizeof t->name);
   const uint8_t after = t->reserved35;
   Run(c.typed);

@@ -14,7 +14,7 @@ class WeaponCapabilityPagesTest : public InfoWindowTest {
   // A copy of a real weapon to change freely.
   NRXCWeapon AnyWeapon() const {
     for (int id = 1; id < 5000; ++id)
-      if (const NRXCWeapon* w = game_->WeaponById(id)) return *w;
+      if (const NRXCWeapon* w = game_->Master().WeaponById(id)) return *w;
     ADD_FAILURE() << "no weapon";
     return NRXCWeapon{};
   }
@@ -75,7 +75,7 @@ TEST_F(WeaponCapabilityPagesTest, AWeaponThatCannotMoveShowsADashOnEveryTerrain)
   int numbers = 0;
   for (int k = 0; k < 53; ++k) {
     const std::string text = WeaponMoveCostText(*game_, w, k);
-    const NRXCLandType* land = game_->LandType(weaponCapabilityTerrainOrder[k]);
+    const NRXCLandType* land = game_->Master().LandType(weaponCapabilityTerrainOrder[k]);
     const int cost = land ? land->moveCost[w.moveType] : 0;
     if (cost) {
       char expected[8];

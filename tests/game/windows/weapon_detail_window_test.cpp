@@ -50,7 +50,7 @@ class WeaponDetailWindowTest : public InfoWindowTest {
   // A weapon with a description of at least `lines` lines, or without one.
   int WeaponWithText(bool with, int lines = 1) const {
     for (int id = 1; id < 5000; ++id)
-      if (const NRXCWeapon* w = game_->WeaponById(id)) {
+      if (const NRXCWeapon* w = game_->Master().WeaponById(id)) {
         std::string text;
         w->LoadText(&text);
         const int n = NRXCWeaponInfoWindow::CountLines(text);
@@ -96,9 +96,9 @@ TEST_F(WeaponDetailWindowTest, AWeaponWithoutTextHidesTheScrollBar) {
   // A weapon whose description file is missing.
   const int id = WeaponWithText(true);
   ASSERT_GT(id, 0);
-  game_->WeaponById(id)->textId = 4999;
+  game_->Master().WeaponById(id)->textId = 4999;
   std::string text;
-  game_->WeaponById(id)->LoadText(&text);
+  game_->Master().WeaponById(id)->LoadText(&text);
   ASSERT_TRUE(text.empty());
   NRXCWeaponInfoWindow* w = Open(id);
   EXPECT_EQ(w->LineCount(), 0);
@@ -109,7 +109,7 @@ TEST_F(WeaponDetailWindowTest, AWeaponWithoutTextHidesTheScrollBar) {
 TEST_F(WeaponDetailWindowTest, TheSamePackAgainDrawsNothing) {
   const NRXCWeapon* weapon = nullptr;
   for (int id = 1; id < 5000 && !weapon; ++id)
-    if (const NRXCWeapon* x = game_->WeaponById(id); x && x->HasPack(0) && x->HasPack(1)) weapon = x;
+    if (const NRXCWeapon* x = game_->Master().WeaponById(id); x && x->HasPack(0) && x->HasPack(1)) weapon = x;
   ASSERT_NE(weapon, nullptr);
   NRXCWeaponInfoWindow* w = Open(weapon->id);
   const int draws = w->packDraws;

@@ -52,7 +52,7 @@ class WeaponListWindowTest : public InfoWindowTest {
   std::vector<std::string> Names() const {
     std::vector<std::string> names;
     for (uint16_t id : game_->ProductionList()) {
-      const NRXCWeapon* w = game_->WeaponById(id);
+      const NRXCWeapon* w = game_->Master().WeaponById(id);
       names.emplace_back(w->name, strnlen(w->name, sizeof w->name));
     }
     return names;
@@ -88,8 +88,8 @@ TEST_F(WeaponListWindowTest, EqualPricesKeepRecordOrderAndTypesWithoutNameAreLef
   SendMessageA(w->handle, WM_COMMAND, NRXCWeaponListWindow::kPriceButton, 0);
   const auto& list = game_->ProductionList();
   for (size_t i = 1; i < list.size(); ++i) {
-    const NRXCWeapon* a = game_->WeaponById(list[i - 1]);
-    const NRXCWeapon* b = game_->WeaponById(list[i]);
+    const NRXCWeapon* a = game_->Master().WeaponById(list[i - 1]);
+    const NRXCWeapon* b = game_->Master().WeaponById(list[i]);
     const int pa = a->price * a->unitsPerTroop, pb = b->price * b->unitsPerTroop;
     EXPECT_LE(pa, pb);
   }
@@ -97,7 +97,7 @@ TEST_F(WeaponListWindowTest, EqualPricesKeepRecordOrderAndTypesWithoutNameAreLef
   HWND types = w->Types()->handle;
   const int before = int(SendMessageA(types, CB_GETCOUNT, 0, 0));
   const int data = int(SendMessageA(types, CB_GETITEMDATA, 1, 0));
-  NRXCProductType* t = game_->GetProductType(data - 1);
+  NRXCProductType* t = game_->Master().GetProductType(data - 1);
   ASSERT_NE(t, nullptr);
   t->name[0] = '\0';
   SendMessageA(w->handle, NRXCWeaponListWindow::kMsgTypesChanged, 0, 0);

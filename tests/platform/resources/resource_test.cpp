@@ -61,9 +61,9 @@ TEST(Resources, TheNormalModeMenuHasTheSevenMenusWithTheirItems) {
   const char* titles[] = {"ﾌｧｲﾙ(&F)", "情報(&I)", "検索(&S)", "ｳｨﾝﾄﾞｳ(&W)", "表示(&V)", "ｹﾞｰﾑ(&G)", "ﾍﾙﾌﾟ(&H)"};
   ASSERT_EQ(GetMenuItemCount(bar), 7);
   for (UINT i = 0; i < 7; ++i) EXPECT_EQ(Text(bar, i), titles[i]);
-  EXPECT_EQ(Ids(GetSubMenu(bar, 0)), (std::vector<UINT>{40007, 40012, 40049, 0, 40013, 40014, 0, 40113, 1, 40048,
-                                                        40112, 0, 40015, 0, 40111, 0, 40008}));
-  EXPECT_EQ(Ids(GetSubMenu(GetSubMenu(bar, 0), 8)), (std::vector<UINT>{40034, 40035, 40036}));
+  EXPECT_EQ(Ids(GetSubMenu(bar, 0)), (std::vector<UINT>{40007, 40012, 40049, 0, 40013, 40014, 0, 40113, 40140, 1,
+                                                        40048, 40112, 0, 40015, 0, 40111, 0, 40008}));
+  EXPECT_EQ(Ids(GetSubMenu(GetSubMenu(bar, 0), 9)), (std::vector<UINT>{40034, 40035, 40036}));
   EXPECT_EQ(Ids(GetSubMenu(bar, 1)), (std::vector<UINT>{40002, 40003, 40055, 40066, 40060, 40001, 40075, 40004,
                                                         40005, 40101, 40102, 40020, 40109, 0, 40061}));
   EXPECT_EQ(Ids(GetSubMenu(bar, 4)), (std::vector<UINT>{40011, 40009, 40105}));
@@ -76,7 +76,7 @@ TEST(Resources, TheSimpleModeMenuLeavesOutTheEditorsAndTheVictoryConditions) {
   HMENU bar = LoadMenuA(Game(), MAKEINTRESOURCEA(103));
   ASSERT_NE(bar, nullptr);
   EXPECT_EQ(Ids(GetSubMenu(bar, 0)),
-            (std::vector<UINT>{40007, 40012, 40049, 0, 40013, 40014, 0, 40113, 0, 40015, 0, 40111, 0, 40008}));
+            (std::vector<UINT>{40007, 40012, 40049, 0, 40013, 40014, 0, 40113, 40140, 0, 40015, 0, 40111, 0, 40008}));
   EXPECT_EQ(GetMenuState(bar, 40109, MF_BYCOMMAND), UINT(-1));
   EXPECT_NE(GetMenuState(bar, 40061, MF_BYCOMMAND), UINT(-1));
   DestroyMenu(bar);

@@ -76,14 +76,14 @@ TEST_F(CampaignTest, ACampaignWonToItsEndEntersTheClearList) {
 
 TEST_F(CampaignTest, SurvivorsAreCarriedOverWaitingWithoutHeadquartersOrCargo) {
   auto game = Opened();
-  const int count = game->GetTroopCount(0);
-  NRXCTroop* hq = game->GetTroop(0, 0);
+  const int count = game->Troops().GetTroopCount(0);
+  NRXCTroop* hq = game->Troops().GetTroop(0, 0);
   hq->weaponId = 233;  // a headquarters stays behind
-  NRXCTroop* carrier = game->GetTroop(0, 1);
+  NRXCTroop* carrier = game->Troops().GetTroop(0, 1);
   carrier->weaponId = 204;
   carrier->flags = kTroopCarriesCargo | kTroopActed | kTroopFought;
   carrier->SetCarried(0, 2);
-  NRXCTroop* passenger = game->GetTroop(0, 2);
+  NRXCTroop* passenger = game->Troops().GetTroop(0, 2);
   passenger->flags = kTroopCarried;
   passenger->goalMarks = 1;
   game->GetSide(0)->result = 1;
@@ -115,7 +115,7 @@ TEST_F(CampaignTest, TheNextMapLoadsAndAChangedFileStopsTheCampaign) {
   ASSERT_TRUE(game->LoadCampaignMap());
   EXPECT_EQ(game->CampaignMapNumber(), 2);
   EXPECT_EQ(game->Progress().campaignMapIndex, 1);
-  EXPECT_EQ(game->MapWidth(), 24);
+  EXPECT_EQ(game->Map().width, 24);
   EXPECT_EQ(Boxes(), 0u);
 
   // Touched after the campaign began: it cannot go on.

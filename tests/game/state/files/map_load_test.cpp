@@ -70,7 +70,7 @@ TEST_F(MapLoadTest, SideRecordsAreConvertedIntoTheGamesSides) {
   ASSERT_TRUE(Load(*s));
   const NRXCSide* side0 = game_->GetSide(0);
   EXPECT_EQ(side0->productTypeId, 1);
-  EXPECT_EQ(std::memcmp(game_->GetSideProductType(0), game_->GetProductType(1), sizeof(NRXCProductType)), 0);
+  EXPECT_EQ(std::memcmp(game_->GetSideProductType(0), game_->Master().GetProductType(1), sizeof(NRXCProductType)), 0);
   EXPECT_EQ(side0->anthem, 1);
   EXPECT_EQ(side0->fundsMax, 5000u);
   EXPECT_EQ(side0->allianceMask, 0x01);  // own bit added, non-playing side 2 taken out
@@ -99,17 +99,17 @@ TEST_F(MapLoadTest, BuildingsBridgesAndCountsAreBuiltFromTheCells) {
   s->troops[0][5] = s->troops[0][0];
   s->troops[0][5].col = 5;
   ASSERT_TRUE(Load(*s));
-  EXPECT_EQ(game_->GetTroopCount(0), 6);
-  EXPECT_EQ(game_->GetTroop(0, 5)->troopNumber, 6);
+  EXPECT_EQ(game_->Troops().GetTroopCount(0), 6);
+  EXPECT_EQ(game_->Troops().GetTroop(0, 5)->troopNumber, 6);
   const int city = game_->FindBuildingAt(5, 0);
   ASSERT_GE(city, 0);
   EXPECT_EQ(game_->GetBuilding(city)->owner, 0);
   EXPECT_EQ(game_->GetBuilding(city)->firstOwner, 0);
   EXPECT_EQ(game_->GetBuilding(city)->terrainType, kBigCity);
-  EXPECT_EQ(game_->MapCell(5, 0)->terrain, kBigCity);
-  EXPECT_EQ(game_->HexOccupancy(5, 0)->building, city + 1);
-  EXPECT_EQ(game_->MapCell(2, 1)->terrain, kTempBridge);
-  EXPECT_EQ(game_->MapCell(2, 1)->tile, 2);
+  EXPECT_EQ(game_->Map().MapCell(5, 0)->terrain, kBigCity);
+  EXPECT_EQ(game_->Map().HexOccupancy(5, 0)->building, city + 1);
+  EXPECT_EQ(game_->Map().MapCell(2, 1)->terrain, kTempBridge);
+  EXPECT_EQ(game_->Map().MapCell(2, 1)->tile, 2);
   ASSERT_EQ(game_->Kind10Hexes().size(), 1u);
   EXPECT_EQ(game_->Kind10Hexes()[0].extra[0], kRiver);
   const int blue = game_->FindBuildingAt(1, 0);
@@ -133,11 +133,11 @@ TEST_F(MapLoadTest, CellsGetTheirRiverWordAndCoastMasks) {
   s->hexes[14][2] = 77;  // whatever the file says, a river's word is 1
   s->hexes[21][0] = kShallows;
   ASSERT_TRUE(Load(*s));
-  EXPECT_EQ(game_->MapCell(2, 2)->tile, 1);
+  EXPECT_EQ(game_->Map().MapCell(2, 2)->tile, 1);
   // A sea hex among sea and shallows has no coast; one beside land does.
-  EXPECT_EQ(game_->HexOccupancy(4, 2)->coastMask, 0);
-  EXPECT_NE(game_->HexOccupancy(2, 0)->coastMask, 0);
-  EXPECT_EQ(game_->HexOccupancy(2, 0)->coastMask & (1 << kDirWest), 1 << kDirWest);
+  EXPECT_EQ(game_->Map().HexOccupancy(4, 2)->coastMask, 0);
+  EXPECT_NE(game_->Map().HexOccupancy(2, 0)->coastMask, 0);
+  EXPECT_EQ(game_->Map().HexOccupancy(2, 0)->coastMask & (1 << kDirWest), 1 << kDirWest);
 }
 
 TEST_F(MapLoadTest, TroopsOfWeaponsThisProductLacksAreRefusedAndTheGameEmptied) {
@@ -147,7 +147,7 @@ TEST_F(MapLoadTest, TroopsOfWeaponsThisProductLacksAreRefusedAndTheGameEmptied) 
   ASSERT_EQ(Boxes(), 1u);
   EXPECT_EQ(plat::testing::MessageBoxCalls()[0].text, "本製品に含まれていない兵器データが使用されています。");
   EXPECT_EQ(plat::testing::MessageBoxCalls()[0].caption, "注意");
-  EXPECT_EQ(game_->GetTroopCount(0), 0);
+  EXPECT_EQ(game_->Troops().GetTroopCount(0), 0);
   EXPECT_TRUE(game_->Buildings().empty());
 }
 
@@ -162,8 +162,8 @@ TEST_F(MapLoadTest, ThePlayersOwnWeaponsWithoutAMatchLeaveTheirCarrier) {
   s->troops[0][0].SetCarried(0, 1);
   s->troops[0][0].flags = kTroopCarriesCargo;
   ASSERT_TRUE(Load(*s));
-  EXPECT_EQ(game_->GetTroopCount(0), 1);
-  EXPECT_EQ(game_->GetTroop(0, 0)->cargo[0], 0);
+  EXPECT_EQ(game_->Troops().GetTroopCount(0), 1);
+  EXPECT_EQ(game_->Troops().GetTroop(0, 0)->cargo[0], 0);
 }
 
 TEST_F(MapLoadTest, VersionOneSetsTheDeployFlagAndTheHeaderBufferIsCut) {
@@ -219,10 +219,10 @@ TEST_F(MapLoadTest, TheLoadDestinationsAreTheGamesOwnMembers) {
   EXPECT_EQ(d.rules, game_->ruleBlock);
   EXPECT_EQ(d.sides, game_->GetSide(0));
   EXPECT_EQ(d.sides + 7, game_->GetSide(7));
-  ASSERT_GE(d.cells->size(), static_cast<size_t>(game_->MapWidth() * game_->MapHeight()));
-  EXPECT_EQ(&(*d.cells)[5], game_->MapCell(5 % game_->MapWidth(), 5 / game_->MapWidth()));
+  ASSERT_GE(d.cells->size(), static_cast<size_t>(game_->Map().width * game_->Map().height));
+  EXPECT_EQ(&(*d.cells)[5], game_->Map().MapCell(5 % game_->Map().width, 5 / game_->Map().width));
   EXPECT_EQ(d.occupancy->size(), d.cells->size());
-  for (int t = 0; t < kTroopTableCount; ++t) EXPECT_EQ(d.troopTables[t]->data(), game_->GetTroop(t, 0)) << t;
+  for (int t = 0; t < kTroopTableCount; ++t) EXPECT_EQ(d.troopTables[t]->data(), game_->Troops().GetTroop(t, 0)) << t;
   EXPECT_EQ(d.labels, &game_->hexLabels);
   EXPECT_EQ(d.civilianSize, 10u);
   EXPECT_EQ(*d.mapPicture, game_->BackgroundImage());
@@ -373,8 +373,8 @@ TEST_F(LoadedGameTest, SimpleModeKeepsOnlyTheRuleBlocksThatAskForIt) {
   s->rules[1 + 40] = 1;
   NRXCScenarioSections read;
   uint8_t simple[52] = {};
-  simple[0] = game->ruleSets[0].ruleClass;
-  std::memcpy(simple + 1, game->ruleSets[0].options, 51);
+  simple[0] = game->Master().ruleSets[0].ruleClass;
+  std::memcpy(simple + 1, game->Master().ruleSets[0].options, 51);
   const std::vector<uint8_t> image = NRXCScenarioFile::Build(*s);
   ASSERT_TRUE(NRXCScenarioFile::ReadImage(image.data(), image.size(), &read, simple));
   EXPECT_EQ(read.rules[0], 23);

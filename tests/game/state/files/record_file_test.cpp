@@ -9,6 +9,7 @@
 #include "classlib/file.h"
 #include "game/state/game.h"
 #include "game/state/files/record_file.h"
+#include "tests/support/expect_error.h"
 
 namespace {
 
@@ -32,13 +33,8 @@ class RecordFileTest : public ::testing::Test {
   template <class F>
   int ReadError(F&& read) {
     ktCFile file(Path().c_str(), ktCFile::kRead);
-    try {
-      read(file);
-    } catch (ktCError* e) {
-      const ktCErrorPtr owned = ktCError::Take(e);
-      return e->Code();
-    }
-    return -1;
+    const ktCErrorPtr e = wgtest::TryError([&] { read(file); });
+    return e ? e->Code() : -1;
   }
 
   std::filesystem::path path_;

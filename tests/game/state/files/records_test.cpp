@@ -231,34 +231,34 @@ TEST(Records, DestroyedTroopListDropsItsOldestWhenFull) {
 TEST(Records, TroopTablesAndCounts) {
   NRXCGame game;
   game.InitTables();
-  EXPECT_EQ(game.GetTroopCount(0), 0);
-  game.GetTroop(3, 10)->SetAppearance(1);
-  game.GetTroop(103, 4)->SetAppearance(1);
-  game.RecountTroops(3);
-  game.RecountTroops(103);
-  EXPECT_EQ(game.GetTroopCount(3), 11);
-  EXPECT_EQ(game.GetTroopCount(103), 5);
-  EXPECT_NE(game.GetTroop(3, 4), game.GetTroop(103, 4));
-  EXPECT_EQ(game.GetTroopCount(9), 0);
-  EXPECT_EQ(game.GetTroopCount(108), 0);
-  game.SetTroopCount(2, 5000);
-  EXPECT_EQ(game.GetTroopCount(2), kTroopSlots);
+  EXPECT_EQ(game.Troops().GetTroopCount(0), 0);
+  game.Troops().GetTroop(3, 10)->SetAppearance(1);
+  game.Troops().GetTroop(103, 4)->SetAppearance(1);
+  game.Troops().RecountTroops(3);
+  game.Troops().RecountTroops(103);
+  EXPECT_EQ(game.Troops().GetTroopCount(3), 11);
+  EXPECT_EQ(game.Troops().GetTroopCount(103), 5);
+  EXPECT_NE(game.Troops().GetTroop(3, 4), game.Troops().GetTroop(103, 4));
+  EXPECT_EQ(game.Troops().GetTroopCount(9), 0);
+  EXPECT_EQ(game.Troops().GetTroopCount(108), 0);
+  game.Troops().SetTroopCount(2, 5000);
+  EXPECT_EQ(game.Troops().GetTroopCount(2), kTroopSlots);
 }
 
 TEST(Records, CountStartGoals) {
   NRXCGame game;
   game.InitTables();
-  NRXCTroop* goal = game.GetTroop(1, 0);
+  NRXCTroop* goal = game.Troops().GetTroop(1, 0);
   goal->SetAppearance(1);
   goal->goalMarks = 0x04;
-  NRXCTroop* transport = game.GetTroop(1, 2);
+  NRXCTroop* transport = game.Troops().GetTroop(1, 2);
   transport->SetAppearance(1);
   transport->goalMarks = 0x02;
   transport->units[0] = 5;
   transport->units[3] = 1;
-  NRXCTroop* freeSlot = game.GetTroop(1, 1);  // marks on a free slot do not count
+  NRXCTroop* freeSlot = game.Troops().GetTroop(1, 1);  // marks on a free slot do not count
   freeSlot->goalMarks = 0x07;
-  game.RecountTroops(1);
+  game.Troops().RecountTroops(1);
 
   NRXCGameProgress& progress = game.Progress();
   progress.transportUnitsDelivered[1] = 9;
@@ -300,10 +300,10 @@ TEST(Records, VictoryFlagsAreFiveBytesASide) {
 TEST(Records, TransportTargetOfATable) {
   NRXCGame game;
   game.InitTables();
-  game.GetTroop(4, 3)->SetAppearance(1);
-  game.RecountTroops(4);
+  game.Troops().GetTroop(4, 3)->SetAppearance(1);
+  game.Troops().RecountTroops(4);
   EXPECT_FALSE(game.SideHasTransportTarget(4));
-  game.GetTroop(4, 3)->goalMarks = 0x02;
+  game.Troops().GetTroop(4, 3)->goalMarks = 0x02;
   EXPECT_TRUE(game.SideHasTransportTarget(4));
   EXPECT_FALSE(game.SideHasTransportTarget(5));
 }

@@ -26,7 +26,7 @@ TEST(SaveExtension, SaveExtensionOfTheGame) {
   EXPECT_STREQ(game.GetSaveExtension(2, 0, 0), "v5s");  // the recorded origin counts
   EXPECT_STREQ(game.GetSaveExtension(2, 0, 1), "k5s");
   EXPECT_STREQ(game.GetSaveExtension(1, 1, 1), "v5c");
-  game.simpleMode = 1;
+  game.Master().simpleMode = 1;
   EXPECT_STREQ(game.GetSaveExtension(1, 1, 0), "k5x");
 }
 

@@ -17,8 +17,8 @@ class SavedGameTest : public LoadedGameTest {
     auto game = NewGame();
     EXPECT_TRUE(game->LoadMap(Shipped("qpVmap/Kitamisaki.n5s").c_str()));
     for (int i = 0; i < 7; ++i) game->Random(1, 100);
-    NRXCTroop* troop = game->GetTroop(0, 0);
-    const NRXCWeapon* w = game->WeaponById(troop->weaponId);
+    NRXCTroop* troop = game->Troops().GetTroop(0, 0);
+    const NRXCWeapon* w = game->Master().WeaponById(troop->weaponId);
     game->SetHexTroop(troop->col, troop->row, w->layer, 0, 0);
     troop->col = 1;
     troop->row = 19;
@@ -108,16 +108,16 @@ TEST_F(SavedGameTest, OlderVersionsLackTheCiviliansTableAndTheirSight) {
   const VersionCase cases[] = {{1, false, false}, {3, false, false}, {4, true, false}, {5, true, true}};
   for (const VersionCase& c : cases) {
     auto a = PlayedGame();
-    NRXCTroop* civilian = a->GetTroop(8, 0);
-    *civilian = *a->GetTroop(0, 1);
+    NRXCTroop* civilian = a->Troops().GetTroop(8, 0);
+    *civilian = *a->Troops().GetTroop(0, 1);
     civilian->weaponId = 231;
-    a->RecountTroops(8);
+    a->Troops().RecountTroops(8);
     a->GetSightGrid()->Mark(8, 7, 7, 0);
     const std::string path = Temp("civ" + std::to_string(c.version) + ".k5s");
     WriteAll(path, a->WriteGameStateLayout(c.version));
     auto b = NewGame();
     ASSERT_TRUE(b->LoadGame(path.c_str())) << c.version;
-    EXPECT_EQ(b->GetTroopCount(8), c.civiliansKept ? 1 : 0) << c.version;
+    EXPECT_EQ(b->Troops().GetTroopCount(8), c.civiliansKept ? 1 : 0) << c.version;
     EXPECT_EQ(b->GetSightGrid()->TestBit(8, 7, 7, 0), c.civilianSightKept) << c.version;
     EXPECT_TRUE(b->GetSightGrid()->TestBit(1, 5, 6, 0)) << c.version;
   }
@@ -430,7 +430,7 @@ TEST_F(SavedGameTest, ThePreviewReadsSidesMapAndOwnersWithoutTouchingTheGame) {
   ASSERT_EQ(preview.cells.size(), 24u * 20u);
   const NRXCBuilding* b0 = a->GetBuilding(0);
   EXPECT_EQ(preview.cells[b0->row * 24 + b0->col][1], 2);
-  EXPECT_EQ(preview.cells[b0->row * 24 + b0->col][0], a->MapCell(b0->col, b0->row)->terrain);
+  EXPECT_EQ(preview.cells[b0->row * 24 + b0->col][0], a->Map().MapCell(b0->col, b0->row)->terrain);
   EXPECT_EQ(std::memcmp(preview.header.data(), a->mapHeader.bytes, 598), 0);
   EXPECT_EQ(b->WriteGameState(), before);
 
@@ -449,7 +449,7 @@ TEST(SavedGameNames, MagicsAndCompanionFiles) {
   EXPECT_EQ(NRXCGame::CheckSaveMagic(magic("VH2005NET0000001"), false), -1);
   EXPECT_EQ(NRXCGame::CheckSaveMagic(magic("VH2005NET0000001"), true), 1);
   EXPECT_EQ(game.HistoryCompanionPath("save\\game.k5s"), "save\\game.h5s");
-  game.simpleMode = 1;
+  game.Master().simpleMode = 1;
   EXPECT_EQ(game.HistoryCompanionPath("game.k5x"), "game.i5x");
 }
 

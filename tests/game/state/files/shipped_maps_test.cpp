@@ -38,18 +38,18 @@ void ExpectPlayable(const NRXCGame& game, int sides) {
   int capitals = 0;
   std::set<int> owners;
   for (const NRXCBuilding& b : game.Buildings()) {
-    if (game.LandType(b.terrainType)->kind == kTerrainCapital) ++capitals;
+    if (game.Master().LandType(b.terrainType)->kind == kTerrainCapital) ++capitals;
     if (b.owner) owners.insert(b.owner - 1);
   }
   EXPECT_EQ(capitals, sides);
   EXPECT_EQ(static_cast<int>(owners.size()), sides);
   for (int s = 0; s < 8; ++s) {
     if (game.GetSide(s)->controller == 0) continue;
-    EXPECT_GT(game.GetTroopCount(s), 0) << "side " << s;
-    for (int i = 0; i < game.GetTroopCount(s); ++i) {
-      const NRXCTroop* t = game.GetTroop(s, i);
+    EXPECT_GT(game.Troops().GetTroopCount(s), 0) << "side " << s;
+    for (int i = 0; i < game.Troops().GetTroopCount(s); ++i) {
+      const NRXCTroop* t = game.Troops().GetTroop(s, i);
       EXPECT_GT(t->LivingUnits(), 0);
-      EXPECT_TRUE(game.IsOnMap(t->col, t->row));
+      EXPECT_TRUE(game.Map().IsOnMap(t->col, t->row));
     }
   }
   EXPECT_EQ(game.randomPool.on, 1);
@@ -88,10 +88,10 @@ INSTANTIATE_TEST_SUITE_P(All, ShippedMapTest, ::testing::ValuesIn(kShipped),
 TEST_F(LoadedGameTest, TheBenchmarkMapHoldsEightSidesAndAboutTwoThousandTroops) {
   auto game = NewGame();
   ASSERT_TRUE(game->LoadMap(Shipped("qpmap/Bench255.n5m").c_str()));
-  EXPECT_EQ(game->MapWidth(), 255);
-  EXPECT_EQ(game->MapHeight(), 255);
+  EXPECT_EQ(game->Map().width, 255);
+  EXPECT_EQ(game->Map().height, 255);
   int troops = 0;
-  for (int s = 0; s < 8; ++s) troops += game->GetTroopCount(s);
+  for (int s = 0; s < 8; ++s) troops += game->Troops().GetTroopCount(s);
   EXPECT_GE(troops, 1900);
   EXPECT_LE(troops, 2100);
 }
@@ -104,12 +104,12 @@ TEST_F(LoadedGameTest, ScenariosCarryBriefingsPicturesAndTheFeaturesOfTheirMaps)
     EXPECT_EQ(game->mapHeader.PicturePresent(), 1);
     EXPECT_FALSE(game->BackgroundImage().empty()) << path;
     std::set<int> kinds;
-    for (const NRXCBuilding& b : game->Buildings()) kinds.insert(game->LandType(b.terrainType)->kind);
+    for (const NRXCBuilding& b : game->Buildings()) kinds.insert(game->Master().LandType(b.terrainType)->kind);
     EXPECT_TRUE(kinds.count(kTerrainAirport)) << path;
     EXPECT_TRUE(kinds.count(kTerrainPort)) << path;
     bool sea = false;
-    for (int r = 0; r < game->MapHeight(); ++r)
-      for (int c = 0; c < game->MapWidth(); ++c) sea = sea || game->LandType(game->MapCell(c, r)->terrain)->kind == kTerrainSea;
+    for (int r = 0; r < game->Map().height; ++r)
+      for (int c = 0; c < game->Map().width; ++c) sea = sea || game->Master().LandType(game->Map().MapCell(c, r)->terrain)->kind == kTerrainSea;
     EXPECT_TRUE(sea) << path;
   }
 }

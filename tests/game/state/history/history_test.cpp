@@ -7,6 +7,7 @@
 #include "support/temp_dir.h"
 #include "classlib/file.h"
 #include "game/state/query_fixture.h"
+#include "tests/support/expect_error.h"
 
 using namespace nrxc;
 using qtest::QueryGame;
@@ -87,7 +88,7 @@ TEST_F(HistoryTest, EveryKindFormatsItsLine) {
       {[&] { h().LogSeaMineHit(0, 0, 2, 2, 10, 7, 0, 0); }, "012,002.002,機雷作動,[B]T0-0,10 →  7"},
       {[&] { h().LogSeaMineHit(0, 2, 2, 2, 1, 1, 10, 6); }, "012,002.002,機雷作動,[B]T0-2, 1 →  1 (10 →  6)"},
       {[&] {
-         q->GetTroop(0, 0)->ammo[0] = 3;
+         q->Troops().GetTroop(0, 0)->ammo[0] = 3;
          h().LogMissileLaunch(0, 0, 7, 1, 0);
        },
        "012,003.004,ﾐｻｲﾙ発射,[B]T0-0 → 平地  7.  1,残ミサイル数 3"},
@@ -216,13 +217,7 @@ std::vector<uint8_t> Header(uint32_t size, uint32_t count) {
 }
 
 void ExpectRefused(NRXCHistory& h, const std::vector<uint8_t>& bytes) {
-  try {
-    h.ReadBytes(bytes.data(), bytes.size());
-    ADD_FAILURE() << "accepted";
-  } catch (ktCError* e) {
-    const ktCErrorPtr owned = ktCError::Take(e);
-    EXPECT_EQ(e->Code(), ktCFileError::kRead);
-  }
+  ExpectThrowsError([&] { h.ReadBytes(bytes.data(), bytes.size()); }, ktCFileError::kRead);
 }
 
 }  // namespace
@@ -269,11 +264,6 @@ TEST_F(HistoryTest, TruncatedCompanionFileIsRefusedThroughTheFileClass) {
   dir.Write("cut.hst", std::string(bytes.begin(), bytes.end()));
   const std::string path = dir / "cut.hst";
   ktCFile in(path.c_str(), ktCFile::kRead);
-  try {
-    h().Read(in);
-    ADD_FAILURE() << "accepted";
-  } catch (ktCError* e) {
-    ktCError::Take(e);
-  }
+  wgtest::CatchError([&] { h().Read(in); });
   EXPECT_EQ(h().Count(), 0u);
 }

@@ -88,7 +88,7 @@ TEST_F(TurnStatsTest, HitsAddUnitsAndLostValue) {
 
 TEST_F(TurnStatsTest, LostValueIsClamped) {
   q->PushTurnStats();
-  q->WeaponById(10)->price = 2'000'000'000;
+  q->Master().WeaponById(10)->price = 2'000'000'000;
   q->StatsAddDamageTaken(2, 10, 1, 10);
   q->StatsAddDamageTaken(2, 10, 1, 10);
   EXPECT_EQ(Newest().Get(2, NRXCTurnStats::kLossValue), 0xFFFFFFFFu);

@@ -2,6 +2,7 @@
 
 #include "game/state/files/byte_stream.h"
 #include "game/state/map/hex_label_table.h"
+#include "tests/support/expect_error.h"
 
 namespace {
 
@@ -79,12 +80,7 @@ TEST(HexLabelTable, OversizedCountsAndRecordsAreRefused) {
     out.Zeros(100000);
     NRXCHexLabelTable t;
     nrxc::ByteReader in(out.Data());
-    try {
-      t.Read(in, 5, nullptr);
-      ADD_FAILURE() << c.size << " " << c.count;
-    } catch (ktCError* e) {
-      ktCError::Take(e);
-    }
+    EXPECT_TRUE(wgtest::TryError([&] { t.Read(in, 5, nullptr); })) << c.size << " " << c.count;
   }
 }
 

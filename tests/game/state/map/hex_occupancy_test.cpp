@@ -37,8 +37,8 @@ TEST_F(OccupancyTest, WithoutStackingEveryLayerIsLayerZero) {
     EXPECT_EQ(r.table, 0);
     EXPECT_EQ(r.index, 7);
   }
-  EXPECT_EQ(q->HexOccupancy(3, 3)->occupantTable[0], 1);
-  EXPECT_EQ(q->HexOccupancy(3, 3)->occupantTable[4], 0);
+  EXPECT_EQ(q->Map().HexOccupancy(3, 3)->occupantTable[0], 1);
+  EXPECT_EQ(q->Map().HexOccupancy(3, 3)->occupantTable[4], 0);
   std::vector<NRXCHexTroopRef> list;
   EXPECT_EQ(q->ListHexTroops(3, 3, &list), 1);
 
@@ -144,7 +144,7 @@ TEST_F(OccupancyTest, HeadquartersAndGarrison) {
 }
 
 TEST_F(OccupancyTest, HexRecordsAndLabelsOffTheMap) {
-  q->HexOccupancy(2, 3)->label = 5;
+  q->Map().HexOccupancy(2, 3)->label = 5;
   EXPECT_EQ(q->GetHexLabelRef(2, 3), 5);
   EXPECT_EQ(q->GetHexLabelRef(-1, 0), 0);
   EXPECT_EQ(q->GetHexLabelRef(8, 0), 0);
@@ -156,7 +156,7 @@ TEST_F(OccupancyTest, HexRecordsAndLabelsOffTheMap) {
   EXPECT_EQ(q->FindKind7Hex(4, 3), -1);
   EXPECT_EQ(q->FindKind10Hex(1, 1), 0);
   EXPECT_EQ(q->FindKind10Hex(-1, 1), -1);
-  EXPECT_EQ(q->HexOccupancy(8, 0), nullptr);
+  EXPECT_EQ(q->Map().HexOccupancy(8, 0), nullptr);
   EXPECT_FALSE(q->GetHexTroop(-1, 0, 0, nullptr));
   q->SetHexTroop(-1, 0, 0, 1, 1);  // changes nothing, and does not crash
 }
@@ -165,10 +165,10 @@ TEST_F(OccupancyTest, SupplyNeighbours) {
   // A supply truck (type 36) with supply stock supplies ground troops
   // (supplier class bit 0) of its own side on neighbour hexes.
   q.AddArmament(30, kArmamentSupply);
-  NRXCWeapon& truck = *q->WeaponById(kSupplyTruckId);
+  NRXCWeapon& truck = *q->Master().WeaponById(kSupplyTruckId);
   truck.slots[0].armamentId = 30;
   truck.packs[0].ammo[0] = 5;
-  q->WeaponById(kTankId)->supplierClasses = kSupplierVehicle;
+  q->Master().WeaponById(kTankId)->supplierClasses = kSupplierVehicle;
   q.AddTroop(0, 0, kSupplyTruckId, 3, 3);
   q.AddTroop(0, 1, kTankId, 4, 3);
   q.AddTroop(1, 0, kTankId, 2, 3);
@@ -178,10 +178,10 @@ TEST_F(OccupancyTest, SupplyNeighbours) {
   EXPECT_TRUE(q->CanSupplyNeighbour(3, 3, 0, 0));
   EXPECT_TRUE(q->HasAdjacentSupplier(4, 3, 0, 1));
   EXPECT_FALSE(q->HasAdjacentSupplier(2, 3, 1, 0));  // another side's truck
-  EXPECT_EQ(q->GetTroop(0, 1)->FindSupplier(*q, 0, 1, 4, 3), 0);
-  q->GetTroop(0, 0)->ammo[0] = 0;  // no stock left
+  EXPECT_EQ(q->Troops().GetTroop(0, 1)->FindSupplier(*q, 0, 1, 4, 3), 0);
+  q->Troops().GetTroop(0, 0)->ammo[0] = 0;  // no stock left
   EXPECT_FALSE(q->CanSupplyNeighbour(3, 3, 0, 0));
-  EXPECT_EQ(q->GetTroop(0, 1)->FindSupplier(*q, 0, 1, 4, 3), -1);
+  EXPECT_EQ(q->Troops().GetTroop(0, 1)->FindSupplier(*q, 0, 1, 4, 3), -1);
 }
 
 TEST_F(OccupancyTest, RebuildEntersTroopsAndMissiles) {

@@ -97,13 +97,13 @@ TEST(HexGeometry, DistanceAgreesWithBreadthFirstSearch) {
 
 TEST(HexGeometry, GameNeighborUsesTheMapSize) {
   NRXCGame game;
-  ASSERT_TRUE(game.SetMapSize(5, 3));
+  ASSERT_TRUE(game.Map().SetMapSize(5, 3));
   NRXCHexPoint p;
-  game.HexNeighbor(&p, 4, 1, 3);
+  game.Map().HexNeighbor(&p, 4, 1, 3);
   EXPECT_EQ(p, (NRXCHexPoint{-1, -1}));
-  game.HexNeighbor(&p, 3, 1, 1);
+  game.Map().HexNeighbor(&p, 3, 1, 1);
   EXPECT_EQ(p, (NRXCHexPoint{3, 2}));
-  game.HexNeighbor(&p, 3, 2, 2);
+  game.Map().HexNeighbor(&p, 3, 2, 2);
   EXPECT_EQ(p, (NRXCHexPoint{-1, -1}));
 }
 
@@ -115,11 +115,11 @@ TEST(MapSize, MapsBeyond255HexesAreRefused) {
                {0, 10, false}, {10, -1, false}, {65536, 1, false}};
   for (const Case& c : cases) {
     NRXCGame game;
-    ASSERT_TRUE(game.SetMapSize(20, 20));
-    EXPECT_EQ(game.SetMapSize(c.w, c.h), c.ok) << c.w << "x" << c.h;
+    ASSERT_TRUE(game.Map().SetMapSize(20, 20));
+    EXPECT_EQ(game.Map().SetMapSize(c.w, c.h), c.ok) << c.w << "x" << c.h;
     if (!c.ok) {
-      EXPECT_EQ(game.MapWidth(), 20);
-      EXPECT_EQ(game.MapHeight(), 20);
+      EXPECT_EQ(game.Map().width, 20);
+      EXPECT_EQ(game.Map().height, 20);
     }
   }
 }
@@ -196,7 +196,7 @@ TEST(MapCellBits, OffTheMap) {
 
 TEST(MapCellBits, GameMakesAFullSetForItsMap) {
   NRXCGame game;
-  ASSERT_TRUE(game.SetMapSize(255, 255));
+  ASSERT_TRUE(game.Map().SetMapSize(255, 255));
   game.ResetMapCellBits();
   NRXCMapCellBits* bits = game.GetMapCellBits();
   ASSERT_NE(bits, nullptr);

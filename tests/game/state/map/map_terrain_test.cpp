@@ -24,8 +24,8 @@ class MapTerrainTest : public ::testing::Test {
  protected:
   void SetUp() override {
     game.InitTables();
-    ASSERT_TRUE(game.SetMapSize(8, 8));
-    game.landTypes.assign(56, NRXCLandType{});
+    ASSERT_TRUE(game.Map().SetMapSize(8, 8));
+    game.Master().landTypes.assign(56, NRXCLandType{});
     Land(kPlain, kTerrainBasic, 2, 0).mineFlags = kTerrainMineLand;
     Land(kRiver, kTerrainRiver, 0, 5).mineFlags = kTerrainMineLand;
     Land(kDeepRiver, kTerrainDeepRiver, 0, 0);
@@ -36,23 +36,23 @@ class MapTerrainTest : public ::testing::Test {
     Land(kPillbox, kTerrainPillbox, 2, 0).flags = kTerrainFlagHeliLanding;
     Land(kHeliPad, kTerrainAirport, 1, 0).flags = kTerrainFlagHeliLanding | kTerrainFlagVtolLanding;
     Land(kBridgeBuilding, kTerrainBridge, 1, 0);
-    game.riverTerrain = kRiver;
-    game.deepRiverTerrain = kDeepRiver;
-    game.frozenRiverTerrain = kFrozen;
-    game.roadTerrain = kRoad;
-    game.pillboxTerrain = kPillbox;
-    game.bridgeTileBase = 100;
+    game.Master().riverTerrain = kRiver;
+    game.Master().deepRiverTerrain = kDeepRiver;
+    game.Master().frozenRiverTerrain = kFrozen;
+    game.Master().roadTerrain = kRoad;
+    game.Master().pillboxTerrain = kPillbox;
+    game.Master().bridgeTileBase = 100;
   }
 
   NRXCLandType& Land(int index, int kind, int costType3, int costType17) {
-    NRXCLandType& l = game.landTypes[index];
+    NRXCLandType& l = game.Master().landTypes[index];
     l.kind = static_cast<uint8_t>(kind);
     l.moveCost[3] = static_cast<uint8_t>(costType3);
     l.moveCost[17] = static_cast<uint8_t>(costType17);
     return l;
   }
 
-  NRXCMapCell& Cell(int col, int row) { return *game.MapCell(col, row); }
+  NRXCMapCell& Cell(int col, int row) { return *game.Map().MapCell(col, row); }
 
   NRXCBuilding& AddBuilding(int col, int row, int terrain, int owner) {
     NRXCBuilding b;
@@ -206,12 +206,12 @@ TEST_F(MapTerrainTest, BordersAndClosedEdges) {
     for (int col = 0; col < 8; ++col) Cell(col, row).territory = col < 4 ? 1 : 2;
   Cell(7, 7).territory = 0;
   game.RefreshBorders();
-  EXPECT_EQ(game.HexBorderByte(1, 2), 0);
-  EXPECT_EQ(game.HexBorderByte(3, 2), 1 << 3);                      // east only, even row
-  EXPECT_EQ(game.HexBorderByte(3, 3), (1 << 2) | (1 << 3) | (1 << 4));  // odd row leans east
-  EXPECT_EQ(game.HexBorderByte(0, 0), 0);                            // off-map neighbours do not count
-  EXPECT_EQ(game.HexBorderByte(7, 7), 0);                            // no owner
-  EXPECT_EQ(game.HexBorderByte(6, 7) >> 3 & 1, 1);
+  EXPECT_EQ(game.Map().HexBorderByte(1, 2), 0);
+  EXPECT_EQ(game.Map().HexBorderByte(3, 2), 1 << 3);                      // east only, even row
+  EXPECT_EQ(game.Map().HexBorderByte(3, 3), (1 << 2) | (1 << 3) | (1 << 4));  // odd row leans east
+  EXPECT_EQ(game.Map().HexBorderByte(0, 0), 0);                            // off-map neighbours do not count
+  EXPECT_EQ(game.Map().HexBorderByte(7, 7), 0);                            // no owner
+  EXPECT_EQ(game.Map().HexBorderByte(6, 7) >> 3 & 1, 1);
 
   // A closed border blocks only where the territory changes.
   Cell(1, 2).SetDirectionValue(3, 3);
@@ -268,12 +268,12 @@ TEST_F(MapTerrainTest, StartMasks) {
   NRXCWeapon hq{};
   hq.id = 7;
   hq.weaponType = 39;
-  game.weapons.push_back(hq);
-  game.weaponIndex[7] = 1;
-  NRXCTroop* t = game.GetTroop(2, 5);
+  game.Master().weapons.push_back(hq);
+  game.Master().weaponIndex[7] = 1;
+  NRXCTroop* t = game.Troops().GetTroop(2, 5);
   t->SetAppearance(1);
   t->weaponId = 7;
-  game.RecountTroops(2);
+  game.Troops().RecountTroops(2);
 
   Cell(1, 1).terrain = kCapital;
   Cell(2, 1).terrain = kCapital;
@@ -296,7 +296,7 @@ class StayTest : public ::testing::Test {
  protected:
   void SetUp() override {
     game.InitTables();
-    ASSERT_TRUE(game.SetMapSize(5, 1));
+    ASSERT_TRUE(game.Map().SetMapSize(5, 1));
     const struct {
       uint8_t kind, flags, infantryCost;
     } terrains[] = {{kTerrainBasic, kTerrainFlagHeliLanding, 2},
@@ -309,8 +309,8 @@ class StayTest : public ::testing::Test {
       t.kind = terrains[i].kind;
       t.flags = terrains[i].flags;
       t.moveCost[14] = terrains[i].infantryCost;
-      game.landTypes.push_back(t);
-      game.MapCell(i, 0)->terrain = uint8_t(i);
+      game.Master().landTypes.push_back(t);
+      game.Map().MapCell(i, 0)->terrain = uint8_t(i);
     }
     game.ruleBlock[1 + 6] = 1;  // storage rule on: owners count
   }

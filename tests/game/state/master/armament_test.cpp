@@ -29,8 +29,8 @@ TEST_F(ArmamentTest, ReadsColumnsAndHitClassOrder) {
                                    {9, "40"}, {10, "5"}, {11, "6"}, {12, "7"}, {13, "9"}, {14, "大砲"},
                                    {15, "70000"}, {16, "○"}, {18, "○"}, {21, "○"}, {22, "○"}, {20, "○x"},
                                    {23, "450"}, {24, "2"}})});
-  game.LoadArmaments(0);
-  const NRXCArmament* a = game.ArmamentById(1);
+  game.Master().LoadArmaments(0);
+  const NRXCArmament* a = game.Master().ArmamentById(1);
   ASSERT_NE(a, nullptr);
   EXPECT_STREQ(a->name, "主砲");
   EXPECT_STREQ(a->secondName, "120mm");
@@ -50,45 +50,45 @@ TEST_F(ArmamentTest, ReadsColumnsAndHitClassOrder) {
 TEST_F(ArmamentTest, IdsFollowTheDataLines) {
   WriteLines("warm.dat", {ArmLine("A", "1"), ArmLine("", "skipped"), ArmLine("B", "2"), ArmLine("A", "1")});
   WriteLines("uwarm.dat", {ArmLine("U", "1"), ArmLine("A", "1")});
-  game.LoadArmaments(0);
-  game.LoadArmaments(1);
-  ASSERT_EQ(game.armaments.size(), 3u);
-  EXPECT_STREQ(game.ArmamentById(2)->name, "B");
-  EXPECT_STREQ(game.ArmamentById(40000)->name, "U");
-  EXPECT_EQ(game.ArmamentById(40001), &game.userArmaments[1]);
-  EXPECT_EQ(game.ArmamentById(4), nullptr);
-  EXPECT_EQ(game.ArmamentById(0), nullptr);
-  EXPECT_EQ(game.ArmamentById(-3), nullptr);
-  EXPECT_EQ(game.ArmamentById(60000), nullptr);
-  EXPECT_EQ(game.ArmamentById(20000), nullptr);
+  game.Master().LoadArmaments(0);
+  game.Master().LoadArmaments(1);
+  ASSERT_EQ(game.Master().armaments.size(), 3u);
+  EXPECT_STREQ(game.Master().ArmamentById(2)->name, "B");
+  EXPECT_STREQ(game.Master().ArmamentById(40000)->name, "U");
+  EXPECT_EQ(game.Master().ArmamentById(40001), &game.Master().userArmaments[1]);
+  EXPECT_EQ(game.Master().ArmamentById(4), nullptr);
+  EXPECT_EQ(game.Master().ArmamentById(0), nullptr);
+  EXPECT_EQ(game.Master().ArmamentById(-3), nullptr);
+  EXPECT_EQ(game.Master().ArmamentById(60000), nullptr);
+  EXPECT_EQ(game.Master().ArmamentById(20000), nullptr);
 
   // Lowest standard id first; excluded ids skipped; the player's only when asked.
-  EXPECT_EQ(game.FindArmamentByNames("A", "1", true, -1), 1);
-  EXPECT_EQ(game.FindArmamentByNames("A", "1", true, 1), 3);
-  EXPECT_EQ(game.FindArmamentByNames("U", "1", false, -1), 0);
-  EXPECT_EQ(game.FindArmamentByNames("U", "1", true, -1), 40000);
-  EXPECT_EQ(game.FindArmamentByNames("A", "2", true, -1), 0);
-  game.armaments.clear();
-  game.armamentIndex.assign(kArmamentIdLimit, 0);
-  game.userArmaments.clear();
-  game.savedArmaments.push_back(NRXCArmament{});
-  std::strcpy(game.savedArmaments[0].name, "A");
-  std::strcpy(game.savedArmaments[0].secondName, "1");
-  EXPECT_EQ(game.FindArmamentByNames("A", "1", true, -1), 20000);
+  EXPECT_EQ(game.Master().FindArmamentByNames("A", "1", true, -1), 1);
+  EXPECT_EQ(game.Master().FindArmamentByNames("A", "1", true, 1), 3);
+  EXPECT_EQ(game.Master().FindArmamentByNames("U", "1", false, -1), 0);
+  EXPECT_EQ(game.Master().FindArmamentByNames("U", "1", true, -1), 40000);
+  EXPECT_EQ(game.Master().FindArmamentByNames("A", "2", true, -1), 0);
+  game.Master().armaments.clear();
+  game.Master().armamentIndex.assign(kArmamentIdLimit, 0);
+  game.Master().userArmaments.clear();
+  game.Master().savedArmaments.push_back(NRXCArmament{});
+  std::strcpy(game.Master().savedArmaments[0].name, "A");
+  std::strcpy(game.Master().savedArmaments[0].secondName, "1");
+  EXPECT_EQ(game.Master().FindArmamentByNames("A", "1", true, -1), 20000);
 }
 
 TEST_F(ArmamentTest, NamesAreCutToTheirFields) {
   WriteLines("warm.dat", {ArmLine("とても長い兵装の名前でございます", "とても長い副名")});
-  game.LoadArmaments(0);
-  EXPECT_STREQ(game.ArmamentById(1)->name, "とても長い兵装の");
-  EXPECT_STREQ(game.ArmamentById(1)->secondName, "とても長");
+  game.Master().LoadArmaments(0);
+  EXPECT_STREQ(game.Master().ArmamentById(1)->name, "とても長い兵装の");
+  EXPECT_STREQ(game.Master().ArmamentById(1)->secondName, "とても長");
 }
 
 TEST_F(ArmamentTest, MissingFiles) {
-  game.LoadArmaments(1);  // no uwarm.dat: nothing happens
-  EXPECT_TRUE(game.userArmaments.empty());
+  game.Master().LoadArmaments(1);  // no uwarm.dat: nothing happens
+  EXPECT_TRUE(game.Master().userArmaments.empty());
   EXPECT_TRUE(Boxes().empty());
-  ExpectThrowsError([&] { game.LoadArmaments(0); }, 0);
+  ExpectThrowsError([&] { game.Master().LoadArmaments(0); }, 0);
   ASSERT_EQ(Boxes().size(), 1u);
   EXPECT_EQ(Boxes()[0].text, "兵装データ warm.dat が見つかりません");
   EXPECT_EQ(Boxes()[0].caption, "警告");
@@ -98,9 +98,9 @@ TEST_F(ArmamentTest, MoreArmamentsThanTheIdRangeHolds) {
   std::string text;
   for (int i = 0; i < 20005; ++i) text += "a" + std::to_string(i) + ",x\r\n";
   WriteBytes("warm.dat", text);
-  game.LoadArmaments(0);
-  EXPECT_EQ(game.armaments.size(), 19999u);
-  EXPECT_EQ(game.armamentIndex[20000], 0);  // the saved-data range stays free
+  game.Master().LoadArmaments(0);
+  EXPECT_EQ(game.Master().armaments.size(), 19999u);
+  EXPECT_EQ(game.Master().armamentIndex[20000], 0);  // the saved-data range stays free
   ASSERT_EQ(Boxes().size(), 1u);
   EXPECT_NE(Boxes()[0].text.find("warm.dat"), std::string::npos);
 }

@@ -11,11 +11,11 @@ class CustomColorsTest : public MasterDataTest {};
 
 TEST_F(CustomColorsTest, DefaultsWithoutTheFileAndSaving) {
   NRXCGame game;
-  game.LoadCustomColors();
-  EXPECT_EQ(game.customColors.SideRow(2).hue, 255);
-  EXPECT_EQ(game.customColors.Row(0).hue, 335);
-  for (int i = 12; i < 20; ++i) EXPECT_EQ(game.customColors.Row(i).hue, 0);
-  game.customColors.Save();
+  game.Master().LoadCustomColors();
+  EXPECT_EQ(game.Master().customColors.SideRow(2).hue, 255);
+  EXPECT_EQ(game.Master().customColors.Row(0).hue, 335);
+  for (int i = 12; i < 20; ++i) EXPECT_EQ(game.Master().customColors.Row(i).hue, 0);
+  game.Master().customColors.Save();
   std::string bytes = ReadBytes("cstmcl.dat");
   ASSERT_EQ(bytes.size(), 120u);
   EXPECT_EQ(bytes.substr(72), std::string(48, '\0'));

@@ -22,18 +22,18 @@ class GeneratedDataTest : public ::testing::Test {
   void TearDown() override { SetProgramFolder(""); }
 
   void LoadAll(NRXCGame& game) {
-    game.LoadLand();
-    game.LoadArmaments(0);
-    if (game.simpleMode != 1) game.LoadArmaments(1);
-    game.LoadWeapons(0);
-    if (game.simpleMode != 1) game.LoadWeapons(1);
-    game.LoadProductTypes();
-    game.LoadUserProductTypes();
-    game.LoadRuleSets();
-    game.LoadProductDefs();
-    game.LoadAnthems();
-    game.LoadMyTroops();
-    game.LoadCustomColors();
+    game.Master().LoadLand();
+    game.Master().LoadArmaments(0);
+    if (game.Master().simpleMode != 1) game.Master().LoadArmaments(1);
+    game.Master().LoadWeapons(0);
+    if (game.Master().simpleMode != 1) game.Master().LoadWeapons(1);
+    game.Master().LoadProductTypes();
+    game.Master().LoadUserProductTypes();
+    game.Master().LoadRuleSets();
+    game.Master().LoadProductDefs();
+    game.Master().LoadAnthems();
+    game.Master().LoadMyTroops();
+    game.Master().LoadCustomColors();
   }
 };
 
@@ -44,27 +44,27 @@ TEST_F(GeneratedDataTest, NormalModeLoadsWholeWithoutAMessage) {
   EXPECT_TRUE(plat::testing::MessageBoxCalls().empty());
 
   // Terrain: the indexes and kinds the rules name by number.
-  ASSERT_GE(game.landTypes.size(), 56u);
+  ASSERT_GE(game.Master().landTypes.size(), 56u);
   const struct {
     int index, kind;
   } fixed[] = {{8, kTerrainWasteland}, {29, kTerrainSea},    {31, kTerrainCapital}, {32, kTerrainBigCity},
                {35, kTerrainAirport},  {37, kTerrainFactory}, {39, kTerrainPort},   {40, kTerrainPort},
                {41, kTerrainBase},     {47, kTerrainDam},     {49, kTerrainBridge},  {50, kTerrainPillbox},
                {53, kTerrainTemporaryBridge}};
-  for (const auto& f : fixed) { EXPECT_EQ(game.landTypes[f.index].kind, f.kind) << f.index; }
+  for (const auto& f : fixed) { EXPECT_EQ(game.Master().landTypes[f.index].kind, f.kind) << f.index; }
   std::set<int> kinds;
-  for (const auto& t : game.landTypes) kinds.insert(t.kind);
+  for (const auto& t : game.Master().landTypes) kinds.insert(t.kind);
   for (int k : {1, 2, 3, 5, 6, 7, 10, 12, 16, 17, 20, 25, 26}) { EXPECT_TRUE(kinds.count(k)) << k; }
-  EXPECT_EQ(game.bigCityTerrain, 32);
-  EXPECT_EQ(game.pillboxTerrain, 50);
-  EXPECT_EQ(game.bridgeTerrain, 49);
-  EXPECT_EQ(game.wastelandTerrain, 8);
+  EXPECT_EQ(game.Master().bigCityTerrain, 32);
+  EXPECT_EQ(game.Master().pillboxTerrain, 50);
+  EXPECT_EQ(game.Master().bridgeTerrain, 49);
+  EXPECT_EQ(game.Master().wastelandTerrain, 8);
   for (int m = 0; m < kMoveTypeCount; ++m) {
     bool passable = false;
-    for (const auto& t : game.landTypes) passable |= t.moveCost[m] > 0;
+    for (const auto& t : game.Master().landTypes) passable |= t.moveCost[m] > 0;
     EXPECT_TRUE(passable) << "movement type " << m;
   }
-  for (const auto& t : game.landTypes)
+  for (const auto& t : game.Master().landTypes)
     if (t.IsBuilding() && t.kind != kTerrainBridge && t.kind != kTerrainTunnel) {
       EXPECT_GT(t.destructionDurability, 0) << t.name;
     }
@@ -72,11 +72,11 @@ TEST_F(GeneratedDataTest, NormalModeLoadsWholeWithoutAMessage) {
   // Armaments: every kind and every target class.
   std::set<int> armamentKinds;
   int classHit[kTargetClassCount] = {};
-  for (const auto& a : game.armaments) {
+  for (const auto& a : game.Master().armaments) {
     armamentKinds.insert(a.kind);
     for (int c = 0; c < kTargetClassCount; ++c) classHit[c] += a.hit[c];
     if (a.launchedWeapon) {
-      const NRXCWeapon* w = game.WeaponById(a.launchedWeapon);
+      const NRXCWeapon* w = game.Master().WeaponById(a.launchedWeapon);
       ASSERT_NE(w, nullptr) << a.name;
       EXPECT_EQ(w->weaponType, 34);
     }
@@ -86,14 +86,14 @@ TEST_F(GeneratedDataTest, NormalModeLoadsWholeWithoutAMessage) {
 
   // Weapons: every type a file can name, slots resolved, forms linked, texts.
   std::set<int> types;
-  for (const auto& w : game.weapons) {
+  for (const auto& w : game.Master().weapons) {
     types.insert(w.weaponType);
     EXPECT_GT(w.unitsPerTroop, 0) << w.name;
     EXPECT_LE(w.unitsPerTroop, 10) << w.name;
     for (const auto& s : w.slots)
       if (s.name[0]) { EXPECT_NE(s.armamentId, 0) << w.name; }
     if (w.baseWeapon) {
-      const NRXCWeapon* other = game.WeaponById(w.baseWeapon - 1);
+      const NRXCWeapon* other = game.Master().WeaponById(w.baseWeapon - 1);
       ASSERT_NE(other, nullptr) << w.name;
       EXPECT_EQ(other->baseWeapon, w.id + 1) << w.name;
     }
@@ -109,38 +109,38 @@ TEST_F(GeneratedDataTest, NormalModeLoadsWholeWithoutAMessage) {
     if (t != 18) { EXPECT_TRUE(types.count(t)) << "weapon type " << t; }
 
   // Product types, rules and ratios.
-  ASSERT_FALSE(game.productTypes.empty());
-  for (const auto& p : game.productTypes) {
+  ASSERT_FALSE(game.Master().productTypes.empty());
+  for (const auto& p : game.Master().productTypes) {
     if (p.IsEmpty()) continue;
     for (int id = 0; id < kProductTypeWeaponBits; ++id)
-      if (p.HasWeapon(id)) { EXPECT_NE(game.WeaponById(id), nullptr) << p.name << " " << id; }
+      if (p.HasWeapon(id)) { EXPECT_NE(game.Master().WeaponById(id), nullptr) << p.name << " " << id; }
   }
-  ASSERT_EQ(game.ruleSets.size(), 23u);
-  for (const auto& r : game.ruleSets) { EXPECT_FALSE(r.name.empty()); }
-  for (int id = 0; id < 4; ++id) { EXPECT_FALSE(game.FindProductDef(id)->name.empty()); }
-  EXPECT_EQ(game.anthemWaves.size(), 8u);
+  ASSERT_EQ(game.Master().ruleSets.size(), 23u);
+  for (const auto& r : game.Master().ruleSets) { EXPECT_FALSE(r.name.empty()); }
+  for (int id = 0; id < 4; ++id) { EXPECT_FALSE(game.Master().FindProductDef(id)->name.empty()); }
+  EXPECT_EQ(game.Master().anthemWaves.size(), 8u);
   EXPECT_FALSE(catalog.Groups().empty());
 }
 
 TEST_F(GeneratedDataTest, SimpleModeLoadsWholeWithoutAMessage) {
   NRXCGame game;
-  game.simpleMode = 1;
+  game.Master().simpleMode = 1;
   LoadAll(game);
   EXPECT_TRUE(plat::testing::MessageBoxCalls().empty());
-  ASSERT_FALSE(game.weapons.empty());
+  ASSERT_FALSE(game.Master().weapons.empty());
   NRXCGame normal;
-  normal.LoadArmaments(0);
-  normal.LoadWeapons(0);
-  EXPECT_LT(game.weapons.size(), normal.weapons.size());
-  for (const auto& w : game.weapons)
+  normal.Master().LoadArmaments(0);
+  normal.Master().LoadWeapons(0);
+  EXPECT_LT(game.Master().weapons.size(), normal.Master().weapons.size());
+  for (const auto& w : game.Master().weapons)
     for (const auto& s : w.slots)
-      if (s.armamentId) { EXPECT_EQ(game.ArmamentById(s.armamentId)->launchedWeapon, 0) << w.name; }
-  ASSERT_EQ(game.ruleSets.size(), 1u);
-  EXPECT_FALSE(game.ruleSets[0].name.empty());
-  ASSERT_FALSE(game.productTypes.empty());
-  for (const auto& p : game.productTypes)
+      if (s.armamentId) { EXPECT_EQ(game.Master().ArmamentById(s.armamentId)->launchedWeapon, 0) << w.name; }
+  ASSERT_EQ(game.Master().ruleSets.size(), 1u);
+  EXPECT_FALSE(game.Master().ruleSets[0].name.empty());
+  ASSERT_FALSE(game.Master().productTypes.empty());
+  for (const auto& p : game.Master().productTypes)
     for (int id = 0; id < kProductTypeWeaponBits; ++id)
-      if (p.HasWeapon(id)) { EXPECT_NE(game.WeaponById(id), nullptr) << p.name << " " << id; }
+      if (p.HasWeapon(id)) { EXPECT_NE(game.Master().WeaponById(id), nullptr) << p.name << " " << id; }
 }
 
 }  // namespace

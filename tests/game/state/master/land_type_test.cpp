@@ -32,9 +32,9 @@ TEST_F(LandTest, ReadsEveryColumnIntoItsField) {
                         {57, "40"}, {58, "○"}, {63, "○補給"}, {64, "○"}, {75, "○"}, {76, "○"}, {87, "○"},
                         {88, "1"}, {93, "6"}, {94, "5"}, {95, "300"}, {96, "12"}, {97, "65"},
                         {98, "○"}, {99, "○"}, {100, "○x"}, {105, "○"}, {106, "○"}, {107, "○"}})});
-  game.LoadLand();
-  ASSERT_EQ(game.landTypes.size(), 1u);
-  const NRXCLandType& t = game.landTypes[0];
+  game.Master().LoadLand();
+  ASSERT_EQ(game.Master().landTypes.size(), 1u);
+  const NRXCLandType& t = game.Master().landTypes[0];
   EXPECT_STREQ(t.name, "平地");
   EXPECT_EQ(t.id, 7);
   EXPECT_EQ(t.kind, kTerrainBasic);
@@ -68,63 +68,63 @@ TEST_F(LandTest, SpecialPositionsTakeTheLastRecordOfEachKind) {
                           LandLine("道路2", 3, "道路"), LandLine("橋", 4, "橋", {{97, "40"}}),
                           LandLine("未知", 5, "未知の種別"), LandLine("浅瀬", 6, "浅瀬"),
                           LandLine("深い河", 7, "深い河")});
-  game.shallowsTerrain = 99;
-  game.LoadLand();
-  ASSERT_EQ(game.landTypes.size(), 7u);  // lines with an empty first column take no index
-  EXPECT_EQ(game.roadTerrain, 2);
-  EXPECT_EQ(game.wastelandTerrain, 1);
-  EXPECT_EQ(game.bridgeTerrain, 3);
-  EXPECT_EQ(game.bridgeTileBase, 40);
-  EXPECT_EQ(game.landTypes[4].kind, 0);  // unknown kind name
-  EXPECT_EQ(game.shallowsTerrain, 5);
-  EXPECT_EQ(game.deepRiverTerrain, 6);
-  EXPECT_EQ(game.bigCityTerrain, -1);  // no big city in the file
-  EXPECT_EQ(game.seaTerrain, 0);
+  game.Master().shallowsTerrain = 99;
+  game.Master().LoadLand();
+  ASSERT_EQ(game.Master().landTypes.size(), 7u);  // lines with an empty first column take no index
+  EXPECT_EQ(game.Master().roadTerrain, 2);
+  EXPECT_EQ(game.Master().wastelandTerrain, 1);
+  EXPECT_EQ(game.Master().bridgeTerrain, 3);
+  EXPECT_EQ(game.Master().bridgeTileBase, 40);
+  EXPECT_EQ(game.Master().landTypes[4].kind, 0);  // unknown kind name
+  EXPECT_EQ(game.Master().shallowsTerrain, 5);
+  EXPECT_EQ(game.Master().deepRiverTerrain, 6);
+  EXPECT_EQ(game.Master().bigCityTerrain, -1);  // no big city in the file
+  EXPECT_EQ(game.Master().seaTerrain, 0);
 }
 
 TEST_F(LandTest, DamagedLinesAreCutNotOverrun) {
   // An overlong name, a short line, numbers too wide for their fields.
   WriteLines("land.dat", {LandLine("とても長い地形の名前です", 300, "建物", {{3, "258"}, {95, "70000"}}),
                           "短い,1", std::string(3000, 'x') + ",2,海"});
-  game.LoadLand();
-  ASSERT_EQ(game.landTypes.size(), 3u);
-  EXPECT_STREQ(game.landTypes[0].name, "とても長い地");  // 13 bytes at most, whole characters
-  EXPECT_EQ(game.landTypes[0].id, 44);
-  EXPECT_EQ(game.landTypes[0].moveCost[0], 2);
-  EXPECT_EQ(game.landTypes[0].income, 70000 & 0xFFFF);
-  EXPECT_STREQ(game.landTypes[1].name, "短い");
-  EXPECT_EQ(game.landTypes[1].kind, 0);
-  EXPECT_EQ(std::string(game.landTypes[2].name), std::string(13, 'x'));
-  EXPECT_EQ(game.LandType(3), nullptr);
-  EXPECT_EQ(game.LandType(-1), nullptr);
-  EXPECT_EQ(game.LandType(1), &game.landTypes[1]);
+  game.Master().LoadLand();
+  ASSERT_EQ(game.Master().landTypes.size(), 3u);
+  EXPECT_STREQ(game.Master().landTypes[0].name, "とても長い地");  // 13 bytes at most, whole characters
+  EXPECT_EQ(game.Master().landTypes[0].id, 44);
+  EXPECT_EQ(game.Master().landTypes[0].moveCost[0], 2);
+  EXPECT_EQ(game.Master().landTypes[0].income, 70000 & 0xFFFF);
+  EXPECT_STREQ(game.Master().landTypes[1].name, "短い");
+  EXPECT_EQ(game.Master().landTypes[1].kind, 0);
+  EXPECT_EQ(std::string(game.Master().landTypes[2].name), std::string(13, 'x'));
+  EXPECT_EQ(game.Master().LandType(3), nullptr);
+  EXPECT_EQ(game.Master().LandType(-1), nullptr);
+  EXPECT_EQ(game.Master().LandType(1), &game.Master().landTypes[1]);
 }
 
 TEST_F(LandTest, MoreTerrainsThanACellCanNameAreNotLoaded) {
   std::vector<std::string> lines;
   for (int i = 0; i < 300; ++i) lines.push_back(LandLine("t" + std::to_string(i), i, "基本地形"));
   WriteLines("land.dat", lines);
-  game.LoadLand();
-  EXPECT_EQ(game.landTypes.size(), 256u);
+  game.Master().LoadLand();
+  EXPECT_EQ(game.Master().landTypes.size(), 256u);
 }
 
 TEST_F(LandTest, EmptyFileLeavesTheTableEmpty) {
   WriteBytes("land.dat", "");
-  game.LoadLand();
-  EXPECT_TRUE(game.landTypes.empty());
-  EXPECT_EQ(game.bigCityTerrain, -1);
+  game.Master().LoadLand();
+  EXPECT_TRUE(game.Master().landTypes.empty());
+  EXPECT_EQ(game.Master().bigCityTerrain, -1);
 }
 
 TEST_F(LandTest, MissingFileShowsItsMessageAndThrows) {
-  game.landTypes.push_back(NRXCLandType{});
-  ExpectThrowsError([&] { game.LoadLand(); }, 0);
+  game.Master().landTypes.push_back(NRXCLandType{});
+  ExpectThrowsError([&] { game.Master().LoadLand(); }, 0);
   auto boxes = Boxes();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "地形データ land.dat が見つかりません");
   EXPECT_EQ(boxes[0].caption, "警告");
   EXPECT_EQ(boxes[0].owner, nullptr);
   EXPECT_EQ(boxes[0].type & MB_ICONERROR, UINT(MB_ICONERROR));
-  EXPECT_EQ(game.landTypes.size(), 1u);  // what it had stays
+  EXPECT_EQ(game.Master().landTypes.size(), 1u);  // what it had stays
 }
 
 }  // namespace

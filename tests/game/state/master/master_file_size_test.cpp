@@ -27,25 +27,25 @@ TEST_F(MasterFileSizeTest, FilesLargerThanAnyDataSetOfTheirKindAreRefusedWithThe
     std::function<void(NRXCGame&)> load;
     const char* message;
   } cases[] = {
-      {"land.dat", uintmax_t{1536} << 20, true, [](NRXCGame& g) { g.LoadLand(); },
+      {"land.dat", uintmax_t{1536} << 20, true, [](NRXCGame& g) { g.Master().LoadLand(); },
        "地形データ land.dat が大きすぎるため読み込めません"},
-      {"land.dat", kMaxLandFile + 1, true, [](NRXCGame& g) { g.LoadLand(); },
+      {"land.dat", kMaxLandFile + 1, true, [](NRXCGame& g) { g.Master().LoadLand(); },
        "地形データ land.dat が大きすぎるため読み込めません"},
-      {"warm.dat", kMaxArmamentFile + 1, true, [](NRXCGame& g) { g.LoadArmaments(0); },
+      {"warm.dat", kMaxArmamentFile + 1, true, [](NRXCGame& g) { g.Master().LoadArmaments(0); },
        "兵装データ warm.dat が大きすぎるため読み込めません"},
-      {"weapon.dat", kMaxWeaponFile + 1, true, [](NRXCGame& g) { g.LoadWeapons(0); },
+      {"weapon.dat", kMaxWeaponFile + 1, true, [](NRXCGame& g) { g.Master().LoadWeapons(0); },
        "兵器データ weapon.dat が大きすぎるため読み込めません"},
-      {"anthem.lst", kMaxListFile + 1, false, [](NRXCGame& g) { g.LoadAnthems(); },
+      {"anthem.lst", kMaxListFile + 1, false, [](NRXCGame& g) { g.Master().LoadAnthems(); },
        "国歌リスト anthem.lst が大きすぎるため読み込めません"},
       // At the limit the file is read (blank lines only: nothing in it).
-      {"land.dat", kMaxLandFile, true, [](NRXCGame& g) { g.LoadLand(); }, nullptr},
+      {"land.dat", kMaxLandFile, true, [](NRXCGame& g) { g.Master().LoadLand(); }, nullptr},
   };
   for (const auto& c : cases) {
     plat::testing::ClearMessageBoxCalls();
     WriteBytes(c.file, "");
     std::filesystem::resize_file(Path(c.file), c.size);
-    game.landTypes.assign(1, NRXCLandType{});
-    game.anthemNames.assign(1, "kept");
+    game.Master().landTypes.assign(1, NRXCLandType{});
+    game.Master().anthemNames.assign(1, "kept");
     if (c.message && c.required)
       ExpectThrowsError([&] { c.load(game); }, 0);
     else
@@ -60,8 +60,8 @@ TEST_F(MasterFileSizeTest, FilesLargerThanAnyDataSetOfTheirKindAreRefusedWithThe
     EXPECT_EQ(boxes[0].caption, "警告");
     EXPECT_EQ(boxes[0].type & MB_ICONERROR, UINT(MB_ICONERROR));
     // Nothing already loaded is lost.
-    EXPECT_EQ(game.landTypes.size(), 1u) << c.file;
-    EXPECT_EQ(game.anthemNames.size(), c.required ? 1u : 0u) << c.file;
+    EXPECT_EQ(game.Master().landTypes.size(), 1u) << c.file;
+    EXPECT_EQ(game.Master().anthemNames.size(), c.required ? 1u : 0u) << c.file;
     std::filesystem::remove(Path(c.file));
   }
 }

@@ -21,25 +21,25 @@ TEST_F(MyTroopTest, MyTroops) {
     file += entry;
   }
   WriteBytes("mytroop.dat", file);
-  game.LoadMyTroops();
-  EXPECT_EQ(game.GetMyTroop(11)->WeaponId(), 111);
-  EXPECT_FALSE(game.GetMyTroop(12)->IsUsed());
-  EXPECT_EQ(game.GetMyTroop(50), nullptr);
-  EXPECT_EQ(game.FindFreeMyTroopSlot(), 12);
+  game.Master().LoadMyTroops();
+  EXPECT_EQ(game.Master().GetMyTroop(11)->WeaponId(), 111);
+  EXPECT_FALSE(game.Master().GetMyTroop(12)->IsUsed());
+  EXPECT_EQ(game.Master().GetMyTroop(50), nullptr);
+  EXPECT_EQ(game.Master().FindFreeMyTroopSlot(), 12);
   int32_t values[23] = {};
   values[2] = 1;
   values[11] = 4242;
-  EXPECT_EQ(game.AddMyTroop(values, -2), 12);
-  EXPECT_EQ(game.GetMyTroop(12)->Value(11), 4242);
-  EXPECT_EQ(game.GetMyTroop(12)->LastValue(), -2);
-  game.ClearMyTroop(3);
-  EXPECT_EQ(game.FindFreeMyTroopSlot(), 3);
-  game.SaveMyTroops();
+  EXPECT_EQ(game.Master().AddMyTroop(values, -2), 12);
+  EXPECT_EQ(game.Master().GetMyTroop(12)->Value(11), 4242);
+  EXPECT_EQ(game.Master().GetMyTroop(12)->LastValue(), -2);
+  game.Master().ClearMyTroop(3);
+  EXPECT_EQ(game.Master().FindFreeMyTroopSlot(), 3);
+  game.Master().SaveMyTroops();
   EXPECT_EQ(ReadBytes("mytroop.dat").size(), 4u + 50u * 94u);
 
-  game.simpleMode = 1;
-  EXPECT_EQ(game.GetMyTroopCapacity(), 30);
-  game.SaveMyTroops();
+  game.Master().simpleMode = 1;
+  EXPECT_EQ(game.Master().GetMyTroopCapacity(), 30);
+  game.Master().SaveMyTroops();
   EXPECT_EQ(ReadBytes("mytroop_simple.dat").size(), 4u + 30u * 94u);
 }
 
@@ -57,9 +57,9 @@ TEST_F(MyTroopTest, DamagedMyTroopFilesStayInTheBuffer) {
   };
   for (const auto& c : cases) {
     WriteBytes("mytroop.dat", c.bytes);
-    game.LoadMyTroops();
+    game.Master().LoadMyTroops();
     int used = 0;
-    for (int i = 0; i < 50; ++i) used += game.GetMyTroop(i)->IsUsed() ? 1 : 0;
+    for (int i = 0; i < 50; ++i) used += game.Master().GetMyTroop(i)->IsUsed() ? 1 : 0;
     EXPECT_EQ(used, c.used) << c.name;
   }
 }

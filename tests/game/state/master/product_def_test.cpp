@@ -37,25 +37,25 @@ class ProductDefTest : public MasterDataTest {
 TEST_F(ProductDefTest, LoadFindAndSave) {
   WriteLines("qpproduct/prodef01.dat", {"航空部隊=60", "陸上部隊=20", "Name=空", "航空部隊x=1"});
   WriteLines("qpproduct/prousr05.dat", {"Name=自作", "航空部隊=10", "陸上部隊=20", "海上部隊=70"});
-  game.LoadProductDefs();
-  ASSERT_EQ(game.productDefs.size(), 24u);
-  EXPECT_EQ(game.productDefs[4].id, 100);
-  EXPECT_EQ(game.productDefs[23].id, 119);
-  NRXCProductDef* d = game.FindProductDef(1);
+  game.Master().LoadProductDefs();
+  ASSERT_EQ(game.Master().productDefs.size(), 24u);
+  EXPECT_EQ(game.Master().productDefs[4].id, 100);
+  EXPECT_EQ(game.Master().productDefs[23].id, 119);
+  NRXCProductDef* d = game.Master().FindProductDef(1);
   ASSERT_NE(d, nullptr);
   EXPECT_EQ(d->name, "空");
   EXPECT_EQ(d->air, 60);
   EXPECT_EQ(d->land, 40);
   EXPECT_EQ(d->sea, 0);
-  EXPECT_EQ(game.FindProductDef(3)->land, 100);  // missing file
-  EXPECT_EQ(game.FindProductDef(105)->sea, 70);
-  EXPECT_EQ(game.FindProductDef(4), nullptr);
+  EXPECT_EQ(game.Master().FindProductDef(3)->land, 100);  // missing file
+  EXPECT_EQ(game.Master().FindProductDef(105)->sea, 70);
+  EXPECT_EQ(game.Master().FindProductDef(4), nullptr);
 
-  game.FindProductDef(105)->air = 15;
-  game.FindProductDef(105)->land = 15;
-  game.SaveProductDef(105);
-  game.SaveProductDef(2);
-  game.SaveProductDef(99);  // no record: nothing
+  game.Master().FindProductDef(105)->air = 15;
+  game.Master().FindProductDef(105)->land = 15;
+  game.Master().SaveProductDef(105);
+  game.Master().SaveProductDef(2);
+  game.Master().SaveProductDef(99);  // no record: nothing
   EXPECT_EQ(ReadBytes("qpproduct/prousr05.dat"),
             "Name=自作\r\nDate=\r\nTime=\r\n航空部隊=15\r\n陸上部隊=15\r\n海上部隊=70\r\n");
   EXPECT_TRUE(Exists("qpproduct/prodef02.dat"));

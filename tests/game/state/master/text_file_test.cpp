@@ -6,6 +6,7 @@
 #include "game/state/master/data_path.h"
 #include "game/state/master/master_file_io.h"
 #include "tests/game/state/master_data_fixture.h"
+#include "tests/support/expect_error.h"
 
 namespace {
 
@@ -182,15 +183,11 @@ TEST_F(TextFileOnDisk, ZeroByteFileAndMissingFile) {
   file.Close();
 
   std::string missing = Path("missing.txt").string();
-  try {
-    file.Open(missing.c_str(), kMaxListFile);
-    ADD_FAILURE() << "opening a missing file must throw";
-  } catch (ktCError* e) {
-    const ktCErrorPtr owned = ktCError::Take(e);
-    EXPECT_NE(dynamic_cast<ktCFileError*>(e), nullptr);
-    EXPECT_EQ(e->Code(), 0);
-    EXPECT_STREQ(e->Caption(), missing.c_str());
-  }
+  const ktCErrorPtr e = wgtest::CatchError([&] { file.Open(missing.c_str(), kMaxListFile); });
+  ASSERT_NE(e, nullptr) << "opening a missing file must throw";
+  EXPECT_NE(dynamic_cast<ktCFileError*>(e.get()), nullptr);
+  EXPECT_EQ(e->Code(), 0);
+  EXPECT_STREQ(e->Caption(), missing.c_str());
 }
 
 TEST_F(TextFileOnDisk, BackslashPathsReachTheFile) {

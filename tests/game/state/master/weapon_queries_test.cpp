@@ -21,17 +21,17 @@ TEST_F(WeaponQueryTest, LookupsReadTheTableOfTheIdRange) {
   q.AddWeapon(4999, 20);
   q.AddWeapon(5000, 21);
   q.AddWeapon(10003, 22);
-  EXPECT_EQ(q->WeaponById(4999), &q->weapons[0]);
-  EXPECT_EQ(q->WeaponById(5000), &q->savedWeapons[0]);
-  EXPECT_EQ(q->WeaponById(10003), &q->userWeapons[0]);
-  EXPECT_EQ(q->WeaponById(10003)->weaponType, 22);
-  EXPECT_EQ(q->WeaponById(4998), nullptr);
-  EXPECT_EQ(q->WeaponById(-1), nullptr);
-  EXPECT_EQ(q->WeaponById(15000), nullptr);
+  EXPECT_EQ(q->Master().WeaponById(4999), &q->Master().weapons[0]);
+  EXPECT_EQ(q->Master().WeaponById(5000), &q->Master().savedWeapons[0]);
+  EXPECT_EQ(q->Master().WeaponById(10003), &q->Master().userWeapons[0]);
+  EXPECT_EQ(q->Master().WeaponById(10003)->weaponType, 22);
+  EXPECT_EQ(q->Master().WeaponById(4998), nullptr);
+  EXPECT_EQ(q->Master().WeaponById(-1), nullptr);
+  EXPECT_EQ(q->Master().WeaponById(15000), nullptr);
   q.AddArmament(7);
-  EXPECT_NE(q->ArmamentById(7), nullptr);
-  EXPECT_EQ(q->ArmamentById(8), nullptr);
-  EXPECT_EQ(q->ArmamentById(60000), nullptr);
+  EXPECT_NE(q->Master().ArmamentById(7), nullptr);
+  EXPECT_EQ(q->Master().ArmamentById(8), nullptr);
+  EXPECT_EQ(q->Master().ArmamentById(60000), nullptr);
 }
 
 TEST_F(WeaponQueryTest, VariantsInheritSlotsFromTheirBase) {
@@ -206,7 +206,7 @@ TEST_F(WeaponQueryTest, ProductionListLeavesOutWarheadsAndLowerForms) {
   q->gameRunning = 0;
 
   q->BuildProductionList(0);
-  q->WeaponById(1)->weaponType = 30;
+  q->Master().WeaponById(1)->weaponType = 30;
   q->SortProductionList(0, 0);  // by weapon type
   EXPECT_EQ(q->ProductionList(), (std::vector<uint16_t>{10001, 5, 1}));
   q->SortProductionList(2, 1);  // reversed in place whatever the order
@@ -223,9 +223,9 @@ TEST_F(WeaponQueryTest, MapCheckRefusesWeaponsOutsideTheProduct) {
   EXPECT_TRUE(q->AllTroopWeaponsPresent());
   q.AddTroop(5, 999, 2, 1, 1);
   EXPECT_FALSE(q->AllTroopWeaponsPresent());
-  q->GetTroop(5, 999)->weaponId = 3;  // no weapon at all
+  q->Troops().GetTroop(5, 999)->weaponId = 3;  // no weapon at all
   EXPECT_FALSE(q->AllTroopWeaponsPresent());
-  q->GetTroop(5, 999)->SetAppearance(0);
+  q->Troops().GetTroop(5, 999)->SetAppearance(0);
   EXPECT_TRUE(q->AllTroopWeaponsPresent());
 }
 

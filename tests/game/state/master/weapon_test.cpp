@@ -28,8 +28,8 @@ class WeaponTest : public MasterDataTest {
     MasterDataTest::SetUp();
     WriteLines("warm.dat", {"主砲,120mm", "機銃,7mm"});
     WriteLines("uwarm.dat", {"自作砲,X"});
-    game.LoadArmaments(0);
-    game.LoadArmaments(1);
+    game.Master().LoadArmaments(0);
+    game.Master().LoadArmaments(1);
   }
   NRXCGame game;
 };
@@ -47,8 +47,8 @@ TEST_F(WeaponTest, ReadsTheRecord) {
                           {74, "主砲"}, {75, "120mm"}, {76, "2"}, {82, "機銃"}, {83, "7mm"}, {84, "3"},
                           {94, "6"}, {98, "9"}, {99, "12"}, {100, "18"}, {101, "20"}, {102, "70"},
                           {103, "1"}, {111, "300"}, {130, "77"}, {131, "1"}, {134, "4"}, {135, "5"}, {137, "7"}})});
-  game.LoadWeapons(0);
-  const NRXCWeapon* w = game.WeaponById(12);
+  game.Master().LoadWeapons(0);
+  const NRXCWeapon* w = game.Master().WeaponById(12);
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->listNumber, 1);
   EXPECT_STREQ(w->name, "MT-7 剛牙");
@@ -107,8 +107,8 @@ TEST_F(WeaponTest, ReadsTheRecord) {
 
 TEST_F(WeaponTest, ShortLinesRepeatDisplayIdsAndTakeTheirIdAsText) {
   WriteLines("weapon.dat", {WeaponLine(7, "短い行", {{132, "2"}, {133, "3"}, {134, "4"}, {138, "99"}}, 135)});
-  game.LoadWeapons(0);
-  const NRXCWeapon* w = game.WeaponById(7);
+  game.Master().LoadWeapons(0);
+  const NRXCWeapon* w = game.Master().WeaponById(7);
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->displayIds[4], 2);
   EXPECT_EQ(w->displayIds[5], 3);
@@ -124,9 +124,9 @@ TEST_F(WeaponTest, ALineCutBeforeItsLastNeededColumnIsRefusedWithAMessage) {
     const std::string cut = WeaponLine(id, "途中", {{73, "5"}}, 100) + "12";
     plat::testing::ClearMessageBoxCalls();
     WriteBytes(file, WeaponLine(user ? 10003 : 3, "完全") + "\r\n" + cut);
-    game.LoadWeapons(user ? 1 : 0);
-    EXPECT_NE(game.WeaponById(user ? 10003 : 3), nullptr) << file;
-    EXPECT_EQ(game.WeaponById(id), nullptr) << file;
+    game.Master().LoadWeapons(user ? 1 : 0);
+    EXPECT_NE(game.Master().WeaponById(user ? 10003 : 3), nullptr) << file;
+    EXPECT_EQ(game.Master().WeaponById(id), nullptr) << file;
     ASSERT_EQ(Boxes().size(), 1u) << file;
     EXPECT_NE(Boxes()[0].text.find(file), std::string::npos);
     EXPECT_NE(Boxes()[0].text.find("2件目"), std::string::npos) << Boxes()[0].text;
@@ -136,23 +136,23 @@ TEST_F(WeaponTest, ALineCutBeforeItsLastNeededColumnIsRefusedWithAMessage) {
 TEST_F(WeaponTest, PlayersFileShiftsIdsAndKeepsTheBaseColumn) {
   WriteLines("uweapon.dat", {WeaponLine(5003, "自作戦車", {{73, "12"}, {74, "自作砲"}, {75, "X"}, {138, "321"}}),
                              WeaponLine(10001, "自作二号", {{74, "主砲"}, {75, "120mm"}})});
-  game.LoadWeapons(1);
-  const NRXCWeapon* w = game.WeaponById(10003);
+  game.Master().LoadWeapons(1);
+  const NRXCWeapon* w = game.Master().WeaponById(10003);
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->id, 10003);
   EXPECT_EQ(w->listNumber, 10003);
   EXPECT_EQ(w->baseWeapon, 12);
   EXPECT_EQ(w->slots[0].armamentId, 40000);  // the player's armaments count here
   EXPECT_EQ(w->textId, 321);
-  EXPECT_EQ(game.WeaponById(10001)->slots[0].armamentId, 1);
-  EXPECT_EQ(game.WeaponById(5003), nullptr);
+  EXPECT_EQ(game.Master().WeaponById(10001)->slots[0].armamentId, 1);
+  EXPECT_EQ(game.Master().WeaponById(5003), nullptr);
   EXPECT_TRUE(Boxes().empty());
 }
 
 TEST_F(WeaponTest, NameListsAndCarryWords) {
   WriteLines("weapon.dat", {WeaponLine(1, "a", {{3, "宇宙"}, {4, "歩兵B"}, {5, "対潜哨戒ﾍﾘ"}, {54, "戦艦"}})});
-  game.LoadWeapons(0);
-  const NRXCWeapon* w = game.WeaponById(1);
+  game.Master().LoadWeapons(0);
+  const NRXCWeapon* w = game.Master().WeaponById(1);
   EXPECT_EQ(w->layer, 0);
   EXPECT_EQ(w->moveType, 15);
   EXPECT_EQ(w->weaponType, 17);  // the first of the two equal names
@@ -168,52 +168,52 @@ TEST_F(WeaponTest, NameListsAndCarryWords) {
 
 TEST_F(WeaponTest, SameIdTwiceTheSecondIsReached) {
   WriteLines("weapon.dat", {WeaponLine(5, "first"), WeaponLine(5, "second")});
-  game.LoadWeapons(0);
-  EXPECT_EQ(game.weapons.size(), 2u);
-  EXPECT_STREQ(game.WeaponById(5)->name, "second");
+  game.Master().LoadWeapons(0);
+  EXPECT_EQ(game.Master().weapons.size(), 2u);
+  EXPECT_STREQ(game.Master().WeaponById(5)->name, "second");
 }
 
 TEST_F(WeaponTest, UnknownArmamentIsReportedPerSlot) {
   WriteLines("weapon.dat", {WeaponLine(3, "試作機", {{74, "光線砲"}, {75, "L1"}, {78, "主砲"}, {79, "999mm"}})});
-  game.LoadWeapons(0);
+  game.Master().LoadWeapons(0);
   auto boxes = Boxes();
   ASSERT_EQ(boxes.size(), 2u);
   EXPECT_EQ(boxes[0].text, "一致する武装がみつかりませんでした。\n光線砲 L1");
   EXPECT_EQ(boxes[0].caption, "試作機");
   EXPECT_EQ(boxes[0].type, UINT(MB_OK));
   EXPECT_EQ(boxes[1].text, "一致する武装がみつかりませんでした。\n主砲 999mm");
-  EXPECT_EQ(game.WeaponById(3)->slots[0].armamentId, 0);
+  EXPECT_EQ(game.Master().WeaponById(3)->slots[0].armamentId, 0);
 }
 
 TEST_F(WeaponTest, IdsOutsideTheirRangeAreRefused) {
   WriteLines("weapon.dat", {WeaponLine(4999, "last"), WeaponLine(5000, "saved"), WeaponLine(-1, "neg"),
                             WeaponLine(70000, "huge")});
-  game.LoadWeapons(0);
-  EXPECT_EQ(game.weapons.size(), 1u);
-  EXPECT_NE(game.WeaponById(4999), nullptr);
-  EXPECT_EQ(game.WeaponById(5000), nullptr);
+  game.Master().LoadWeapons(0);
+  EXPECT_EQ(game.Master().weapons.size(), 1u);
+  EXPECT_NE(game.Master().WeaponById(4999), nullptr);
+  EXPECT_EQ(game.Master().WeaponById(5000), nullptr);
   ASSERT_EQ(Boxes().size(), 1u);
   EXPECT_NE(Boxes()[0].text.find("weapon.dat"), std::string::npos);
 
   plat::testing::ClearMessageBoxCalls();
   WriteLines("uweapon.dat", {WeaponLine(15000, "a"), WeaponLine(10000 - 5000 - 1, "b"), WeaponLine(14999, "c")});
-  game.LoadWeapons(1);
-  EXPECT_EQ(game.userWeapons.size(), 1u);
-  EXPECT_NE(game.WeaponById(14999), nullptr);
+  game.Master().LoadWeapons(1);
+  EXPECT_EQ(game.Master().userWeapons.size(), 1u);
+  EXPECT_NE(game.Master().WeaponById(14999), nullptr);
   EXPECT_EQ(Boxes().size(), 1u);
-  EXPECT_EQ(game.WeaponById(15000), nullptr);
-  EXPECT_EQ(game.WeaponById(-1), nullptr);
+  EXPECT_EQ(game.Master().WeaponById(15000), nullptr);
+  EXPECT_EQ(game.Master().WeaponById(-1), nullptr);
 }
 
 TEST_F(WeaponTest, SimpleModeReadsItsOwnFileAndMissingFilesAreReported) {
   WriteLines("sweapon.dat", {WeaponLine(2, "simple")});
-  game.simpleMode = 1;
-  game.LoadWeapons(0);
-  EXPECT_STREQ(game.WeaponById(2)->name, "simple");
-  game.LoadWeapons(1);  // no uweapon.dat: nothing happens
+  game.Master().simpleMode = 1;
+  game.Master().LoadWeapons(0);
+  EXPECT_STREQ(game.Master().WeaponById(2)->name, "simple");
+  game.Master().LoadWeapons(1);  // no uweapon.dat: nothing happens
   EXPECT_TRUE(Boxes().empty());
-  game.simpleMode = 0;
-  ExpectThrowsError([&] { game.LoadWeapons(0); }, 0);
+  game.Master().simpleMode = 0;
+  ExpectThrowsError([&] { game.Master().LoadWeapons(0); }, 0);
   ASSERT_EQ(Boxes().size(), 1u);
   EXPECT_EQ(Boxes()[0].text, "兵器データ weapon.dat が見つかりません");
 }
@@ -240,9 +240,9 @@ TEST_F(WeaponTableTest, MoreLinesThanTheIndexCanCountAreRefused) {
   for (int i = 0; i < 70000; ++i) text += line;
   WriteBytes("weapon.dat", text);
   NRXCGame game;
-  game.LoadWeapons(0);
-  EXPECT_EQ(game.weapons.size(), 0xFFFFu);
-  EXPECT_EQ(game.WeaponById(1), &game.weapons.back());
+  game.Master().LoadWeapons(0);
+  EXPECT_EQ(game.Master().weapons.size(), 0xFFFFu);
+  EXPECT_EQ(game.Master().WeaponById(1), &game.Master().weapons.back());
   ASSERT_EQ(Boxes().size(), 1u);
   EXPECT_NE(Boxes()[0].text.find("weapon.dat"), std::string::npos);
 }

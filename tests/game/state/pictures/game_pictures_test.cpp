@@ -15,6 +15,7 @@
 #include "game/state/game.h"
 #include "game/state/pictures/picture_cells.h"
 #include "game/support/settings_sandbox.h"
+#include "tests/support/expect_error.h"
 
 namespace {
 
@@ -66,15 +67,10 @@ class GamePictures : public ::testing::Test {
   void SetUp() override {
     box_ = std::make_unique<ProgramSandbox>(WG_PROGRAM_DIR);
     game_ = std::make_unique<NRXCGame>();
-    try {
-      game_->Init();
-    } catch (ktCError* e) {
-      const ktCErrorPtr owned = ktCError::Take(e);
-      FAIL() << "Init threw " << e->Code();
-    }
+    ASSERT_TRUE(wgtest::ExpectNoError([&] { game_->Init(); }));
   }
   // A weapon of the data set that stands for a symbol below 64.
-  int SomeWeapon() const { return game_->weapons.front().id; }
+  int SomeWeapon() const { return game_->Master().weapons.front().id; }
 
   std::vector<uint32_t> Icon(int side, int weapon, int keep = 0) {
     Target t(32, 32);
@@ -121,7 +117,7 @@ TEST_F(GamePictures, UnitPictureNumberNamesFileAndCell) {
   std::filesystem::remove(units);
   std::filesystem::create_directories(units);
   std::filesystem::copy_file(std::filesystem::path(WG_PROGRAM_DIR) / "qpmunit" / "unit01_1.bmp", units / "unit12_1.bmp");
-  NRXCWeapon* weapon = game_->WeaponById(SomeWeapon());
+  NRXCWeapon* weapon = game_->Master().WeaponById(SomeWeapon());
   weapon->displayIds[1] = 5;
   weapon->displayIds[3] = 1207;
   game_->environment.showUnitIcon = 1;
@@ -129,7 +125,7 @@ TEST_F(GamePictures, UnitPictureNumberNamesFileAndCell) {
 
   Target expected(32, 32);
   expected.Clear(0);
-  const NRXCCustomColorRow& row = game_->customColors.SideRow(3);
+  const NRXCCustomColorRow& row = game_->Master().customColors.SideRow(3);
   NRXCColorFilter file(row.hue, row.value1, row.value2, NRXCColorFilter::kHueRotateKeyed);
   file.LoadFile((units / "unit12_1.bmp").string().c_str(), 0);
   const RECT cell7 = {192, 0, 224, 32};
@@ -147,12 +143,12 @@ TEST_F(GamePictures, RebuiltSheetsTakeTheNewColoursInTheSameBitmap) {
   game_->environment.showUnitIcon = 0;
   const int w = SomeWeapon();
   const std::vector<uint32_t> side1 = Icon(1, w);
-  ktCBitmap* sheet = game_->pictures[NRXCGame::kPictureUnitSheet];
-  NRXCCustomColorRow row = game_->customColors.SideRow(1);
-  game_->customColors.SetRow(NRXCCustomColors::kFirstSideRow + 0, row);
+  ktCBitmap* sheet = game_->pictures[NRXCGame::kPictureUnitSheet].get();
+  NRXCCustomColorRow row = game_->Master().customColors.SideRow(1);
+  game_->Master().customColors.SetRow(NRXCCustomColors::kFirstSideRow + 0, row);
   game_->BuildSideUnitBitmaps();
   game_->BuildBuildingSheet16();
-  EXPECT_EQ(game_->pictures[NRXCGame::kPictureUnitSheet], sheet);
+  EXPECT_EQ(game_->pictures[NRXCGame::kPictureUnitSheet].get(), sheet);
   EXPECT_EQ(Icon(0, w), side1);
 }
 
@@ -163,8 +159,8 @@ TEST_F(GamePictures, TerrainIconsComeFromTheBaseTilesOrTheBuildingSheet) {
     return t.All();
   };
   int city = -1;
-  for (size_t i = 0; i < game_->landTypes.size(); ++i)
-    if (game_->landTypes[i].kind == kTerrainMiddleCity) city = int(i);
+  for (size_t i = 0; i < game_->Master().landTypes.size(); ++i)
+    if (game_->Master().landTypes[i].kind == kTerrainMiddleCity) city = int(i);
   ASSERT_GE(city, 0);
   // Rows 1 and 2 of the building sheet: sides 0 and 1.
   EXPECT_NE(icon(city, 1, 0), icon(city, 2, 0));
@@ -177,17 +173,17 @@ TEST_F(GamePictures, TerrainIconsComeFromTheBaseTilesOrTheBuildingSheet) {
 }
 
 TEST_F(GamePictures, DestroyedBuildingWithoutOwnerShowsTheRuinAndTheMark) {
-  ASSERT_TRUE(game_->SetMapSize(4, 4));
+  ASSERT_TRUE(game_->Map().SetMapSize(4, 4));
   int city = -1;
-  for (size_t i = 0; i < game_->landTypes.size(); ++i)
-    if (game_->landTypes[i].kind == kTerrainMiddleCity) city = int(i);
-  game_->MapCell(1, 1)->terrain = uint8_t(city);
+  for (size_t i = 0; i < game_->Master().landTypes.size(); ++i)
+    if (game_->Master().landTypes[i].kind == kTerrainMiddleCity) city = int(i);
+  game_->Map().MapCell(1, 1)->terrain = uint8_t(city);
   NRXCBuilding b{};
   b.terrainType = uint8_t(city);
   b.col = 1;
   b.row = 1;
   game_->Buildings().push_back(b);
-  game_->HexOccupancy(1, 1)->building = uint16_t(game_->Buildings().size());
+  game_->Map().HexOccupancy(1, 1)->building = uint16_t(game_->Buildings().size());
 
   Target intact(32, 32), destroyed(32, 32);
   game_->DrawTerrainTile32(intact.dc(), 0, 0, 1, 1);
@@ -210,7 +206,7 @@ namespace {
 
 // Init in a sandbox whose picture folder holds the built pictures except
 // `name`, which is missing (empty content) or replaced by `content`.
-ktCError* InitWithPicture(const char* name, const std::string* content, bool* settingsRead) {
+ktCErrorPtr InitWithPicture(const char* name, const std::string* content, bool* settingsRead) {
   ProgramSandbox box(WG_PROGRAM_DIR);
   const auto pictures = box.Dir() / "qpbmp";
   std::filesystem::remove(pictures);
@@ -219,12 +215,7 @@ ktCError* InitWithPicture(const char* name, const std::string* content, bool* se
     if (e.path().filename() != name) std::filesystem::create_symlink(e.path(), pictures / e.path().filename());
   if (content) std::ofstream(pictures / name, std::ios::binary) << *content;
   auto game = std::make_unique<NRXCGame>();
-  ktCError* error = nullptr;
-  try {
-    game->Init();
-  } catch (ktCError* e) {
-    error = e;
-  }
+  ktCErrorPtr error = wgtest::TryError([&] { game->Init(); });
   *settingsRead = game->SettingsRead();
   return error;
 }
@@ -233,7 +224,7 @@ ktCError* InitWithPicture(const char* name, const std::string* content, bool* se
 
 TEST(GamePicturesInit, AMissingOrDamagedPictureEndsTheStart) {
   bool settingsRead = true;
-  std::unique_ptr<ktCError> missing(InitWithPicture("unit32.bmp", nullptr, &settingsRead));
+  const ktCErrorPtr missing = InitWithPicture("unit32.bmp", nullptr, &settingsRead);
   EXPECT_NE(missing, nullptr);
   EXPECT_FALSE(settingsRead);
 
@@ -241,7 +232,7 @@ TEST(GamePicturesInit, AMissingOrDamagedPictureEndsTheStart) {
   std::ifstream in(std::filesystem::path(WG_PROGRAM_DIR) / "qpbmp" / "land16_build.bmp", std::ios::binary);
   std::string bytes((std::istreambuf_iterator<char>(in)), {});
   bytes.resize(bytes.size() / 2);
-  std::unique_ptr<ktCError> damaged(InitWithPicture("land16_build.bmp", &bytes, &settingsRead));
+  const ktCErrorPtr damaged = InitWithPicture("land16_build.bmp", &bytes, &settingsRead);
   ASSERT_NE(damaged, nullptr);
   EXPECT_NE(dynamic_cast<ktCBitmapError*>(damaged.get()), nullptr);
   EXPECT_FALSE(settingsRead);
@@ -250,7 +241,7 @@ TEST(GamePicturesInit, AMissingOrDamagedPictureEndsTheStart) {
 TEST_F(GamePictures, EveryShippedWeaponHasItsSymbolAndPicture) {
   int civilianWidth[2] = {};
   game_->pictures[NRXCGame::kPictureCivilian32]->GetSize(civilianWidth);
-  for (const NRXCWeapon& w : game_->weapons) {
+  for (const NRXCWeapon& w : game_->Master().weapons) {
     const int d1 = w.displayIds[1];
     RECT cell{};
     if (d1 >= nrxc::kCivilianSymbolBase)

@@ -116,8 +116,8 @@ TEST(SideQueries, MoneyAlarmSoundsWhenFundsFallBelowTheSetting) {
 
 TEST(SideQueries, TerritoryTests) {
   QueryGame q;
-  q->MapCell(1, 1)->territory = 4;  // side 3
-  q->MapCell(2, 1)->territory = 9;  // no side
+  q->Map().MapCell(1, 1)->territory = 4;  // side 3
+  q->Map().MapCell(2, 1)->territory = 9;  // no side
   q->GetSide(0)->allianceMask = 0x08;
   q->GetSide(1)->treatyMask = 0x08;
   EXPECT_TRUE(q->IsHexTerritoryAllied(0, 1, 1));
@@ -246,11 +246,11 @@ namespace {
 TEST(SideTroopCounts, TroopsOnAndOffTheMap) {
   NRXCGame game;
   game.InitTables();
-  game.SetTroopCount(2, 4);
-  game.GetTroop(2, 0)->SetAppearance(1);
-  game.GetTroop(2, 1)->SetAppearance(1);
-  game.GetTroop(2, 1)->flags = nrxc::kTroopInProduction;
-  game.GetTroop(2, 2)->SetAppearance(5);
+  game.Troops().SetTroopCount(2, 4);
+  game.Troops().GetTroop(2, 0)->SetAppearance(1);
+  game.Troops().GetTroop(2, 1)->SetAppearance(1);
+  game.Troops().GetTroop(2, 1)->flags = nrxc::kTroopInProduction;
+  game.Troops().GetTroop(2, 2)->SetAppearance(5);
   EXPECT_EQ(game.CountSideTroopsOnMap(2), 1);
   EXPECT_EQ(game.CountSideTroopsOffMap(2), 2);
   EXPECT_EQ(game.CountSideTroopsOnMap(50), 0);

@@ -38,7 +38,7 @@ class BuildingTest : public ::testing::Test {
 
 TEST_F(BuildingTest, AllyServicesNeedTheirRuleOptions) {
   NRXCBuilding& b = q.AddBuilding(baseTerrain, 1 + 1, 2, 2);  // side 1's base
-  const NRXCWeapon* tank = q->WeaponById(kTankId);
+  const NRXCWeapon* tank = q->Master().WeaponById(kTankId);
   EXPECT_TRUE(b.CanSupplyClass(*q, 0, kPlatformGround));
   EXPECT_FALSE(b.CanSupplyAmmunition(*q, 0, kPlatformGround));
   EXPECT_FALSE(b.CanReplenish(*q, 0, tank));
@@ -61,7 +61,7 @@ TEST_F(BuildingTest, AllyServicesNeedTheirRuleOptions) {
 
 TEST_F(BuildingTest, RuinedOrCutOffBuildings) {
   NRXCBuilding& b = q.AddBuilding(baseTerrain, 0 + 1, 2, 2);
-  const NRXCWeapon* tank = q->WeaponById(kTankId);
+  const NRXCWeapon* tank = q->Master().WeaponById(kTankId);
   b.linkFlags = 0;  // cut off from its network: no service, but storage
   EXPECT_FALSE(b.CanSupplyClass(*q, 0, kPlatformGround));
   EXPECT_FALSE(b.CanSupplyAmmunition(*q, 0, kPlatformGround));
@@ -100,14 +100,14 @@ TEST_F(BuildingTest, GarrisonWithinTheStorageValue) {
   EXPECT_TRUE(city.CanGarrison(*q, 0, kPlatformGround));
   EXPECT_FALSE(city.CanGarrison(*q, 0, 0));
   // Storage values above the six entries are held to six.
-  q->landTypes[cityTerrain].storage = 9;
+  q->Master().landTypes[cityTerrain].storage = 9;
   for (int i = 0; i < 6; ++i) ASSERT_TRUE(city.StoreTroop(*q, 0, i));
   EXPECT_FALSE(city.StoreTroop(*q, 0, 6));
 }
 
 TEST_F(BuildingTest, ReplenishmentHonoursTheLayerMask) {
   NRXCBuilding& b = q.AddBuilding(baseTerrain, 0 + 1, 2, 2);
-  const NRXCWeapon* tank = q->WeaponById(kTankId);
+  const NRXCWeapon* tank = q->Master().WeaponById(kTankId);
   b.layerMask = 1u << 4;
   EXPECT_FALSE(b.CanReplenish(*q, 0, tank));
   b.layerMask = 1u << kLayerGround;

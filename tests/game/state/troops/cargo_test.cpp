@@ -37,7 +37,7 @@ class CargoTest : public ::testing::Test {
     }
   }
 
-  NRXCTroop& Troop(int table, int index) { return *q->GetTroop(table, index); }
+  NRXCTroop& Troop(int table, int index) { return *q->Troops().GetTroop(table, index); }
 
   // Puts (table, index) into word k of the carrier with both sides' fields.
   void Board(int carrierTable, int carrierIndex, int k, int table, int index) {
@@ -292,9 +292,9 @@ TEST_F(CargoTest, AnEmptyCarrierWeighsTheCargosOwnTree) {
 // lists its troops in a vector.
 
 const NRXCTroop* PlainTroopAt(const NRXCGame& g, int table, int index) {
-  if (!NRXCGame::IsTroopTable(table) || index < 0 || index >= kTroopSlots || index >= g.GetTroopCount(table))
+  if (!NRXCTroopTables::IsTroopTable(table) || index < 0 || index >= kTroopSlots || index >= g.Troops().GetTroopCount(table))
     return nullptr;
-  const NRXCTroop* t = g.GetTroop(table, index);
+  const NRXCTroop* t = g.Troops().GetTroop(table, index);
   return t->IsUsed() ? t : nullptr;
 }
 
@@ -315,7 +315,7 @@ bool PlainLoadDirect(const NRXCGame& g, const NRXCTroop& carrier, int cargoTable
     int table = side;
     if (carrier.CarriedTroop(k, &table) - 1 == cargoIndex && table == cargoTable) occupies = true;
   }
-  const NRXCWeapon* w = g.WeaponById(cargo->weaponId);
+  const NRXCWeapon* w = g.Master().WeaponById(cargo->weaponId);
   if (!occupies && !carrier.HasRoomFor(g, w ? w->carryClass : 0, cargo->LivingUnits(), side)) return false;
   if (!CanBoardAt(g, side, carrierIndex, cargoTable, cargoIndex, -1, -1, 0)) return false;
   return !g.RuleOption(kRuleCarryStrength) || carrier.StrengthTenths(g) >= cargo->StrengthTenths(g);
@@ -339,10 +339,10 @@ bool PlainLoadIntoAt(const NRXCGame& g, const NRXCTroop& carrier, int cargoTable
 }
 
 bool PlainCanLoad(const NRXCGame& g, int side, int troop, int col, int row) {
-  if (!NRXCGame::IsTroopTable(side) || troop < 0 || troop >= kTroopSlots || !g.GetTroop(side, troop)) return false;
-  if (!g.IsOnMap(col, row)) return false;
+  if (!NRXCTroopTables::IsTroopTable(side) || troop < 0 || troop >= kTroopSlots || !g.Troops().GetTroop(side, troop)) return false;
+  if (!g.Map().IsOnMap(col, row)) return false;
   std::vector<NRXCHexTroopRef> list;
-  const NRXCHexOccupancy* o = g.HexOccupancy(col, row);
+  const NRXCHexOccupancy* o = g.Map().HexOccupancy(col, row);
   const int layers = g.RuleOption(kRuleStacking) ? NRXCHexOccupancy::kLayers : 1;
   for (int l = 0; l < layers; ++l) {
     const int ref = o->occupantTable[l];
@@ -355,7 +355,7 @@ bool PlainCanLoad(const NRXCGame& g, int side, int troop, int col, int row) {
       if (s.side != 0) list.push_back({static_cast<int16_t>(s.side - 1), static_cast<int16_t>(s.index), 0});
   for (const NRXCHexTroopRef& r : list) {
     if (r.table != side || r.index == troop) continue;
-    const NRXCTroop* candidate = g.GetTroop(r.table, r.index);
+    const NRXCTroop* candidate = g.Troops().GetTroop(r.table, r.index);
     int budget = kCargoNestingLimit + 1;
     if (candidate && PlainLoadIntoAt(g, *candidate, side, troop, r.table, r.index, -1, -1, budget)) return true;
   }
@@ -385,14 +385,14 @@ TEST_F(CargoTest, LoadQuestionsAnswerAsThePlainSearchesOnRandomTrees) {
   for (int round = 0; round < 40; ++round) {
     const int n = round % 2 ? 44 : 8 + next(8);  // large rounds reach past the nesting limit
     for (int table : {0, kCivilianSide})
-      for (int i = 0; i < 48; ++i) q->GetTroop(table, i)->Clear();
-    q->RecountTroops(0);
-    q->RecountTroops(kCivilianSide);
+      for (int i = 0; i < 48; ++i) q->Troops().GetTroop(table, i)->Clear();
+    q->Troops().RecountTroops(0);
+    q->Troops().RecountTroops(kCivilianSide);
     q->SetRuleOption(kRuleCarryStrength, next(3) == 0);
     q->SetRuleOption(kRuleStacking, next(2));
     for (NRXCGarrisonSlot& g : hostileCity.garrison) g = {};
     for (int c = 0; c < 4; ++c)
-      for (int r = 0; r < 4; ++r) *q->HexOccupancy(c, r) = NRXCHexOccupancy{};
+      for (int r = 0; r < 4; ++r) *q->Map().HexOccupancy(c, r) = NRXCHexOccupancy{};
     for (int i = 0; i < n; ++i) {
       if (next(9) == 0) continue;  // a free slot in the middle of the table
       const int col = 1 + next(2), row = col;
@@ -428,7 +428,7 @@ TEST_F(CargoTest, LoadQuestionsAnswerAsThePlainSearchesOnRandomTrees) {
     }
     const NRXCGame& g = *q;
     for (int carrier = 0; carrier < n; ++carrier) {
-      const NRXCTroop& c = *g.GetTroop(0, carrier);
+      const NRXCTroop& c = *g.Troops().GetTroop(0, carrier);
       for (int cargoTable : {0, kCivilianSide})
         for (int cargo = 0; cargo < (cargoTable == 0 ? n + 1 : 5); ++cargo) {
           const int excludedIndex = next(4) == 0 ? carrier : -1;

@@ -42,7 +42,7 @@ class SupplyTest : public ::testing::Test {
     NRXCSupplyOrder order;
     order.side = 0;
     order.troop = index;
-    q->GetTroop(0, index)->FillSupplyOrder(*q, &order);
+    q->Troops().GetTroop(0, index)->FillSupplyOrder(*q, &order);
     return order;
   }
 
@@ -141,7 +141,7 @@ TEST_F(SupplyTest, SupplyStockAndSuppliers) {
   q.AddTroop(0, 2, kHeliId, 3, 2);
   EXPECT_FALSE(truck.CanSupplyTroop(*q, 0, 2, 3, 2));
   EXPECT_TRUE(truck.CanSupplyTroop(*q, 0, 2, -1, -1));
-  q->landTypes[0].flags = kTerrainFlagHeliLanding;
+  q->Master().landTypes[0].flags = kTerrainFlagHeliLanding;
   EXPECT_TRUE(truck.CanSupplyTroop(*q, 0, 2, 3, 2));
   truck.UseSupplyStock(*q, 5);
   EXPECT_EQ(truck.GetSupplyStock(*q), 0);

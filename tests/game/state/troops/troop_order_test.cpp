@@ -16,10 +16,10 @@ class TroopOrderTest : public ::testing::Test {
   }
 
   NRXCTroop* Place(int table, int index, int number) {
-    NRXCTroop* t = game.GetTroop(table, index);
+    NRXCTroop* t = game.Troops().GetTroop(table, index);
     t->SetAppearance(1);
     t->troopNumber = static_cast<uint16_t>(number);
-    game.RecountTroops(table);
+    game.Troops().RecountTroops(table);
     return t;
   }
 
@@ -37,8 +37,8 @@ class TroopOrderTest : public ::testing::Test {
     w.id = static_cast<uint16_t>(id);
     w.weaponType = static_cast<uint8_t>(type);
     std::strncpy(w.name, name, sizeof w.name - 1);
-    game.weapons.push_back(w);
-    game.weaponIndex[id] = static_cast<uint16_t>(game.weapons.size());
+    game.Master().weapons.push_back(w);
+    game.Master().weaponIndex[id] = static_cast<uint16_t>(game.Master().weapons.size());
   }
 
   NRXCGame game;
@@ -70,7 +70,7 @@ TEST_F(TroopOrderTest, ListedTroopsFirstByTroopNumber) {
   Place(1, 1, 30);
   Place(1, 3, 10);
   Place(1, 4, 20);
-  game.GetTroop(1, 5)->troopNumber = 1;  // free slot: not listed
+  game.Troops().GetTroop(1, 5)->troopNumber = 1;  // free slot: not listed
   ASSERT_TRUE(game.BuildTroopOrder(1, 0, 0));
   const auto order = Indexes(1);
   EXPECT_EQ((std::vector<int>(order.begin(), order.begin() + 3)), (std::vector<int>{3, 4, 1}));
@@ -95,7 +95,7 @@ TEST_F(TroopOrderTest, ReverseTurnsOnlyTheLeadingRunOfListedTroops) {
 
   // In index order a free slot ends the run at once.
   Place(1, 5, 9);
-  game.GetTroop(1, 0)->SetAppearance(0);
+  game.Troops().GetTroop(1, 0)->SetAppearance(0);
   ASSERT_TRUE(game.BuildTroopOrder(1, 42, 1));
   EXPECT_EQ(Indexes(1), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
 }
@@ -120,15 +120,15 @@ TEST(TroopListComparator, Keys) {
   NRXCGame game;
   game.InitTables();
   auto place = [&](int index, int number) {
-    NRXCTroop* t = game.GetTroop(0, index);
+    NRXCTroop* t = game.Troops().GetTroop(0, index);
     t->SetAppearance(1);
     t->troopNumber = static_cast<uint16_t>(number);
     return t;
   };
   NRXCTroop* a = place(0, 5);
   NRXCTroop* b = place(1, 3);
-  game.GetTroop(0, 2)->SetAppearance(2);  // a reinforcement: not listed
-  game.RecountTroops(0);
+  game.Troops().GetTroop(0, 2)->SetAppearance(2);  // a reinforcement: not listed
+  game.Troops().RecountTroops(0);
   const uint32_t ra = MakeTroopRef(0, 0), rb = MakeTroopRef(0, 1), rc = MakeTroopRef(0, 2),
                  rd = MakeTroopRef(0, 900);
 

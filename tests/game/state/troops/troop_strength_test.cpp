@@ -64,7 +64,7 @@ class TroopStrengthTest : public ::testing::Test {
     q.PlaySide(1);
   }
 
-  NRXCTroop& Troop(int table, int index) { return *q->GetTroop(table, index); }
+  NRXCTroop& Troop(int table, int index) { return *q->Troops().GetTroop(table, index); }
   qtest::QueryGame q;
 };
 
@@ -79,7 +79,7 @@ TEST_F(TroopStrengthTest, StrengthTenths) {
     EXPECT_EQ(t.StrengthTenths(*q), c.tenths) << c.weapon << " " << c.units << "x" << c.strength;
   }
   // A single-unit weapon without a unit strength counts a living unit whole.
-  q->WeaponById(kSingleId)->strengthPerUnit = 0;
+  q->Master().WeaponById(kSingleId)->strengthPerUnit = 0;
   NRXCTroop& t = q.AddTroop(0, 1, kSingleId, 1, 1, 1);
   t.units[0] = 4;
   EXPECT_EQ(t.StrengthTenths(*q), 10);
@@ -93,7 +93,7 @@ TEST_F(TroopStrengthTest, RefillRoomAndDamagedUnits) {
   EXPECT_FALSE(t.HasDamagedUnits(*q));
   t.units[2] = 4;
   EXPECT_TRUE(t.HasDamagedUnits(*q));
-  q->WeaponById(kTenId)->weaponType = kWeaponTypeHeadquarters;
+  q->Master().WeaponById(kTenId)->weaponType = kWeaponTypeHeadquarters;
   EXPECT_EQ(t.GetRefillRoom(*q), 0);
 }
 
@@ -287,20 +287,20 @@ TEST_F(TroopStrengthTest, LeaveMarks) {
 TEST_F(TroopStrengthTest, ActingRevealsNeighbouringMines) {
   NRXCTroop& t = q.AddTroop(0, 0, kTenId, 3, 3);
   q->Progress().currentSide = 2;
-  q->MapCell(2, 3)->mineKind = 1;  // west: land mines
-  q->MapCell(4, 3)->mineKind = 2;  // east: sea mines
-  q->MapCell(3, 3)->mineKind = 1;  // its own hex is not a neighbour
+  q->Map().MapCell(2, 3)->mineKind = 1;  // west: land mines
+  q->Map().MapCell(4, 3)->mineKind = 2;  // east: sea mines
+  q->Map().MapCell(3, 3)->mineKind = 1;  // its own hex is not a neighbour
   t.MarkActed(*q);
   EXPECT_TRUE(t.flags & kTroopActed);
-  EXPECT_EQ(q->MapCell(2, 3)->minesKnown, 0x04);
-  EXPECT_EQ(q->MapCell(4, 3)->minesKnown, 0);
-  EXPECT_EQ(q->MapCell(3, 3)->minesKnown, 0);
+  EXPECT_EQ(q->Map().MapCell(2, 3)->minesKnown, 0x04);
+  EXPECT_EQ(q->Map().MapCell(4, 3)->minesKnown, 0);
+  EXPECT_EQ(q->Map().MapCell(3, 3)->minesKnown, 0);
 
   // A carried troop sees nothing.
-  q->MapCell(2, 3)->minesKnown = 0;
+  q->Map().MapCell(2, 3)->minesKnown = 0;
   t.flags = kTroopCarried;
   t.MarkActed(*q);
-  EXPECT_EQ(q->MapCell(2, 3)->minesKnown, 0);
+  EXPECT_EQ(q->Map().MapCell(2, 3)->minesKnown, 0);
 }
 
 }  // namespace

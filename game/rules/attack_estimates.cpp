@@ -1,4 +1,4 @@
-#include "game/think/attack_estimates.h"
+#include "game/rules/attack_estimates.h"
 
 #include <algorithm>
 #include <climits>
@@ -17,10 +17,10 @@ constexpr int kCaptureValueBuilding = 100;
 constexpr int kThreatValue = 50;
 constexpr int kNoArmament = -10;
 
-bool ValidRef(int table, int index) { return NRXCGame::IsTroopTable(table) && index >= 0 && index < kTroopSlots; }
+bool ValidRef(int table, int index) { return NRXCTroopTables::IsTroopTable(table) && index >= 0 && index < kTroopSlots; }
 
 int Price(const NRXCGame& game, const NRXCTroop& t) {
-  const NRXCWeapon* w = game.WeaponById(t.weaponId);
+  const NRXCWeapon* w = game.Master().WeaponById(t.weaponId);
   return w ? w->price : 0;
 }
 
@@ -30,13 +30,13 @@ int ClampedProduct(int64_t a, int64_t b) { return static_cast<int>(std::clamp<in
 
 int EvaluateTargetValue(NRXCGame& game, int, int, int targetTable, int targetIndex) {
   if (!ValidRef(targetTable, targetIndex)) return 0;
-  const NRXCTroop& t = *game.GetTroop(targetTable, targetIndex);
-  const NRXCWeapon* w = game.WeaponById(t.weaponId);
+  const NRXCTroop& t = *game.Troops().GetTroop(targetTable, targetIndex);
+  const NRXCWeapon* w = game.Master().WeaponById(t.weaponId);
   if (!w || !w->HasAttribute(kWeaponCaptures)) return 0;
   const int targetSide = targetTable >= kMissileTableBase ? targetTable - kMissileTableBase : targetTable;
   if (const NRXCBuilding* b = game.BuildingAt(t.col, t.row)) {
     if (b->owner == 0 || game.IsHostile(b->owner - 1, targetSide)) {
-      const NRXCLandType* land = game.LandType(b->terrainType);
+      const NRXCLandType* land = game.Master().LandType(b->terrainType);
       return land && land->kind == kTerrainCapital ? kCaptureValueCapital : kCaptureValueBuilding;
     }
   }
@@ -64,8 +64,8 @@ int EstimateAttackExchange(NRXCGame& game, int side, int troop, int targetTable,
     losses = 0;
   record.kills = kills;
   record.losses = losses;
-  record.killValue = ClampedProduct(kills, Price(game, *game.GetTroop(targetTable, targetIndex)));
-  record.lossValue = ClampedProduct(losses, Price(game, *game.GetTroop(side, troop)));
+  record.killValue = ClampedProduct(kills, Price(game, *game.Troops().GetTroop(targetTable, targetIndex)));
+  record.lossValue = ClampedProduct(losses, Price(game, *game.Troops().GetTroop(side, troop)));
   if (out) *out = record;
   return kills - losses;
 }

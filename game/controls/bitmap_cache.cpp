@@ -1,4 +1,4 @@
-#include "game/mainwin/bitmap_cache.h"
+#include "game/controls/bitmap_cache.h"
 
 #include <string>
 
@@ -39,8 +39,8 @@ ktCBitmap* NRXCBitmapCache::Acquire(int id) {
   try {
     picture->LoadFile(path.c_str(), 0);
   } catch (ktCError* error) {
+    const ktCErrorPtr owned = ktCError::Take(error);
     error->Show(g_owner, nullptr);
-    delete error;
     picture->Delete();
     delete picture;
     e = Entry{};

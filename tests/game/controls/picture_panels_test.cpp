@@ -1,6 +1,6 @@
 // The picture panels: the map thumbnail's scale by source, the building
 // table's counts with its cap, the caption plate's font and text cut.
-#include "game/mainwin/picture_panels.h"
+#include "game/controls/picture_panels.h"
 
 #include <gtest/gtest.h>
 

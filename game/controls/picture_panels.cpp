@@ -1,4 +1,4 @@
-#include "game/mainwin/picture_panels.h"
+#include "game/controls/picture_panels.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -91,7 +91,7 @@ bool FileCellsComplete(const uint8_t* header, const NRXCMapFileCell* cells, size
 }
 
 int KindOf(const NRXCGame& game, int terrain) {
-  const NRXCLandType* land = game.LandType(terrain);
+  const NRXCLandType* land = game.Master().LandType(terrain);
   return land ? land->kind : 0;
 }
 
@@ -155,8 +155,8 @@ void NRXCMapPreviewPanel::Draw() {
   int w = 0, h = 0;
   NRXCPreviewScale s;
   if (fromGame) {
-    w = game->MapWidth();
-    h = game->MapHeight();
+    w = game->Map().width;
+    h = game->Map().height;
     if (w <= 0 || h <= 0) return;
     s = PreviewScaleOfGame(w, h);
   } else {
@@ -164,14 +164,14 @@ void NRXCMapPreviewPanel::Draw() {
     s = PreviewScaleOfFile(w, h);
   }
   const int f = s.pixels;
-  const ktCBitmap* terrain = game->pictures[f == 1 ? NRXCGame::kPictureMiniTerrain1 : NRXCGame::kPictureMiniTerrain2];
-  const ktCBitmap* sides = game->pictures[f == 1 ? NRXCGame::kPictureMiniSide1 : NRXCGame::kPictureMiniSide2];
+  const ktCBitmap* terrain = game->pictures[f == 1 ? NRXCGame::kPictureMiniTerrain1 : NRXCGame::kPictureMiniTerrain2].get();
+  const ktCBitmap* sides = game->pictures[f == 1 ? NRXCGame::kPictureMiniSide1 : NRXCGame::kPictureMiniSide2].get();
   const int r = secondColours ? f : 0;
   Canvas c(picture);
   c.Fill(0, 0, kSize, kSize, RGB(0, 0, 0));
   const int x0 = (kSize - f * s.width) / 2, y0 = (kSize - f * s.height) / 2;
   auto terrainColour = [&](int t, int k, int j) {
-    const NRXCLandType* land = game->LandType(t);
+    const NRXCLandType* land = game->Master().LandType(t);
     const int colour = land ? land->overviewPicture : 0;
     c.Blit(x0 + k * f, y0 + j * f, terrain, colour * f, r, f, f);
   };
@@ -189,7 +189,7 @@ void NRXCMapPreviewPanel::Draw() {
         if (s.step == 2)
           for (const auto& d : kBlock) {
             const int cc = col + d[0], rr = row + d[1];
-            if (!game->IsOnMap(cc, rr)) continue;
+            if (!game->Map().IsOnMap(cc, rr)) continue;
             const int other = game->EffectiveTerrain(cc, rr);
             if (KindOf(*game, other) > 11) {
               t = other;
@@ -278,7 +278,7 @@ NRXCBuildingCountPanel::NRXCBuildingCountPanel(ktCWindow* parent, int id, int x,
     marks.LoadFile(path.c_str(), 0);
     for (int i = 0; i < 9; ++i) c.Blit(38 + 19 * i, 1, &marks, 18 * i, 0, 18, 14);
   } catch (ktCError* e) {
-    delete e;
+    ktCError::Take(e);
   }
   marks.Delete();
 }
@@ -429,13 +429,13 @@ NRXCTerrainTilePanel::NRXCTerrainTilePanel(ktCWindow* parent, int id, int x, int
   style &= ~DWORD(WS_BORDER);
   CreateAt(ktCWindowRect{x, y, 32, 32});
   ktCBitmap* tile = NewPicture(32, 32, RGB(0, 0, 0));
-  if (NRXCGame* game = Game(); game && game->IsOnMap(col, row)) {
+  if (NRXCGame* game = Game(); game && game->Map().IsOnMap(col, row)) {
     HDC dc = CreateCompatibleDC(nullptr);
     HGDIOBJ old = SelectObject(dc, tile->Handle());
     try {
       game->DrawTerrainTile32(dc, 0, 0, col, row);
     } catch (ktCError* e) {
-      delete e;
+      ktCError::Take(e);
     }
     SelectObject(dc, old);
     DeleteDC(dc);

@@ -1,4 +1,4 @@
-#include "game/mainwin/image_button.h"
+#include "game/controls/image_button.h"
 
 #include <cstdio>
 #include <cstring>
@@ -184,8 +184,7 @@ NRXCImageButton::NRXCImageButton(ktCWindow* parent, int id, int x, int y, const 
     SetBitmaps(path.c_str(), cells.normal, cells.pushed, cells.disabled);
     if (cells.hasFocus && normalPicture) SetFocusBitmap(path.c_str(), cells.focus);
   } catch (ktCError* error) {
-    error->Show(parent ? parent->handle : nullptr, nullptr);
-    delete error;
+    ktCError::ShowAndDelete(error, parent ? parent->handle : nullptr);
   }
   holdAfterClick = cells.holdAfterClick;
   focusOnHover = cells.focusFollowsMouse ? 1 : 0;

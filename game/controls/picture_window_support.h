@@ -85,6 +85,12 @@ bool EraseWithPicturePiece(HWND window, HDC dc, HBITMAP picture, int sx, int sy)
 // the work area. The window procedure's answer, or -1 for any other message.
 int AnswerPictureWindowMessage(HWND window, ktCMessage* msg, HBITMAP picture, int sx = 0);
 
+// A troop card's gauges from x0: the experience badge at (x0, 6), the
+// progress to the next level as 6 × 10 blocks from x0 + 25, the fuel centred
+// in (x0, 27)-(x0 + 22, 39) and the fatigue in (x0 + 57, 27)-(x0 + 79, 39),
+// in white.
+void DrawTroopGauges(HDC dc, int x0, HBITMAP badges, int experience, int fuel, int fatigue, HBRUSH blocks, HFONT font);
+
 // The game's unit icon and terrain tile over a picture; a unit or terrain
 // picture that cannot be read leaves the place as it was.
 void DrawUnitIconOver(const NRXCGame& game, HDC dc, int x, int y, int side, int weaponId);

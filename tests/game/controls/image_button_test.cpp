@@ -1,4 +1,4 @@
-#include "game/mainwin/image_button.h"
+#include "game/controls/image_button.h"
 
 #include <gtest/gtest.h>
 
@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "classlib/bitmap.h"
-#include "game/mainwin/bitmap_cache.h"
-#include "game/mainwin/state_button.h"
+#include "game/controls/bitmap_cache.h"
+#include "game/controls/state_button.h"
 #include "game/support/settings_sandbox.h"
-#include "tests/classlib/bmp_builder.h"
 #include "testing.h"
+#include "tests/classlib/bmp_builder.h"
 
 namespace {
 

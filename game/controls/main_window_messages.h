@@ -11,11 +11,6 @@ namespace nrxc {
 inline constexpr UINT kMsgQuitAfterBattle = WM_USER + 105;           // no parameters
 inline constexpr UINT kMsgShowIncome = WM_USER + 113;                // answer: the reply event
 inline constexpr UINT kMsgRestoreToolWindows = WM_USER + 116;        // no reply
-inline constexpr UINT kMsgEndAutoPlay = WM_USER + 120;               // no reply
-// The computer turn's think-progress window: open (wParam 1), close
-// (wParam an event to set once the window is gone, or 0).
-inline constexpr UINT kMsgThinkProgressOpen = WM_USER + 119;
-inline constexpr UINT kMsgThinkProgressClose = WM_USER + 120;
 inline constexpr UINT kMsgThinkProgress = WM_USER + 121;             // wParam progress, lParam 1
 inline constexpr UINT kMsgFillTroop = WM_USER + 141;                 // wParam request, lParam event
 inline constexpr UINT kMsgSupplyTroop = WM_USER + 142;               // wParam order, lParam event
@@ -42,8 +37,11 @@ inline constexpr UINT kMsgCloseLandMoveList = WM_USER + 110;
 inline constexpr UINT kMsgCloseWeaponList = WM_USER + 112;
 inline constexpr UINT kMsgCloseRuleInfo = WM_USER + 115;
 inline constexpr UINT kMsgCloseTool = WM_USER + 118;
-inline constexpr UINT kMsgOpenThinkProgress = WM_USER + 119;         // wParam kind
-inline constexpr UINT kMsgCloseThinkProgress = WM_USER + 120;        // wParam event or 0
+// The computer turn's think-progress window: open (wParam its kind), close
+// (wParam an event to set once the window is gone, or 0; also the end of
+// a delegated turn).
+inline constexpr UINT kMsgOpenThinkProgress = WM_USER + 119;
+inline constexpr UINT kMsgCloseThinkProgress = WM_USER + 120;
 inline constexpr UINT kMsgToggleTroopList = WM_USER + 122;
 inline constexpr UINT kMsgToggleCountryInfo = WM_USER + 123;
 inline constexpr UINT kMsgToggleConditionInfo = WM_USER + 124;
@@ -123,10 +121,9 @@ inline constexpr UINT kMsgPanelRefreshSides = WM_USER + 115;
 inline constexpr UINT kMsgPanelTerrainEffect = WM_USER + 118;  // wParam flag
 inline constexpr UINT kMsgPanelPlacement = WM_USER + 119;      // fixed or left-side setting changed
 
-// To the tool and list windows.
-inline constexpr UINT kMsgToolRefresh = WM_USER + 105;         // wParam flag (troop list)
-inline constexpr UINT kMsgToolShowSide = WM_USER + 107;        // wParam side or -1
-inline constexpr UINT kMsgToolThinkPause = WM_USER + 125;
+// To the troop lists.
+inline constexpr UINT kMsgTroopListRefresh = WM_USER + 105;    // wParam flag (troop list)
+inline constexpr UINT kMsgTroopListShowSide = WM_USER + 107;   // wParam side or -1
 
 // Answers of the production question (IDYES, IDNO).
 inline constexpr int kAnswerYes = 6;
@@ -141,29 +138,35 @@ namespace nrxc {
 inline constexpr UINT kMsgPanelLayout = WM_USER + 106;
 inline constexpr UINT kMsgPanelGameEnded = WM_USER + 112;
 
-// To the tool window: a list or information window it has a button for has
-// closed, so the button comes back up.
-inline constexpr UINT kMsgToolWeaponListClosed = WM_USER + 107;
-inline constexpr UINT kMsgToolLandListClosed = WM_USER + 108;
-inline constexpr UINT kMsgToolCountryInfoClosed = WM_USER + 109;
-inline constexpr UINT kMsgToolTroopListClosed = WM_USER + 110;
-inline constexpr UINT kMsgToolConditionInfoClosed = WM_USER + 111;
-inline constexpr UINT kMsgToolRuleInfoClosed = WM_USER + 112;
-
-// To the weapon list: the game's production list changed.
-inline constexpr UINT kMsgWeaponListRebuild = WM_USER + 108;
-// To the weapon list: the product types were edited.
-inline constexpr UINT kMsgWeaponListTypesChanged = WM_USER + 105;
-
-// To the tool window: the phase changed, the production phase began, an
-// automatic-move selection started or ended, and its end buttons come back
-// up (phase with rule 33 / turn).
+// To the tool window, which brings its buttons up to date: the zoom
+// buttons, the end buttons at a phase change; a list or information window
+// it has a button for has opened or closed; a map overlay was switched; the
+// production phase began; the end buttons go down or come back up (the
+// action phase's end with rule 33, the turn's end, both around an
+// automatic-move selection); the window buttons after a pause of thinking.
+inline constexpr UINT kMsgToolZoomChanged = WM_USER + 105;
 inline constexpr UINT kMsgToolPhaseChanged = WM_USER + 106;
+inline constexpr UINT kMsgToolWeaponListShown = WM_USER + 107;
+inline constexpr UINT kMsgToolLandListShown = WM_USER + 108;
+inline constexpr UINT kMsgToolCountryInfoShown = WM_USER + 109;
+inline constexpr UINT kMsgToolTroopListShown = WM_USER + 110;
+inline constexpr UINT kMsgToolConditionInfoShown = WM_USER + 111;
+inline constexpr UINT kMsgToolRuleInfoShown = WM_USER + 112;
+inline constexpr UINT kMsgToolLabelsChanged = WM_USER + 113;
+inline constexpr UINT kMsgToolHexFrameFlipped = WM_USER + 114;
+inline constexpr UINT kMsgToolVisualMapFlipped = WM_USER + 115;
 inline constexpr UINT kMsgToolProductionPhase = WM_USER + 116;
 inline constexpr UINT kMsgToolPhaseEndRefused = WM_USER + 117;
+inline constexpr UINT kMsgToolPhaseEndTaken = WM_USER + 118;
 inline constexpr UINT kMsgToolSelectionStarted = WM_USER + 119;
 inline constexpr UINT kMsgToolSelectionEnded = WM_USER + 120;
+inline constexpr UINT kMsgToolTurnEndTaken = WM_USER + 121;
 inline constexpr UINT kMsgToolTurnEndRefused = WM_USER + 122;
+inline constexpr UINT kMsgToolBorderFlipped = WM_USER + 123;
+inline constexpr UINT kMsgToolSupplyLineFlipped = WM_USER + 124;
+inline constexpr UINT kMsgToolThinkPause = WM_USER + 125;
+inline constexpr UINT kMsgToolFirst = kMsgToolZoomChanged;
+inline constexpr UINT kMsgToolLast = kMsgToolThinkPause;
 
 // To the automatic-move window, the history window and the troop list at a
 // phase change and at the production phase.

@@ -1,8 +1,8 @@
-#include "game/mainwin/state_button.h"
+#include "game/controls/state_button.h"
 
 #include "classlib/bitmap.h"
 #include "classlib/dc.h"
-#include "game/mainwin/bitmap_cache.h"
+#include "game/controls/bitmap_cache.h"
 
 namespace {
 

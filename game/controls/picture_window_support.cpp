@@ -1,6 +1,7 @@
-#include "game/windows/picture_window_support.h"
+#include "game/controls/picture_window_support.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
 #include "classlib/app.h"
@@ -143,6 +144,25 @@ int AnswerPictureWindowMessage(HWND window, ktCMessage* msg, HBITMAP picture, in
     default:
       return -1;
   }
+}
+
+void DrawTroopGauges(HDC dc, int x0, HBITMAP badges, int experience, int fuel, int fatigue, HBRUSH blocks, HFONT font) {
+  DrawPicturePiece(dc, x0, 6, badges, 320 - 16 * ExperienceLevel(experience), 54, 16, 16);
+  const int p = ExperienceProgress(experience);
+  for (int b = 0; b < p / 10; ++b) {
+    RECT r{x0 + 25 + 8 * b, 10, x0 + 31 + 8 * b, 20};
+    FillRect(dc, &r, blocks);
+  }
+  if (p % 10 > 0) {
+    const int b = p / 10;
+    RECT r{x0 + 25 + 8 * b, 10, x0 + 25 + 8 * b + 6 * (p % 10) / 10, 20};
+    FillRect(dc, &r, blocks);
+  }
+  char text[16];
+  std::snprintf(text, sizeof text, "%3d", fuel);
+  DrawPlayText(dc, RECT{x0, 27, x0 + 22, 39}, text, RGB(255, 255, 255), font, DT_CENTER);
+  std::snprintf(text, sizeof text, "%3d", fatigue);
+  DrawPlayText(dc, RECT{x0 + 57, 27, x0 + 79, 39}, text, RGB(255, 255, 255), font, DT_CENTER);
 }
 
 bool IsCloseOrRightClick(const ktCMessage& msg) {
