@@ -119,7 +119,7 @@ TEST(WholeGame, APersonPlaysATurnSavesAndTheComputerFinishesTheResumedGame) {
   EXPECT_NE(second.output.find("player: resume done, 0 failures"), std::string::npos) << second.output;
   ExpectChecks(second, {"menu_resume", "resumed", "turns_delegated", "game_over_reported", "game_end_announced",
                          "result_screens",
-                         "end_screen_outcome", "game_ended", "menu_quit"});
+                         "end_screen_pages", "end_screen_outcome", "game_ended", "menu_quit"});
   // The resumed game is the saved one: the same troops, funds and history.
   EXPECT_EQ(second.Line("troops resumed 0:"), first.Line("troops saved 0:")) << second.output;
   EXPECT_EQ(second.Line("troops resumed 1:"), first.Line("troops saved 1:")) << second.output;
