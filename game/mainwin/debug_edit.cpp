@@ -5,9 +5,11 @@
 #include <iterator>
 #include <vector>
 
+#include "game/editors/rule_setting_dialog.h"
 #include "game/mainwin/map_input.h"
 #include "game/mainwin/map_window.h"
 #include "game/mainwin/map_input_view.h"
+#include "game/state/environment.h"
 #include "game/state/game.h"
 #include "game/state/master/weapon.h"
 
@@ -97,4 +99,13 @@ bool NRXCGame::DebugPlaceWeaponTroop(int col, int row, int side, int weaponId) {
   if (index >= GetTroopCount(side)) SetTroopCount(side, index + 1);
   SetHexTroop(col, row, w->layer, side + 1, index);
   return true;
+}
+
+bool IsRuleEditRequest(const NRXCGame& game) { return IsDebugEditMode(game) && (GetKeyState(VK_SHIFT) & 0x8000) != 0; }
+
+int EditRunningGameRules(ktCWindow* owner, NRXCGame& game) {
+  NRXCRuleSet rules = RuleSetOfBlock(game.ruleBlock);
+  const int result = RunRuleSettingDialog(owner, rules, NRXCRuleSettingDialog::kModeChoose);
+  if (result == 1) CopyRuleSetToBlock(rules, game.ruleBlock);
+  return result;
 }

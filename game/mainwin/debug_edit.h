@@ -4,6 +4,8 @@
 #include "windows.h"
 
 class NRXCMapInput;
+class NRXCGame;
+class ktCWindow;
 
 // The popup with its three sub-popups; destroying it destroys them.
 class NRXCDebugEditMenu {
@@ -30,3 +32,10 @@ class NRXCDebugEditMenu {
 void OpenDebugEditMenu(NRXCMapInput* input, int x, int y);
 // A debug popup command: true when the id is one of its items.
 bool DebugEditCommand(NRXCMapInput* input, UINT id);
+
+// The rule information command (the menu's or the tool window's) asks for
+// the rule edit instead when Shift is held in the debug edit mode.
+bool IsRuleEditRequest(const NRXCGame& game);
+// The running game's rules in the rule setting dialog, on a copy that OK
+// puts back into the game. The dialog's result.
+int EditRunningGameRules(ktCWindow* owner, NRXCGame& game);

@@ -7,6 +7,7 @@
 
 #include "classlib/app.h"
 #include "classlib/profile.h"
+#include "game/mainwin/debug_edit.h"
 #include "game/mainwin/main_window.h"
 #include "game/mainwin/main_window_messages.h"
 #include "game/mainwin/map_window.h"
@@ -378,7 +379,12 @@ int NRXCMainWindow::OnCommand(ktCMessage* msg, int id, int) {
     case 40003: toggle(kLandList, kToolLandList); break;
     case 40004: toggle(kCountryInfo, kToolCountryInfo); break;
     case 40005: toggle(kConditionInfo, kToolConditionInfo); break;
-    case 40020: toggle(kRuleInfo, kToolRuleInfo); break;
+    case 40020:
+      if (game && IsRuleEditRequest(*game))
+        EditRunningGameRules(this, *game);
+      else
+        toggle(kRuleInfo, kToolRuleInfo);
+      break;
     case 40055: toggle(kLandMoveList, 0); break;
     case 40066: toggle(kLandAvoidList, 0); break;
     case 40060: toggle(kLandTransportList, 0); break;

@@ -10,6 +10,7 @@
 #include "classlib/event.h"
 #include "classlib/profile.h"
 #include "game/liveclash/live_clash.h"
+#include "game/mainwin/debug_edit.h"
 #include "game/mainwin/info_panel_window.h"
 #include "game/mainwin/main_window.h"
 #include "game/mainwin/tool_window.h"
@@ -151,7 +152,12 @@ bool NRXCMainWindow::HandleRequest(UINT message, WPARAM wParam, LPARAM lParam) {
     case kMsgToggleTroopList: ToggleToolWindow(kTroopList); break;
     case kMsgToggleCountryInfo: ToggleToolWindow(kCountryInfo); break;
     case kMsgToggleConditionInfo: ToggleToolWindow(kConditionInfo); break;
-    case kMsgToggleRuleInfo: ToggleToolWindow(kRuleInfo); break;
+    case kMsgToggleRuleInfo:
+      if (NRXCGame* game = Game(); game && IsRuleEditRequest(*game))
+        EditRunningGameRules(this, *game);
+      else
+        ToggleToolWindow(kRuleInfo);
+      break;
     case kMsgSetZoom: SetZoom(static_cast<int>(wParam)); break;
     case kMsgToggleHexFrame: ToggleHexFrame(); break;
     case kMsgToggleVisualMap: ToggleVisualMap(); break;

@@ -66,7 +66,7 @@ bool NRXCGame::NoTroopPlaced() const {
   return true;
 }
 
-bool NRXCGame::NoTroopStoredInBuilding() const {
+bool NRXCGame::NoCarrierUsed() const {
   for (int table = 0; table < kTroopTableCount; ++table)
     for (int i = 0; i < GetTroopCount(table); ++i) {
       const NRXCTroop& t = *GetTroop(table, i);

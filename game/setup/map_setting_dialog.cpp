@@ -5,6 +5,7 @@
 #include <string>
 
 #include "classlib/app.h"
+#include "game/editors/rule_setting_dialog.h"
 #include "game/mainwin/picture_panels.h"
 #include "game/setup/map_setting_header.h"
 #include "game/state/game.h"
@@ -27,7 +28,10 @@ NRXCGame* Game() { return dynamic_cast<NRXCGame*>(theApp.dataObject); }
 NRXCMapSettingDialog::NRXCMapSettingDialog(ktCWindow* parentWindow, int mode)
     : ktCModalDialog(kTemplate, parentWindow, nullptr), mode_(mode) {
   if (NRXCGame* game = Game()) {
-    for (int i = 0; i < 8; ++i) savedSides_[size_t(i)] = *game->GetSide(i);
+    for (int i = 0; i < 8; ++i) {
+      savedSides_[size_t(i)] = *game->GetSide(i);
+      savedProductTypes_[size_t(i)] = *game->GetSideProductType(i);
+    }
     std::memcpy(savedCivilians_.data(), game->CivilianBlock(), savedCivilians_.size());
     game->EnumBgmFiles();
   }
@@ -43,6 +47,7 @@ int NRXCMapSettingDialog::OnInitDialog() {
   HFONT text = game ? game->GetFont(kTextFont) : nullptr;
   HFONT buttons = game ? game->GetFont(kButtonFont) : nullptr;
   const int y = height - 28;
+  MakeDialogControl(handle, "Button", "ルール設定", BS_PUSHBUTTON | WS_TABSTOP, 8, y, 96, 24, kRulesId, buttons);
   if (!simple)
     MakeDialogControl(handle, "Button", "勝利条件設定", BS_PUSHBUTTON | WS_TABSTOP, 112, y, 96, 24, kVictoryId, buttons);
   MakeDialogControl(handle, "Static", "", SS_LEFT, 220, y, 190, 24, kStatusId, text);
@@ -161,10 +166,21 @@ bool NRXCMapSettingDialog::OnOK() {
 
 void NRXCMapSettingDialog::Cancel() {
   if (NRXCGame* game = Game()) {
-    for (int i = 0; i < 8; ++i) *game->GetSide(i) = savedSides_[size_t(i)];
+    for (int i = 0; i < 8; ++i) {
+      *game->GetSide(i) = savedSides_[size_t(i)];
+      game->SetSideProductType(i, savedProductTypes_[size_t(i)]);
+    }
     std::memcpy(game->CivilianBlock(), savedCivilians_.data(), savedCivilians_.size());
   }
   End(0);
+}
+
+void NRXCMapSettingDialog::EditRules() {
+  NRXCGame* game = Game();
+  if (!game) return;
+  // The rules are taken at once; Cancel of this dialog leaves them.
+  NRXCRuleSet rules = RuleSetOfBlock(game->ruleBlock);
+  if (RunRuleSettingDialog(this, rules, NRXCRuleSettingDialog::kModeChoose) == 1) CopyRuleSetToBlock(rules, game->ruleBlock);
 }
 
 void NRXCMapSettingDialog::End(int value) {
@@ -189,6 +205,9 @@ int NRXCMapSettingDialog::OnCommand(ktCMessage*, int id, int) {
     case kNightOnlyId:
     case kDayNightId:
       UpdateDayNightControls();
+      return 1;
+    case kRulesId:
+      EditRules();
       return 1;
     case kVictoryId: {
       if (!game) return 1;

@@ -1,12 +1,14 @@
 // Changing a freshly loaded map's settings before its game starts: turn
-// limit, day and night, building income and the victory conditions. It
-// works on the game's records; OK checks and keeps the changes, Cancel puts
-// the sides back as they were.
+// limit, day and night, building income, the rules and the victory
+// conditions. It works on the game's records; OK checks and keeps the
+// changes, Cancel puts the sides back as they were (the rules stay as the
+// rule dialog left them).
 #pragma once
 #include <array>
 #include <cstdint>
 
 #include "classlib/modal_dialog.h"
+#include "game/state/master/product_type.h"
 #include "game/state/sides/side.h"
 
 class NRXCMapPreviewPanel;
@@ -33,6 +35,7 @@ class NRXCMapSettingDialog : public ktCModalDialog {
     kCancelId = 1396,
     kCommentLabelId = 1402,
     kDescriptionId = 1403,
+    kRulesId = 1404,
     kVictoryId = 1405,
     kStatusId = 1406,
     kDayOnlyId = 1407,
@@ -65,10 +68,14 @@ class NRXCMapSettingDialog : public ktCModalDialog {
  private:
   void End(int value);
   int NumberIn(int id) const;
+  void EditRules();
 
   int mode_ = 0;
   std::array<NRXCSide, 8> savedSides_{};
   std::array<uint8_t, 10> savedCivilians_{};
+  // The sides' product-type copies go back with the side records, so that a
+  // side's product type and its copy never disagree after Cancel.
+  std::array<NRXCProductType, 8> savedProductTypes_{};
   NRXCMapPreviewPanel* preview_ = nullptr;
   NRXCBuildingCountPanel* buildings_ = nullptr;
 };

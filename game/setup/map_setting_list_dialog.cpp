@@ -5,6 +5,7 @@
 #include <string>
 
 #include "classlib/app.h"
+#include "game/editors/rule_setting_dialog.h"
 #include "game/mainwin/picture_panels.h"
 #include "game/setup/map_setting_header.h"
 #include "game/state/game.h"
@@ -68,8 +69,10 @@ int NRXCMapSettingListDialog::OnInitDialog() {
   if (cancelFlag_) MakeDialogControl(handle, "Button", "ｷｬﾝｾﾙ", BS_PUSHBUTTON | WS_TABSTOP, 544, y, 96, 24, kCancelId, buttons);
   if (changeFlag_)
     MakeDialogControl(handle, "Button", "設定変更", BS_PUSHBUTTON | WS_TABSTOP, 8, y, 96, 24, kChangeId, buttons);
-  else if (game && game->IsCampaign())
+  else if (game && game->IsCampaign()) {
+    MakeDialogControl(handle, "Button", "ルール設定", BS_PUSHBUTTON | WS_TABSTOP, 8, y, 96, 24, kRulesId, buttons);
     MakeDialogControl(handle, "Button", "勝利条件設定", BS_PUSHBUTTON | WS_TABSTOP, 112, y, 96, 24, kVictoryId, buttons);
+  }
   if (!game) return 1;
 
   const NRXCMapPictureRecord& map = game->mapHeader;
@@ -200,6 +203,14 @@ int NRXCMapSettingListDialog::OnCommand(ktCMessage*, int id, int) {
       changeRequest_ = 1;
       End(1);
       return 1;
+    case kRulesId: {
+      // A look at the rules the map will be played by: nothing is taken back.
+      NRXCGame* game = Game();
+      if (!game) return 1;
+      NRXCRuleSet rules = RuleSetOfBlock(game->ruleBlock);
+      RunRuleSettingDialog(this, rules, NRXCRuleSettingDialog::kModeShow);
+      return 1;
+    }
     case kVictoryId: {
       // A look at the conditions: nothing is taken back.
       NRXCGame* game = Game();

@@ -34,6 +34,7 @@ class NRXCMapSettingListDialog : public ktCModalDialog {
     kStartTimeId = 1320,
     kIncomeId = 1321,
     kChangeId = 1322,
+    kRulesId = 1323,
     kVictoryId = 1324,
     // Side panels: the group box, then the eight fields of each side.
     kFirstSideGroupId = 1330,

@@ -1050,7 +1050,7 @@ class NRXCGame : public ktCDataObject {
   bool GetMarkedHex(int i, int* col, int* row) const;
   int MarkedHexCount() const { return static_cast<int>(markedHexes_.size()); }
   bool NoTroopPlaced() const;
-  bool NoTroopStoredInBuilding() const;
+  bool NoCarrierUsed() const;
   // The settings key {"Environment", key}; the key text must outlive it.
   static ktCProfile MakeEnvironmentKey(const char* key);
 

@@ -144,3 +144,12 @@ int AnswerPictureWindowMessage(HWND window, ktCMessage* msg, HBITMAP picture, in
       return -1;
   }
 }
+
+bool IsCloseOrRightClick(const ktCMessage& msg) {
+  switch (msg.message) {
+    case WM_CLOSE:
+    case WM_RBUTTONDOWN: return true;
+    case WM_PARENTNOTIFY: return LOWORD(msg.wParam) == WM_RBUTTONDOWN;
+    default: return false;
+  }
+}

@@ -33,6 +33,10 @@ SIZE OuterSizeForClient(HWND window, int width, int height);
 HWND MakeDialogControl(HWND dialog, const char* cls, const char* text, DWORD style, int x, int y, int w, int h, int id,
                        HFONT font);
 
+// The close box, or a right click on the window or (through the parent
+// notification) on one of its children: what ends a dialog as a cancel.
+bool IsCloseOrRightClick(const ktCMessage& msg);
+
 // Disables the main window while a modal window runs, and gives back the
 // state it had.
 class MainWindowDisabled {

@@ -250,7 +250,13 @@ LRESULT CALLBACK ComboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         MoveWindow(s->edit, t.left + 1, t.top + 1, t.right - t.left - 2, t.bottom - t.top - 2, TRUE);
       }
       return 0;
-    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_GETDLGCODE: {
+      // A dropped list takes Enter and Escape itself: they close it, not the dialog.
+      const MSG* key = reinterpret_cast<const MSG*>(lParam);
+      const bool closesList = s->dropped && key && key->message == WM_KEYDOWN &&
+                              (key->wParam == VK_RETURN || key->wParam == VK_ESCAPE);
+      return DLGC_WANTARROWS | DLGC_WANTCHARS | (closesList ? DLGC_WANTMESSAGE : 0);
+    }
     case WM_SETFONT:
       s->font = reinterpret_cast<HFONT>(wParam);
       SendMessageA(s->list, WM_SETFONT, wParam, FALSE);

@@ -72,9 +72,9 @@ TEST_F(MapSupportTest, RuleSwitchTests) {
   EXPECT_FALSE(q->NoTroopPlaced());
   q->GetTroop(0, 0)->flags |= kTroopInBuilding;
   EXPECT_TRUE(q->NoTroopPlaced());
-  EXPECT_FALSE(q->NoTroopStoredInBuilding());
+  EXPECT_FALSE(q->NoCarrierUsed());
   q->GetTroop(0, 0)->flags = kTroopCarried;
-  EXPECT_TRUE(q->NoTroopStoredInBuilding());
+  EXPECT_TRUE(q->NoCarrierUsed());
 }
 
 }  // namespace

@@ -317,7 +317,7 @@ TEST_P(SummaryButtons, FollowTheFlags) {
   if (c.campaign) game_->campaignBlock[0] = 1;
   NRXCMapSettingListDialog dialog(theApp.mainWindow, c.cancelFlag, c.changeFlag);
   int okX = -1;
-  bool cancel = false, change = false, victory = false;
+  bool cancel = false, change = false, victory = false, rules = false;
   DialogStep look{NRXCMapSettingListDialog::kCaption, [&](HWND d) {
                     HWND ok = GetDlgItem(d, NRXCMapSettingListDialog::kOkId);
                     POINT p{0, 0};
@@ -329,6 +329,7 @@ TEST_P(SummaryButtons, FollowTheFlags) {
                     cancel = GetDlgItem(d, NRXCMapSettingListDialog::kCancelId) != nullptr;
                     change = GetDlgItem(d, NRXCMapSettingListDialog::kChangeId) != nullptr;
                     victory = GetDlgItem(d, NRXCMapSettingListDialog::kVictoryId) != nullptr;
+                    rules = GetDlgItem(d, NRXCMapSettingListDialog::kRulesId) != nullptr;
                     // Enter does nothing; the close box gives 0.
                     plat::testing::KeyPress(VK_RETURN);
                     Nap(100);
@@ -341,6 +342,7 @@ TEST_P(SummaryButtons, FollowTheFlags) {
   EXPECT_EQ(cancel, c.cancel);
   EXPECT_EQ(change, c.change);
   EXPECT_EQ(victory, c.victory);
+  EXPECT_EQ(rules, c.victory);  // the rule view comes with the victory view
   EXPECT_EQ(dialog.ChangeRequested(), 0);
   game_->campaignBlock[0] = 0;
 }

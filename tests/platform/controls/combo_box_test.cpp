@@ -92,6 +92,25 @@ TEST(ComboBox, KeysChangeTheSelectionOfTheClosedList) {
   EXPECT_EQ(SendMessageA(cb, CB_GETCURSEL, 0, 0), 2);
 }
 
+// In a dialog, Enter and Escape close a dropped list instead of the dialog.
+TEST(ComboBox, ADroppedListTakesEnterAndEscapeFromTheDialog) {
+  Parent p;
+  MakeParent(&p);
+  HWND cb = MakeCombo(&p, CBS_DROPDOWNLIST);
+  auto wants = [cb](UINT vk) {
+    MSG key{cb, WM_KEYDOWN, vk, 0, 0, {}};
+    return (SendMessageA(cb, WM_GETDLGCODE, vk, reinterpret_cast<LPARAM>(&key)) & DLGC_WANTMESSAGE) != 0;
+  };
+  EXPECT_FALSE(wants(VK_RETURN));
+  EXPECT_FALSE(wants(VK_ESCAPE));
+  SendMessageA(cb, CB_SHOWDROPDOWN, TRUE, 0);
+  ASSERT_TRUE(SendMessageA(cb, CB_GETDROPPEDSTATE, 0, 0));
+  EXPECT_TRUE(wants(VK_RETURN));
+  EXPECT_TRUE(wants(VK_ESCAPE));
+  EXPECT_FALSE(wants(VK_TAB));
+  EXPECT_EQ(SendMessageA(cb, WM_GETDLGCODE, 0, 0) & DLGC_WANTMESSAGE, 0);
+}
+
 TEST(ComboBox, MessagesReachTheListAndTheSelection) {
   Parent p;
   MakeParent(&p);
