@@ -361,6 +361,7 @@ TEST_F(ResultScreenTest, TitlePageShowsTheSideTableAndTheOutcome) {
     EXPECT_EQ(screen->Page(), 0);
     for (int page = 1; page <= NRXCEndWindow::kLastGraphPage; ++page) {
       ClickAt(w, 544 + 44, (c.simple ? 480 : 487) + 16);
+      PumpUntil([&] { return screen->Page() == page && screen->TimerRunning(NRXCEndWindow::kRevealTimer); });
       Settle();
       ASSERT_TRUE(IsWindow(w)) << page;
       EXPECT_EQ(screen->Page(), page);
@@ -489,7 +490,14 @@ class EndGraphTest : public ResultScreenTest {
   }
   using ResultScreenTest::Shown;
   void Next(HWND w) {
+    auto* screen = dynamic_cast<NRXCEndWindow*>(ktCWindow::FromHandle(w));
+    const int before = screen ? screen->Page() : -1;
     PostMessageA(w, WM_COMMAND, WPARAM(NRXCEndWindow::kNextId), 0);
+    // A graph page is shown whole once its reveal timer runs.
+    PumpUntil([&] {
+      return !screen || (screen->Page() != before && (screen->Page() > NRXCEndWindow::kLastGraphPage ||
+                                                      screen->TimerRunning(NRXCEndWindow::kRevealTimer)));
+    });
     Settle();
   }
 };
@@ -518,6 +526,7 @@ TEST_F(EndGraphTest, TheGraphIsUncoveredFiveColumnsATickAndTheMarksSelectSides) 
   // 30 turns on a 50-turn axis: the lines run to column 290.
   Ticks(screen, 57);
   EXPECT_EQ(screen->RevealWidth(), 300);
+  PumpUntil([&] { return SidePixels(w, 0, 0, 300) > 0 && SidePixels(w, 1, 0, 300) > 0; });
   EXPECT_GT(SidePixels(w, 0, 0, 300), 0);
   EXPECT_GT(SidePixels(w, 1, 0, 300), 0);
   plat::testing::SaveDesktopPng(PngPath("wargame_end_screen_graph_revealing.png"));
@@ -531,11 +540,12 @@ TEST_F(EndGraphTest, TheGraphIsUncoveredFiveColumnsATickAndTheMarksSelectSides) 
   // Both sides off: the graph is empty at once; side 1 back: its line alone,
   // as far as the graph was uncovered.
   for (int side : {0, 1}) PostMessageA(w, WM_COMMAND, WPARAM(NRXCEndWindow::kFirstMarkId + side), 0);
-  Settle();
+  PumpUntil([&] { return !screen->SideSelected(0) && !screen->SideSelected(1); });
+  PumpUntil([&] { return SidePixels(w, 0, 0, 500) + SidePixels(w, 1, 0, 500) == 0; });
   EXPECT_FALSE(screen->SideSelected(0));
   EXPECT_EQ(SidePixels(w, 0, 0, 500) + SidePixels(w, 1, 0, 500), 0);
   PostMessageA(w, WM_COMMAND, WPARAM(NRXCEndWindow::kFirstMarkId + 1), 0);
-  Settle();
+  PumpUntil([&] { return SidePixels(w, 1, 0, 300) > 0; });
   EXPECT_EQ(SidePixels(w, 0, 0, 500), 0);
   EXPECT_GT(SidePixels(w, 1, 0, 300), 0);
   // Every page change starts the graph again; back on the title the marks go.
