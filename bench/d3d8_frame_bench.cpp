@@ -1,7 +1,9 @@
 // One frame of the weapon-book viewer's model window on the software
 // device: the textured background quad and a 2,000-triangle textured model
-// through the two-bone skinning shader, at 360 x 150, beside the floor of
-// clearing the colour and depth buffers and copying the frame to the window.
+// through the two-bone skinning shader, or a 2,000-triangle, 28-bone model
+// made by the skin mesh's indexed blending and drawn by bone groups through
+// the four-bone shader, at 360 x 150, beside the floor of clearing the
+// colour and depth buffers and copying the frame to the window.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -11,39 +13,13 @@
 
 #include "d3d8.h"
 #include "d3dx8.h"
+#include "platform/testing/d3d8_blended_draw.h"
+#include "platform/testing/d3d8_skinned_tube.h"
 #include "windows.h"
 
 namespace {
 
 constexpr int kW = 360, kH = 150;
-
-// The viewer's two-bone program: bone slots from the index colour, the
-// second weight from the first, lighting by one direction.
-const char kTwoBones[] =
-    "vs.1.1\n"
-    "mul r1, v2.zyxw, c0.w\n"
-    "mov a0.x, r1.x\n"
-    "m4x3 r4.xyz, v0, c[a0.x + 9]\n"
-    "m3x3 r5.xyz, v3, c[a0.x + 9]\n"
-    "mul r0.xyz, r4, v1.x\n"
-    "mul r2.xyz, r5, v1.x\n"
-    "mov a0.x, r1.y\n"
-    "m4x3 r4.xyz, v0, c[a0.x + 9]\n"
-    "m3x3 r5.xyz, v3, c[a0.x + 9]\n"
-    "add r3.w, c0.x, -v1.x\n"
-    "mad r0.xyz, r4, r3.w, r0\n"
-    "mad r2.xyz, r5, r3.w, r2\n"
-    "mov r0.w, c0.x\n"
-    "m4x4 oPos, r0, c2\n"
-    "dp3 r2.w, r2, r2\n"
-    "rsq r2.w, r2.w\n"
-    "mul r2, r2, r2.w\n"
-    "dp3 r3.x, r2, c1\n"
-    "max r3.x, r3.x, c0.z\n"
-    "mad r4, r3.x, c8, c7\n"
-    "min oD0, r4, c0.x\n"
-    "mov oD1, c0.z\n"
-    "mov oT0.xy, v4\n";
 
 struct SkinVertex {
   float x, y, z, weight;
@@ -68,6 +44,11 @@ struct Scene {
   IDirect3DIndexBuffer8* indices = nullptr;
   DWORD shader = 0;
   UINT vertices = 0, triangles = 0;
+  ID3DXSkinMesh* tubeSkin = nullptr;
+  ID3DXMesh* tubeMesh = nullptr;
+  ID3DXBuffer* tubeTable = nullptr;
+  DWORD skinning[4] = {};
+  plat::d3d8::testing::BlendedDraw tube;
   bool ok = false;
 
   Scene() {
@@ -96,8 +77,10 @@ struct Scene {
     skin = Texture(64, 64, 3);
     MakeQuad();
     MakeMesh();
+    if (!MakeTube()) return;
+    const std::string twoBones = skinning::Program(2);
     ID3DXBuffer* code = nullptr;
-    if (D3DXAssembleShader(kTwoBones, sizeof kTwoBones - 1, 0, nullptr, &code, nullptr) != D3D_OK) return;
+    if (D3DXAssembleShader(twoBones.data(), UINT(twoBones.size()), 0, nullptr, &code, nullptr) != D3D_OK) return;
     const DWORD decl[] = {D3DVSD_STREAM(0),
                           D3DVSD_REG(0, D3DVSDT_FLOAT3),
                           D3DVSD_REG(1, D3DVSDT_FLOAT1),
@@ -114,7 +97,8 @@ struct Scene {
   }
 
   ~Scene() {
-    for (IUnknown* u : std::initializer_list<IUnknown*>{background, skin, quad, mesh, indices})
+    for (IUnknown* u : std::initializer_list<IUnknown*>{background, skin, quad, mesh, indices, tubeSkin, tubeMesh,
+                                                        tubeTable})
       if (u) u->Release();
     if (device) device->Release();
     if (d3d) d3d->Release();
@@ -177,6 +161,36 @@ struct Scene {
     indices->Unlock();
   }
 
+  // The tube of 2,000 faces on 28 bones, four a vertex, bent along its
+  // length, blended for palettes of 28.
+  bool MakeTube() {
+    namespace dt = plat::d3d8::testing;
+    const dt::SkinnedTube t = dt::MakeSkinnedTube(51, 20, 28, 4, 1);
+    if (dt::MakeTubeSkinMesh(t, device, D3DXMESH_MANAGED, &tubeSkin) != D3D_OK) return false;
+    if (tubeSkin->ConvertToIndexedBlendedMesh(D3DXMESHOPT_VERTEXCACHE | D3DXMESH_MANAGED, nullptr, 28, nullptr, nullptr,
+                                              nullptr, &tube.influences, &tube.groupCount, &tubeTable,
+                                              &tubeMesh) != D3D_OK)
+      return false;
+    if (!dt::MakeSkinningShaders(device, skinning)) return false;
+    tube.mesh = tubeMesh;
+    tube.groups = static_cast<const D3DXBONECOMBINATION*>(tubeTable->GetBufferPointer());
+    tube.palette = 28;
+    D3DMATERIAL8 m = {};
+    m.Diffuse = {0.9f, 0.8f, 0.7f, 1};
+    m.Ambient = {1, 1, 1, 1};
+    m.Power = 8;
+    tube.materials = {m};
+    tube.textures = {skin};
+    std::vector<D3DXVECTOR3> turns;
+    for (int b = 0; b < 28; ++b) turns.push_back({0.12f * std::sin(float(b) * 0.45f), 0.02f, 0.03f});
+    D3DXMATRIX view, turn;
+    D3DXMatrixRotationYawPitchRoll(&turn, 0.35f, 0.45f, 0);
+    D3DXMatrixTranslation(&view, 0, 0, 8.5f);
+    view = turn * view;
+    for (const D3DXMATRIX& place : dt::TubeBoneMatrices(t, turns)) tube.bones.push_back(place * view);
+    return true;
+  }
+
   void SetConstants() {
     D3DXMATRIX projection, transposed, view, bone0, bone1;
     D3DXMatrixPerspectiveFovLH(&projection, D3DX_PI / 4, float(kW) / kH, 0.05f, 50.0f);
@@ -198,10 +212,12 @@ struct Scene {
     device->SetVertexShaderConstant(12, &bone1, 3);
   }
 
-  void Frame(bool draw) {
+  enum class Model { None, Sphere, Tube };
+
+  void Frame(Model model) {
     device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF506EBF, 1.0f, 0);
     device->BeginScene();
-    if (draw) {
+    if (model != Model::None) {
       device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
       device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
       device->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTEXF_LINEAR);
@@ -212,6 +228,11 @@ struct Scene {
       device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2);
       device->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
       device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
+    }
+    if (model == Model::Tube) {
+      // Each group uploads its palette and colours as the viewer does.
+      plat::d3d8::testing::DrawBlended(device, skinning, tube);
+    } else if (model == Model::Sphere) {
       device->SetTexture(0, skin);
       device->SetVertexShader(shader);
       device->SetStreamSource(0, mesh, sizeof(SkinVertex));
@@ -233,7 +254,7 @@ void BM_D3DClearAndPresent(benchmark::State& state) {
     state.SkipWithError("no device");
     return;
   }
-  for (auto _ : state) scene.Frame(false);
+  for (auto _ : state) scene.Frame(Scene::Model::None);
 }
 BENCHMARK(BM_D3DClearAndPresent)->Unit(benchmark::kMicrosecond);
 
@@ -244,9 +265,23 @@ void BM_D3DViewerFrame(benchmark::State& state) {
     state.SkipWithError("no device");
     return;
   }
-  for (auto _ : state) scene.Frame(true);
+  for (auto _ : state) scene.Frame(Scene::Model::Sphere);
   state.counters["triangles"] = double(scene.triangles);
 }
 BENCHMARK(BM_D3DViewerFrame)->Unit(benchmark::kMicrosecond);
+
+// The viewer's frame with a skinned model of 2,000 triangles on 28 bones
+// drawn by its bone groups; the same goal.
+void BM_D3DSkinnedModelFrame(benchmark::State& state) {
+  Scene scene;
+  if (!scene.ok) {
+    state.SkipWithError("no device");
+    return;
+  }
+  for (auto _ : state) scene.Frame(Scene::Model::Tube);
+  state.counters["triangles"] = double(scene.tube.mesh->GetNumFaces());
+  state.counters["groups"] = double(scene.tube.groupCount);
+}
+BENCHMARK(BM_D3DSkinnedModelFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -77,6 +77,8 @@ class DataView final : public com::ComObject<IDirectXFileData> {
   HRESULT AddDataReference(LPCSTR, const GUID*) override { return E_NOTIMPL; }
   HRESULT AddBinaryObject(LPCSTR, const GUID*, LPCSTR, LPVOID, DWORD) override { return E_NOTIMPL; }
 
+  const DataObject* Object() const { return object_; }
+
  private:
   Model model_;
   DataObject* object_;
@@ -236,6 +238,16 @@ class File final : public com::ComObject<IDirectXFile> {
 };
 
 }  // namespace
+
+bool IsTextMember(IDirectXFileData* data, const char* member) {
+  const auto* view = dynamic_cast<const DataView*>(data);
+  if (!view || !member) return false;
+  for (const Member& m : view->Object()->type->members)
+    if (m.name == member)
+      return !m.type && m.dims.empty() && (m.prim == Prim::String || m.prim == Prim::Cstring || m.prim == Prim::Unicode);
+  return false;
+}
+
 }  // namespace plat::dxfile
 
 HRESULT WINAPI DirectXFileCreate(LPDIRECTXFILE* out) {

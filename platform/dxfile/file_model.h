@@ -57,4 +57,9 @@ struct FileModel {
 // object is a fault too (a template block holds templates alone).
 HRESULT ReadXFile(std::string_view bytes, bool templatesOnly, FileModel* model);
 
+// Whether `member` of a data object this library handed out is one text
+// (STRING, CSTRING or UNICODE), held in its bytes as a pointer: readers of
+// templates a file declares itself check this before they follow one.
+bool IsTextMember(IDirectXFileData* data, const char* member);
+
 }  // namespace plat::dxfile

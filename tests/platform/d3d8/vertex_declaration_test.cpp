@@ -8,7 +8,7 @@
 
 #include "d3d8.h"
 #include "platform/d3d8/vertex_declaration.h"
-#include "tests/platform/d3d8/skinning_programs.h"
+#include "platform/testing/d3d8_skinning_programs.h"
 
 namespace {
 

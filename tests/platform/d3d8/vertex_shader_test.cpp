@@ -10,7 +10,7 @@
 #include "d3dx8.h"
 #include "platform/d3d8/vertex_declaration.h"
 #include "platform/d3d8/vertex_shader.h"
-#include "tests/platform/d3d8/skinning_programs.h"
+#include "platform/testing/d3d8_skinning_programs.h"
 
 namespace {
 
