@@ -124,7 +124,8 @@ TEST(WholeGame, APersonPlaysATurnSavesAndTheComputerFinishesTheResumedGame) {
   EXPECT_NE(second.output.find("player: resume done, 0 failures"), std::string::npos) << second.output;
   ExpectChecks(second, {"title_resume", "resumed", "turns_delegated", "game_over_reported", "game_end_announced",
                          "result_screens",
-                         "end_screen_outcome", "game_ended", "menu_my_troops", "my_troop_window",
+                         "end_screen_pages", "end_screen_outcome", "game_ended",
+                         "menu_my_troops", "my_troop_window",
                          "my_troop_kept", "close_my_troops", "my_troops_closed", "title_back",
                          "tutorial_dialog", "tutorial_dialogs", "tutorial_started", "menu_quit", "quit_asked"});
   // The troop registered in the first session is the one the store keeps.

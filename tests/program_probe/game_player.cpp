@@ -182,6 +182,8 @@ struct ResultSeen {
   // The outcome the side table gives for the side the screen shows.
   int expected = -1;
   bool newsByte = false;
+  // The pages of the end screen the person saw, in order.
+  std::string pages;
 } g_end;
 
 // Reads the closing news page by page and goes past the end screen.
@@ -207,7 +209,15 @@ bool AnswerResultScreens() {
       g_end.newsByte = g->HasEndingNews();
     }
     Picture("end_screen");
-    ClickButtonIfThere(h, NRXCEndWindow::kNextId);
+    // Every page once, the first graph uncovered whole, then past the last.
+    for (int step = 0; step < 16 && IsWindow(h); ++step) {
+      g_end.pages += std::to_string(end->Page()) + " ";
+      if (end->Page() == NRXCEndWindow::kFirstGraphPage) {
+        Nap(NRXCEndWindow::kRevealMs * (NRXCEndWindow::kPlotWidth / NRXCEndWindow::kRevealStep) + 500);
+        Picture("end_screen_graph");
+      }
+      if (!ClickButtonIfThere(h, NRXCEndWindow::kNextId) && !ClickButtonIfThere(h, NRXCEndWindow::kFinishId)) break;
+    }
     Nap(100);
     return true;
   }
@@ -886,6 +896,7 @@ void SecondSession() {
   // end screen with the outcome of the person's side.
   const bool newsDue = g_end.newsByte && g_end.outcome == NRXCEndWindow::kVictory;
   Check("result_screens", g_end.order == (newsDue ? "news end " : "end "), g_end.order);
+  Check("end_screen_pages", g_end.pages == "0 1 2 3 4 5 6 7 ", g_end.pages);
   Check("end_screen_outcome", g_end.viewSide == kPerson && g_end.outcome == g_end.expected,
         std::to_string(g_end.viewSide) + " " + std::to_string(g_end.outcome) + " " + std::to_string(g_end.expected));
   Say("result: %s", g_end.outcome == 0 ? "victory" : g_end.outcome == 2 ? "defeat" : "undecided");

@@ -139,6 +139,41 @@ void TroopQuestion(const PictureTargets& out, const char* file, int height, cons
   s.SaveIndexedBmp(out.bitmapFolder + file);
 }
 
+// The end screen's graph pages, 640 × 520, one tone per outcome (victory,
+// defeat, undecided): a shaded ground with the plot area (71, 36)-(571, 436)
+// darker and ruled every 50 pixels, the title plate at (96, 6)-(244, 28).
+void EndScreenBackgrounds(const PictureTargets& out) {
+  struct Tone {
+    const char* file;
+    Rgb top, bottom, plot, rule;
+  };
+  static const Tone kTones[3] = {
+      {"end1_bg1.bmp", MakeRgb(92, 70, 24), MakeRgb(28, 20, 8), MakeRgb(22, 18, 10), MakeRgb(70, 58, 30)},
+      {"end2_bg1.bmp", MakeRgb(84, 22, 22), MakeRgb(20, 6, 8), MakeRgb(20, 10, 12), MakeRgb(66, 30, 32)},
+      {"end3_bg1.bmp", MakeRgb(34, 50, 78), MakeRgb(10, 14, 24), MakeRgb(12, 18, 30), MakeRgb(40, 56, 84)}};
+  for (const Tone& t : kTones) {
+    PictureCanvas s(640, 520, t.bottom);
+    for (int y = 0; y < 520; ++y) {
+      const double k = y / 519.0;
+      auto mix = [&](int shift) {
+        return int(((t.top >> shift) & 0xFF) * (1 - k) + ((t.bottom >> shift) & 0xFF) * k);
+      };
+      s.Fill(0, y, 640, y + 1, Rgb(mix(16) << 16 | mix(8) << 8 | mix(0)));
+    }
+    // Faint diagonal hatching over the ground, the plot area left clear.
+    for (int d = -520; d < 640; d += 12) s.Line(d, 520, d + 520, 0, Shade(t.top, 0.8));
+    s.Fill(71, 36, 571, 436, t.plot);
+    for (int x = 71 + 50; x < 571; x += 50) s.Line(x, 36, x, 436, t.rule);
+    for (int y = 36 + 50; y < 436; y += 50) s.Line(71, y, 571, y, t.rule);
+    Frame(s, 70, 35, 572, 437, Shade(t.top, 1.6));
+    s.Fill(96, 6, 244, 28, Shade(t.bottom, 0.6));
+    Frame(s, 96, 6, 244, 28, Shade(t.top, 1.6));
+    s.Fill(0, 470, 640, 520, Shade(t.bottom, 0.7));
+    s.Line(0, 470, 640, 470, Shade(t.top, 1.4));
+    s.SaveIndexedBmp(out.bitmapFolder + t.file);
+  }
+}
+
 // The closing news page (640 × 512, newsprint), its headline band
 // (608 × 92) and its buttons (112 × 32 cells: back, next, finish, map
 // settings, -, close; rows normal, focus, pushed, disabled); the end
@@ -179,6 +214,7 @@ void ResultScreenPictures(const PictureTargets& out) {
   for (int n = 0; n < 3; ++n)
     for (int row = 0; row < 3; ++row) Face(endButtons, 88 * n, 32 * row, 88, 32, kEndLabels[n], row);
   endButtons.SaveIndexedBmp(out.bitmapFolder + "end_btn.bmp");
+  EndScreenBackgrounds(out);
 }
 
 }  // namespace

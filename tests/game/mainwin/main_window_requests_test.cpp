@@ -75,7 +75,12 @@ class PopupAnswerer {
                 std::string(name) == "#32770") {
               PostMessageA(w, command == WM_CLOSE ? WM_CLOSE : WM_COMMAND, command == WM_CLOSE ? 0 : command, 0);
               ++answered_;
-              while (!stop_ && IsWindow(w)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+              // The end screen takes one press a page.
+              const bool pages = dynamic_cast<NRXCEndWindow*>(ktCWindow::FromHandle(w)) != nullptr;
+              for (int waited = 0; !stop_ && IsWindow(w); ++waited) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                if (pages && waited % 20 == 19) PostMessageA(w, WM_COMMAND, command, 0);
+              }
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
           }
@@ -675,7 +680,11 @@ class ResultScreensPerson {
               }
               if (news || end) {
                 PostMessageA(w, WM_COMMAND, news ? NRXCNewsDialog::kCloseId : NRXCEndWindow::kNextId, 0);
-                while (!stop_ && IsWindow(w)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                // The end screen takes one press a page.
+                for (int waited = 0; !stop_ && IsWindow(w); ++waited) {
+                  std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                  if (end && waited % 20 == 19) PostMessageA(w, WM_COMMAND, NRXCEndWindow::kNextId, 0);
+                }
               } else {
                 others.insert(w);
               }

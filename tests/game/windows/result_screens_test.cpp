@@ -7,6 +7,9 @@
 #include "game/controls/picture_window_support.h"
 #include "game/setup/end_window.h"
 #include "game/setup/news_dialog.h"
+#include "game/state/history/turn_stats.h"
+#include "game/state/sides/side_colors.h"
+#include "classlib/bitmap.h"
 #include "game/state/sides/side.h"
 #include "game/windows/side_info_window.h"
 #include "play_window_fixture.h"
@@ -350,10 +353,19 @@ TEST_F(ResultScreenTest, TitlePageShowsTheSideTableAndTheOutcome) {
     }
     EXPECT_EQ(lit, c.white);
     plat::testing::SaveDesktopPng(PngPath(c.png));
-    // Back, Enter and Escape do nothing; next goes past the last page: 1.
+    // Back, Enter and Escape do nothing; next (the finish button on the
+    // last graph, in the same place) goes past the last page: 1.
     for (int id : {int(NRXCEndWindow::kBackId), IDOK, IDCANCEL}) PostMessageA(w, WM_COMMAND, WPARAM(id), 0);
     Settle();
     ASSERT_TRUE(IsWindow(w));
+    EXPECT_EQ(screen->Page(), 0);
+    for (int page = 1; page <= NRXCEndWindow::kLastGraphPage; ++page) {
+      ClickAt(w, 544 + 44, (c.simple ? 480 : 487) + 16);
+      PumpUntil([&] { return screen->Page() == page && screen->TimerRunning(NRXCEndWindow::kRevealTimer); });
+      Settle();
+      ASSERT_TRUE(IsWindow(w)) << page;
+      EXPECT_EQ(screen->Page(), page);
+    }
     ClickAt(w, 544 + 44, (c.simple ? 480 : 487) + 16);
     ASSERT_TRUE(Finished());
     EXPECT_EQ(result_, 1);
@@ -372,6 +384,221 @@ TEST_F(ResultScreenTest, ClosingTheEndScreenOrARightClickGivesZero) {
       ClickAt(w, 320, 200, 1);
     ASSERT_TRUE(Finished()) << way;
     EXPECT_EQ(result_, 0) << way;
+  }
+}
+
+// ---- The graph pages ----
+
+TEST(EndGraphScaleTest, TurnAndValueAxes) {
+  struct TurnCase {
+    int turn, end;
+    NRXCEndWindow::Scale scale;
+  };
+  for (const TurnCase& c : {TurnCase{1, 50, {50, 1, 10}}, TurnCase{37, 50, {50, 1, 10}},
+                            TurnCase{50, 50, {50, 1, 10}}, TurnCase{51, 100, {100, 1, 10}},
+                            TurnCase{101, 250, {250, 5, 50}}, TurnCase{260, 500, {500, 10, 50}},
+                            TurnCase{999, 1000, {1000, 10, 50}}, TurnCase{4000, 1000, {1000, 10, 50}}}) {
+    EXPECT_EQ(NRXCEndWindow::TurnAxisEnd(c.turn), c.end) << c.turn;
+    EXPECT_EQ(NRXCEndWindow::TurnScale(c.end), c.scale) << c.turn;
+  }
+  struct ValueCase {
+    int64_t m;
+    int page;
+    NRXCEndWindow::Scale scale;
+  };
+  for (const ValueCase& c :
+       {ValueCase{0, 1, {50, 1, 10}}, ValueCase{50, 1, {50, 1, 10}}, ValueCase{51, 1, {100, 1, 10}},
+        ValueCase{801, 1, {2000, 20, 100}}, ValueCase{900, 3, {1000, 10, 100}}, ValueCase{1500, 3, {4000, 50, 200}},
+        ValueCase{1500, 2, {2000, 20, 100}}, ValueCase{4001, 4, {5000, 50, 200}},
+        ValueCase{1000000, 7, {1000000, 10000, 100000}}, ValueCase{int64_t(4) << 32, 2, {1000000, 10000, 100000}}}) {
+    EXPECT_EQ(NRXCEndWindow::ValueScale(c.m, c.page), c.scale) << c.m << " page " << c.page;
+  }
+}
+
+TEST(EndGraphScaleTest, LinePointsAverageTheTurnsOnOneColumnAndStopAtTheTop) {
+  using Points = std::vector<std::pair<int, int>>;
+  auto line = [](const std::vector<uint32_t>& values, int end, int64_t maximum) {
+    Points out;
+    for (POINT p : NRXCEndWindow::GraphLine(values, end, maximum)) out.emplace_back(int(p.x), int(p.y));
+    return out;
+  };
+  // Fifty turns: a column of ten pixels for each.
+  EXPECT_EQ(line({10, 20, 50}, 50, 50), (Points{{0, 320}, {10, 240}, {20, 0}}));
+  // A thousand turns: two turns share a pixel column and average.
+  EXPECT_EQ(line({0, 10, 30, 50}, 1000, 100), (Points{{0, 400}, {0, 360}, {1, 240}}));
+  // Values past the scale stop at the top; 64-bit sums never wrap.
+  EXPECT_EQ(line({4000000000u, 4000000000u, 4000000000u}, 1000, 1000000), (Points{{0, 0}, {0, 0}, {1, 0}}));
+  EXPECT_TRUE(line({}, 50, 50).empty());
+  EXPECT_EQ(line({7}, 50, 50), (Points{{0, 344}}));
+}
+
+class EndGraphTest : public ResultScreenTest {
+ protected:
+  // A two-side game of 30 turns: side 0 owns more buildings each turn, side
+  // 1 stays at 5; every other statistic stays 0.
+  void OpenWithStats(uint16_t result0) {
+    Open();
+    SetResult(*game_, 0, kControllerUser, 1, result0);
+    SetResult(*game_, 1, kControllerComputer, 1, 0);
+    game_->Progress().turn = 30;
+    game_->ClearTurnStats();
+    for (int t = 0; t < 30; ++t) {
+      NRXCTurnStats r;
+      r.values[0][NRXCTurnStats::kBuildings] = uint32_t(10 + t);
+      r.values[1][NRXCTurnStats::kBuildings] = 5;
+      game_->AppendTurnStats(r);
+    }
+  }
+  // Reveal ticks one by one: each due tick is handled before the clock goes
+  // on, as a person's machine keeps up with a 50 ms timer.
+  void Ticks(NRXCEndWindow* screen, int n) {
+    for (int i = 0; i < n; ++i) {
+      const int before = screen->RevealWidth();
+      plat::testing::RunClock(NRXCEndWindow::kRevealMs);
+      PumpUntil([&] { return screen->RevealWidth() != before || !screen->TimerRunning(NRXCEndWindow::kRevealTimer); });
+    }
+    Settle();
+  }
+  // The client area of the window as shown on the screen.
+  static plat::Surface Client(HWND w, POINT* origin) {
+    RECT frame{};
+    GetWindowRect(w, &frame);
+    POINT client{0, 0};
+    ClientToScreen(w, &client);
+    *origin = {client.x - frame.left, client.y - frame.top};
+    return plat::testing::WindowPixels(w);
+  }
+  static COLORREF Shown(const plat::Surface& pixels, POINT origin, int x, int y) {
+    const uint32_t c = pixels.Row(origin.y + y)[origin.x + x];
+    return RGB((c >> 16) & 255, (c >> 8) & 255, c & 255);
+  }
+  // Equal but for the rounding of a screen with fewer bits a channel.
+  static bool Near(COLORREF a, COLORREF b) {
+    auto close = [](int x, int y) { return std::abs(x - y) <= 8; };
+    return close(GetRValue(a), GetRValue(b)) && close(GetGValue(a), GetGValue(b)) && close(GetBValue(a), GetBValue(b));
+  }
+  // Pixels of a side's colour in a column range of the plot as shown
+  // (0-500 plot coordinates).
+  static int SidePixels(HWND w, int side, int fromX, int toX) {
+    POINT origin{};
+    const plat::Surface pixels = Client(w, &origin);
+    int n = 0;
+    for (int x = fromX; x < toX; ++x)
+      for (int y = 0; y < NRXCEndWindow::kPlotHeight; ++y)
+        n += Near(Shown(pixels, origin, NRXCEndWindow::kPlotLeft + x, NRXCEndWindow::kPlotTop + y), *SideColor(side + 1));
+    return n;
+  }
+  using ResultScreenTest::Shown;
+  void Next(HWND w) {
+    auto* screen = dynamic_cast<NRXCEndWindow*>(ktCWindow::FromHandle(w));
+    const int before = screen ? screen->Page() : -1;
+    PostMessageA(w, WM_COMMAND, WPARAM(NRXCEndWindow::kNextId), 0);
+    // A graph page is shown whole once its reveal timer runs.
+    PumpUntil([&] {
+      return !screen || (screen->Page() != before && (screen->Page() > NRXCEndWindow::kLastGraphPage ||
+                                                      screen->TimerRunning(NRXCEndWindow::kRevealTimer)));
+    });
+    Settle();
+  }
+};
+
+TEST_F(EndGraphTest, TheGraphIsUncoveredFiveColumnsATickAndTheMarksSelectSides) {
+  OpenWithStats(1);
+  HWND w = Run<NRXCEndWindow>();
+  ASSERT_NE(w, nullptr);
+  auto* screen = dynamic_cast<NRXCEndWindow*>(ktCWindow::FromHandle(w));
+  ASSERT_NE(screen, nullptr);
+  // Marks only for the sides in the game, hidden on the title page.
+  EXPECT_FALSE(Shown(w, NRXCEndWindow::kFirstMarkId + 0));
+  EXPECT_EQ(GetDlgItem(w, NRXCEndWindow::kFirstMarkId + 2), nullptr);
+  Next(w);
+  ASSERT_EQ(screen->Page(), 1);
+  EXPECT_TRUE(Shown(w, NRXCEndWindow::kFirstMarkId + 0));
+  EXPECT_TRUE(Shown(w, NRXCEndWindow::kFirstMarkId + 1));
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(w, NRXCEndWindow::kBackId)));
+  EXPECT_EQ(screen->RevealWidth(), 0);
+  EXPECT_TRUE(screen->TimerRunning(NRXCEndWindow::kRevealTimer));
+  EXPECT_EQ(SidePixels(w, 0, 0, 500), 0);
+  for (int tick = 1; tick <= 3; ++tick) {
+    Ticks(screen, 1);
+    EXPECT_EQ(screen->RevealWidth(), 5 * tick);
+  }
+  // 30 turns on a 50-turn axis: the lines run to column 290.
+  Ticks(screen, 57);
+  EXPECT_EQ(screen->RevealWidth(), 300);
+  PumpUntil([&] { return SidePixels(w, 0, 0, 300) > 0 && SidePixels(w, 1, 0, 300) > 0; });
+  EXPECT_GT(SidePixels(w, 0, 0, 300), 0);
+  EXPECT_GT(SidePixels(w, 1, 0, 300), 0);
+  plat::testing::SaveDesktopPng(PngPath("wargame_end_screen_graph_revealing.png"));
+  Ticks(screen, 40);
+  // No tick past the end.
+  plat::testing::RunClock(NRXCEndWindow::kRevealMs * 4);
+  Settle();
+  EXPECT_EQ(screen->RevealWidth(), 500);
+  EXPECT_FALSE(screen->TimerRunning(NRXCEndWindow::kRevealTimer));
+  plat::testing::SaveDesktopPng(PngPath("wargame_end_screen_graph_won.png"));
+  // Both sides off: the graph is empty at once; side 1 back: its line alone,
+  // as far as the graph was uncovered.
+  for (int side : {0, 1}) PostMessageA(w, WM_COMMAND, WPARAM(NRXCEndWindow::kFirstMarkId + side), 0);
+  PumpUntil([&] { return !screen->SideSelected(0) && !screen->SideSelected(1); });
+  PumpUntil([&] { return SidePixels(w, 0, 0, 500) + SidePixels(w, 1, 0, 500) == 0; });
+  EXPECT_FALSE(screen->SideSelected(0));
+  EXPECT_EQ(SidePixels(w, 0, 0, 500) + SidePixels(w, 1, 0, 500), 0);
+  PostMessageA(w, WM_COMMAND, WPARAM(NRXCEndWindow::kFirstMarkId + 1), 0);
+  PumpUntil([&] { return SidePixels(w, 1, 0, 300) > 0; });
+  EXPECT_EQ(SidePixels(w, 0, 0, 500), 0);
+  EXPECT_GT(SidePixels(w, 1, 0, 300), 0);
+  // Every page change starts the graph again; back on the title the marks go.
+  Next(w);
+  EXPECT_EQ(screen->Page(), 2);
+  EXPECT_EQ(screen->RevealWidth(), 0);
+  for (int page = 2; page > 0; --page) {
+    PostMessageA(w, WM_COMMAND, WPARAM(NRXCEndWindow::kBackId), 0);
+    Settle();
+  }
+  EXPECT_EQ(screen->Page(), 0);
+  EXPECT_FALSE(screen->TimerRunning(NRXCEndWindow::kRevealTimer));
+  EXPECT_FALSE(Shown(w, NRXCEndWindow::kFirstMarkId + 0));
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(w, NRXCEndWindow::kBackId)));
+  PostMessageA(w, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(Finished());
+  EXPECT_EQ(result_, 0);
+}
+
+TEST_F(EndGraphTest, EachOutcomeHasItsBackgroundAndTheLastGraphFinishes) {
+  struct Case {
+    uint16_t result0;
+    const char* picture;
+    const char* png;
+  };
+  for (const Case& c : {Case{1, "end1_bg1.bmp", "wargame_end_screen_graph_victory.png"},
+                        Case{101, "end2_bg1.bmp", "wargame_end_screen_graph_defeat.png"},
+                        Case{0, "end3_bg1.bmp", "wargame_end_screen_graph_undecided.png"}}) {
+    SCOPED_TRACE(c.picture);
+    OpenWithStats(c.result0);
+    std::unique_ptr<ktCBitmap> expected = LoadPlayPicture(c.picture);
+    ASSERT_NE(expected, nullptr);
+    HWND w = Run<NRXCEndWindow>();
+    ASSERT_NE(w, nullptr);
+    auto* screen = dynamic_cast<NRXCEndWindow*>(ktCWindow::FromHandle(w));
+    for (int page = 1; page <= NRXCEndWindow::kLastGraphPage; ++page) Next(w);
+    ASSERT_EQ(screen->Page(), NRXCEndWindow::kLastGraphPage);
+    EXPECT_TRUE(Shown(w, NRXCEndWindow::kFinishId));
+    EXPECT_FALSE(Shown(w, NRXCEndWindow::kNextId));
+    {
+      NRXCPictureDC pic(expected->Handle());
+      POINT origin{};
+      const plat::Surface pixels = Client(w, &origin);
+      for (POINT p : {POINT{600, 200}, POINT{20, 460}, POINT{300, 470}})
+        EXPECT_EQ(Shown(pixels, origin, p.x, p.y), GetPixel(pic.dc(), p.x, p.y)) << p.x << "," << p.y;
+    }
+    expected->Delete();
+    Ticks(screen, 100);
+    plat::testing::SaveDesktopPng(PngPath(c.png));
+    PostMessageA(w, WM_COMMAND, WPARAM(NRXCEndWindow::kFinishId), 0);
+    ASSERT_TRUE(Finished());
+    EXPECT_EQ(result_, 1);
+    PlayWindowTest::TearDown();
   }
 }
 
