@@ -40,7 +40,7 @@ int ColumnX(int c) { return 8 + 158 * c; }
 
 bool NRXCMapSettingDialog::SimpleMode() const {
   NRXCGame* game = Game();
-  return game && game->simpleMode == 1;
+  return game && game->Master().simpleMode == 1;
 }
 
 bool NRXCMapSettingDialog::Checked(int id) const { return IsDlgButtonChecked(handle, id) == BST_CHECKED; }
@@ -177,7 +177,7 @@ void NRXCMapSettingDialog::FillProductTypes(int column, int side) {
   const NRXCSide& s = *game->GetSide(side);
   const NRXCProductType& copy = *game->GetSideProductType(side);
   for (int id = 0; id < kOwnProductTypeEnd; ++id) {
-    const NRXCProductType* type = game->GetProductType(id);
+    const NRXCProductType* type = game->Master().GetProductType(id);
     if (!type || type->IsEmpty()) continue;
     const LRESULT at = SendMessageA(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(type->name));
     SendMessageA(box, CB_SETITEMDATA, WPARAM(at), LPARAM(id));
@@ -211,7 +211,7 @@ void NRXCMapSettingDialog::FillRatios(int column, int side) {
   add("カスタム", kCustomRatio);
   auto addDefs = [&](int first, int end) {
     for (int id = first; id < end; ++id)
-      if (const NRXCProductDef* def = game->FindProductDef(id); def && !def->name.empty()) add(def->name.c_str(), unsigned(id));
+      if (const NRXCProductDef* def = game->Master().FindProductDef(id); def && !def->name.empty()) add(def->name.c_str(), unsigned(id));
   };
   addDefs(0, kStandardRatios);
   addDefs(kOwnRatioFirst, kOwnRatioEnd);
@@ -325,7 +325,7 @@ void NRXCMapSettingDialog::ChangeRatioPreset(int column) {
   UpdateRatioEdits(column, true);
   const unsigned preset = SelectedData(kRatioId + column, kCustomRatio);
   if (preset != kCustomRatio)
-    if (const NRXCProductDef* def = Game()->FindProductDef(int(preset))) {
+    if (const NRXCProductDef* def = Game()->Master().FindProductDef(int(preset))) {
       writingRatios_ = true;
       SetDlgItemInt(handle, kAirId + column, def->air, FALSE);
       SetDlgItemInt(handle, kLandId + column, def->land, FALSE);
@@ -493,7 +493,7 @@ void NRXCMapSettingDialog::StoreColumns(bool otherTab) {
     GetDlgItemTextA(handle, kSideNameId + c, s.name, int(sizeof s.name));
     const unsigned type = SelectedData(kProductTypeId + c, kKeepProductType);
     if (type != kKeepProductType)
-      if (const NRXCProductType* record = game->GetProductType(int(type))) {
+      if (const NRXCProductType* record = game->Master().GetProductType(int(type))) {
         game->SetSideProductType(side, *record);
         s.productTypeId = uint8_t(type);
       }
@@ -594,7 +594,7 @@ void NRXCMapSettingDialog::UpdateOtherTabProductTypes() {
     if (side < 0) continue;
     const NRXCSide& s = *game->GetSide(side);
     if (s.controller == nrxc::kControllerNone || s.inPlay != 1 || s.productTypeId < kOwnProductTypeFirst) continue;
-    const NRXCProductType* type = game->GetProductType(s.productTypeId);
+    const NRXCProductType* type = game->Master().GetProductType(s.productTypeId);
     const NRXCProductType& copy = *game->GetSideProductType(side);
     if (type && !type->IsEmpty() && std::strncmp(type->name, copy.name, sizeof copy.name) == 0)
       game->SetSideProductType(side, *type);

@@ -121,7 +121,7 @@ int NRXCMapSettingDialog::OnInitDialog() {
     item.pszText = label.data();
     SendMessageA(tabs, TCM_INSERTITEMA, WPARAM(t), reinterpret_cast<LPARAM>(&item));
   }
-  game->LoadAnthems();
+  game->Master().LoadAnthems();
   BuildColumns();
   // Below the columns' controls, so that clicks reach them: the group boxes
   // and, under everything, the tab control.

@@ -28,9 +28,9 @@ constexpr const char* kDefaultSound = "START.wav";
 void NRXCGame::GetMusicPath(int music, std::string& path) const {
   std::string relative;
   if (music < kAnthemMusicBase)
-    relative = AnthemWave(music);
-  else if (size_t(music - kAnthemMusicBase) < bgmPaths.size())
-    relative = bgmPaths[size_t(music - kAnthemMusicBase)];
+    relative = master_.AnthemWave(music);
+  else if (size_t(music - kAnthemMusicBase) < master_.bgmPaths.size())
+    relative = master_.bgmPaths[size_t(music - kAnthemMusicBase)];
   BuildDataPath(path, relative.c_str(), kDataFolderProgram);
 }
 

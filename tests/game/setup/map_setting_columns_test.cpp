@@ -214,7 +214,7 @@ TEST_F(MapSettingColumns, SixSidesTakeTwoTabs) {
 }
 
 TEST_F(MapSettingColumns, SimpleModeLeavesOutRatiosTreatiesAndCivilians) {
-  game_->simpleMode = 1;
+  game_->Master().simpleMode = 1;
   bool absent = false, allianceRaised = false;
   Run({{D::kCaption, [&](HWND d) {
           absent = !GetDlgItem(d, D::kRatioId) && !GetDlgItem(d, D::kTreatyId) && !GetDlgItem(d, D::kCivilianId) &&

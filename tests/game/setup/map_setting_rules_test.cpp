@@ -77,7 +77,7 @@ TEST_F(MapSettingRules, CancelPutsBackTheProductTypeCopies) {
     EXPECT_EQ(std::memcmp(game_->GetSideProductType(s), &before[s], sizeof before[s]), 0) << s;
   // OK stores the column's product type over the copy.
   EXPECT_EQ(changeAndClose(NRXCMapSettingDialog::kOkId), 1);
-  EXPECT_STREQ(game_->GetSideProductType(0)->name, game_->GetProductType(game_->GetSide(0)->productTypeId)->name);
+  EXPECT_STREQ(game_->GetSideProductType(0)->name, game_->Master().GetProductType(game_->GetSide(0)->productTypeId)->name);
 }
 
 }  // namespace
