@@ -21,6 +21,7 @@
 #include "d3dx8math.h"
 #include "platform/dxfile/x_reader.h"
 #include "tools/lib/picture_canvas.h"
+#include "tests/support/temp_dir.h"
 #include "tools/lib/source_csv.h"
 
 namespace fs = std::filesystem;
@@ -589,7 +590,8 @@ TEST(WeaponModels, EveryRecipeBuildsItsOwnShape) {
 }
 
 TEST(WeaponModels, BadRecipesAreRefusedWithTheirLine) {
-  const fs::path folder = fs::path(testing::TempDir()) / "model_recipes";
+  const wgtest::TempDir scratch;
+  const fs::path folder = fs::path(scratch.path()) / "model_recipes";
   fs::create_directories(folder);
   struct Case {
     const char* line;

@@ -12,6 +12,7 @@
 #include "d3dx8.h"
 #include "platform/d3dx8/picture_file.h"
 #include "tests/platform/d3d8/device_fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -147,10 +148,10 @@ class TextureFromFileTest : public d3dtest::DeviceFixture {
     DeviceFixture::SetUp();
     MakeDevice();
   }
+  // Tests run side by side in separate processes: each writes to its own folder.
   std::string Write(const char* name, const std::string& bytes) {
-    const fs::path path = fs::path(testing::TempDir()) / name;
-    std::ofstream(path, std::ios::binary) << bytes;
-    return path.string();
+    folder_.Write(name, bytes);
+    return folder_ / name;
   }
   static std::vector<uint32_t> Level(IDirect3DTexture8* t, UINT level) {
     D3DSURFACE_DESC desc;
@@ -167,6 +168,9 @@ class TextureFromFileTest : public d3dtest::DeviceFixture {
     t->UnlockRect(level);
     return out;
   }
+
+ private:
+  wgtest::TempDir folder_;
 };
 
 // A 4 x 4 checker of red and blue in 24 bits.
