@@ -194,6 +194,10 @@ TEST_F(MapSettingColumns, SixSidesTakeTwoTabs) {
                                labels[t] = text;
                              }
                              Nap(200), plat::testing::SaveDesktopPng(Png("map_settings_tab1"));
+                             // A troop limit of 0 on this tab keeps the person on it.
+                             SetDlgItemTextA(d, D::kTroopLimitId + 1, "0");
+                             plat::testing::PushMessageBoxAnswer(IDOK);
+                             if (!ClickTab(d, 1)) return false;
                              tabAfterRefusal = int(SendMessageA(tabs, TCM_GETCURSEL, 0, 0));
                              SetDlgItemTextA(d, D::kTroopLimitId + 1, "120");
                              ClickTab(d, 1);
@@ -208,7 +212,7 @@ TEST_F(MapSettingColumns, SixSidesTakeTwoTabs) {
   EXPECT_EQ(tabAfterRefusal, 0);
   EXPECT_EQ(tabAfterFix, 1);
   EXPECT_EQ(caption, "PURPLE");
-  EXPECT_EQ(Messages(), std::vector<std::string>{});
+  EXPECT_EQ(Messages(), std::vector<std::string>{"部隊数制限には1～999までを指定してください。"});
   EXPECT_EQ(result, 1);
   EXPECT_EQ(game_->GetSide(1)->troopLimit, 120);
 }
