@@ -129,6 +129,10 @@ class NRXWBCSkinMesh {
   void ReleaseDefaultPool();
   HRESULT RestoreDefaultPool();
 
+  // The skinning program for 1-4 bones a vertex, and its declaration.
+  static std::string ShaderProgram(int bones);
+  static std::vector<DWORD> ShaderDeclaration(int bones);
+
   NRXWBCModel* Model() const { return model_.get(); }
   int LargestBoneCount() const { return largestBones_; }
   // The model's radius as the camera uses it: never 0.

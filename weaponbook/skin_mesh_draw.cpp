@@ -82,6 +82,9 @@ std::vector<DWORD> SkinningDeclaration(int n) {
 
 }  // namespace
 
+std::string NRXWBCSkinMesh::ShaderProgram(int bones) { return SkinningProgram(bones); }
+std::vector<DWORD> NRXWBCSkinMesh::ShaderDeclaration(int bones) { return SkinningDeclaration(bones); }
+
 HRESULT NRXWBCSkinMesh::Init(DWORD startTime, IDirect3DDevice8* device, const D3DCAPS8& caps) {
   startTime_ = startTime;
   device_ = device;

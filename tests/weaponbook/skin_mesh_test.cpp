@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -340,6 +341,81 @@ TEST_F(SkinMeshTest, RefusedFilesKeepThePreviousModel) {
                               "}\nAnimation Lost {\n { Nowhere }\n" + kRotationKeys + "}\n";
   EXPECT_FALSE(SUCCEEDED(Load("010.x", unknown)));
   EXPECT_EQ(renderer_.Model(), before);
+}
+
+// The skinning shaders: a bone's byte picks its palette slot three
+// registers apart from c9, and the last weight is what the others leave of 1.
+TEST_F(SkinMeshTest, ShadersPickSlotsAndTheLastWeight) {
+  DWORD shaders[4] = {};
+  for (int n = 1; n <= 4; ++n) {
+    const std::string text = NRXWBCSkinMesh::ShaderProgram(n);
+    ID3DXBuffer* code = nullptr;
+    ASSERT_EQ(D3DXAssembleShader(text.data(), UINT(text.size()), 0, nullptr, &code, nullptr), D3D_OK) << n;
+    const std::vector<DWORD> declaration = NRXWBCSkinMesh::ShaderDeclaration(n);
+    ASSERT_EQ(device_->CreateVertexShader(declaration.data(), static_cast<const DWORD*>(code->GetBufferPointer()),
+                                          &shaders[n - 1], 0),
+              D3D_OK);
+    code->Release();
+  }
+  // Clip space is the bones' space: x -1..1 across the 360 pixels.
+  D3DXMATRIX identity;
+  D3DXMatrixIdentity(&identity);
+  device_->SetVertexShaderConstant(2, &identity, 4);
+  const float toLight[4] = {0, 0, -1, 0}, constants[4] = {1, 0, 0, 765.01f};
+  const float red[4] = {1, 0, 0, 1}, none[4] = {0, 0, 0, 0};
+  device_->SetVertexShaderConstant(0, constants, 1);
+  device_->SetVertexShaderConstant(1, toLight, 1);
+  device_->SetVertexShaderConstant(7, none, 1);
+  device_->SetVertexShaderConstant(8, red, 1);
+  device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+  device_->SetRenderState(D3DRS_ZENABLE, FALSE);
+  auto slot = [&](int j, float x) {
+    const float rows[12] = {1, 0, 0, x, 0, 1, 0, 0, 0, 0, 1, 0};
+    device_->SetVertexShaderConstant(9 + 3 * j, rows, 3);
+  };
+  // A small triangle round the origin, every corner with the same bones.
+  auto draw = [&](int n, const std::vector<float>& weights, DWORD bytes) {
+    std::vector<float> data;
+    const float corners[3][2] = {{-0.03f, -0.06f}, {0.0f, 0.06f}, {0.03f, -0.06f}};
+    for (const auto& c : corners) {
+      data.insert(data.end(), {c[0], c[1], 0.5f});
+      data.insert(data.end(), weights.begin(), weights.end());
+      float packed;
+      std::memcpy(&packed, &bytes, 4);
+      data.push_back(packed);
+      data.insert(data.end(), {0, 0, -1, 0, 0});
+    }
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    device_->BeginScene();
+    device_->SetVertexShader(shaders[n - 1]);
+    EXPECT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, data.data(), UINT(data.size() / 3 * 4)), D3D_OK);
+    device_->EndScene();
+    device_->Present(nullptr, nullptr, nullptr, nullptr);
+  };
+  auto redAt = [&](int x) {
+    const plat::Surface s = plat::testing::WindowPixels(window_);
+    return (s.Row(75)[x] & 0xFFFFFF) == 0xFF0000;
+  };
+  // One bone of byte 2: slot 2, c15-c17, half way to the right.
+  slot(0, -0.5f);
+  slot(2, 0.5f);
+  draw(1, {}, 0x00000002);
+  EXPECT_TRUE(redAt(270));
+  EXPECT_FALSE(redAt(90));
+  EXPECT_FALSE(redAt(180));
+  // Four bones with 0.25 each given: the fourth gets the remaining 0.25.
+  slot(0, 0);
+  slot(1, 0);
+  slot(2, 0);
+  slot(3, 1.6f);
+  draw(4, {0.25f, 0.25f, 0.25f}, 0x03020100);
+  EXPECT_TRUE(redAt(252));
+  EXPECT_FALSE(redAt(180));
+  // Two bones: the second gets 1 minus the first.
+  slot(1, 1.0f);
+  draw(2, {0.25f}, 0x00000100);
+  EXPECT_TRUE(redAt(315));
+  for (DWORD s : shaders) device_->DeleteVertexShader(s);
 }
 
 }  // namespace
