@@ -137,7 +137,9 @@ class SkinMeshTest : public ::testing::Test {
   }
   void TearDown() override {
     renderer_.Release();
-    if (device_) EXPECT_EQ(device_->Release(), 0u);
+    if (device_) {
+      EXPECT_EQ(device_->Release(), 0u);
+    }
     if (d3d_) d3d_->Release();
     DestroyWindow(window_);
     SetProgramFolder("");
