@@ -106,7 +106,7 @@ TEST(ModelKeys, RotationKeysUseTenTimesTheFractionAndNegateW) {
 
 // A program folder with the model folder, and a device on a 360 x 150
 // window as the model window makes it.
-class SkinMeshTest : public ::testing::Test {
+class ModelRendererTest : public ::testing::Test {
  protected:
   void SetUp() override {
     SetProgramFolder(dir_.path());
@@ -201,7 +201,7 @@ const std::string kRotationKeys =
     "  AnimationKey { 0; 2; 0;4;1,0,0,0;;, 4800;4;0.7071068,0,0.7071068,0;;; }\n"
     "  AnimationKey { 2; 2; 0;3;0,1,0;;, 4800;3;0,2,0;;; }\n";
 
-TEST_F(SkinMeshTest, SkinnedModelWithFramesBonesKeysAndSphere) {
+TEST_F(ModelRendererTest, SkinnedModelWithFramesBonesKeysAndSphere) {
   dir_.Write("qpxfile/paint.bmp", std::string());  // an empty file is no picture
   ASSERT_EQ(Load("001.x", SkinnedModel("paint.bmp", kRotationKeys)), D3D_OK);
   NRXWBCModel* model = renderer_.Model();
@@ -267,7 +267,7 @@ TEST_F(SkinMeshTest, SkinnedModelWithFramesBonesKeysAndSphere) {
 
 // A file of one Mesh: a root with that mesh and no children; a mesh without
 // bones is drawn as it is; a missing texture leaves the material plain.
-TEST_F(SkinMeshTest, PlainMeshesAndTextures) {
+TEST_F(ModelRendererTest, PlainMeshesAndTextures) {
   // 2 x 2 pixels, 24 bits.
   std::string bmp = "BM";
   auto le32 = [&](uint32_t v) {
@@ -311,7 +311,7 @@ TEST_F(SkinMeshTest, PlainMeshesAndTextures) {
 }
 
 // Files the renderer refuses; each leaves the model it had, with its bones.
-TEST_F(SkinMeshTest, RefusedFilesKeepThePreviousModel) {
+TEST_F(ModelRendererTest, RefusedFilesKeepThePreviousModel) {
   ASSERT_EQ(Load("001.x", SkinnedModel("", kRotationKeys)), D3D_OK);
   NRXWBCModel* before = renderer_.Model();
   const auto spin = [](const std::string& animation) { return SkinnedModel("", animation); };
@@ -347,7 +347,7 @@ TEST_F(SkinMeshTest, RefusedFilesKeepThePreviousModel) {
 
 // The skinning shaders: a bone's byte picks its palette slot three
 // registers apart from c9, and the last weight is what the others leave of 1.
-TEST_F(SkinMeshTest, ShadersPickSlotsAndTheLastWeight) {
+TEST_F(ModelRendererTest, ShadersPickSlotsAndTheLastWeight) {
   DWORD shaders[4] = {};
   for (int n = 1; n <= 4; ++n) {
     const std::string text = NRXWBCSkinMesh::ShaderProgram(n);
