@@ -249,7 +249,9 @@ TEST_F(MeshWindowTest, ShowsTheModelBesideTheTrackbar) {
 // made the window stays hidden, the book shows the picture, and the main
 // window warns.
 TEST_F(MeshWindowTest, DeviceCreationFallbacks) {
+  plat::clock::SetVirtual(true, 0);
   data_ = LoadData();
+  std::vector<int> drawn;
   const DWORD hw = D3DCREATE_HARDWARE_VERTEXPROCESSING, mixed = D3DCREATE_MIXED_VERTEXPROCESSING,
               sw = D3DCREATE_SOFTWARE_VERTEXPROCESSING;
   struct Case {
@@ -293,10 +295,13 @@ TEST_F(MeshWindowTest, DeviceCreationFallbacks) {
       EXPECT_TRUE(mesh->ModelReady()) << c.what;
       EXPECT_TRUE(IsWindowVisible(MeshHandle())) << c.what;
       EXPECT_TRUE(boxes.empty()) << c.what;
-      // The model is drawn, not only the backdrop: some pixel of the centre
-      // differs from the first frame's clear and from the picture.
+      // Every kind of processing draws the same frame, processor shaders
+      // included.
       Run(20);
-      EXPECT_GT(Signature().size(), 0u);
+      const std::vector<int> seen = Signature();
+      if (drawn.empty()) drawn = seen;
+      ASSERT_EQ(seen.size(), drawn.size());
+      for (size_t k = 0; k < seen.size(); ++k) EXPECT_NEAR(seen[k], drawn[k], 1) << c.what << " block " << k;
     } else {
       EXPECT_EQ(mesh->Device(), nullptr) << c.what;
       EXPECT_FALSE(mesh->ModelReady()) << c.what;
@@ -311,8 +316,12 @@ TEST_F(MeshWindowTest, DeviceCreationFallbacks) {
       Run(50);
     }
     DestroyWindow(main_->GetHandle());
-    plat::testing::PumpMessages();
     main_ = nullptr;
+    // The next window starts on this thread: its quit is taken here, as the
+    // program's loop would.
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE))
+      if (m.message != WM_QUIT) DispatchMessageA(&m);
     EXPECT_EQ(d3dt::LiveDeviceCount(), 0) << c.what;
   }
 }
