@@ -67,6 +67,7 @@ PictureRecipes ReadPictureRecipes(const std::string& dataFolder) {
     s.label = row.fields[3];
     r.symbols.push_back(s);
   }
+  r.windowParts = ReadWindowPartRecipes(folder + "product_type_windows.csv");
   return r;
 }
 
@@ -232,7 +233,8 @@ void GeneratePictures(const std::string& dataFolder, const std::string& programF
   GenerateInfoPagePictures(recipes, out);
   GenerateInfoPanelPictures(out);
   GeneratePlayWindowPictures(recipes, out);
-  GenerateEditorPictures(out);
+  GenerateEditorPictures(recipes, out);
+  GenerateWindowPartPictures(recipes.windowParts, out);
   GenerateWeaponPictures(dataFolder, out);
   GenerateTitlePictures(dataFolder, out);
   if (contactSheet.empty()) return;
