@@ -29,6 +29,7 @@ constexpr int kInterfaceFont = 6;  // 12 pixels
 constexpr int kFilterFont = 4;     // 14 pixels
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kYellow = RGB(255, 255, 0);
+constexpr COLORREF kNameField = RGB(16, 24, 36);
 constexpr RECT kHeader{388, 38, 772, 74};
 constexpr int kCandidateX = 8, kWeaponX = 438, kListY = 140;
 constexpr int kWarheadType = 34, kHeadquartersType = 39;
@@ -62,6 +63,7 @@ NRXCProductTypeEditDialog::NRXCProductTypeEditDialog(ktCWindow* parentWindow, in
 
 NRXCProductTypeEditDialog::~NRXCProductTypeEditDialog() {
   if (categoryHeld_) NRXCBitmapCache::Release(NRXCBitmapCache::kCategory);
+  if (nameBrush_) DeleteObject(nameBrush_);
   for (auto* p : {&canvas_, &cleanHeader_, &buttons_})
     if (*p) (*p)->Delete();
 }
@@ -87,6 +89,8 @@ void NRXCProductTypeEditDialog::Latch(int buttonId, bool on) {
 int NRXCProductTypeEditDialog::OnInitDialog() {
   wheelMessage_ = RegisterWindowMessageA("MSWHEEL_ROLLMSG");
   SetWindowTextA(handle, kTitle);
+  // The picture is painted around the controls, never over them.
+  SetWindowLongPtrA(handle, GWL_STYLE, GetWindowLongPtrA(handle, GWL_STYLE) | WS_CLIPCHILDREN);
   if (!game_) {
     End(0);
     return 1;
@@ -467,6 +471,16 @@ int NRXCProductTypeEditDialog::OnMessage(ktCMessage* msg) {
     case WM_CTLCOLORBTN:
       msg->result = reinterpret_cast<LRESULT>(GetStockObject(NULL_BRUSH));
       return 1;
+    case WM_CTLCOLOREDIT: {
+      // The name box on the picture's dark field.
+      if (reinterpret_cast<HWND>(msg->lParam) != GetDlgItem(handle, kNameId)) return 0;
+      HDC dc = reinterpret_cast<HDC>(msg->wParam);
+      SetTextColor(dc, kWhite);
+      SetBkColor(dc, kNameField);
+      if (!nameBrush_) nameBrush_ = CreateSolidBrush(kNameField);
+      msg->result = reinterpret_cast<LRESULT>(nameBrush_);
+      return 1;
+    }
     case WM_CTLCOLORLISTBOX:
       // The filter's drop-down list keeps its own colours.
       if (!dynamic_cast<NRXCProductWeaponRows*>(ktCWindow::FromHandle(reinterpret_cast<HWND>(msg->lParam))))

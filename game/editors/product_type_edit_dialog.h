@@ -86,4 +86,5 @@ class NRXCProductTypeEditDialog : public ktCModalDialog {
   uint8_t modified_ = 0;
   uint8_t guard_ = 0;
   UINT wheelMessage_ = 0;
+  HBRUSH nameBrush_ = nullptr;
 };

@@ -93,6 +93,8 @@ void NRXCProductTypeListDialog::UpdateSummary(int row) {
 
 int NRXCProductTypeListDialog::OnInitDialog() {
   SetWindowTextA(handle, ModeHeading(mode_));
+  // The picture is painted around the controls, never over them.
+  SetWindowLongPtrA(handle, GWL_STYLE, GetWindowLongPtrA(handle, GWL_STYLE) | WS_CLIPCHILDREN);
   const SIZE outer = OuterSizeForClient(handle, kWidth, kHeight);
   CentreOnParent(*this, owner_ ? owner_->GetHandle() : nullptr, outer.cx, outer.cy);
   RECT r{};
