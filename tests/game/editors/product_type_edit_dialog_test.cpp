@@ -259,7 +259,16 @@ TEST_F(ProductTypeEditTest, AddAndRemoveKeepTheTopRow) {
 TEST_F(ProductTypeEditTest, BlankNameRefusedAndSaveStates) {
   User(7).Clear();
   std::error_code ignored;
+  std::string typed;
   ASSERT_EQ(Edit(7, [&](HWND d, E& e) {
+    // Typed characters that a file name cannot hold are refused; a
+    // double-byte character whose second byte is one of them is kept.
+    SetFocus(GetDlgItem(d, E::kNameId));
+    plat::testing::TypeText("a/b*c表?");
+    plat::testing::PumpMessages();
+    char text[64] = {};
+    GetDlgItemTextA(d, E::kNameId, text, sizeof text);
+    typed = text;
     Select(d, E::kCandidateListId, {0});
     Press(d, E::kAddId);
     struct Case {
@@ -286,6 +295,7 @@ TEST_F(ProductTypeEditTest, BlankNameRefusedAndSaveStates) {
     Press(d, E::kCloseId);
   }), 1);
   EXPECT_STREQ(User(7).name, "新型二");
+  EXPECT_EQ(typed, "abc表");
   // Unsaved changes and a right click: no question, the slot as it was.
   const NRXCProductType kept = User(7);
   plat::testing::ClearMessageBoxCalls();
