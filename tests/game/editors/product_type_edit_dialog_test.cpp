@@ -16,10 +16,12 @@
 #include "game/editors/product_type_list_dialog.h"
 #include "game/editors/product_type_weapon_order.h"
 #include "game/setup/map_setting_dialog.h"
+#include "game/setup/map_setting_list_dialog.h"
 #include "game/state/master/product_type.h"
 #include "game/state/master/weapon.h"
 #include "game/support/modal_script.h"
 #include "product_type_steps.h"
+#include "support/game_dialogs.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -58,6 +60,7 @@ class ProductTypeEditTest : public MainWindowFixture {
     return ran ? result : -1;
   }
   void TearDown() override {
+    if (game_ && game_->gameRunning) game_->EndGame();
     MainWindowFixture::TearDown();
     runtime_.reset();
   }
@@ -364,21 +367,22 @@ TEST_F(ProductTypeEditTest, MadeEditedExportedImportedAndUsedBySide) {
   }));
   EXPECT_EQ(std::memcmp(&User(11), &User(10), sizeof(NRXCProductType)), 0);
 
-  ASSERT_TRUE(game_->LoadMap((sandbox_->Dir() / "qpmap" / "Heiya.n5m").string().c_str()));
+  // A new game from the File menu: the map's settings changed, the type
+  // chosen for the first side, as a person does it.
   bool chosen = false;
-  ASSERT_TRUE(ModalScript::Run(main_, NRXCMapSettingDialog::kCaption,
-                               [] {
-                                 NRXCMapSettingDialog settings(theApp.mainWindow, 0);
-                                 settings.DoModal();
-                               },
-                               [&](HWND d) {
+  plat::testing::DialogStep settings{NRXCMapSettingDialog::kCaption, [&](HWND d) {
     HWND box = GetDlgItem(d, NRXCMapSettingDialog::kProductTypeId);
     const LRESULT at = SendMessageA(box, CB_FINDSTRINGEXACT, WPARAM(-1), reinterpret_cast<LPARAM>("遠征軍"));
     chosen = at >= 0;
     SendMessageA(box, CB_SETCURSEL, WPARAM(at), 0);
     SendMessageA(d, WM_COMMAND, MAKEWPARAM(NRXCMapSettingDialog::kProductTypeId, CBN_SELCHANGE), LPARAM(box));
-    Press(d, NRXCMapSettingDialog::kOkId);
-  }));
+    return plat::testing::ClickControl(d, NRXCMapSettingDialog::kOkId);
+  }};
+  const std::string map = (sandbox_->Dir() / "qpmap" / "Heiya.n5m").string();
+  ASSERT_EQ(Answered({wgtest::PickNewGameFile(map), wgtest::MapSummary(NRXCMapSettingListDialog::kChangeId), settings},
+                     [&] { SendMessageA(main_, WM_COMMAND, 40007, 0); }),
+            "");
+  EXPECT_EQ(game_->gameRunning.load(), 1);
   EXPECT_TRUE(chosen);
   EXPECT_STREQ(game_->GetSideProductType(0)->name, "遠征軍");
   EXPECT_TRUE(game_->GetSideProductType(0)->HasWeapon(added));
