@@ -164,10 +164,11 @@ TEST_F(ProductTypeListTest, ButtonsByModeAndSlot) {
         HWND b = GetDlgItem(w, c.id);
         EXPECT_EQ(b ? (IsWindowEnabled(b) ? 1 : 0) : -1, c.state) << mode << " " << c.row << " " << c.id;
       }
-      if (mode == 0) {
+      if (mode != 2) {
         Choose(w, 0);
         plat::testing::PumpMessages();
-        plat::testing::SaveDesktopPng(std::string(WG_BINARY_DIR) + "/editors_product_list.png");
+        plat::testing::SaveDesktopPng(std::string(WG_BINARY_DIR) +
+                                      (mode == 0 ? "/editors_product_list.png" : "/editors_product_import.png"));
       }
       // A double click on an empty row does nothing in export mode.
       if (mode == 2) {
