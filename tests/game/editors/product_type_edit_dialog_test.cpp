@@ -53,6 +53,11 @@ class ProductTypeEditTest : public MainWindowFixture {
                            [&](HWND d) {
                              auto& editor = *dynamic_cast<E*>(ktCWindow::FromHandle(d));
                              act(d, editor);
+                             // A failed step must not leave the editor waiting.
+                             if (IsWindowVisible(d)) {
+                               ADD_FAILURE() << "the editor was left open";
+                               SendMessageA(d, WM_RBUTTONDOWN, 0, 0);
+                             }
                              result = editor.result;
                            });
           Press(w, L::kCloseId);
@@ -206,6 +211,13 @@ TEST_F(ProductTypeEditTest, AddAndRemoveKeepTheTopRow) {
     Select(d, E::kCandidateListId, {41, 43, 44});
     EXPECT_TRUE(Enabled(d, E::kAddId));
     EXPECT_TRUE(Enabled(d, E::kDetailsId));
+    // The details of the first chosen weapon open in the main window's
+    // weapon detail window.
+    Press(d, E::kDetailsId);
+    plat::testing::PumpMessages();
+    const auto& details = static_cast<NRXCMainWindow*>(theApp.mainWindow)->weaponInfoWindows;
+    ASSERT_EQ(details.size(), 1u);
+    EXPECT_EQ(details[0].key, ids[41]);
     Press(d, E::kAddId);
     EXPECT_EQ(int(SendMessageA(candidates, LB_GETCOUNT, 0, 0)), before - 3);
     EXPECT_EQ(int(SendMessageA(candidates, LB_GETTOPINDEX, 0, 0)), 40);

@@ -60,7 +60,14 @@ class ProductTypeListTest : public MainWindowFixture {
   bool Run(int mode, const std::function<void(HWND, L&)>& act) {
     return ModalScript::Run(
         main_, L::ModeHeading(mode), [this, mode] { SendMessageA(main_, WM_COMMAND, 40034 + mode, 0); },
-        [&](HWND w) { act(w, *dynamic_cast<L*>(ktCWindow::FromHandle(w))); });
+        [&](HWND w) {
+          act(w, *dynamic_cast<L*>(ktCWindow::FromHandle(w)));
+          // A failed step must not leave the list waiting.
+          if (IsWindowVisible(w)) {
+            ADD_FAILURE() << "the list was left open";
+            SendMessageA(w, WM_CLOSE, 0, 0);
+          }
+        });
   }
   void TearDown() override {
     MainWindowFixture::TearDown();
