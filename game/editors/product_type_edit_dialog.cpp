@@ -395,6 +395,12 @@ void NRXCProductTypeEditDialog::PaintBelowRows(HWND list, HDC dc) {
   const int topRow = int(SendMessageA(list, LB_GETTOPINDEX, 0, 0));
   if ((GetKeyState(VK_LBUTTON) & 0x8000) && box->lastTop != topRow) InvalidateRect(list, nullptr, FALSE);
   box->lastTop = topRow;
+  // Without its scroll bar the list is wider than its rows.
+  RECT client{};
+  GetClientRect(list, &client);
+  if (client.right > box->RowWidth())
+    DrawPicturePiece(dc, box->RowWidth(), 0, Canvas(), box->atX + box->RowWidth(), box->atY,
+                     client.right - box->RowWidth(), client.bottom);
   if (n >= NRXCProductWeaponRows::kRows) return;
   const int y = n * NRXCProductWeaponRows::kRowHeight;
   const int height = NRXCProductWeaponRows::kRows * NRXCProductWeaponRows::kRowHeight - y;
