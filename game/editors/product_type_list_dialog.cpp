@@ -1,5 +1,6 @@
 #include "game/editors/product_type_list_dialog.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -256,6 +257,13 @@ void NRXCProductTypeListDialog::ImportType() {
     return;
   }
   if (done < 0) return;
+  // A type without a name would read as an empty slot: it is named after
+  // its file.
+  if (NRXCProductType* type = game_->Master().GetProductType(kFirstId + selected_); type && type->IsEmpty()) {
+    const std::string name = NameFromFile(path);
+    std::memset(type->name, 0, sizeof type->name);
+    std::memcpy(type->name, name.data(), std::min(name.size(), sizeof type->name - 1));
+  }
   try {
     game_->Master().SaveUserProductTypes();
   } catch (ktCError* e) {

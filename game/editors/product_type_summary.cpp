@@ -79,3 +79,28 @@ std::string FileNameSafe(const char* name, std::size_t maxBytes) {
   }
   return out.empty() ? "_" : out;
 }
+
+std::string NameFromFile(const char* path) {
+  const std::string p(path ? path : "");
+  // The last separator outside a double-byte character ends the folder.
+  size_t start = 0, dot = std::string::npos;
+  for (size_t i = 0; i < p.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(p[i]);
+    if (IsLeadByte(c)) {
+      ++i;
+      continue;
+    }
+    if (c == '\\' || c == '/') start = i + 1, dot = std::string::npos;
+    if (c == '.') dot = i;
+  }
+  const std::string base = p.substr(start, (dot == std::string::npos ? p.size() : dot) - start);
+  std::string out;
+  constexpr size_t kRoom = sizeof(NRXCProductType::name) - 1;
+  for (size_t i = 0; i < base.size();) {
+    const size_t width = IsLeadByte(static_cast<unsigned char>(base[i])) && i + 1 < base.size() ? 2 : 1;
+    if (out.size() + width > kRoom) break;
+    out.append(base, i, width);
+    i += width;
+  }
+  return out.empty() ? "名称未設定" : out;
+}

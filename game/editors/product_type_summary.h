@@ -39,3 +39,8 @@ std::string ProductTypeWeaponList(const NRXCGame& game, const NRXCProductType& t
 // \ / : ; * ? " < > | .) turned into "_", double-byte characters kept whole;
 // "_" for an empty name.
 std::string FileNameSafe(const char* name, std::size_t maxBytes);
+
+// The name of a type read from the file at `path` that carries none: the
+// file's name without folder and extension, cut at a character boundary to
+// what a type's name holds ("名称未設定" when nothing is left).
+std::string NameFromFile(const char* path);

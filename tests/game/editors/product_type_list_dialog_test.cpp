@@ -258,7 +258,8 @@ TEST_F(ProductTypeListTest, WeaponListWrittenAsText) {
 
 // Export then import into another slot: the same 2,534 bytes, saved; the
 // folder is remembered; a cancelled dialog leaves the setting; a filled
-// slot asks first; a file of another kind is refused.
+// slot asks first; a file of another kind is refused; a nameless type is
+// named after its file.
 TEST_F(ProductTypeListTest, ExportedTypeImportsIntoAnotherSlotUnchanged) {
   Fill(0, "海軍\\航空", {a_->id, b_->id});
   User(5).Clear();
@@ -266,6 +267,12 @@ TEST_F(ProductTypeListTest, ExportedTypeImportsIntoAnotherSlotUnchanged) {
   const NRXCProductType six = User(6);
   wgtest::TempDir dir;
   dir.Write("other.upd", std::string(40, 'x'));
+  // A type that carries no name is named after its file.
+  NRXCProductType nameless;
+  nameless.Clear();
+  nameless.SetWeapon(a_->id);
+  dir.Write("nameless.upd", std::string(kProductTypeExportMagic, 16) + std::string("\xe6\x09\0\0", 4) + Bytes(nameless));
+  User(7).Clear();
   plat::testing::PushFileDialogCancel();
   ASSERT_TRUE(Run(2, [&](HWND w, L&) {
     Press(w, L::kMainId);
@@ -289,18 +296,24 @@ TEST_F(ProductTypeListTest, ExportedTypeImportsIntoAnotherSlotUnchanged) {
     plat::testing::PushMessageBoxAnswer(IDYES);
     plat::testing::PushFileDialogAnswer("other.upd");
     Press(w, L::kMainId);
+    Choose(w, 7);
+    plat::testing::PushFileDialogAnswer("nameless.upd");
+    Press(w, L::kMainId);
     Press(w, L::kCloseId);
   }));
   EXPECT_EQ(Bytes(User(5)), Bytes(User(0)));
   EXPECT_EQ(SavedRecord(5), Bytes(User(0)));
   EXPECT_EQ(Bytes(User(6)), Bytes(six));
+  EXPECT_STREQ(User(7).name, "nameless");
+  EXPECT_TRUE(User(7).HasWeapon(a_->id));
+  EXPECT_EQ(SavedRecord(7), Bytes(User(7)));
   const auto boxes = plat::testing::MessageBoxCalls();
   ASSERT_EQ(boxes.size(), 3u);
   EXPECT_EQ(boxes[0].text, "既存の生産タイプに上書きしますか？");
   EXPECT_EQ(boxes[2].text, "選択されたファイルはユーザ定義生産タイプデータではありません。");
   EXPECT_EQ(boxes[2].caption, "警告");
   const auto calls = plat::testing::FileDialogCalls();
-  ASSERT_EQ(calls.size(), 4u);
+  ASSERT_EQ(calls.size(), 5u);
   EXPECT_EQ(calls[1].initialFile, "海軍_航空");
   EXPECT_EQ(calls[1].defaultExtension, "upd");
   EXPECT_EQ(calls[1].title, "ユーザ定義生産タイプ書出");
