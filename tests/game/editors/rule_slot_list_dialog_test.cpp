@@ -4,6 +4,8 @@
 #include "game/editors/rule_slot_list_dialog.h"
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <regex>
 #include <set>
 #include <string>
@@ -204,6 +206,51 @@ TEST_F(RuleSlotListTest, CancelKeepsTheSetAndItsFile) {
   EXPECT_EQ(Set(12).date, before.date);
   EXPECT_EQ(Set(12).options[17], before.options[17]);
   EXPECT_TRUE(std::filesystem::is_symlink(folder_ / "class12.rul"));
+}
+
+// A write that fails is reported and leaves the old file standing.
+TEST_F(RuleSlotListTest, AFailedWriteIsReportedAndKeepsTheOldFile) {
+  const std::filesystem::path file = folder_ / "class8.rul";
+  const std::string old = [&] {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }();
+  plat::testing::SetFailingMoveTarget(file.string());
+  const std::string failure = FromTheMenu({ChooseAndEdit(5),
+                                           {kEditTitle,
+                                            [](HWND d) {
+                                              SetName(d, "書けない");
+                                              return plat::testing::ClickControl(d, R::kOkId);
+                                            }},
+                                           CloseList()});
+  plat::testing::SetFailingMoveTarget("");
+  EXPECT_EQ(failure, "");
+  EXPECT_EQ(plat::testing::MessageBoxCalls().size(), 1u);
+  std::ifstream in(file, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), old);
+  EXPECT_TRUE(std::filesystem::is_symlink(file));
+}
+
+// Both slot lists open where either was last left.
+TEST_F(RuleSlotListTest, BothSlotListsShareTheirPlace) {
+  RECT ratios{}, rules{};
+  EXPECT_EQ(Answered({{"構成比率",
+                       [&](HWND list) {
+                         SetWindowPos(list, nullptr, 412, 96, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+                         std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                         GetWindowRect(list, &ratios);
+                         return plat::testing::ClickControl(list, L::kCloseId);
+                       }}},
+                     [this] { SendMessageA(main_, WM_COMMAND, IDM_COMPOSITION, 0); }),
+            "");
+  EXPECT_EQ(FromTheMenu({{L::kTitle, [&](HWND list) {
+                            GetWindowRect(list, &rules);
+                            return plat::testing::ClickControl(list, L::kCloseId);
+                          }}}),
+            "");
+  EXPECT_EQ(ratios.left, 412);
+  EXPECT_EQ(rules.left, ratios.left);
+  EXPECT_EQ(rules.top, ratios.top);
 }
 
 }  // namespace

@@ -196,4 +196,23 @@ TEST_F(ThinkSlotListTest, UnnamedRatioShowsDashesAndADoubleClickEditsIt) {
   EXPECT_EQ(editedName, "航空優勢");
 }
 
+// A ratio whose file cannot be written is reported; no half-written file
+// is left in its place.
+TEST_F(ThinkSlotListTest, AFailedWriteIsReported) {
+  const std::filesystem::path file = folder_ / "prousr02.dat";
+  plat::testing::SetFailingMoveTarget(file.string());
+  const bool edited = EditFromTheMenu(2, [](HWND d) {
+    SetDlgItemTextA(d, C::kAirId, "30");
+    SetDlgItemTextA(d, C::kLandId, "30");
+    SetDlgItemTextA(d, C::kSeaId, "40");
+    Press(d, C::kOkId);
+  });
+  plat::testing::SetFailingMoveTarget("");
+  EXPECT_TRUE(edited);
+  EXPECT_EQ(plat::testing::MessageBoxCalls().size(), 1u);
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(file)));
+  for (const auto& entry : std::filesystem::directory_iterator(folder_))
+    EXPECT_EQ(entry.path().filename().string().find("prousr02"), std::string::npos) << entry.path();
+}
+
 }  // namespace
