@@ -7,9 +7,11 @@
 #include <cstring>
 #include <string>
 
+#include "../mainwin/in_play_fixture.h"
 #include "../mainwin/main_window_fixture.h"
 #include "classlib/profile.h"
 #include "game/controls/main_window_messages.h"
+#include "game/editors/rule_setting_dialog.h"
 #include "game/editors/simple_rule_info_window.h"
 #include "resources/wargame_ids.h"
 #include "tests/game/editors/rule_dialog_steps.h"
@@ -234,6 +236,42 @@ TEST_F(RuleInfoWindowTest, SimpleModeShowsTheSimplePage) {
   plat::testing::SaveDesktopPng(Png("simple_rule_info"));
   Toggle();
   EXPECT_EQ(Window(), nullptr);
+}
+
+// The debug edit of the played rules (Shift with the command) shows in an
+// open window at once.
+class RuleInfoInPlay : public InPlayFixture {};
+
+TEST_F(RuleInfoInPlay, DebugEditOfThePlayedRulesShowsInTheOpenWindow) {
+  ktCProfile("Environment", "OPALS_RIVER").WriteString("KELP");
+  NRXCMainWindow* main = Start();
+  ASSERT_TRUE(game_->gameRunning);
+  game_->ruleBlock[1 + 38] = 0;
+  const uint8_t classBefore = game_->ruleBlock[0];
+  SendMessageA(main_, WM_COMMAND, IDM_RULE_INFO, 0);
+  PumpFor(100);
+  auto* window = dynamic_cast<W*>(main->ToolWindow(NRXCMainWindow::kRuleInfo));
+  ASSERT_NE(window, nullptr);
+  HWND w = window->GetHandle();
+  EXPECT_FALSE(rule_steps::Checked(rule_steps::Radio(w, 38, 2)));
+  plat::testing::KeyDown(VK_SHIFT);
+  PumpFor(100);
+  const std::string failure = Answered(
+      {{NRXCRuleSettingDialog::Title(NRXCRuleSettingDialog::kModeChoose),
+        [&](HWND d) {
+          if (classBefore <= kLastBuiltInRuleClass && !rule_steps::ChooseEntry(d, 0)) return false;
+          return rule_steps::ClickRadio(d, 38, 2) && plat::testing::ClickControl(d, NRXCRuleSettingDialog::kOkId);
+        }}},
+      [&] { SendMessageA(main_, WM_COMMAND, IDM_RULE_INFO, 0); });
+  plat::testing::KeyUp(VK_SHIFT);
+  PumpFor(100);
+  EXPECT_EQ(failure, "");
+  ASSERT_EQ(game_->RuleOption(38), 1);
+  ASSERT_TRUE(IsWindow(w));
+  EXPECT_EQ(main->ToolWindow(NRXCMainWindow::kRuleInfo), window);
+  EXPECT_TRUE(rule_steps::Checked(rule_steps::Radio(w, 38, 2)));
+  EXPECT_EQ(plat::testing::ControlText(w, NRXCRulePage::kNameBoxId),
+            W::RuleNameOf(game_, game_->ruleBlock[0]));
 }
 
 }  // namespace
