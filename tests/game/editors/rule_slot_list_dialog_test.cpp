@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <set>
 #include <string>
 
@@ -25,6 +24,14 @@ using R = NRXCRuleSettingDialog;
 using namespace rule_steps;
 
 const std::string kEditTitle = R::Title(R::kModeEdit);
+
+// Whether the text has the shape of the pattern, '0' standing for a digit.
+bool Fits(const std::string& text, const std::string& pattern) {
+  if (text.size() != pattern.size()) return false;
+  for (size_t i = 0; i < text.size(); ++i)
+    if (pattern[i] == '0' ? (text[i] < '0' || text[i] > '9') : text[i] != pattern[i]) return false;
+  return true;
+}
 
 class RuleSlotListTest : public MainWindowFixture {
  protected:
@@ -86,8 +93,8 @@ TEST_F(RuleSlotListTest, EditedSetRoundTripsThroughItsFile) {
     EXPECT_EQ(Set(r).name, c.stored);
     EXPECT_EQ(Set(r).options[c.option], before.options[c.option] ? 0 : 1);
     EXPECT_EQ(Set(r).ruleClass, r);
-    EXPECT_TRUE(std::regex_match(Set(r).date, std::regex(R"(\d{4}/\d{2}/\d{2})"))) << Set(r).date;
-    EXPECT_TRUE(std::regex_match(Set(r).time, std::regex(R"(\d{2}:\d{2}:\d{2})"))) << Set(r).time;
+    EXPECT_TRUE(Fits(Set(r).date, "0000/00/00")) << Set(r).date;
+    EXPECT_TRUE(Fits(Set(r).time, "00:00:00")) << Set(r).time;
     // The file was replaced, not written through the link to the build's.
     ASSERT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(file))) << file;
     const NRXCRuleSet saved = Set(r);
@@ -99,9 +106,10 @@ TEST_F(RuleSlotListTest, EditedSetRoundTripsThroughItsFile) {
     for (int o = 0; o < kRuleOptionCount; ++o) EXPECT_EQ(Set(r).options[o], saved.options[o]) << r << " option " << o;
     // No other set's file was touched.
     edited.insert(r);
-    for (int other = 0; other < kRuleClassCount; ++other)
-      if (!edited.count(other))
-        EXPECT_TRUE(std::filesystem::is_symlink(folder_ / ("class" + std::to_string(other) + ".rul"))) << other;
+    for (int other = 0; other < kRuleClassCount; ++other) {
+      if (edited.count(other)) continue;
+      EXPECT_TRUE(std::filesystem::is_symlink(folder_ / ("class" + std::to_string(other) + ".rul"))) << other;
+    }
   }
   EXPECT_TRUE(plat::testing::MessageBoxCalls().empty());
 }
