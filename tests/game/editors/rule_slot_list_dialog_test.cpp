@@ -201,15 +201,28 @@ TEST_F(RuleSlotListTest, CancelKeepsTheSetAndItsFile) {
       [](HWND d) { return PostMessageA(d, WM_CLOSE, 0, 0) != 0; },
       rightClick,
   };
-  for (const auto& end : ends)
+  // The list itself ends by a right click on its picture, on one of its
+  // slots, or by its close box.
+  const std::function<bool(HWND)> listEnds[] = {
+      rightClick,
+      [](HWND list) {
+        RECT r{};
+        GetWindowRect(GetDlgItem(list, L::kFirstSlotId + 6), &r);
+        plat::testing::Click(r.left + 100, r.top + 10, 1);
+        return true;
+      },
+      [](HWND list) { return PostMessageA(list, WM_CLOSE, 0, 0) != 0; },
+  };
+  for (size_t k = 0; k < std::size(ends); ++k)
     EXPECT_EQ(FromTheMenu({ChooseAndEdit(9),
                            {kEditTitle,
                             [&](HWND d) {
                               SetName(d, "変更");
-                              return ClickTab(d, 1) && ClickRadio(d, 17, before.options[17] ? 1 : 2) && end(d);
+                              return ClickTab(d, 1) && ClickRadio(d, 17, before.options[17] ? 1 : 2) && ends[k](d);
                             }},
-                           {L::kTitle, rightClick}}),
-              "");
+                           {L::kTitle, listEnds[k]}}),
+              "")
+        << k;
   EXPECT_EQ(Set(12).name, before.name);
   EXPECT_EQ(Set(12).date, before.date);
   EXPECT_EQ(Set(12).options[17], before.options[17]);
