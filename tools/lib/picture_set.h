@@ -29,6 +29,14 @@ struct UnitSymbolRecipe {
   std::string label;
 };
 
+// One slot list's background: its file, title, column heads and colours.
+struct SlotListRecipe {
+  std::string file;
+  std::string title, nameHead, dateHead, timeHead;  // Shift-JIS
+  Rgb board = 0;
+  Rgb rule = 0;
+};
+
 // One part of a window picture (data/pictures/product_type_windows.csv):
 // the picture it belongs to, its kind, place, style and text (Shift-JIS).
 struct WindowPartRecipe {
@@ -43,6 +51,7 @@ struct WindowPartRecipe {
 };
 
 struct PictureRecipes {
+  std::vector<SlotListRecipe> slotLists;
   std::vector<TerrainRecipe> terrain;
   std::vector<BuildingRecipe> buildings;
   std::vector<UnitSymbolRecipe> symbols;
