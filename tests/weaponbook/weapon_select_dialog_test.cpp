@@ -115,7 +115,9 @@ TEST_F(SelectDialogTest, OpensOnceCentredOnTheBook) {
     EXPECT_EQ(r.left, p.x) << p.id;
     EXPECT_EQ(r.top, p.y) << p.id;
     EXPECT_EQ(r.right - r.left, p.w) << p.id;
-    if (p.h > 0) EXPECT_EQ(r.bottom - r.top, p.h) << p.id;
+    if (p.h > 0) {
+      EXPECT_EQ(r.bottom - r.top, p.h) << p.id;
+    }
   }
   // Every record, in file order, with the type header latched.
   ASSERT_EQ(static_cast<int>(dialog->ShownRecords().size()), data_->RecordCount());
