@@ -563,19 +563,16 @@ TEST_P(ComputerWins, AgainstASideThatOnlyEndsItsTurns) {
   EXPECT_GT(out.sideResults[kPerson], 99) << out.summary;
 }
 
-// The two-side scenarios, campaign maps and tutorials; each game takes a
-// few seconds, also under the sanitizers. The campaign's later maps:
-// scripts/cvc.
+// The two-side scenarios and campaign maps; each game takes a few seconds,
+// also under the sanitizers.
 INSTANTIATE_TEST_SUITE_P(TwoSides, ComputerWins,
                          ::testing::Values(Scenario{"Kitamisaki", "qpVmap/Kitamisaki.n5s", -1, false},
                                            Scenario{"Heiya", "qpmap/Heiya.n5m", -1, false},
                                            Scenario{"Kokkyo", "qpVmap/Kokkyo.n5s", -1, false},
                                            Scenario{"Kantan", "qpmap/Kantan.n5x", -1, true},
                                            Scenario{"Kantan2", "qpmap/Kantan.n5y", 1, true},
-                                           Scenario{"Tairiku1", "qpVmap/Tairiku.n5c", 0, false}),
-                         ScenarioName);
-INSTANTIATE_TEST_SUITE_P(DISABLED_LargeTwoSides, ComputerWins,
-                         ::testing::Values(Scenario{"Tairiku2", "qpVmap/Tairiku.n5c", 1, false},
+                                           Scenario{"Tairiku1", "qpVmap/Tairiku.n5c", 0, false},
+                                           Scenario{"Tairiku2", "qpVmap/Tairiku.n5c", 1, false},
                                            Scenario{"Tairiku3", "qpVmap/Tairiku.n5c", 2, false}),
                          ScenarioName);
 
@@ -614,14 +611,20 @@ TEST_P(ComputerFights, AgainstASideThatOnlyEndsItsTurns) {
 
 // The tutorials leave the person's capital held by his troops; the computer,
 // without production there, is to take the open and hostile buildings
-// around it and fight.
-INSTANTIATE_TEST_SUITE_P(DISABLED_Tutorials, ComputerFights,
-                         ::testing::Values(Scenario{"Tutorial1", "qpmap/Tutorial/Trial01.n5c", 0, false},
-                                           Scenario{"Tutorial2", "qpmap/Tutorial/Trial01.n5c", 1, false}),
+// around it and fight. The second tutorial and two of the scenarios of
+// more sides (half a minute each under the sanitizers) in every run; the
+// first tutorial, whose computer takes every open building but never
+// attacks the garrison, and the island scenario, whose computer fights at
+// sea but lands nobody, in scripts/cvc.
+INSTANTIATE_TEST_SUITE_P(Tutorials, ComputerFights,
+                         ::testing::Values(Scenario{"Tutorial2", "qpmap/Tutorial/Trial01.n5c", 1, false}),
                          ScenarioName);
-INSTANTIATE_TEST_SUITE_P(DISABLED_ManySides, ComputerFights,
+INSTANTIATE_TEST_SUITE_P(ManySides, ComputerFights,
                          ::testing::Values(Scenario{"Kaikyo", "qpmap/Kaikyo.n5m", -1, false},
-                                           Scenario{"Heigen", "qpVmap/Heigen.n5s", -1, false},
+                                           Scenario{"Heigen", "qpVmap/Heigen.n5s", -1, false}),
+                         ScenarioName);
+INSTANTIATE_TEST_SUITE_P(DISABLED_Large, ComputerFights,
+                         ::testing::Values(Scenario{"Tutorial1", "qpmap/Tutorial/Trial01.n5c", 0, false},
                                            Scenario{"Nanyo", "qpVmap/Nanyo.n5s", -1, false}),
                          ScenarioName);
 
