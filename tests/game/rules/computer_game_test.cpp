@@ -666,6 +666,8 @@ TEST_P(LargeMapAdvance, TheInvaderFightsAndTakesBuildingsWithin20Turns) {
     game->environment.writeHistory = 1;
   }
   ASSERT_TRUE(game);
+  // One pool in every run: the result is the same each time.
+  game->randomPool = FixedPool();
   constexpr int kComputer = 1;
   game->GetSide(0)->controller = kControllerUser;
   for (int s = 1; s < kSideCount; ++s)
