@@ -105,7 +105,9 @@ TEST_F(EscortActionsTest, EscortWaitsForItsInfantryThenStaysWhereItsGroupIsStron
     a->Execute();
     EXPECT_EQ(tank.col != 2, c.moves) << c.own << "/" << c.enemy;
     EXPECT_EQ(a->done != 0, c.done) << c.own << "/" << c.enemy;
-    if (c.moves) EXPECT_LT(HexDistance({tank.col, tank.row}, {9, 3}), 7);
+    if (c.moves) {
+      EXPECT_LT(HexDistance({tank.col, tank.row}, {9, 3}), 7);
+    }
   }
 }
 
