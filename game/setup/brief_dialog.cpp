@@ -49,7 +49,7 @@ std::unique_ptr<ktCBitmap> PlainPanel(int w, int h, COLORREF ground, COLORREF ru
   DeleteObject(brush);
   if (h > 120) {
     HBRUSH line = CreateSolidBrush(rule);
-    RECT r{16, 104, w - 16, 106};
+    RECT r{16, 120, w - 16, 122};
     FillRect(dc.dc(), &r, line);
     DeleteObject(line);
   }

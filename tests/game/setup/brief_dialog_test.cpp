@@ -299,6 +299,55 @@ TEST_F(BriefDialogTest, ThumbnailAndBlinkingGoals) {
   EXPECT_EQ(countAfterLeaving, countLater);
 }
 
+// A map beyond 128 hexes is drawn every second hex at a pixel a hex: a
+// block shows the first building among its other three hexes (right,
+// below, below right) in its owner's colour, else its own hex (buildings
+// of their own hex in the colour of no owner).
+TEST_F(BriefDialogTest, HalvedThumbnailTakesTheBlocksBuildings) {
+  ASSERT_TRUE(game_->LoadMap((sandbox_->Dir() / "qpmap" / "Bench255.n5m").string().c_str()));
+  SetStyles(1, 0);
+  const int w = game_->Map().width, h = game_->Map().height;
+  ASSERT_GT(std::max(w, h), 128);
+  std::vector<std::string> mismatches;
+  int buildingBlocks = 0;
+  NRXCBriefDialog dialog(theApp.mainWindow, 0);
+  DialogStep look{wgtest::kBriefingCaption, [&](HWND d) {
+                    const NRXCBriefDialog* brief = wgtest::BriefingOf(d);
+                    Nap(150);
+                    EXPECT_EQ(brief->Thumb(), brief_pages::ThumbnailScale(w, h));
+                    HBITMAP terrain = game_->pictures[NRXCGame::kPictureMiniTerrain1]->Handle();
+                    HBITMAP owners = game_->pictures[NRXCGame::kPictureMiniSide1]->Handle();
+                    auto kind = [&](int col, int row) {
+                      return game_->Master().LandType(game_->EffectiveTerrain(col, row))->kind;
+                    };
+                    for (int r = 0; r < h / 2; ++r)
+                      for (int c = 0; c < w / 2; ++c) {
+                        COLORREF want = 0;
+                        bool found = false;
+                        for (auto [dc, dr] : {std::pair{1, 0}, {0, 1}, {1, 1}}) {
+                          const int col = 2 * c + dc, row = 2 * r + dr;
+                          if (col >= w || row >= h || kind(col, row) <= 11) continue;
+                          const NRXCBuilding* b = game_->BuildingAt(col, row);
+                          want = PixelOf(owners, b && b->owner >= 1 && b->owner <= 8 ? b->owner - 1 : 8, 0);
+                          found = true;
+                          break;
+                        }
+                        if (!found) {
+                          const NRXCLandType* land = game_->Master().LandType(game_->EffectiveTerrain(2 * c, 2 * r));
+                          want = land->kind > 11 ? PixelOf(owners, 8, 0) : PixelOf(terrain, land->overviewPicture, 0);
+                        }
+                        buildingBlocks += found;
+                        if (PixelOf(brief->Thumbnail(), c, r) != want)
+                          mismatches.push_back(std::to_string(c) + "," + std::to_string(r));
+                      }
+                    plat::testing::SaveDesktopPng(Png("briefing_large_map"));
+                    return PostMessageA(d, WM_CLOSE, 0, 0) != FALSE;
+                  }};
+  EXPECT_EQ(Run(dialog, {look}), 0);
+  EXPECT_GT(buildingBlocks, 0);
+  EXPECT_TRUE(mismatches.empty()) << mismatches.size() << " pixels, first " << mismatches.front();
+}
+
 // The scrolling briefing: its page runs in the picture window, whose range
 // is the first page and 24 pixels a following line; the bar moves by lines
 // and pages and stops where the last line is in view.
