@@ -366,7 +366,9 @@ TEST_F(BriefDialogTest, ScrollingPageShowsEveryLine) {
                     if (!page) return false;
                     HWND pw = page->GetHandle();
                     shown = IsWindowVisible(pw) != 0;
-                    SCROLLINFO info{sizeof info, SIF_ALL};
+                    SCROLLINFO info{};
+                    info.cbSize = sizeof info;
+                    info.fMask = SIF_ALL;
                     GetScrollInfo(pw, SB_VERT, &info);
                     range = info.nMax + 1;
                     plat::testing::SaveDesktopPng(Png("briefing_scrolling"));
