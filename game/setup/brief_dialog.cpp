@@ -194,6 +194,8 @@ void NRXCBriefDialog::DrawMapPicture(HDC dc) {
   const int boxX = mission ? kMissionThumbX : kBriefingThumbX, boxY = mission ? kMissionThumbY : kBriefingThumbY;
   const int style = SetStyle(set_);
   if (style == kPagedStyle) Restore(dc, RECT{boxX, boxY, boxX + 128, boxY + 128}, CleanOf(set_));
+  // The picture window never keeps the thumbnail that is freed here.
+  if (pictureWindow_) pictureWindow_->SetMapPicture(nullptr);
   Free(thumbnail_);
   goalMarks_.clear();
   if (!game_ || thumb_.width <= 0 || thumb_.height <= 0) return;
