@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -420,6 +421,41 @@ TEST_F(BriefDialogTest, MapSettingsFromTheLastPageCarryTheMusic) {
   EXPECT_EQ(Run(dialog, steps), 1);
   EXPECT_EQ(std::string(game_->Progress().anthemNames[playing[0]]), paths[1]);
   EXPECT_EQ(std::string(game_->Progress().anthemNames[playing[1]]), "");
+}
+
+// The shipped scenario carries its aerial photograph and its news
+// photograph; the briefing page shows the first fitted into its box.
+TEST_F(BriefDialogTest, ShippedScenarioCarriesItsPhotographs) {
+  std::unique_ptr<ktCBitmap> photo(game_->CreateBriefingPicture()), news(game_->CreateNewsPicture());
+  ASSERT_TRUE(photo && photo->Handle());
+  ASSERT_TRUE(news && news->Handle());
+  int size[2] = {};
+  photo->GetSize(size);
+  const brief_pages::FitRect at = brief_pages::FitPicture(size[0], size[1], 18, 302);
+  std::vector<std::pair<COLORREF, COLORREF>> samples;
+  NRXCBriefDialog dialog(theApp.mainWindow, 0);
+  EXPECT_EQ(Run(dialog, {{wgtest::kBriefingCaption,
+                          [&](HWND d) {
+                            Nap(150);
+                            for (auto [x, y] : {std::pair{10, 10}, {size[0] / 2, size[1] / 2}, {size[0] - 20, size[1] - 30}})
+                              samples.emplace_back(PixelOf(wgtest::BriefingOf(d)->Canvas(), at.x + x, at.y + y),
+                                                   PixelOf(photo->Handle(), x, y));
+                            return PostMessageA(d, WM_CLOSE, 0, 0) != FALSE;
+                          }}}),
+            0);
+  for (auto [shown, taken] : samples) EXPECT_EQ(shown, taken);
+  // The scenario's closing news with its photograph.
+  NRXCNewsDialog closing(theApp.mainWindow);
+  EXPECT_EQ(Answered({{"ニュース",
+                       [](HWND d) {
+                         Nap(150), plat::testing::SaveDesktopPng(Png("news_shipped"));
+                         return PostMessageA(d, WM_COMMAND, NRXCNewsDialog::kCloseId, 0) != FALSE;
+                       }}},
+                     [&] { closing.DoModal(); }),
+            "");
+  EXPECT_EQ(closing.result, 1);
+  photo->Delete();
+  news->Delete();
 }
 
 // Without the page pictures the briefing and the news draw on plain panels
