@@ -376,10 +376,12 @@ int NRXCMainWindow::OnCommand(ktCMessage* msg, int id, int) {
     case IDM_SIDE_INFO: toggle(kCountryInfo, kMsgToolCountryInfoShown); break;
     case IDM_CONDITION_INFO: toggle(kConditionInfo, kMsgToolConditionInfoShown); break;
     case IDM_RULE_INFO:
-      if (game && IsRuleEditRequest(*game))
-        EditRunningGameRules(this, *game);
-      else
+      if (game && IsRuleEditRequest(*game)) {
+        // An open rule information window then shows the rules in play.
+        if (EditRunningGameRules(this, *game) == 1) PostTo(toolWindows_[kRuleInfo], kMsgWindowRefresh);
+      } else {
         toggle(kRuleInfo, kMsgToolRuleInfoShown);
+      }
       break;
     case IDM_TERRAIN_MOVE_LIST: toggle(kLandMoveList, 0); break;
     case IDM_TERRAIN_AVOID_LIST: toggle(kLandAvoidList, 0); break;

@@ -343,9 +343,9 @@ TEST_F(SelectDialogTest, ClosingTheViewerEndsTheDialogFirst) {
   main_ = nullptr;
 }
 
-// The book window's trackbar: its place and range, hidden while the page
-// shows a picture; its changes set the zoom level, and WM_USER+105 puts the
-// level back on it without a notification.
+// The book window's trackbar: its place and range, shown beside the model;
+// its changes set the zoom level, and WM_USER+105 puts the level back on it
+// without a notification.
 TEST_F(SelectDialogTest, TheBookWindowsTrackbar) {
   Open();
   NRXWBCBookWindow* book = main_->BookWindow();
@@ -365,7 +365,7 @@ TEST_F(SelectDialogTest, TheBookWindowsTrackbar) {
   EXPECT_EQ(bar->Minimum(), 0);
   EXPECT_EQ(bar->Maximum(), 10);
   EXPECT_EQ(bar->Position(), 0);
-  EXPECT_FALSE(IsWindowVisible(bar->GetHandle()));
+  EXPECT_TRUE(IsWindowVisible(bar->GetHandle()));
   bar->SetPos(7, true);
   plat::testing::PumpMessages();
   EXPECT_EQ(book->ZoomLevel(), 7);

@@ -1144,7 +1144,9 @@ TEST_P(RefusedStartTable, StartsNothing) {
     return last(dialog);
   };
   ASSERT_EQ(Answered(steps, [&] { Command(main_, 40007); }), "") << c.name;
-  if (std::string(c.name) == "BriefingBack") EXPECT_TRUE(pictureWhileOpen);
+  if (std::string(c.name) == "BriefingBack") {
+    EXPECT_TRUE(pictureWhileOpen);
+  }
   EXPECT_EQ(game_->gameRunning.load(), 0) << c.name;
   EXPECT_NE(main->TitleWindow(), nullptr) << c.name;
   EXPECT_EQ(Title(), "Varnholt2005") << c.name;
