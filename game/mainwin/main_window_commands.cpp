@@ -27,9 +27,9 @@
 #include "game/setup/save_game_dialog.h"
 #include "game/think/think_area_map.h"
 #include "game/windows/change_player_dialog.h"
+#include "game/windows/think_progress_window.h"
 #include "game/windows/troop_detail_window.h"
 #include "game/windows/weapon_list_window.h"
-#include "game/rules/fill_requests.h"
 #include "game/state/environment.h"
 #include "game/state/game.h"
 #include "game/state/master/data_path.h"
@@ -962,8 +962,14 @@ bool NRXCMainWindow::SaveGameAs() {
   if (folder == saveFolder && !IsFolder(folder)) CreateDirectoryA(folder.c_str(), nullptr);
   std::string path;
   {
+    // A click on the think window's stop area must not stop the computer
+    // while the dialog is up.
+    const bool thinking = ThinkProgressWindow() != nullptr;
+    const int stopEnabled = thinking && ThinkProgressWindow()->StopEnabled() ? 1 : 0;
+    if (thinking) ThinkProgressWindow()->SetStopEnabled(0);
     NRXCSaveGameDialog dialog(this);
     const bool chosen = dialog.Run(folder, 0, FileNamePart(game->currentSavePath));
+    if (thinking && ThinkProgressWindow()) ThinkProgressWindow()->SetStopEnabled(stopEnabled);
     path = dialog.Path();
     if (chosen) ktCProfile("Environment", "SaveGamePath").WriteString(dialog.Folder().c_str());
     if (!chosen) return false;
