@@ -8,6 +8,8 @@
 #include "game/mainwin/main_window.h"
 #include "game/mainwin/map_window.h"
 #include "game/mainwin/map_window_constants.h"
+#include "game/setup/brief_dialog.h"
+#include "game/setup/map_setting_list_dialog.h"
 #include "game/state/game.h"
 #include "game/state/master/game_sound.h"
 #include "game/windows/event_notice_window.h"
@@ -177,6 +179,18 @@ void NRXCMainGameView::ShowGameEnd(int side, int reason) {
   NRXCGameEndWindow announcement(&main_, *game, side, reason,
                                  [this] { return main_.IsSoundPlaying(kFanfareSound); });
   announcement.DoModal();
+}
+
+void NRXCMainGameView::ShowCampaignMapBriefing() {
+  NRXCGame* game = PlayGame();
+  if (!game || !IsMainWindowShown()) return;
+  if (game->HasBriefing()) {
+    NRXCBriefDialog briefing(&main_, 0);
+    briefing.DoModal();
+  } else {
+    NRXCMapSettingListDialog summary(&main_, 0, 0);
+    summary.DoModal();
+  }
 }
 
 void NRXCMainGameView::ShowEventNotice(int code, int value1, int value2) {

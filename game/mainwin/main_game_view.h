@@ -55,6 +55,7 @@ class NRXCMainGameView : public NRXCGameView {
   // Modal on the calling thread, over the main window; notices only while
   // the main window is shown.
   void ShowGameEnd(int side, int reason) override;
+  void ShowCampaignMapBriefing() override;
   void ShowEventNotice(int code, int value1, int value2) override;
   void ShowReinforcementNotice(const std::vector<NRXCArrivedTroop>& troops) override;
   void ShowBuildingPopup(int change, const NRXCBuilding& live, const NRXCBuilding& before) override;

@@ -91,6 +91,9 @@ class NRXCGameView {
   // Modal windows of play, on the calling thread, owned by the main window.
   // The game-end announcement (side, kind) and the event notice.
   virtual void ShowGameEnd(int, int) = 0;
+  // A campaign's next map, loaded: its briefing when it has briefing texts,
+  // else its map settings summary. Nothing is chosen there.
+  virtual void ShowCampaignMapBriefing() = 0;
   virtual void ShowEventNotice(int code, int value1, int value2) = 0;
   // The reinforcement notice, paging through the list (at least one entry).
   virtual void ShowReinforcementNotice(const std::vector<NRXCArrivedTroop>& troops) = 0;

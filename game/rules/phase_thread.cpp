@@ -129,7 +129,9 @@ bool NRXCPhaseThread::RunPass() {
 
   if (!StopRequested() && !game_.IsStopped() && game_.nextMapRequest.index != -1) {
     if (game_.LoadCampaignMap()) {
-      // The same thread plays the next map.
+      // The next map is introduced as a new one is; then the same thread
+      // plays it.
+      game_.View().ShowCampaignMapBriefing();
       game_.StartGame();
       PostToMain(kMsgRefreshAll);
       endLoop_ = 0;

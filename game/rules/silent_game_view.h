@@ -42,6 +42,7 @@ class NRXCSilentGameView : public NRXCGameView {
   void RedrawCell(int, int) override {}
 
   void ShowGameEnd(int, int) override {}
+  void ShowCampaignMapBriefing() override {}
   void ShowEventNotice(int, int, int) override {}
   void ShowReinforcementNotice(const std::vector<NRXCArrivedTroop>&) override {}
   void ShowCapturePopup(const NRXCBuilding&, const NRXCBuilding&) override {}

@@ -145,7 +145,11 @@ DialogAnswerer::DialogAnswerer(std::vector<DialogStep> steps, int timeoutMs)
         failed_ = true;
         break;
       }
-      // What the dialog shows is in place once it is drawn.
+      // What the dialog shows is in place once its thread has finished
+      // making it and is back in its message loop: a message sent to it
+      // returns only then. Then it is drawn.
+      DWORD_PTR ignored = 0;
+      SendMessageTimeoutA(dialog, WM_NULL, 0, 0, SMTO_NORMAL, UINT(timeoutMs_), &ignored);
       Nap(50);
       if (step.act && !step.act(dialog)) {
         failure_ = "step " + std::to_string(i + 1) + " in \"" + step.caption + "\" could not be done";

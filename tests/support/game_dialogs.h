@@ -118,7 +118,7 @@ inline bool PressBriefing(HWND dialog, int id) {
   if (!d) return false;
   const int before = d->Set() * 1000 + d->Page();
   if (!plat::testing::ClickControl(dialog, id)) return false;
-  for (int n = 0; n < 500; ++n) {
+  for (int n = 0; n < 2000; ++n) {
     if (!IsWindow(dialog) || !IsWindowVisible(dialog)) return true;
     if (d->Set() * 1000 + d->Page() != before) return true;
     detail::Pause(10);

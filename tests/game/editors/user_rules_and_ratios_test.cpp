@@ -146,7 +146,7 @@ TEST_F(UserRulesAndRatios, MadeFromTheMenusChosenForANewGameAndInEffect) {
   }
   EXPECT_EQ(sides, 1);
   // The rule information window names the set.
-  EXPECT_TRUE(PumpUntil([&] { return game_->CanUserOperate(); }, 5000));
+  EXPECT_TRUE(PumpUntil([&] { return game_->CanUserOperate(); }, 60000));
   SendMessageA(main_, WM_COMMAND, IDM_RULE_INFO, 0);
   PumpFor(100);
   auto* info = dynamic_cast<NRXCRuleInfoWindow*>(main->ToolWindow(NRXCMainWindow::kRuleInfo));

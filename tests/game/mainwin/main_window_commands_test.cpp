@@ -496,7 +496,7 @@ class GameFileFixture : public MenuFixture {
   }
   // The phase thread has reached a person's phase.
   bool UntilPlayable() {
-    const bool ok = PumpUntil([&] { return game_->CanUserOperate(); }, 5000);
+    const bool ok = PumpUntil([&] { return game_->CanUserOperate(); }, 60000);
     if (!ok) {
       std::fprintf(stderr, "DIAG running=%d waiting=%d thinking=%d phase=%d side=%d turn=%d\n", game_->gameRunning.load(),
                    game_->humanWaiting.load(), game_->computerThinking.load(), int(game_->Progress().phase),

@@ -31,6 +31,8 @@
 #include "game/mainwin/ui_requests.h"
 #include "game/setup/end_window.h"
 #include "game/setup/main_menu_window.h"
+#include "game/setup/brief_dialog.h"
+#include "game/setup/map_setting_list_dialog.h"
 #include "game/setup/news_dialog.h"
 #include "game/state/sides/side.h"
 #include "game/state/think_progress.h"
@@ -676,11 +678,18 @@ class ResultScreensPerson {
               ktCWindow* window = ktCWindow::FromHandle(w);
               const bool news = dynamic_cast<NRXCNewsDialog*>(window) != nullptr;
               const bool end = dynamic_cast<NRXCEndWindow*>(window) != nullptr;
+              const bool brief = dynamic_cast<NRXCBriefDialog*>(window) != nullptr ||
+                                 dynamic_cast<NRXCMapSettingListDialog*>(window) != nullptr;
               {
                 std::lock_guard<std::mutex> lock(mutex_);
-                seen_.push_back(news ? "news" : end ? "end" : "other");
+                seen_.push_back(news ? "news" : end ? "end" : brief ? "brief" : "other");
               }
-              if (news || end) {
+              if (brief) {
+                // Read and closed: nothing is chosen there.
+                PostMessageA(w, WM_CLOSE, 0, 0);
+                for (int waited = 0; !stop_ && IsWindow(w) && waited < 5000; ++waited)
+                  std::this_thread::sleep_for(std::chrono::milliseconds(1));
+              } else if (news || end) {
                 PostMessageA(w, WM_COMMAND, news ? NRXCNewsDialog::kCloseId : NRXCEndWindow::kNextId, 0);
                 // The end screen takes one press a page.
                 for (int waited = 0; !stop_ && IsWindow(w); ++waited) {
@@ -852,10 +861,18 @@ TEST_F(MainWindowFixture, AWonCampaignMapGoesOnToTheNextMap) {
   ResultScreensPerson person(main_);
   game_->StartGame();
   ASSERT_TRUE(PumpUntil([&] { return game_->CampaignMapNumber() == 2; }, 20000)) << person.Seen().size();
+  // The second map is introduced before it is played.
+  ASSERT_TRUE(PumpUntil([&] {
+    const std::vector<std::string> now = person.Seen();
+    return std::count(now.begin(), now.end(), "brief") == 1 && game_->GetPhaseThread() && game_->gameRunning;
+  }, 20000)) << testing::PrintToString(person.Seen());
   PumpFor(300);
   const std::vector<std::string> seen = person.Seen();
   ASSERT_FALSE(seen.empty());
   EXPECT_EQ(seen.front(), "end");
+  EXPECT_EQ(std::find(seen.begin(), seen.end(), "brief") - seen.begin(),
+            std::find(seen.begin(), seen.end(), "end") - seen.begin() + 1)
+      << testing::PrintToString(seen);
   EXPECT_EQ(std::count(seen.begin(), seen.end(), "news"), 0);
   EXPECT_EQ(game_->gameRunning, 1) << testing::PrintToString(seen);
   EXPECT_NE(game_->GetPhaseThread(), nullptr);
