@@ -235,6 +235,7 @@ void GeneratePictures(const std::string& dataFolder, const std::string& programF
   GenerateEditorPictures(out);
   GenerateWeaponPictures(dataFolder, out);
   GenerateTitlePictures(dataFolder, out);
+  GenerateEndPictures(dataFolder, out);
   if (contactSheet.empty()) return;
 
   // The terrain tiles in use, the buildings (no owner, side 0, destroyed)

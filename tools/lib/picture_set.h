@@ -83,6 +83,9 @@ void GenerateWeaponPictures(const std::string& dataFolder, const PictureTargets&
 // The title screen's map, plates, buttons, headquarters pictures and clear
 // marks, from data/scenario_groups.csv and data/scenario_maps.csv.
 void GenerateTitlePictures(const std::string& dataFolder, const PictureTargets& out);
+// The end screen's evaluation page, parade and ending, the roll from
+// data/pictures/ending_roll.csv.
+void GenerateEndPictures(const std::string& dataFolder, const PictureTargets& out);
 
 // Terrain tile painter shared with the contact sheet: tile `recipe` into
 // the c × c square at (x, y) of `canvas`, framed or not.

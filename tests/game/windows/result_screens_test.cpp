@@ -366,6 +366,16 @@ TEST_F(ResultScreenTest, TitlePageShowsTheSideTableAndTheOutcome) {
       ASSERT_TRUE(IsWindow(w)) << page;
       EXPECT_EQ(screen->Page(), page);
     }
+    // Then the evaluation, the ending after a victory, and the screen ends:
+    // the finish button sits where the next button was.
+    const std::vector<int> after = c.outcome == NRXCEndWindow::kVictory ? std::vector<int>{8, 10} : std::vector<int>{8};
+    for (int page : after) {
+      ClickAt(w, 544 + 44, (c.simple ? 480 : 487) + 16);
+      PumpUntil([&] { return screen->Page() == page; });
+      Settle();
+      ASSERT_EQ(screen->Page(), page);
+      EXPECT_TRUE(IsWindowVisible(GetDlgItem(w, NRXCEndWindow::kFinishId)));
+    }
     ClickAt(w, 544 + 44, (c.simple ? 480 : 487) + 16);
     ASSERT_TRUE(Finished());
     EXPECT_EQ(result_, 1);
@@ -583,8 +593,8 @@ TEST_F(EndGraphTest, EachOutcomeHasItsBackgroundAndTheLastGraphFinishes) {
     auto* screen = dynamic_cast<NRXCEndWindow*>(ktCWindow::FromHandle(w));
     for (int page = 1; page <= NRXCEndWindow::kLastGraphPage; ++page) Next(w);
     ASSERT_EQ(screen->Page(), NRXCEndWindow::kLastGraphPage);
-    EXPECT_TRUE(Shown(w, NRXCEndWindow::kFinishId));
-    EXPECT_FALSE(Shown(w, NRXCEndWindow::kNextId));
+    EXPECT_FALSE(Shown(w, NRXCEndWindow::kFinishId));
+    EXPECT_TRUE(Shown(w, NRXCEndWindow::kNextId));
     {
       NRXCPictureDC pic(expected->Handle());
       POINT origin{};
@@ -595,7 +605,15 @@ TEST_F(EndGraphTest, EachOutcomeHasItsBackgroundAndTheLastGraphFinishes) {
     expected->Delete();
     Ticks(screen, 100);
     plat::testing::SaveDesktopPng(PngPath(c.png));
-    PostMessageA(w, WM_COMMAND, WPARAM(NRXCEndWindow::kFinishId), 0);
+    // The evaluation page follows, its finish button in the next button's place.
+    Next(w);
+    ASSERT_EQ(screen->Page(), NRXCEndWindow::kEvaluationPage);
+    EXPECT_TRUE(Shown(w, NRXCEndWindow::kFinishId));
+    EXPECT_FALSE(Shown(w, NRXCEndWindow::kNextId));
+    for (int i = 0; i < 2 && IsWindow(w); ++i) {
+      PostMessageA(w, WM_COMMAND, WPARAM(NRXCEndWindow::kFinishId), 0);
+      PumpUntil([&] { return done_.load() || screen->Page() == NRXCEndWindow::kEndingPage; });
+    }
     ASSERT_TRUE(Finished());
     EXPECT_EQ(result_, 1);
     PlayWindowTest::TearDown();
