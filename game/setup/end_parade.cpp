@@ -143,6 +143,8 @@ void NRXCEndWindow::DrawParadeRows(bool first) {
   const RECT lower{0, DD::kStripHeight / 2, DD::kStripWidth, DD::kStripHeight};
   if (first) {
     if (!paradeHeadings_) paradeHeadings_ = LoadPlayPicture("end_campt.bmp");
+    // The category icons of the rows, held for as long as the screen lives.
+    if (!categoryHeld_) categoryHeld_ = NRXCBitmapCache::Acquire(NRXCBitmapCache::kCategory) != nullptr;
     {
       SurfaceDC page(background_.get());
       if (page) {

@@ -7,6 +7,7 @@
 #include "classlib/app.h"
 #include "classlib/bitmap.h"
 #include "classlib/error.h"
+#include "game/controls/bitmap_cache.h"
 #include "game/controls/image_button.h"
 #include "game/controls/picture_window_support.h"
 #include "game/controls/play_window_host.h"
@@ -105,6 +106,7 @@ NRXCEndWindow::~NRXCEndWindow() {
   if (sideTable_) sideTable_->Delete();
   if (graph_) graph_->Delete();
   if (paradeHeadings_) paradeHeadings_->Delete();
+  if (categoryHeld_) NRXCBitmapCache::Release(NRXCBitmapCache::kCategory);
 }
 
 bool NRXCEndWindow::IsCampaignEnding() const {

@@ -109,7 +109,9 @@ class NRXCEndWindow : public ktCModalDialog {
   static std::vector<uint32_t> BuildParade(const NRXCGame& game);
   static bool CompareParadeEntries(const NRXCGame& game, uint32_t a, uint32_t b);
   static bool IsParadeHeading(uint32_t e) { return (e & 0xFFFF) == kParadeHeading; }
-  static uint32_t ParadeHeading(int layer, int row) { return uint32_t(layer) * 0xA0000u + (uint32_t(row) << 16) + kParadeHeading; }
+  static uint32_t ParadeHeading(int layer, int row) {
+    return uint32_t(layer) * 0xA0000u + (uint32_t(row) << 16) + kParadeHeading;
+  }
   // The troop of a troop entry; null when the entry no longer names one.
   static const NRXCTroop* ParadeTroop(const NRXCGame& game, int side, uint32_t e);
   int ParadeHeight() const { return parade_.empty() ? 0 : int(parade_.size()) * kParadeRowHeight + kParadeView; }
@@ -194,6 +196,7 @@ class NRXCEndWindow : public ktCModalDialog {
   // The parade.
   std::vector<uint32_t> parade_;
   std::unique_ptr<ktCBitmap> paradeHeadings_;
+  bool categoryHeld_ = false;
   int paradeOffset_ = 0;
   int paradeCounter_ = 0;
   // The ending.

@@ -434,6 +434,16 @@ TEST_F(EndPagesTest, TheParadeScrollsAPixelATickAndRefillsEveryFourHundred) {
   // Entry k is at strip row 400 + 20k, shown at 76 + row - (counter + 1).
   const int troopY = 76 + 400 + 20 * 4 - 101;
   EXPECT_GT(WhitePixels(RECT{24 + 282, troopY, 24 + 538, troopY + 16}), 0);
+  EXPECT_GT(WhitePixels(RECT{24 + 546, troopY, 24 + 586, troopY + 16}), 0);
+  {
+    // The weapon's category icon in the side's colour at the row's start.
+    POINT origin{};
+    const plat::Surface shown = Client(&origin);
+    int lit = 0;
+    for (int y = troopY; y < troopY + 16; ++y)
+      for (int x = 24; x < 24 + 16; ++x) lit += At(shown, origin, x, y) != RGB(0, 0, 0);
+    EXPECT_GT(lit, 20);
+  }
   plat::testing::SaveDesktopPng(PngPath("wargame_end_parade.png"));
   ticks(299);
   EXPECT_EQ(screen_->ParadeOffset(), 0);

@@ -29,7 +29,7 @@ class EndScreenPerson {
             if (end && IsWindowVisible(w)) {
               int last = -1;
               for (int waited = 0; !stop_ && IsWindow(w); ++waited) {
-                if (const int page = end->Page(); page != last) {
+                if (const int page = end->Page(); page != last && page < NRXCEndWindow::kPastLastPage) {
                   std::lock_guard<std::mutex> lock(mutex_);
                   pages_ += std::to_string(page) + " ";
                   last = page;
@@ -98,6 +98,9 @@ TEST_F(MainWindowFixture, TheEndScreenParadesACampaignsSurvivorsAndEndsAWonCampa
     tank->weaponId = 200;
     std::snprintf(tank->name, sizeof tank->name, "%s", "第1戦車中隊");
     game_->Troops().SetTroopCount(0, 1);
+    // A won game asks whether its troops become the person's own: no.
+    plat::testing::ClearMessageBoxAnswers();
+    plat::testing::PushMessageBoxAnswer(IDNO);
     {
       EndScreenPerson watcher(main_);
       ktCEvent done{-1};
