@@ -473,6 +473,7 @@ void NRXCEndWindow::NextPage() {
     ShowWindow(GetDlgItem(handle, kFinishId), SW_SHOW);
   }
   ShowPage();
+  ++pageChanges_;
 }
 
 void NRXCEndWindow::PrevPage() {
@@ -491,6 +492,7 @@ void NRXCEndWindow::PrevPage() {
   page_ = PageBefore(page_, parade_.empty());
   ShowPage();
   if (page_ == kTitlePage) EnableWindow(GetDlgItem(handle, kBackId), FALSE);
+  ++pageChanges_;
 }
 
 void NRXCEndWindow::End(int value) {

@@ -8,6 +8,7 @@
 // box or a right click). Enter and Escape do nothing. Everything is drawn
 // into the back buffer of the window's DirectDraw screen and shown on paint.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -123,6 +124,8 @@ class NRXCEndWindow : public ktCModalDialog {
   int Outcome() const { return outcome_; }
   int ViewSide() const { return viewSide_; }
   int Page() const { return page_; }
+  // Page changes done so far, the new page drawn and its buttons set.
+  int PageChanges() const { return pageChanges_.load(); }
   int RevealWidth() const { return revealWidth_; }
   bool SideSelected(int side) const { return (selection_ >> side) & 1; }
   bool TimerRunning(int id) const { return id >= 0 && id < 5 && timers_[id]; }
@@ -203,4 +206,5 @@ class NRXCEndWindow : public ktCModalDialog {
   int endingStage_ = kEndingFadeIn;
   int endingCounter_ = 0;
   bool endingMusic_ = false;
+  std::atomic<int> pageChanges_{0};
 };

@@ -187,20 +187,36 @@ class EndPagesTest : public PlayWindowTest {
     screen_ = window_ ? dynamic_cast<W*>(ktCWindow::FromHandle(window_)) : nullptr;
     return screen_;
   }
+  // A button, and the new page drawn (or the screen gone).
   void Press(int id) {
-    const int before = screen_->Page();
+    const int before = screen_->PageChanges();
     PostMessageA(window_, WM_COMMAND, WPARAM(id), 0);
-    PumpUntil([&] { return !IsWindow(window_) || screen_->Page() != before; });
+    PumpUntil([&] { return !IsWindow(window_) || screen_->PageChanges() != before; });
     Settle();
+  }
+  // The button that goes past the last page: the screen ends with 1.
+  void Finish(int id) {
+    PostMessageA(window_, WM_COMMAND, WPARAM(id), 0);
+    ASSERT_TRUE(Finished());
+    EXPECT_EQ(result_, 1);
   }
   void GoTo(int page) {
     while (IsWindow(window_) && screen_->Page() < page) Press(W::kNextId);
   }
   // One tick of a timer: the clock moves on and the screen handles it.
+  // A timer that came due while its thread was busy fires a little later on
+  // the clock: the clock is nudged on by a millisecond until it has.
   template <class Changed>
   void Tick(int ms, Changed changed) {
     plat::testing::RunClock(uint64_t(ms));
-    PumpUntil(changed);
+    for (int nudge = 0; nudge < ms && !changed(); ++nudge) {
+      for (int i = 0; i < 200 && !changed(); ++i) {
+        plat::testing::PumpMessages();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+      if (!changed()) plat::testing::RunClock(1);
+    }
+    ASSERT_TRUE(PumpUntil(changed));
   }
   void EvaluationTicks(int n) {
     for (int i = 0; i < n; ++i) {
@@ -343,27 +359,36 @@ TEST_F(EndPagesTest, TheEvaluationBuildsUpTickByTickAndIsShownFinishedOnTheWayBa
   EXPECT_EQ(result_, 0);
 }
 
-// A defeat: the record is all -1, no grade and no emblem; the emblem stage
-// ends at once and the screen closes after the evaluation.
-TEST_F(EndPagesTest, ADefeatShowsDashesWithoutGradesOrEmblem) {
-  OpenGame(101, false);
-  ASSERT_NE(Start(), nullptr);
-  for (int32_t v : screen_->Evaluation().values) ASSERT_EQ(v, -1);
-  GoTo(W::kEvaluationPage);
-  EvaluationTicks(18 + 4 * 11);
-  EXPECT_EQ(screen_->EvaluationStageNow(), W::kEvalEmblem);
-  EvaluationTicks(1);
-  EXPECT_EQ(screen_->EvaluationStageNow(), W::kEvalIdle);
-  EXPECT_FALSE(screen_->TimerRunning(W::kEvaluationTimer));
-  for (int k = 0; k < 4; ++k) {
-    EXPECT_GT(WhitePixels(RECT{152, 126 + 100 * k, 232, 182 + 100 * k}), 0) << k;
-    EXPECT_EQ(Differences("end2_bg2.bmp", 232, 112 + 100 * k, RECT{232, 112 + 100 * k, 296, 176 + 100 * k}), 0) << k;
+// A defeat or an undecided end: the record is all -1, no grade and no
+// emblem; the emblem stage ends at once and the screen closes after the
+// evaluation.
+TEST_F(EndPagesTest, WithoutAVictoryTheEvaluationShowsDashesWithoutGradesOrEmblem) {
+  struct Case {
+    uint16_t result0;
+    const char* page;
+    const char* png;
+  };
+  for (const Case& c : {Case{101, "end2_bg2.bmp", "wargame_end_evaluation_lost.png"},
+                        Case{0, "end3_bg2.bmp", "wargame_end_evaluation_undecided.png"}}) {
+    SCOPED_TRACE(c.page);
+    OpenGame(c.result0, false);
+    ASSERT_NE(Start(), nullptr);
+    for (int32_t v : screen_->Evaluation().values) ASSERT_EQ(v, -1);
+    GoTo(W::kEvaluationPage);
+    EvaluationTicks(18 + 4 * 11);
+    EXPECT_EQ(screen_->EvaluationStageNow(), W::kEvalEmblem);
+    EvaluationTicks(1);
+    EXPECT_EQ(screen_->EvaluationStageNow(), W::kEvalIdle);
+    EXPECT_FALSE(screen_->TimerRunning(W::kEvaluationTimer));
+    for (int k = 0; k < 4; ++k) {
+      EXPECT_GT(WhitePixels(RECT{152, 126 + 100 * k, 232, 182 + 100 * k}), 0) << k;
+      EXPECT_EQ(Differences(c.page, 232, 112 + 100 * k, RECT{232, 112 + 100 * k, 296, 176 + 100 * k}), 0) << k;
+    }
+    EXPECT_EQ(Differences(c.page, 320, 136, RECT{320, 136, 640, 440}), 0);
+    plat::testing::SaveDesktopPng(PngPath(c.png));
+    Finish(W::kFinishId);
+    PlayWindowTest::TearDown();
   }
-  EXPECT_EQ(Differences("end2_bg2.bmp", 320, 136, RECT{320, 136, 640, 440}), 0);
-  plat::testing::SaveDesktopPng(PngPath("wargame_end_evaluation_lost.png"));
-  Press(W::kFinishId);
-  ASSERT_TRUE(Finished());
-  EXPECT_EQ(result_, 1);
 }
 
 // ---- The parade ----
@@ -533,9 +558,7 @@ TEST_F(EndPagesTest, TheEndingFadesRollsAndShowsItsClosingPictureWithItsMusic) {
   EXPECT_FALSE(screen_->EndingChangedMusic());
   Press(W::kNextId);
   Press(W::kFinishId);
-  Press(W::kFinishId);
-  ASSERT_TRUE(Finished());
-  EXPECT_EQ(result_, 1);
+  Finish(W::kFinishId);
   EXPECT_GE(music_->stops, 1);
 }
 

@@ -501,13 +501,10 @@ class EndGraphTest : public ResultScreenTest {
   using ResultScreenTest::Shown;
   void Next(HWND w) {
     auto* screen = dynamic_cast<NRXCEndWindow*>(ktCWindow::FromHandle(w));
-    const int before = screen ? screen->Page() : -1;
+    const int changes = screen ? screen->PageChanges() : 0;
     PostMessageA(w, WM_COMMAND, WPARAM(NRXCEndWindow::kNextId), 0);
-    // A graph page is shown whole once its reveal timer runs.
-    PumpUntil([&] {
-      return !screen || (screen->Page() != before && (screen->Page() > NRXCEndWindow::kLastGraphPage ||
-                                                      screen->TimerRunning(NRXCEndWindow::kRevealTimer)));
-    });
+    // The page is drawn whole, its buttons set.
+    PumpUntil([&] { return !screen || !IsWindow(w) || screen->PageChanges() != changes; });
     Settle();
   }
 };
@@ -563,7 +560,9 @@ TEST_F(EndGraphTest, TheGraphIsUncoveredFiveColumnsATickAndTheMarksSelectSides) 
   EXPECT_EQ(screen->Page(), 2);
   EXPECT_EQ(screen->RevealWidth(), 0);
   for (int page = 2; page > 0; --page) {
+    const int changes = screen->PageChanges();
     PostMessageA(w, WM_COMMAND, WPARAM(NRXCEndWindow::kBackId), 0);
+    PumpUntil([&] { return screen->PageChanges() != changes; });
     Settle();
   }
   EXPECT_EQ(screen->Page(), 0);
@@ -612,7 +611,7 @@ TEST_F(EndGraphTest, EachOutcomeHasItsBackgroundAndTheLastGraphFinishes) {
     EXPECT_FALSE(Shown(w, NRXCEndWindow::kNextId));
     for (int i = 0; i < 2 && IsWindow(w); ++i) {
       PostMessageA(w, WM_COMMAND, WPARAM(NRXCEndWindow::kFinishId), 0);
-      PumpUntil([&] { return done_.load() || screen->Page() == NRXCEndWindow::kEndingPage; });
+      PumpUntil([&] { return !IsWindow(w) || screen->Page() == NRXCEndWindow::kEndingPage; });
     }
     ASSERT_TRUE(Finished());
     EXPECT_EQ(result_, 1);
