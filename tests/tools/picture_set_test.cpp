@@ -90,7 +90,7 @@ TEST(PictureCanvas, IndexedWriterKeepsTheKeyExact) {
 TEST(PictureRecipes, BadLinesNameTheFile) {
   const fs::path root = fs::temp_directory_path() / ("wg_recipes_" + std::to_string(::getpid()));
   fs::create_directories(root / "pictures");
-  for (const char* f : {"terrain.csv", "buildings.csv", "unit_symbols.csv"})
+  for (const char* f : {"terrain.csv", "buildings.csv", "unit_symbols.csv", "slot_lists.csv"})
     fs::copy_file(fs::path(WG_SOURCE_DIR) / "data" / "pictures" / f, root / "pictures" / f,
                   fs::copy_options::overwrite_existing);
   EXPECT_NO_THROW(ReadPictureRecipes(root.string()));
@@ -136,6 +136,8 @@ TEST(GeneratedPictures, EveryPictureAtItsSheetSize) {
       {"btn24x20.bmp", 96, 40},          {"btn48x20.bmp", 384, 60},        {"btn228x20.bmp", 456, 40},
       {"btn96x20.bmp", 96, 40},          {"btn272x20.bmp", 272, 40},       {"btn68x20.bmp", 68, 40},
       {"btn28x20.bmp", 28, 40},          {"btn32x20.bmp", 96, 40},         {"btn48x16.bmp", 192, 48},
+      // The slot lists.
+      {"slot_think.bmp", 248, 480},      {"slot_rule.bmp", 248, 480},
       // The windows of play.
       {"senka.bmp", 216, 376},
       {"panel_fig1.bmp", 600, 400},      {"panel_fig2.bmp", 600, 300},     {"event_s.bmp", 284, 56},         {"occu_back.bmp", 1120, 252},

@@ -29,7 +29,16 @@ struct UnitSymbolRecipe {
   std::string label;
 };
 
+// One slot list's background: its file, title, column heads and colours.
+struct SlotListRecipe {
+  std::string file;
+  std::string title, nameHead, dateHead, timeHead;  // Shift-JIS
+  Rgb board = 0;
+  Rgb rule = 0;
+};
+
 struct PictureRecipes {
+  std::vector<SlotListRecipe> slotLists;
   std::vector<TerrainRecipe> terrain;
   std::vector<BuildingRecipe> buildings;
   std::vector<UnitSymbolRecipe> symbols;
@@ -76,7 +85,7 @@ void GenerateInfoPanelPictures(const PictureTargets& out);
 void GeneratePlayWindowPictures(const PictureRecipes& recipes, const PictureTargets& out);
 // The settings and editor windows: the environment window, its buttons and
 // the coverage mark the custom colour dialog recolours.
-void GenerateEditorPictures(const PictureTargets& out);
+void GenerateEditorPictures(const PictureRecipes& recipes, const PictureTargets& out);
 // The weapons' side views "%04d.bmp" in the weapon-picture folder, from
 // data/weapons.csv.
 void GenerateWeaponPictures(const std::string& dataFolder, const PictureTargets& out);
