@@ -585,7 +585,9 @@ TEST_F(EndPagesTest, ABlendGivesUpOnSurfacesThatStayBusyOrLost) {
     ddt::InjectResult(FaultOp::Lock, c.result, c.times);
     EXPECT_EQ(dd->BlendArea(DD::kBackBuffer, all, DD::kPrevious, all, DD::kBackdrop, all, 8), c.done) << c.result;
     EXPECT_LE(dd->LastBlendTries(), DD::kBlendTries);
-    if (!c.done) EXPECT_EQ(dd->LastBlendTries(), DD::kBlendTries);
+    if (!c.done) {
+      EXPECT_EQ(dd->LastBlendTries(), DD::kBlendTries);
+    }
   }
   ddt::ClearInjections();
   EXPECT_TRUE(dd->BlendArea(DD::kBackBuffer, all, DD::kPrevious, all, DD::kBackdrop, all, 8));
