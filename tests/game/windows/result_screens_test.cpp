@@ -83,6 +83,8 @@ TEST(NewsTextTest, PagesOfFourteenLinesWithTheNarrowLowerHalf) {
 class ResultScreenTest : public PlayWindowTest {
  protected:
   void Open(const std::string& map = "qpmap/Heiya.n5m", bool simple = false) {
+    // The screens' timers run on virtual time from the start.
+    plat::testing::RunClock(0);
     if (simple) {
       game_ = NewGame(true);
       ASSERT_TRUE(game_->LoadMap(Shipped("qpmap/Kantan.n5x").c_str()));
