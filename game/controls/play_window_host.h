@@ -22,6 +22,8 @@ class NRXCPlayWindowHost {
   // The map window draws again what the game marked for redraw.
   virtual void RedrawMap() = 0;
   virtual void RequestBgm(int track, int loop) = 0;
+  // Lowers the music to silence in steps on the calling thread.
+  virtual void FadeOutBgm() = 0;
   virtual void StopAllSound() = 0;
   virtual void PlaySoundEffect(int slot) = 0;
 

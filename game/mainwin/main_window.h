@@ -241,7 +241,7 @@ class NRXCMainWindow : public ktCFrameWindow,
   void ApplyMusicVolume(int volume) override;
   void PreviewEffectVolume(int volume) override;
   // Lowers the music in steps of 100 every 50 ms; blocks the caller.
-  void FadeOutBgm();
+  void FadeOutBgm() override;
   void ReleaseSound();
 
   // ---- Menus and commands ----

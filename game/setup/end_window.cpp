@@ -7,10 +7,12 @@
 #include "classlib/app.h"
 #include "classlib/bitmap.h"
 #include "classlib/error.h"
+#include "game/controls/bitmap_cache.h"
 #include "game/controls/image_button.h"
 #include "game/controls/picture_window_support.h"
 #include "game/controls/play_window_host.h"
 #include "game/setup/end_background.h"
+#include "game/setup/end_drawing.h"
 #include "game/state/game.h"
 #include "game/state/game_progress.h"
 #include "game/state/history/turn_stats.h"
@@ -24,7 +26,7 @@ namespace {
 constexpr int kLabelFont = 4;   // 14 pixels
 constexpr int kAxisFont = 6;    // 12 pixels
 constexpr int kResultFont = 3;  // 16 pixels, bold
-constexpr COLORREF kWhite = RGB(255, 255, 255);
+using end_drawing::kWhite;
 
 COLORREF ResultColour(int outcome) {
   switch (outcome) {
@@ -34,30 +36,7 @@ COLORREF ResultColour(int outcome) {
   }
 }
 
-// The back buffer's DC for as long as it lives; null without a screen.
-class BackBufferDC {
- public:
-  explicit BackBufferDC(NRXCEndBackground* dd) : dd_(dd) {
-    if (!dd_) return;
-    try {
-      dc_ = dd_->GetScreenDC(0);
-    } catch (ktCError* e) {
-      // A buffer that cannot be drawn now leaves the page as it was.
-      ktCError::Take(e);
-    }
-  }
-  ~BackBufferDC() {
-    if (dc_) dd_->ReleaseScreenDC(0, dc_);
-  }
-  BackBufferDC(const BackBufferDC&) = delete;
-  BackBufferDC& operator=(const BackBufferDC&) = delete;
-  HDC dc() const { return dc_; }
-  explicit operator bool() const { return dc_ != nullptr; }
-
- private:
-  NRXCEndBackground* dd_;
-  HDC dc_ = nullptr;
-};
+using BackBufferDC = end_drawing::SurfaceDC;
 
 void Line(HDC dc, int x1, int y1, int x2, int y2) {
   MoveToEx(dc, x1, y1, nullptr);
@@ -113,14 +92,44 @@ NRXCEndWindow::NRXCEndWindow(ktCWindow* parentWindow)
     viewSide_ = ViewSideOf(*game_);
     for (int s = 0; s < nrxc::kSideCount; ++s)
       if (game_->GetSide(s)->controller != nrxc::kControllerNone) selection_ |= uint8_t(1u << s);
+    evaluation_.Evaluate(*game_, viewSide_);
+    if (IsCampaignEnding()) parade_ = BuildParade(*game_);
+  } else {
+    std::fill(std::begin(evaluation_.values), std::end(evaluation_.values), -1);
   }
 }
 
 NRXCEndWindow::~NRXCEndWindow() {
   if (game_) game_->mapInputFlag = savedMapInput_;
+  FreeEvaluation();
   background_.reset();
   if (sideTable_) sideTable_->Delete();
   if (graph_) graph_->Delete();
+  if (paradeHeadings_) paradeHeadings_->Delete();
+  if (categoryHeld_) NRXCBitmapCache::Release(NRXCBitmapCache::kCategory);
+}
+
+bool NRXCEndWindow::IsCampaignEnding() const {
+  return game_ && game_->IsCampaign() && game_->IsCampaignEnding(outcome_);
+}
+
+int NRXCEndWindow::PageAfter(int page, int outcome, bool campaign, bool campaignEnding, bool paradeEmpty) {
+  if (page >= kPastLastPage) return kPastLastPage;
+  int next = page + 1;
+  if (next == kParadePage && paradeEmpty) ++next;
+  if (next == kEndingPage && (outcome != kVictory || (campaign && !campaignEnding))) ++next;
+  return next;
+}
+
+int NRXCEndWindow::PageBefore(int page, bool paradeEmpty) {
+  if (page <= kTitlePage) return kTitlePage;
+  int before = page - 1;
+  if (before == kParadePage && paradeEmpty) --before;
+  return before;
+}
+
+void NRXCEndWindow::RequestMusic(int track) {
+  if (auto* main = dynamic_cast<NRXCPlayWindowHost*>(owner_)) main->RequestBgm(track, 1);
 }
 
 HBITMAP NRXCEndWindow::SideTable() const { return sideTable_ ? sideTable_->Handle() : nullptr; }
@@ -208,8 +217,7 @@ int NRXCEndWindow::OnInitDialog() {
     marks_[s]->latched = SideSelected(s) ? 1 : 0;
   }
   ShowPage();
-  if (auto* main = dynamic_cast<NRXCPlayWindowHost*>(owner_))
-    main->RequestBgm(outcome_ == kVictory ? kVictoryTrack : kDefeatTrack, 1);
+  RequestMusic(outcome_ == kVictory ? kVictoryTrack : kDefeatTrack);
   return 1;
 }
 
@@ -253,6 +261,9 @@ void NRXCEndWindow::ShowPage() {
     revealWidth_ = 0;
     StartTimer(kRevealTimer, kRevealMs);
   }
+  if (page_ == kEvaluationPage) DrawEvaluationPage();
+  if (page_ == kParadePage) DrawParadeRows(true);
+  if (page_ == kEndingPage) StartEnding();
   ShowMarks(graph);
   if (handle) {
     InvalidateRect(handle, nullptr, FALSE);
@@ -426,7 +437,10 @@ void NRXCEndWindow::RevealGraph() {
 }
 
 void NRXCEndWindow::OnTimer(int id) {
-  if (id != kRevealTimer || !timers_[kRevealTimer]) return;
+  if (id < kRevealTimer || id > kEvaluationTimer || !timers_[id]) return;
+  if (id == kEvaluationTimer) return EvaluationStep();
+  if (id == kParadeTimer) return ParadeStep();
+  if (id == kEndingTimer) return EndingStep();
   revealWidth_ = std::min(revealWidth_ + kRevealStep, kPlotWidth);
   RevealGraph();
   if (revealWidth_ >= kPlotWidth) StopTimer(kRevealTimer);
@@ -449,28 +463,36 @@ void NRXCEndWindow::ToggleSide(int side) {
 void NRXCEndWindow::NextPage() {
   StopAllTimers();
   if (page_ == kTitlePage) EnableWindow(GetDlgItem(handle, kBackId), TRUE);
-  // The last graph is the screen's last page.
-  if (++page_ > kLastGraphPage) {
+  page_ = PageAfter(page_, outcome_, game_ && game_->IsCampaign(), IsCampaignEnding(), parade_.empty());
+  if (page_ >= kPastLastPage) {
     End(1);
     return;
   }
-  if (page_ == kLastGraphPage) {
+  if (page_ == kEvaluationPage || page_ == kEndingPage) {
     ShowWindow(GetDlgItem(handle, kNextId), SW_HIDE);
     ShowWindow(GetDlgItem(handle, kFinishId), SW_SHOW);
   }
   ShowPage();
+  ++pageChanges_;
 }
 
 void NRXCEndWindow::PrevPage() {
   StopAllTimers();
   if (page_ == kTitlePage) return;
-  if (page_ == kLastGraphPage) {
+  if (page_ == kEvaluationPage || page_ == kEndingPage) {
     ShowWindow(GetDlgItem(handle, kFinishId), SW_HIDE);
     ShowWindow(GetDlgItem(handle, kNextId), SW_SHOW);
   }
-  --page_;
+  if (page_ == kEvaluationPage && endingMusic_) {
+    RequestMusic(outcome_ == kVictory ? kVictoryTrack : kDefeatTrack);
+    endingMusic_ = false;
+  }
+  // Back from the parade or the ending the evaluation is shown finished.
+  animateEvaluation_ = page_ != kEndingPage && page_ != kParadePage;
+  page_ = PageBefore(page_, parade_.empty());
   ShowPage();
   if (page_ == kTitlePage) EnableWindow(GetDlgItem(handle, kBackId), FALSE);
+  ++pageChanges_;
 }
 
 void NRXCEndWindow::End(int value) {
@@ -515,6 +537,7 @@ int NRXCEndWindow::OnMessage(ktCMessage* msg) {
       return 1;
     case WM_DESTROY:
       StopAllTimers();
+      FreeEvaluation();
       if (auto* main = dynamic_cast<NRXCPlayWindowHost*>(owner_)) main->StopAllSound();
       return 0;
     default:

@@ -216,6 +216,19 @@ bool AnswerResultScreens() {
         Nap(NRXCEndWindow::kRevealMs * (NRXCEndWindow::kPlotWidth / NRXCEndWindow::kRevealStep) + 500);
         Picture("end_screen_graph");
       }
+      // The evaluation built up whole; the ending after its fade, rolling.
+      if (end->Page() == NRXCEndWindow::kEvaluationPage) {
+        Nap(NRXCEndWindow::kEvaluationMs * (18 + 4 * 11 + 19) + 800);
+        Picture("end_screen_evaluation");
+      }
+      if (end->Page() == NRXCEndWindow::kParadePage) {
+        Nap(NRXCEndWindow::kParadeMs * 200);
+        Picture("end_screen_parade");
+      }
+      if (end->Page() == NRXCEndWindow::kEndingPage) {
+        Nap(NRXCEndWindow::kEndingFadeMs + 16 * NRXCEndWindow::kEndingFadeOnMs + 200 * NRXCEndWindow::kEndingRollMs);
+        Picture("end_screen_ending");
+      }
       if (!ClickButtonIfThere(h, NRXCEndWindow::kNextId) && !ClickButtonIfThere(h, NRXCEndWindow::kFinishId)) break;
     }
     Nap(100);
@@ -915,7 +928,10 @@ void SecondSession() {
   // end screen with the outcome of the person's side.
   const bool newsDue = g_end.newsByte && g_end.outcome == NRXCEndWindow::kVictory;
   Check("result_screens", g_end.order == (newsDue ? "news end " : "end "), g_end.order);
-  Check("end_screen_pages", g_end.pages == "0 1 2 3 4 5 6 7 ", g_end.pages);
+  // The graphs, the evaluation, and after a victory the ending (no
+  // campaign: no parade).
+  const std::string pages = std::string("0 1 2 3 4 5 6 7 8 ") + (g_end.outcome == NRXCEndWindow::kVictory ? "10 " : "");
+  Check("end_screen_pages", g_end.pages == pages, g_end.pages);
   Check("end_screen_outcome", g_end.viewSide == kPerson && g_end.outcome == g_end.expected,
         std::to_string(g_end.viewSide) + " " + std::to_string(g_end.outcome) + " " + std::to_string(g_end.expected));
   Say("result: %s", g_end.outcome == 0 ? "victory" : g_end.outcome == 2 ? "defeat" : "undecided");

@@ -163,6 +163,12 @@ TEST(GeneratedPictures, EveryPictureAtItsSheetSize) {
       // The closing news and the end screen.
       {"news.bmp", 640, 512},            {"news2.bmp", 608, 92},           {"btn_news.bmp", 672, 128},
       {"end_btn.bmp", 264, 96},          {"ejinei.bmp", 603, 476},         {"sejinei.bmp", 603, 434},
+      {"end1_bg1.bmp", 640, 520},        {"end2_bg1.bmp", 640, 520},       {"end3_bg1.bmp", 640, 520},
+      {"end1_bg2.bmp", 640, 520},        {"end2_bg2.bmp", 640, 520},       {"end3_bg2.bmp", 640, 520},
+      {"evaluation.bmp", 320, 64},       {"emblem.bmp", 320, 6 * 240},     {"rank.bmp", 64, 6 * 64},
+      {"end_campt.bmp", 150, 6 * 43},    {"end_camptitle.bmp", 480, 56},   {"end.bmp", 320, 120},
+      // The ending's roll: its whole height scrolls by.
+      {"end_roll.bmp", 480, 3000},
       // The product-type list and editor.
       {"slot_type.bmp", 500, 480},       {"edit_bg.bmp", 784, 544},        {"edit_btn.bmp", 784, 520},
   };

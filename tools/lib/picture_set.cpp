@@ -250,6 +250,7 @@ void GeneratePictures(const std::string& dataFolder, const std::string& programF
   GenerateWindowPartPictures(recipes.windowParts, out);
   GenerateWeaponPictures(dataFolder, out);
   GenerateTitlePictures(dataFolder, out);
+  GenerateEndPictures(dataFolder, out);
   GenerateBriefingPictures(dataFolder, out);
   if (contactSheet.empty()) return;
 

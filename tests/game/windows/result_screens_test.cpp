@@ -83,6 +83,8 @@ TEST(NewsTextTest, PagesOfFourteenLinesWithTheNarrowLowerHalf) {
 class ResultScreenTest : public PlayWindowTest {
  protected:
   void Open(const std::string& map = "qpmap/Heiya.n5m", bool simple = false) {
+    // The screens' timers run on virtual time from the start.
+    plat::testing::RunClock(0);
     if (simple) {
       game_ = NewGame(true);
       ASSERT_TRUE(game_->LoadMap(Shipped("qpmap/Kantan.n5x").c_str()));
@@ -367,6 +369,16 @@ TEST_F(ResultScreenTest, TitlePageShowsTheSideTableAndTheOutcome) {
       ASSERT_TRUE(IsWindow(w)) << page;
       EXPECT_EQ(screen->Page(), page);
     }
+    // Then the evaluation, the ending after a victory, and the screen ends:
+    // the finish button sits where the next button was.
+    const std::vector<int> after = c.outcome == NRXCEndWindow::kVictory ? std::vector<int>{8, 10} : std::vector<int>{8};
+    for (int page : after) {
+      ClickAt(w, 544 + 44, (c.simple ? 480 : 487) + 16);
+      PumpUntil([&] { return screen->Page() == page; });
+      Settle();
+      ASSERT_EQ(screen->Page(), page);
+      EXPECT_TRUE(IsWindowVisible(GetDlgItem(w, NRXCEndWindow::kFinishId)));
+    }
     ClickAt(w, 544 + 44, (c.simple ? 480 : 487) + 16);
     ASSERT_TRUE(Finished());
     EXPECT_EQ(result_, 1);
@@ -492,13 +504,10 @@ class EndGraphTest : public ResultScreenTest {
   using ResultScreenTest::Shown;
   void Next(HWND w) {
     auto* screen = dynamic_cast<NRXCEndWindow*>(ktCWindow::FromHandle(w));
-    const int before = screen ? screen->Page() : -1;
+    const int changes = screen ? screen->PageChanges() : 0;
     PostMessageA(w, WM_COMMAND, WPARAM(NRXCEndWindow::kNextId), 0);
-    // A graph page is shown whole once its reveal timer runs.
-    PumpUntil([&] {
-      return !screen || (screen->Page() != before && (screen->Page() > NRXCEndWindow::kLastGraphPage ||
-                                                      screen->TimerRunning(NRXCEndWindow::kRevealTimer)));
-    });
+    // The page is drawn whole, its buttons set.
+    PumpUntil([&] { return !screen || !IsWindow(w) || screen->PageChanges() != changes; });
     Settle();
   }
 };
@@ -554,8 +563,9 @@ TEST_F(EndGraphTest, TheGraphIsUncoveredFiveColumnsATickAndTheMarksSelectSides) 
   EXPECT_EQ(screen->Page(), 2);
   EXPECT_EQ(screen->RevealWidth(), 0);
   for (int page = 2; page > 0; --page) {
+    const int changes = screen->PageChanges();
     PostMessageA(w, WM_COMMAND, WPARAM(NRXCEndWindow::kBackId), 0);
-    PumpUntil([&] { return screen->Page() == page - 1; });
+    PumpUntil([&] { return screen->PageChanges() != changes; });
   }
   // The page number changes first; the title page's marks and buttons follow.
   PumpUntil([&] {
@@ -571,7 +581,7 @@ TEST_F(EndGraphTest, TheGraphIsUncoveredFiveColumnsATickAndTheMarksSelectSides) 
   EXPECT_EQ(result_, 0);
 }
 
-TEST_F(EndGraphTest, EachOutcomeHasItsBackgroundAndTheLastGraphFinishes) {
+TEST_F(EndGraphTest, EachOutcomeHasItsBackgroundAndTheEvaluationFollows) {
   struct Case {
     uint16_t result0;
     const char* picture;
@@ -589,8 +599,8 @@ TEST_F(EndGraphTest, EachOutcomeHasItsBackgroundAndTheLastGraphFinishes) {
     auto* screen = dynamic_cast<NRXCEndWindow*>(ktCWindow::FromHandle(w));
     for (int page = 1; page <= NRXCEndWindow::kLastGraphPage; ++page) Next(w);
     ASSERT_EQ(screen->Page(), NRXCEndWindow::kLastGraphPage);
-    EXPECT_TRUE(Shown(w, NRXCEndWindow::kFinishId));
-    EXPECT_FALSE(Shown(w, NRXCEndWindow::kNextId));
+    EXPECT_FALSE(Shown(w, NRXCEndWindow::kFinishId));
+    EXPECT_TRUE(Shown(w, NRXCEndWindow::kNextId));
     {
       NRXCPictureDC pic(expected->Handle());
       POINT origin{};
@@ -601,7 +611,15 @@ TEST_F(EndGraphTest, EachOutcomeHasItsBackgroundAndTheLastGraphFinishes) {
     expected->Delete();
     Ticks(screen, 100);
     plat::testing::SaveDesktopPng(PngPath(c.png));
-    PostMessageA(w, WM_COMMAND, WPARAM(NRXCEndWindow::kFinishId), 0);
+    // The evaluation page follows, its finish button in the next button's place.
+    Next(w);
+    ASSERT_EQ(screen->Page(), NRXCEndWindow::kEvaluationPage);
+    EXPECT_TRUE(Shown(w, NRXCEndWindow::kFinishId));
+    EXPECT_FALSE(Shown(w, NRXCEndWindow::kNextId));
+    for (int i = 0; i < 2 && IsWindow(w); ++i) {
+      PostMessageA(w, WM_COMMAND, WPARAM(NRXCEndWindow::kFinishId), 0);
+      PumpUntil([&] { return !IsWindow(w) || screen->Page() == NRXCEndWindow::kEndingPage; });
+    }
     ASSERT_TRUE(Finished());
     EXPECT_EQ(result_, 1);
     PlayWindowTest::TearDown();
