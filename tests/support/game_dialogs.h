@@ -120,7 +120,14 @@ inline bool PressBriefing(HWND dialog, int id) {
   if (!plat::testing::ClickControl(dialog, id)) return false;
   for (int n = 0; n < 2000; ++n) {
     if (!IsWindow(dialog) || !IsWindowVisible(dialog)) return true;
-    if (d->Set() * 1000 + d->Page() != before) return true;
+    if (d->Set() * 1000 + d->Page() != before) {
+      // The page number changes before the page's buttons are shown, and a
+      // button that appears drops the clicks already queued: the next press
+      // waits until the dialog has finished turning the page.
+      DWORD_PTR ignored = 0;
+      SendMessageTimeoutA(dialog, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &ignored);
+      return true;
+    }
     detail::Pause(10);
   }
   return false;
