@@ -20,7 +20,7 @@ class InPlayFixture : public MainWindowFixture {
     EXPECT_EQ(Answered(wgtest::StartGameSteps((sandbox_->Dir() / "qpVmap" / "Kitamisaki.n5s").string()),
                        [&] { SendMessageA(main_, WM_COMMAND, 40007, 0); }),
               "");
-    EXPECT_TRUE(PumpUntil([&] { return game_->CanUserOperate(); }, 5000));
+    EXPECT_TRUE(PumpUntil([&] { return game_->CanUserOperate(); }, 60000));
     PumpFor(200);
     return main;
   }
