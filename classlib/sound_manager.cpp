@@ -80,9 +80,11 @@ void ktCSoundManager::UnloadAll() {
   while (!sounds_.empty()) UnloadOne(sounds_.front().id);
 }
 
-bool ktCSoundManager::IsPlaying(int id) {
-  if (silent_ || !directSound_) return false;
-  return (directSound_->GetStatus(id) & DSBSTATUS_PLAYING) != 0;
+bool ktCSoundManager::IsPlaying(int id) { return (Status(id) & DSBSTATUS_PLAYING) != 0; }
+
+DWORD ktCSoundManager::Status(int id) {
+  if (silent_ || !directSound_) return 0;
+  return directSound_->GetStatus(id);
 }
 
 void ktCSoundManager::SetVolume(int id, long volume) {

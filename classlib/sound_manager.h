@@ -23,6 +23,8 @@ class ktCSoundManager {
   void UnloadAll();
   // Only DirectSound can tell; false otherwise.
   bool IsPlaying(int id);
+  // The buffer's DSBSTATUS_* flags; 0 without DirectSound or for an unknown id.
+  DWORD Status(int id);
   // id -1: every sound. DirectSound only.
   void SetVolume(int id, long volume);
 

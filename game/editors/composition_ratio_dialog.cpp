@@ -8,6 +8,7 @@
 #include "game/state/game.h"
 #include "game/state/master/product_def.h"
 #include "game/controls/picture_window_support.h"
+#include "game/windows/weapon_capability_pages.h"
 
 namespace {
 
@@ -88,7 +89,7 @@ int NRXCCompositionRatioDialog::ExchangeData(int save) {
     return 1;
   }
   if (Total() != kWholeShares) {
-    MessageBoxA(handle, kRefused, "注意", MB_OK);
+    info_page::GameMessageBox(game_, handle, kRefused, "注意", MB_OK | MB_ICONWARNING);
     return 0;
   }
   char name[64] = {};

@@ -1,8 +1,12 @@
 #include "game/editors/simple_rule_info_window.h"
 
-#include "game/controls/main_window_messages.h"
+#include "game/editors/simple_rule_page.h"
 
-NRXCSimpleRuleInfoWindow::NRXCSimpleRuleInfoWindow(ktCWindow* parent)
-    : NRXCToolPopupWindow(kClassName, parent, "ルール情報", nrxc::kMsgCloseRuleInfo, 360, 300) {}
-
-NRXCSimpleRuleInfoWindow::~NRXCSimpleRuleInfoWindow() = default;
+int NRXCSimpleRuleInfoWindow::OnInitDialog() {
+  Place(kClientHeight);
+  NRXCSimpleRulePage::Build(this, block_, 0, 1, &controls_);
+  MakeOkButton(296, 138);
+  Refresh();
+  Reveal();
+  return 1;
+}

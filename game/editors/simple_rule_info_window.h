@@ -1,10 +1,10 @@
-// The rule options of the running game in simple mode.
+// The running game's rules in simple mode: the simple rule page, no tabs.
 #pragma once
-#include "game/windows/tool_popup_window.h"
+#include "game/editors/rule_info_window.h"
 
-class NRXCSimpleRuleInfoWindow : public NRXCToolPopupWindow {
+class NRXCSimpleRuleInfoWindow : public NRXCRuleInfoWindow {
  public:
-  static constexpr const char* kClassName = "NRXCSimpleRuleInfoWindow";
-  explicit NRXCSimpleRuleInfoWindow(ktCWindow* parent);
-  ~NRXCSimpleRuleInfoWindow() override;
+  static constexpr int kClientHeight = 170;
+  using NRXCRuleInfoWindow::NRXCRuleInfoWindow;
+  int OnInitDialog() override;
 };

@@ -12,23 +12,51 @@
 #include "game/state/master/product_def.h"
 #include "game/controls/picture_window_support.h"
 
-namespace {
-
 SYSTEMTIME LocalNow() {
   SYSTEMTIME t{};
   GetLocalTime(&t);
   return t;
 }
 
-}  // namespace
-
-void NRXCThinkSlotListDialog::Stamp(NRXCProductDef& def, const SYSTEMTIME& at) {
+void StampDateTime(std::string& date, std::string& time, const SYSTEMTIME& at) {
   char text[32];
   std::snprintf(text, sizeof text, "%04d/%02d/%02d", at.wYear, at.wMonth, at.wDay);
-  def.date = text;
+  date = text;
   std::snprintf(text, sizeof text, "%02d:%02d:%02d", at.wHour, at.wMinute, at.wSecond);
-  def.time = text;
+  time = text;
 }
+
+int AnswerSlotListMessage(ktCWindow& list, ktCMessage* msg, HBITMAP picture, void (*end)(ktCWindow&, int)) {
+  switch (msg->message) {
+    case WM_PAINT:
+    case WM_ERASEBKGND:
+    case WM_MOVING: {
+      const int r = AnswerPictureWindowMessage(list.GetHandle(), msg, picture);
+      return r < 0 ? 0 : r;
+    }
+    case WM_NCHITTEST:
+      msg->result = HTCAPTION;
+      return 1;
+    case WM_CLOSE:
+    case WM_NCRBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+      end(list, 0);
+      return 1;
+    case WM_PARENTNOTIFY:
+      if (LOWORD(msg->wParam) == WM_RBUTTONDOWN) end(list, 0);
+      return 0;
+    case WM_CTLCOLORBTN:
+      msg->result = reinterpret_cast<LRESULT>(GetStockObject(NULL_BRUSH));
+      return 1;
+    case WM_DESTROY:
+      list.SavePlacement(NRXCThinkSlotListDialog::kPlacementName);
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+void NRXCThinkSlotListDialog::Stamp(NRXCProductDef& def, const SYSTEMTIME& at) { StampDateTime(def.date, def.time, at); }
 
 NRXCThinkSlotListDialog::NRXCThinkSlotListDialog(ktCWindow* parentWindow)
     : ktCModalDialog(kTemplate, parentWindow, nullptr),
@@ -109,32 +137,6 @@ int NRXCThinkSlotListDialog::OnCommand(ktCMessage* msg, int commandId, int code)
 }
 
 int NRXCThinkSlotListDialog::OnMessage(ktCMessage* msg) {
-  const HBITMAP picture = background_ ? background_->Handle() : nullptr;
-  switch (msg->message) {
-    case WM_PAINT:
-    case WM_ERASEBKGND:
-    case WM_MOVING: {
-      const int r = AnswerPictureWindowMessage(handle, msg, picture);
-      return r < 0 ? 0 : r;
-    }
-    case WM_NCHITTEST:
-      msg->result = HTCAPTION;
-      return 1;
-    case WM_CLOSE:
-    case WM_NCRBUTTONDOWN:
-    case WM_RBUTTONDOWN:
-      End(0);
-      return 1;
-    case WM_PARENTNOTIFY:
-      if (LOWORD(msg->wParam) == WM_RBUTTONDOWN) End(0);
-      return 0;
-    case WM_CTLCOLORBTN:
-      msg->result = reinterpret_cast<LRESULT>(GetStockObject(NULL_BRUSH));
-      return 1;
-    case WM_DESTROY:
-      SavePlacement(kPlacementName);
-      return 0;
-    default:
-      return 0;
-  }
+  return AnswerSlotListMessage(*this, msg, background_ ? background_->Handle() : nullptr,
+                               [](ktCWindow& list, int value) { static_cast<NRXCThinkSlotListDialog&>(list).End(value); });
 }

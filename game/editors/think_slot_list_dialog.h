@@ -5,11 +5,27 @@
 #include <functional>
 #include <memory>
 
+#include <string>
+
 #include "classlib/modal_dialog.h"
 
 class ktCBitmap;
 class NRXCGame;
 struct NRXCProductDef;
+
+// The local date "%04d/%02d/%02d" and time "%02d:%02d:%02d" of a moment,
+// as both slot lists stamp what they save.
+void StampDateTime(std::string& date, std::string& time, const SYSTEMTIME& at);
+
+// The local time, as the slot lists read it for a stamp.
+SYSTEMTIME LocalNow();
+
+// What both slot lists answer alike: their picture painted and erased,
+// dragged by any point, kept reachable while moved, transparent buttons;
+// the close box and a right click (also on a child) end them with 0 through
+// `end`; their placement "RuleList" saved when they go. The dialog
+// procedure's answer (0: not handled).
+int AnswerSlotListMessage(ktCWindow& list, ktCMessage* msg, HBITMAP picture, void (*end)(ktCWindow&, int));
 
 class NRXCThinkSlotListDialog : public ktCModalDialog {
  public:

@@ -27,9 +27,9 @@
 #include "game/setup/save_game_dialog.h"
 #include "game/think/think_area_map.h"
 #include "game/windows/change_player_dialog.h"
+#include "game/windows/think_progress_window.h"
 #include "game/windows/troop_detail_window.h"
 #include "game/windows/weapon_list_window.h"
-#include "game/rules/fill_requests.h"
 #include "game/state/environment.h"
 #include "game/state/game.h"
 #include "game/state/master/data_path.h"
@@ -376,10 +376,12 @@ int NRXCMainWindow::OnCommand(ktCMessage* msg, int id, int) {
     case IDM_SIDE_INFO: toggle(kCountryInfo, kMsgToolCountryInfoShown); break;
     case IDM_CONDITION_INFO: toggle(kConditionInfo, kMsgToolConditionInfoShown); break;
     case IDM_RULE_INFO:
-      if (game && IsRuleEditRequest(*game))
-        EditRunningGameRules(this, *game);
-      else
+      if (game && IsRuleEditRequest(*game)) {
+        // An open rule information window then shows the rules in play.
+        if (EditRunningGameRules(this, *game) == 1) PostTo(toolWindows_[kRuleInfo], kMsgWindowRefresh);
+      } else {
         toggle(kRuleInfo, kMsgToolRuleInfoShown);
+      }
       break;
     case IDM_TERRAIN_MOVE_LIST: toggle(kLandMoveList, 0); break;
     case IDM_TERRAIN_AVOID_LIST: toggle(kLandAvoidList, 0); break;
@@ -962,8 +964,14 @@ bool NRXCMainWindow::SaveGameAs() {
   if (folder == saveFolder && !IsFolder(folder)) CreateDirectoryA(folder.c_str(), nullptr);
   std::string path;
   {
+    // A click on the think window's stop area must not stop the computer
+    // while the dialog is up.
+    const bool thinking = ThinkProgressWindow() != nullptr;
+    const int stopEnabled = thinking && ThinkProgressWindow()->StopEnabled() ? 1 : 0;
+    if (thinking) ThinkProgressWindow()->SetStopEnabled(0);
     NRXCSaveGameDialog dialog(this);
     const bool chosen = dialog.Run(folder, 0, FileNamePart(game->currentSavePath));
+    if (thinking && ThinkProgressWindow()) ThinkProgressWindow()->SetStopEnabled(stopEnabled);
     path = dialog.Path();
     if (chosen) ktCProfile("Environment", "SaveGamePath").WriteString(dialog.Folder().c_str());
     if (!chosen) return false;

@@ -151,10 +151,12 @@ bool NRXCMainWindow::HandleRequest(UINT message, WPARAM wParam, LPARAM lParam) {
     case kMsgToggleCountryInfo: ToggleToolWindow(kCountryInfo); break;
     case kMsgToggleConditionInfo: ToggleToolWindow(kConditionInfo); break;
     case kMsgToggleRuleInfo:
-      if (NRXCGame* game = Game(); game && IsRuleEditRequest(*game))
-        EditRunningGameRules(this, *game);
-      else
+      if (NRXCGame* game = Game(); game && IsRuleEditRequest(*game)) {
+        // An open rule information window then shows the rules in play.
+        if (EditRunningGameRules(this, *game) == 1) PostTo(toolWindows_[kRuleInfo], kMsgWindowRefresh);
+      } else {
         ToggleToolWindow(kRuleInfo);
+      }
       break;
     case kMsgSetZoom: SetZoom(static_cast<int>(wParam)); break;
     case kMsgToggleHexFrame: ToggleHexFrame(); break;

@@ -29,7 +29,6 @@ namespace {
 constexpr COLORREF kTextColour = 0x02FFFFFF;
 constexpr int kTitleFontHeight = 24, kLineFontHeight = 20, kLineHeight = 20, kLineStep = 27;
 constexpr int kEntryPictureSize = 256;
-constexpr COLORREF kClearMarkKey = 0x02FF00FF;
 
 NRXCGame* Game() { return dynamic_cast<NRXCGame*>(theApp.dataObject); }
 

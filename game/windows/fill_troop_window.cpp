@@ -186,7 +186,7 @@ int NRXCFillTroopWindow::OnInitDialog() {
     }
   }
   DrawResult();
-  auto make = [this](NRXCImageButton* b, bool enabled) {
+  auto make = [](NRXCImageButton* b, bool enabled) {
     b->heapOwned = 1;
     if (!enabled) EnableWindow(b->GetHandle(), FALSE);
   };

@@ -378,7 +378,7 @@ int NRXCProductionWindow::OnInitDialog() {
   HWND units = MakeDialogControl(handle, "ComboBox", "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 534, 126, 40, 224,
                            kUnitsId, font);
   for (int n = 1; n <= kUnitChoices; ++n) {
-    char text[8];
+    char text[16];
     std::snprintf(text, sizeof text, "%2d", n);
     const LRESULT at = SendMessageA(units, CB_ADDSTRING, 0, LPARAM(text));
     SendMessageA(units, CB_SETITEMDATA, WPARAM(at), LPARAM(n));

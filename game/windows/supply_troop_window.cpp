@@ -145,7 +145,7 @@ int NRXCSupplyTroopWindow::OnInitDialog() {
   const uint64_t fuelCost = static_cast<uint64_t>(OfferedFuelCost(*order_));
   const uint64_t ammoCost = static_cast<uint64_t>(OfferedAmmoCost(*order_));
   const bool fuel = order_->items[Item::kFuel].offered, ammo = AmmoOffered();
-  auto make = [this](NRXCImageButton* b, bool enabled) {
+  auto make = [](NRXCImageButton* b, bool enabled) {
     b->heapOwned = 1;
     if (!enabled) EnableWindow(b->GetHandle(), FALSE);
   };

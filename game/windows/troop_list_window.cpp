@@ -29,7 +29,6 @@ constexpr UINT kChooserClosed = WM_USER + 109;
 constexpr UINT kUpdateButtons = WM_USER + 110;
 constexpr int kDefaultClientWidth = 742;
 constexpr int kDefaultClientHeight = 360;
-constexpr int kLeftInfoPanelX = 216;
 
 NRXCGame* TheGame() { return dynamic_cast<NRXCGame*>(theApp.dataObject); }
 

@@ -16,7 +16,6 @@
 namespace {
 
 constexpr const char* kPlacementName = "WeaponInfo";
-constexpr COLORREF kKey = RGB(255, 0, 255);
 constexpr RECT kTextArea{440, 32, 720, 240};
 
 struct PageDC {

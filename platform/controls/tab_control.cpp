@@ -186,12 +186,15 @@ LRESULT TabMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, TabState* 
       if (LOWORD(lParam)) InvalidateRect(hwnd, nullptr, TRUE);
       return 0;
     case WM_PAINT: Paint(hwnd, s); return 0;
-    case WM_LBUTTONDOWN: {
+    // The second press of a double click picks a tab as the first does: a
+    // tab the parent refused a moment ago can be clicked again at once.
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {
       const int i = TabAt(hwnd, s, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
       if (!(style & TCS_FOCUSNEVER) && i >= 0) SetFocus(hwnd);
       UserSelect(hwnd, s, i);
       NMHDR h{};
-      if (i >= 0) SendNotify(hwnd, &h, int(NM_CLICK));
+      if (i >= 0) SendNotify(hwnd, &h, msg == WM_LBUTTONDBLCLK ? int(NM_DBLCLK) : int(NM_CLICK));
       return 0;
     }
     case WM_KEYDOWN: {

@@ -122,6 +122,17 @@ bool ClickListLine(HWND dialog, int listId, const std::string& text, int timeout
 
 std::string ControlText(HWND dialog, int id) { return TextOf(GetDlgItem(dialog, id)); }
 
+// A step that failed leaves its dialog open, and the modal loop of the
+// code under test would wait for it for ever: cancel it, as a person would,
+// so that the test fails instead of hanging.
+void DialogAnswerer::Dismiss(HWND dialog) {
+  for (UINT message : {UINT(WM_COMMAND), UINT(WM_CLOSE)}) {
+    if (!IsWindow(dialog)) return;
+    PostMessageA(dialog, message, message == WM_COMMAND ? WPARAM(IDCANCEL) : 0, 0);
+    if (WaitGone(dialog, 2000)) return;
+  }
+}
+
 DialogAnswerer::DialogAnswerer(std::vector<DialogStep> steps, int timeoutMs)
     : steps_(std::move(steps)), timeoutMs_(timeoutMs) {
   thread_ = std::thread([this] {
@@ -139,12 +150,14 @@ DialogAnswerer::DialogAnswerer(std::vector<DialogStep> steps, int timeoutMs)
       if (step.act && !step.act(dialog)) {
         failure_ = "step " + std::to_string(i + 1) + " in \"" + step.caption + "\" could not be done";
         failed_ = true;
+        Dismiss(dialog);
         break;
       }
       ++answered_;
       if (!step.staysOpen && !WaitGone(dialog, timeoutMs_)) {
         failure_ = "dialog \"" + step.caption + "\" stayed open";
         failed_ = true;
+        Dismiss(dialog);
         break;
       }
     }

@@ -56,6 +56,7 @@ class DialogAnswerer {
   bool WaitDone(int timeoutMs) const;
 
  private:
+  static void Dismiss(HWND dialog);
   std::vector<DialogStep> steps_;
   int timeoutMs_;
   std::atomic<int> answered_{0};

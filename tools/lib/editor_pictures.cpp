@@ -184,8 +184,8 @@ void EditFace(PictureCanvas& s, int x, int y, int w, int h, const char* label, i
 }
 
 // The my-troop windows' buttons, each family at the cells its buttons cut.
-void EditorButtons(const PictureTargets& out) {
-  PictureCanvas s(700, 520, kBoardDeep);
+void EditorButtons(const PictureRecipes& recipes, const PictureTargets& out) {
+  PictureCanvas s(784, 520, kBoardDeep);
   for (int n = 0; n < 6; ++n) {
     EditFace(s, 44 * n, 340, 44, 24, kLayerNames[n], 0);
     EditFace(s, 44 * n, 364, 44, 24, kLayerNames[n], 2);
@@ -231,6 +231,8 @@ void EditorButtons(const PictureTargets& out) {
       Outline(s, x, y, x + 20, y + 16, state == 1 ? MakeRgb(255, 255, 255) : kBoardDeep);
     }
   }
+  // The product-type windows' cells, from their recipe.
+  PaintWindowParts(s, "edit_btn.bmp", recipes.windowParts);
   s.SaveIndexedBmp(out.bitmapFolder + "edit_btn.bmp");
 }
 
@@ -278,29 +280,30 @@ void ConfirmationPicture(const PictureTargets& out) {
   s.SaveIndexedBmp(out.bitmapFolder + "regist_bg2.bmp");
 }
 
-// The production-ratio slot list, 248 × 480: title, column heads and the
-// frame of the twenty slots.
-void RatioSlotsPicture(const PictureTargets& out) {
-  PictureCanvas s(248, 480, kBoard);
-  Outline(s, 0, 0, 248, 480, kRule);
-  s.Text(RECT{8, 4, 240, 20}, "構成比率", 14, kHeading, true, kKeyRgb, DT_LEFT);
-  s.Text(RECT{16, 22, 88, 34}, "名前", 12, kText, false, kKeyRgb, DT_LEFT);
-  s.Text(RECT{104, 22, 164, 34}, "日付", 12, kText, false, kKeyRgb, DT_LEFT);
-  s.Text(RECT{180, 22, 228, 34}, "時刻", 12, kText, false, kKeyRgb, DT_LEFT);
-  s.Fill(8, 36, 240, 436, kBoardDeep);
-  for (int k = 1; k < 20; ++k) s.Line(8, 36 + 20 * k, 239, 36 + 20 * k, Shade(kBoard, 1.3));
-  Outline(s, 7, 35, 241, 437, kRule);
-  s.SaveIndexedBmp(out.bitmapFolder + "slot_think.bmp");
+// A slot list, 248 × 480: title, column heads and the frame of the twenty
+// slots, whose texts the list draws at x 8, 96 and 172 of each slot.
+void SlotListPicture(const SlotListRecipe& l, const PictureTargets& out) {
+  PictureCanvas s(248, 480, l.board);
+  Outline(s, 0, 0, 248, 480, l.rule);
+  Outline(s, 2, 2, 246, 478, Shade(l.board, 1.4));
+  s.Text(RECT{8, 4, 240, 20}, l.title.c_str(), 14, kHeading, true, kKeyRgb, DT_LEFT);
+  s.Text(RECT{16, 22, 88, 34}, l.nameHead.c_str(), 12, kText, false, kKeyRgb, DT_LEFT);
+  s.Text(RECT{104, 22, 164, 34}, l.dateHead.c_str(), 12, kText, false, kKeyRgb, DT_LEFT);
+  s.Text(RECT{180, 22, 228, 34}, l.timeHead.c_str(), 12, kText, false, kKeyRgb, DT_LEFT);
+  s.Fill(8, 36, 240, 436, Shade(l.board, 0.65));
+  for (int k = 1; k < 20; ++k) s.Line(8, 36 + 20 * k, 239, 36 + 20 * k, Shade(l.board, 1.3));
+  Outline(s, 7, 35, 241, 437, l.rule);
+  s.SaveIndexedBmp(out.bitmapFolder + l.file);
 }
 
 }  // namespace
 
-void GenerateEditorPictures(const PictureTargets& out) {
-  RatioSlotsPicture(out);
+void GenerateEditorPictures(const PictureRecipes& recipes, const PictureTargets& out) {
+  for (const SlotListRecipe& l : recipes.slotLists) SlotListPicture(l, out);
   EnvironmentPicture(out);
   EnvironmentButtons(out);
   CoverageMark(out);
-  EditorButtons(out);
+  EditorButtons(recipes, out);
   RegistrationPicture(out);
   ConfirmationPicture(out);
 }

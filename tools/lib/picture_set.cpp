@@ -67,6 +67,20 @@ PictureRecipes ReadPictureRecipes(const std::string& dataFolder) {
     s.label = row.fields[3];
     r.symbols.push_back(s);
   }
+  SourceTable slots = ReadWithColumns(folder + "slot_lists.csv", 7);
+  for (const SourceRow& row : slots.rows) {
+    SlotListRecipe l;
+    l.file = row.fields[0];
+    if (l.file.size() < 5 || l.file.substr(l.file.size() - 4) != ".bmp") slots.Fail(row, "not a .bmp file: " + l.file);
+    l.title = row.fields[1];
+    l.nameHead = row.fields[2];
+    l.dateHead = row.fields[3];
+    l.timeHead = row.fields[4];
+    l.board = ParseColor(slots, row, row.fields[5]);
+    l.rule = ParseColor(slots, row, row.fields[6]);
+    r.slotLists.push_back(l);
+  }
+  r.windowParts = ReadWindowPartRecipes(folder + "product_type_windows.csv");
   return r;
 }
 
@@ -232,7 +246,8 @@ void GeneratePictures(const std::string& dataFolder, const std::string& programF
   GenerateInfoPagePictures(recipes, out);
   GenerateInfoPanelPictures(out);
   GeneratePlayWindowPictures(recipes, out);
-  GenerateEditorPictures(out);
+  GenerateEditorPictures(recipes, out);
+  GenerateWindowPartPictures(recipes.windowParts, out);
   GenerateWeaponPictures(dataFolder, out);
   GenerateTitlePictures(dataFolder, out);
   if (contactSheet.empty()) return;

@@ -8,6 +8,9 @@
 #include "game/editors/composition_ratio_dialog.h"
 #include "game/state/master/product_def.h"
 #include "game/support/modal_script.h"
+#include "resources/wargame_ids.h"
+#include "tests/game/editors/rule_dialog_steps.h"
+#include "tests/game/editors/slot_list_steps.h"
 
 namespace {
 
@@ -66,7 +69,7 @@ TEST_F(ThinkSlotListTest, SharesMustTotalOneHundred) {
       char text[32] = {};
       GetDlgItemTextA(d, C::kTotalId, text, sizeof text);
       total = text;
-      if (c.accepted && c.air[0] == '1') plat::testing::SaveDesktopPng("/tmp/editors-composition-ratio.png");
+      if (c.accepted && c.air[0] == '1') plat::testing::SaveDesktopPng(rule_steps::Png("composition_ratio"));
       Press(d, C::kOkId);
       // A refused OK leaves the dialog open: cancel ends it.
       if (!plat::testing::MessageBoxCalls().empty()) Press(d, C::kCancelId);
@@ -121,7 +124,7 @@ TEST_F(ThinkSlotListTest, SavedRatioIsStampedWithTheClock) {
             Press(d, C::kOkId);
           });
           plat::testing::PumpMessages();
-          plat::testing::SaveDesktopPng("/tmp/editors-ratio-slots.png");
+          plat::testing::SaveDesktopPng(rule_steps::Png("ratio_slots"));
           Press(list, L::kCloseId);
         });
     ASSERT_TRUE(ran);
@@ -152,6 +155,64 @@ TEST_F(ThinkSlotListTest, CancelKeepsTheRatio) {
     EXPECT_FALSE(std::filesystem::exists(folder_ / def->FileName()) &&
                  std::filesystem::is_symlink(folder_ / def->FileName()) == false);
   }
+}
+
+// A ratio without a name shows "--------" where the name goes and nothing
+// else, although its shares and stamp are kept; a double click on a slot
+// that is not selected selects it and edits it.
+TEST_F(ThinkSlotListTest, UnnamedRatioShowsDashesAndADoubleClickEditsIt) {
+  NRXCProductDef* unnamed = game_->Master().FindProductDef(L::kFirstId + 4);
+  NRXCProductDef* named = game_->Master().FindProductDef(L::kFirstId + 5);
+  ASSERT_TRUE(unnamed && named);
+  unnamed->name.clear();
+  unnamed->date = "2026/05/05", unnamed->time = "10:00:00";
+  named->name = "航空優勢", named->date = "2026/05/06", named->time = "11:00:00";
+  int dashes = -1, hiddenStamp = -1, shownStamp = -1;
+  std::string editedName = "?";
+  using plat::testing::DialogStep;
+  const std::string failure = Answered(
+      {{"構成比率",
+        [&](HWND list) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(200));
+          HWND empty = GetDlgItem(list, L::kFirstSlotId + 4);
+          dashes = slot_steps::LightPixels(empty, 8, 4, 80, 16);
+          hiddenStamp = slot_steps::LightPixels(empty, 90, 0, 232, 20);
+          shownStamp = slot_steps::LightPixels(GetDlgItem(list, L::kFirstSlotId + 5), 96, 4, 156, 16);
+          slot_steps::DoubleClick(GetDlgItem(list, L::kFirstSlotId + 5));
+          return true;
+        },
+        true},
+       {"構成比率設定",
+        [&](HWND d) {
+          editedName = plat::testing::ControlText(d, C::kNameId);
+          return plat::testing::ClickControl(d, C::kCancelId);
+        }},
+       {"構成比率", [](HWND list) { return plat::testing::ClickControl(list, L::kCloseId); }}},
+      [this] { SendMessageA(main_, WM_COMMAND, IDM_COMPOSITION, 0); });
+  EXPECT_EQ(failure, "");
+  EXPECT_GT(dashes, 0);
+  EXPECT_EQ(hiddenStamp, 0);
+  EXPECT_GT(shownStamp, 0);
+  EXPECT_EQ(editedName, "航空優勢");
+}
+
+// A ratio whose file cannot be written is reported; no half-written file
+// is left in its place.
+TEST_F(ThinkSlotListTest, AFailedWriteIsReported) {
+  const std::filesystem::path file = folder_ / "prousr02.dat";
+  plat::testing::SetFailingMoveTarget(file.string());
+  const bool edited = EditFromTheMenu(2, [](HWND d) {
+    SetDlgItemTextA(d, C::kAirId, "30");
+    SetDlgItemTextA(d, C::kLandId, "30");
+    SetDlgItemTextA(d, C::kSeaId, "40");
+    Press(d, C::kOkId);
+  });
+  plat::testing::SetFailingMoveTarget("");
+  EXPECT_TRUE(edited);
+  EXPECT_EQ(plat::testing::MessageBoxCalls().size(), 1u);
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(file)));
+  for (const auto& entry : std::filesystem::directory_iterator(folder_))
+    EXPECT_EQ(entry.path().filename().string().find("prousr02"), std::string::npos) << entry.path();
 }
 
 }  // namespace

@@ -148,7 +148,9 @@ class InfoPanelTest : public LoadedGameTest {
 TEST_F(InfoPanelTest, ButtonsFollowTheRulesAndMasksAtTheStartOfAView) {
   Open(false);
   for (int id = 1000; id <= 1021; ++id)
-    if (id != 1003) EXPECT_FALSE(Enabled(id)) << id;
+    if (id != 1003) {
+      EXPECT_FALSE(Enabled(id)) << id;
+    }
   // Search on, layers off: all six latched and disabled; interception off:
   // set B unlatched and disabled.
   game_->SetRuleOption(3, 1);
@@ -181,7 +183,9 @@ TEST_F(InfoPanelTest, ButtonsFollowTheRulesAndMasksAtTheStartOfAView) {
   for (int id = 1010; id <= 1015; ++id) EXPECT_TRUE(Latched(id)) << id;
   Send(112);
   for (int id = 1000; id <= 1021; ++id)
-    if (id != 1003) EXPECT_FALSE(Enabled(id)) << id;
+    if (id != 1003) {
+      EXPECT_FALSE(Enabled(id)) << id;
+    }
   EXPECT_EQ(panel_->miniPicture, nullptr);
 }
 

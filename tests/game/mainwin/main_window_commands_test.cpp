@@ -19,10 +19,12 @@
 #include "game/mainwin/map_window.h"
 #include "game/mainwin/version_dialog.h"
 #include "game/rules/action_state.h"
+#include "game/setup/save_game_dialog.h"
 #include "game/state/sides/side.h"
 #include "game/windows/think_progress_window.h"
 #include "main_window_fixture.h"
 #include "support/game_dialogs.h"
+#include "tests/game/support/modal_script.h"
 
 namespace {
 
@@ -755,6 +757,30 @@ TEST_F(GameFileFixture, SaveAsOpensInTheSaveFolder) {
   }
 }
 
+// While the save dialog is up the think window's stop area is off, and it
+// is as it was afterwards: a click meant for the dialog stops no computer.
+TEST_F(GameFileFixture, TheSaveDialogTurnsTheThinkWindowsStopOffWhileItIsUp) {
+  NRXCMainWindow* main = MakeMainWindow();
+  ASSERT_NO_FATAL_FAILURE(StartKitamisaki());
+  main->OpenThinkProgress(1);
+  ASSERT_NE(main->ThinkProgressWindow(), nullptr);
+  for (const int before : {1, 0}) {
+    main->ThinkProgressWindow()->SetStopEnabled(before);
+    int during = -1;
+    plat::testing::SetDialogsDrawn(true);
+    const bool shown = ModalScript::Run(main_, NRXCSaveGameDialog::kTitle, [&] { Command(main_, 40014); },
+                                        [&](HWND dialog) {
+                                          during = main->ThinkProgressWindow()->StopEnabled() ? 1 : 0;
+                                          plat::testing::ClickControl(dialog, IDCANCEL);
+                                        });
+    plat::testing::SetDialogsDrawn(false);
+    ASSERT_TRUE(shown) << before;
+    EXPECT_EQ(during, 0) << before;
+    EXPECT_EQ(main->ThinkProgressWindow()->StopEnabled() ? 1 : 0, before);
+  }
+  main->CloseThinkProgress(nullptr);
+}
+
 // A help page the shell cannot open is reported in a box, not dropped.
 TEST_F(GameFileFixture, AHelpPageThatCannotBeOpenedIsReported) {
   MakeMainWindow();
@@ -1118,7 +1144,9 @@ TEST_P(RefusedStartTable, StartsNothing) {
     return last(dialog);
   };
   ASSERT_EQ(Answered(steps, [&] { Command(main_, 40007); }), "") << c.name;
-  if (std::string(c.name) == "BriefingBack") EXPECT_TRUE(pictureWhileOpen);
+  if (std::string(c.name) == "BriefingBack") {
+    EXPECT_TRUE(pictureWhileOpen);
+  }
   EXPECT_EQ(game_->gameRunning.load(), 0) << c.name;
   EXPECT_NE(main->TitleWindow(), nullptr) << c.name;
   EXPECT_EQ(Title(), "Varnholt2005") << c.name;

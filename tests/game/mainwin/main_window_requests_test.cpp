@@ -242,7 +242,9 @@ TEST_P(MainWindowRequestTable, ReachesItsHandlerAndSetsTheEvent) {
     PumpFor(50);
   }
   sender.join();
-  if (person) EXPECT_EQ(person->Answered(), 1) << c.name;
+  if (person) {
+    EXPECT_EQ(person->Answered(), 1) << c.name;
+  }
   (void)handlerThread;
   (void)uiThread;
   if (c.check) c.check(*main, *game_);

@@ -195,7 +195,9 @@ TEST_F(WiringInPlay, WhatThePlayMeetsReachesTheRealMainWindow) {
          EXPECT_FALSE(enabled(NRXCAutoMoveSetWindow::kStartId));
          EXPECT_TRUE(enabled(NRXCAutoMoveSetWindow::kEndId));
          EXPECT_FALSE(enabled(NRXCAutoMoveSetWindow::kSetId));
-         if (tool) EXPECT_FALSE(IsWindowEnabled(GetDlgItem(tool, 1016)));
+         if (tool) {
+           EXPECT_FALSE(IsWindowEnabled(GetDlgItem(tool, 1016)));
+         }
          // Without a chosen troop there is no destination to choose.
          PostMessageA(main_, NRXCAutoMoveSetWindow::kMsgToDestination, 0, 0);
          PumpFor(150);
@@ -221,7 +223,9 @@ TEST_F(WiringInPlay, WhatThePlayMeetsReachesTheRealMainWindow) {
          EXPECT_EQ(main->AutoMoveStage(), -1);
          EXPECT_TRUE(enabled(NRXCAutoMoveSetWindow::kStartId));
          EXPECT_FALSE(enabled(NRXCAutoMoveSetWindow::kSetId));
-         if (tool) EXPECT_TRUE(IsWindowEnabled(GetDlgItem(tool, 1016)));
+         if (tool) {
+           EXPECT_TRUE(IsWindowEnabled(GetDlgItem(tool, 1016)));
+         }
          main->CloseToolWindow(NRXCMainWindow::kAutoMoveSet);
          PumpFor(50);
        }},

@@ -12,6 +12,7 @@
 
 #include "classlib/profile.h"
 #include "game/controls/main_window_messages.h"
+#include "game/editors/rule_info_window.h"
 #include "game/mainwin/info_panel_window.h"
 #include "game/setup/form_dialog.h"
 #include "game/state/master/weapon.h"
@@ -89,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
         SlotCase{"ConditionInfo", kMsgToggleConditionInfo, 0, kMsgCloseConditionInfo, NRXCMainWindow::kConditionInfo,
                  "ShowConditionInfo", NRXCConditionInfoWindow::kClassName},
         SlotCase{"RuleInfo", kMsgToggleRuleInfo, 0, kMsgCloseRuleInfo, NRXCMainWindow::kRuleInfo, "ShowRuleInfo",
-                 "NRXCRuleInfoWindow"},
+                 NRXCRuleInfoWindow::kPlacementName},
         SlotCase{"AutoMoveSet", kMsgCloseAutoMoveSet, 0, kMsgCloseAutoMoveSet, NRXCMainWindow::kAutoMoveSet, nullptr,
                  "NRXC_AUTOMOVESETWINDOW_CNAME"},
         SlotCase{"LandList", kMsgToggleLandList, 0, kMsgCloseLandList, NRXCMainWindow::kLandList, nullptr,

@@ -142,7 +142,7 @@ class InterceptRebuildTest : public LoadedGameTest, public ::testing::WithParamI
     pair.Forecast();
     game.ResolveAttack();
     ++fights;
-    for (const auto [table, index] : {std::pair{ta, a}, std::pair{td, d}}) {
+    for (const auto& [table, index] : {std::pair{ta, a}, std::pair{td, d}}) {
       const NRXCTroop* dead = game.Troops().GetTroop(table, index);
       if (!dead->IsUsed() || dead->LivingUnits() != 0) continue;
       const NRXCWeapon* w = game.Master().WeaponById(dead->weaponId);

@@ -3,17 +3,22 @@
 // their messages, the tabs of a map with more than four sides.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
 
+#include "classlib/profile.h"
+#include "classlib/sound_manager.h"
 #include "game/mainwin/main_window.h"
 #include "game/mainwin/main_window_fixture.h"
 #include "game/setup/map_setting_dialog.h"
 #include "game/editors/rule_setting_dialog.h"
 #include "game/setup/map_setting_list_dialog.h"
+#include "game/state/mbcs_text.h"
 #include "tests/game/editors/rule_dialog_steps.h"
 #include "tests/support/game_dialogs.h"
+#include "platform/testing/sound_testing.h"
 
 namespace {
 
@@ -194,6 +199,10 @@ TEST_F(MapSettingColumns, SixSidesTakeTwoTabs) {
                                labels[t] = text;
                              }
                              Nap(200), plat::testing::SaveDesktopPng(Png("map_settings_tab1"));
+                             // A troop limit of 0 on this tab keeps the person on it.
+                             SetDlgItemTextA(d, D::kTroopLimitId + 1, "0");
+                             plat::testing::PushMessageBoxAnswer(IDOK);
+                             if (!ClickTab(d, 1)) return false;
                              tabAfterRefusal = int(SendMessageA(tabs, TCM_GETCURSEL, 0, 0));
                              SetDlgItemTextA(d, D::kTroopLimitId + 1, "120");
                              ClickTab(d, 1);
@@ -208,7 +217,7 @@ TEST_F(MapSettingColumns, SixSidesTakeTwoTabs) {
   EXPECT_EQ(tabAfterRefusal, 0);
   EXPECT_EQ(tabAfterFix, 1);
   EXPECT_EQ(caption, "PURPLE");
-  EXPECT_EQ(Messages(), std::vector<std::string>{});
+  EXPECT_EQ(Messages(), std::vector<std::string>{"部隊数制限には1～999までを指定してください。"});
   EXPECT_EQ(result, 1);
   EXPECT_EQ(game_->GetSide(1)->troopLimit, 120);
 }
@@ -250,6 +259,54 @@ TEST_F(MapSettingColumns, MusicPreviewStandsInForTheGameMusic) {
     EXPECT_TRUE(gameMusicStopped) << button;
     EXPECT_FALSE(main->IsSoundPlaying(1)) << button;
     EXPECT_EQ(main->IsSoundPlaying(0), button == D::kCancelId) << button;
+  }
+}
+
+// Without DirectMusic (the wave bank chosen in the settings) an anthem is
+// previewed looped in the wave bank's slot 1, and a MIDI file on a sequencer
+// of the dialog's own that reports to the dialog.
+TEST_F(MapSettingColumns, WithTheWaveBankAnAnthemLoopsAndMidiGoesToASequencer) {
+  DestroyWindow(main_);
+  theApp.mainWindow = nullptr;
+  PumpFor(0);
+  ktCProfile("Environment", "CreateDirectMusic").WriteInt(1);
+  NRXCMainWindow* main = MakeMainWindow();
+  ASSERT_NE(main->waveBank, nullptr);
+  ASSERT_EQ(main->musicPlayer, nullptr);
+  size_t midi = 0;
+  while (midi < game_->Master().bgmPaths.size() && !IsMidiFileName(game_->Master().bgmPaths[midi].c_str())) ++midi;
+  ASSERT_LT(midi, game_->Master().bgmPaths.size());
+  struct Case {
+    int anthem;
+    bool wave;
+  };
+  for (const Case c : {Case{2, true}, Case{50 + int(midi), false}}) {
+    game_->GetSide(1)->anthem = uint8_t(c.anthem);
+    main->PlayBgm(0, 1);
+    ASSERT_TRUE(main->IsSoundPlaying(0)) << c.anthem;
+    plat::sound::testing::RecordMciNotices(true);
+    bool inSlot = false, looped = false, gameMusicStopped = false;
+    HWND dialogWindow = nullptr;
+    Run({{D::kCaption, [&](HWND d) {
+            dialogWindow = d;
+            if (!plat::testing::ClickControl(d, D::kMusicButtonId + 1)) return false;
+            Nap(150);
+            inSlot = main->IsSoundPlaying(1);
+            looped = (main->waveBank->Status(1) & DSBSTATUS_LOOPING) != 0;
+            gameMusicStopped = !main->IsSoundPlaying(0);
+            return plat::testing::ClickControl(d, D::kCancelId);
+          }}});
+    std::vector<plat::sound::testing::MciNotice> notices = plat::sound::testing::TakeMciNotices();
+    plat::sound::testing::RecordMciNotices(false);
+    EXPECT_TRUE(gameMusicStopped) << c.anthem;
+    EXPECT_EQ(inSlot, c.wave) << c.anthem;
+    EXPECT_EQ(looped, c.wave) << c.anthem;
+    // The sequencer was stopped with the dialog: its notice went to the dialog.
+    const bool toDialog = std::any_of(notices.begin(), notices.end(),
+                                      [&](const auto& n) { return n.window == dialogWindow; });
+    EXPECT_EQ(toDialog, !c.wave) << c.anthem;
+    EXPECT_FALSE(main->IsSoundPlaying(1)) << c.anthem;
+    EXPECT_TRUE(main->IsSoundPlaying(0)) << c.anthem;
   }
 }
 

@@ -159,7 +159,7 @@ TEST_F(ResultScreenTest, NewsPagesForwardAndBackWithTheirButtons) {
   ASSERT_TRUE(IsWindow(w));
   EXPECT_EQ(News(w)->Page(), 0);
   ClickAt(w, 508 + 56, 468 + 16);
-  Settle();
+  PumpUntil([&] { return News(w)->Page() == 1 && Shown(w, NRXCNewsDialog::kCloseId); });
   EXPECT_EQ(News(w)->Page(), 1);
   EXPECT_TRUE(Shown(w, NRXCNewsDialog::kBackId));
   EXPECT_FALSE(Shown(w, NRXCNewsDialog::kNextId));
@@ -167,6 +167,7 @@ TEST_F(ResultScreenTest, NewsPagesForwardAndBackWithTheirButtons) {
   Settle();
   plat::testing::SaveDesktopPng(PngPath("wargame_news_dialog_page2.png"));
   Press(w, NRXCNewsDialog::kBackId);
+  PumpUntil([&] { return News(w)->Page() == 0 && Shown(w, NRXCNewsDialog::kNextId); });
   EXPECT_EQ(News(w)->Page(), 0);
   EXPECT_FALSE(Shown(w, NRXCNewsDialog::kBackId));
   EXPECT_TRUE(Shown(w, NRXCNewsDialog::kNextId));
@@ -554,8 +555,13 @@ TEST_F(EndGraphTest, TheGraphIsUncoveredFiveColumnsATickAndTheMarksSelectSides) 
   EXPECT_EQ(screen->RevealWidth(), 0);
   for (int page = 2; page > 0; --page) {
     PostMessageA(w, WM_COMMAND, WPARAM(NRXCEndWindow::kBackId), 0);
-    Settle();
+    PumpUntil([&] { return screen->Page() == page - 1; });
   }
+  // The page number changes first; the title page's marks and buttons follow.
+  PumpUntil([&] {
+    return !Shown(w, NRXCEndWindow::kFirstMarkId + 0) && !IsWindowEnabled(GetDlgItem(w, NRXCEndWindow::kBackId)) &&
+           !screen->TimerRunning(NRXCEndWindow::kRevealTimer);
+  });
   EXPECT_EQ(screen->Page(), 0);
   EXPECT_FALSE(screen->TimerRunning(NRXCEndWindow::kRevealTimer));
   EXPECT_FALSE(Shown(w, NRXCEndWindow::kFirstMarkId + 0));

@@ -104,9 +104,12 @@ TEST_F(SelAttackArmsTest, OpenedOnThePhaseThreadTheChoiceIsWrittenIntoThePair) {
   const int firing = game_->CombatPair().entry[0].slot;
   const std::vector<uint32_t> lit = ButtonLook(GetDlgItem(dialog_, NRXCSelAttackArmsWindow::kFirstSlotId + firing));
   for (int s = 0; s < 5; ++s)
-    if (HWND b = GetDlgItem(dialog_, NRXCSelAttackArmsWindow::kFirstSlotId + s); b && s != firing)
+    if (HWND b = GetDlgItem(dialog_, NRXCSelAttackArmsWindow::kFirstSlotId + s); b && s != firing) {
       EXPECT_NE(ButtonLook(b), lit) << "slot " << s;
-  if (other >= 0) EXPECT_NE(ButtonLook(current), lit);
+    }
+  if (other >= 0) {
+    EXPECT_NE(ButtonLook(current), lit);
+  }
   ClickAt(dialog_, 412 + 40, 370 + 12);  // yes
   ASSERT_TRUE(Finished());
   EXPECT_EQ(answer_, 1);

@@ -141,6 +141,7 @@ TEST(Button, ControlsOnATransparentPageTakeTheClick) {
   Parent p;
   MakeParent(&p);
   HWND below = Control("Button", "below", BS_PUSHBUTTON, RECT{0, 0, 300, 200}, p.hwnd, 1);
+  ASSERT_NE(below, nullptr);
   HWND page = Control("Static", "", SS_LEFT, RECT{10, 30, 290, 190}, p.hwnd, 2);
   SetWindowPos(page, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
   HWND box = Control("Button", "on the page", BS_AUTOCHECKBOX, RECT{10, 10, 150, 30}, page, 3);

@@ -140,6 +140,20 @@ TEST(TabControl, ClickingATabAsksThenChangesAndTheParentMayRefuse) {
   EXPECT_EQ(SendMessageA(tc, TCM_GETCURSEL, 0, 0), 1);
   codes = p.Codes(40);
   EXPECT_EQ(std::count(codes.begin(), codes.end(), int(TCN_SELCHANGE)), 0);
+  // Clicked again straight away, once the parent allows it: the second press
+  // of the double click picks the tab.
+  refuse = false;
+  p.notices.clear();
+  {
+    const POINT at = At(tc, c.x, c.y);
+    plat::testing::Click(at.x, at.y);
+    plat::testing::PumpMessages();
+  }
+  EXPECT_EQ(SendMessageA(tc, TCM_GETCURSEL, 0, 0), 2);
+  codes = p.Codes(40);
+  EXPECT_EQ(std::count(codes.begin(), codes.end(), int(TCN_SELCHANGE)), 1);
+  EXPECT_EQ(std::count(codes.begin(), codes.end(), int(NM_DBLCLK)), 1);
+  SendMessageA(tc, TCM_SETCURSEL, 1, 0);
   // TCM_SETCURSEL changes silently.
   refuse = false;
   p.notices.clear();

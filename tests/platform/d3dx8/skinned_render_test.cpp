@@ -101,6 +101,86 @@ class SkinnedRenderTest : public d3dtest::DeviceFixture {
     return plat::testing::WindowPixels(window_);
   }
 
+  // Frames of shipped model `number` as the device draws it, loaded through
+  // the skinned-mesh loader, in `poses` poses whose bone frames turn further
+  // each time, seen from the front quarter.
+  void DrawShipped(int number, int poses, std::vector<plat::Surface>& frames) {
+    char name[16];
+    std::snprintf(name, sizeof name, "%03d", number);
+    SCOPED_TRACE(name);
+    d3dtest::XMeshFile file(ReadWhole(ModelFolder() / (std::string(name) + ".x")));
+    ASSERT_TRUE(file.mesh());
+    Model m;
+    ID3DXBuffer *materials = nullptr, *names = nullptr, *offsets = nullptr;
+    DWORD materialCount = 0;
+    ASSERT_EQ(D3DXLoadSkinMeshFromXof(file.mesh(), D3DXMESH_MANAGED, device_, nullptr, &materials, &materialCount,
+                                      &names, &offsets, &m.skin),
+              D3D_OK);
+    struct Release {
+      ID3DXBuffer** buffers[3];
+      ~Release() {
+        for (ID3DXBuffer** b : buffers)
+          if (*b) (*b)->Release();
+      }
+    } release{{&materials, &names, &offsets}};
+    const DWORD bones = m.skin->GetNumBones();
+    for (DWORD i = 0; i < materialCount; ++i) {
+      const D3DXMATERIAL& mat = static_cast<const D3DXMATERIAL*>(materials->GetBufferPointer())[i];
+      m.draw.materials.push_back(mat.MatD3D);
+      m.draw.materials.back().Ambient = {1, 1, 1, 1};
+      IDirect3DTexture8* tex = nullptr;
+      if (mat.pTextureFilename) {
+        EXPECT_EQ(D3DXCreateTextureFromFileA(device_, (ModelFolder() / mat.pTextureFilename).string().c_str(), &tex),
+                  D3D_OK);
+      }
+      m.draw.textures.push_back(tex);
+    }
+    // Each bone's frame.
+    std::vector<int> frameOf;
+    for (DWORD b = 0; b < bones; ++b) {
+      const std::string bone = static_cast<char* const*>(names->GetBufferPointer())[b];
+      const auto& all = file.frames();
+      const auto it = std::find_if(all.begin(), all.end(), [&](const auto& f) { return f.name == bone; });
+      ASSERT_NE(it, all.end());
+      frameOf.push_back(int(it - all.begin()));
+    }
+    const auto* offset = static_cast<const D3DXMATRIX*>(offsets->GetBufferPointer());
+    ASSERT_EQ(m.Blend(std::min<DWORD>(bones, 28)), D3D_OK);
+    // The radius and centre of the mesh at rest.
+    ID3DXMesh* source = nullptr;
+    m.skin->GetOriginalMesh(&source);
+    BYTE* bytes = nullptr;
+    source->LockVertexBuffer(D3DLOCK_READONLY, &bytes);
+    const UINT stride = D3DXGetFVFVertexSize(source->GetFVF());
+    D3DXVECTOR3 low(1e9f, 1e9f, 1e9f), high(-1e9f, -1e9f, -1e9f);
+    for (DWORD v = 0; v < source->GetNumVertices(); ++v) {
+      const auto* p = reinterpret_cast<const D3DXVECTOR3*>(bytes + v * stride);
+      D3DXVec3Minimize(&low, &low, p);
+      D3DXVec3Maximize(&high, &high, p);
+    }
+    source->UnlockVertexBuffer();
+    source->Release();
+    const D3DXVECTOR3 centre = (low + high) * 0.5f, half = (high - low) * 0.5f;
+    const float r = D3DXVec3Length(&half);
+    D3DXMATRIX toCentre, turn, back, view;
+    D3DXMatrixTranslation(&toCentre, -centre.x, -centre.y, -centre.z);
+    D3DXMatrixRotationYawPitchRoll(&turn, 4.712389f - 0.5f, 0.35f, 0);
+    D3DXMatrixTranslation(&back, 0, 0, 1.7f * r);
+    view = toCentre * turn * back;
+    for (int p = 0; p < poses; ++p) {
+      std::vector<D3DXMATRIX> local;
+      for (size_t f = 0; f < file.frames().size(); ++f) {
+        D3DXMATRIX spin;
+        D3DXMatrixRotationY(&spin, f == 0 ? 0.0f : 0.4f * float(p) * (f % 2 ? 1.0f : -1.0f));
+        local.push_back(spin * file.frames()[f].rest);
+      }
+      const std::vector<D3DXMATRIX> combined = d3dtest::Combined(file.frames(), local);
+      std::vector<D3DXMATRIX> places;
+      for (DWORD b = 0; b < bones; ++b) places.push_back(offset[b] * combined[size_t(frameOf[b])]);
+      frames.push_back(Frame(m, places, view, r));
+    }
+  }
+
   void Place(const plat::Surface& frame, int column, int row) {
     if (sheet_.width == 0) sheet_.Resize(4 * kW, 3 * kH, 0xFF000000);
     for (int y = 0; y < kH; ++y)
@@ -174,82 +254,47 @@ TEST_F(SkinnedRenderTest, TubeAndShippedModelsInSeveralPoses) {
   // Shipped models: a helicopter and a tank, their bone frames turned.
   const int models[2] = {20, 26};
   for (int row = 0; row < 2; ++row) {
-    char name[16];
-    std::snprintf(name, sizeof name, "%03d", models[row]);
-    SCOPED_TRACE(name);
-    d3dtest::XMeshFile file(ReadWhole(ModelFolder() / (std::string(name) + ".x")));
-    ASSERT_TRUE(file.mesh());
-    Model m;
-    ID3DXBuffer *materials = nullptr, *names = nullptr, *offsets = nullptr;
-    DWORD materialCount = 0;
-    ASSERT_EQ(D3DXLoadSkinMeshFromXof(file.mesh(), D3DXMESH_MANAGED, device_, nullptr, &materials, &materialCount,
-                                      &names, &offsets, &m.skin),
-              D3D_OK);
-    const DWORD bones = m.skin->GetNumBones();
-    for (DWORD i = 0; i < materialCount; ++i) {
-      const D3DXMATERIAL& mat = static_cast<const D3DXMATERIAL*>(materials->GetBufferPointer())[i];
-      m.draw.materials.push_back(mat.MatD3D);
-      m.draw.materials.back().Ambient = {1, 1, 1, 1};
-      IDirect3DTexture8* tex = nullptr;
-      if (mat.pTextureFilename) {
-        EXPECT_EQ(D3DXCreateTextureFromFileA(device_, (ModelFolder() / mat.pTextureFilename).string().c_str(), &tex),
-                  D3D_OK);
-      }
-      m.draw.textures.push_back(tex);
-    }
-    // Each bone's frame.
-    std::vector<int> frameOf;
-    for (DWORD b = 0; b < bones; ++b) {
-      const std::string bone = static_cast<char* const*>(names->GetBufferPointer())[b];
-      const auto& frames = file.frames();
-      const auto it = std::find_if(frames.begin(), frames.end(), [&](const auto& f) { return f.name == bone; });
-      ASSERT_NE(it, frames.end());
-      frameOf.push_back(int(it - frames.begin()));
-    }
-    const auto* offset = static_cast<const D3DXMATRIX*>(offsets->GetBufferPointer());
-    ASSERT_EQ(m.Blend(std::min<DWORD>(bones, 28)), D3D_OK);
-    // The radius and centre of the mesh at rest.
-    ID3DXMesh* source = nullptr;
-    m.skin->GetOriginalMesh(&source);
-    BYTE* bytes = nullptr;
-    source->LockVertexBuffer(D3DLOCK_READONLY, &bytes);
-    const UINT stride = D3DXGetFVFVertexSize(source->GetFVF());
-    D3DXVECTOR3 low(1e9f, 1e9f, 1e9f), high(-1e9f, -1e9f, -1e9f);
-    for (DWORD v = 0; v < source->GetNumVertices(); ++v) {
-      const auto* p = reinterpret_cast<const D3DXVECTOR3*>(bytes + v * stride);
-      D3DXVec3Minimize(&low, &low, p);
-      D3DXVec3Maximize(&high, &high, p);
-    }
-    source->UnlockVertexBuffer();
-    source->Release();
-    const D3DXVECTOR3 centre = (low + high) * 0.5f, half = (high - low) * 0.5f;
-    const float r = D3DXVec3Length(&half);
-    D3DXMATRIX toCentre, view;
-    D3DXMatrixTranslation(&toCentre, -centre.x, -centre.y, -centre.z);
-    D3DXMatrixRotationYawPitchRoll(&turn, 4.712389f - 0.5f, 0.35f, 0);
-    D3DXMatrixTranslation(&back, 0, 0, 1.7f * r);
-    view = toCentre * turn * back;
     std::vector<plat::Surface> frames;
+    ASSERT_NO_FATAL_FAILURE(DrawShipped(models[row], 4, frames));
     for (int p = 0; p < 4; ++p) {
-      std::vector<D3DXMATRIX> local;
-      for (size_t f = 0; f < file.frames().size(); ++f) {
-        D3DXMATRIX spin;
-        D3DXMatrixRotationY(&spin, f == 0 ? 0.0f : 0.4f * float(p) * (f % 2 ? 1.0f : -1.0f));
-        local.push_back(spin * file.frames()[f].rest);
-      }
-      const std::vector<D3DXMATRIX> combined = d3dtest::Combined(file.frames(), local);
-      std::vector<D3DXMATRIX> places;
-      for (DWORD b = 0; b < bones; ++b) places.push_back(offset[b] * combined[size_t(frameOf[b])]);
-      frames.push_back(Frame(m, places, view, r));
-      Place(frames.back(), p, row + 1);
-      EXPECT_GT(Covered(frames.back()), 0.02) << "pose " << p;
+      Place(frames[size_t(p)], p, row + 1);
+      EXPECT_GT(Covered(frames[size_t(p)]), 0.02) << models[row] << " pose " << p;
     }
-    EXPECT_GT(Differing(frames[0], frames[3]), 0.005);
-    for (ID3DXBuffer* b : {materials, names, offsets}) b->Release();
+    EXPECT_GT(Differing(frames[0], frames[3]), 0.005) << models[row];
   }
   const fs::path out = fs::path(WG_BINARY_DIR) / "screenshots";
   fs::create_directories(out);
   EXPECT_TRUE(plat::SavePng(sheet_, (out / "d3dx_skinned_poses.png").string()));
+}
+
+// Every shipped model drawn by the device as the viewer will draw it, at rest
+// and with its moving parts turned, on sheets of eight rows of two poses.
+TEST_F(SkinnedRenderTest, EveryShippedModelInTwoPoses) {
+  std::vector<int> numbers;
+  for (const auto& entry : fs::directory_iterator(ModelFolder())) {
+    const fs::path name = entry.path().filename();
+    if (name.extension() == ".x" && name.stem().string().size() == 3) numbers.push_back(std::stoi(name.stem().string()));
+  }
+  std::sort(numbers.begin(), numbers.end());
+  ASSERT_GE(numbers.size(), 20u);
+  constexpr int kPerSheet = 16;
+  const fs::path out = fs::path(WG_BINARY_DIR) / "screenshots";
+  fs::create_directories(out);
+  for (size_t first = 0; first < numbers.size(); first += kPerSheet) {
+    const size_t count = std::min<size_t>(kPerSheet, numbers.size() - first);
+    plat::Surface sheet;
+    sheet.Resize(4 * kW, int((count + 1) / 2) * kH, 0xFF000000);
+    for (size_t i = 0; i < count; ++i) {
+      std::vector<plat::Surface> frames;
+      ASSERT_NO_FATAL_FAILURE(DrawShipped(numbers[first + i], 2, frames));
+      EXPECT_GT(Covered(frames[0]), 0.01) << numbers[first + i];
+      const int column = int(i % 2) * 2, row = int(i / 2);
+      for (int p = 0; p < 2; ++p)
+        for (int y = 0; y < kH; ++y)
+          for (int x = 0; x < kW; ++x) sheet.Row(row * kH + y)[(column + p) * kW + x] = frames[size_t(p)].Row(y)[x];
+    }
+    EXPECT_TRUE(plat::SavePng(sheet, (out / ("d3dx_models_" + std::to_string(first / kPerSheet + 1) + ".png")).string()));
+  }
 }
 
 }  // namespace

@@ -148,7 +148,7 @@ TEST_F(Profile, AWriteRemovesTheTemporaryFilesOfKilledWriters) {
   if (child == 0) _exit(0);
   ASSERT_GT(child, 0);
   waitpid(child, nullptr, 0);
-  char gone[16], running[16];
+  char gone[24], running[24];
   std::snprintf(gone, sizeof gone, "%lx", static_cast<unsigned long>(child));
   std::snprintf(running, sizeof running, "%lx", static_cast<unsigned long>(getppid()));
   const struct {
