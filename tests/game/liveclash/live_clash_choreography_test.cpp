@@ -200,7 +200,9 @@ TEST(FilmShotPlans, TrailsAreAtMost800PixelsAndFade) {
           ASSERT_LE(p.height, kLiveClashMaxTrail) << kind << " t " << t;
           ASSERT_LE(p.sourceX + p.width, kLiveClashMaxTrail) << kind << " t " << t;
           ASSERT_GE(p.sourceX, 0) << kind << " t " << t;
-          if (p.height == 13) EXPECT_EQ(p.sourceX + p.width, kLiveClashMaxTrail) << kind << " t " << t;
+          if (p.height == 13) {
+            EXPECT_EQ(p.sourceX + p.width, kLiveClashMaxTrail) << kind << " t " << t;
+          }
         }
       }
     }
