@@ -77,7 +77,9 @@ class NRXCMapWindow : public ktCWindow {
   void SaveArea(int x, int y, int id, const RECT& clientArea);
   // Full redraw of the view, reusing the last picture after a scroll.
   void RedrawAll(bool lockHeld);
+  // A hex when it is marked for redrawing; PaintCell whether or not.
   void DrawCell(int x, int y, int col, int row);
+  void PaintCell(int x, int y, int col, int row);
   void RedrawCellArea(int col, int row, bool lockHeld);
   void RedrawCell(int col, int row);
   void DrawVisualHex(int x, int y, int col, int row);

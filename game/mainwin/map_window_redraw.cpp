@@ -89,14 +89,18 @@ void NRXCMapWindow::RedrawAll(bool lockHeld) {
     for (int j = -1; j <= n - 1; ++j) {
       const int col = oc + j;
       const int x = j * c + (c / 2) * (row & 1);
-      // Each hex is laid down as one picture of its layers.
+      // Each hex is laid down as one picture of its layers. A hex cut by the
+      // window's edge stays marked for the next redraw; a whole one is taken
+      // off before it is drawn, so that a mark the phase thread makes
+      // meanwhile is not lost.
       tiles_.BeginHex(x, y);
-      DrawCell(x, y, col, row);
-      tiles_.EndHex();
-      if (x < 0 || x + c > W || y < 0 || y + c > H)
+      if (x < 0 || x + c > W || y < 0 || y + c > H) {
+        DrawCell(x, y, col, row);
         bits->Set(col, row);
-      else
-        bits->Clear(col, row);
+      } else if (bits->Take(col, row)) {
+        PaintCell(x, y, col, row);
+      }
+      tiles_.EndHex();
     }
     if (row >= 0 && row < mapH) {
       for (int col = 0; col <= oc - 2 && col < mapW; ++col) bits->Set(col, row);
@@ -144,7 +148,10 @@ void NRXCMapWindow::Refresh() {
 // ---- One hex ----
 
 void NRXCMapWindow::DrawCell(int x, int y, int col, int row) {
-  if (!game_->GetMapCellBits()->Test(col, row)) return;
+  if (game_->GetMapCellBits()->Test(col, row)) PaintCell(x, y, col, row);
+}
+
+void NRXCMapWindow::PaintCell(int x, int y, int col, int row) {
   const int c = CellSize();
   if (!game_->Map().IsOnMap(col, row)) {
     if (!HasVisualPicture()) BlitSurface(x, y, kSurfEffects, Tile(8, 2, c));
@@ -667,9 +674,11 @@ void NRXCMapWindow::RedrawCellArea(int col, int row, bool lockHeld) {
   if (x > -c && y > -c && x < clientRect.right + c && y < clientRect.bottom + c) {
     if (HasVisualPicture()) DrawVisualHex(x, y, col, row);
     tiles_.BeginFrame(surfaces_.get());
-    DrawCell(x, y, col, row);
+    if (!IsHexInView(col, row))
+      DrawCell(x, y, col, row);
+    else if (game_->GetMapCellBits()->Take(col, row))
+      PaintCell(x, y, col, row);
     tiles_.EndFrame();
-    if (IsHexInView(col, row)) game_->GetMapCellBits()->Clear(col, row);
   }
   const int n = (clientRect.right + c - 1) / c;
   const int p = 3 * c / 4;

@@ -174,8 +174,24 @@ auto ShellCells(int launchRows) {
     Shell(c, x + 4, y + h / 2.0, (w - 12) * s, 0, h * 0.28 * s * (row % 2 ? 1.1 : 0.9));
   };
 }
-auto MissileCells(double angleDeg, Rgb body, double lengthShare = 0.75) {
-  return [angleDeg, body, lengthShare](PictureCanvas& c, int x, int y, int w, int h, int col, int row) {
+// Where a missile lies in its cell: centred, or with its nose in the
+// top-left corner for the frames that are shown growing from that corner as
+// the shot leaves the launcher.
+enum class MissileAnchor { kCentred, kNoseCorner };
+
+// A sea-skimmer in level flight: its flame ends at the cell's right edge,
+// where its trail joins it, on the trail's middle line `centreY`.
+auto SkimmerCells(Rgb body, int centreY) {
+  return [body, centreY](PictureCanvas& c, int x, int y, int w, int, int, int row) {
+    const double flameShare = row % 2 ? 0.4 : 0.28;
+    const double len = (w - 4) * 0.75 / (1 + flameShare);
+    Missile(c, x + w - 2 - len * (1 + flameShare), y + centreY, len, 0, len * flameShare, body, 5 + row);
+  };
+}
+
+auto MissileCells(double angleDeg, Rgb body, double lengthShare = 0.75,
+                  MissileAnchor anchor = MissileAnchor::kCentred) {
+  return [angleDeg, body, lengthShare, anchor](PictureCanvas& c, int x, int y, int w, int h, int col, int row) {
     const double a = angleDeg * M_PI / 180, s = ColumnScale(std::min(col, 3));
     const double ca = std::abs(std::cos(a)), sa = std::abs(std::sin(a));
     // The longest line along the flight that fits the cell, with room for
@@ -184,7 +200,10 @@ auto MissileCells(double angleDeg, Rgb body, double lengthShare = 0.75) {
     const double flameShare = row % 2 ? 0.4 : 0.28;
     const double len = fit * lengthShare / (1 + flameShare) * s;
     const double total = len * (1 + flameShare);
-    const double nx = x + w / 2.0 - std::cos(a) * total / 2, ny = y + h / 2.0 - std::sin(a) * total / 2;
+    const double half = std::max(2.0, len / 9) / 2 + 1;
+    const bool corner = anchor == MissileAnchor::kNoseCorner;
+    const double nx = corner ? x + half : x + w / 2.0 - std::cos(a) * total / 2;
+    const double ny = corner ? y + half : y + h / 2.0 - std::sin(a) * total / 2;
     Missile(c, nx, ny, len, a, len * flameShare, body, 5 + row);
   };
 }
@@ -244,29 +263,33 @@ void WeaponPictures(const std::string& f) {
   WeaponPicture(f, "wp29.bmp", 240, 400, {{0, 0, 60, 50, 4, 8, cannon}});
   WeaponPicture(f, "wp23.bmp", 240, 400, {{0, 0, 60, 50, 4, 8, cannon}});
   WeaponPicture(f, "wp24.bmp", 118, 400, {{0, 0, 64, 50, 1, 8, cannon}, {64, 0, 54, 42, 1, 8, cannon}});
-  WeaponPicture(f, "wp27.bmp", 160, 160, {{0, 0, 80, 40, 2, 4, MissileCells(30, white)}});
+  WeaponPicture(f, "wp27.bmp", 160, 160,
+                {{0, 0, 80, 40, 2, 2, MissileCells(30, white, 0.75, MissileAnchor::kNoseCorner)},
+                 {0, 80, 80, 40, 2, 2, MissileCells(30, white)}});
   const struct { const char* n; double a; } climbers[] = {{"wp08.bmp", 34}, {"wp10.bmp", 27}, {"wp09.bmp", 18}, {"wp11.bmp", 18}, {"wp33.bmp", 45}};
   for (const auto& m : climbers)
-    WeaponPicture(f, m.n, 160, 320, {{0, 0, 80, 80, 2, 2, MissileCells(90, white, 0.6)}, {0, 160, 80, 80, 2, 2, MissileCells(m.a, white, 0.7)}});
-  WeaponPicture(f, "wp13.bmp", 160, 80, {{0, 0, 80, 40, 2, 2, MissileCells(28, grey)}});
-  WeaponPicture(f, "wp14.bmp", 160, 80, {{0, 0, 80, 40, 2, 2, MissileCells(30, olive)}});
+    WeaponPicture(f, m.n, 160, 320, {{0, 0, 80, 80, 2, 2, MissileCells(90, white, 0.6)}, {0, 160, 80, 80, 2, 2, MissileCells(m.a, white, 0.7, MissileAnchor::kNoseCorner)}});
+  WeaponPicture(f, "wp13.bmp", 160, 80, {{0, 0, 80, 40, 2, 2, MissileCells(28, grey, 0.75, MissileAnchor::kNoseCorner)}});
+  WeaponPicture(f, "wp14.bmp", 160, 80, {{0, 0, 80, 40, 2, 2, MissileCells(30, olive, 0.75, MissileAnchor::kNoseCorner)}});
   WeaponPicture(f, "wp32.bmp", 480, 160,
-                {{0, 0, 80, 80, 2, 2, MissileCells(27, white, 0.7)}, {160, 0, 80, 80, 2, 2, MissileCells(-90, white, 0.7)},
+                {{0, 0, 80, 80, 2, 2, MissileCells(27, white, 0.7, MissileAnchor::kNoseCorner)},
+                 {160, 0, 80, 80, 2, 2, MissileCells(-90, white, 0.7)},
                  {320, 0, 80, 80, 2, 2, MissileCells(90, white, 0.7)}});
   WeaponPicture(f, "wp30.bmp", 160, 480,
-                {{0, 0, 80, 80, 2, 2, MissileCells(45, grey, 0.7)}, {0, 160, 80, 80, 2, 2, MissileCells(-27, grey, 0.7)},
-                 {0, 320, 80, 80, 2, 2, MissileCells(0, grey, 0.75)}});
+                {{0, 0, 80, 80, 2, 2, MissileCells(45, grey, 0.7, MissileAnchor::kNoseCorner)},
+                 {0, 160, 80, 80, 2, 2, MissileCells(-27, grey, 0.7)}, {0, 320, 80, 80, 2, 2, SkimmerCells(grey, 14)}});
   WeaponPicture(f, "wp31.bmp", 160, 480,
-                {{0, 0, 80, 80, 2, 2, MissileCells(27, white, 0.7)}, {0, 160, 80, 80, 2, 2, MissileCells(-45, white, 0.7)},
-                 {0, 320, 80, 80, 2, 2, MissileCells(0, white, 0.75)}});
+                {{0, 0, 80, 80, 2, 2, MissileCells(27, white, 0.7, MissileAnchor::kNoseCorner)},
+                 {0, 160, 80, 80, 2, 2, MissileCells(-45, white, 0.7)}, {0, 320, 80, 80, 2, 2, SkimmerCells(white, 32)}});
   WeaponPicture(f, "wp26.bmp", 240, 88,
-                {{0, 0, 60, 44, 4, 1, MissileCells(45, olive, 0.8)}, {0, 44, 60, 44, 4, 1, MissileCells(-90, olive, 0.8)}});
+                {{0, 0, 60, 44, 4, 1, MissileCells(45, olive, 0.8, MissileAnchor::kNoseCorner)},
+                 {0, 44, 60, 44, 4, 1, MissileCells(-90, olive, 0.8)}});
   for (const char* n : {"wp18.bmp", "wp19.bmp", "wp20.bmp", "wp21.bmp"})
     WeaponPicture(f, n, 360, 44,
-                  {{0, 0, 60, 44, 2, 1, MissileCells(90, white, 0.85)}, {120, 0, 60, 44, 2, 1, MissileCells(45, white, 0.85)},
+                  {{0, 0, 60, 44, 2, 1, MissileCells(90, white, 0.85)}, {120, 0, 60, 44, 2, 1, MissileCells(45, white, 0.85, MissileAnchor::kNoseCorner)},
                    {240, 0, 60, 44, 2, 1, MissileCells(-40, white, 0.85)}});
   WeaponPicture(f, "wp37.bmp", 540, 44,
-                {{0, 0, 60, 44, 2, 1, MissileCells(90, white, 0.85)}, {120, 0, 60, 44, 2, 1, MissileCells(45, white, 0.85)},
+                {{0, 0, 60, 44, 2, 1, MissileCells(90, white, 0.85)}, {120, 0, 60, 44, 2, 1, MissileCells(45, white, 0.85, MissileAnchor::kNoseCorner)},
                  {240, 0, 60, 44, 2, 1, MissileCells(-40, white, 0.85)},
                  {480, 0, 60, 44, 1, 1, [](PictureCanvas& c, int x, int y, int w, int h, int, int) {
                     FilmPen p(c, x, y, 1, 1, 9);
@@ -276,10 +299,11 @@ void WeaponPictures(const std::string& f) {
                     (void)w, (void)h;
                   }}});
   WeaponPicture(f, "wp38.bmp", 240, 76,
-                {{120, 0, 60, 60, 2, 1, MissileCells(45, white, 0.85)}, {0, 60, 40, 16, 1, 1, MissileCells(0, MakeRgb(70, 76, 80), 0.9)}});
+                {{120, 0, 60, 60, 2, 1, MissileCells(45, white, 0.85, MissileAnchor::kNoseCorner)}, {0, 60, 40, 16, 1, 1, MissileCells(0, MakeRgb(70, 76, 80), 0.9)}});
   for (const char* n : {"wp15.bmp", "wp17.bmp"}) WeaponPicture(f, n, 160, 16, {{0, 0, 40, 16, 4, 1, MissileCells(0, MakeRgb(72, 78, 84), 0.9)}});
   // Four depth columns of the launch, then the two frames that come in.
-  WeaponPicture(f, "wp35.bmp", 360, 44, {{0, 0, 60, 44, 6, 1, MissileCells(45, white, 0.85)}});
+  WeaponPicture(f, "wp35.bmp", 360, 44,
+                {{0, 0, 60, 44, 6, 1, MissileCells(45, white, 0.85, MissileAnchor::kNoseCorner)}});
   WeaponPicture(f, "wp36.bmp", 480, 8, {{0, 0, 480, 8, 1, 1, [](PictureCanvas& c, int x, int y, int w, int h, int, int) {
                                            for (int i = 0; i < w; ++i)
                                              for (int j = 0; j < h; ++j) {

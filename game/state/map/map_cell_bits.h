@@ -1,6 +1,13 @@
-// One bit per hex: the hexes that the map window has to redraw.
+// One bit per hex: the hexes that the map window has to redraw. Whoever
+// changes the game marks hexes (the user-interface thread in a person's
+// play, the phase thread in the computer's), while the map window's redraw
+// tests and clears them on its own thread: every operation is atomic on its
+// byte, and Take tests and clears in one step so that a mark made while a
+// hex is being drawn is kept for the next redraw.
 #pragma once
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "game/state/hex_pos.h"
@@ -18,14 +25,18 @@ class NRXCMapCellBits {
   void Clear(int col, int row);
   // A hex off the map answers true.
   bool Test(int col, int row) const;
+  // Test and Clear at once; true for a hex off the map.
+  bool Take(int col, int row);
   void SetAll();
   void ClearAll();
 
-  const std::vector<uint8_t>& Bytes() const { return bits_; }
+  // A copy of the bits, eight hexes a byte, row by row.
+  std::vector<uint8_t> Bytes() const;
 
  private:
   bool OnMap(int col, int row) const { return NRXCHexPoint{col, row}.IsOn(width_, height_); }
   int width_;
   int height_;
-  std::vector<uint8_t> bits_;
+  size_t size_;
+  std::unique_ptr<std::atomic<uint8_t>[]> bits_;
 };

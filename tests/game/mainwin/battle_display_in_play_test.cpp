@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,18 +19,34 @@ namespace {
 
 using BattleDisplayInPlay = InPlayFixture;
 
-// What the person saw of the battle display while the attack ran.
+// What the person saw of the battle display while the attack ran, looked
+// at from a thread of its own: the film's frames keep the interface
+// thread's queue busy, and its timers come last.
 struct Shown {
-  static inline int easy = 0, host = 0;
-  static inline std::string png;
-  static void CALLBACK Look(HWND, UINT, UINT_PTR, DWORD) {
-    NRXCMainWindow* main = static_cast<NRXCMainWindow*>(theApp.mainWindow);
-    HWND panel = GetWindow(main->GetHandle(), GW_ENABLEDPOPUP);
-    const bool easyUp = panel && dynamic_cast<NRXCLiveClashEasyWindow*>(ktCWindow::FromHandle(panel)) &&
-                        IsWindowVisible(panel);
-    const bool hostUp = main->battleHostDialog.load() && LiveClashShowing();
-    if (easyUp && !easy++ && !png.empty()) plat::testing::SaveDesktopPng(png);
-    if (hostUp && !host++ && !png.empty()) plat::testing::SaveDesktopPng(png);
+  std::atomic<int> easy{0}, host{0};
+  std::string png;
+  std::atomic<bool> stop{false};
+  std::thread watcher;
+
+  void Start(NRXCMainWindow* main, const std::string& picture) {
+    easy = host = 0;
+    png = picture;
+    stop = false;
+    watcher = std::thread([this, main] {
+      while (!stop.load()) {
+        HWND panel = GetWindow(main->GetHandle(), GW_ENABLEDPOPUP);
+        const bool easyUp = panel && dynamic_cast<NRXCLiveClashEasyWindow*>(ktCWindow::FromHandle(panel)) &&
+                            IsWindowVisible(panel);
+        const bool hostUp = main->battleHostDialog.load() && LiveClashShowing();
+        if (easyUp && !easy++) plat::testing::SaveDesktopPng(png);
+        if (hostUp && !host++) plat::testing::SaveDesktopPng(png);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+    });
+  }
+  void Stop() {
+    stop = true;
+    if (watcher.joinable()) watcher.join();
   }
 };
 
@@ -44,15 +61,14 @@ TEST_F(BattleDisplayInPlay, APersonsAttackShowsTheResultPanelOrTheFilm) {
     game_->environment.showFight = 1;
     game_->environment.fightOnReal = c.fightOnReal;
     ASSERT_TRUE(PrepareAttack()) << c.name;
-    Shown::easy = Shown::host = 0;
-    Shown::png = std::string(WG_BINARY_DIR) + "/wargame_in_play_" + c.name + ".png";
-    SetTimer(main_, 93, 50, Shown::Look);
+    Shown shown;
+    shown.Start(main, std::string(WG_BINARY_DIR) + "/wargame_in_play_" + c.name + ".png");
     // On this thread, as the map input resolves a person's attack; the
     // panel and the film close by themselves.
     game_->ResolveAttack();
-    KillTimer(main_, 93);
-    EXPECT_EQ(Shown::easy > 0, c.easy == 1) << c.name;
-    EXPECT_EQ(Shown::host > 0, c.host == 1) << c.name;
+    shown.Stop();
+    EXPECT_EQ(shown.easy > 0, c.easy == 1) << c.name;
+    EXPECT_EQ(shown.host > 0, c.host == 1) << c.name;
     EXPECT_TRUE(IsWindowEnabled(main_)) << c.name;
     EXPECT_EQ(main->battleHostDialog.load(), nullptr) << c.name;
     EXPECT_EQ(game_->attackBusy, 0) << c.name;

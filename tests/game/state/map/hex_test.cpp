@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <deque>
+#include <thread>
 #include <vector>
 
 #include "game/state/game.h"
@@ -192,6 +194,36 @@ TEST(MapCellBits, OffTheMap) {
     bits.Clear(h[0], h[1]);
   }
   for (uint8_t b : bits.Bytes()) EXPECT_EQ(b, 0);
+}
+
+// The phase thread marks hexes while the map window's redraw takes them
+// off on its own thread, eight hexes sharing a byte: every mark is taken
+// exactly once, none is lost to a neighbour's clear and none taken twice.
+TEST(MapCellBits, MarksMadeWhileTheRedrawTakesThemAreNeverLost) {
+  constexpr int kWidth = 37, kHeight = 23;
+  NRXCMapCellBits bits(kWidth, kHeight);
+  EXPECT_TRUE(bits.Take(-1, 0));
+  EXPECT_FALSE(bits.Take(0, 0));
+  bits.Set(5, 2);
+  EXPECT_TRUE(bits.Take(5, 2));
+  EXPECT_FALSE(bits.Test(5, 2));
+  for (int round = 0; round < 20; ++round) {
+    bits.ClearAll();
+    std::atomic<bool> done{false};
+    std::thread marker([&] {
+      for (int row = 0; row < kHeight; ++row)
+        for (int col = 0; col < kWidth; ++col) bits.Set(col, row);
+      done = true;
+    });
+    int taken = 0;
+    for (bool last = false; !last;) {
+      last = done.load();
+      for (int row = 0; row < kHeight; ++row)
+        for (int col = 0; col < kWidth; ++col) taken += bits.Take(col, row) ? 1 : 0;
+    }
+    marker.join();
+    ASSERT_EQ(taken, kWidth * kHeight) << "round " << round;
+  }
 }
 
 TEST(MapCellBits, GameMakesAFullSetForItsMap) {
