@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace plat::d3d8 {
 
@@ -130,6 +133,33 @@ inline uint32_t LerpTexel(uint32_t a, uint32_t b, uint32_t w) {
   return rb | (ag << 8);
 }
 
+// LerpTexel over `count` texel pairs with one weight; four at a time in
+// 16-bit lanes where the processor has them (no product or sum there
+// passes 65535, so the lanes give LerpTexel's values).
+void LerpTexels(const uint32_t* a, const uint32_t* b, uint32_t w, uint32_t* out, int count) {
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128(), wb = _mm_set1_epi16(short(w)), wa = _mm_set1_epi16(short(256 - w));
+  const __m128i half = _mm_set1_epi16(128);
+  for (; i + 4 <= count; i += 4) {
+    const __m128i ta = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
+    const __m128i tb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+    const __m128i lo = _mm_srli_epi16(
+        _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(ta, zero), wa),
+                                    _mm_mullo_epi16(_mm_unpacklo_epi8(tb, zero), wb)),
+                      half),
+        8);
+    const __m128i hi = _mm_srli_epi16(
+        _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(ta, zero), wa),
+                                    _mm_mullo_epi16(_mm_unpackhi_epi8(tb, zero), wb)),
+                      half),
+        8);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(lo, hi));
+  }
+#endif
+  for (; i < count; ++i) out[i] = LerpTexel(a[i], b[i], w);
+}
+
 // Rounded down; `f` is within the range TexelSpace keeps.
 inline int FloorInt(float f) {
   const int i = int(f);
@@ -138,8 +168,10 @@ inline int FloorInt(float f) {
 
 }  // namespace
 
-uint32_t SampleLevel(const TextureLevel& level, float u, float v, bool bilinear, DWORD addressU, DWORD addressV,
-                     DWORD border) {
+namespace {
+
+[[gnu::always_inline]] inline uint32_t SampleAt(const TextureLevel& level, float u, float v, bool bilinear, DWORD addressU, DWORD addressV,
+                         DWORD border) {
   if (level.width <= 0 || level.height <= 0 || !level.texels) return 0xFFFFFFFF;
   const float s = TexelSpace(u, level.width), t = TexelSpace(v, level.height);
   if (!bilinear) return Texel(level, FloorInt(s), FloorInt(t), addressU, addressV, border);
@@ -155,6 +187,13 @@ uint32_t SampleLevel(const TextureLevel& level, float u, float v, bool bilinear,
   const uint32_t t01 = outX0 || outY1 ? border : row1[x0], t11 = outX1 || outY1 ? border : row1[x1];
   // Down the columns first, then across: the order the rectangle's rows use.
   return LerpTexel(LerpTexel(t00, t01, wy), LerpTexel(t10, t11, wy), wx);
+}
+
+}  // namespace
+
+uint32_t SampleLevel(const TextureLevel& level, float u, float v, bool bilinear, DWORD addressU, DWORD addressV,
+                     DWORD border) {
+  return SampleAt(level, u, v, bilinear, addressU, addressV, border);
 }
 
 void Rasterizer::SampleRow(const TextureLevel& level, double sStart, double sStep, float v, bool bilinear,
@@ -175,9 +214,38 @@ void Rasterizer::SampleRow(const TextureLevel& level, double sStart, double sSte
   // for the few at a row's ends.
   const bool rowsInside = !outY0 && !outY1;
   const int lastInside = w - (bilinear ? 2 : 1);
+  // Magnifying left to right, the pixels whose columns are all inside are
+  // one run: its columns are blended between the two rows first, then
+  // across, a chunk at a time.
+  int runStart = count, runEnd = count;
+  if (bilinear && rowsInside && step > 0 && step <= 65536 && lastInside >= 0) {
+    const int64_t limit = (int64_t(lastInside) + 1) << 16;  // s below this: x <= lastInside
+    const int64_t first = s >= 0 ? 0 : (-s + step - 1) / step;
+    const int64_t last = s >= limit ? -1 : (limit - 1 - s) / step;
+    if (first <= last && first < count) runStart = int(first), runEnd = int(std::min<int64_t>(last + 1, count));
+  }
   int cachedX = -2;
   uint32_t left = 0, right = 0;
   for (int i = 0; i < count; ++i, s += step) {
+    if (i == runStart) {
+      constexpr int kChunk = 256;
+      uint32_t columns[kChunk + 2];
+      while (i < runEnd) {
+        const int n = std::min(kChunk, runEnd - i);
+        const int x0 = int(s >> 16), x1 = int((s + step * (n - 1)) >> 16) + 1;
+        LerpTexels(row0 + x0, row1 + x0, wy, columns, x1 - x0 + 1);
+        for (int k = 0; k < n; ++k, s += step) {
+          const int x = int(s >> 16) - x0;
+          out[i + k] = LerpTexel(columns[x], columns[x + 1], uint32_t(s >> 8) & 255);
+        }
+        i += n;
+      }
+      cachedX = -2;
+      if (i >= count) break;
+      // Back one, for the loop's own step onto the pixel after the run.
+      --i, s -= step;
+      continue;
+    }
     const int x = int(s >> 16);
     if (rowsInside && x >= 0 && x <= lastInside) {
       if (!bilinear) {
@@ -440,6 +508,67 @@ void Gather(const RasterVertex& v, float* out) {
   out[8] = v.uv[0] * q, out[9] = v.uv[1] * q;
 }
 
+// What a span of the common case reads, copied out of the rasteriser so
+// that the pixel stores cannot be taken to change it.
+struct SimpleSpan {
+  uint32_t* colour = nullptr;
+  float* depth = nullptr;
+  DWORD zFunc = D3DCMP_LESSEQUAL;
+  bool zWrite = false;
+  int64_t stepX[3] = {};
+  float invArea = 0;
+  float z0 = 0, dz1 = 0, dz2 = 0, q0 = 0, dq1 = 0, dq2 = 0;
+  float a0[kAttributes] = {}, d1[kAttributes] = {}, d2[kAttributes] = {};
+  int flat[3] = {};
+  const TextureLevel* level = nullptr;
+  bool bilinear = false;
+  DWORD addressU = 0, addressV = 0, border = 0;
+};
+
+// One row's pixels lo..hi of the common case, r the edge values at lo; the
+// arithmetic is the general path's, value for value.
+template <bool kDepth, bool kTexture, bool kFlat>
+void FillSimpleSpan(const SimpleSpan& s, int lo, int hi, int64_t r0, int64_t r1, int64_t r2) {
+  for (int px = lo; px <= hi; ++px, r0 += s.stepX[0], r1 += s.stepX[1], r2 += s.stepX[2]) {
+    if ((r0 | r1 | r2) < 0) continue;
+    const float l1 = float(r1) * s.invArea;
+    const float l2 = float(r2) * s.invArea;
+    float zz = 0;
+    if constexpr (kDepth) {
+      zz = s.z0 + l1 * s.dz1 + l2 * s.dz2;
+      if (!Compare(s.zFunc, zz, s.depth[px])) continue;
+    }
+    const float qq = s.q0 + l1 * s.dq1 + l2 * s.dq2;
+    const float inv = qq != 0.0f ? 1.0f / qq : 0.0f;
+    int c[3];
+    for (int k = 0; k < 3; ++k) {
+      if constexpr (kFlat) c[k] = s.flat[k];
+      else c[k] = ToByte((s.a0[k] + l1 * s.d1[k] + l2 * s.d2[k]) * inv);
+    }
+    uint32_t value = 0xFF000000u | uint32_t(c[0]) << 16 | uint32_t(c[1]) << 8 | uint32_t(c[2]);
+    if constexpr (kTexture) {
+      const float u = (s.a0[8] + l1 * s.d1[8] + l2 * s.d2[8]) * inv;
+      const float v = (s.a0[9] + l1 * s.d1[9] + l2 * s.d2[9]) * inv;
+      const uint32_t t = SampleAt(*s.level, u, v, s.bilinear, s.addressU, s.addressV, s.border);
+      value = (t & 0xFF000000u) | uint32_t(Mul255(int((t >> 16) & 255), c[0])) << 16 |
+              uint32_t(Mul255(int((t >> 8) & 255), c[1])) << 8 | uint32_t(Mul255(int(t & 255), c[2]));
+    }
+    s.colour[px] = value;
+    if constexpr (kDepth)
+      if (s.zWrite) s.depth[px] = zz;
+  }
+}
+
+using SimpleSpanFill = void (*)(const SimpleSpan&, int, int, int64_t, int64_t, int64_t);
+
+SimpleSpanFill ChooseSimpleSpan(bool depth, bool texture, bool flat) {
+  static constexpr SimpleSpanFill kFills[8] = {
+      FillSimpleSpan<false, false, false>, FillSimpleSpan<false, false, true>, FillSimpleSpan<false, true, false>,
+      FillSimpleSpan<false, true, true>,   FillSimpleSpan<true, false, false>, FillSimpleSpan<true, false, true>,
+      FillSimpleSpan<true, true, false>,   FillSimpleSpan<true, true, true>};
+  return kFills[(depth ? 4 : 0) + (texture ? 2 : 0) + (flat ? 1 : 0)];
+}
+
 }  // namespace
 
 void Rasterizer::FillTriangle(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c,
@@ -494,13 +623,47 @@ void Rasterizer::FillTriangle(const RasterVertex& a, const RasterVertex& b, cons
     if (texels > 0.0 && pixels > 0.0) lod = float(0.5 * std::log2(texels / pixels));
   }
   const bool flatShade = state_.shade == D3DSHADE_FLAT;
+  // The level and filter all of the triangle's pixels sample, as Sample
+  // chooses them from its one level of detail.
+  const TextureLevel* level = nullptr;
+  bool bilinear = false;
+  if (state_.texture && !state_.texture->levels.empty()) {
+    size_t l = 0;
+    bilinear = state_.magFilter >= D3DTEXF_LINEAR;
+    if (lod > 0.0f) {
+      bilinear = state_.minFilter >= D3DTEXF_LINEAR;
+      if (state_.mipFilter != D3DTEXF_NONE) l = std::min(state_.texture->levels.size() - 1, size_t(lod + 0.5f));
+    }
+    level = &state_.texture->levels[l];
+  }
+  // Narrow triangles test their few pixels one by one; wider ones find each
+  // row's span by division. Both take the same pixels.
+  const bool narrow = px1 - px0 < 16;
+  SimpleSpan span;
+  SimpleSpanFill fill = nullptr;
+  if (simple_) {
+    const bool depthTest = target_.depth && state_.zTest;
+    span.zFunc = state_.zFunc;
+    span.zWrite = state_.zWrite;
+    for (int k = 0; k < 3; ++k) span.stepX[k] = stepX[k];
+    span.invArea = invArea;
+    span.z0 = z[0], span.dz1 = z[1] - z[0], span.dz2 = z[2] - z[0];
+    span.q0 = q[0], span.dq1 = q[1] - q[0], span.dq2 = q[2] - q[0];
+    for (int k = 0; k < kAttributes; ++k)
+      span.a0[k] = attr[0][k], span.d1[k] = attr[1][k] - attr[0][k], span.d2[k] = attr[2][k] - attr[0][k];
+    for (int k = 0; k < 3; ++k) span.flat[k] = ToByte(flat.diffuse[k]);
+    span.level = level;
+    span.bilinear = bilinear;
+    span.addressU = state_.addressU, span.addressV = state_.addressV, span.border = state_.borderColour;
+    fill = ChooseSimpleSpan(depthTest, state_.texture != nullptr, flatShade);
+  }
 
   for (int py = py0; py <= py1; ++py) {
     // The row's span where all three edge values are >= 0, found exactly
     // from each edge's value and step; the pixels between are the ones the
     // per-pixel test would take.
     int64_t lo = px0, hi = px1;
-    for (int k = 0; k < 3 && lo <= hi; ++k) {
+    for (int k = 0; k < 3 && lo <= hi && !narrow; ++k) {
       if (stepX[k] > 0) {
         if (e[k] < 0) lo = std::max<int64_t>(lo, px0 + CeilDiv(-e[k], stepX[k]));
       } else if (stepX[k] < 0) {
@@ -516,6 +679,13 @@ void Rasterizer::FillTriangle(const RasterVertex& a, const RasterVertex& b, cons
     }
     int64_t r[3];
     for (int k = 0; k < 3; ++k) r[k] = e[k] + stepX[k] * (lo - px0);
+    if (fill) {
+      span.colour = target_.colour + size_t(py) * size_t(target_.pitch);
+      span.depth = target_.depth ? target_.depth + size_t(py) * size_t(target_.depthPitch) : nullptr;
+      fill(span, int(lo), int(hi), r[0], r[1], r[2]);
+      for (int k = 0; k < 3; ++k) e[k] += stepY[k];
+      continue;
+    }
     for (int px = int(lo); px <= int(hi); ++px) {
       if ((r[0] | r[1] | r[2]) >= 0 && simple_) {
         const float l1 = float(r[1]) * invArea;
@@ -533,7 +703,8 @@ void Rasterizer::FillTriangle(const RasterVertex& a, const RasterVertex& b, cons
           if (state_.texture) {
             const float u = (attr[0][8] + l1 * (attr[1][8] - attr[0][8]) + l2 * (attr[2][8] - attr[0][8])) * inv;
             const float v = (attr[0][9] + l1 * (attr[1][9] - attr[0][9]) + l2 * (attr[2][9] - attr[0][9])) * inv;
-            const uint32_t t = Sample(u, v, lod);
+            const uint32_t t =
+                SampleAt(*level, u, v, bilinear, state_.addressU, state_.addressV, state_.borderColour);
             value = (t & 0xFF000000u) | uint32_t(Mul255(int((t >> 16) & 255), c[0])) << 16 |
                     uint32_t(Mul255(int((t >> 8) & 255), c[1])) << 8 | uint32_t(Mul255(int(t & 255), c[2]));
           }

@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "platform/d3d8/device.h"
 
@@ -310,10 +311,16 @@ HRESULT Device::ProcessVertices(const StreamView* streams, int64_t first, UINT c
     }
   }
 
-  Vec4 in[kShaderInputs];
+  Vec4 own[kShaderInputs];
+  std::optional<VertexShaderMachine> machine;
+  if (!fixed && !*screenSpace) machine.emplace(shader->program, constants_);
+  // The shader reads its inputs where the machine keeps them; registers the
+  // declaration does not fill keep (0, 0, 0, 1).
+  Vec4* in = machine ? machine->Inputs() : own;
   for (UINT i = 0; i < count; ++i) {
     const int64_t vertex = first + int64_t(i);
-    for (Vec4& r : in) r = Vec4{}, r.v[3] = 1.0f;
+    if (!machine)
+      for (int r = 0; r < kShaderInputs; ++r) in[r] = Vec4{}, in[r].v[3] = 1.0f;
     uint32_t present = 0;
     if (!shader) {
       present = FetchFvf(fvf, streams[0].data + size_t(vertex) * streams[0].stride, in);
@@ -335,7 +342,7 @@ HRESULT Device::ProcessVertices(const StreamView* streams, int64_t first, UINT c
       RunFixedFunction(ff, in, present, &v);
     } else {
       VertexShaderOutput o;
-      RunVertexShader(shader->program, in, constants_, &o);
+      machine->Run(&o);
       std::memcpy(v.pos, o.position.v, 16);
       std::memcpy(v.diffuse, o.diffuse.v, 16);
       std::memcpy(v.specular, o.specular.v, 16);

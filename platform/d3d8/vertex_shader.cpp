@@ -70,11 +70,6 @@ bool DecodeSource(DWORD token, ShaderSource* s, std::string* error) {
   }
 }
 
-float Swizzled(const Vec4& r, const ShaderSource& s, int component) {
-  const float v = r.v[s.swizzle[component]];
-  return s.negate ? -v : v;
-}
-
 }  // namespace
 
 int ShaderSourceCount(DWORD opcode) {
@@ -181,158 +176,238 @@ int AddressRegisterValue(float value) {
   return int(f);
 }
 
-void RunVertexShader(const VertexShaderProgram& program, const Vec4* inputs, const Vec4* constants,
-                     VertexShaderOutput* out) {
-  Vec4 temps[kShaderTemps];
-  int a0 = 0;
-  *out = VertexShaderOutput{};
-  out->position.v[3] = 1;
-  for (int i = 0; i < 4; ++i) out->diffuse.v[i] = out->specular.v[i] = 1;
-  for (Vec4& t : out->texCoord) t.v[3] = 1;
-  Vec4 rastout[3];
-  rastout[D3DSRO_POSITION].v[3] = 1;
-  bool rastWritten[3] = {false, false, false};
+namespace {
 
-  auto read = [&](const ShaderSource& s, int offset) -> Vec4 {
-    Vec4 r;
-    const Vec4* reg = nullptr;
-    Vec4 zero;
-    switch (s.type) {
-      case D3DSPR_TEMP: reg = &temps[s.index]; break;
-      case D3DSPR_INPUT: reg = &inputs[s.index]; break;
-      case D3DSPR_CONST: {
-        const long index = long(s.index) + offset + (s.relative ? long(a0) : 0);
-        reg = (index >= 0 && index < kShaderConstants) ? &constants[index] : &zero;
-        break;
-      }
-      default: reg = &zero; break;
+// The register file: inputs, temporaries, constants, a register that
+// always reads zero, then the outputs.
+constexpr int kFileTemps = kShaderInputs;
+constexpr int kFileConstants = kFileTemps + kShaderTemps;
+constexpr int kFileZero = kFileConstants + kShaderConstants;
+constexpr int kFileRast = kFileZero + 1;
+constexpr int kFileColours = kFileRast + 3;
+constexpr int kFileTexCoords = kFileColours + 2;
+constexpr int kFileSize = kFileTexCoords + kShaderTexCoords;
+constexpr uint16_t kAddress = 0xFFFF;
+
+int FileIndex(uint8_t type, int index) {
+  switch (type) {
+    case D3DSPR_TEMP: return kFileTemps + index;
+    case D3DSPR_INPUT: return index;
+    case D3DSPR_CONST: return index < kShaderConstants ? kFileConstants + index : kFileZero;
+    case D3DSPR_RASTOUT: return kFileRast + index;
+    case D3DSPR_ATTROUT: return kFileColours + index;
+    case D3DSPR_TEXCRDOUT: return kFileTexCoords + index;
+    default: return kFileZero;
+  }
+}
+
+// The value a register the program writes holds before it does.
+Vec4 Initial(int reg) {
+  Vec4 r;
+  if (reg == kFileRast + D3DSRO_POSITION) r.v[3] = 1;
+  if (reg >= kFileColours && reg < kFileTexCoords) r.v[0] = r.v[1] = r.v[2] = r.v[3] = 1;
+  if (reg >= kFileTexCoords) r.v[3] = 1;
+  return r;
+}
+
+}  // namespace
+
+VertexShaderMachine::VertexShaderMachine(const VertexShaderProgram& program, const Vec4* constants)
+    : storage_(kFileSize) {
+  file_ = storage_.data();
+  for (int i = 0; i < kShaderInputs; ++i) file_[i].v[3] = 1;
+  std::memcpy(file_ + kFileConstants, constants, sizeof(Vec4) * kShaderConstants);
+  bool written[kFileSize] = {};
+  for (const ShaderInstruction& ins : program.code) {
+    if (ins.opcode == D3DSIO_NOP) continue;
+    Op op;
+    op.opcode = ins.opcode;
+    op.mask = ins.dest.mask;
+    op.sources = uint8_t(ins.sources);
+    for (int k = 0; k < ins.sources; ++k) {
+      const ShaderSource& from = ins.src[k];
+      Source& to = op.src[k];
+      to.relative = from.relative;
+      to.reg = from.relative ? from.index : uint16_t(FileIndex(from.type, from.index));
+      to.negate = from.negate;
+      std::memcpy(to.swizzle, from.swizzle, 4);
+      to.plain = !from.negate && from.swizzle[0] == 0 && from.swizzle[1] == 1 && from.swizzle[2] == 2 &&
+                 from.swizzle[3] == 3;
     }
-    for (int c = 0; c < 4; ++c) r.v[c] = Swizzled(*reg, s, c);
+    if (ins.dest.type == D3DSPR_ADDR) {
+      op.dest = kAddress;
+    } else {
+      const int reg = FileIndex(ins.dest.type, ins.dest.index);
+      if (reg == kFileZero) continue;
+      op.dest = uint16_t(reg);
+      written[reg] = true;
+      if (ins.dest.type == D3DSPR_RASTOUT) rastWritten_[ins.dest.index] = true;
+      if (ins.dest.type == D3DSPR_TEXCRDOUT) texCoordsWritten_ |= 1u << ins.dest.index;
+    }
+    code_.push_back(op);
+  }
+  for (int reg = 0; reg < kFileSize; ++reg)
+    if (written[reg]) cleared_.push_back(uint16_t(reg)), file_[reg] = Initial(reg);
+}
+
+const Vec4& VertexShaderMachine::Read(const Source& s, int row) const {
+  if (!s.relative) {
+    if (row == 0) return file_[s.reg];
+    // Matrix rows: constants, the ones past c95 reading zero.
+    const int index = s.reg - kFileConstants + row;
+    return index < kShaderConstants ? file_[s.reg + row] : file_[kFileZero];
+  }
+  const long index = long(s.reg) + row + long(a0_);
+  return (index >= 0 && index < kShaderConstants) ? file_[kFileConstants + index] : file_[kFileZero];
+}
+
+void VertexShaderMachine::Run(VertexShaderOutput* out) {
+  for (uint16_t reg : cleared_) file_[reg] = Initial(reg);
+  a0_ = 0;
+  auto fetch = [&](const Source& s) {
+    const Vec4& reg = Read(s, 0);
+    if (s.plain) return reg;
+    Vec4 r;
+    for (int c = 0; c < 4; ++c) {
+      const float v = reg.v[s.swizzle[c]];
+      r.v[c] = s.negate ? -v : v;
+    }
     return r;
-  };
-  auto dp3 = [](const Vec4& a, const Vec4& b) { return a.v[0] * b.v[0] + a.v[1] * b.v[1] + a.v[2] * b.v[2]; };
-  auto dp4 = [](const Vec4& a, const Vec4& b) {
-    return a.v[0] * b.v[0] + a.v[1] * b.v[1] + a.v[2] * b.v[2] + a.v[3] * b.v[3];
   };
   auto all = [](float f) {
     Vec4 r;
     for (float& x : r.v) x = f;
     return r;
   };
-
-  for (const ShaderInstruction& ins : program.code) {
-    if (ins.opcode == D3DSIO_NOP) continue;
-    const Vec4 a = ins.sources > 0 ? read(ins.src[0], 0) : Vec4{};
-    const Vec4 b = ins.sources > 1 ? read(ins.src[1], 0) : Vec4{};
-    const Vec4 c = ins.sources > 2 ? read(ins.src[2], 0) : Vec4{};
+  for (const Op& ins : code_) {
     Vec4 r;
-    uint8_t computed = 0xF;  // the components the instruction produces
+    uint8_t computed = 0xF;
     switch (ins.opcode) {
-      case D3DSIO_MOV: r = a; break;
-      case D3DSIO_ADD: for (int i = 0; i < 4; ++i) r.v[i] = a.v[i] + b.v[i]; break;
-      case D3DSIO_SUB: for (int i = 0; i < 4; ++i) r.v[i] = a.v[i] - b.v[i]; break;
-      case D3DSIO_MUL: for (int i = 0; i < 4; ++i) r.v[i] = a.v[i] * b.v[i]; break;
-      case D3DSIO_MAD: for (int i = 0; i < 4; ++i) r.v[i] = a.v[i] * b.v[i] + c.v[i]; break;
-      case D3DSIO_MIN: for (int i = 0; i < 4; ++i) r.v[i] = a.v[i] < b.v[i] ? a.v[i] : b.v[i]; break;
-      case D3DSIO_MAX: for (int i = 0; i < 4; ++i) r.v[i] = a.v[i] >= b.v[i] ? a.v[i] : b.v[i]; break;
-      case D3DSIO_SLT: for (int i = 0; i < 4; ++i) r.v[i] = a.v[i] < b.v[i] ? 1.0f : 0.0f; break;
-      case D3DSIO_SGE: for (int i = 0; i < 4; ++i) r.v[i] = a.v[i] >= b.v[i] ? 1.0f : 0.0f; break;
-      case D3DSIO_DP3: r = all(dp3(a, b)); break;
-      case D3DSIO_DP4: r = all(dp4(a, b)); break;
-      case D3DSIO_RCP: {
-        const float w = a.v[3];
-        r = all(w == 1.0f ? 1.0f : (w == 0.0f ? std::numeric_limits<float>::infinity() : 1.0f / w));
-        break;
-      }
-      case D3DSIO_RSQ: {
-        const float w = std::fabs(a.v[3]);
-        r = all(w == 1.0f ? 1.0f : (w == 0.0f ? std::numeric_limits<float>::infinity() : 1.0f / std::sqrt(w)));
-        break;
-      }
-      case D3DSIO_EXP: r = all(std::exp2(a.v[3])); break;
-      case D3DSIO_EXPP: {
-        const float w = a.v[3], f = std::floor(w);
-        r.v[0] = std::exp2(f);
-        r.v[1] = w - f;
-        r.v[2] = std::exp2(w);
-        r.v[3] = 1.0f;
-        break;
-      }
-      case D3DSIO_LOG:
-      case D3DSIO_LOGP: {
-        const float w = std::fabs(a.v[3]);
-        if (w == 0.0f) {
-          r = all(-std::numeric_limits<float>::infinity());
-          if (ins.opcode == D3DSIO_LOGP) r.v[1] = 1.0f, r.v[3] = 1.0f;
-        } else if (ins.opcode == D3DSIO_LOG) {
-          r = all(std::log2(w));
-        } else {
-          int exponent = 0;
-          const float mantissa = std::frexp(w, &exponent);  // w = mantissa * 2^exponent, mantissa in [0.5, 1)
-          r.v[0] = float(exponent - 1);
-          r.v[1] = mantissa * 2.0f;
-          r.v[2] = std::log2(w);
-          r.v[3] = 1.0f;
-        }
-        break;
-      }
-      case D3DSIO_LIT: {
-        r.v[0] = 1.0f;
-        r.v[1] = a.v[0] > 0 ? a.v[0] : 0.0f;
-        float power = a.v[3];
-        if (power > 127.9961f) power = 127.9961f;
-        if (power < -127.9961f) power = -127.9961f;
-        r.v[2] = (a.v[0] > 0 && a.v[1] > 0) ? std::pow(a.v[1], power) : 0.0f;
-        r.v[3] = 1.0f;
-        break;
-      }
-      case D3DSIO_DST:
-        r.v[0] = 1.0f;
-        r.v[1] = a.v[1] * b.v[1];
-        r.v[2] = a.v[2];
-        r.v[3] = b.v[3];
-        break;
-      case D3DSIO_FRC: for (int i = 0; i < 4; ++i) r.v[i] = a.v[i] - std::floor(a.v[i]); break;
       case D3DSIO_M4x4:
       case D3DSIO_M4x3:
       case D3DSIO_M3x4:
       case D3DSIO_M3x3:
       case D3DSIO_M3x2: {
+        const Vec4 a = fetch(ins.src[0]);
         const bool four = ins.opcode == D3DSIO_M4x4 || ins.opcode == D3DSIO_M4x3;
         const int rows = ins.opcode == D3DSIO_M4x4 || ins.opcode == D3DSIO_M3x4 ? 4
                          : ins.opcode == D3DSIO_M3x2                          ? 2
                                                                               : 3;
+        const Source& ms = ins.src[1];
         for (int row = 0; row < rows; ++row) {
-          const Vec4 m = read(ins.src[1], row);
-          r.v[row] = four ? dp4(a, m) : dp3(a, m);
+          const Vec4& raw = Read(ms, row);
+          Vec4 m;
+          for (int c = 0; c < 4; ++c) {
+            const float v = raw.v[ms.swizzle[c]];
+            m.v[c] = ms.negate ? -v : v;
+          }
+          r.v[row] = four ? a.v[0] * m.v[0] + a.v[1] * m.v[1] + a.v[2] * m.v[2] + a.v[3] * m.v[3]
+                          : a.v[0] * m.v[0] + a.v[1] * m.v[1] + a.v[2] * m.v[2];
         }
         computed = uint8_t((1 << rows) - 1);
         break;
       }
-      default: break;
+      default: {
+        const Vec4 a = ins.sources > 0 ? fetch(ins.src[0]) : Vec4{};
+        const Vec4 b = ins.sources > 1 ? fetch(ins.src[1]) : Vec4{};
+        const Vec4 c = ins.sources > 2 ? fetch(ins.src[2]) : Vec4{};
+        switch (ins.opcode) {
+          case D3DSIO_MOV: r = a; break;
+          case D3DSIO_ADD: for (int i = 0; i < 4; ++i) r.v[i] = a.v[i] + b.v[i]; break;
+          case D3DSIO_SUB: for (int i = 0; i < 4; ++i) r.v[i] = a.v[i] - b.v[i]; break;
+          case D3DSIO_MUL: for (int i = 0; i < 4; ++i) r.v[i] = a.v[i] * b.v[i]; break;
+          case D3DSIO_MAD: for (int i = 0; i < 4; ++i) r.v[i] = a.v[i] * b.v[i] + c.v[i]; break;
+          case D3DSIO_MIN: for (int i = 0; i < 4; ++i) r.v[i] = a.v[i] < b.v[i] ? a.v[i] : b.v[i]; break;
+          case D3DSIO_MAX: for (int i = 0; i < 4; ++i) r.v[i] = a.v[i] >= b.v[i] ? a.v[i] : b.v[i]; break;
+          case D3DSIO_SLT: for (int i = 0; i < 4; ++i) r.v[i] = a.v[i] < b.v[i] ? 1.0f : 0.0f; break;
+          case D3DSIO_SGE: for (int i = 0; i < 4; ++i) r.v[i] = a.v[i] >= b.v[i] ? 1.0f : 0.0f; break;
+          case D3DSIO_DP3: r = all(a.v[0] * b.v[0] + a.v[1] * b.v[1] + a.v[2] * b.v[2]); break;
+          case D3DSIO_DP4: r = all(a.v[0] * b.v[0] + a.v[1] * b.v[1] + a.v[2] * b.v[2] + a.v[3] * b.v[3]); break;
+          case D3DSIO_RCP: {
+            const float w = a.v[3];
+            r = all(w == 1.0f ? 1.0f : (w == 0.0f ? std::numeric_limits<float>::infinity() : 1.0f / w));
+            break;
+          }
+          case D3DSIO_RSQ: {
+            const float w = std::fabs(a.v[3]);
+            r = all(w == 1.0f ? 1.0f : (w == 0.0f ? std::numeric_limits<float>::infinity() : 1.0f / std::sqrt(w)));
+            break;
+          }
+          case D3DSIO_EXP: r = all(std::exp2(a.v[3])); break;
+          case D3DSIO_EXPP: {
+            const float w = a.v[3], f = std::floor(w);
+            r.v[0] = std::exp2(f);
+            r.v[1] = w - f;
+            r.v[2] = std::exp2(w);
+            r.v[3] = 1.0f;
+            break;
+          }
+          case D3DSIO_LOG:
+          case D3DSIO_LOGP: {
+            const float w = std::fabs(a.v[3]);
+            if (w == 0.0f) {
+              r = all(-std::numeric_limits<float>::infinity());
+              if (ins.opcode == D3DSIO_LOGP) r.v[1] = 1.0f, r.v[3] = 1.0f;
+            } else if (ins.opcode == D3DSIO_LOG) {
+              r = all(std::log2(w));
+            } else {
+              int exponent = 0;
+              const float mantissa = std::frexp(w, &exponent);  // w = mantissa * 2^exponent, mantissa in [0.5, 1)
+              r.v[0] = float(exponent - 1);
+              r.v[1] = mantissa * 2.0f;
+              r.v[2] = std::log2(w);
+              r.v[3] = 1.0f;
+            }
+            break;
+          }
+          case D3DSIO_LIT: {
+            r.v[0] = 1.0f;
+            r.v[1] = a.v[0] > 0 ? a.v[0] : 0.0f;
+            float power = a.v[3];
+            if (power > 127.9961f) power = 127.9961f;
+            if (power < -127.9961f) power = -127.9961f;
+            r.v[2] = (a.v[0] > 0 && a.v[1] > 0) ? std::pow(a.v[1], power) : 0.0f;
+            r.v[3] = 1.0f;
+            break;
+          }
+          case D3DSIO_DST:
+            r.v[0] = 1.0f;
+            r.v[1] = a.v[1] * b.v[1];
+            r.v[2] = a.v[2];
+            r.v[3] = b.v[3];
+            break;
+          case D3DSIO_FRC: for (int i = 0; i < 4; ++i) r.v[i] = a.v[i] - std::floor(a.v[i]); break;
+          default: break;
+        }
+      }
     }
-    const ShaderDest& d = ins.dest;
-    Vec4* target = nullptr;
-    switch (d.type) {
-      case D3DSPR_TEMP: target = &temps[d.index]; break;
-      case D3DSPR_ADDR: a0 = AddressRegisterValue(r.v[0]); continue;
-      case D3DSPR_RASTOUT:
-        target = &rastout[d.index];
-        rastWritten[d.index] = true;
-        break;
-      case D3DSPR_ATTROUT: target = d.index == 0 ? &out->diffuse : &out->specular; break;
-      case D3DSPR_TEXCRDOUT:
-        target = &out->texCoord[d.index];
-        out->texCoordsWritten |= 1u << d.index;
-        break;
-      default: continue;
+    if (ins.dest == kAddress) {
+      a0_ = AddressRegisterValue(r.v[0]);
+      continue;
     }
-    for (int i = 0; i < 4; ++i)
-      if (d.mask & computed & (1 << i)) target->v[i] = r.v[i];
+    Vec4& target = file_[ins.dest];
+    const uint8_t mask = ins.mask & computed;
+    if (mask == 0xF) {
+      target = r;
+    } else {
+      for (int i = 0; i < 4; ++i)
+        if (mask & (1 << i)) target.v[i] = r.v[i];
+    }
   }
-  if (rastWritten[D3DSRO_POSITION]) out->position = rastout[D3DSRO_POSITION];
-  if (rastWritten[D3DSRO_FOG]) out->fog = rastout[D3DSRO_FOG].v[0];
-  if (rastWritten[D3DSRO_POINT_SIZE]) out->pointSize = rastout[D3DSRO_POINT_SIZE].v[0];
+  out->position = rastWritten_[D3DSRO_POSITION] ? file_[kFileRast + D3DSRO_POSITION] : Initial(kFileRast);
+  out->fog = rastWritten_[D3DSRO_FOG] ? file_[kFileRast + D3DSRO_FOG].v[0] : 0.0f;
+  out->pointSize = rastWritten_[D3DSRO_POINT_SIZE] ? file_[kFileRast + D3DSRO_POINT_SIZE].v[0] : 1.0f;
+  out->diffuse = file_[kFileColours];
+  out->specular = file_[kFileColours + 1];
+  for (int i = 0; i < kShaderTexCoords; ++i) out->texCoord[i] = file_[kFileTexCoords + i];
+  out->texCoordsWritten = texCoordsWritten_;
+}
+
+void RunVertexShader(const VertexShaderProgram& program, const Vec4* inputs, const Vec4* constants,
+                     VertexShaderOutput* out) {
+  VertexShaderMachine machine(program, constants);
+  std::memcpy(machine.Inputs(), inputs, sizeof(Vec4) * kShaderInputs);
+  machine.Run(out);
 }
 
 }  // namespace plat::d3d8

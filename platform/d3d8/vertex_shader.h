@@ -66,6 +66,44 @@ struct VertexShaderOutput {
   uint32_t texCoordsWritten = 0;  // bit i: oT<i> was written
 };
 
+// A program made ready to run on many vertices with one set of constants:
+// every register lives in one file, sources and destinations are indices
+// into it, and what the program writes is known before it runs.
+class VertexShaderMachine {
+ public:
+  VertexShaderMachine(const VertexShaderProgram& program, const Vec4* constants);
+  // The input registers of the next vertex, v0-v15.
+  Vec4* Inputs() { return file_; }
+  // Runs the program on the inputs; the results as RunVertexShader gives.
+  void Run(VertexShaderOutput* out);
+
+  struct Source {
+    uint16_t reg = 0;  // into the file; for c[a0.x + n], n itself
+    bool relative = false;
+    bool negate = false;
+    bool plain = false;  // no swizzle, no negation
+    uint8_t swizzle[4] = {0, 1, 2, 3};
+  };
+  struct Op {
+    uint16_t opcode = 0;
+    uint16_t dest = 0;  // into the file; kAddress for a0
+    uint8_t mask = 0xF;
+    uint8_t sources = 0;
+    Source src[3];
+  };
+
+ private:
+  const Vec4& Read(const Source& s, int row) const;
+
+  std::vector<Op> code_;
+  std::vector<uint16_t> cleared_;  // registers the program writes, reset per vertex
+  uint32_t texCoordsWritten_ = 0;
+  bool rastWritten_[3] = {false, false, false};
+  int a0_ = 0;
+  std::vector<Vec4> storage_;
+  Vec4* file_ = nullptr;
+};
+
 // Runs the program on one vertex. Constants outside c0-c95 read as zero, as
 // do temporaries not yet written. Colours the program does not write stay
 // white, texture coordinates (0, 0, 0, 1).
