@@ -27,9 +27,11 @@ bool ValidScreen(const RasterVertex& v) {
          std::fabs(v.pos[0]) < kScreenLimit && std::fabs(v.pos[1]) < kScreenLimit;
 }
 
+// 0..1 to 0..255, rounded; NaN and below 0 are 0. Clamped first, which
+// gives the same bytes without branches: 1 * 255 + 0.5 truncates to 255.
 int ToByte(float f) {
-  if (!(f > 0.0f)) return 0;
-  if (f >= 1.0f) return 255;
+  f = f > 0.0f ? f : 0.0f;
+  f = f < 1.0f ? f : 1.0f;
   return int(f * 255.0f + 0.5f);
 }
 
@@ -178,6 +180,12 @@ namespace {
   const float sc = s - 0.5f, tc = t - 0.5f;
   const int x = FloorInt(sc), y = FloorInt(tc);
   const uint32_t wx = uint32_t((sc - float(x)) * 256.0f), wy = uint32_t((tc - float(y)) * 256.0f);
+  if (unsigned(x) < unsigned(level.width - 1) && unsigned(y) < unsigned(level.height - 1)) {
+    // All four texels inside: no address modes.
+    const uint32_t* row0 = level.texels + size_t(y) * size_t(level.width) + size_t(x);
+    const uint32_t* row1 = row0 + level.width;
+    return LerpTexel(LerpTexel(row0[0], row1[0], wy), LerpTexel(row0[1], row1[1], wy), wx);
+  }
   bool outX0 = false, outX1 = false, outY0 = false, outY1 = false;
   const int x0 = Address(x, level.width, addressU, &outX0), x1 = Address(x + 1, level.width, addressU, &outX1);
   const int y0 = Address(y, level.height, addressV, &outY0), y1 = Address(y + 1, level.height, addressV, &outY1);
@@ -234,6 +242,13 @@ void Rasterizer::SampleRow(const TextureLevel& level, double sStart, double sSte
         const int n = std::min(kChunk, runEnd - i);
         const int x0 = int(s >> 16), x1 = int((s + step * (n - 1)) >> 16) + 1;
         LerpTexels(row0 + x0, row1 + x0, wy, columns, x1 - x0 + 1);
+        if (step == 65536) {
+          // One texel a pixel: every pixel blends its two columns alike.
+          LerpTexels(columns, columns + 1, uint32_t(s >> 8) & 255, out + i, n);
+          s += step * n;
+          i += n;
+          continue;
+        }
         for (int k = 0; k < n; ++k, s += step) {
           const int x = int(s >> 16) - x0;
           out[i + k] = LerpTexel(columns[x], columns[x + 1], uint32_t(s >> 8) & 255);

@@ -5,7 +5,6 @@
 #include <array>
 #include <cmath>
 #include <cstring>
-#include <optional>
 
 #include "platform/d3d8/device.h"
 
@@ -311,16 +310,42 @@ HRESULT Device::ProcessVertices(const StreamView* streams, int64_t first, UINT c
     }
   }
 
-  Vec4 own[kShaderInputs];
-  std::optional<VertexShaderMachine> machine;
-  if (!fixed && !*screenSpace) machine.emplace(shader->program, constants_);
-  // The shader reads its inputs where the machine keeps them; registers the
-  // declaration does not fill keep (0, 0, 0, 1).
-  Vec4* in = machine ? machine->Inputs() : own;
+  if (!fixed && !*screenSpace) {
+    // The shader runs on batches of vertices; registers the declaration
+    // does not fill keep (0, 0, 0, 1).
+    VertexShaderMachine machine(shader->program, constants_);
+    constexpr int kLanes = VertexShaderMachine::kLanes;
+    VertexShaderOutput results[kLanes];
+    for (UINT start = 0; start < count; start += kLanes) {
+      const int lanes = int(std::min<UINT>(kLanes, count - start));
+      for (int l = 0; l < lanes; ++l) {
+        const int64_t vertex = first + int64_t(start) + l;
+        Vec4* in = machine.Inputs(l);
+        for (const DeclaredRegister& r : shader->declaration.registers) {
+          const StreamView& s = streams[r.stream];
+          in[r.reg] = FetchDeclared(r.type, s.data + size_t(vertex) * s.stride + size_t(r.offset));
+        }
+      }
+      machine.Run(lanes, results);
+      for (int l = 0; l < lanes; ++l) {
+        const VertexShaderOutput& o = results[l];
+        RasterVertex& v = (*out)[start + UINT(l)];
+        std::memcpy(v.pos, o.position.v, 16);
+        std::memcpy(v.diffuse, o.diffuse.v, 16);
+        std::memcpy(v.specular, o.specular.v, 16);
+        Clamp01(v.diffuse);
+        Clamp01(v.specular);
+        v.uv[0] = o.texCoord[texCoordSet].v[0];
+        v.uv[1] = o.texCoord[texCoordSet].v[1];
+      }
+    }
+    return D3D_OK;
+  }
+
+  Vec4 in[kShaderInputs];
   for (UINT i = 0; i < count; ++i) {
     const int64_t vertex = first + int64_t(i);
-    if (!machine)
-      for (int r = 0; r < kShaderInputs; ++r) in[r] = Vec4{}, in[r].v[3] = 1.0f;
+    for (Vec4& r : in) r = Vec4{}, r.v[3] = 1.0f;
     uint32_t present = 0;
     if (!shader) {
       present = FetchFvf(fvf, streams[0].data + size_t(vertex) * streams[0].stride, in);
@@ -338,18 +363,8 @@ HRESULT Device::ProcessVertices(const StreamView* streams, int64_t first, UINT c
       if (Has(present, D3DVSDE_SPECULAR)) std::memcpy(v.specular, in[D3DVSDE_SPECULAR].v, 16);
       v.uv[0] = in[D3DVSDE_TEXCOORD0 + texCoordSet].v[0];
       v.uv[1] = in[D3DVSDE_TEXCOORD0 + texCoordSet].v[1];
-    } else if (fixed) {
-      RunFixedFunction(ff, in, present, &v);
     } else {
-      VertexShaderOutput o;
-      machine->Run(&o);
-      std::memcpy(v.pos, o.position.v, 16);
-      std::memcpy(v.diffuse, o.diffuse.v, 16);
-      std::memcpy(v.specular, o.specular.v, 16);
-      Clamp01(v.diffuse);
-      Clamp01(v.specular);
-      v.uv[0] = o.texCoord[texCoordSet].v[0];
-      v.uv[1] = o.texCoord[texCoordSet].v[1];
+      RunFixedFunction(ff, in, present, &v);
     }
   }
   return D3D_OK;

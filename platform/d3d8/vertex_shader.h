@@ -67,21 +67,27 @@ struct VertexShaderOutput {
 };
 
 // A program made ready to run on many vertices with one set of constants:
-// every register lives in one file, sources and destinations are indices
-// into it, and what the program writes is known before it runs.
+// sources and destinations are indices into one register file, what the
+// program writes is known before it runs, and each instruction runs on a
+// batch of vertices at once, a lane each, so that its decoding is paid
+// once a batch and its arithmetic runs down contiguous lanes.
 class VertexShaderMachine {
  public:
+  static constexpr int kLanes = 16;
+
   VertexShaderMachine(const VertexShaderProgram& program, const Vec4* constants);
-  // The input registers of the next vertex, v0-v15.
-  Vec4* Inputs() { return file_; }
-  // Runs the program on the inputs; the results as RunVertexShader gives.
-  void Run(VertexShaderOutput* out);
+  // The input registers v0-v15 of the batch's vertex `lane`. Registers left
+  // alone keep what they held, at first (0, 0, 0, 1).
+  Vec4* Inputs(int lane) { return inputs_.data() + size_t(lane) * kShaderInputs; }
+  // Runs the program on lanes 0..lanes-1; out[lane] as RunVertexShader
+  // gives it.
+  void Run(int lanes, VertexShaderOutput* out);
 
   struct Source {
     uint16_t reg = 0;  // into the file; for c[a0.x + n], n itself
     bool relative = false;
     bool negate = false;
-    bool plain = false;  // no swizzle, no negation
+    bool constant = false;  // the same in every lane
     uint8_t swizzle[4] = {0, 1, 2, 3};
   };
   struct Op {
@@ -91,17 +97,25 @@ class VertexShaderMachine {
     uint8_t sources = 0;
     Source src[3];
   };
+  // One register across the lanes: component c of lane l at v[c][l].
+  struct Lanes {
+    alignas(16) float v[4][kLanes];
+  };
 
  private:
-  const Vec4& Read(const Source& s, int row) const;
+  void Fetch(const Source& s, int row, int lanes, Lanes* out) const;
 
   std::vector<Op> code_;
-  std::vector<uint16_t> cleared_;  // registers the program writes, reset per vertex
+  // The registers the program writes and what they hold before it does,
+  // set again for each vertex.
+  std::vector<std::pair<uint16_t, Vec4>> cleared_;
+  uint32_t inputsRead_ = 0;  // bit i: the program reads v<i>
   uint32_t texCoordsWritten_ = 0;
   bool rastWritten_[3] = {false, false, false};
-  int a0_ = 0;
-  std::vector<Vec4> storage_;
-  Vec4* file_ = nullptr;
+  Vec4 constants_[kShaderConstants + 1];  // c0-c95, then zero
+  int a0_[kLanes] = {};
+  std::vector<Vec4> inputs_;
+  std::vector<Lanes> file_;
 };
 
 // Runs the program on one vertex. Constants outside c0-c95 read as zero, as
