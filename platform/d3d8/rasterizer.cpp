@@ -350,12 +350,39 @@ constexpr int kPlanes = 7;
 
 }  // namespace
 
+namespace {
+
+// The guard band: x and y are clipped only far outside the viewport, so
+// triangles crossing its edges keep their exact edges and are cut by the
+// pixel loop instead.
+float GuardBand(const D3DVIEWPORT8& vp) {
+  return std::max(1.0f, 8192.0f / float(std::max<DWORD>(1, std::max(vp.Width, vp.Height))));
+}
+
+}  // namespace
+
+uint8_t Rasterizer::ClipCodes(const RasterVertex& clip) const {
+  const float guard = GuardBand(state_.viewport);
+  uint8_t codes = 0;
+  for (int p = 0; p < kPlanes; ++p)
+    if (PlaneDistance(clip, p, guard) < 0.0f) codes |= uint8_t(1u << p);
+  return codes;
+}
+
+void Rasterizer::DrawClipTriangle(const RasterVertex* const clip[3], const RasterVertex* const screen[3],
+                                  const uint8_t codes[3]) {
+  // All three outside one plane: nothing; all inside every plane: the
+  // screen forms as they are; otherwise clipped.
+  if (codes[0] & codes[1] & codes[2]) return;
+  if ((codes[0] | codes[1] | codes[2]) == 0) {
+    DrawScreenTriangle(*screen[0], *screen[1], *screen[2]);
+    return;
+  }
+  DrawClipTriangle(*clip[0], *clip[1], *clip[2]);
+}
+
 void Rasterizer::DrawClipTriangle(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c) {
-  const D3DVIEWPORT8& vp = state_.viewport;
-  // The guard band: x and y are clipped only far outside the viewport, so
-  // triangles crossing its edges keep their exact edges and are cut by the
-  // pixel loop instead.
-  const float guard = std::max(1.0f, 8192.0f / float(std::max<DWORD>(1, std::max(vp.Width, vp.Height))));
+  const float guard = GuardBand(state_.viewport);
   const RasterVertex* in[3] = {&a, &b, &c};
   bool inside = true;
   for (int p = 0; p < kPlanes; ++p) {
@@ -629,7 +656,12 @@ void Rasterizer::FillTriangle(const RasterVertex& a, const RasterVertex& b, cons
   const float invArea = float(1.0 / double(area));
 
   float lod = 0.0f;
-  if (state_.texture && !state_.texture->levels.empty()) {
+  // The level of detail only chooses between the filters and the levels;
+  // with one filter for both and one level to read it changes nothing.
+  const bool lodMatters = state_.texture && !state_.texture->levels.empty() &&
+                          ((state_.magFilter >= D3DTEXF_LINEAR) != (state_.minFilter >= D3DTEXF_LINEAR) ||
+                           (state_.mipFilter != D3DTEXF_NONE && state_.texture->levels.size() > 1));
+  if (lodMatters) {
     const TextureLevel& l0 = state_.texture->levels[0];
     const float du1 = v[1]->uv[0] - v[0]->uv[0], dv1 = v[1]->uv[1] - v[0]->uv[1];
     const float du2 = v[2]->uv[0] - v[0]->uv[0], dv2 = v[2]->uv[1] - v[0]->uv[1];

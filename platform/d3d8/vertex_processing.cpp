@@ -479,9 +479,29 @@ HRESULT Device::Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, const StreamVie
       return D3D_OK;
     }
   }
+  // Triangles share their vertices: each is taken to the screen and tested
+  // against the clipping planes once.
+  const bool triangles = type >= D3DPT_TRIANGLELIST;
+  std::vector<RasterVertex> onScreen;
+  std::vector<uint8_t> codes;
+  if (!screen && triangles) {
+    onScreen.resize(processed.size());
+    codes.resize(processed.size());
+    for (size_t i = 0; i < processed.size(); ++i) {
+      codes[i] = raster.ClipCodes(processed[i]);
+      if (codes[i] == 0) raster.ToScreenVertex(processed[i], &onScreen[i]);
+    }
+  }
   auto triangle = [&](UINT a, UINT b, UINT c) {
-    if (screen) raster.DrawScreenTriangle(at(a), at(b), at(c));
-    else raster.DrawClipTriangle(at(a), at(b), at(c));
+    if (screen) {
+      raster.DrawScreenTriangle(at(a), at(b), at(c));
+      return;
+    }
+    const uint32_t s[3] = {slots[a], slots[b], slots[c]};
+    const RasterVertex* const clip[3] = {&processed[s[0]], &processed[s[1]], &processed[s[2]]};
+    const RasterVertex* const onto[3] = {&onScreen[s[0]], &onScreen[s[1]], &onScreen[s[2]]};
+    const uint8_t outside[3] = {codes[s[0]], codes[s[1]], codes[s[2]]};
+    raster.DrawClipTriangle(clip, onto, outside);
   };
   auto line = [&](UINT a, UINT b) {
     if (screen) raster.DrawScreenLine(at(a), at(b));

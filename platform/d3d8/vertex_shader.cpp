@@ -239,6 +239,8 @@ VertexShaderMachine::VertexShaderMachine(const VertexShaderProgram& program, con
       if (!from.relative && from.type == D3DSPR_INPUT) inputsRead_ |= 1u << from.index;
       to.negate = from.negate;
       std::memcpy(to.swizzle, from.swizzle, 4);
+      to.plain = !from.negate && from.swizzle[0] == 0 && from.swizzle[1] == 1 && from.swizzle[2] == 2 &&
+                 from.swizzle[3] == 3;
     }
     if (ins.dest.type == D3DSPR_ADDR) {
       op.dest = kAddress;
@@ -263,6 +265,14 @@ VertexShaderMachine::VertexShaderMachine(const VertexShaderProgram& program, con
 }
 
 void VertexShaderMachine::Fetch(const Source& s, int row, int lanes, Lanes* out) const {
+  if (s.relative && s.plain) {
+    for (int l = 0; l < lanes; ++l) {
+      const long index = long(s.reg) + row + long(a0_[l]);
+      const Vec4& k = (index >= 0 && index < kShaderConstants) ? constants_[index] : constants_[kShaderConstants];
+      out->v[0][l] = k.v[0], out->v[1][l] = k.v[1], out->v[2][l] = k.v[2], out->v[3][l] = k.v[3];
+    }
+    return;
+  }
   if (s.relative) {
     for (int l = 0; l < lanes; ++l) {
       const long index = long(s.reg) + row + long(a0_[l]);

@@ -88,6 +88,7 @@ class VertexShaderMachine {
     bool relative = false;
     bool negate = false;
     bool constant = false;  // the same in every lane
+    bool plain = false;     // no swizzle, no negation
     uint8_t swizzle[4] = {0, 1, 2, 3};
   };
   struct Op {
