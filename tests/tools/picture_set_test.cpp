@@ -143,6 +143,7 @@ TEST(GeneratedPictures, EveryPictureAtItsSheetSize) {
       {"quicktroopland.bmp", 280, 190},  {"quicklabel.bmp", 280, 208},     {"bg.bmp", 64, 64},
       // Detail pages, list sheets and side tables.
       {"info_butai.bmp", 720, 608},      {"info_heiki.bmp", 720, 608},     {"info_weapon.bmp", 720, 608},    {"info_carry.bmp", 272, 256},
+      {"info_heiki2.bmp", 360, 150},
       {"info_move.bmp", 432, 104},       {"info_no.bmp", 280, 208},        {"weapon_btn.bmp", 60, 24},
       {"jinei.bmp", 603, 513},           {"jineis.bmp", 603, 471},         {"changeplayer.bmp", 603, 169},
       {"cmark18_14.bmp", 162, 28},       {"list_weap.bmp", 472, 66},       {"list_land.bmp", 820, 38},

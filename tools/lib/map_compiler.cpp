@@ -678,7 +678,9 @@ void MapBuilder::Generate(size_t i, const std::vector<std::string>& w) {
       }
       if (d2 - d1 >= band && !Contains(kGroundWater, terrain_[row * width_ + col])) territory_[row * width_ + col] = first + 1;
     }
-  const int groundIds[] = {200, 201, 203, 204, 206, 207, 208, 211, 214, 227};
+  // An army that takes towns: a third of it infantry (airborne among them),
+  // with carriers to bring them forward, tanks and guns to back them.
+  const int groundIds[] = {200, 201, 203, 204, 204, 207, 208, 211, 214, 227, 227, 227, 228, 206, 227};
   constexpr int kSupplyVehicle = 226;
   for (int s = 0; s < sides; ++s) {
     const auto [cc, cr] = capitals[s];
@@ -715,7 +717,7 @@ void MapBuilder::Generate(size_t i, const std::vector<std::string>& w) {
           if (Contains(kGroundWater, t)) continue;
           // Every ninth ground troop a supply vehicle, so that an advance
           // far from home can refuel.
-          const int drawn = groundIds[rng.Below(10)];
+          const int drawn = groundIds[rng.Below(static_cast<int>(std::size(groundIds)))];
           const MapWeapon* weapon = weapons_.Find(placed % 9 == 4 ? kSupplyVehicle : drawn);
           if (!weapon) d_.Fail(i, "the generated map needs the standard ground weapons");
           AddTroop(i, s, col, row, *weapon, weapon->name, 0, 0, 0);
