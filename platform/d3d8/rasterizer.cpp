@@ -184,7 +184,26 @@ namespace {
     // All four texels inside: no address modes.
     const uint32_t* row0 = level.texels + size_t(y) * size_t(level.width) + size_t(x);
     const uint32_t* row1 = row0 + level.width;
+#if defined(__SSE2__)
+    // LerpTexel's arithmetic a channel a 16-bit lane: both columns down,
+    // then across.
+    const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(128);
+    const __m128i top = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row0)), zero);
+    const __m128i bottom = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row1)), zero);
+    const __m128i columns = _mm_srli_epi16(
+        _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(top, _mm_set1_epi16(short(256 - wy))),
+                                    _mm_mullo_epi16(bottom, _mm_set1_epi16(short(wy)))),
+                      half),
+        8);
+    const __m128i across = _mm_srli_epi16(
+        _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(columns, _mm_set1_epi16(short(256 - wx))),
+                                    _mm_mullo_epi16(_mm_srli_si128(columns, 8), _mm_set1_epi16(short(wx)))),
+                      half),
+        8);
+    return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(across, across)));
+#else
     return LerpTexel(LerpTexel(row0[0], row1[0], wy), LerpTexel(row0[1], row1[1], wy), wx);
+#endif
   }
   bool outX0 = false, outX1 = false, outY0 = false, outY1 = false;
   const int x0 = Address(x, level.width, addressU, &outX0), x1 = Address(x + 1, level.width, addressU, &outX1);
@@ -565,6 +584,9 @@ struct SimpleSpan {
   const TextureLevel* level = nullptr;
   bool bilinear = false;
   DWORD addressU = 0, addressV = 0, border = 0;
+#if defined(__SSE2__)
+  __m128 rgbu0, rgbu1, rgbu2;  // a0, d1 and d2 of red, green, blue and u
+#endif
 };
 
 // One row's pixels lo..hi of the common case, r the edge values at lo; the
@@ -583,14 +605,39 @@ void FillSimpleSpan(const SimpleSpan& s, int lo, int hi, int64_t r0, int64_t r1,
     const float qq = s.q0 + l1 * s.dq1 + l2 * s.dq2;
     const float inv = qq != 0.0f ? 1.0f / qq : 0.0f;
     int c[3];
+    float u = 0, v = 0;
+#if defined(__SSE2__)
+    // Red, green, blue and u side by side, each lane as the scalar
+    // expression computes it.
+    const __m128 L1 = _mm_set1_ps(l1), L2 = _mm_set1_ps(l2);
+    const __m128 rgbu = _mm_mul_ps(
+        _mm_add_ps(_mm_add_ps(s.rgbu0, _mm_mul_ps(L1, s.rgbu1)), _mm_mul_ps(L2, s.rgbu2)), _mm_set1_ps(inv));
+    if constexpr (kFlat) {
+      for (int k = 0; k < 3; ++k) c[k] = s.flat[k];
+    } else {
+      __m128 f = _mm_and_ps(_mm_cmpgt_ps(rgbu, _mm_setzero_ps()), rgbu);
+      f = _mm_min_ps(f, _mm_set1_ps(1.0f));
+      alignas(16) int bytes[4];
+      _mm_store_si128(reinterpret_cast<__m128i*>(bytes),
+                      _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(f, _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f))));
+      c[0] = bytes[0], c[1] = bytes[1], c[2] = bytes[2];
+    }
+    if constexpr (kTexture) {
+      u = _mm_cvtss_f32(_mm_shuffle_ps(rgbu, rgbu, 3));
+      v = (s.a0[9] + l1 * s.d1[9] + l2 * s.d2[9]) * inv;
+    }
+#else
     for (int k = 0; k < 3; ++k) {
       if constexpr (kFlat) c[k] = s.flat[k];
       else c[k] = ToByte((s.a0[k] + l1 * s.d1[k] + l2 * s.d2[k]) * inv);
     }
+    if constexpr (kTexture) {
+      u = (s.a0[8] + l1 * s.d1[8] + l2 * s.d2[8]) * inv;
+      v = (s.a0[9] + l1 * s.d1[9] + l2 * s.d2[9]) * inv;
+    }
+#endif
     uint32_t value = 0xFF000000u | uint32_t(c[0]) << 16 | uint32_t(c[1]) << 8 | uint32_t(c[2]);
     if constexpr (kTexture) {
-      const float u = (s.a0[8] + l1 * s.d1[8] + l2 * s.d2[8]) * inv;
-      const float v = (s.a0[9] + l1 * s.d1[9] + l2 * s.d2[9]) * inv;
       const uint32_t t = SampleAt(*s.level, u, v, s.bilinear, s.addressU, s.addressV, s.border);
       value = (t & 0xFF000000u) | uint32_t(Mul255(int((t >> 16) & 255), c[0])) << 16 |
               uint32_t(Mul255(int((t >> 8) & 255), c[1])) << 8 | uint32_t(Mul255(int(t & 255), c[2]));
@@ -699,6 +746,11 @@ void Rasterizer::FillTriangle(const RasterVertex& a, const RasterVertex& b, cons
     for (int k = 0; k < kAttributes; ++k)
       span.a0[k] = attr[0][k], span.d1[k] = attr[1][k] - attr[0][k], span.d2[k] = attr[2][k] - attr[0][k];
     for (int k = 0; k < 3; ++k) span.flat[k] = ToByte(flat.diffuse[k]);
+#if defined(__SSE2__)
+    span.rgbu0 = _mm_setr_ps(span.a0[0], span.a0[1], span.a0[2], span.a0[8]);
+    span.rgbu1 = _mm_setr_ps(span.d1[0], span.d1[1], span.d1[2], span.d1[8]);
+    span.rgbu2 = _mm_setr_ps(span.d2[0], span.d2[1], span.d2[2], span.d2[8]);
+#endif
     span.level = level;
     span.bilinear = bilinear;
     span.addressU = state_.addressU, span.addressV = state_.addressV, span.border = state_.borderColour;
