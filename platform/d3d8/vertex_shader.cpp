@@ -3,6 +3,9 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
 
 namespace plat::d3d8 {
 
@@ -266,9 +269,25 @@ VertexShaderMachine::VertexShaderMachine(const VertexShaderProgram& program, con
 
 void VertexShaderMachine::Fetch(const Source& s, int row, int lanes, Lanes* out) const {
   if (s.relative && s.plain) {
-    for (int l = 0; l < lanes; ++l) {
+    auto rowOf = [&](int l) -> const Vec4& {
       const long index = long(s.reg) + row + long(a0_[l]);
-      const Vec4& k = (index >= 0 && index < kShaderConstants) ? constants_[index] : constants_[kShaderConstants];
+      return (index >= 0 && index < kShaderConstants) ? constants_[index] : constants_[kShaderConstants];
+    };
+    int l = 0;
+#if defined(__SSE2__)
+    // Four lanes' rows at a time, turned into four lanes of each component.
+    for (; l + 4 <= lanes; l += 4) {
+      __m128 r0 = _mm_loadu_ps(rowOf(l).v), r1 = _mm_loadu_ps(rowOf(l + 1).v);
+      __m128 r2 = _mm_loadu_ps(rowOf(l + 2).v), r3 = _mm_loadu_ps(rowOf(l + 3).v);
+      _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+      _mm_storeu_ps(out->v[0] + l, r0);
+      _mm_storeu_ps(out->v[1] + l, r1);
+      _mm_storeu_ps(out->v[2] + l, r2);
+      _mm_storeu_ps(out->v[3] + l, r3);
+    }
+#endif
+    for (; l < lanes; ++l) {
+      const Vec4& k = rowOf(l);
       out->v[0][l] = k.v[0], out->v[1][l] = k.v[1], out->v[2][l] = k.v[2], out->v[3][l] = k.v[3];
     }
     return;
