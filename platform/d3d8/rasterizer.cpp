@@ -586,6 +586,7 @@ struct SimpleSpan {
   DWORD addressU = 0, addressV = 0, border = 0;
 #if defined(__SSE2__)
   __m128 rgbu0, rgbu1, rgbu2;  // a0, d1 and d2 of red, green, blue and u
+  __m128i flatLanes;           // the flat colour's bytes, blue first, in 16-bit lanes
 #endif
 };
 
@@ -604,44 +605,51 @@ void FillSimpleSpan(const SimpleSpan& s, int lo, int hi, int64_t r0, int64_t r1,
     }
     const float qq = s.q0 + l1 * s.dq1 + l2 * s.dq2;
     const float inv = qq != 0.0f ? 1.0f / qq : 0.0f;
-    int c[3];
-    float u = 0, v = 0;
 #if defined(__SSE2__)
     // Red, green, blue and u side by side, each lane as the scalar
-    // expression computes it.
+    // expression computes it; the texel modulated a channel a 16-bit lane
+    // as Mul255 does it.
     const __m128 L1 = _mm_set1_ps(l1), L2 = _mm_set1_ps(l2);
     const __m128 rgbu = _mm_mul_ps(
         _mm_add_ps(_mm_add_ps(s.rgbu0, _mm_mul_ps(L1, s.rgbu1)), _mm_mul_ps(L2, s.rgbu2)), _mm_set1_ps(inv));
+    __m128i bgr;  // the colour's bytes, blue first, in 16-bit lanes
     if constexpr (kFlat) {
-      for (int k = 0; k < 3; ++k) c[k] = s.flat[k];
+      bgr = s.flatLanes;
     } else {
       __m128 f = _mm_and_ps(_mm_cmpgt_ps(rgbu, _mm_setzero_ps()), rgbu);
       f = _mm_min_ps(f, _mm_set1_ps(1.0f));
-      alignas(16) int bytes[4];
-      _mm_store_si128(reinterpret_cast<__m128i*>(bytes),
-                      _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(f, _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f))));
-      c[0] = bytes[0], c[1] = bytes[1], c[2] = bytes[2];
+      const __m128i rgbx = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(f, _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f)));
+      bgr = _mm_shufflelo_epi16(_mm_packs_epi32(rgbx, rgbx), _MM_SHUFFLE(3, 0, 1, 2));
     }
+    uint32_t value;
     if constexpr (kTexture) {
-      u = _mm_cvtss_f32(_mm_shuffle_ps(rgbu, rgbu, 3));
-      v = (s.a0[9] + l1 * s.d1[9] + l2 * s.d2[9]) * inv;
+      const float u = _mm_cvtss_f32(_mm_shuffle_ps(rgbu, rgbu, 3));
+      const float v = (s.a0[9] + l1 * s.d1[9] + l2 * s.d2[9]) * inv;
+      const uint32_t t = SampleAt(*s.level, u, v, s.bilinear, s.addressU, s.addressV, s.border);
+      const __m128i texel = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(t)), _mm_setzero_si128());
+      const __m128i product = _mm_mulhi_epu16(
+          _mm_add_epi16(_mm_mullo_epi16(texel, bgr), _mm_set1_epi16(128)), _mm_set1_epi16(257));
+      const uint32_t rgb = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(product, product)));
+      value = (t & 0xFF000000u) | (rgb & 0x00FFFFFFu);
+    } else {
+      const uint32_t bytes = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(bgr, bgr)));
+      value = 0xFF000000u | (bytes & 0x00FFFFFFu);
     }
 #else
+    int c[3];
     for (int k = 0; k < 3; ++k) {
       if constexpr (kFlat) c[k] = s.flat[k];
       else c[k] = ToByte((s.a0[k] + l1 * s.d1[k] + l2 * s.d2[k]) * inv);
     }
-    if constexpr (kTexture) {
-      u = (s.a0[8] + l1 * s.d1[8] + l2 * s.d2[8]) * inv;
-      v = (s.a0[9] + l1 * s.d1[9] + l2 * s.d2[9]) * inv;
-    }
-#endif
     uint32_t value = 0xFF000000u | uint32_t(c[0]) << 16 | uint32_t(c[1]) << 8 | uint32_t(c[2]);
     if constexpr (kTexture) {
+      const float u = (s.a0[8] + l1 * s.d1[8] + l2 * s.d2[8]) * inv;
+      const float v = (s.a0[9] + l1 * s.d1[9] + l2 * s.d2[9]) * inv;
       const uint32_t t = SampleAt(*s.level, u, v, s.bilinear, s.addressU, s.addressV, s.border);
       value = (t & 0xFF000000u) | uint32_t(Mul255(int((t >> 16) & 255), c[0])) << 16 |
               uint32_t(Mul255(int((t >> 8) & 255), c[1])) << 8 | uint32_t(Mul255(int(t & 255), c[2]));
     }
+#endif
     s.colour[px] = value;
     if constexpr (kDepth)
       if (s.zWrite) s.depth[px] = zz;
@@ -750,6 +758,7 @@ void Rasterizer::FillTriangle(const RasterVertex& a, const RasterVertex& b, cons
     span.rgbu0 = _mm_setr_ps(span.a0[0], span.a0[1], span.a0[2], span.a0[8]);
     span.rgbu1 = _mm_setr_ps(span.d1[0], span.d1[1], span.d1[2], span.d1[8]);
     span.rgbu2 = _mm_setr_ps(span.d2[0], span.d2[1], span.d2[2], span.d2[8]);
+    span.flatLanes = _mm_setr_epi16(short(span.flat[2]), short(span.flat[1]), short(span.flat[0]), 0, 0, 0, 0, 0);
 #endif
     span.level = level;
     span.bilinear = bilinear;
