@@ -68,6 +68,7 @@ struct Scene {
     p.SwapEffect = D3DSWAPEFFECT_DISCARD;
     p.hDeviceWindow = window;
     p.Windowed = TRUE;
+    p.Flags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
     p.EnableAutoDepthStencil = TRUE;
     p.AutoDepthStencilFormat = D3DFMT_D24S8;
     if (d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window, D3DCREATE_HARDWARE_VERTEXPROCESSING, &p,
@@ -245,6 +246,24 @@ struct Scene {
     device->EndScene();
     device->Present(nullptr, nullptr, nullptr, nullptr);
   }
+
+  // A checksum of the frame's pixels, so that runs of the benchmark show
+  // whether the device still draws the same picture.
+  double Checksum() {
+    IDirect3DSurface8* back = nullptr;
+    if (device->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &back) != D3D_OK) return 0;
+    D3DLOCKED_RECT locked;
+    uint32_t h = 2166136261u;
+    if (back->LockRect(&locked, nullptr, D3DLOCK_READONLY) == D3D_OK) {
+      for (int y = 0; y < kH; ++y) {
+        const auto* row = static_cast<const uint8_t*>(locked.pBits) + y * locked.Pitch;
+        for (int x = 0; x < kW * 4; ++x) h = (h ^ row[x]) * 16777619u;
+      }
+      back->UnlockRect();
+    }
+    back->Release();
+    return double(h);
+  }
 };
 
 // The floor: clearing both buffers and copying the frame into the window.
@@ -267,6 +286,7 @@ void BM_D3DViewerFrame(benchmark::State& state) {
   }
   for (auto _ : state) scene.Frame(Scene::Model::Sphere);
   state.counters["triangles"] = double(scene.triangles);
+  state.counters["checksum"] = scene.Checksum();
 }
 BENCHMARK(BM_D3DViewerFrame)->Unit(benchmark::kMicrosecond);
 
@@ -281,6 +301,7 @@ void BM_D3DSkinnedModelFrame(benchmark::State& state) {
   for (auto _ : state) scene.Frame(Scene::Model::Tube);
   state.counters["triangles"] = double(scene.tube.mesh->GetNumFaces());
   state.counters["groups"] = double(scene.tube.groupCount);
+  state.counters["checksum"] = scene.Checksum();
 }
 BENCHMARK(BM_D3DSkinnedModelFrame)->Unit(benchmark::kMicrosecond);
 

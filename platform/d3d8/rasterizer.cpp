@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace plat::d3d8 {
 
@@ -24,9 +27,11 @@ bool ValidScreen(const RasterVertex& v) {
          std::fabs(v.pos[0]) < kScreenLimit && std::fabs(v.pos[1]) < kScreenLimit;
 }
 
+// 0..1 to 0..255, rounded; NaN and below 0 are 0. Clamped first, which
+// gives the same bytes without branches: 1 * 255 + 0.5 truncates to 255.
 int ToByte(float f) {
-  if (!(f > 0.0f)) return 0;
-  if (f >= 1.0f) return 255;
+  f = f > 0.0f ? f : 0.0f;
+  f = f < 1.0f ? f : 1.0f;
   return int(f * 255.0f + 0.5f);
 }
 
@@ -130,6 +135,33 @@ inline uint32_t LerpTexel(uint32_t a, uint32_t b, uint32_t w) {
   return rb | (ag << 8);
 }
 
+// LerpTexel over `count` texel pairs with one weight; four at a time in
+// 16-bit lanes where the processor has them (no product or sum there
+// passes 65535, so the lanes give LerpTexel's values).
+void LerpTexels(const uint32_t* a, const uint32_t* b, uint32_t w, uint32_t* out, int count) {
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128(), wb = _mm_set1_epi16(short(w)), wa = _mm_set1_epi16(short(256 - w));
+  const __m128i half = _mm_set1_epi16(128);
+  for (; i + 4 <= count; i += 4) {
+    const __m128i ta = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
+    const __m128i tb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+    const __m128i lo = _mm_srli_epi16(
+        _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(ta, zero), wa),
+                                    _mm_mullo_epi16(_mm_unpacklo_epi8(tb, zero), wb)),
+                      half),
+        8);
+    const __m128i hi = _mm_srli_epi16(
+        _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(ta, zero), wa),
+                                    _mm_mullo_epi16(_mm_unpackhi_epi8(tb, zero), wb)),
+                      half),
+        8);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(lo, hi));
+  }
+#endif
+  for (; i < count; ++i) out[i] = LerpTexel(a[i], b[i], w);
+}
+
 // Rounded down; `f` is within the range TexelSpace keeps.
 inline int FloorInt(float f) {
   const int i = int(f);
@@ -138,14 +170,41 @@ inline int FloorInt(float f) {
 
 }  // namespace
 
-uint32_t SampleLevel(const TextureLevel& level, float u, float v, bool bilinear, DWORD addressU, DWORD addressV,
-                     DWORD border) {
+namespace {
+
+[[gnu::always_inline]] inline uint32_t SampleAt(const TextureLevel& level, float u, float v, bool bilinear, DWORD addressU, DWORD addressV,
+                         DWORD border) {
   if (level.width <= 0 || level.height <= 0 || !level.texels) return 0xFFFFFFFF;
   const float s = TexelSpace(u, level.width), t = TexelSpace(v, level.height);
   if (!bilinear) return Texel(level, FloorInt(s), FloorInt(t), addressU, addressV, border);
   const float sc = s - 0.5f, tc = t - 0.5f;
   const int x = FloorInt(sc), y = FloorInt(tc);
   const uint32_t wx = uint32_t((sc - float(x)) * 256.0f), wy = uint32_t((tc - float(y)) * 256.0f);
+  if (unsigned(x) < unsigned(level.width - 1) && unsigned(y) < unsigned(level.height - 1)) {
+    // All four texels inside: no address modes.
+    const uint32_t* row0 = level.texels + size_t(y) * size_t(level.width) + size_t(x);
+    const uint32_t* row1 = row0 + level.width;
+#if defined(__SSE2__)
+    // LerpTexel's arithmetic a channel a 16-bit lane: both columns down,
+    // then across.
+    const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(128);
+    const __m128i top = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row0)), zero);
+    const __m128i bottom = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row1)), zero);
+    const __m128i columns = _mm_srli_epi16(
+        _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(top, _mm_set1_epi16(short(256 - wy))),
+                                    _mm_mullo_epi16(bottom, _mm_set1_epi16(short(wy)))),
+                      half),
+        8);
+    const __m128i across = _mm_srli_epi16(
+        _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(columns, _mm_set1_epi16(short(256 - wx))),
+                                    _mm_mullo_epi16(_mm_srli_si128(columns, 8), _mm_set1_epi16(short(wx)))),
+                      half),
+        8);
+    return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(across, across)));
+#else
+    return LerpTexel(LerpTexel(row0[0], row1[0], wy), LerpTexel(row0[1], row1[1], wy), wx);
+#endif
+  }
   bool outX0 = false, outX1 = false, outY0 = false, outY1 = false;
   const int x0 = Address(x, level.width, addressU, &outX0), x1 = Address(x + 1, level.width, addressU, &outX1);
   const int y0 = Address(y, level.height, addressV, &outY0), y1 = Address(y + 1, level.height, addressV, &outY1);
@@ -155,6 +214,13 @@ uint32_t SampleLevel(const TextureLevel& level, float u, float v, bool bilinear,
   const uint32_t t01 = outX0 || outY1 ? border : row1[x0], t11 = outX1 || outY1 ? border : row1[x1];
   // Down the columns first, then across: the order the rectangle's rows use.
   return LerpTexel(LerpTexel(t00, t01, wy), LerpTexel(t10, t11, wy), wx);
+}
+
+}  // namespace
+
+uint32_t SampleLevel(const TextureLevel& level, float u, float v, bool bilinear, DWORD addressU, DWORD addressV,
+                     DWORD border) {
+  return SampleAt(level, u, v, bilinear, addressU, addressV, border);
 }
 
 void Rasterizer::SampleRow(const TextureLevel& level, double sStart, double sStep, float v, bool bilinear,
@@ -175,9 +241,45 @@ void Rasterizer::SampleRow(const TextureLevel& level, double sStart, double sSte
   // for the few at a row's ends.
   const bool rowsInside = !outY0 && !outY1;
   const int lastInside = w - (bilinear ? 2 : 1);
+  // Magnifying left to right, the pixels whose columns are all inside are
+  // one run: its columns are blended between the two rows first, then
+  // across, a chunk at a time.
+  int runStart = count, runEnd = count;
+  if (bilinear && rowsInside && step > 0 && step <= 65536 && lastInside >= 0) {
+    const int64_t limit = (int64_t(lastInside) + 1) << 16;  // s below this: x <= lastInside
+    const int64_t first = s >= 0 ? 0 : (-s + step - 1) / step;
+    const int64_t last = s >= limit ? -1 : (limit - 1 - s) / step;
+    if (first <= last && first < count) runStart = int(first), runEnd = int(std::min<int64_t>(last + 1, count));
+  }
   int cachedX = -2;
   uint32_t left = 0, right = 0;
   for (int i = 0; i < count; ++i, s += step) {
+    if (i == runStart) {
+      constexpr int kChunk = 256;
+      uint32_t columns[kChunk + 2];
+      while (i < runEnd) {
+        const int n = std::min(kChunk, runEnd - i);
+        const int x0 = int(s >> 16), x1 = int((s + step * (n - 1)) >> 16) + 1;
+        LerpTexels(row0 + x0, row1 + x0, wy, columns, x1 - x0 + 1);
+        if (step == 65536) {
+          // One texel a pixel: every pixel blends its two columns alike.
+          LerpTexels(columns, columns + 1, uint32_t(s >> 8) & 255, out + i, n);
+          s += step * n;
+          i += n;
+          continue;
+        }
+        for (int k = 0; k < n; ++k, s += step) {
+          const int x = int(s >> 16) - x0;
+          out[i + k] = LerpTexel(columns[x], columns[x + 1], uint32_t(s >> 8) & 255);
+        }
+        i += n;
+      }
+      cachedX = -2;
+      if (i >= count) break;
+      // Back one, for the loop's own step onto the pixel after the run.
+      --i, s -= step;
+      continue;
+    }
     const int x = int(s >> 16);
     if (rowsInside && x >= 0 && x <= lastInside) {
       if (!bilinear) {
@@ -267,12 +369,39 @@ constexpr int kPlanes = 7;
 
 }  // namespace
 
+namespace {
+
+// The guard band: x and y are clipped only far outside the viewport, so
+// triangles crossing its edges keep their exact edges and are cut by the
+// pixel loop instead.
+float GuardBand(const D3DVIEWPORT8& vp) {
+  return std::max(1.0f, 8192.0f / float(std::max<DWORD>(1, std::max(vp.Width, vp.Height))));
+}
+
+}  // namespace
+
+uint8_t Rasterizer::ClipCodes(const RasterVertex& clip) const {
+  const float guard = GuardBand(state_.viewport);
+  uint8_t codes = 0;
+  for (int p = 0; p < kPlanes; ++p)
+    if (PlaneDistance(clip, p, guard) < 0.0f) codes |= uint8_t(1u << p);
+  return codes;
+}
+
+void Rasterizer::DrawClipTriangle(const RasterVertex* const clip[3], const RasterVertex* const screen[3],
+                                  const uint8_t codes[3]) {
+  // All three outside one plane: nothing; all inside every plane: the
+  // screen forms as they are; otherwise clipped.
+  if (codes[0] & codes[1] & codes[2]) return;
+  if ((codes[0] | codes[1] | codes[2]) == 0) {
+    DrawScreenTriangle(*screen[0], *screen[1], *screen[2]);
+    return;
+  }
+  DrawClipTriangle(*clip[0], *clip[1], *clip[2]);
+}
+
 void Rasterizer::DrawClipTriangle(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c) {
-  const D3DVIEWPORT8& vp = state_.viewport;
-  // The guard band: x and y are clipped only far outside the viewport, so
-  // triangles crossing its edges keep their exact edges and are cut by the
-  // pixel loop instead.
-  const float guard = std::max(1.0f, 8192.0f / float(std::max<DWORD>(1, std::max(vp.Width, vp.Height))));
+  const float guard = GuardBand(state_.viewport);
   const RasterVertex* in[3] = {&a, &b, &c};
   bool inside = true;
   for (int p = 0; p < kPlanes; ++p) {
@@ -440,6 +569,103 @@ void Gather(const RasterVertex& v, float* out) {
   out[8] = v.uv[0] * q, out[9] = v.uv[1] * q;
 }
 
+// What a span of the common case reads, copied out of the rasteriser so
+// that the pixel stores cannot be taken to change it.
+struct SimpleSpan {
+  uint32_t* colour = nullptr;
+  float* depth = nullptr;
+  DWORD zFunc = D3DCMP_LESSEQUAL;
+  bool zWrite = false;
+  int64_t stepX[3] = {};
+  float invArea = 0;
+  float z0 = 0, dz1 = 0, dz2 = 0, q0 = 0, dq1 = 0, dq2 = 0;
+  float a0[kAttributes] = {}, d1[kAttributes] = {}, d2[kAttributes] = {};
+  int flat[3] = {};
+  const TextureLevel* level = nullptr;
+  bool bilinear = false;
+  DWORD addressU = 0, addressV = 0, border = 0;
+#if defined(__SSE2__)
+  __m128 rgbu0, rgbu1, rgbu2;  // a0, d1 and d2 of red, green, blue and u
+  __m128i flatLanes;           // the flat colour's bytes, blue first, in 16-bit lanes
+#endif
+};
+
+// One row's pixels lo..hi of the common case, r the edge values at lo; the
+// arithmetic is the general path's, value for value.
+template <bool kDepth, bool kTexture, bool kFlat>
+void FillSimpleSpan(const SimpleSpan& s, int lo, int hi, int64_t r0, int64_t r1, int64_t r2) {
+  for (int px = lo; px <= hi; ++px, r0 += s.stepX[0], r1 += s.stepX[1], r2 += s.stepX[2]) {
+    if ((r0 | r1 | r2) < 0) continue;
+    const float l1 = float(r1) * s.invArea;
+    const float l2 = float(r2) * s.invArea;
+    float zz = 0;
+    if constexpr (kDepth) {
+      zz = s.z0 + l1 * s.dz1 + l2 * s.dz2;
+      if (!Compare(s.zFunc, zz, s.depth[px])) continue;
+    }
+    const float qq = s.q0 + l1 * s.dq1 + l2 * s.dq2;
+    const float inv = qq != 0.0f ? 1.0f / qq : 0.0f;
+#if defined(__SSE2__)
+    // Red, green, blue and u side by side, each lane as the scalar
+    // expression computes it; the texel modulated a channel a 16-bit lane
+    // as Mul255 does it.
+    const __m128 L1 = _mm_set1_ps(l1), L2 = _mm_set1_ps(l2);
+    const __m128 rgbu = _mm_mul_ps(
+        _mm_add_ps(_mm_add_ps(s.rgbu0, _mm_mul_ps(L1, s.rgbu1)), _mm_mul_ps(L2, s.rgbu2)), _mm_set1_ps(inv));
+    __m128i bgr;  // the colour's bytes, blue first, in 16-bit lanes
+    if constexpr (kFlat) {
+      bgr = s.flatLanes;
+    } else {
+      __m128 f = _mm_and_ps(_mm_cmpgt_ps(rgbu, _mm_setzero_ps()), rgbu);
+      f = _mm_min_ps(f, _mm_set1_ps(1.0f));
+      const __m128i rgbx = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(f, _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f)));
+      bgr = _mm_shufflelo_epi16(_mm_packs_epi32(rgbx, rgbx), _MM_SHUFFLE(3, 0, 1, 2));
+    }
+    uint32_t value;
+    if constexpr (kTexture) {
+      const float u = _mm_cvtss_f32(_mm_shuffle_ps(rgbu, rgbu, 3));
+      const float v = (s.a0[9] + l1 * s.d1[9] + l2 * s.d2[9]) * inv;
+      const uint32_t t = SampleAt(*s.level, u, v, s.bilinear, s.addressU, s.addressV, s.border);
+      const __m128i texel = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(t)), _mm_setzero_si128());
+      const __m128i product = _mm_mulhi_epu16(
+          _mm_add_epi16(_mm_mullo_epi16(texel, bgr), _mm_set1_epi16(128)), _mm_set1_epi16(257));
+      const uint32_t rgb = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(product, product)));
+      value = (t & 0xFF000000u) | (rgb & 0x00FFFFFFu);
+    } else {
+      const uint32_t bytes = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(bgr, bgr)));
+      value = 0xFF000000u | (bytes & 0x00FFFFFFu);
+    }
+#else
+    int c[3];
+    for (int k = 0; k < 3; ++k) {
+      if constexpr (kFlat) c[k] = s.flat[k];
+      else c[k] = ToByte((s.a0[k] + l1 * s.d1[k] + l2 * s.d2[k]) * inv);
+    }
+    uint32_t value = 0xFF000000u | uint32_t(c[0]) << 16 | uint32_t(c[1]) << 8 | uint32_t(c[2]);
+    if constexpr (kTexture) {
+      const float u = (s.a0[8] + l1 * s.d1[8] + l2 * s.d2[8]) * inv;
+      const float v = (s.a0[9] + l1 * s.d1[9] + l2 * s.d2[9]) * inv;
+      const uint32_t t = SampleAt(*s.level, u, v, s.bilinear, s.addressU, s.addressV, s.border);
+      value = (t & 0xFF000000u) | uint32_t(Mul255(int((t >> 16) & 255), c[0])) << 16 |
+              uint32_t(Mul255(int((t >> 8) & 255), c[1])) << 8 | uint32_t(Mul255(int(t & 255), c[2]));
+    }
+#endif
+    s.colour[px] = value;
+    if constexpr (kDepth)
+      if (s.zWrite) s.depth[px] = zz;
+  }
+}
+
+using SimpleSpanFill = void (*)(const SimpleSpan&, int, int, int64_t, int64_t, int64_t);
+
+SimpleSpanFill ChooseSimpleSpan(bool depth, bool texture, bool flat) {
+  static constexpr SimpleSpanFill kFills[8] = {
+      FillSimpleSpan<false, false, false>, FillSimpleSpan<false, false, true>, FillSimpleSpan<false, true, false>,
+      FillSimpleSpan<false, true, true>,   FillSimpleSpan<true, false, false>, FillSimpleSpan<true, false, true>,
+      FillSimpleSpan<true, true, false>,   FillSimpleSpan<true, true, true>};
+  return kFills[(depth ? 4 : 0) + (texture ? 2 : 0) + (flat ? 1 : 0)];
+}
+
 }  // namespace
 
 void Rasterizer::FillTriangle(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c,
@@ -485,7 +711,12 @@ void Rasterizer::FillTriangle(const RasterVertex& a, const RasterVertex& b, cons
   const float invArea = float(1.0 / double(area));
 
   float lod = 0.0f;
-  if (state_.texture && !state_.texture->levels.empty()) {
+  // The level of detail only chooses between the filters and the levels;
+  // with one filter for both and one level to read it changes nothing.
+  const bool lodMatters = state_.texture && !state_.texture->levels.empty() &&
+                          ((state_.magFilter >= D3DTEXF_LINEAR) != (state_.minFilter >= D3DTEXF_LINEAR) ||
+                           (state_.mipFilter != D3DTEXF_NONE && state_.texture->levels.size() > 1));
+  if (lodMatters) {
     const TextureLevel& l0 = state_.texture->levels[0];
     const float du1 = v[1]->uv[0] - v[0]->uv[0], dv1 = v[1]->uv[1] - v[0]->uv[1];
     const float du2 = v[2]->uv[0] - v[0]->uv[0], dv2 = v[2]->uv[1] - v[0]->uv[1];
@@ -494,13 +725,53 @@ void Rasterizer::FillTriangle(const RasterVertex& a, const RasterVertex& b, cons
     if (texels > 0.0 && pixels > 0.0) lod = float(0.5 * std::log2(texels / pixels));
   }
   const bool flatShade = state_.shade == D3DSHADE_FLAT;
+  // The level and filter all of the triangle's pixels sample, as Sample
+  // chooses them from its one level of detail.
+  const TextureLevel* level = nullptr;
+  bool bilinear = false;
+  if (state_.texture && !state_.texture->levels.empty()) {
+    size_t l = 0;
+    bilinear = state_.magFilter >= D3DTEXF_LINEAR;
+    if (lod > 0.0f) {
+      bilinear = state_.minFilter >= D3DTEXF_LINEAR;
+      if (state_.mipFilter != D3DTEXF_NONE) l = std::min(state_.texture->levels.size() - 1, size_t(lod + 0.5f));
+    }
+    level = &state_.texture->levels[l];
+  }
+  // Narrow triangles test their few pixels one by one; wider ones find each
+  // row's span by division. Both take the same pixels.
+  const bool narrow = px1 - px0 < 16;
+  SimpleSpan span;
+  SimpleSpanFill fill = nullptr;
+  if (simple_) {
+    const bool depthTest = target_.depth && state_.zTest;
+    span.zFunc = state_.zFunc;
+    span.zWrite = state_.zWrite;
+    for (int k = 0; k < 3; ++k) span.stepX[k] = stepX[k];
+    span.invArea = invArea;
+    span.z0 = z[0], span.dz1 = z[1] - z[0], span.dz2 = z[2] - z[0];
+    span.q0 = q[0], span.dq1 = q[1] - q[0], span.dq2 = q[2] - q[0];
+    for (int k = 0; k < kAttributes; ++k)
+      span.a0[k] = attr[0][k], span.d1[k] = attr[1][k] - attr[0][k], span.d2[k] = attr[2][k] - attr[0][k];
+    for (int k = 0; k < 3; ++k) span.flat[k] = ToByte(flat.diffuse[k]);
+#if defined(__SSE2__)
+    span.rgbu0 = _mm_setr_ps(span.a0[0], span.a0[1], span.a0[2], span.a0[8]);
+    span.rgbu1 = _mm_setr_ps(span.d1[0], span.d1[1], span.d1[2], span.d1[8]);
+    span.rgbu2 = _mm_setr_ps(span.d2[0], span.d2[1], span.d2[2], span.d2[8]);
+    span.flatLanes = _mm_setr_epi16(short(span.flat[2]), short(span.flat[1]), short(span.flat[0]), 0, 0, 0, 0, 0);
+#endif
+    span.level = level;
+    span.bilinear = bilinear;
+    span.addressU = state_.addressU, span.addressV = state_.addressV, span.border = state_.borderColour;
+    fill = ChooseSimpleSpan(depthTest, state_.texture != nullptr, flatShade);
+  }
 
   for (int py = py0; py <= py1; ++py) {
     // The row's span where all three edge values are >= 0, found exactly
     // from each edge's value and step; the pixels between are the ones the
     // per-pixel test would take.
     int64_t lo = px0, hi = px1;
-    for (int k = 0; k < 3 && lo <= hi; ++k) {
+    for (int k = 0; k < 3 && lo <= hi && !narrow; ++k) {
       if (stepX[k] > 0) {
         if (e[k] < 0) lo = std::max<int64_t>(lo, px0 + CeilDiv(-e[k], stepX[k]));
       } else if (stepX[k] < 0) {
@@ -516,6 +787,13 @@ void Rasterizer::FillTriangle(const RasterVertex& a, const RasterVertex& b, cons
     }
     int64_t r[3];
     for (int k = 0; k < 3; ++k) r[k] = e[k] + stepX[k] * (lo - px0);
+    if (fill) {
+      span.colour = target_.colour + size_t(py) * size_t(target_.pitch);
+      span.depth = target_.depth ? target_.depth + size_t(py) * size_t(target_.depthPitch) : nullptr;
+      fill(span, int(lo), int(hi), r[0], r[1], r[2]);
+      for (int k = 0; k < 3; ++k) e[k] += stepY[k];
+      continue;
+    }
     for (int px = int(lo); px <= int(hi); ++px) {
       if ((r[0] | r[1] | r[2]) >= 0 && simple_) {
         const float l1 = float(r[1]) * invArea;
@@ -533,7 +811,8 @@ void Rasterizer::FillTriangle(const RasterVertex& a, const RasterVertex& b, cons
           if (state_.texture) {
             const float u = (attr[0][8] + l1 * (attr[1][8] - attr[0][8]) + l2 * (attr[2][8] - attr[0][8])) * inv;
             const float v = (attr[0][9] + l1 * (attr[1][9] - attr[0][9]) + l2 * (attr[2][9] - attr[0][9])) * inv;
-            const uint32_t t = Sample(u, v, lod);
+            const uint32_t t =
+                SampleAt(*level, u, v, bilinear, state_.addressU, state_.addressV, state_.borderColour);
             value = (t & 0xFF000000u) | uint32_t(Mul255(int((t >> 16) & 255), c[0])) << 16 |
                     uint32_t(Mul255(int((t >> 8) & 255), c[1])) << 8 | uint32_t(Mul255(int(t & 255), c[2]));
           }

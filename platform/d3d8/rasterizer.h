@@ -72,6 +72,14 @@ class Rasterizer {
   // Clip-space triangles: clipped against the near and far planes and a
   // guard band, then mapped through the viewport and drawn.
   void DrawClipTriangle(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c);
+  // The same for vertices shared by many triangles, each prepared once:
+  // its clip-space form, its screen form (ToScreenVertex) and the planes it
+  // is outside of (ClipCodes).
+  void DrawClipTriangle(const RasterVertex* const clip[3], const RasterVertex* const screen[3],
+                        const uint8_t codes[3]);
+  // Bit p: the vertex is outside clipping plane p.
+  uint8_t ClipCodes(const RasterVertex& clip) const;
+  void ToScreenVertex(const RasterVertex& clip, RasterVertex* screen) const { ToScreen(clip, screen); }
   void DrawClipLine(const RasterVertex& a, const RasterVertex& b);
   void DrawClipPoint(const RasterVertex& a);
   // Screen-space primitives (pre-transformed, or after the viewport).

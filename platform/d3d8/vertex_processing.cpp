@@ -310,6 +310,38 @@ HRESULT Device::ProcessVertices(const StreamView* streams, int64_t first, UINT c
     }
   }
 
+  if (!fixed && !*screenSpace) {
+    // The shader runs on batches of vertices; registers the declaration
+    // does not fill keep (0, 0, 0, 1).
+    VertexShaderMachine machine(shader->program, constants_);
+    constexpr int kLanes = VertexShaderMachine::kLanes;
+    VertexShaderOutput results[kLanes];
+    for (UINT start = 0; start < count; start += kLanes) {
+      const int lanes = int(std::min<UINT>(kLanes, count - start));
+      for (int l = 0; l < lanes; ++l) {
+        const int64_t vertex = first + int64_t(start) + l;
+        Vec4* in = machine.Inputs(l);
+        for (const DeclaredRegister& r : shader->declaration.registers) {
+          const StreamView& s = streams[r.stream];
+          in[r.reg] = FetchDeclared(r.type, s.data + size_t(vertex) * s.stride + size_t(r.offset));
+        }
+      }
+      machine.Run(lanes, results);
+      for (int l = 0; l < lanes; ++l) {
+        const VertexShaderOutput& o = results[l];
+        RasterVertex& v = (*out)[start + UINT(l)];
+        std::memcpy(v.pos, o.position.v, 16);
+        std::memcpy(v.diffuse, o.diffuse.v, 16);
+        std::memcpy(v.specular, o.specular.v, 16);
+        Clamp01(v.diffuse);
+        Clamp01(v.specular);
+        v.uv[0] = o.texCoord[texCoordSet].v[0];
+        v.uv[1] = o.texCoord[texCoordSet].v[1];
+      }
+    }
+    return D3D_OK;
+  }
+
   Vec4 in[kShaderInputs];
   for (UINT i = 0; i < count; ++i) {
     const int64_t vertex = first + int64_t(i);
@@ -331,18 +363,8 @@ HRESULT Device::ProcessVertices(const StreamView* streams, int64_t first, UINT c
       if (Has(present, D3DVSDE_SPECULAR)) std::memcpy(v.specular, in[D3DVSDE_SPECULAR].v, 16);
       v.uv[0] = in[D3DVSDE_TEXCOORD0 + texCoordSet].v[0];
       v.uv[1] = in[D3DVSDE_TEXCOORD0 + texCoordSet].v[1];
-    } else if (fixed) {
-      RunFixedFunction(ff, in, present, &v);
     } else {
-      VertexShaderOutput o;
-      RunVertexShader(shader->program, in, constants_, &o);
-      std::memcpy(v.pos, o.position.v, 16);
-      std::memcpy(v.diffuse, o.diffuse.v, 16);
-      std::memcpy(v.specular, o.specular.v, 16);
-      Clamp01(v.diffuse);
-      Clamp01(v.specular);
-      v.uv[0] = o.texCoord[texCoordSet].v[0];
-      v.uv[1] = o.texCoord[texCoordSet].v[1];
+      RunFixedFunction(ff, in, present, &v);
     }
   }
   return D3D_OK;
@@ -457,9 +479,29 @@ HRESULT Device::Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, const StreamVie
       return D3D_OK;
     }
   }
+  // Triangles share their vertices: each is taken to the screen and tested
+  // against the clipping planes once.
+  const bool triangles = type >= D3DPT_TRIANGLELIST;
+  std::vector<RasterVertex> onScreen;
+  std::vector<uint8_t> codes;
+  if (!screen && triangles) {
+    onScreen.resize(processed.size());
+    codes.resize(processed.size());
+    for (size_t i = 0; i < processed.size(); ++i) {
+      codes[i] = raster.ClipCodes(processed[i]);
+      if (codes[i] == 0) raster.ToScreenVertex(processed[i], &onScreen[i]);
+    }
+  }
   auto triangle = [&](UINT a, UINT b, UINT c) {
-    if (screen) raster.DrawScreenTriangle(at(a), at(b), at(c));
-    else raster.DrawClipTriangle(at(a), at(b), at(c));
+    if (screen) {
+      raster.DrawScreenTriangle(at(a), at(b), at(c));
+      return;
+    }
+    const uint32_t s[3] = {slots[a], slots[b], slots[c]};
+    const RasterVertex* const clip[3] = {&processed[s[0]], &processed[s[1]], &processed[s[2]]};
+    const RasterVertex* const onto[3] = {&onScreen[s[0]], &onScreen[s[1]], &onScreen[s[2]]};
+    const uint8_t outside[3] = {codes[s[0]], codes[s[1]], codes[s[2]]};
+    raster.DrawClipTriangle(clip, onto, outside);
   };
   auto line = [&](UINT a, UINT b) {
     if (screen) raster.DrawScreenLine(at(a), at(b));

@@ -3,6 +3,9 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
 
 namespace plat::d3d8 {
 
@@ -68,11 +71,6 @@ bool DecodeSource(DWORD token, ShaderSource* s, std::string* error) {
     default:
       return Fail(error, "register cannot be read");
   }
-}
-
-float Swizzled(const Vec4& r, const ShaderSource& s, int component) {
-  const float v = r.v[s.swizzle[component]];
-  return s.negate ? -v : v;
 }
 
 }  // namespace
@@ -175,164 +173,329 @@ bool DecodeVertexShader(const DWORD* tokens, size_t count, VertexShaderProgram* 
   }
 }
 
-int AddressRegisterValue(float value) {
-  const float f = std::floor(value);
-  if (!(f >= -1e9f && f <= 1e9f)) return std::numeric_limits<int>::min();
-  return int(f);
+namespace {
+
+// The register file: inputs, temporaries, constants, a register that
+// always reads zero, then the outputs. Constants are kept once, not per
+// lane; their slots in the file only name them.
+constexpr int kFileTemps = kShaderInputs;
+constexpr int kFileConstants = kFileTemps + kShaderTemps;
+constexpr int kFileZero = kFileConstants + kShaderConstants;
+constexpr int kFileRast = kFileZero + 1;
+constexpr int kFileColours = kFileRast + 3;
+constexpr int kFileTexCoords = kFileColours + 2;
+constexpr int kFileSize = kFileTexCoords + kShaderTexCoords;
+constexpr uint16_t kAddress = 0xFFFF;
+constexpr int kLanes = VertexShaderMachine::kLanes;
+
+int FileIndex(uint8_t type, int index) {
+  switch (type) {
+    case D3DSPR_TEMP: return kFileTemps + index;
+    case D3DSPR_INPUT: return index;
+    case D3DSPR_CONST: return index < kShaderConstants ? kFileConstants + index : kFileZero;
+    case D3DSPR_RASTOUT: return kFileRast + index;
+    case D3DSPR_ATTROUT: return kFileColours + index;
+    case D3DSPR_TEXCRDOUT: return kFileTexCoords + index;
+    default: return kFileZero;
+  }
 }
 
-void RunVertexShader(const VertexShaderProgram& program, const Vec4* inputs, const Vec4* constants,
-                     VertexShaderOutput* out) {
-  Vec4 temps[kShaderTemps];
-  int a0 = 0;
-  *out = VertexShaderOutput{};
-  out->position.v[3] = 1;
-  for (int i = 0; i < 4; ++i) out->diffuse.v[i] = out->specular.v[i] = 1;
-  for (Vec4& t : out->texCoord) t.v[3] = 1;
-  Vec4 rastout[3];
-  rastout[D3DSRO_POSITION].v[3] = 1;
-  bool rastWritten[3] = {false, false, false};
+// The value a register the program writes holds before it does.
+Vec4 Initial(int reg) {
+  Vec4 r;
+  if (reg == kFileRast + D3DSRO_POSITION) r.v[3] = 1;
+  if (reg >= kFileColours && reg < kFileTexCoords) r.v[0] = r.v[1] = r.v[2] = r.v[3] = 1;
+  if (reg >= kFileTexCoords) r.v[3] = 1;
+  return r;
+}
 
-  auto read = [&](const ShaderSource& s, int offset) -> Vec4 {
-    Vec4 r;
-    const Vec4* reg = nullptr;
-    Vec4 zero;
-    switch (s.type) {
-      case D3DSPR_TEMP: reg = &temps[s.index]; break;
-      case D3DSPR_INPUT: reg = &inputs[s.index]; break;
-      case D3DSPR_CONST: {
-        const long index = long(s.index) + offset + (s.relative ? long(a0) : 0);
-        reg = (index >= 0 && index < kShaderConstants) ? &constants[index] : &zero;
-        break;
-      }
-      default: reg = &zero; break;
-    }
-    for (int c = 0; c < 4; ++c) r.v[c] = Swizzled(*reg, s, c);
-    return r;
-  };
-  auto dp3 = [](const Vec4& a, const Vec4& b) { return a.v[0] * b.v[0] + a.v[1] * b.v[1] + a.v[2] * b.v[2]; };
-  auto dp4 = [](const Vec4& a, const Vec4& b) {
-    return a.v[0] * b.v[0] + a.v[1] * b.v[1] + a.v[2] * b.v[2] + a.v[3] * b.v[3];
-  };
-  auto all = [](float f) {
-    Vec4 r;
-    for (float& x : r.v) x = f;
-    return r;
-  };
+// Rounded down; out of +-1e9 (and NaN) the least int. 1e9 is a float, so
+// the value is in range exactly when its floor is.
+inline int AddressValue(float value) {
+  if (!(value >= -1e9f && value <= 1e9f)) return std::numeric_limits<int>::min();
+  const int i = int(value);
+  return float(i) > value ? i - 1 : i;
+}
 
+}  // namespace
+
+int AddressRegisterValue(float value) { return AddressValue(value); }
+
+VertexShaderMachine::VertexShaderMachine(const VertexShaderProgram& program, const Vec4* constants)
+    : inputs_(size_t(kLanes) * kShaderInputs), file_(kFileSize) {
+  for (Vec4& in : inputs_) in.v[3] = 1;
+  std::memcpy(constants_, constants, sizeof(Vec4) * kShaderConstants);
+  constants_[kShaderConstants] = Vec4{};
+  bool written[kFileSize] = {};
   for (const ShaderInstruction& ins : program.code) {
     if (ins.opcode == D3DSIO_NOP) continue;
-    const Vec4 a = ins.sources > 0 ? read(ins.src[0], 0) : Vec4{};
-    const Vec4 b = ins.sources > 1 ? read(ins.src[1], 0) : Vec4{};
-    const Vec4 c = ins.sources > 2 ? read(ins.src[2], 0) : Vec4{};
-    Vec4 r;
-    uint8_t computed = 0xF;  // the components the instruction produces
+    Op op;
+    op.opcode = ins.opcode;
+    op.mask = ins.dest.mask;
+    op.sources = uint8_t(ins.sources);
+    for (int k = 0; k < ins.sources; ++k) {
+      const ShaderSource& from = ins.src[k];
+      Source& to = op.src[k];
+      to.relative = from.relative;
+      to.reg = from.relative ? from.index : uint16_t(FileIndex(from.type, from.index));
+      to.constant = !from.relative && to.reg >= kFileConstants && to.reg <= kFileZero;
+      if (!from.relative && from.type == D3DSPR_INPUT) inputsRead_ |= 1u << from.index;
+      to.negate = from.negate;
+      std::memcpy(to.swizzle, from.swizzle, 4);
+      to.plain = !from.negate && from.swizzle[0] == 0 && from.swizzle[1] == 1 && from.swizzle[2] == 2 &&
+                 from.swizzle[3] == 3;
+    }
+    if (ins.dest.type == D3DSPR_ADDR) {
+      op.dest = kAddress;
+    } else {
+      const int reg = FileIndex(ins.dest.type, ins.dest.index);
+      if (reg == kFileZero) continue;
+      op.dest = uint16_t(reg);
+      written[reg] = true;
+      if (ins.dest.type == D3DSPR_RASTOUT) rastWritten_[ins.dest.index] = true;
+      if (ins.dest.type == D3DSPR_TEXCRDOUT) texCoordsWritten_ |= 1u << ins.dest.index;
+    }
+    code_.push_back(op);
+  }
+  for (int reg = 0; reg < kFileSize; ++reg)
+    if (written[reg]) cleared_.push_back({uint16_t(reg), Initial(reg)});
+  // Registers never written read as what they start as, in every lane.
+  for (int reg = kFileTemps; reg < kFileSize; ++reg) {
+    const Vec4 initial = Initial(reg);
+    for (int c = 0; c < 4; ++c)
+      for (int l = 0; l < kLanes; ++l) file_[size_t(reg)].v[c][l] = initial.v[c];
+  }
+}
+
+void VertexShaderMachine::Fetch(const Source& s, int row, int lanes, Lanes* out) const {
+  if (s.relative && s.plain) {
+    auto rowOf = [&](int l) -> const Vec4& {
+      const long index = long(s.reg) + row + long(a0_[l]);
+      return (index >= 0 && index < kShaderConstants) ? constants_[index] : constants_[kShaderConstants];
+    };
+    int l = 0;
+#if defined(__SSE2__)
+    // Four lanes' rows at a time, turned into four lanes of each component.
+    for (; l + 4 <= lanes; l += 4) {
+      __m128 r0 = _mm_loadu_ps(rowOf(l).v), r1 = _mm_loadu_ps(rowOf(l + 1).v);
+      __m128 r2 = _mm_loadu_ps(rowOf(l + 2).v), r3 = _mm_loadu_ps(rowOf(l + 3).v);
+      _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+      _mm_storeu_ps(out->v[0] + l, r0);
+      _mm_storeu_ps(out->v[1] + l, r1);
+      _mm_storeu_ps(out->v[2] + l, r2);
+      _mm_storeu_ps(out->v[3] + l, r3);
+    }
+#endif
+    for (; l < lanes; ++l) {
+      const Vec4& k = rowOf(l);
+      out->v[0][l] = k.v[0], out->v[1][l] = k.v[1], out->v[2][l] = k.v[2], out->v[3][l] = k.v[3];
+    }
+    return;
+  }
+  if (s.relative) {
+    for (int l = 0; l < lanes; ++l) {
+      const long index = long(s.reg) + row + long(a0_[l]);
+      const Vec4& k = (index >= 0 && index < kShaderConstants) ? constants_[index] : constants_[kShaderConstants];
+      for (int c = 0; c < 4; ++c) {
+        const float v = k.v[s.swizzle[c]];
+        out->v[c][l] = s.negate ? -v : v;
+      }
+    }
+    return;
+  }
+  if (s.constant) {
+    // Matrix rows past c95 read zero.
+    const int index = s.reg - kFileConstants + row;
+    const Vec4& k = index < kShaderConstants ? constants_[index] : constants_[kShaderConstants];
+    for (int c = 0; c < 4; ++c) {
+      const float v = s.negate ? -k.v[s.swizzle[c]] : k.v[s.swizzle[c]];
+      for (int l = 0; l < kLanes; ++l) out->v[c][l] = v;
+    }
+    return;
+  }
+  const Lanes& r = file_[s.reg];
+  for (int c = 0; c < 4; ++c) {
+    const float* from = r.v[s.swizzle[c]];
+    if (s.negate)
+      for (int l = 0; l < kLanes; ++l) out->v[c][l] = -from[l];
+    else
+      for (int l = 0; l < kLanes; ++l) out->v[c][l] = from[l];
+  }
+}
+
+void VertexShaderMachine::Run(int lanes, VertexShaderOutput* out) {
+  for (int reg = 0; reg < kShaderInputs; ++reg) {
+    if (!(inputsRead_ >> reg & 1)) continue;
+    for (int l = 0; l < lanes; ++l)
+      for (int c = 0; c < 4; ++c) file_[size_t(reg)].v[c][l] = inputs_[size_t(l) * kShaderInputs + reg].v[c];
+  }
+  for (const auto& [reg, initial] : cleared_)
+    for (int c = 0; c < 4; ++c)
+      for (int l = 0; l < kLanes; ++l) file_[reg].v[c][l] = initial.v[c];
+  for (int l = 0; l < kLanes; ++l) a0_[l] = 0;
+  Lanes a{}, b{}, c{}, r{};
+  auto all = [&](const float* f) {
+    for (int i = 1; i < 4; ++i)
+      for (int l = 0; l < kLanes; ++l) r.v[i][l] = f[l];
+  };
+  for (const Op& ins : code_) {
+    uint8_t computed = 0xF;
+    auto each = [&](auto f) {
+      for (int i = 0; i < 4; ++i)
+        for (int l = 0; l < kLanes; ++l) r.v[i][l] = f(a.v[i][l], b.v[i][l], c.v[i][l]);
+    };
     switch (ins.opcode) {
-      case D3DSIO_MOV: r = a; break;
-      case D3DSIO_ADD: for (int i = 0; i < 4; ++i) r.v[i] = a.v[i] + b.v[i]; break;
-      case D3DSIO_SUB: for (int i = 0; i < 4; ++i) r.v[i] = a.v[i] - b.v[i]; break;
-      case D3DSIO_MUL: for (int i = 0; i < 4; ++i) r.v[i] = a.v[i] * b.v[i]; break;
-      case D3DSIO_MAD: for (int i = 0; i < 4; ++i) r.v[i] = a.v[i] * b.v[i] + c.v[i]; break;
-      case D3DSIO_MIN: for (int i = 0; i < 4; ++i) r.v[i] = a.v[i] < b.v[i] ? a.v[i] : b.v[i]; break;
-      case D3DSIO_MAX: for (int i = 0; i < 4; ++i) r.v[i] = a.v[i] >= b.v[i] ? a.v[i] : b.v[i]; break;
-      case D3DSIO_SLT: for (int i = 0; i < 4; ++i) r.v[i] = a.v[i] < b.v[i] ? 1.0f : 0.0f; break;
-      case D3DSIO_SGE: for (int i = 0; i < 4; ++i) r.v[i] = a.v[i] >= b.v[i] ? 1.0f : 0.0f; break;
-      case D3DSIO_DP3: r = all(dp3(a, b)); break;
-      case D3DSIO_DP4: r = all(dp4(a, b)); break;
-      case D3DSIO_RCP: {
-        const float w = a.v[3];
-        r = all(w == 1.0f ? 1.0f : (w == 0.0f ? std::numeric_limits<float>::infinity() : 1.0f / w));
-        break;
-      }
-      case D3DSIO_RSQ: {
-        const float w = std::fabs(a.v[3]);
-        r = all(w == 1.0f ? 1.0f : (w == 0.0f ? std::numeric_limits<float>::infinity() : 1.0f / std::sqrt(w)));
-        break;
-      }
-      case D3DSIO_EXP: r = all(std::exp2(a.v[3])); break;
-      case D3DSIO_EXPP: {
-        const float w = a.v[3], f = std::floor(w);
-        r.v[0] = std::exp2(f);
-        r.v[1] = w - f;
-        r.v[2] = std::exp2(w);
-        r.v[3] = 1.0f;
-        break;
-      }
-      case D3DSIO_LOG:
-      case D3DSIO_LOGP: {
-        const float w = std::fabs(a.v[3]);
-        if (w == 0.0f) {
-          r = all(-std::numeric_limits<float>::infinity());
-          if (ins.opcode == D3DSIO_LOGP) r.v[1] = 1.0f, r.v[3] = 1.0f;
-        } else if (ins.opcode == D3DSIO_LOG) {
-          r = all(std::log2(w));
-        } else {
-          int exponent = 0;
-          const float mantissa = std::frexp(w, &exponent);  // w = mantissa * 2^exponent, mantissa in [0.5, 1)
-          r.v[0] = float(exponent - 1);
-          r.v[1] = mantissa * 2.0f;
-          r.v[2] = std::log2(w);
-          r.v[3] = 1.0f;
-        }
-        break;
-      }
-      case D3DSIO_LIT: {
-        r.v[0] = 1.0f;
-        r.v[1] = a.v[0] > 0 ? a.v[0] : 0.0f;
-        float power = a.v[3];
-        if (power > 127.9961f) power = 127.9961f;
-        if (power < -127.9961f) power = -127.9961f;
-        r.v[2] = (a.v[0] > 0 && a.v[1] > 0) ? std::pow(a.v[1], power) : 0.0f;
-        r.v[3] = 1.0f;
-        break;
-      }
-      case D3DSIO_DST:
-        r.v[0] = 1.0f;
-        r.v[1] = a.v[1] * b.v[1];
-        r.v[2] = a.v[2];
-        r.v[3] = b.v[3];
-        break;
-      case D3DSIO_FRC: for (int i = 0; i < 4; ++i) r.v[i] = a.v[i] - std::floor(a.v[i]); break;
       case D3DSIO_M4x4:
       case D3DSIO_M4x3:
       case D3DSIO_M3x4:
       case D3DSIO_M3x3:
       case D3DSIO_M3x2: {
+        Fetch(ins.src[0], 0, lanes, &a);
         const bool four = ins.opcode == D3DSIO_M4x4 || ins.opcode == D3DSIO_M4x3;
         const int rows = ins.opcode == D3DSIO_M4x4 || ins.opcode == D3DSIO_M3x4 ? 4
                          : ins.opcode == D3DSIO_M3x2                          ? 2
                                                                               : 3;
         for (int row = 0; row < rows; ++row) {
-          const Vec4 m = read(ins.src[1], row);
-          r.v[row] = four ? dp4(a, m) : dp3(a, m);
+          Fetch(ins.src[1], row, lanes, &b);
+          float* o = r.v[row];
+          if (four)
+            for (int l = 0; l < kLanes; ++l)
+              o[l] = a.v[0][l] * b.v[0][l] + a.v[1][l] * b.v[1][l] + a.v[2][l] * b.v[2][l] + a.v[3][l] * b.v[3][l];
+          else
+            for (int l = 0; l < kLanes; ++l) o[l] = a.v[0][l] * b.v[0][l] + a.v[1][l] * b.v[1][l] + a.v[2][l] * b.v[2][l];
         }
         computed = uint8_t((1 << rows) - 1);
         break;
       }
-      default: break;
+      default: {
+        if (ins.sources > 0) Fetch(ins.src[0], 0, lanes, &a);
+        if (ins.sources > 1) Fetch(ins.src[1], 0, lanes, &b);
+        if (ins.sources > 2) Fetch(ins.src[2], 0, lanes, &c);
+        switch (ins.opcode) {
+          case D3DSIO_MOV: r = a; break;
+          case D3DSIO_ADD: each([](float x, float y, float) { return x + y; }); break;
+          case D3DSIO_SUB: each([](float x, float y, float) { return x - y; }); break;
+          case D3DSIO_MUL: each([](float x, float y, float) { return x * y; }); break;
+          case D3DSIO_MAD: each([](float x, float y, float z) { return x * y + z; }); break;
+          case D3DSIO_MIN: each([](float x, float y, float) { return x < y ? x : y; }); break;
+          case D3DSIO_MAX: each([](float x, float y, float) { return x >= y ? x : y; }); break;
+          case D3DSIO_SLT: each([](float x, float y, float) { return x < y ? 1.0f : 0.0f; }); break;
+          case D3DSIO_SGE: each([](float x, float y, float) { return x >= y ? 1.0f : 0.0f; }); break;
+          case D3DSIO_DP3:
+            for (int l = 0; l < kLanes; ++l)
+              r.v[0][l] = a.v[0][l] * b.v[0][l] + a.v[1][l] * b.v[1][l] + a.v[2][l] * b.v[2][l];
+            all(r.v[0]);
+            break;
+          case D3DSIO_DP4:
+            for (int l = 0; l < kLanes; ++l)
+              r.v[0][l] = a.v[0][l] * b.v[0][l] + a.v[1][l] * b.v[1][l] + a.v[2][l] * b.v[2][l] + a.v[3][l] * b.v[3][l];
+            all(r.v[0]);
+            break;
+          default:
+            // The rest take one value from each lane at a time.
+            for (int l = 0; l < lanes; ++l) {
+              Vec4 x, y, q;
+              for (int i = 0; i < 4; ++i) x.v[i] = a.v[i][l], y.v[i] = b.v[i][l];
+              switch (ins.opcode) {
+                case D3DSIO_RCP: {
+                  const float w = x.v[3];
+                  const float v = w == 1.0f ? 1.0f : (w == 0.0f ? std::numeric_limits<float>::infinity() : 1.0f / w);
+                  q.v[0] = q.v[1] = q.v[2] = q.v[3] = v;
+                  break;
+                }
+                case D3DSIO_RSQ: {
+                  const float w = std::fabs(x.v[3]);
+                  const float v =
+                      w == 1.0f ? 1.0f : (w == 0.0f ? std::numeric_limits<float>::infinity() : 1.0f / std::sqrt(w));
+                  q.v[0] = q.v[1] = q.v[2] = q.v[3] = v;
+                  break;
+                }
+                case D3DSIO_EXP: q.v[0] = q.v[1] = q.v[2] = q.v[3] = std::exp2(x.v[3]); break;
+                case D3DSIO_EXPP: {
+                  const float w = x.v[3], f = std::floor(w);
+                  q.v[0] = std::exp2(f);
+                  q.v[1] = w - f;
+                  q.v[2] = std::exp2(w);
+                  q.v[3] = 1.0f;
+                  break;
+                }
+                case D3DSIO_LOG:
+                case D3DSIO_LOGP: {
+                  const float w = std::fabs(x.v[3]);
+                  if (w == 0.0f) {
+                    const float v = -std::numeric_limits<float>::infinity();
+                    q.v[0] = q.v[1] = q.v[2] = q.v[3] = v;
+                    if (ins.opcode == D3DSIO_LOGP) q.v[1] = 1.0f, q.v[3] = 1.0f;
+                  } else if (ins.opcode == D3DSIO_LOG) {
+                    q.v[0] = q.v[1] = q.v[2] = q.v[3] = std::log2(w);
+                  } else {
+                    int exponent = 0;
+                    const float mantissa = std::frexp(w, &exponent);  // w = mantissa * 2^exponent, in [0.5, 1)
+                    q.v[0] = float(exponent - 1);
+                    q.v[1] = mantissa * 2.0f;
+                    q.v[2] = std::log2(w);
+                    q.v[3] = 1.0f;
+                  }
+                  break;
+                }
+                case D3DSIO_LIT: {
+                  q.v[0] = 1.0f;
+                  q.v[1] = x.v[0] > 0 ? x.v[0] : 0.0f;
+                  float power = x.v[3];
+                  if (power > 127.9961f) power = 127.9961f;
+                  if (power < -127.9961f) power = -127.9961f;
+                  q.v[2] = (x.v[0] > 0 && x.v[1] > 0) ? std::pow(x.v[1], power) : 0.0f;
+                  q.v[3] = 1.0f;
+                  break;
+                }
+                case D3DSIO_DST:
+                  q.v[0] = 1.0f;
+                  q.v[1] = x.v[1] * y.v[1];
+                  q.v[2] = x.v[2];
+                  q.v[3] = y.v[3];
+                  break;
+                case D3DSIO_FRC:
+                  for (int i = 0; i < 4; ++i) q.v[i] = x.v[i] - std::floor(x.v[i]);
+                  break;
+                default: break;
+              }
+              for (int i = 0; i < 4; ++i) r.v[i][l] = q.v[i];
+            }
+            break;
+        }
+      }
     }
-    const ShaderDest& d = ins.dest;
-    Vec4* target = nullptr;
-    switch (d.type) {
-      case D3DSPR_TEMP: target = &temps[d.index]; break;
-      case D3DSPR_ADDR: a0 = AddressRegisterValue(r.v[0]); continue;
-      case D3DSPR_RASTOUT:
-        target = &rastout[d.index];
-        rastWritten[d.index] = true;
-        break;
-      case D3DSPR_ATTROUT: target = d.index == 0 ? &out->diffuse : &out->specular; break;
-      case D3DSPR_TEXCRDOUT:
-        target = &out->texCoord[d.index];
-        out->texCoordsWritten |= 1u << d.index;
-        break;
-      default: continue;
+    if (ins.dest == kAddress) {
+      for (int l = 0; l < lanes; ++l) a0_[l] = AddressValue(r.v[0][l]);
+      continue;
     }
+    Lanes& target = file_[ins.dest];
+    const uint8_t mask = ins.mask & computed;
     for (int i = 0; i < 4; ++i)
-      if (d.mask & computed & (1 << i)) target->v[i] = r.v[i];
+      if (mask & (1 << i)) std::memcpy(target.v[i], r.v[i], sizeof target.v[i]);
   }
-  if (rastWritten[D3DSRO_POSITION]) out->position = rastout[D3DSRO_POSITION];
-  if (rastWritten[D3DSRO_FOG]) out->fog = rastout[D3DSRO_FOG].v[0];
-  if (rastWritten[D3DSRO_POINT_SIZE]) out->pointSize = rastout[D3DSRO_POINT_SIZE].v[0];
+  for (int l = 0; l < lanes; ++l) {
+    VertexShaderOutput& o = out[l];
+    auto lane = [&](int reg) {
+      Vec4 v;
+      for (int c = 0; c < 4; ++c) v.v[c] = file_[size_t(reg)].v[c][l];
+      return v;
+    };
+    o.position = rastWritten_[D3DSRO_POSITION] ? lane(kFileRast + D3DSRO_POSITION) : Initial(kFileRast);
+    o.fog = rastWritten_[D3DSRO_FOG] ? file_[kFileRast + D3DSRO_FOG].v[0][l] : 0.0f;
+    o.pointSize = rastWritten_[D3DSRO_POINT_SIZE] ? file_[kFileRast + D3DSRO_POINT_SIZE].v[0][l] : 1.0f;
+    o.diffuse = lane(kFileColours);
+    o.specular = lane(kFileColours + 1);
+    for (int i = 0; i < kShaderTexCoords; ++i) o.texCoord[i] = lane(kFileTexCoords + i);
+    o.texCoordsWritten = texCoordsWritten_;
+  }
+}
+
+void RunVertexShader(const VertexShaderProgram& program, const Vec4* inputs, const Vec4* constants,
+                     VertexShaderOutput* out) {
+  VertexShaderMachine machine(program, constants);
+  std::memcpy(machine.Inputs(0), inputs, sizeof(Vec4) * kShaderInputs);
+  machine.Run(1, out);
 }
 
 }  // namespace plat::d3d8

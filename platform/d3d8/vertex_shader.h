@@ -66,6 +66,59 @@ struct VertexShaderOutput {
   uint32_t texCoordsWritten = 0;  // bit i: oT<i> was written
 };
 
+// A program made ready to run on many vertices with one set of constants:
+// sources and destinations are indices into one register file, what the
+// program writes is known before it runs, and each instruction runs on a
+// batch of vertices at once, a lane each, so that its decoding is paid
+// once a batch and its arithmetic runs down contiguous lanes.
+class VertexShaderMachine {
+ public:
+  static constexpr int kLanes = 16;
+
+  VertexShaderMachine(const VertexShaderProgram& program, const Vec4* constants);
+  // The input registers v0-v15 of the batch's vertex `lane`. Registers left
+  // alone keep what they held, at first (0, 0, 0, 1).
+  Vec4* Inputs(int lane) { return inputs_.data() + size_t(lane) * kShaderInputs; }
+  // Runs the program on lanes 0..lanes-1; out[lane] as RunVertexShader
+  // gives it.
+  void Run(int lanes, VertexShaderOutput* out);
+
+  struct Source {
+    uint16_t reg = 0;  // into the file; for c[a0.x + n], n itself
+    bool relative = false;
+    bool negate = false;
+    bool constant = false;  // the same in every lane
+    bool plain = false;     // no swizzle, no negation
+    uint8_t swizzle[4] = {0, 1, 2, 3};
+  };
+  struct Op {
+    uint16_t opcode = 0;
+    uint16_t dest = 0;  // into the file; kAddress for a0
+    uint8_t mask = 0xF;
+    uint8_t sources = 0;
+    Source src[3];
+  };
+  // One register across the lanes: component c of lane l at v[c][l].
+  struct Lanes {
+    alignas(16) float v[4][kLanes];
+  };
+
+ private:
+  void Fetch(const Source& s, int row, int lanes, Lanes* out) const;
+
+  std::vector<Op> code_;
+  // The registers the program writes and what they hold before it does,
+  // set again for each vertex.
+  std::vector<std::pair<uint16_t, Vec4>> cleared_;
+  uint32_t inputsRead_ = 0;  // bit i: the program reads v<i>
+  uint32_t texCoordsWritten_ = 0;
+  bool rastWritten_[3] = {false, false, false};
+  Vec4 constants_[kShaderConstants + 1];  // c0-c95, then zero
+  int a0_[kLanes] = {};
+  std::vector<Vec4> inputs_;
+  std::vector<Lanes> file_;
+};
+
 // Runs the program on one vertex. Constants outside c0-c95 read as zero, as
 // do temporaries not yet written. Colours the program does not write stay
 // white, texture coordinates (0, 0, 0, 1).

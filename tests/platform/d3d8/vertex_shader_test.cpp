@@ -3,6 +3,7 @@
 // directly, vertex by vertex.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -241,6 +242,68 @@ TEST(VertexShader, EveryInstructionComputesItsDefinedResult) {
   EXPECT_EQ(out.specular.v[0], -4.0f);
   EXPECT_EQ(out.specular.v[1], 9.0f);
   EXPECT_EQ(out.specular.v[2], 1.0f);  // not written
+}
+
+// The device runs a shader on batches of vertices, one a lane: every lane
+// of a full batch and of a short one after it gives exactly what the
+// vertex gives alone, with its own a0 (bone bytes past c95 among them),
+// swizzled and negated relative reads, and the per-vertex instructions.
+TEST(VertexShader, BatchedLanesGiveWhatEachVertexGivesAlone) {
+  const auto program = Assemble(skinning::Program(4) +
+                                "mov oT1, -c[a0.x + 10].wzyx\n"
+                                "rsq r6, v3.x\n"
+                                "lit r7, v0.yzxw\n"
+                                "exp r8.x, v1.y\n"
+                                "frc r9, v0\n"
+                                "mad oT2, r6, r7, r9\n"
+                                "add oT3.zw, r8.x, -v1\n"
+                                "slt oT4, v0, v3\n"
+                                "m3x2 oT5.xy, v0, c95\n"
+                                "mov oFog, v1.z\n");
+  std::vector<Vec4> constants(plat::d3d8::kShaderConstants);
+  for (int i = 0; i < plat::d3d8::kShaderConstants; ++i)
+    constants[size_t(i)] = V(0.5f + float(i % 7), -float(i % 5) * 0.25f, float(i % 3) - 1.0f, 1.0f / float(i + 1));
+  constants[0] = V(1, 8, 0, 765.01f);
+  // Inputs of vertex k: bone bytes from the palette and past it.
+  auto inputs = [](int k) {
+    std::vector<Vec4> in(plat::d3d8::kShaderInputs, V(0, 0, 0, 1));
+    const float f = float(k);
+    in[0] = V(0.3f * f - 2, 1.5f - 0.2f * f, 0.7f + 0.1f * f, 1);
+    in[1] = V(0.1f + 0.01f * f, 0.2f, 0.05f * float(k % 4), 0);
+    const int bytes[4] = {(k * 5) % 28, (k * 11) % 31, 27, k % 2 ? 40 : (k * 3) % 29};
+    in[2] = V(float(bytes[2]) / 255.0f, float(bytes[1]) / 255.0f, float(bytes[0]) / 255.0f, float(bytes[3]) / 255.0f);
+    in[3] = V(0.4f + 0.05f * f, -0.3f, 0.8f, 0);
+    in[4] = V(0.01f * f, 1 - 0.02f * f, 0, 1);
+    return in;
+  };
+  constexpr int kLanes = plat::d3d8::VertexShaderMachine::kLanes;
+  const int count = kLanes + 5;
+  plat::d3d8::VertexShaderMachine machine(program, constants.data());
+  std::vector<plat::d3d8::VertexShaderOutput> batched(static_cast<size_t>(count));
+  for (int start = 0; start < count; start += kLanes) {
+    const int lanes = std::min(kLanes, count - start);
+    for (int l = 0; l < lanes; ++l) {
+      const std::vector<Vec4> in = inputs(start + l);
+      std::memcpy(machine.Inputs(l), in.data(), sizeof(Vec4) * in.size());
+    }
+    machine.Run(lanes, batched.data() + start);
+  }
+  for (int k = 0; k < count; ++k) {
+    const std::vector<Vec4> in = inputs(k);
+    plat::d3d8::VertexShaderOutput alone;
+    plat::d3d8::RunVertexShader(program, in.data(), constants.data(), &alone);
+    const plat::d3d8::VertexShaderOutput& b = batched[size_t(k)];
+    EXPECT_EQ(std::memcmp(&b.position, &alone.position, sizeof(Vec4)), 0) << "vertex " << k;
+    EXPECT_EQ(std::memcmp(&b.diffuse, &alone.diffuse, sizeof(Vec4)), 0) << "vertex " << k;
+    EXPECT_EQ(std::memcmp(&b.specular, &alone.specular, sizeof(Vec4)), 0) << "vertex " << k;
+    EXPECT_EQ(std::memcmp(b.texCoord, alone.texCoord, sizeof b.texCoord), 0) << "vertex " << k;
+    EXPECT_EQ(std::memcmp(&b.fog, &alone.fog, sizeof(float)), 0) << "vertex " << k;
+    EXPECT_EQ(b.texCoordsWritten, alone.texCoordsWritten);
+    // The last bone byte of odd vertices is past the palette: what
+    // c[a0.x + 10] gives them is zeros, to the even ones it is not.
+    if (k % 2) EXPECT_EQ(b.texCoord[1].v[0], 0.0f) << "vertex " << k;
+    else EXPECT_NE(b.texCoord[1].v[0], 0.0f) << "vertex " << k;
+  }
 }
 
 }  // namespace
