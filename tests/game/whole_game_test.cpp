@@ -160,3 +160,24 @@ TEST(WholeGame, APersonSwitchesToSimpleModeAndPlaysItsOwnScenario) {
   EXPECT_NE(ReadFile(dir / "wargame.ini").find("SimpleMode=1"), std::string::npos);
   fs::remove_all(dir);
 }
+
+// The editors of the File menu as a person meets them from the title screen:
+// a setting turned over in the settings window is in the settings file when
+// the program has ended, and a side's colour changed in the custom colour
+// dialog is kept in its file and drawn by the troops' pictures.
+TEST(WholeGame, APersonChangesASettingAndASideColour) {
+  const fs::path dir = ProgramFolderWith(WG_PLAYER_PROGRAM, "wg_whole_editors_");
+  const std::string before = ReadFile(dir / "wargame.ini");
+  const char* pictures = std::getenv("WG_PLAYER_PICTURES");
+  const std::string extra = pictures ? std::string("WG_PLAYER_PICTURES='") + pictures + "'" : "";
+  const PlayRun run = Play(dir, "editors", extra);
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_NE(run.output.find("player: editors done, 0 failures"), std::string::npos) << run.output;
+  ExpectChecks(run, {"editors_title", "menu_environment", "environment_dialogs", "setting_stored", "colour_changed",
+                     "colour_file_written", "colour_drawn", "menu_quit"});
+  const std::string night = run.Line("stage night:");
+  EXPECT_NE(ReadFile(dir / "wargame.ini").find("StageNight=" + night), std::string::npos) << night;
+  EXPECT_EQ(before.find("StageNight=" + night), std::string::npos) << before;
+  EXPECT_TRUE(fs::exists(dir / "cstmcl.dat"));
+  fs::remove_all(dir);
+}

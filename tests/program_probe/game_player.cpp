@@ -18,7 +18,10 @@
 // WG_PLAYER_SCRIPT=simple: switches to simple mode from the File menu (the
 // program starts again by itself), starts the simple mode's own scenario
 // from its new-game window, ends a turn, lets the computer play, reads the
-// simple rule window and quits. WG_PLAYER_PICTURES names a folder for pictures of the steps.
+// simple rule window and quits.
+// WG_PLAYER_SCRIPT=editors: from the title screen's File menu, the settings
+// window with the night stage turned over and the custom colour dialog with
+// the first side's hue changed and applied. WG_PLAYER_PICTURES names a folder for pictures of the steps.
 // Every check is written as a line "check <name> ok|FAIL <detail>".
 #include <atomic>
 #include <chrono>
@@ -43,6 +46,9 @@
 #include "game/rules/rules_constants.h"
 #include "game/editors/my_troop_window.h"
 #include "game/editors/simple_rule_info_window.h"
+#include "game/editors/custom_color_dialog.h"
+#include "game/editors/environment_window.h"
+#include "classlib/bitmap.h"
 #include "resources/wargame_ids.h"
 #include "game/setup/end_window.h"
 #include "game/setup/main_menu_window.h"
@@ -1005,6 +1011,73 @@ void PlaySimpleMode() {
         rules && ClickButtonIfThere(rules, NRXCRuleInfoWindow::kOkId) && WaitUntil([&] { return !IsWindowVisible(rules); }, 10));
 }
 
+// ---- The editors of the File menu ----
+
+// The first side's pixels of the side-coloured unit sheet the map draws
+// its troops from.
+std::vector<uint32_t> UnitSheetPixels() {
+  NRXCGame* g = Game();
+  if (!g || !g->pictures[NRXCGame::kPictureUnitSheet]) return {};
+  return plat::testing::BitmapPixels(g->pictures[NRXCGame::kPictureUnitSheet]->Handle()).pixels;
+}
+
+// 環境設定 from the File menu: the night stage's box clicked, 色の設定 opens
+// the custom colour dialog, the first side's hue typed as 120, 適用 and OK;
+// then OK stores the settings.
+void ChangeSettingsAndColours() {
+  NRXCGame& g = *Game();
+  Check("editors_title", WaitUntil([] { return TitleShown() != nullptr; }, 60));
+  const uint8_t night = g.environment.stageNight;
+  const std::vector<uint32_t> sheetBefore = UnitSheetPixels();
+  constexpr int kNightStageId = 1027;
+  constexpr int kHue = 120;
+  plat::testing::DialogAnswerer person(
+      {{"環境設定",
+        [](HWND window) {
+          Picture("environment_window");
+          if (!plat::testing::ClickControl(window, kNightStageId)) return false;
+          Nap(200);
+          return plat::testing::ClickControl(window, NRXCEnvironmentWindow::kColorsId);
+        },
+        true},
+       {"色のカスタマイズ",
+        [](HWND dialog) {
+          // The first side's row is the one the dialog opens on.
+          HWND edit = GetDlgItem(dialog, NRXCCustomColorDialog::kHueEditId);
+          if (!edit) return false;
+          ClickCentre(edit);
+          Nap(100);
+          plat::testing::KeyPress(VK_END);
+          for (int i = 0; i < 5; ++i) plat::testing::KeyPress(VK_BACK);
+          plat::testing::TypeText(std::to_string(kHue));
+          Nap(200);
+          if (!plat::testing::ClickControl(dialog, NRXCCustomColorDialog::kApplyId)) return false;
+          Nap(300);
+          Picture("custom_colours");
+          return plat::testing::ClickControl(dialog, NRXCCustomColorDialog::kOkId);
+        }},
+       {"環境設定",
+        [](HWND window) {
+          Nap(200);
+          return plat::testing::ClickControl(window, NRXCEnvironmentWindow::kOkId);
+        }}},
+      60000);
+  Check("menu_environment", ChooseMenuItem(kFileMenu, IDM_ENVIRONMENT));
+  Check("environment_dialogs", person.WaitDone(60000) && person.Failure().empty(), person.Failure());
+  // A box may follow the change (the display method's notice): answered.
+  Nap(300);
+  if (HWND box = OpenMessageBox()) ClickButtonIfThere(box, IDOK);
+  Check("setting_stored", WaitUntil([&] { return g.environment.stageNight != night; }, 10),
+        std::to_string(night) + "->" + std::to_string(g.environment.stageNight));
+  const int hue = g.Master().customColors.Row(NRXCCustomColors::kFirstSideRow).hue;
+  Check("colour_changed", hue == kHue, std::to_string(hue));
+  Check("colour_file_written", std::filesystem::exists("cstmcl.dat"));
+  const std::vector<uint32_t> sheetAfter = UnitSheetPixels();
+  Check("colour_drawn", !sheetAfter.empty() && sheetAfter.size() == sheetBefore.size() && sheetAfter != sheetBefore,
+        std::to_string(sheetBefore.size()) + " " + std::to_string(sheetAfter.size()));
+  Say("stage night: %d", g.environment.stageNight);
+}
+
 void Play(HWND main) {
   const char* script = std::getenv("WG_PLAYER_SCRIPT");
   if (!script) return;
@@ -1021,6 +1094,12 @@ void Play(HWND main) {
     PlaySimpleMode();
     Check("menu_quit", ChooseMenuItem(kFileMenu, IDM_EXIT));
     Check("quit_asked", AnswerEndQuestion(IDYES));
+    Say("player: %s done, %d failures", script, g_failures);
+    return;
+  }
+  if (std::string(script) == "editors") {
+    ChangeSettingsAndColours();
+    Check("menu_quit", ChooseMenuItem(kFileMenu, IDM_EXIT));
     Say("player: %s done, %d failures", script, g_failures);
     return;
   }
