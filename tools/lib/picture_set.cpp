@@ -250,6 +250,7 @@ void GeneratePictures(const std::string& dataFolder, const std::string& programF
   GenerateWindowPartPictures(recipes.windowParts, out);
   GenerateWeaponPictures(dataFolder, out);
   GenerateTitlePictures(dataFolder, out);
+  GenerateBriefingPictures(dataFolder, out);
   if (contactSheet.empty()) return;
 
   // The terrain tiles in use, the buildings (no owner, side 0, destroyed)

@@ -111,6 +111,8 @@ void GenerateWeaponPictures(const std::string& dataFolder, const PictureTargets&
 // The title screen's map, plates, buttons, headquarters pictures and clear
 // marks, from data/scenario_groups.csv and data/scenario_maps.csv.
 void GenerateTitlePictures(const std::string& dataFolder, const PictureTargets& out);
+// The briefing's mission and summary pages from pictures/briefing_pages.csv.
+void GenerateBriefingPictures(const std::string& dataFolder, const PictureTargets& out);
 
 // Terrain tile painter shared with the contact sheet: tile `recipe` into
 // the c × c square at (x, y) of `canvas`, framed or not.
