@@ -985,7 +985,11 @@ void PlaySimpleMode() {
           Picture("simple_new_game");
           return plat::testing::ClickControl(dialog, NRXCNewGameDialog::kStartId);
         }},
-       wgtest::LookAndPress(wgtest::kBriefingCaption, IDOK, [] { Picture("simple_briefing"); })},
+       {wgtest::kBriefingCaption,
+        [](HWND dialog) {
+          Picture("simple_briefing");
+          return wgtest::ReadBriefing(dialog, true);
+        }}},
       120000);
   Check("simple_menu_new_game", ChooseMenuItem(kFileMenu, IDM_NEW_GAME));
   Check("simple_new_game_dialogs", person.WaitDone(120000) && person.Failure().empty(), person.Failure());
