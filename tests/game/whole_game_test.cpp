@@ -138,3 +138,46 @@ TEST(WholeGame, APersonPlaysATurnSavesAndTheComputerFinishesTheResumedGame) {
   EXPECT_EQ(second.Line("state resumed:"), savedState) << second.output;
   fs::remove_all(dir);
 }
+
+// Simple mode as a person meets it: switched from the File menu of the
+// normal mode, the program starts again by itself in simple mode (the
+// settings file says so), its new-game window lists its own scenario only,
+// a turn is played and its own rule window read.
+TEST(WholeGame, APersonSwitchesToSimpleModeAndPlaysItsOwnScenario) {
+  const fs::path dir = ProgramFolderWith(WG_PLAYER_PROGRAM, "wg_whole_simple_");
+  const char* pictures = std::getenv("WG_PLAYER_PICTURES");
+  const std::string extra = pictures ? std::string("WG_PLAYER_PICTURES='") + pictures + "'" : "";
+  const PlayRun run = Play(dir, "simple", extra);
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  // Both starts spoke: the switch in the first, the game in the second.
+  EXPECT_NE(run.output.find("player: simple switched, 0 failures"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("player: simple done, 0 failures"), std::string::npos) << run.output;
+  ExpectChecks(run, {"simple_title_first", "menu_switch_mode", "switch_asked", "switch_confirmed", "simple_mode_on",
+                     "simple_no_title", "simple_menu", "simple_menu_new_game", "simple_new_game_dialogs",
+                     "simple_own_scenarios", "simple_started", "simple_end_turn", "simple_next_turn", "simple_think_seen",
+                     "simple_phase_notices", "simple_menu_rules", "simple_rule_window", "simple_rule_window_closed",
+                     "menu_quit", "quit_asked"});
+  EXPECT_NE(ReadFile(dir / "wargame.ini").find("SimpleMode=1"), std::string::npos);
+  fs::remove_all(dir);
+}
+
+// The editors of the File menu as a person meets them from the title screen:
+// a setting turned over in the settings window is in the settings file when
+// the program has ended, and a side's colour changed in the custom colour
+// dialog is kept in its file and drawn by the troops' pictures.
+TEST(WholeGame, APersonChangesASettingAndASideColour) {
+  const fs::path dir = ProgramFolderWith(WG_PLAYER_PROGRAM, "wg_whole_editors_");
+  const std::string before = ReadFile(dir / "wargame.ini");
+  const char* pictures = std::getenv("WG_PLAYER_PICTURES");
+  const std::string extra = pictures ? std::string("WG_PLAYER_PICTURES='") + pictures + "'" : "";
+  const PlayRun run = Play(dir, "editors", extra);
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_NE(run.output.find("player: editors done, 0 failures"), std::string::npos) << run.output;
+  ExpectChecks(run, {"editors_title", "menu_environment", "environment_dialogs", "setting_stored", "colour_changed",
+                     "colour_file_written", "colour_drawn", "menu_quit"});
+  const std::string night = run.Line("stage night:");
+  EXPECT_NE(ReadFile(dir / "wargame.ini").find("StageNight=" + night), std::string::npos) << night;
+  EXPECT_EQ(before.find("StageNight=" + night), std::string::npos) << before;
+  EXPECT_TRUE(fs::exists(dir / "cstmcl.dat"));
+  fs::remove_all(dir);
+}

@@ -14,7 +14,14 @@
 // WG_PLAYER_SCRIPT=resume: resumes WG_PLAYER_SAVE with the title screen's
 // resume button and the resume dialog, hands the person's turns to the
 // computer until the game ends, sees the result, starts the tutorial from
-// the tutorial dialog and quits. WG_PLAYER_PICTURES names a folder for pictures of the steps.
+// the tutorial dialog and quits.
+// WG_PLAYER_SCRIPT=simple: switches to simple mode from the File menu (the
+// program starts again by itself), starts the simple mode's own scenario
+// from its new-game window, ends a turn, lets the computer play, reads the
+// simple rule window and quits.
+// WG_PLAYER_SCRIPT=editors: from the title screen's File menu, the settings
+// window with the night stage turned over and the custom colour dialog with
+// the first side's hue changed and applied. WG_PLAYER_PICTURES names a folder for pictures of the steps.
 // Every check is written as a line "check <name> ok|FAIL <detail>".
 #include <atomic>
 #include <chrono>
@@ -38,6 +45,10 @@
 #include "game/rules/action_state.h"
 #include "game/rules/rules_constants.h"
 #include "game/editors/my_troop_window.h"
+#include "game/editors/simple_rule_info_window.h"
+#include "game/editors/custom_color_dialog.h"
+#include "game/editors/environment_window.h"
+#include "classlib/bitmap.h"
 #include "resources/wargame_ids.h"
 #include "game/setup/end_window.h"
 #include "game/setup/main_menu_window.h"
@@ -942,12 +953,195 @@ void SecondSession() {
   StartTutorial();
 }
 
+// ---- Simple mode ----
+
+// The simple mode's own scenario, the one file its new-game window lists.
+constexpr const char* kSimpleScenario = "Kantan.n5x";
+
+// The first start, in the normal mode: ﾓｰﾄﾞ切替 from the File menu asks,
+// はい ends the program, which starts again in simple mode.
+void SwitchToSimpleMode() {
+  Check("simple_title_first", WaitUntil([] { return TitleShown() != nullptr; }, 60));
+  Check("menu_switch_mode", ChooseMenuItem(kFileMenu, IDM_SWITCH_MODE));
+  HWND box = nullptr;
+  WaitUntil([&] { return (box = OpenMessageBox()) != nullptr; }, 10);
+  Picture("switch_mode_question");
+  const std::vector<plat::testing::MessageBoxCall> asked = plat::testing::MessageBoxCalls();
+  const std::string text = asked.empty() ? "" : asked.back().text;
+  Check("switch_asked", box != nullptr && text.find("ｼﾝﾌﾟﾙﾓｰﾄﾞへ切り替えを行います") != std::string::npos, text);
+  Check("switch_confirmed", box && ClickButtonIfThere(box, IDYES));
+}
+
+// The second start, in simple mode: no title screen, the simple menu, the
+// new-game window with the mode's own scenario only, a turn played and the
+// simple rule window.
+void PlaySimpleMode() {
+  NRXCGame& g = *Game();
+  Check("simple_mode_on", g.Master().simpleMode == 1);
+  Nap(500);
+  Picture("simple_start");
+  // Simple mode opens on the map and panel, without the title screen; its
+  // File menu has no editors.
+  HMENU file = GetSubMenu(GetMenu(Main()->GetHandle()), kFileMenu);
+  Check("simple_no_title", TitleShown() == nullptr);
+  Check("simple_menu", file && GetMenuState(file, IDM_PRODUCT_TYPES_EDIT, MF_BYCOMMAND) == static_cast<UINT>(-1) &&
+                           GetMenuState(file, IDM_SWITCH_MODE, MF_BYCOMMAND) != static_cast<UINT>(-1));
+  std::vector<std::string> plates;
+  std::string modeText;
+  plat::testing::DialogAnswerer person(
+      {{NRXCNewGameDialog::kNewGameCaption,
+        [&](HWND dialog) {
+          // The plates are filled once the window shows.
+          WaitUntil([&] { return IsWindowEnabled(GetDlgItem(dialog, NRXCNewGameDialog::kFirstFileId)) != FALSE; }, 5);
+          for (int id = NRXCNewGameDialog::kFirstFileId; id <= NRXCNewGameDialog::kLastFileId; ++id)
+            if (IsWindowEnabled(GetDlgItem(dialog, id))) plates.push_back(plat::testing::ControlText(dialog, id));
+          modeText = plat::testing::ControlText(dialog, NRXCNewGameDialog::kModeScenarioId);
+          if (!plat::testing::ClickControlWithText(dialog, kSimpleScenario, 3000)) return false;
+          if (!plat::testing::WaitEnabled(dialog, NRXCNewGameDialog::kStartId)) return false;
+          Picture("simple_new_game");
+          return plat::testing::ClickControl(dialog, NRXCNewGameDialog::kStartId);
+        }},
+       {wgtest::kBriefingCaption,
+        [](HWND dialog) {
+          Picture("simple_briefing");
+          return wgtest::ReadBriefing(dialog, true);
+        }}},
+      120000);
+  Check("simple_menu_new_game", ChooseMenuItem(kFileMenu, IDM_NEW_GAME));
+  Check("simple_new_game_dialogs", person.WaitDone(120000) && person.Failure().empty(), person.Failure());
+  std::string listed;
+  for (const std::string& p : plates) listed += p + " ";
+  Check("simple_own_scenarios", plates == std::vector<std::string>{kSimpleScenario} && modeText == "シンプル",
+        listed + "/ " + modeText);
+  const bool started = WaitUntil([] { return PersonMay(kPhaseAction); }, 120);
+  char caption[256] = {};
+  GetWindowTextA(Main()->GetHandle(), caption, sizeof caption);
+  Check("simple_started", started && g.Progress().gameKind == 2, caption);
+  if (!started) return;
+  Picture("simple_game");
+  ReportState("simple start");
+  // The action phase ends from the Game menu, and with it the turn where
+  // the rules have no production; the computer plays and the person's next
+  // turn comes.
+  const int turn = g.Progress().turn;
+  Check("simple_end_turn", ChooseMenuItem(kGameMenu, IDM_END_ACTION_PHASE));
+  bool produced = false;
+  const bool next = WaitUntil([&] {
+    if (PersonMay(kPhaseProduction) && !produced) produced = ChooseMenuItem(kGameMenu, IDM_END_TURN);
+    return PersonMay(kPhaseAction) && g.Progress().turn == turn + 1;
+  }, 240);
+  Check("simple_next_turn", next, "turn " + std::to_string(g.Progress().turn));
+  Check("simple_think_seen", g_seen.think >= 1);
+  // Simple mode explains each phase to the person the first time it comes.
+  Check("simple_phase_notices", g_seen.phase >= 1, std::to_string(g_seen.phase));
+  Picture("simple_second_turn");
+  ReportState("simple second");
+  // The rules of the game in simple mode: one page of its own.
+  Check("simple_menu_rules", ChooseMenuItem(1, IDM_RULE_INFO));
+  HWND rules = nullptr;
+  NRXCSimpleRuleInfoWindow* page = nullptr;
+  WaitUntil([&] { return (page = OpenWindow<NRXCSimpleRuleInfoWindow>(&rules)) != nullptr; }, 10);
+  RECT client{};
+  if (rules) GetClientRect(rules, &client);
+  Check("simple_rule_window", page != nullptr && client.bottom == NRXCSimpleRuleInfoWindow::kClientHeight,
+        std::to_string(client.bottom));
+  Picture("simple_rules");
+  Check("simple_rule_window_closed",
+        rules && ClickButtonIfThere(rules, NRXCRuleInfoWindow::kOkId) && WaitUntil([&] { return !IsWindowVisible(rules); }, 10));
+}
+
+// ---- The editors of the File menu ----
+
+// The first side's pixels of the side-coloured unit sheet the map draws
+// its troops from.
+std::vector<uint32_t> UnitSheetPixels() {
+  NRXCGame* g = Game();
+  if (!g || !g->pictures[NRXCGame::kPictureUnitSheet]) return {};
+  return plat::testing::BitmapPixels(g->pictures[NRXCGame::kPictureUnitSheet]->Handle()).pixels;
+}
+
+// 環境設定 from the File menu: the night stage's box clicked, 色の設定 opens
+// the custom colour dialog, the first side's hue typed as 120, 適用 and OK;
+// then OK stores the settings.
+void ChangeSettingsAndColours() {
+  NRXCGame& g = *Game();
+  Check("editors_title", WaitUntil([] { return TitleShown() != nullptr; }, 60));
+  const uint8_t night = g.environment.stageNight;
+  const std::vector<uint32_t> sheetBefore = UnitSheetPixels();
+  constexpr int kNightStageId = 1027;
+  constexpr int kHue = 120;
+  plat::testing::DialogAnswerer person(
+      {{"環境設定",
+        [](HWND window) {
+          Picture("environment_window");
+          if (!plat::testing::ClickControl(window, kNightStageId)) return false;
+          Nap(200);
+          return plat::testing::ClickControl(window, NRXCEnvironmentWindow::kColorsId);
+        },
+        true},
+       {"色のカスタマイズ",
+        [](HWND dialog) {
+          // The first side's row is the one the dialog opens on.
+          HWND edit = GetDlgItem(dialog, NRXCCustomColorDialog::kHueEditId);
+          if (!edit) return false;
+          ClickCentre(edit);
+          Nap(100);
+          plat::testing::KeyPress(VK_END);
+          for (int i = 0; i < 5; ++i) plat::testing::KeyPress(VK_BACK);
+          plat::testing::TypeText(std::to_string(kHue));
+          Nap(200);
+          if (!plat::testing::ClickControl(dialog, NRXCCustomColorDialog::kApplyId)) return false;
+          Nap(300);
+          Picture("custom_colours");
+          return plat::testing::ClickControl(dialog, NRXCCustomColorDialog::kOkId);
+        }},
+       {"環境設定",
+        [](HWND window) {
+          Nap(200);
+          return plat::testing::ClickControl(window, NRXCEnvironmentWindow::kOkId);
+        }}},
+      60000);
+  Check("menu_environment", ChooseMenuItem(kFileMenu, IDM_ENVIRONMENT));
+  Check("environment_dialogs", person.WaitDone(60000) && person.Failure().empty(), person.Failure());
+  // A box may follow the change (the display method's notice): answered.
+  Nap(300);
+  if (HWND box = OpenMessageBox()) ClickButtonIfThere(box, IDOK);
+  Check("setting_stored", WaitUntil([&] { return g.environment.stageNight != night; }, 10),
+        std::to_string(night) + "->" + std::to_string(g.environment.stageNight));
+  const int hue = g.Master().customColors.Row(NRXCCustomColors::kFirstSideRow).hue;
+  Check("colour_changed", hue == kHue, std::to_string(hue));
+  Check("colour_file_written", std::filesystem::exists("cstmcl.dat"));
+  const std::vector<uint32_t> sheetAfter = UnitSheetPixels();
+  Check("colour_drawn", !sheetAfter.empty() && sheetAfter.size() == sheetBefore.size() && sheetAfter != sheetBefore,
+        std::to_string(sheetBefore.size()) + " " + std::to_string(sheetAfter.size()));
+  Say("stage night: %d", g.environment.stageNight);
+}
+
 void Play(HWND main) {
   const char* script = std::getenv("WG_PLAYER_SCRIPT");
   if (!script) return;
   (void)main;
   // Every box is drawn and answered with the mouse, on either backend.
   plat::testing::SetDialogsDrawn(true);
+  if (std::string(script) == "simple") {
+    // Two starts of the program: the mode is switched in the first.
+    if (Game()->Master().simpleMode == 0) {
+      SwitchToSimpleMode();
+      Say("player: simple switched, %d failures", g_failures);
+      return;
+    }
+    PlaySimpleMode();
+    Check("menu_quit", ChooseMenuItem(kFileMenu, IDM_EXIT));
+    Check("quit_asked", AnswerEndQuestion(IDYES));
+    Say("player: %s done, %d failures", script, g_failures);
+    return;
+  }
+  if (std::string(script) == "editors") {
+    ChangeSettingsAndColours();
+    Check("menu_quit", ChooseMenuItem(kFileMenu, IDM_EXIT));
+    Say("player: %s done, %d failures", script, g_failures);
+    return;
+  }
   if (std::string(script) == "first")
     FirstSession();
   else

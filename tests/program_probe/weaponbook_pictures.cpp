@@ -2,7 +2,8 @@
 // and resources): a person's thread waits for the main window, steps with the
 // 次の兵器 button through weapons of every kind, switches the lower page and
 // the pack on some, opens the version box, chooses a weapon of every kind in
-// the selection dialog, and writes a picture of each step into the folder
+// the selection dialog, watches the model of a weapon of every kind move and
+// turns it with a drag, and writes a picture of each step into the folder
 // WG_BOOK_PICTURES; then it closes the viewer.
 #include <atomic>
 #include <chrono>
@@ -19,6 +20,7 @@
 #include "weaponbook/book_data.h"
 #include "weaponbook/book_window.h"
 #include "weaponbook/main_window.h"
+#include "weaponbook/mesh_window.h"
 #include "weaponbook/viewer_constants.h"
 #include "weaponbook/weapon_select_dialog.h"
 #include "windows.h"
@@ -147,6 +149,82 @@ void ChooseInTheDialog(HWND main, const std::string& folder) {
   plat::testing::SaveDesktopPng(folder + "/select_closed.png");
 }
 
+// The model window's pixels: how many of them differ between two frames.
+int ChangedPixels(const plat::Surface& a, const plat::Surface& b) {
+  if (a.width != b.width || a.height != b.height) return -1;
+  int changed = 0;
+  for (std::size_t i = 0; i < a.pixels.size(); ++i) changed += a.pixels[i] != b.pixels[i];
+  return changed;
+}
+
+// Pixels other than the backdrop of the model window: the model is drawn.
+int ModelPixels(const plat::Surface& s) {
+  if (s.pixels.empty()) return 0;
+  const uint32_t backdrop = s.pixels[0];
+  int drawn = 0;
+  for (uint32_t p : s.pixels) drawn += p != backdrop;
+  return drawn;
+}
+
+// For the first weapon of each layer, reached with the 前の兵器 and 次の兵器
+// buttons: the model window shows the model, its frames move with time, and
+// a drag with the left button turns it (the angles of a ground vehicle, the
+// arcball of anything else); a right click puts it back to the start view.
+// Says "model <layer> <record> drawn <pixels> moving <pixels> turned <0|1>".
+void TurnTheModels(HWND main, const std::string& folder) {
+  auto* window = dynamic_cast<NRXWBCMainWindow*>(theApp.mainWindow);
+  NRXWBCBookData* data = ViewerData();
+  if (!window || !data || !window->BookWindow()) return;
+  NRXWBCBookWindow* bookWindow = window->BookWindow();
+  HWND book = bookWindow->GetHandle();
+  std::map<int, bool> done;
+  for (int r = 0; r < data->RecordCount(); ++r) {
+    const NRXCWeapon* w = data->RecordWeapon(r);
+    if (!w || done[w->layer]) continue;
+    done[w->layer] = true;
+    for (int steps = 0; steps < data->RecordCount() && bookWindow->RecordIndex() != r; ++steps)
+      ClickChild(book, bookWindow->RecordIndex() < r ? nrxwb::kNext : nrxwb::kPrevious);
+    NRXWBCMeshWindow* mesh = bookWindow->MeshWindow();
+    if (bookWindow->RecordIndex() != r || !mesh) {
+      std::printf("model %d %d not reached\n", w->layer, r);
+      continue;
+    }
+    HWND model = mesh->GetHandle();
+    Settle();
+    const plat::Surface before = plat::testing::WindowPixels(model);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const plat::Surface later = plat::testing::WindowPixels(model);
+    const int moving = ChangedPixels(before, later);
+    char name[64];
+    std::snprintf(name, sizeof name, "model_layer%d_weapon%d", w->layer, w->id);
+    Shoot(main, folder, name);
+    // The drag: from the centre to the right and down, in small moves.
+    RECT box{};
+    GetWindowRect(model, &box);
+    const int cx = (box.left + box.right) / 2, cy = (box.top + box.bottom) / 2;
+    const NRXWBCAttitude angles = mesh->Attitude();
+    const D3DXMATRIX ball = mesh->ArcBall().RotationMatrix();
+    plat::testing::MouseMove(cx, cy);
+    plat::testing::MouseDown(cx, cy);
+    for (int step = 1; step <= 8; ++step) {
+      plat::testing::MouseMove(cx + 10 * step, cy + 4 * step);
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    }
+    plat::testing::MouseUp(cx + 80, cy + 32);
+    Settle();
+    const NRXWBCAttitude now = mesh->Attitude();
+    const D3DXMATRIX turnedBall = mesh->ArcBall().RotationMatrix();
+    const bool turned = mesh->GroundWeapon()
+                            ? now.yaw != angles.yaw || now.pitch != angles.pitch || now.roll != angles.roll
+                            : !(turnedBall == ball);
+    Shoot(main, folder, std::string(name) + "_turned");
+    plat::testing::Click(cx, cy, 1);
+    Settle();
+    std::printf("model %d %d drawn %d moving %d turned %d\n", w->layer, r, ModelPixels(later), moving, turned ? 1 : 0);
+    std::fflush(stdout);
+  }
+}
+
 struct Person {
   Person()
       : thread([] {
@@ -159,6 +237,7 @@ struct Person {
             Settle();
             Tour(main, folder);
             ChooseInTheDialog(main, folder);
+            TurnTheModels(main, folder);
             PostMessageA(main, WM_CLOSE, 0, 0);
             return;
           }

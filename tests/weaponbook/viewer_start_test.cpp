@@ -191,7 +191,7 @@ TEST_F(ViewerProgram, MissingBookEndsWithItsMessage) {
 #ifdef WG_BOOK_PICTURES_PROGRAM
 // The built viewer, stepped through weapons of every kind by a person's
 // clicks, writes a picture of each page (into $WG_BOOK_PICTURES_OUT when set,
-// to be looked at).
+// to be looked at); the model of each kind moves and turns with a drag.
 TEST_F(ViewerProgram, PicturesOfWeaponsOfEveryKind) {
   Remove("weaponbook");
   std::filesystem::copy_file(WG_BOOK_PICTURES_PROGRAM, Dir() / "weaponbook");
@@ -222,6 +222,20 @@ TEST_F(ViewerProgram, PicturesOfWeaponsOfEveryKind) {
   EXPECT_TRUE(std::filesystem::exists(folder / "select_all.png"));
   EXPECT_TRUE(std::filesystem::exists(folder / "select_closed.png"));
   EXPECT_EQ(said.find("selection dialog"), std::string::npos) << said;
+  // The model of a weapon of each layer drawn, its frames moving with time,
+  // and turned by the person's drag.
+  int turnedModels = 0;
+  for (std::size_t at = said.find("\nmodel "); at != std::string::npos; at = said.find("\nmodel ", at + 1)) {
+    int layer = -1, record = -1, drawn = 0, moving = 0, turned = 0;
+    if (std::sscanf(said.c_str() + at, "\nmodel %d %d drawn %d moving %d turned %d", &layer, &record, &drawn, &moving,
+                    &turned) != 5)
+      continue;
+    EXPECT_GT(drawn, 500) << "layer " << layer;
+    EXPECT_GT(moving, 0) << "layer " << layer;
+    EXPECT_EQ(turned, 1) << "layer " << layer;
+    ++turnedModels;
+  }
+  EXPECT_EQ(turnedModels, 6) << said;
 }
 #endif
 
