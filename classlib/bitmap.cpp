@@ -3,7 +3,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "classlib/bitmap_error.h"
@@ -72,6 +75,45 @@ void SetPixelBits(BYTE* row, int x, int bits, uint32_t v) {
     }
   }
 }
+
+// The rectangle (inside the picture) of a DIB as a DIB of its own, of the
+// same format and colour table.
+Block CutDib(const BITMAPINFO* dib, const RECT& r) {
+  const BITMAPINFOHEADER& whole = dib->bmiHeader;
+  const int bits = whole.biBitCount;
+  const int H = whole.biHeight < 0 ? -whole.biHeight : whole.biHeight;
+  const bool bottomUp = whole.biHeight > 0;
+  const int w = r.right - r.left, hgt = r.bottom - r.top;
+  BITMAPINFOHEADER h = whole;
+  h.biWidth = w;
+  h.biHeight = bottomUp ? hgt : -hgt;
+  h.biSizeImage = DibImageSize(&h);
+  const size_t offset = size_t(DibPixelOffset(&whole));
+  Block block(static_cast<BITMAPINFO*>(std::calloc(1, offset + h.biSizeImage)));
+  if (!block) Refuse();
+  std::memcpy(&block->bmiHeader, &h, sizeof(h));
+  std::memcpy(reinterpret_cast<BYTE*>(block.get()) + sizeof(BITMAPINFOHEADER),
+              reinterpret_cast<const BYTE*>(dib) + sizeof(BITMAPINFOHEADER), offset - sizeof(BITMAPINFOHEADER));
+  const BYTE* pixels = reinterpret_cast<const BYTE*>(dib) + offset;
+  BYTE* out = reinterpret_cast<BYTE*>(block.get()) + offset;
+  const size_t R = size_t(DibStride(whole.biWidth, bits)), R2 = size_t(DibStride(w, bits));
+  for (int j = 0; j < hgt; ++j) {
+    const int y = r.top + j;
+    const BYTE* src = pixels + size_t(bottomUp ? H - 1 - y : y) * R;
+    BYTE* dst = out + size_t(bottomUp ? hgt - 1 - j : j) * R2;
+    if (bits >= 8) {
+      const size_t B = size_t(bits / 8);
+      std::memcpy(dst, src + size_t(r.left) * B, size_t(w) * B);
+    } else {
+      for (int x = 0; x < w; ++x) SetPixelBits(dst, x, bits, GetPixelBits(src, r.left + x, bits));
+    }
+  }
+  return block;
+}
+
+// The files kept by the thread's outermost ktCBitmap::PartFiles, by path.
+using KeptFiles = std::map<std::string, std::shared_ptr<BITMAPINFO>>;
+thread_local KeptFiles* t_keptFiles = nullptr;
 
 bool IsKey(const BYTE* px, COLORREF key) {
   return px[2] == GetRValue(key) && px[1] == GetGValue(key) && px[0] == GetBValue(key);
@@ -338,13 +380,46 @@ void ktCBitmap::LoadFile(const char* path, int flags) {
   handle_ = CreateFromDib(block.get(), DIB_RGB_COLORS, flags, kNoColor, kNoColor, 1.0);
 }
 
+ktCBitmap::PartFiles::PartFiles() : outermost_(t_keptFiles == nullptr) {
+  if (outermost_) t_keptFiles = new KeptFiles;
+}
+
+ktCBitmap::PartFiles::~PartFiles() {
+  if (!outermost_) return;
+  delete t_keptFiles;
+  t_keptFiles = nullptr;
+}
+
 void ktCBitmap::LoadFilePart(const char* path, RECT part, int flags) {
-  ktCFile file(path, ktCFile::kRead);
-  Block block(ReadDib(file));
-  file.Close();
-  if (!block) return;
-  const int bw = block->bmiHeader.biWidth;
-  const int bh = std::abs(block->bmiHeader.biHeight);
+  std::shared_ptr<BITMAPINFO> kept;
+  if (t_keptFiles && path) {
+    auto at = t_keptFiles->find(path);
+    if (at != t_keptFiles->end()) kept = at->second;
+  }
+  if (!kept) {
+    ktCFile file(path, ktCFile::kRead);
+    Block read(ReadDib(file));
+    file.Close();
+    if (!read) return;
+    kept = std::shared_ptr<BITMAPINFO>(read.release(), FreeBlock{});
+    if (t_keptFiles && path) (*t_keptFiles)[path] = kept;
+  }
+  const int bw = kept->bmiHeader.biWidth;
+  const int bh = std::abs(kept->bmiHeader.biHeight);
+  // A plain picture converts only the part: the same pixels as the part of
+  // the whole converted picture, mirrored and flipped as the part alone.
+  const bool inside = part.left >= 0 && part.top >= 0 && part.right <= bw && part.bottom <= bh &&
+                      part.right > part.left && part.bottom > part.top;
+  if (inside && typeid(*this) == typeid(ktCBitmap)) {
+    Block piece = CutDib(kept.get(), part);
+    handle_ = CreateFromDib(piece.get(), DIB_RGB_COLORS, flags, kNoColor, kNoColor, 1.0);
+    return;
+  }
+  // The hooks see (and may change) the whole block: they get a copy.
+  const size_t bytes = size_t(DibPixelOffset(&kept->bmiHeader)) + DibImageSize(&kept->bmiHeader);
+  Block block(static_cast<BITMAPINFO*>(std::malloc(bytes)));
+  if (!block) Refuse();
+  std::memcpy(block.get(), kept.get(), bytes);
   HBITMAP whole = CreateFromDib(block.get(), DIB_RGB_COLORS, flags, kNoColor, kNoColor, 1.0);
   try {
     handle_ = CreateSizedFromDib(block.get(), &part, DIB_RGB_COLORS, 0);

@@ -38,6 +38,21 @@ class ktCBitmap {
   // The part {left, top, right, bottom} of the picture file, mirrored and
   // flipped by the flags as a whole picture would be.
   void LoadFilePart(const char* path, RECT part, int flags);
+
+  // While one of these lives on a thread, LoadFilePart there reads and
+  // decodes each file once and cuts every later part of it from the kept
+  // picture; the outermost one frees what was kept. Made around the
+  // creation of many controls cut from the same strip pictures.
+  class PartFiles {
+   public:
+    PartFiles();
+    ~PartFiles();
+    PartFiles(const PartFiles&) = delete;
+    PartFiles& operator=(const PartFiles&) = delete;
+
+   private:
+    bool outermost_;
+  };
   void CreateFromImage(const void* fileImage, COLORREF key, COLORREF tint);
   bool CopyFrom(int x, int y, HBITMAP source, const RECT* sourceRect);
   bool CopyFromKeyed(int x, int y, HBITMAP source, const RECT* sourceRect, COLORREF key);

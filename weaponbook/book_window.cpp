@@ -13,6 +13,7 @@
 #include "game/windows/weapon_capability_pages.h"
 #include "game/windows/weapon_text_scroller.h"
 #include "weaponbook/book_data.h"
+#include "weaponbook/mesh_window.h"
 #include "weaponbook/track_bar.h"
 #include "weaponbook/viewer_constants.h"
 
@@ -94,6 +95,11 @@ NRXWBCBookWindow::NRXWBCBookWindow(ktCWindow* parentWindow)
   style = WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
   windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
   if (!Create()) throw new ktCError(0, nullptr);
+  meshWindow_ = new NRXWBCMeshWindow(this, record_, kModelX, kModelY);
+  if (!meshWindow_->GetHandle()) {
+    delete meshWindow_;
+    meshWindow_ = nullptr;
+  }
 
   buttons_.Create(this,
                   {{kPrevious, 80, 2, 456, 8},
@@ -114,8 +120,7 @@ NRXWBCBookWindow::NRXWBCBookWindow(ktCWindow* parentWindow)
     UpdateWindow(trackBar_->GetHandle());
     trackBar_->SetRange(kZoomMinimum, kZoomMaximum);
     trackBar_->SetPos(zoom_, false);
-    // The page shows the weapon's picture, not a model: nothing to zoom.
-    ShowWindow(trackBar_->GetHandle(), SW_HIDE);
+    ShowTrackBar();
   } else {
     trackBar_ = nullptr;
   }
@@ -149,7 +154,22 @@ void NRXWBCBookWindow::SetPackButtons() {
   buttons_.ShowPacks(pack_, weapon, true);
 }
 
+bool NRXWBCBookWindow::ShowsModel() const { return meshWindow_ && meshWindow_->ModelReady(); }
+
+int NRXWBCBookWindow::ZoomLevel() const { return meshWindow_ ? meshWindow_->ZoomLevel() : zoom_; }
+
+// Without a model there is nothing to zoom.
+void NRXWBCBookWindow::ShowTrackBar() {
+  if (trackBar_ && trackBar_->GetHandle()) ShowWindow(trackBar_->GetHandle(), ShowsModel() ? SW_SHOW : SW_HIDE);
+}
+
 void NRXWBCBookWindow::SetRecord() {
+  if (meshWindow_) {
+    meshWindow_->SetRecordIndex(record_);
+    meshWindow_->SwitchModel();
+  }
+  // A first model may have come only now.
+  ShowTrackBar();
   UpdateButtons();
   SetPackButtons();
   DrawFullPage();
@@ -210,7 +230,7 @@ void NRXWBCBookWindow::DrawFullPage() {
     DrawWeaponArmamentTable(page.dc(), pages, pack_, *weapon);
     // Without a model the picture area shows the weapon's picture.
     CopyArea(page.dc(), clean, kPictureArea);
-    DrawPicture(page.dc(), *weapon);
+    if (!ShowsModel()) DrawPicture(page.dc(), *weapon);
   }
   clean.Delete();
   if (handle) InvalidateRect(handle, nullptr, FALSE);
@@ -340,6 +360,8 @@ int NRXWBCBookWindow::OnMessage(ktCMessage* msg) {
       if (scroller_ && scroller_->handle) DestroyWindow(scroller_->handle);
       scroller_ = nullptr;
       trackBar_ = nullptr;
+      // The model window goes with this window.
+      meshWindow_ = nullptr;
       return 0;
     case WM_PAINT: {
       PAINTSTRUCT ps;
@@ -371,9 +393,11 @@ int NRXWBCBookWindow::OnMessage(ktCMessage* msg) {
         UpdateWindow(handle);
       } else {
         zoom_ = static_cast<int>(msg->lParam);
+        if (meshWindow_) meshWindow_->SetZoomLevel(zoom_);
       }
       return 0;
     case kMsgSetZoomFromModel:
+      if (meshWindow_) zoom_ = meshWindow_->ZoomLevel();
       if (trackBar_) trackBar_->SetPos(zoom_, false);
       msg->result = 0;
       return 1;

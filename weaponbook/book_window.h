@@ -12,6 +12,7 @@
 
 class NRXCWeaponTextScroller;
 class NRXWBCBookData;
+class NRXWBCMeshWindow;
 class NRXWBCTrackBar;
 struct NRXCWeapon;
 
@@ -35,8 +36,12 @@ class NRXWBCBookWindow : public ktCWindow {
   const std::string& Text() const { return text_; }
   NRXCWeaponTextScroller* Scroller() const { return scroller_; }
   NRXWBCTrackBar* TrackBar() const { return trackBar_; }
-  // The zoom level the trackbar last set (0-10), for the model.
-  int ZoomLevel() const { return zoom_; }
+  // The model's zoom level (0-10), which the trackbar and the wheel set.
+  int ZoomLevel() const;
+  // The model window; null when it could not be made.
+  NRXWBCMeshWindow* MeshWindow() const { return meshWindow_; }
+  // The picture area shows the model rather than the weapon's picture.
+  bool ShowsModel() const;
   HBITMAP PagePicture() const { return page_.Handle(); }
   // Lines of the description drawn by the last text drawing (0-based).
   int FirstDrawnLine() const { return firstDrawn_; }
@@ -51,8 +56,10 @@ class NRXWBCBookWindow : public ktCWindow {
   void LoadText();
   void DrawDescription();
   void DrawPicture(HDC dc, const NRXCWeapon& weapon);
+  void ShowTrackBar();
 
   NRXWBCBookData* data_ = nullptr;
+  NRXWBCMeshWindow* meshWindow_ = nullptr;
   ktCBitmap page_;
   ktCBitmap textPanel_;
   int record_ = 0;

@@ -1,6 +1,7 @@
 // Fixed numbers of the weapon-book viewer: its window classes, messages,
 // menu commands, resources, control ids and page geometry.
 #pragma once
+#include "d3d8.h"
 #include "windows.h"
 
 namespace nrxwb {
@@ -86,6 +87,18 @@ inline constexpr int kTypeListHeight = 128;
 inline constexpr RECT kListRowPicture{0, 48, 320, 66};
 inline constexpr POINT kListBrushPixel{2, 50};
 inline constexpr COLORREF kListInk = 0x2000000;
+
+// The model window: its place on the book window, its size, the arcball's
+// radius, its redraw timer, its clear colour and the zoom's distances (in
+// bounding radii at level 0, and the step per level).
+inline constexpr int kModelX = 12, kModelY = 56;
+inline constexpr int kModelWidth = 360, kModelHeight = 150;
+inline constexpr const char* kModelWindowClass = "NRXWB_MESH_CNAME";
+inline constexpr float kArcBallRadius = 0.85f;
+inline constexpr UINT kModelTimer = 0;
+inline constexpr UINT kModelFrameMs = 10;
+inline constexpr D3DCOLOR kModelClearColour = 0xFF506EBF;
+inline constexpr float kZoomFarthest = 2.5f, kZoomStep = 0.1f;
 
 // Data-path kinds of NRXWBCBookData::MakePath.
 enum PathKind : int {

@@ -255,6 +255,8 @@ bool NRXCInfoPanelWindow::Create() {
 }
 
 void NRXCInfoPanelWindow::MakeButtons() {
+  // Every button's cells come from a few strip pictures: each is read once.
+  ktCBitmap::PartFiles strips;
   auto put = [this](int id, NRXCImageButton* b) {
     buttons_[id - kFirstButton] = b;
     if (b->GetHandle()) EnableWindow(b->GetHandle(), FALSE);

@@ -1,11 +1,17 @@
 #include "game/mainwin/map_tile_cache.h"
 
+#include <climits>
+#include <cstdlib>
+#include <cstdint>
 #include <cstring>
 
 #include "classlib/direct_draw.h"
 #include "platform/core/wide_vectors.h"
 
 namespace {
+
+// Kept hex pictures (about 8 KB each at 32 pixels) before they are all let go.
+constexpr size_t kMaxComposites = 2048;
 
 // One row of a masked copy; wide vector units run it several pixels at once.
 WG_WIDE_VECTORS void MaskedRow(uint32_t* __restrict out,
@@ -20,45 +26,55 @@ NRXCMapTileCache::~NRXCMapTileCache() { Suspend(); }
 
 void NRXCMapTileCache::Clear() {
   Suspend();
+  composites_.clear();
   for (auto& s : sheets_) s.reset();
+  due_.fill(false);
+  sheetSource_ = nullptr;
 }
 
 void NRXCMapTileCache::Reindex(ktCDirectDraw* surfaces, const std::vector<int>& ids) {
   Clear();
   if (!surfaces) return;
-  for (int id : ids) {
-    if (id < 0 || id >= kMaxId) continue;
-    ktCDDSurface* record = surfaces->SurfaceById(id);
-    if (!record || !record->surface || !record->keyed) continue;
-    DDCOLORKEY key{};
-    if (FAILED(record->surface->GetColorKey(DDCKEY_SRCBLT, &key))) continue;
-    DDSURFACEDESC2 desc;
-    if (FAILED(record->Lock(nullptr, &desc))) continue;
-    if (desc.ddpfPixelFormat.dwRGBBitCount == 32 && desc.lpSurface) {
-      auto sheet = std::make_unique<Sheet>();
-      sheet->width = int(desc.dwWidth);
-      sheet->height = int(desc.dwHeight);
-      const size_t n = size_t(sheet->width) * size_t(sheet->height);
-      sheet->pixels.resize(n);
-      sheet->masks.resize(n);
-      const uint32_t colourMask = desc.ddpfPixelFormat.dwRBitMask | desc.ddpfPixelFormat.dwGBitMask |
-                                  desc.ddpfPixelFormat.dwBBitMask;
-      const uint32_t lo = key.dwColorSpaceLowValue & colourMask, hi = key.dwColorSpaceHighValue & colourMask;
-      for (int y = 0; y < sheet->height; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(desc.lpSurface) +
-                                                            size_t(y) * size_t(desc.lPitch));
-        for (int x = 0; x < sheet->width; ++x) {
-          const uint32_t v = row[x];
-          const uint32_t c = v & colourMask;
-          const size_t at = size_t(y) * size_t(sheet->width) + size_t(x);
-          sheet->pixels[at] = v;
-          sheet->masks[at] = (c >= lo && c <= hi) ? 0u : 0xFFFFFFFFu;
-        }
-      }
-      sheets_[size_t(id)] = std::move(sheet);
-    }
-    record->Unlock();
+  sheetSource_ = surfaces;
+  for (int id : ids)
+    if (id >= 0 && id < kMaxId) due_[size_t(id)] = true;
+}
+
+void NRXCMapTileCache::Index(int id) {
+  ktCDDSurface* record = sheetSource_ ? sheetSource_->SurfaceById(id) : nullptr;
+  DDCOLORKEY key{};
+  if (!record || !record->surface || !record->keyed || FAILED(record->surface->GetColorKey(DDCKEY_SRCBLT, &key))) {
+    due_[size_t(id)] = false;
+    return;
   }
+  DDSURFACEDESC2 desc;
+  // A sheet busy now (a picture being laid into it) is tried at its next draw.
+  if (FAILED(record->Lock(nullptr, &desc))) return;
+  due_[size_t(id)] = false;
+  if (desc.ddpfPixelFormat.dwRGBBitCount == 32 && desc.lpSurface) {
+    auto sheet = std::make_unique<Sheet>();
+    sheet->width = int(desc.dwWidth);
+    sheet->height = int(desc.dwHeight);
+    const size_t n = size_t(sheet->width) * size_t(sheet->height);
+    sheet->pixels.resize(n);
+    sheet->masks.resize(n);
+    const uint32_t colourMask = desc.ddpfPixelFormat.dwRBitMask | desc.ddpfPixelFormat.dwGBitMask |
+                                desc.ddpfPixelFormat.dwBBitMask;
+    const uint32_t lo = key.dwColorSpaceLowValue & colourMask, hi = key.dwColorSpaceHighValue & colourMask;
+    for (int y = 0; y < sheet->height; ++y) {
+      const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(desc.lpSurface) +
+                                                          size_t(y) * size_t(desc.lPitch));
+      for (int x = 0; x < sheet->width; ++x) {
+        const uint32_t v = row[x];
+        const uint32_t c = v & colourMask;
+        const size_t at = size_t(y) * size_t(sheet->width) + size_t(x);
+        sheet->pixels[at] = v;
+        sheet->masks[at] = (c >= lo && c <= hi) ? 0u : 0xFFFFFFFFu;
+      }
+    }
+    sheets_[size_t(id)] = std::move(sheet);
+  }
+  record->Unlock();
 }
 
 void NRXCMapTileCache::BeginFrame(ktCDirectDraw* surfaces) {
@@ -85,6 +101,7 @@ bool NRXCMapTileCache::LockBack() {
 }
 
 void NRXCMapTileCache::Suspend() {
+  if (gathering_) Flush();
   if (!locked_) return;
   if (ktCDDScreen* screen = surfaces_ ? surfaces_->FirstScreen() : nullptr) screen->Unlock();
   locked_ = false;
@@ -92,21 +109,104 @@ void NRXCMapTileCache::Suspend() {
 }
 
 bool NRXCMapTileCache::Draw(int id, int x, int y, const RECT& source) {
-  if (!framing_ || id < 0 || id >= kMaxId || !sheets_[size_t(id)]) return false;
+  if (!framing_ || !Has(id)) return false;
   const Sheet& sheet = *sheets_[size_t(id)];
   if (source.left < 0 || source.top < 0 || source.right > sheet.width || source.bottom > sheet.height) return true;
   if (!LockBack()) return false;
   const int w = source.right - source.left, h = source.bottom - source.top;
   if (x + w > backWidth_ || y + h > backHeight_ || x < 0 || y < 0) return false;
+  // Positions and sources are gathered in 16 bits; anything larger is drawn now.
+  if (gathering_ && (source.right > INT16_MAX || source.bottom > INT16_MAX || std::abs(x - hexX_) > INT16_MAX / 2 ||
+                     std::abs(y - hexY_) > INT16_MAX / 2))
+    Flush();
+  if (gathering_) {
+    ops_.push_back(Op{int16_t(id), int16_t(x - hexX_), int16_t(y - hexY_), int16_t(source.left),
+                      int16_t(source.top), int16_t(source.right), int16_t(source.bottom)});
+    return true;
+  }
+  DrawNow(sheet, x, y, source);
+  return true;
+}
+
+void NRXCMapTileCache::DrawNow(const Sheet& sheet, int x, int y, const RECT& source) {
+  const int w = source.right - source.left, h = source.bottom - source.top;
   for (int row = 0; row < h; ++row) {
     auto* out = reinterpret_cast<uint32_t*>(back_ + size_t(y + row) * size_t(pitch_)) + x;
     const size_t at = size_t(source.top + row) * size_t(sheet.width) + size_t(source.left);
     MaskedRow(out, sheet.pixels.data() + at, sheet.masks.data() + at, w);
   }
-  return true;
+}
+
+void NRXCMapTileCache::BeginHex(int x, int y) {
+  gathering_ = framing_ && std::abs(x) < INT16_MAX / 2 && std::abs(y) < INT16_MAX / 2;
+  hexX_ = x;
+  hexY_ = y;
+  ops_.clear();
+}
+
+void NRXCMapTileCache::Flush() {
+  gathering_ = false;
+  for (const Op& op : ops_)
+    DrawNow(*sheets_[size_t(op.id)], hexX_ + op.x, hexY_ + op.y, RECT{op.left, op.top, op.right, op.bottom});
+  ops_.clear();
+}
+
+const NRXCMapTileCache::Composite& NRXCMapTileCache::Compose(uint64_t key) {
+  auto made = std::make_unique<Composite>();
+  Composite& c = *made;
+  c.ops = ops_;
+  int left = INT32_MAX, top = INT32_MAX, right = INT32_MIN, bottom = INT32_MIN;
+  for (const Op& op : ops_) {
+    left = std::min<int>(left, op.x);
+    top = std::min<int>(top, op.y);
+    right = std::max<int>(right, op.x + op.right - op.left);
+    bottom = std::max<int>(bottom, op.y + op.bottom - op.top);
+  }
+  c.left = left, c.top = top, c.width = right - left, c.height = bottom - top;
+  const size_t n = size_t(c.width) * size_t(c.height);
+  c.pixels.assign(n, 0);
+  c.masks.assign(n, 0);
+  for (const Op& op : ops_) {
+    const Sheet& sheet = *sheets_[size_t(op.id)];
+    const int w = op.right - op.left;
+    for (int row = 0; row < op.bottom - op.top; ++row) {
+      const size_t to = size_t(op.y - top + row) * size_t(c.width) + size_t(op.x - left);
+      const size_t at = size_t(op.top + row) * size_t(sheet.width) + size_t(op.left);
+      MaskedRow(c.pixels.data() + to, sheet.pixels.data() + at, sheet.masks.data() + at, w);
+      for (int i = 0; i < w; ++i) c.masks[to + size_t(i)] |= sheet.masks[at + size_t(i)];
+    }
+  }
+  if (composites_.size() >= kMaxComposites) composites_.clear();
+  auto& slot = composites_[key];
+  slot = std::move(made);
+  return *slot;
+}
+
+void NRXCMapTileCache::EndHex() {
+  if (!gathering_) return;
+  gathering_ = false;
+  if (ops_.empty()) return;
+  // FNV-1a over the gathered draws; a hit is checked draw by draw.
+  uint64_t key = 1469598103934665603ull;
+  for (const Op& op : ops_)
+    for (int16_t v : {op.id, op.x, op.y, op.left, op.top, op.right, op.bottom})
+      key = (key ^ uint16_t(v)) * 1099511628211ull;
+  auto at = composites_.find(key);
+  const Composite& c = at != composites_.end() && at->second->ops == ops_ ? *at->second : Compose(key);
+  for (int row = 0; row < c.height; ++row) {
+    auto* out = reinterpret_cast<uint32_t*>(back_ + size_t(hexY_ + c.top + row) * size_t(pitch_)) + hexX_ + c.left;
+    const size_t from = size_t(row) * size_t(c.width);
+    // The next hex of the row lands beside this one: its part of the back
+    // buffer is fetched while this one is drawn.
+    __builtin_prefetch(out + c.width, 1);
+    __builtin_prefetch(out + c.width + 16, 1);
+    MaskedRow(out, c.pixels.data() + from, c.masks.data() + from, c.width);
+  }
+  ops_.clear();
 }
 
 bool NRXCMapTileCache::DrawMasked(int id, int x, int y, const RECT& source, int maskId) {
+  if (gathering_) Flush();
   if (!framing_ || !Has(id) || !Has(maskId)) return false;
   const Sheet& sheet = *sheets_[size_t(id)];
   const Sheet& mask = *sheets_[size_t(maskId)];

@@ -1,10 +1,12 @@
 // The map window's keyed picture sheets as plain 32-bit pixels with a mask
-// per pixel, made once after each load of the sheets, so that drawing a hex
-// is a masked copy straight into the locked back buffer.
+// per pixel, so that drawing a hex is a masked copy straight into the locked
+// back buffer. A sheet is copied the first time it is drawn after a load of
+// the sheets, so a window that shows no map keeps no copies.
 #pragma once
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "windows.h"
@@ -20,8 +22,9 @@ class NRXCMapTileCache {
   NRXCMapTileCache(const NRXCMapTileCache&) = delete;
   NRXCMapTileCache& operator=(const NRXCMapTileCache&) = delete;
 
-  // Copies every keyed 32-bit sheet of the manager (all others are left to
-  // the manager's own copies). Drops what was indexed before.
+  // Takes the manager's keyed 32-bit sheets of these ids (all others are
+  // left to the manager's own copies) for copying when first drawn. Drops
+  // what was indexed before.
   void Reindex(ktCDirectDraw* surfaces, const std::vector<int>& ids);
   void Clear();
 
@@ -34,11 +37,23 @@ class NRXCMapTileCache {
   // The clipped source rectangle of sheet `id` to client (x, y); false when
   // the sheet is not indexed or no frame is open (the caller copies).
   bool Draw(int id, int x, int y, const RECT& source);
+  // Between BeginHex and EndHex (within a frame) the draws of one hex at
+  // (x, y) are gathered and laid down at EndHex as one picture: the pixels each position shows last, made once for every
+  // different list of draws and kept until the sheets change. Anything else
+  // that touches the back buffer meanwhile (Suspend, DrawMasked) first lays
+  // down what was gathered, so the order of drawing is kept.
+  void BeginHex(int x, int y);
+  void EndHex();
   // The same with sheet `maskId` (from its top-left corner) replacing every
   // drawn pixel where the mask is drawn: a see-through hatch.
   bool DrawMasked(int id, int x, int y, const RECT& source, int maskId);
-  bool Has(int id) const { return id >= 0 && id < kMaxId && sheets_[size_t(id)] != nullptr; }
-  // Whether the rectangle lies within indexed sheet `id`.
+  // Whether sheet `id` is indexed; copies it now if it is due.
+  bool Has(int id) {
+    if (id < 0 || id >= kMaxId) return false;
+    if (due_[size_t(id)]) Index(id);
+    return sheets_[size_t(id)] != nullptr;
+  }
+  // Whether the rectangle lies within indexed sheet `id` (Has first).
   bool InSheet(int id, const RECT& r) const {
     const Sheet& s = *sheets_[size_t(id)];
     return r.left >= 0 && r.top >= 0 && r.right <= s.width && r.bottom <= s.height;
@@ -51,9 +66,33 @@ class NRXCMapTileCache {
     std::vector<uint32_t> pixels;
     std::vector<uint32_t> masks;  // all ones where the pixel is drawn
   };
+  // One gathered draw: sheet, position from the hex's corner, source.
+  struct Op {
+    int16_t id, x, y, left, top, right, bottom;
+    bool operator==(const Op&) const = default;
+  };
+  struct Composite {
+    std::vector<Op> ops;
+    int left = 0, top = 0, width = 0, height = 0;  // from the hex's corner
+    std::vector<uint32_t> pixels;
+    std::vector<uint32_t> masks;
+  };
+  void Index(int id);
   bool LockBack();
+  void DrawNow(const Sheet& sheet, int x, int y, const RECT& source);
+  // Lays down the gathered draws one by one and stops gathering.
+  void Flush();
+  const Composite& Compose(uint64_t key);
+
+  bool gathering_ = false;
+  int hexX_ = 0;
+  int hexY_ = 0;
+  std::vector<Op> ops_;
+  std::unordered_map<uint64_t, std::unique_ptr<Composite>> composites_;
 
   std::array<std::unique_ptr<Sheet>, kMaxId> sheets_{};
+  std::array<bool, kMaxId> due_{};
+  ktCDirectDraw* sheetSource_ = nullptr;
   ktCDirectDraw* surfaces_ = nullptr;
   bool framing_ = false;
   bool locked_ = false;

@@ -199,8 +199,11 @@ class NRXCMapWindow : public ktCWindow {
   void PresentFrame(DWORD sleepMs);
   RECT BombFrame(int k, bool large) const;
   void Sleep(DWORD ms);
-  // Copies the keyed sheets for the fast hex drawing after they changed.
+  // Hands the keyed sheets to the fast hex drawing after they changed.
   void ReindexTiles();
+  // The terrain sheets are made for the first map shown, not with the
+  // window: true once they are there (made now on the window's own thread).
+  bool TerrainReady();
   void Guarded(const std::function<void()>& work);
   struct LoadBatch;
 
@@ -211,6 +214,7 @@ class NRXCMapWindow : public ktCWindow {
   std::unique_ptr<NRXCMapViewport> viewport_;
   NRXCMapTileCache tiles_;
   int loadDepth_ = 0;
+  bool terrainLoaded_ = false;
   CRITICAL_SECTION lock_{};
   HHOOK keyboardHook_ = nullptr;
   // Side and sheet of each unit picture surface that loaded (a bit a sheet).

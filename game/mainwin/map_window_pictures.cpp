@@ -130,6 +130,7 @@ struct NRXCMapWindow::LoadBatch {
 
 void NRXCMapWindow::CreateSurfaces(int w, int h) {
   tiles_.Clear();
+  terrainLoaded_ = false;
   viewport_.reset();
   surfaces_.reset();
   RECT client{};
@@ -169,8 +170,11 @@ void NRXCMapWindow::CreateSurfaces(int w, int h) {
 
 void NRXCMapWindow::LoadTerrainBitmaps(int night, int force) {
   if (!surfaces_ || !viewport_) return;
-  if (force != 1 && viewport_->night == night) return;
+  if (force != 1 && viewport_->night == night && terrainLoaded_) return;
   LoadBatch batch(this);
+  // Set again only when every sheet is made: a picture that fails is tried
+  // once more by the next draw or load.
+  terrainLoaded_ = false;
   viewport_->night = uint8_t(night ? 1 : 0);
   ktCDirectDraw* dd = surfaces_.get();
   const int c = CellSize();
@@ -253,6 +257,16 @@ void NRXCMapWindow::LoadTerrainBitmaps(int night, int force) {
     sheet.CopyKeyed(0, 0, *mines, RECT{x, 0, x + 2 * c, c});
   }
   LoadKeyed(dd, nrxc::kSurfMarkHex, Sized("markhex_%d.bmp", c), kMagenta);
+  terrainLoaded_ = true;
+}
+
+bool NRXCMapWindow::TerrainReady() {
+  if (terrainLoaded_) return true;
+  if (!surfaces_ || !viewport_ || !game_ || GetWindowThreadProcessId(handle, nullptr) != GetCurrentThreadId())
+    return false;
+  const int night = game_->environment.stageNight && game_->IsNightTurn() ? 1 : 0;
+  Guarded([&] { LoadTerrainBitmaps(night, 1); });
+  return terrainLoaded_ && surfaces_ && viewport_;
 }
 
 void NRXCMapWindow::LoadEffectBitmaps() {
@@ -269,7 +283,8 @@ void NRXCMapWindow::LoadEffectBitmaps() {
   LoadKeyed(dd, nrxc::kSurfSupplyLines, Sized("hokyu%d.bmp", c), kMagenta);
   LoadKeyed(dd, nrxc::kSurfSupplyLinks, Sized("hokyu_build%d.bmp", c), kMagenta);
   LoadKeyed(dd, nrxc::kSurfPillbox, "tochika.bmp", kMagenta);
-  LoadTerrainBitmaps(viewport_->night, 1);
+  // New surfaces leave the terrain to the first map shown.
+  if (terrainLoaded_) LoadTerrainBitmaps(viewport_->night, 1);
 }
 
 void NRXCMapWindow::LoadUnitBitmaps() {

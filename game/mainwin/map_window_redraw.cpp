@@ -52,6 +52,10 @@ bool NRXCMapWindow::HasVisualPicture() const {
 void NRXCMapWindow::RedrawAll(bool lockHeld) {
   if (!surfaces_ || !viewport_ || !game_ || !game_->GetMapCellBits()) return;
   if (!lockHeld) Lock();
+  if (!TerrainReady()) {
+    if (!lockHeld) Unlock();
+    return;
+  }
   paintEnabled = 0;
   NRXCMapCellBits* bits = game_->GetMapCellBits();
   const int c = CellSize(), p = 3 * c / 4;
@@ -85,7 +89,10 @@ void NRXCMapWindow::RedrawAll(bool lockHeld) {
     for (int j = -1; j <= n - 1; ++j) {
       const int col = oc + j;
       const int x = j * c + (c / 2) * (row & 1);
+      // Each hex is laid down as one picture of its layers.
+      tiles_.BeginHex(x, y);
       DrawCell(x, y, col, row);
+      tiles_.EndHex();
       if (x < 0 || x + c > W || y < 0 || y + c > H)
         bits->Set(col, row);
       else
@@ -649,6 +656,11 @@ void NRXCMapWindow::RedrawCellArea(int col, int row, bool lockHeld) {
   const uint8_t wasEnabled = paintEnabled;
   paintEnabled = 0;
   if (!lockHeld) Lock();
+  if (!TerrainReady()) {
+    if (!lockHeld) Unlock();
+    paintEnabled = wasEnabled;
+    return;
+  }
   const int c = CellSize();
   int x, y;
   HexToClient(col, row, &x, &y);

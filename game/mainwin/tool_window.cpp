@@ -87,6 +87,8 @@ bool NRXCToolWindow::Create() {
 }
 
 void NRXCToolWindow::MakeButtons() {
+  // Every button's cells come from a few strip pictures: each is read once.
+  ktCBitmap::PartFiles strips;
   NRXCGame* game = Game();
   auto put = [this](NRXCImageButton* b) {
     for (int i = 0; i < 18; ++i)

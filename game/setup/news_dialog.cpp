@@ -8,6 +8,7 @@
 #include "classlib/error.h"
 #include "game/controls/image_button.h"
 #include "game/controls/picture_window_support.h"
+#include "game/setup/brief_pages.h"
 #include "game/state/game.h"
 #include "game/state/master/text_file.h"
 
@@ -43,27 +44,17 @@ std::unique_ptr<ktCBitmap> PlainPage() {
   return page;
 }
 
-// The picture fitted into the box: scaled down (never up) to fit with its
-// proportions kept, centred.
+// The picture fitted into the box by the briefing's rule.
 void DrawFitted(HDC dc, HBITMAP picture, const RECT& box) {
   BITMAP info{};
-  if (!picture || !GetObjectA(picture, sizeof info, &info) || info.bmWidth <= 0 || info.bmHeight <= 0) return;
-  const int boxW = box.right - box.left, boxH = box.bottom - box.top;
-  int w = info.bmWidth, h = std::abs(info.bmHeight);
-  if (w > boxW || h > boxH) {
-    if (int64_t(w) * boxH > int64_t(h) * boxW) {
-      h = std::max(1, int(int64_t(h) * boxW / w));
-      w = boxW;
-    } else {
-      w = std::max(1, int(int64_t(w) * boxH / h));
-      h = boxH;
-    }
-  }
+  if (!picture || !GetObjectA(picture, sizeof info, &info) || info.bmWidth <= 0 || info.bmHeight == 0) return;
+  const int w = info.bmWidth, h = std::abs(info.bmHeight);
+  const brief_pages::FitRect r =
+      brief_pages::FitPicture(w, h, box.left, box.top, box.right - box.left, box.bottom - box.top);
   HDC source = CreateCompatibleDC(dc);
   HGDIOBJ old = SelectObject(source, picture);
-  SetStretchBltMode(dc, HALFTONE);
-  StretchBlt(dc, box.left + (boxW - w) / 2, box.top + (boxH - h) / 2, w, h, source, 0, 0, info.bmWidth,
-             std::abs(info.bmHeight), SRCCOPY);
+  SetStretchBltMode(dc, COLORONCOLOR);
+  StretchBlt(dc, r.x, r.y, r.width, r.height, source, 0, 0, w, h, SRCCOPY);
   SelectObject(source, old);
   DeleteDC(source);
 }
@@ -71,37 +62,11 @@ void DrawFitted(HDC dc, HBITMAP picture, const RECT& box) {
 }  // namespace
 
 int NRXCNewsDialog::ReadLine(const char* text, int offset, int width, std::string* line) {
-  line->clear();
-  if (!text || offset < 0) return -1;
-  const auto* p = reinterpret_cast<const unsigned char*>(text);
-  int at = offset;
-  while (p[at] != 0) {
-    const unsigned char c = p[at];
-    if (c == '\n') {
-      ++at;
-      if (!line->empty()) return at;
-      continue;
-    }
-    const int size = IsSjisLeadByte(c) && p[at + 1] != 0 ? 2 : 1;
-    // A line always takes at least one character, whatever the width.
-    if (int(line->size()) + size > width && !line->empty()) return at;
-    line->append(text + at, size_t(size));
-    at += size;
-  }
-  return line->empty() ? -1 : at;
+  return brief_pages::ReadLine(text, offset, width, line, true);
 }
 
 std::vector<int> NRXCNewsDialog::Paginate(const char* text) {
-  std::vector<int> pages{0};
-  int at = 0;
-  std::string line;
-  while (int(pages.size()) < kMaxPages) {
-    for (int k = 0; k < kLinesPerPage && at >= 0; ++k) at = ReadLine(text, at, k < 7 ? kWideLine : kNarrowLine, &line);
-    // A page is added only when there is text left for it.
-    if (at < 0 || ReadLine(text, at, kWideLine, &line) < 0) break;
-    pages.push_back(at);
-  }
-  return pages;
+  return brief_pages::Paginate(text, brief_pages::kBriefingShape, true);
 }
 
 NRXCNewsDialog::NRXCNewsDialog(ktCWindow* parentWindow)
@@ -110,6 +75,8 @@ NRXCNewsDialog::NRXCNewsDialog(ktCWindow* parentWindow)
   if (game_) {
     savedMapInput_ = game_->mapInputFlag;
     game_->mapInputFlag = 0;
+    savedHover_ = game_->mapHoverFlag;
+    game_->mapHoverFlag = 0;
     block_ = game_->GetBriefing();
   }
   block_.resize(NRXCGame::kBriefingSize, 0);
@@ -124,13 +91,23 @@ NRXCNewsDialog::NRXCNewsDialog(ktCWindow* parentWindow)
     canvas_ = PlainPage();
     clean_ = PlainPage();
   }
-  if (game_) picture_.reset(game_->CreateNewsPicture());
+  if (game_) {
+    try {
+      picture_.reset(game_->CreateNewsPicture());
+    } catch (ktCError* e) {
+      delete e;
+    }
+    if (picture_ && !picture_->Handle()) picture_.reset();
+  }
   bigFont_.Create(48, 700, "ＭＳ ゴシック");
   smallFont_.Create(28, 700, "ＭＳ ゴシック");
 }
 
 NRXCNewsDialog::~NRXCNewsDialog() {
-  if (game_) game_->mapInputFlag = savedMapInput_;
+  if (game_) {
+    game_->mapInputFlag = savedMapInput_;
+    game_->mapHoverFlag = savedHover_;
+  }
   for (auto* b : {canvas_.get(), clean_.get(), picture_.get()})
     if (b) b->Delete();
 }
@@ -162,6 +139,12 @@ void NRXCNewsDialog::DrawHeadline(HDC dc) {
     band->GetSize(size);
     DrawPicturePiece(dc, 16, 12, band->Handle(), 0, 0, size[0], size[1]);
     band->Delete();
+  } else {
+    // Without its band the headline still stands on a plain one.
+    HBRUSH plain = CreateSolidBrush(RGB(222, 214, 190));
+    RECT r{16, 12, 624, 104};
+    FillRect(dc, &r, plain);
+    DeleteObject(plain);
   }
   HFONT font = bigFont_.Handle();
   HGDIOBJ old = SelectObject(dc, font);
@@ -180,7 +163,7 @@ void NRXCNewsDialog::DrawHeadline(HDC dc) {
   headlineShift_ = w <= kHeadlineBand ? 0 : -((w - kHeadlineBand) / 2);
   const int top = (48 - a) / 2;
   DrawPlayText(dc, RECT{60 + headlineShift_, top + 23, 60 + headlineShift_ + w, top + 23 + a}, title_.c_str(),
-               RGB(222, 222, 222), font, DT_LEFT);
+               PALETTERGB(222, 222, 222), font, DT_LEFT);
   DrawPlayText(dc, RECT{57 + headlineShift_, top + 20, 57 + headlineShift_ + w, top + 20 + a}, title_.c_str(),
                RGB(0, 0, 0), font, DT_LEFT);
 }

@@ -74,4 +74,5 @@ class NRXCNewsDialog : public ktCModalDialog {
   std::vector<int> pages_;
   int headlineHeight_ = 0, headlineShift_ = 0;
   uint8_t savedMapInput_ = 0;
+  uint8_t savedHover_ = 1;
 };

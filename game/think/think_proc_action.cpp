@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "game/rules/area_visitors.h"
+#include "game/rules/automatic_actions.h"
 #include "game/rules/move_range.h"
 #include "game/rules/route_execution.h"
 #include "game/rules/rules_constants.h"
@@ -15,6 +16,7 @@
 #include "game/think/think_area_map.h"
 #include "game/think/think_constants.h"
 #include "game/think/think_order.h"
+#include "game/think/think_troop_queries.h"
 
 using namespace nrxc;
 
@@ -77,6 +79,14 @@ void ComputeAirLandingState(NRXCGame& game, int side, int troop, const NRXCMoveR
     if (i == troop || !Present(c) || plain->GetReachCost(c.col, c.row, -1) < 0) continue;
     if (c.CanCarry(game, side, troop) && HasCargoRoom(c)) {
       g_airLandingState = 2;
+      return;
+    }
+  }
+  for (int i = 0; i < game.Troops().GetTroopCount(side); ++i) {
+    const NRXCTroop& c = *game.Troops().GetTroop(side, i);
+    if (i == troop || !Present(c) || plain->GetReachCost(c.col, c.row, -1) < 0) continue;
+    if (CanTakeIn(game, c, side, troop)) {
+      g_airLandingState = 3;
       return;
     }
   }
@@ -206,7 +216,8 @@ bool NRXCThinkProcAction::CanReachFuelAfter(int endCol, int endRow, int fuelLeft
     if (i == troop || !Present(c)) continue;
     const int cost = r->GetReachCost(c.col, c.row, -1);
     if (cost < 0 || fuelLeft < cost + c.GetMovePoints(game_) / 2) continue;
-    if (c.CanCarry(game_, side, troop) && HasCargoRoom(c)) return true;
+    if (g_airLandingState == 2 ? c.CanCarry(game_, side, troop) && HasCargoRoom(c) : CanTakeIn(game_, c, side, troop))
+      return true;
   }
   return false;
 }
@@ -272,6 +283,16 @@ int NRXCThinkProcAction::CommandForMode(int mode) const {
   }
 }
 
+int NRXCThinkProcAction::CargoSituation(int mode) const {
+  if (mode == think_mode::kMove || mode == think_mode::kCapture || mode == think_mode::kStore ||
+      mode == think_mode::kResupply)
+    return kAutoEndAnywhere;
+  const NRXCTroop* t = game_.Troops().GetTroop(side, troop);
+  if (!t) return kAutoEndAnywhere;
+  if (CargoRoom(game_, *t, side) <= 0) return kAutoEndNoSupplier;
+  return game_.BuildingAt(t->col, t->row) ? kAutoEndAnywhere : kAutoEndNoOneToSupply;
+}
+
 void NRXCThinkProcAction::Defer(int col, int row, int mode, int a, int b) {
   g_deferred.push_back({static_cast<uint16_t>(side), static_cast<uint16_t>(troop), col, row, mode, a, b});
   if (NRXCTroop* t = game_.Troops().GetTroop(side, troop)) t->flags |= kTroopThinkMark;
@@ -280,10 +301,12 @@ void NRXCThinkProcAction::Defer(int col, int row, int mode, int a, int b) {
 void NRXCThinkProcAction::MoveAndAct(int col, int row, int mode, int a, int b) {
   NRXCTroop* t = game_.Troops().GetTroop(side, troop);
   const NRXCWeapon* w = t ? game_.Master().WeaponById(t->weaponId) : nullptr;
-  if (!w || !knownRange || !plainRange || !game_.Map().IsOnMap(col, row)) return;
+  // A step action made by another action brings only its known range.
+  if (!w || !knownRange || !game_.Map().IsOnMap(col, row)) return;
   if (IsMinedInShip()) return;
   if (game_.MoveCost(col, row, w->moveType) == 0) return;
   if (w->weaponType == kBomberType) coverLayers = kBomberCover;
+  const int cargoMode = CargoSituation(mode);
 
   int movePoints = t->GetMovePoints(game_);
   const int secondPoints = t->GetSecondMovePoints(game_);
@@ -301,13 +324,17 @@ void NRXCThinkProcAction::MoveAndAct(int col, int row, int mode, int a, int b) {
     bool safe = knownRange->GetSafeCost(col, row) >= 0;
     if (!knownRange->BuildPath(col, row, &route, -1)) {
       safe = false;
-      plainRange->BuildPath(col, row, &route, -1);
+      if (plainRange) plainRange->BuildPath(col, row, &route, -1);
     }
     if ((t->flags & kTroopInBuilding) && t->col == col && t->row == row) route.assign(1, {col, row});
     for (size_t k = route.size(); k-- > 0;) {
       const NRXCHexPoint& c = route[k];
       const int cost = safe ? knownRange->GetSafeCost(c.col, c.row) : knownRange->GetReachCost(c.col, c.row, -1);
       if (cost < 0 || cost > movePoints) continue;
+      // A supplier does not stop where it would take in a troop next to
+      // it, nor a troop without room where a supplier next to it would.
+      if (cargoMode == kAutoEndNoOneToSupply && game_.CanSupplyNeighbour(c.col, c.row, side, troop)) continue;
+      if (cargoMode == kAutoEndNoSupplier && game_.HasAdjacentSupplier(c.col, c.row, side, troop)) continue;
       bool empty = !game_.IsHexLayerOtherTroop(c.col, c.row, w->layer, side, troop);
       if (!empty && !(mode == 3 && c.col == col && c.row == row)) {
         NRXCHexTroopRef blocker;
@@ -332,7 +359,7 @@ void NRXCThinkProcAction::MoveAndAct(int col, int row, int mode, int a, int b) {
   const int cost = knownRange->GetReachCost(col, row, -1);
   if (cost < 0) {
     if (mayDefer) return Defer(requestedCol, requestedRow, mode, a, b);
-    if (plainRange->GetReachCost(col, row, -1) < 0) return;
+    if (!plainRange || plainRange->GetReachCost(col, row, -1) < 0) return;
     ClipRoute(*plainRange, movePoints, secondPoints, &endCol, &endRow);
   } else if (mayDefer && cost <= movePoints &&
              (!knownRange->IsDestination(col, row) ||
@@ -403,6 +430,7 @@ void NRXCThinkProcAction::MoveAndAct(int col, int row, int mode, int a, int b) {
   }
 
   game_.BeginAutoTroopAction(side, troop, knownRange);
+  if (cargoMode != kAutoEndAnywhere) SetAutoCommandMode(game_, cargoMode);
   const int oldCol = t->col, oldRow = t->row;
   const int oldTenths = t->StrengthTenths(game_);
   if (endCol == t->col && endRow == t->row && command == kCommandNone && !(t->flags & kTroopOffMapMask) &&

@@ -76,6 +76,12 @@ class NRXCThinkProcAction {
   void StandStill();
   // The command a move mode gives at the end hex (0 = none).
   int CommandForMode(int mode) const;
+  // Where a move of the mode may end for the troop's cargo: a supplier with
+  // stock off a building ends only where it takes in no troop next to it
+  // (kAutoEndNoOneToSupply), a troop without cargo room only where no
+  // supplier next to it takes it in (kAutoEndNoSupplier); moves, captures,
+  // stores and resupply moves end anywhere (kAutoEndAnywhere).
+  int CargoSituation(int mode) const;
 
   // Counters over the side's present troops not in production.
   int FindJoinInfantryOrder(int target, int weaponType) const;

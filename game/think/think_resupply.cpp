@@ -10,6 +10,7 @@
 #include "game/think/think_constants.h"
 #include "game/think/think_destinations.h"
 #include "game/think/think_order.h"
+#include "game/think/think_troop_queries.h"
 #include "game/think/think_transport_common.h"
 
 using namespace nrxc;
@@ -27,7 +28,7 @@ int Margin(int movePoints) { return movePoints * 5 / 2; }
 bool Supplies(const NRXCGame& game, const NRXCTroop& supplier, int side, int troop, int supplierIndex, int way) {
   if (supplier.GetSupplyStock(game) <= 0) return false;
   return way == kWayBoard ? supplier.CanTakeAboard(game, side, troop, side, supplierIndex, -1, -1, 0)
-                          : supplier.CanSupplyTroop(game, side, troop, -1, -1);
+                          : CanTakeIn(game, supplier, side, troop);
 }
 
 // An unowned intact building (reference = index + 1) whose terrain supplies

@@ -6,6 +6,7 @@
 #include "game/state/master/weapon.h"
 #include "game/think/think_constants.h"
 #include "game/think/think_order.h"
+#include "game/think/think_troop_queries.h"
 #include "game/think/think_transport_common.h"
 
 using namespace nrxc;
@@ -34,7 +35,7 @@ bool NRXCThinkSupplyNeighbours::FindTarget() {
       if (r.table != side || r.index == troop || !ThinkTroopAlive(game_, side, r.index)) continue;
       const NRXCTroop& q = *game_.Troops().GetTroop(side, r.index);
       if (NRXCThinkOrder::Read(q).orderCode != kOrderResupplyAtBuilding) continue;
-      if (q.fuel >= ThinkPackFuel(game_, q) || !t.CanSupplyTroop(game_, side, r.index, -1, -1)) continue;
+      if (q.fuel >= ThinkPackFuel(game_, q) || !CanTakeIn(game_, t, side, r.index)) continue;
       if (!WantsSupplier(game_, q)) continue;
       StandStill();
       return false;
@@ -45,7 +46,7 @@ bool NRXCThinkSupplyNeighbours::FindTarget() {
   for (int i = 0; i < game_.Troops().GetTroopCount(side); ++i) {
     if (i == troop || !ThinkTroopAlive(game_, side, i)) continue;
     const NRXCTroop& q = *game_.Troops().GetTroop(side, i);
-    if (!t.CanSupplyTroop(game_, side, i, -1, -1) || knownRange->GetReachCost(q.col, q.row, -1) < 0) continue;
+    if (!CanTakeIn(game_, t, side, i) || knownRange->GetReachCost(q.col, q.row, -1) < 0) continue;
     if (q.fuel >= best || !WantsSupplier(game_, q) || HasOrder25(i)) continue;
     best = q.fuel;
     pick = i;

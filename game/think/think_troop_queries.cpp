@@ -43,3 +43,14 @@ int MainSightRadius(const NRXCWeapon& weapon) {
   const int layer = weapon.MainSightLayer();
   return layer >= 0 && layer < 6 ? weapon.sight[layer] : 0;
 }
+
+int CargoRoom(const NRXCGame& game, const NRXCTroop& troop, int side) {
+  const NRXCWeapon* w = game.Master().WeaponById(troop.weaponId);
+  if (!w) return 0;
+  if (w->HasSupplySlot(game)) return troop.GetSupplyStock(game);
+  return troop.FreeSlotsFor(game, 0xFFFF, side);
+}
+
+bool CanTakeIn(const NRXCGame& game, const NRXCTroop& supplier, int side, int index) {
+  return supplier.CanSupplyTroop(game, side, index, -1, -1);
+}

@@ -20,3 +20,9 @@ int TurnsForCost(int cost, int movePoints);
 // The troop's sight radius in its weapon's main sight layer, from the weapon
 // record (not the troop's current sight).
 int MainSightRadius(const NRXCWeapon& weapon);
+// The room the troop has left for cargo: a supply troop's supply stock,
+// another troop's free carry slots of any class.
+int CargoRoom(const NRXCGame& game, const NRXCTroop& troop, int side);
+// The supplier can take the troop (side, index) in for supply wherever they
+// meet: its supply test without a hex.
+bool CanTakeIn(const NRXCGame& game, const NRXCTroop& supplier, int side, int index);

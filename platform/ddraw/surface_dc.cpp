@@ -52,8 +52,8 @@ void AllocatePixelMemory(PixelMemory& memory, const PixelFormat& format, const u
   void* bits = nullptr;
   memory.dib = CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, &bits, nullptr, 0);
   if (memory.dib && bits) {
+    // A new DIB section's bits are zero already; untouched they cost no memory.
     memory.base = static_cast<uint8_t*>(bits);
-    std::memset(memory.base, 0, memory.Size());
     return;
   }
   if (memory.dib) DeleteObject(memory.dib);

@@ -25,7 +25,9 @@ bool BitmapObject::Allocate(int w, int h, int bits) {
   height = h;
   bpp = bits;
   stride = int(s);
-  storage.assign(size_t(s) * size_t(h), 0);
+  // A new buffer every time: it comes zeroed (see PixelStorage).
+  storage = PixelStorage();
+  storage.resize(size_t(s) * size_t(h));
   return true;
 }
 

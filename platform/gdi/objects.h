@@ -2,8 +2,11 @@
 // and device contexts.
 #pragma once
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <new>
+#include <utility>
 #include <vector>
 
 #include "platform/gdi/gdi_internal.h"
@@ -12,6 +15,33 @@
 namespace plat::gdi {
 
 struct DeviceContext;
+
+// Bitmap memory taken zeroed from the system (calloc) and not cleared again:
+// a large bitmap costs no memory until it is drawn into. Elements made
+// without a value are left as the fresh memory has them, so only a newly
+// allocated buffer may grow that way.
+template <typename T>
+struct ZeroedAllocator {
+  using value_type = T;
+  ZeroedAllocator() = default;
+  template <typename U>
+  ZeroedAllocator(const ZeroedAllocator<U>&) {}
+  T* allocate(size_t n) {
+    void* p = std::calloc(n, sizeof(T));
+    if (!p) throw std::bad_alloc();
+    return static_cast<T*>(p);
+  }
+  void deallocate(T* p, size_t) { std::free(p); }
+  template <typename U>
+  void construct(U*) noexcept {}
+  template <typename U, typename... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+  template <typename U>
+  bool operator==(const ZeroedAllocator<U>&) const { return true; }
+};
+using PixelStorage = std::vector<uint8_t, ZeroedAllocator<uint8_t>>;
 
 struct BitmapObject : GdiObject {
   BitmapObject() : GdiObject(OBJ_BITMAP) {}
@@ -22,7 +52,7 @@ struct BitmapObject : GdiObject {
   bool mono = false;      // a monochrome device bitmap
   bool bottomUp = false;  // DIB sections with a positive height
   int stride = 0;         // bytes per row in memory (4-byte aligned)
-  std::vector<uint8_t> storage;
+  PixelStorage storage;
   std::vector<RGBQUAD> colors;                          // 1, 4 and 8 bits
   uint32_t masks[3] = {0xFF0000, 0x00FF00, 0x0000FF};  // 16 and 32 bits
   BITMAPINFOHEADER header{};                           // what a DIB section was made from

@@ -11,6 +11,7 @@
 #include <cstdio>
 
 #include "kernel/files.h"
+#include "kernel/start_report.h"
 
 namespace plat::kernel {
 
@@ -103,6 +104,7 @@ bool ReadWholeFile(const std::string& nativePath, std::string* data) {
     close(fd);
     return false;
   }
+  NoteFileRead(nativePath);
   data->clear();
   data->reserve(static_cast<size_t>(st.st_size));
   char buffer[16384];

@@ -15,6 +15,7 @@
 #include "kernel/file_time.h"
 #include "kernel/kernel_state.h"
 #include "kernel/path.h"
+#include "kernel/start_report.h"
 #include "win/kernel.h"
 
 namespace plat::kernel {
@@ -222,6 +223,7 @@ HANDLE WINAPI CreateFileA(LPCSTR path, DWORD access, DWORD, LPSECURITY_ATTRIBUTE
     SetLastError(errno == EEXIST ? ERROR_FILE_EXISTS : ErrorFromErrno(errno));
     return INVALID_HANDLE_VALUE;
   }
+  if (read && existed) NoteFileRead(resolved.native);
   if (flagsAndAttributes & FILE_FLAG_DELETE_ON_CLOSE) unlink(resolved.native.c_str());
   if (flagsAndAttributes & FILE_FLAG_SEQUENTIAL_SCAN) posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
   SetLastError((existed && (creation == CREATE_ALWAYS || creation == OPEN_ALWAYS)) ? ERROR_ALREADY_EXISTS

@@ -1,5 +1,7 @@
 // PlaySound: one sound at a time; a new one cuts off the old.
 #include <cstring>
+#include <mutex>
+#include <set>
 #include <memory>
 #include <string>
 
@@ -8,6 +10,8 @@
 #include "platform/sound/sound_files.h"
 #include "platform/sound/sound_hooks.h"
 #include "platform/sound/wave_reader.h"
+#include "platform/testing/timer_period_testing.h"
+#include "win/kernel.h"
 #include "win/mmsystem.h"
 
 namespace plat::sound {
@@ -109,5 +113,34 @@ MMRESULT timeGetSystemTime(LPMMTIME time, UINT size) {
   time->u.ms = timeGetTime();
   return TIMERR_NOERROR;
 }
-MMRESULT timeBeginPeriod(UINT period) { return period ? TIMERR_NOERROR : MMSYSERR_INVALPARAM; }
-MMRESULT timeEndPeriod(UINT period) { return period ? TIMERR_NOERROR : MMSYSERR_INVALPARAM; }
+// Each raised period must be lowered by its own call, as on Windows.
+namespace {
+std::mutex& PeriodLock() {
+  static std::mutex lock;
+  return lock;
+}
+std::multiset<UINT>& RaisedPeriods() {
+  static auto* periods = new std::multiset<UINT>;
+  return *periods;
+}
+}  // namespace
+
+MMRESULT timeBeginPeriod(UINT period) {
+  if (!period) return MMSYSERR_INVALPARAM;
+  std::lock_guard hold(PeriodLock());
+  RaisedPeriods().insert(period);
+  return TIMERR_NOERROR;
+}
+MMRESULT timeEndPeriod(UINT period) {
+  if (!period) return MMSYSERR_INVALPARAM;
+  std::lock_guard hold(PeriodLock());
+  auto it = RaisedPeriods().find(period);
+  if (it == RaisedPeriods().end()) return TIMERR_NOCANDO;
+  RaisedPeriods().erase(it);
+  return TIMERR_NOERROR;
+}
+
+int plat::sound::testing::RaisedTimerPeriods() {
+  std::lock_guard hold(PeriodLock());
+  return static_cast<int>(RaisedPeriods().size());
+}

@@ -4,6 +4,7 @@
 
 #include "platform/kernel/codepage.h"
 #include "platform/kernel/path.h"
+#include "platform/kernel/start_report.h"
 
 namespace plat::sound {
 namespace {
@@ -11,6 +12,7 @@ namespace {
 bool ReadNative(const std::string& native, std::vector<uint8_t>* out) {
   std::ifstream in(native, std::ios::binary);
   if (!in) return false;
+  kernel::NoteFileRead(native);
   in.seekg(0, std::ios::end);
   const std::streamoff size = in.tellg();
   if (size < 0 || static_cast<uint64_t>(size) > kMaxSoundFileBytes) return false;

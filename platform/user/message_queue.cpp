@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "platform/core/clock.h"
+#include "platform/kernel/start_report.h"
 #include "platform/user/user_internal.h"
 
 namespace plat::user {
@@ -205,6 +206,15 @@ bool PeekLocked(Lock& lock, ThreadQueue& q, MSG* msg, const Filter& f, UINT flag
   return false;
 }
 
+// Whether the calling thread has a visible top-level window: its waits are
+// those of a program that is up and ready for the user.
+bool OwnsVisibleTopLevelLocked() {
+  const DWORD me = CurrentThreadId();
+  for (const Window* w : S().desktop->children)
+    if (w->threadId == me && IsVisibleLocked(w)) return true;
+  return false;
+}
+
 }  // namespace
 
 }  // namespace plat::user
@@ -345,6 +355,7 @@ BOOL WINAPI GetMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax) {
         timeout = uint32_t(std::min<uint64_t>(next - now, 0x7FFFFFFF));
       }
     }
+    if (plat::kernel::StartReportArmed()) plat::kernel::NoteWaitingForMessages(OwnsVisibleTopLevelLocked());
     plat::clock::WaitFor(lock, q->cv, timeout, [&] { return q->changes != seen; });
   }
 }

@@ -283,6 +283,93 @@ TEST(BitmapConvert, LoadFilePartWithMirror) {
   plain.Delete();
 }
 
+// A part cut from the file is the same as that part of the whole picture
+// converted with the same flags (the rectangle mirrored and flipped with
+// it), for every pixel format and row order, inside and at the edges.
+TEST(BitmapConvert, APartIsThatPartOfTheWholeConvertedPicture) {
+  const RECT parts[] = {{3, 2, 17, 9}, {0, 0, 21, 13}, {13, 5, 21, 13}, {0, 12, 1, 13}, {7, 0, 8, 1}};
+  const int flagSets[] = {0, ktCBitmap::kMirror, ktCBitmap::kFlip, ktCBitmap::kMirror | ktCBitmap::kFlip};
+  for (int bits : {1, 4, 8, 16, 24, 32})
+    for (int sign : {1, -1}) {
+      Picture p;
+      p.bits = bits;
+      p.width = 21;
+      p.height = 13 * sign;
+      if (bits <= 8)
+        for (int i = 0; i < (1 << bits); ++i) p.colors.push_back(uint32_t(i * 0x0F1D27) & 0xFFFFFF);
+      uint32_t x = 977;
+      for (int i = 0; i < 21 * 13; ++i) {
+        x = x * 1103515245u + 12345u;
+        p.pixels.push_back(bits <= 8 ? (x >> 16) % (1u << bits) : bits == 16 ? (x >> 9) & 0x7FFF : (x >> 8) & 0xFFFFFF);
+      }
+      const std::string path = bmp_test::WriteTemp("cut" + std::to_string(bits) + (sign > 0 ? "b" : "t"),
+                                                   bmp_test::Build(p));
+      for (int flags : flagSets) {
+        ktCBitmap whole;
+        whole.LoadFile(path.c_str(), flags);
+        const plat::Surface all = plat::testing::BitmapPixels(whole.Handle());
+        whole.Delete();
+        for (const RECT& part : parts) {
+          const std::string what = std::to_string(bits) + " bits, " + (sign > 0 ? "bottom-up" : "top-down") +
+                                   ", flags " + std::to_string(flags) + ", part at " + std::to_string(part.left) +
+                                   "," + std::to_string(part.top);
+          RECT at = part;
+          if (flags & ktCBitmap::kMirror) at.left = 21 - part.right, at.right = 21 - part.left;
+          if (flags & ktCBitmap::kFlip) at.top = 13 - part.bottom, at.bottom = 13 - part.top;
+          ktCBitmap cut;
+          cut.LoadFilePart(path.c_str(), part, flags);
+          const plat::Surface got = plat::testing::BitmapPixels(cut.Handle());
+          cut.Delete();
+          ASSERT_EQ(got.width, part.right - part.left) << what;
+          ASSERT_EQ(got.height, part.bottom - part.top) << what;
+          for (int yy = 0; yy < got.height; ++yy)
+            for (int xx = 0; xx < got.width; ++xx)
+              ASSERT_EQ(got.Row(yy)[xx] & 0xFFFFFF, all.Row(at.top + yy)[at.left + xx] & 0xFFFFFF)
+                  << what << " at " << xx << "," << yy;
+        }
+      }
+      std::remove(path.c_str());
+    }
+}
+
+// While the parts are being cut, a strip picture is read once: a later
+// change of the file shows only when the outermost holder has gone.
+TEST(BitmapConvert, PartFilesKeepEachFileUntilTheOutermostEnds) {
+  auto picture = [](uint32_t colour) {
+    Picture p;
+    p.width = 4;
+    p.height = 2;
+    p.pixels.assign(8, colour);
+    return bmp_test::Build(p);
+  };
+  const std::string path = bmp_test::WriteTemp("kept", picture(0x112233));
+  auto cutColour = [&] {
+    ktCBitmap b;
+    b.LoadFilePart(path.c_str(), RECT{1, 0, 3, 2}, 0);
+    const uint32_t colour = plat::testing::BitmapPixels(b.Handle()).Row(1)[1] & 0xFFFFFF;
+    b.Delete();
+    return colour;
+  };
+  {
+    ktCBitmap::PartFiles outer;
+    EXPECT_EQ(cutColour(), 0x112233u);
+    bmp_test::WriteTemp("kept", picture(0x445566));
+    {
+      ktCBitmap::PartFiles inner;
+      EXPECT_EQ(cutColour(), 0x112233u);
+    }
+    // The inner holder's end frees nothing.
+    EXPECT_EQ(cutColour(), 0x112233u);
+    std::remove(path.c_str());
+    EXPECT_EQ(cutColour(), 0x112233u);
+  }
+  // Without a holder every cut reads the file: a missing one is an error.
+  EXPECT_NE(wgtest::TryError([&] { cutColour(); }), nullptr);
+  bmp_test::WriteTemp("kept", picture(0x778899));
+  EXPECT_EQ(cutColour(), 0x778899u);
+  std::remove(path.c_str());
+}
+
 TEST(BitmapConvert, TintSparesTheKeyAndEqualKeyAndTintChangeNothing) {
   struct {
     BITMAPINFOHEADER h;

@@ -785,8 +785,27 @@ void FirstSession() {
   if (!open || !save) return;
   // The program opens on the title screen: the border town's plate is
   // pointed at, picked and started, then its briefing, all by clicks.
+  // The briefing is read page by page, each page set looked at; from its
+  // last page the person opens the map settings, asks for the change and
+  // confirms them, then starts.
+  auto readToMapSettings = [](HWND dialog) {
+    int lastSet = -1;
+    const bool read = wgtest::ReadBriefingToEnd(dialog, [&](HWND d) {
+      const NRXCBriefDialog* brief = wgtest::BriefingOf(d);
+      if (!brief || brief->Set() == lastSet) return;
+      lastSet = brief->Set();
+      static const char* const kNames[3] = {"briefing", "briefing_mission", "briefing_summary"};
+      Picture(kNames[lastSet]);
+    });
+    return read && plat::testing::ClickControl(dialog, NRXCBriefDialog::kMapSettingsId);
+  };
   plat::testing::DialogAnswerer person(
-      {wgtest::LookAndPress(wgtest::kBriefingCaption, IDOK, [] { Picture("briefing"); })}, 120000);
+      {{wgtest::kBriefingCaption, readToMapSettings, true},
+       wgtest::LookAndPress(NRXCMapSettingListDialog::kCaption, NRXCMapSettingListDialog::kChangeId,
+                            [] { Picture("briefing_map_summary"); }),
+       wgtest::MapSettings(),
+       wgtest::Press(wgtest::kBriefingCaption, NRXCBriefDialog::kFinishId)},
+      120000);
   Check("title_start", StartFromTitle(kBorderType, kBorderNumber, NRXCMainMenuWindow::kStartId));
   Check("new_game_dialogs", person.WaitDone(120000) && person.Failure().empty(), person.Failure());
   // The fill window of the under-strength infantry in the capital comes

@@ -105,7 +105,49 @@ inline DialogStep Press(const std::string& caption, int id) {
   return {caption, [id](HWND dialog) { return plat::testing::ClickControl(dialog, id); }};
 }
 
-inline DialogStep Briefing(bool start = true) { return Press(kBriefingCaption, start ? IDOK : IDCANCEL); }
+// The briefing's dialog object behind its window, read from the person's
+// thread only to know when a click has been handled.
+inline const NRXCBriefDialog* BriefingOf(HWND dialog) {
+  return dynamic_cast<const NRXCBriefDialog*>(ktCWindow::FromHandle(dialog));
+}
+
+// Clicks one of the briefing's buttons and waits until the dialog has
+// turned the page, changed its set or gone.
+inline bool PressBriefing(HWND dialog, int id) {
+  const NRXCBriefDialog* d = BriefingOf(dialog);
+  if (!d) return false;
+  const int before = d->Set() * 1000 + d->Page();
+  if (!plat::testing::ClickControl(dialog, id)) return false;
+  for (int n = 0; n < 500; ++n) {
+    if (!IsWindow(dialog) || !IsWindowVisible(dialog)) return true;
+    if (d->Set() * 1000 + d->Page() != before) return true;
+    detail::Pause(10);
+  }
+  return false;
+}
+
+// Pages through the briefing to its last page as a person reads it, and
+// `look`s at every page on the way, the last one included.
+inline bool ReadBriefingToEnd(HWND dialog, const std::function<void(HWND)>& look = {}) {
+  for (int pages = 0; pages < 3 * 600 + 3; ++pages) {
+    if (look) look(dialog);
+    HWND finish = GetDlgItem(dialog, NRXCBriefDialog::kFinishId);
+    if (finish && IsWindowVisible(finish)) return true;
+    if (!PressBriefing(dialog, NRXCBriefDialog::kNextId)) return false;
+  }
+  return false;
+}
+
+// Reads the briefing and starts; without `start`, goes back from the first
+// page instead, which abandons the start.
+inline bool ReadBriefing(HWND dialog, bool start, const std::function<void(HWND)>& look = {}) {
+  if (!start) return plat::testing::ClickControl(dialog, NRXCBriefDialog::kBackId);
+  return ReadBriefingToEnd(dialog, look) && plat::testing::ClickControl(dialog, NRXCBriefDialog::kFinishId);
+}
+
+inline DialogStep Briefing(bool start = true) {
+  return {kBriefingCaption, [start](HWND dialog) { return ReadBriefing(dialog, start); }};
+}
 inline DialogStep MapSummary(int button = NRXCMapSettingListDialog::kOkId) {
   return Press(NRXCMapSettingListDialog::kCaption, button);
 }

@@ -90,7 +90,7 @@ TEST(PictureCanvas, IndexedWriterKeepsTheKeyExact) {
 TEST(PictureRecipes, BadLinesNameTheFile) {
   const fs::path root = fs::temp_directory_path() / ("wg_recipes_" + std::to_string(::getpid()));
   fs::create_directories(root / "pictures");
-  for (const char* f : {"terrain.csv", "buildings.csv", "unit_symbols.csv", "slot_lists.csv"})
+  for (const char* f : {"terrain.csv", "buildings.csv", "unit_symbols.csv", "slot_lists.csv", "product_type_windows.csv"})
     fs::copy_file(fs::path(WG_SOURCE_DIR) / "data" / "pictures" / f, root / "pictures" / f,
                   fs::copy_options::overwrite_existing);
   EXPECT_NO_THROW(ReadPictureRecipes(root.string()));
@@ -100,6 +100,20 @@ TEST(PictureRecipes, BadLinesNameTheFile) {
     ADD_FAILURE() << "a bad colour was taken";
   } catch (const DataSourceError& e) {
     EXPECT_NE(std::string(e.what()).find("terrain.csv"), std::string::npos) << e.what();
+  }
+  fs::copy_file(fs::path(WG_SOURCE_DIR) / "data" / "pictures" / "terrain.csv", root / "pictures" / "terrain.csv",
+                fs::copy_options::overwrite_existing);
+  // A window part of no known kind, or without its size.
+  for (const char* line : {"slot_type.bmp,shadow,0,0,4,4,#000000,\n", "slot_type.bmp,frame,0,0,0,4,#000000,\n"}) {
+    fs::copy_file(fs::path(WG_SOURCE_DIR) / "data" / "pictures" / "product_type_windows.csv",
+                  root / "pictures" / "product_type_windows.csv", fs::copy_options::overwrite_existing);
+    std::ofstream(root / "pictures" / "product_type_windows.csv", std::ios::app) << line;
+    try {
+      ReadPictureRecipes(root.string());
+      ADD_FAILURE() << "a bad part was taken: " << line;
+    } catch (const DataSourceError& e) {
+      EXPECT_NE(std::string(e.what()).find("product_type_windows.csv"), std::string::npos) << e.what();
+    }
   }
   fs::remove_all(root);
 }
@@ -129,6 +143,7 @@ TEST(GeneratedPictures, EveryPictureAtItsSheetSize) {
       {"quicktroopland.bmp", 280, 190},  {"quicklabel.bmp", 280, 208},     {"bg.bmp", 64, 64},
       // Detail pages, list sheets and side tables.
       {"info_butai.bmp", 720, 608},      {"info_heiki.bmp", 720, 608},     {"info_weapon.bmp", 720, 608},    {"info_carry.bmp", 272, 256},
+      {"info_heiki2.bmp", 360, 150},
       {"info_move.bmp", 432, 104},       {"info_no.bmp", 280, 208},        {"weapon_btn.bmp", 60, 24},
       {"jinei.bmp", 603, 513},           {"jineis.bmp", 603, 471},         {"changeplayer.bmp", 603, 169},
       {"cmark18_14.bmp", 162, 28},       {"list_weap.bmp", 472, 66},       {"list_land.bmp", 820, 38},
@@ -148,6 +163,8 @@ TEST(GeneratedPictures, EveryPictureAtItsSheetSize) {
       // The closing news and the end screen.
       {"news.bmp", 640, 512},            {"news2.bmp", 608, 92},           {"btn_news.bmp", 672, 128},
       {"end_btn.bmp", 264, 96},          {"ejinei.bmp", 603, 476},         {"sejinei.bmp", 603, 434},
+      // The product-type list and editor.
+      {"slot_type.bmp", 500, 480},       {"edit_bg.bmp", 784, 544},        {"edit_btn.bmp", 784, 520},
   };
   // The night and darkened forms of the terrain sheets.
   for (const char* n : {"land16_base", "land32_build", "bridge48", "beach32", "hex_mask"})

@@ -26,7 +26,7 @@ class ViewerFolderTest : public ::testing::Test {
     std::filesystem::create_directories(dir_ / "config");
     for (const auto& entry : std::filesystem::directory_iterator(WG_PROGRAM_DIR)) {
       const auto name = entry.path().filename();
-      if (name == "qpunit" || name == "qpbmp") {
+      if (name == "qpunit" || name == "qpbmp" || name == "qpxfile") {
         std::filesystem::create_directories(dir_ / name);
         for (const auto& file : std::filesystem::directory_iterator(entry.path()))
           std::filesystem::create_symlink(file.path(), dir_ / name / file.path().filename());

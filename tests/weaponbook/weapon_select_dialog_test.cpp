@@ -115,7 +115,9 @@ TEST_F(SelectDialogTest, OpensOnceCentredOnTheBook) {
     EXPECT_EQ(r.left, p.x) << p.id;
     EXPECT_EQ(r.top, p.y) << p.id;
     EXPECT_EQ(r.right - r.left, p.w) << p.id;
-    if (p.h > 0) EXPECT_EQ(r.bottom - r.top, p.h) << p.id;
+    if (p.h > 0) {
+      EXPECT_EQ(r.bottom - r.top, p.h) << p.id;
+    }
   }
   // Every record, in file order, with the type header latched.
   ASSERT_EQ(static_cast<int>(dialog->ShownRecords().size()), data_->RecordCount());
@@ -343,9 +345,9 @@ TEST_F(SelectDialogTest, ClosingTheViewerEndsTheDialogFirst) {
   main_ = nullptr;
 }
 
-// The book window's trackbar: its place and range, hidden while the page
-// shows a picture; its changes set the zoom level, and WM_USER+105 puts the
-// level back on it without a notification.
+// The book window's trackbar: its place and range, shown beside the model;
+// its changes set the zoom level, and WM_USER+105 puts the level back on it
+// without a notification.
 TEST_F(SelectDialogTest, TheBookWindowsTrackbar) {
   Open();
   NRXWBCBookWindow* book = main_->BookWindow();
@@ -365,7 +367,7 @@ TEST_F(SelectDialogTest, TheBookWindowsTrackbar) {
   EXPECT_EQ(bar->Minimum(), 0);
   EXPECT_EQ(bar->Maximum(), 10);
   EXPECT_EQ(bar->Position(), 0);
-  EXPECT_FALSE(IsWindowVisible(bar->GetHandle()));
+  EXPECT_TRUE(IsWindowVisible(bar->GetHandle()));
   bar->SetPos(7, true);
   plat::testing::PumpMessages();
   EXPECT_EQ(book->ZoomLevel(), 7);

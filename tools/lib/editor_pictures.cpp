@@ -184,8 +184,8 @@ void EditFace(PictureCanvas& s, int x, int y, int w, int h, const char* label, i
 }
 
 // The my-troop windows' buttons, each family at the cells its buttons cut.
-void EditorButtons(const PictureTargets& out) {
-  PictureCanvas s(700, 520, kBoardDeep);
+void EditorButtons(const PictureRecipes& recipes, const PictureTargets& out) {
+  PictureCanvas s(784, 520, kBoardDeep);
   for (int n = 0; n < 6; ++n) {
     EditFace(s, 44 * n, 340, 44, 24, kLayerNames[n], 0);
     EditFace(s, 44 * n, 364, 44, 24, kLayerNames[n], 2);
@@ -231,6 +231,8 @@ void EditorButtons(const PictureTargets& out) {
       Outline(s, x, y, x + 20, y + 16, state == 1 ? MakeRgb(255, 255, 255) : kBoardDeep);
     }
   }
+  // The product-type windows' cells, from their recipe.
+  PaintWindowParts(s, "edit_btn.bmp", recipes.windowParts);
   s.SaveIndexedBmp(out.bitmapFolder + "edit_btn.bmp");
 }
 
@@ -301,7 +303,7 @@ void GenerateEditorPictures(const PictureRecipes& recipes, const PictureTargets&
   EnvironmentPicture(out);
   EnvironmentButtons(out);
   CoverageMark(out);
-  EditorButtons(out);
+  EditorButtons(recipes, out);
   RegistrationPicture(out);
   ConfirmationPicture(out);
 }

@@ -122,6 +122,34 @@ void WeaponPage(const PictureTargets& out) {
   s.SaveIndexedBmp(out.bitmapFolder + "info_weapon.bmp");
 }
 
+// The weapon book's model backdrop, stretched over the 360 x 150 model
+// window: a dusk sky over a lit hangar floor with a perspective grid.
+void ModelBackdrop(const PictureTargets& out) {
+  constexpr int kWidth = 360, kHeight = 150, kHorizon = 98;
+  PictureCanvas s(kWidth, kHeight, kPage);
+  auto mix = [](Rgb a, Rgb b, double t) {
+    auto channel = [&](int shift) {
+      const int ca = int((a >> shift) & 255), cb = int((b >> shift) & 255);
+      return uint32_t(std::clamp(int(ca + (cb - ca) * t + 0.5), 0, 255)) << shift;
+    };
+    return Rgb(channel(16) | channel(8) | channel(0));
+  };
+  const Rgb skyTop = MakeRgb(30, 44, 78), skyLow = MakeRgb(112, 138, 176);
+  const Rgb floorNear = MakeRgb(58, 64, 72), floorFar = MakeRgb(96, 104, 114);
+  for (int y = 0; y < kHorizon; ++y) s.Fill(0, y, kWidth, y + 1, mix(skyTop, skyLow, double(y) / (kHorizon - 1)));
+  for (int y = kHorizon; y < kHeight; ++y)
+    s.Fill(0, y, kWidth, y + 1, mix(floorFar, floorNear, double(y - kHorizon) / (kHeight - kHorizon - 1)));
+  // Grid lines running away to a vanishing point on the horizon.
+  const Rgb grid = MakeRgb(132, 140, 150);
+  for (int k = -12; k <= 12; ++k) s.Line(kWidth / 2, kHorizon, kWidth / 2 + k * 60, kHeight + 40, grid);
+  for (double d = 1.0; d < 12.0; d *= 1.45) {
+    const int y = kHorizon + int(48.0 / d * 1.2);
+    if (y < kHeight) s.Line(0, y, kWidth, y, grid);
+  }
+  s.Fill(0, kHorizon, kWidth, kHorizon + 1, MakeRgb(170, 184, 204));
+  s.SaveIndexedBmp(out.bitmapFolder + "info_heiki2.bmp");
+}
+
 void SmallPictures(const PictureRecipes& r, const PictureTargets& out) {
   // Cargo panel, drawn at (444,204) over the pack panel.
   PictureCanvas carry(272, 256, kPage);
@@ -440,6 +468,7 @@ void PaintInfoLabels(PictureCanvas& info) {
 void GenerateInfoPagePictures(const PictureRecipes& recipes, const PictureTargets& out) {
   TroopPage(out);
   WeaponPage(out);
+  ModelBackdrop(out);
   SmallPictures(recipes, out);
   SidePictures(out);
   HeaderButtons(out);

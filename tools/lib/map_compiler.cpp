@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <array>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -431,6 +432,15 @@ class MapBuilder {
       s_.briefing[16060] = 1;
       return;
     }
+    // The scenario's photographs: the briefing's aerial view and the news
+    // photograph, both of the country around a hex.
+    if (field == "picture" || field == "news-picture") {
+      if (w.size() != 3) d_.Fail(i, "briefing " + field + " needs a column and a row");
+      const int col = std::atoi(w[1].c_str()), row = std::atoi(w[2].c_str());
+      if (col < 0 || row < 0) d_.Fail(i, "briefing " + field + " lies outside the map");
+      photos_[field == "picture" ? 0 : 1] = {col, row, true};
+      return;
+    }
     const std::string text = Trim(rest.substr(field.size()));
     for (const BriefingField& f : kBriefingFields) {
       if (field != f.key) continue;
@@ -517,6 +527,11 @@ class MapBuilder {
     s_.sideCount = kSideCount;
     s_.productTypes.assign(kSideCount, NRXCProductType{});
     for (NRXCProductType& p : s_.productTypes) p.Clear();
+    for (int k = 0; k < 2; ++k)
+      if (photos_[k].on) {
+        if (photos_[k].col >= width_ || photos_[k].row >= height_) d_.Fail(0, "a briefing picture lies outside the map");
+        s_.pictures[k] = Photograph(photos_[k].col, photos_[k].row, k == 1);
+      }
     if (picture_) {
       s_.pictures[3] = MapPicture();
       s_.header.bytes[585] = 1;
@@ -578,6 +593,75 @@ class MapBuilder {
       }
     return dib;
   }
+
+  // A photograph of the country around (col, row), 200 × 150, 24 bits: each
+  // hex a patch of its terrain's colour with grain, buildings as blocks of
+  // roofs, darker towards the edges. The briefing's is an aerial view with a
+  // sight on the hex; the news photograph is toned like newsprint.
+  std::vector<uint8_t> Photograph(int centreCol, int centreRow, bool newsprint) const {
+    constexpr int kW = 200, kH = 150, kHex = 14;
+    const int stride = (kW * 3 + 3) & ~3;
+    std::vector<uint8_t> dib(40 + static_cast<size_t>(stride) * kH, 0);
+    auto put32 = [&](size_t at, uint32_t v) {
+      for (int k = 0; k < 4; ++k) dib[at + k] = static_cast<uint8_t>(v >> (8 * k));
+    };
+    put32(0, 40);
+    put32(4, kW);
+    put32(8, kH);
+    dib[12] = 1;
+    dib[14] = 24;
+    const int ox = centreCol * kHex + (centreRow & 1 ? kHex / 2 : 0) + kHex / 2 - kW / 2;
+    const int oy = centreRow * kHex + kHex / 2 - kH / 2;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) {
+        const int my = y + oy, row = my >= 0 ? my / kHex : -1;
+        const int mx = x + ox - (row & 1 ? kHex / 2 : 0), col = mx >= 0 ? mx / kHex : -1;
+        int r = 30, g = 34, b = 30;
+        if (row >= 0 && row < height_ && col >= 0 && col < width_) {
+          const int t = terrain_[row * width_ + col];
+          TerrainColour(t, &r, &g, &b);
+          const int ix = mx % kHex, iy = my % kHex;
+          if (t >= kFirstBuilding && ix >= 2 && iy >= 2 && ix < kHex - 2 && iy < kHex - 2 && (ix / 3 + iy / 3) % 2 == 0)
+            r -= 70, g -= 70, b -= 60;  // roofs
+        }
+        // Grain of the film, the same on every build.
+        const uint32_t hash = (uint32_t(x) * 73856093u) ^ (uint32_t(y) * 19349663u) ^ (uint32_t(centreCol) * 83492791u);
+        const int grain = int(hash % 21) - 10;
+        const double dx = (x - kW / 2.0) / (kW / 2.0), dy = (y - kH / 2.0) / (kH / 2.0);
+        const double light = 1.0 - 0.28 * (dx * dx + dy * dy);
+        auto finish = [&](int v) { return std::clamp(int(v * light) + grain, 0, 255); };
+        r = finish(r), g = finish(g), b = finish(b);
+        if (newsprint) {
+          const int grey = (r * 30 + g * 59 + b * 11) / 100;
+          r = std::min(255, grey + 14), g = std::min(255, grey + 8), b = grey;
+        } else if ((std::abs(x - kW / 2) < 1 && std::abs(y - kH / 2) > 6 && std::abs(y - kH / 2) < 24) ||
+                   (std::abs(y - kH / 2) < 1 && std::abs(x - kW / 2) > 6 && std::abs(x - kW / 2) < 24)) {
+          r = g = b = 240;  // the sight on the hex
+        }
+        if (x < 2 || y < 2 || x >= kW - 2 || y >= kH - 2) r = g = b = newsprint ? 40 : 16;
+        const size_t at = 40 + static_cast<size_t>(kH - 1 - y) * stride + static_cast<size_t>(x) * 3;
+        dib[at] = static_cast<uint8_t>(b);
+        dib[at + 1] = static_cast<uint8_t>(g);
+        dib[at + 2] = static_cast<uint8_t>(r);
+      }
+    return dib;
+  }
+
+  static void TerrainColour(int t, int* r, int* g, int* b) {
+    *r = 120, *g = 170, *b = 90;
+    if (t == 5 || (t >= 28 && t <= 30)) *r = 40, *g = 90 + (t == 28 ? 60 : 0), *b = 180 - (t == 30 ? 50 : 0);
+    else if (t == 14 || t == 15) *r = 70, *g = 120, *b = 210;
+    else if (t == 4 || t == 6 || t == 20 || t == 22) *r = 40, *g = 110, *b = 50;
+    else if (t >= 7 && t <= 12) *r = 150, *g = 130, *b = 90;
+    else if (t == 17 || t == 18) *r = 220, *g = 200, *b = 140;
+    else if (t >= kFirstBuilding) *r = 200, *g = 190, *b = 180;
+  }
+
+  struct Photo {
+    int col = 0, row = 0;
+    bool on = false;
+  };
+  Photo photos_[2];
 
   const Description& d_;
   const MapWeaponList& weapons_;
@@ -678,7 +762,9 @@ void MapBuilder::Generate(size_t i, const std::vector<std::string>& w) {
       }
       if (d2 - d1 >= band && !Contains(kGroundWater, terrain_[row * width_ + col])) territory_[row * width_ + col] = first + 1;
     }
-  const int groundIds[] = {200, 201, 203, 204, 206, 207, 208, 211, 214, 227};
+  // An army that takes towns: a third of it infantry (airborne among them),
+  // with carriers to bring them forward, tanks and guns to back them.
+  const int groundIds[] = {200, 201, 203, 204, 204, 207, 208, 211, 214, 227, 227, 227, 228, 206, 227};
   constexpr int kSupplyVehicle = 226;
   for (int s = 0; s < sides; ++s) {
     const auto [cc, cr] = capitals[s];
@@ -715,7 +801,7 @@ void MapBuilder::Generate(size_t i, const std::vector<std::string>& w) {
           if (Contains(kGroundWater, t)) continue;
           // Every ninth ground troop a supply vehicle, so that an advance
           // far from home can refuel.
-          const int drawn = groundIds[rng.Below(10)];
+          const int drawn = groundIds[rng.Below(static_cast<int>(std::size(groundIds)))];
           const MapWeapon* weapon = weapons_.Find(placed % 9 == 4 ? kSupplyVehicle : drawn);
           if (!weapon) d_.Fail(i, "the generated map needs the standard ground weapons");
           AddTroop(i, s, col, row, *weapon, weapon->name, 0, 0, 0);

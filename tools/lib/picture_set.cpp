@@ -80,6 +80,7 @@ PictureRecipes ReadPictureRecipes(const std::string& dataFolder) {
     l.rule = ParseColor(slots, row, row.fields[6]);
     r.slotLists.push_back(l);
   }
+  r.windowParts = ReadWindowPartRecipes(folder + "product_type_windows.csv");
   return r;
 }
 
@@ -246,8 +247,10 @@ void GeneratePictures(const std::string& dataFolder, const std::string& programF
   GenerateInfoPanelPictures(out);
   GeneratePlayWindowPictures(recipes, out);
   GenerateEditorPictures(recipes, out);
+  GenerateWindowPartPictures(recipes.windowParts, out);
   GenerateWeaponPictures(dataFolder, out);
   GenerateTitlePictures(dataFolder, out);
+  GenerateBriefingPictures(dataFolder, out);
   if (contactSheet.empty()) return;
 
   // The terrain tiles in use, the buildings (no owner, side 0, destroyed)

@@ -37,11 +37,25 @@ struct SlotListRecipe {
   Rgb rule = 0;
 };
 
+// One part of a window picture (data/pictures/product_type_windows.csv):
+// the picture it belongs to, its kind, place, style and text (Shift-JIS).
+struct WindowPartRecipe {
+  std::string picture;
+  std::string kind;
+  int x = 0, y = 0, w = 0, h = 0;
+  std::string style;
+  std::string text;
+  Rgb colour = 0;     // canvas, panel, frame
+  int rowHeight = 0;  // well
+  int state = 0;      // button: 0 normal, 1 focus, 2 pushed, 3 disabled
+};
+
 struct PictureRecipes {
   std::vector<SlotListRecipe> slotLists;
   std::vector<TerrainRecipe> terrain;
   std::vector<BuildingRecipe> buildings;
   std::vector<UnitSymbolRecipe> symbols;
+  std::vector<WindowPartRecipe> windowParts;
   // Mini-map colour of each terrain index (the overview column of land.csv
   // names the entry; the recipe's ground colour is used).
 };
@@ -86,12 +100,19 @@ void GeneratePlayWindowPictures(const PictureRecipes& recipes, const PictureTarg
 // The settings and editor windows: the environment window, its buttons and
 // the coverage mark the custom colour dialog recolours.
 void GenerateEditorPictures(const PictureRecipes& recipes, const PictureTargets& out);
+// Window pictures from their parts: those with a canvas line are drawn
+// whole; PaintWindowParts adds the parts of a picture to another painter's.
+std::vector<WindowPartRecipe> ReadWindowPartRecipes(const std::string& path);
+void PaintWindowParts(PictureCanvas& canvas, const std::string& picture, const std::vector<WindowPartRecipe>& parts);
+void GenerateWindowPartPictures(const std::vector<WindowPartRecipe>& parts, const PictureTargets& out);
 // The weapons' side views "%04d.bmp" in the weapon-picture folder, from
 // data/weapons.csv.
 void GenerateWeaponPictures(const std::string& dataFolder, const PictureTargets& out);
 // The title screen's map, plates, buttons, headquarters pictures and clear
 // marks, from data/scenario_groups.csv and data/scenario_maps.csv.
 void GenerateTitlePictures(const std::string& dataFolder, const PictureTargets& out);
+// The briefing's mission and summary pages from pictures/briefing_pages.csv.
+void GenerateBriefingPictures(const std::string& dataFolder, const PictureTargets& out);
 
 // Terrain tile painter shared with the contact sheet: tile `recipe` into
 // the c × c square at (x, y) of `canvas`, framed or not.

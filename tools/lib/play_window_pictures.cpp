@@ -193,8 +193,10 @@ void ResultScreenPictures(const PictureTargets& out) {
   news.Line(16, 292, 624, 292, Shade(paper, 0.8));
   news.Line(237, 298, 237, 464, Shade(paper, 0.8));
   Frame(news, 17, 301, 235, 463, Shade(paper, 0.7));
-  news.Text(RECT{480, 140, 624, 200}, "号外", 44, MakeRgb(160, 30, 30), true);
-  news.Line(492, 212, 612, 212, MakeRgb(160, 30, 30), 2);
+  // The extra's mark stays clear of the briefing's map thumbnail, which the
+  // briefing pages draw at (480, 132)-(608, 260) of the same picture.
+  news.Text(RECT{480, 262, 624, 288}, "号外", 24, MakeRgb(160, 30, 30), true);
+  news.Line(500, 288, 604, 288, MakeRgb(160, 30, 30), 2);
   news.SaveIndexedBmp(out.bitmapFolder + "news.bmp");
   PictureCanvas band(608, 92, paper);
   band.Fill(0, 0, 608, 4, ink);

@@ -408,7 +408,8 @@ TEST_F(MapWindowTest, MissingPicturesShowTheirErrorAndTheWindowDrawsNothing) {
 }
 
 // A terrain picture that is no picture, or is cut short, is named in the
-// one box the window shows, which says what is wrong with it.
+// one box the window shows when the map is first shown (the terrain sheets
+// are not made with the window), which says what is wrong with it.
 TEST_F(MapWindowTest, ADamagedTerrainPictureIsNamedInItsMessage) {
   const struct {
     const char* what;
@@ -453,6 +454,9 @@ TEST_F(MapWindowTest, ADamagedTerrainPictureIsNamedInItsMessage) {
     host_ = new MapHost(400, 300);
     map_ = new NRXCMapWindow(host_, game_.get(), *host_);
     EXPECT_NE(map_->handle, nullptr) << c.what;
+    EXPECT_TRUE(plat::testing::MessageBoxCalls().empty()) << c.what;
+    SendMessageA(map_->handle, nrxc::kMapStartGameView, 0, 0);
+    map_->RedrawAll(false);
     const auto boxes = plat::testing::MessageBoxCalls();
     ASSERT_EQ(boxes.size(), 1u) << c.what;
     const std::string& text = boxes[0].text;
@@ -471,6 +475,34 @@ TEST_F(MapWindowTest, ADamagedTerrainPictureIsNamedInItsMessage) {
       std::filesystem::create_symlink(shipped / name, folder / name);
     }
   }
+}
+
+// A window without a map makes none of the terrain sheets (nor copies of
+// them for the hex drawing); the first map shown makes them, and new
+// surfaces (a new screen size) leave them to the next map again.
+TEST_F(MapWindowTest, TerrainSheetsWaitForTheFirstMapShown) {
+  game_ = NewGame();
+  host_ = new MapHost(400, 300);
+  map_ = new NRXCMapWindow(host_, game_.get(), *host_);
+  ASSERT_NE(map_->Surfaces(), nullptr);
+  const int terrain[] = {nrxc::kSurfLand, nrxc::kSurfBuildings, nrxc::kSurfBridges, nrxc::kSurfRoads,
+                         nrxc::kSurfBorders, nrxc::kSurfMarkHex};
+  for (int id : terrain) EXPECT_LT(map_->Surfaces()->FindSurface(id), 0) << id;
+  EXPECT_GE(map_->Surfaces()->FindSurface(nrxc::kSurfEffects), 0);
+  ASSERT_TRUE(game_->LoadMap(Shipped("qpmap/Heiya.n5m").c_str()));
+  game_->Progress().viewSide = 0;
+  map_->StartGameView();
+  for (int id : terrain) EXPECT_GE(map_->Surfaces()->FindSurface(id), 0) << id;
+  const plat::Surface shown = Back();
+  map_->CreateSurfaces(640, 480);
+  for (int id : terrain) EXPECT_LT(map_->Surfaces()->FindSurface(id), 0) << id;
+  // A redraw on the window's own thread makes them when it needs them.
+  game_->GetMapCellBits()->SetAll();
+  map_->RedrawAll(false);
+  for (int id : terrain) EXPECT_GE(map_->Surfaces()->FindSurface(id), 0) << id;
+  const plat::Surface again = Back();
+  for (int y = 0; y < 200; y += 7)
+    for (int x = 0; x < 300; x += 5) ASSERT_EQ(again.Row(y)[x] & 0xFFFFFF, shown.Row(y)[x] & 0xFFFFFF) << x << "," << y;
 }
 
 TEST_F(MapWindowTest, NightTurnsSwitchToTheNightPictures) {

@@ -15,6 +15,7 @@
 #include "game/editors/rule_info_window.h"
 #include "game/mainwin/info_panel_window.h"
 #include "game/setup/form_dialog.h"
+#include "game/setup/brief_dialog.h"
 #include "game/state/master/weapon.h"
 #include "game/state/sides/side.h"
 #include "game/state/troops/troop.h"
@@ -354,31 +355,33 @@ TEST_F(ToolWindowsInPlay, EveryInformationWindowOpensOverTheMap) {
   EXPECT_TRUE(main->weaponInfoWindows.empty());
 }
 
-// The briefing again, over the scenario it belongs to.
+// The briefing again, over the scenario it belongs to: the review opens
+// past the briefing pages, on the scenario's mission or summary.
 TEST_F(ToolWindowsInPlay, BriefingShowsTheScenariosText) {
   Start();
   ASSERT_TRUE(game_->HasBriefing());
+  static int set, review;
   static std::string firstLine;
+  set = -1, review = -1;
   firstLine.clear();
-  EXPECT_EQ(RunModal("ブリーフィング", Png("briefing"),
+  EXPECT_EQ(RunModal("ブリーフィング", Png("briefing_review"),
                      [&] {
                        SetTimer(main_, 94, 150, [](HWND window, UINT, UINT_PTR id, DWORD) {
                          HWND box = plat::testing::FindWindowByTitle("ブリーフィング");
-                         if (!box) return;
+                         auto* brief = box ? dynamic_cast<NRXCBriefDialog*>(ktCWindow::FromHandle(box)) : nullptr;
+                         if (!brief) return;
                          KillTimer(window, id);
-                         char text[128] = {};
-                         GetDlgItemTextA(box, NRXCFormDialog::kFirstLineId, text, sizeof text);
-                         firstLine = text;
+                         set = brief->Set();
+                         review = brief->Review();
+                         const std::vector<std::string> lines = brief->CurrentLines();
+                         if (!lines.empty()) firstLine = lines.front();
                        });
                        SendMessageA(main_, WM_COMMAND, 40061, 0);
                      }),
             1);
-  // The briefing's own title, read from its field.
+  EXPECT_EQ(review, 1);
   const std::vector<uint8_t> block = game_->GetBriefing();
-  const std::string title(reinterpret_cast<const char*>(block.data()), strnlen(reinterpret_cast<const char*>(block.data()), 24));
-  if (!title.empty()) {
-    EXPECT_EQ(firstLine, title);
-  }
+  EXPECT_EQ(set, block[NRXCBriefDialog::kMissionStyleAt] ? NRXCBriefDialog::kMissionSet : NRXCBriefDialog::kSummarySet);
   EXPECT_FALSE(firstLine.empty());
 }
 

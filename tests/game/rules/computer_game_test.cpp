@@ -563,19 +563,16 @@ TEST_P(ComputerWins, AgainstASideThatOnlyEndsItsTurns) {
   EXPECT_GT(out.sideResults[kPerson], 99) << out.summary;
 }
 
-// The two-side scenarios, campaign maps and tutorials; each game takes a
-// few seconds, also under the sanitizers. The campaign's later maps:
-// scripts/cvc.
+// The two-side scenarios and campaign maps; each game takes a few seconds,
+// also under the sanitizers.
 INSTANTIATE_TEST_SUITE_P(TwoSides, ComputerWins,
                          ::testing::Values(Scenario{"Kitamisaki", "qpVmap/Kitamisaki.n5s", -1, false},
                                            Scenario{"Heiya", "qpmap/Heiya.n5m", -1, false},
                                            Scenario{"Kokkyo", "qpVmap/Kokkyo.n5s", -1, false},
                                            Scenario{"Kantan", "qpmap/Kantan.n5x", -1, true},
                                            Scenario{"Kantan2", "qpmap/Kantan.n5y", 1, true},
-                                           Scenario{"Tairiku1", "qpVmap/Tairiku.n5c", 0, false}),
-                         ScenarioName);
-INSTANTIATE_TEST_SUITE_P(DISABLED_LargeTwoSides, ComputerWins,
-                         ::testing::Values(Scenario{"Tairiku2", "qpVmap/Tairiku.n5c", 1, false},
+                                           Scenario{"Tairiku1", "qpVmap/Tairiku.n5c", 0, false},
+                                           Scenario{"Tairiku2", "qpVmap/Tairiku.n5c", 1, false},
                                            Scenario{"Tairiku3", "qpVmap/Tairiku.n5c", 2, false}),
                          ScenarioName);
 
@@ -614,14 +611,18 @@ TEST_P(ComputerFights, AgainstASideThatOnlyEndsItsTurns) {
 
 // The tutorials leave the person's capital held by his troops; the computer,
 // without production there, is to take the open and hostile buildings
-// around it and fight.
-INSTANTIATE_TEST_SUITE_P(DISABLED_Tutorials, ComputerFights,
-                         ::testing::Values(Scenario{"Tutorial1", "qpmap/Tutorial/Trial01.n5c", 0, false},
-                                           Scenario{"Tutorial2", "qpmap/Tutorial/Trial01.n5c", 1, false}),
-                         ScenarioName);
-INSTANTIATE_TEST_SUITE_P(DISABLED_ManySides, ComputerFights,
+// around it and fight. Two of the scenarios of more sides (half a minute
+// each under the sanitizers) in every run; in scripts/cvc the tutorials,
+// whose computer takes every open building but seldom or never attacks the
+// garrison, and the island scenario, whose computer fights at sea but lands
+// nobody.
+INSTANTIATE_TEST_SUITE_P(ManySides, ComputerFights,
                          ::testing::Values(Scenario{"Kaikyo", "qpmap/Kaikyo.n5m", -1, false},
-                                           Scenario{"Heigen", "qpVmap/Heigen.n5s", -1, false},
+                                           Scenario{"Heigen", "qpVmap/Heigen.n5s", -1, false}),
+                         ScenarioName);
+INSTANTIATE_TEST_SUITE_P(DISABLED_Large, ComputerFights,
+                         ::testing::Values(Scenario{"Tutorial1", "qpmap/Tutorial/Trial01.n5c", 0, false},
+                                           Scenario{"Tutorial2", "qpmap/Tutorial/Trial01.n5c", 1, false},
                                            Scenario{"Nanyo", "qpVmap/Nanyo.n5s", -1, false}),
                          ScenarioName);
 
@@ -663,6 +664,8 @@ TEST_P(LargeMapAdvance, TheInvaderFightsAndTakesBuildingsWithin20Turns) {
     game->environment.writeHistory = 1;
   }
   ASSERT_TRUE(game);
+  // One pool in every run: the result is the same each time.
+  game->randomPool = FixedPool();
   constexpr int kComputer = 1;
   game->GetSide(0)->controller = kControllerUser;
   for (int s = 1; s < kSideCount; ++s)
@@ -694,10 +697,14 @@ TEST_P(LargeMapAdvance, TheInvaderFightsAndTakesBuildingsWithin20Turns) {
 
 std::string LargeMapName(const ::testing::TestParamInfo<LargeMap>& info) { return info.param.name; }
 
+// Two generated maps in every run (a few seconds each); the benchmark map
+// and the largest generated one: scripts/cvc.
+INSTANTIATE_TEST_SUITE_P(Generated, LargeMapAdvance,
+                         ::testing::Values(LargeMap{"Generated64x2", nullptr, 64, 2},
+                                           LargeMap{"Generated96x3", nullptr, 96, 3}),
+                         LargeMapName);
 INSTANTIATE_TEST_SUITE_P(DISABLED_Large, LargeMapAdvance,
                          ::testing::Values(LargeMap{"Bench128", "qpmap/Bench128.n5m", 128, 2},
-                                           LargeMap{"Generated64x2", nullptr, 64, 2},
-                                           LargeMap{"Generated96x3", nullptr, 96, 3},
                                            LargeMap{"Generated128x4", nullptr, 128, 4}),
                          LargeMapName);
 

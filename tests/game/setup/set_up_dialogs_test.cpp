@@ -503,15 +503,22 @@ TEST_F(SetUpDialogs, VictoryConditionsAreKeptOnlyByOk) {
   EXPECT_EQ(std::memcmp(before + 5, now + 5, sizeof now - 5), 0);  // only the first side
 }
 
-// The briefing before a scenario: its texts, and "開始" ends with 1.
+// The briefing before a scenario: its title and first lines from the
+// scenario, read to the end and started.
 TEST_F(SetUpDialogs, BriefingShowsTheScenarioAndStarts) {
   ASSERT_TRUE(game_->LoadMap((sandbox_->Dir() / "qpVmap" / "Kokkyo.n5s").string().c_str()));
   NRXCBriefDialog dialog(theApp.mainWindow, 0);
-  EXPECT_EQ(Run(dialog, {wgtest::LookAndPress(wgtest::kBriefingCaption, IDOK,
-                                              [] { Nap(300), plat::testing::SaveDesktopPng(Png("briefing")); })}),
+  std::vector<std::string> firstPage;
+  EXPECT_EQ(Run(dialog, {{wgtest::kBriefingCaption,
+                          [&](HWND d) {
+                            Nap(300), plat::testing::SaveDesktopPng(Png("briefing"));
+                            if (const NRXCBriefDialog* b = wgtest::BriefingOf(d)) firstPage = b->CurrentLines();
+                            return wgtest::ReadBriefing(d, true);
+                          }}}),
             1);
-  ASSERT_GE(dialog.lines.size(), 2u);
-  EXPECT_EQ(dialog.lines[0], "国境の町");
+  EXPECT_EQ(std::string(dialog.Text(NRXCBriefDialog::kTitleOffset)), "国境の町");
+  ASSERT_FALSE(firstPage.empty());
+  EXPECT_EQ(firstPage[0], "青軍の戦車の前に赤軍の戦車がいる。");
 }
 
 }  // namespace

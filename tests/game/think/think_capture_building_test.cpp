@@ -155,7 +155,9 @@ TEST_F(CaptureBuildingTest, OnlyTheInvasionPolicyPlansOverAHostileSidesTerritory
     NRXCThinkCaptureBuilding a(*q, 0, 0, 2);
     a.knownRange = a.openRange = &range;
     EXPECT_EQ(a.FindTarget(), c.found) << "policy " << c.policy << " territory " << c.territory;
-    if (c.found) EXPECT_EQ(a.targetCol, 7);
+    if (c.found) {
+      EXPECT_EQ(a.targetCol, 7);
+    }
   }
 }
 

@@ -7,6 +7,7 @@
 #include "game/state/master/weapon_queries.h"
 #include "game/think/think_plain_game_fixture.h"
 #include "game/think/think_actions.h"
+#include "game/think/think_constants.h"
 #include "game/think/think_escort_loaded_aircraft.h"
 #include "game/think/think_follow_leader.h"
 #include "game/think/think_guard_carrier.h"
@@ -104,7 +105,50 @@ TEST_F(EscortActionsTest, EscortWaitsForItsInfantryThenStaysWhereItsGroupIsStron
     a->Execute();
     EXPECT_EQ(tank.col != 2, c.moves) << c.own << "/" << c.enemy;
     EXPECT_EQ(a->done != 0, c.done) << c.own << "/" << c.enemy;
-    if (c.moves) EXPECT_LT(HexDistance({tank.col, tank.row}, {9, 3}), 7);
+    if (c.moves) {
+      EXPECT_LT(HexDistance({tank.col, tank.row}, {9, 3}), 7);
+    }
+  }
+}
+
+// The escort that waited for its infantry steps along when the infantry
+// moves: the follower move hands it a one-hex step action that brings only
+// its own known range, and the step moves it next to the infantry's end
+// hex. An escort of another infantry, or one that has acted, stays.
+TEST_F(EscortActionsTest, AWaitingEscortStepsAlongWhenItsInfantryMoves) {
+  RegisterThinkActionClasses();
+  struct Case {
+    const char* what;
+    int escorted;  // the infantry the tank's order names
+    bool acted;
+    bool follows;
+  } const cases[] = {
+      {"its own infantry", 0, false, true},
+      {"another infantry", 2, false, false},
+      {"an escort that has acted", 0, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    NRXCTroop& inf = Troop(0, 0, kInfantry, 4, 3);
+    NRXCTroop& tank = Troop(0, 1, kTank, 1, 3);
+    Troop(0, 2, kInfantry, 1, 6);
+    NRXCThinkOrder::Write(tank, kOrderEscortInfantry, 0, 0, c.escorted, 0, 0);
+    if (c.acted) tank.flags |= kTroopActed;
+    Settle();
+    struct Go : NRXCThinkProcAction {
+      using NRXCThinkProcAction::NRXCThinkProcAction;
+      bool ContinueOrder() override { return true; }
+      void Execute() override { MoveAndAct(12, 3, think_mode::kMoveNear, 0, 0); }
+    };
+    auto go = Make<Go>(0, 0);
+    go->Run();
+    EXPECT_EQ(inf.col, 6) << "two move points east";
+    if (c.follows) {
+      EXPECT_LT(HexDistance({tank.col, tank.row}, {inf.col, inf.row}), 5) << "it came nearer";
+      EXPECT_TRUE(tank.flags & kTroopActed);
+    } else {
+      EXPECT_EQ(tank.col, 1);
+    }
   }
 }
 

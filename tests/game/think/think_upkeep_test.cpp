@@ -241,8 +241,10 @@ TEST_F(ThinkSupplyTest, ASupplierDrivesToTheTroopLowestOnFuelNobodyServes) {
   const NRXCThinkOrder o = NRXCThinkOrder::Read(*q->Troops().GetTroop(0, 0));
   EXPECT_EQ(o.orderCode, kOrderSupplyTroop);
   EXPECT_EQ(o.orderArg1, 1) << "troop 2 is another supplier's";
+  // Still out of reach, it drives near: a pick-up move, which ends short of
+  // a troop it could take in (the next turn, within reach, it drives to it).
   s->Execute();
-  EXPECT_EQ(q->Troops().GetTroop(0, 0)->col, 8);
+  EXPECT_EQ(q->Troops().GetTroop(0, 0)->col, 7);
 }
 
 TEST_F(ThinkSupplyTest, ATroopLowOnFuelReturnsToTheCarrierItLeftAndBoardsIt) {
@@ -268,6 +270,96 @@ TEST_F(ThinkSupplyTest, ATroopLowOnFuelReturnsToTheCarrierItLeftAndBoardsIt) {
   // A supplier out of stock is no use.
   q->Troops().GetTroop(0, 0)->ammo[0] = 0;
   EXPECT_FALSE(Make<NRXCThinkResupply>(1)->ContinueOrder());
+}
+
+// A move toward a far hex for the troop (side 0, index), as an action of
+// its own gives it.
+struct MoveToward : NRXCThinkProcAction {
+  MoveToward(NRXCGame& game, int troop, int level, int col, int row, int mode)
+      : NRXCThinkProcAction(game, 0, troop, level), col(col), row(row), mode(mode) {}
+  bool ContinueOrder() override { return true; }
+  void Execute() override { MoveAndAct(col, row, mode, 0, 0); }
+  int col, row, mode;
+};
+
+// The cargo situation of a move: a supplier with stock off a building
+// stops only where it takes in no own troop next to it, a troop without
+// cargo room only where no own supplier next to it takes it in; moves,
+// captures, stores and resupply moves stop anywhere. The mover stands at
+// (1, 2) and heads for (12, 2); the other troop stands at (5, 2).
+TEST_F(ThinkSupplyTest, AMoveEndsByItsCargoSituation) {
+  struct Case {
+    const char* what;
+    bool supplierMoves;  // else the tank (no cargo room) moves and the supplier waits
+    int mode;
+    int stock;           // of the supplier
+    bool onTown;         // the mover starts on an own town
+    int situation;       // CargoSituation
+    int endCol;
+  } const cases[] = {
+      {"a tank moving near ends short of the supplier's side", false, think_mode::kMoveNear, 50, false, 4, 3},
+      {"the same when delivering (the route walk)", false, think_mode::kDeliver, 50, false, 4, 3},
+      {"a supplier out of stock takes nobody in", false, think_mode::kMoveNear, 0, false, 4, 4},
+      {"a plain move ends anywhere", false, think_mode::kMove, 50, false, 0, 4},
+      {"a resupply move ends anywhere", false, think_mode::kResupply, 50, false, 0, 4},
+      {"a supplier ends short of the troop it could take in", true, think_mode::kMoveNear, 50, false, 3, 3},
+      {"the same when delivering", true, think_mode::kDeliver, 50, false, 3, 3},
+      {"a supplier leaving a building picks nobody up", true, think_mode::kMoveNear, 50, true, 0, 4},
+      {"a supplier without stock has no room", true, think_mode::kMoveNear, 0, false, 4, 4},
+  };
+  q->Master().WeaponById(kTank)->packs[0].movePoints = 3;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (int i = 0; i < 2; ++i) q->Troops().GetTroop(0, i)->Clear();
+    q->Buildings().clear();
+    for (int col = 0; col < 14; ++col) q->Map().MapCell(col, 2)->terrain = static_cast<uint8_t>(land);
+    if (c.onTown) Building(1, 1, 2);
+    NRXCTroop& mover = c.supplierMoves ? Supplier(0, 1, 2) : Troop(0, kTank, 1, 2);
+    NRXCTroop& other = c.supplierMoves ? Troop(1, kTank, 5, 2) : Supplier(1, 5, 2);
+    (c.supplierMoves ? mover : other).ammo[0] = static_cast<uint8_t>(c.stock);
+    other.flags |= kTroopActed;
+    ThinkDeferredList().clear();
+    MoveToward move(*q, 0, 0, 12, 2, c.mode);
+    Wire(move);
+    EXPECT_EQ(move.CargoSituation(c.mode), c.situation);
+    move.Run();
+    EXPECT_TRUE(ThinkDeferredList().empty());
+    EXPECT_EQ(mover.col, c.endCol);
+    EXPECT_EQ(mover.row, 2);
+  }
+}
+
+// An aircraft with no base and no carrier in reach, but an own supplier
+// that can take it in, is in landing state 3: it plans its resupply at that
+// supplier (way 3) and keeps the fuel to reach it with half the supplier's
+// move points to spare.
+TEST_F(ThinkSupplyTest, AnAircraftThatOnlyASupplierTakesInPlansItsFuelByIt) {
+  q->Master().WeaponById(thinktest::kPlane)->supplierClasses = kSupplierVehicle;
+  NRXCTroop& plane = Troop(0, thinktest::kPlane, 1, 2);
+  Supplier(1, 9, 2);
+  struct Case {
+    int stock;
+    int state;
+  } const cases[] = {{50, 3}, {0, 0}};
+  for (const Case& c : cases) {
+    q->Troops().GetTroop(0, 1)->ammo[0] = static_cast<uint8_t>(c.stock);
+    auto r = Make<NRXCThinkResupply>(0);
+    ComputeAirLandingState(*q, 0, 0, plain.get());
+    EXPECT_EQ(AirLandingState(), c.state) << "stock " << c.stock;
+  }
+  q->Troops().GetTroop(0, 1)->ammo[0] = 50;
+  plane.fuel = 10;
+  auto r = Make<NRXCThinkResupply>(0);
+  ComputeAirLandingState(*q, 0, 0, plain.get());
+  ASSERT_TRUE(r->FindTarget());
+  const NRXCThinkOrder o = Order(0);
+  EXPECT_EQ(o.orderCode, kOrderResupplyFromTroop);
+  EXPECT_EQ(o.orderArg2, 1);
+  EXPECT_EQ(o.orderArg3, 3) << "taken in";
+  EXPECT_TRUE(r->ContinueOrder());
+  // From (5, 2) the supplier is 4 hexes away; half its move points is 1.
+  EXPECT_TRUE(r->CanReachFuelAfter(5, 2, 5));
+  EXPECT_FALSE(r->CanReachFuelAfter(5, 2, 4));
 }
 
 // ---- Two forms ----

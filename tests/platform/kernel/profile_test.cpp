@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <functional>
 #include <string>
 
 #include "platform/kernel/codepage.h"
@@ -167,6 +172,41 @@ TEST_F(Profile, AWriteRemovesTheTemporaryFilesOfKilledWriters) {
   EXPECT_TRUE(WritePrivateProfileStringA("Environment", "Speed", "7", ini.c_str()));
   for (const auto& f : files) EXPECT_EQ(dir.Exists(f.name), f.kept) << f.name;
   EXPECT_EQ(Int("Environment", "Speed", 0), 7);
+}
+
+// A file read before is read again whenever it changed: whatever the
+// change, even one in place of the same size with the old times put back,
+// the next call sees it.
+TEST_F(Profile, EveryChangeOfTheFileShowsAtTheNextCall) {
+  const std::string path = dir / "wargame.ini";
+  struct stat before {};
+  const struct {
+    const char* what;
+    std::function<void()> change;
+    int speed;
+  } cases[] = {
+      {"rewritten in place, same size and times", [&] {
+         std::string changed = dir.Read("wargame.ini");
+         changed.replace(changed.find("Speed=3"), 7, "Speed=4");
+         std::ofstream(path, std::ios::binary | std::ios::in | std::ios::out) << changed;
+         const timespec times[2] = {before.st_atim, before.st_mtim};
+         ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+       }, 4},
+      {"replaced by a rename", [&] {
+         dir.Write("other.ini", "[Environment]\r\nSpeed=5\r\n");
+         ASSERT_EQ(std::rename((dir / "other.ini").c_str(), path.c_str()), 0);
+       }, 5},
+      {"written through the profile",
+       [&] { ASSERT_TRUE(WritePrivateProfileStringA("Environment", "Speed", "6", ini.c_str())); }, 6},
+      {"deleted", [&] { std::remove(path.c_str()); }, 8},
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(stat(path.c_str(), &before), 0);
+    (void)Int("Environment", "Speed", 8);
+    c.change();
+    EXPECT_EQ(Int("Environment", "Speed", 8), c.speed) << c.what;
+    EXPECT_EQ(Get("Environment", "Speed", "8"), std::to_string(c.speed)) << c.what;
+  }
 }
 
 TEST(ProfileText, DoubleByteSecondBytesAreNotLetters) {
