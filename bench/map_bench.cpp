@@ -3,9 +3,11 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "bench/bench_games.h"
 #include "game/state/files/byte_stream.h"
@@ -64,5 +66,25 @@ void BM_LoadLargeGame(benchmark::State& state) {
   SetProgramFolder("");
 }
 BENCHMARK(BM_LoadLargeGame)->Unit(benchmark::kMillisecond);
+
+// The yardstick of the load: reading the same saved game's bytes into memory.
+void BM_ReadLargeGameBytes(benchmark::State& state) {
+  NRXCGame game;
+  LoadMasterData(game);
+  if (!game.LoadMap(BenchMapPath().c_str())) state.SkipWithError("the benchmark map did not load");
+  const std::string path = SavePath();
+  game.SaveGame(path.c_str(), false);
+  std::vector<char> bytes(std::filesystem::file_size(path));
+  for (auto _ : state) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f || std::fread(bytes.data(), 1, bytes.size(), f) != bytes.size()) state.SkipWithError("the read failed");
+    if (f) std::fclose(f);
+    benchmark::DoNotOptimize(bytes.data());
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
+  std::filesystem::remove(path);
+  SetProgramFolder("");
+}
+BENCHMARK(BM_ReadLargeGameBytes)->Unit(benchmark::kMillisecond);
 
 }  // namespace

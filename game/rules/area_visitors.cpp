@@ -69,7 +69,9 @@ NRXCReachMarkVisitor::NRXCReachMarkVisitor(NRXCGame& game, const NRXCMoveRange& 
     : NRXCHexVisitor(game), range(range_) {}
 
 void NRXCReachMarkVisitor::Visit(int col, int row) {
-  if (range.GetReachCost(col, row, -1) >= 0) game_.Map().MapCell(col, row)->layerMarks1 |= 1;
+  if (range.GetReachCost(col, row, -1) < 0) return;
+  game_.Map().MapCell(col, row)->layerMarks1 |= 1;
+  game_.Map().CellMarksChanged();
 }
 
 NRXCMarkRangeVisitor::NRXCMarkRangeVisitor(NRXCGame& game, bool set_, uint16_t flag_)

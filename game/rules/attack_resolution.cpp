@@ -345,6 +345,7 @@ void NRXCGame::ResolveAttack() {
       if (cell->mineKind != 1 || cell->mineCount == 0) continue;
       const bool known = actor >= 0 && actor < kSideCount && ((cell->minesKnown >> actor) & 1);
       cell->DetonateMines([this](int lo, int hi) { return Random(lo, hi); });
+      map_.CellMarksChanged();
       if (GetMapCellBits()) GetMapCellBits()->Set(n.col, n.row);
       if (known && cell->mineCount == 0) History().LogMineCleared(actor, ActingTroop(), n.col, n.row, true);
     }

@@ -183,6 +183,7 @@ void CaptureBuilding(NRXCGame& game) {
     const NRXCLandType* city = game.Master().LandType(game.Master().bigCityTerrain);
     if (city) {
       game.Map().MapCell(t.col, t.row)->terrain = static_cast<uint8_t>(game.Master().bigCityTerrain);
+      game.Map().TerrainChanged();
       game.Map().MapCell(t.col, t.row)->tile = city->tilePicture;
       b.terrainType = static_cast<uint8_t>(game.Master().bigCityTerrain);
       b.captureDurability = std::min(b.captureDurability, city->captureDurability);

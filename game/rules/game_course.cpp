@@ -167,6 +167,7 @@ void NRXCGame::StartGame() {
           if (map_.IsOnMap(b.col, b.row)) {
             NRXCMapCell* cell = map_.MapCell(b.col, b.row);
             cell->terrain = kOrdinaryBuildingTerrain;
+            map_.TerrainChanged();
             cell->tile = ordinary->tilePicture;
           }
         }
@@ -191,6 +192,7 @@ void NRXCGame::StartGame() {
         if (cell->territory >= 1 && cell->territory <= kSideCount && !TakesPartAtStart(*this, cell->territory - 1))
           cell->ClearDirections();
       }
+    map_.TerrainChanged();
 
     bool anyCapture = false, anyDestroy = false, anyCivilianTransport = false;
     for (int s = 0; s < kSideCount; ++s) {

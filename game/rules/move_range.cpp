@@ -21,8 +21,120 @@ constexpr int kSeaOnlyTerrains[] = {29, 30, 39, 40, 49};
 constexpr int kLayerCountAll = 6;
 constexpr uint16_t kHiddenTroopFlags = kTroopInProduction | kTroopOffMapMask;
 
+// The terrain's entry cost of every hex for a movement type, or for a
+// sea-only search: a hex's cost depends only on its effective terrain and
+// whether it has a road.
+std::vector<uint8_t> MakeTerrainEntryCosts(const NRXCGame& game, int moveType, bool seaOnly) {
+  const NRXCMapState& map = game.Map();
+  std::vector<uint8_t> out(static_cast<size_t>(map.width) * map.height);
+  constexpr int kTerrainSlots = 256;
+  int16_t memo[kTerrainSlots][2];
+  std::fill(&memo[0][0], &memo[0][0] + kTerrainSlots * 2, int16_t{-1});
+  for (int r = 0; r < map.height; ++r) {
+    // The row's cells lie side by side.
+    const NRXCMapCell* const cells = map.MapCell(0, r);
+    uint8_t* const costs = out.data() + static_cast<size_t>(r) * map.width;
+    for (int c = 0; c < map.width; ++c) {
+      const NRXCMapCell& cell = cells[c];
+      const int t = cell.HasRiver() ? game.EffectiveTerrain(c, r) : cell.terrain;
+      int cost;
+      if (seaOnly) {
+        cost = std::find(std::begin(kSeaOnlyTerrains), std::end(kSeaOnlyTerrains), t) != std::end(kSeaOnlyTerrains);
+      } else {
+        const int road = cell.HasRoad() ? 1 : 0;
+        if (t >= 0 && t < kTerrainSlots) {
+          int16_t& m = memo[t][road];
+          if (m < 0) m = static_cast<int16_t>(std::clamp(game.TerrainMoveCost(t, road != 0, moveType), 0, 255));
+          cost = m;
+        } else {
+          cost = game.TerrainMoveCost(t, road != 0, moveType);
+        }
+      }
+      costs[c] = static_cast<uint8_t>(std::clamp(cost, 0, 255));
+    }
+  }
+  return out;
+}
+
+// What the entry costs of a movement type read of the master data: the
+// river terrains and the cost of every terrain with and without a road.
+std::vector<int32_t> TerrainEntryCostKey(const NRXCGame& game, int moveType, bool seaOnly) {
+  const NRXCMasterData& m = game.Master();
+  std::vector<int32_t> key = {m.riverTerrain, m.deepRiverTerrain, m.frozenRiverTerrain};
+  if (seaOnly) return key;
+  key.reserve(3 + 2 * (256 + 3));
+  for (int t = 0; t < 256; ++t)
+    for (int road = 0; road < 2; ++road) key.push_back(game.TerrainMoveCost(t, road != 0, moveType));
+  for (int t : {m.riverTerrain, m.deepRiverTerrain, m.frozenRiverTerrain})
+    for (int road = 0; road < 2; ++road) key.push_back(game.TerrainMoveCost(t, road != 0, moveType));
+  return key;
+}
+
+// The edges of every hex a flood may cross with all its edges open: less
+// those off the map's rim and those across a closed border.
+std::vector<uint8_t> MakeOpenCrossableEdges(const NRXCGame& game) {
+  const NRXCMapState& map = game.Map();
+  const int w = map.width, h = map.height;
+  std::vector<uint8_t> out(static_cast<size_t>(w) * h, 0x3F);
+  auto offMap = [&](int c, int r) {
+    uint8_t off = 0;
+    for (int d = 0; d < 6; ++d) {
+      NRXCHexPoint n;
+      HexNeighbor(&n, c, r, d, w, h);
+      if (n.col < 0) off = static_cast<uint8_t>(off | (1u << d));
+    }
+    return off;
+  };
+  // Only the hexes on the map's rim have edges off it, and only those on a
+  // territory border can have closed ones.
+  for (int c = 0; c < w; ++c) {
+    out[static_cast<size_t>(c)] &= static_cast<uint8_t>(~offMap(c, 0));
+    out[static_cast<size_t>(c) + static_cast<size_t>(h - 1) * w] &= static_cast<uint8_t>(~offMap(c, h - 1));
+  }
+  for (int r = 0; r < h; ++r) {
+    out[static_cast<size_t>(r) * w] &= static_cast<uint8_t>(~offMap(0, r));
+    out[static_cast<size_t>(w - 1) + static_cast<size_t>(r) * w] &= static_cast<uint8_t>(~offMap(w - 1, r));
+  }
+  const uint8_t* const border = map.borderBytes.data();
+  for (size_t i = 0; i < out.size(); ++i) {
+    if (border[i] == 0) continue;
+    const NRXCMapCell& cell = map.cells[i];
+    uint8_t closed = 0;
+    for (int d = 0; d < 6; ++d)
+      if (((border[i] >> d) & 1) && cell.DirectionValue(d) == 3) closed = static_cast<uint8_t>(closed | (1u << d));
+    out[i] &= static_cast<uint8_t>(~closed);
+  }
+  return out;
+}
+
+// The table of the cache that fits the map as it is now, made anew when the
+// terrain changed since or the key differs. In a debug build every answer
+// is checked against a table made anew, so that a change of the terrain
+// that forgot to say so shows.
+template <class Make>
+std::shared_ptr<const std::vector<uint8_t>> CachedTable(const NRXCGame& game, NRXCTerrainPassTable& table,
+                                                        std::vector<int32_t>&& key, Make&& make) {
+  const NRXCMapState& map = game.Map();
+  std::shared_ptr<const std::vector<uint8_t>> cells;
+  {
+    std::lock_guard<std::mutex> hold(map.PassCache().lock);
+    if (!table.cells || table.version != map.TerrainVersion() || table.width != map.width ||
+        table.height != map.height || table.key != key) {
+      table.cells = std::make_shared<const std::vector<uint8_t>>(make());
+      table.version = map.TerrainVersion();
+      table.width = map.width;
+      table.height = map.height;
+      table.key = std::move(key);
+    }
+    cells = table.cells;
+  }
+  assert(*cells == make() && "the terrain changed without TerrainChanged");
+  return cells;
+}
 
 }  // namespace
+
+static_assert(NRXCTerrainPassCache::kEntrySlots == kMoveTypeCount + 1);
 
 // ---- Queue ----
 
@@ -109,6 +221,11 @@ void NRXCMoveRange::Release() {
   safeCost_ = {};
   reached_ = {};
   reachedKnown_ = false;
+  safeReached_ = {};
+  safeReachedKnown_ = false;
+  spareCost_[0] = {};
+  spareCost_[1] = {};
+  unsafeMarked_ = false;
   destinationsFor_ = -1;
   width_ = height_ = 0;
 }
@@ -124,15 +241,17 @@ void NRXCMoveRange::Compute() {
   height_ = game_.Map().height;
   const size_t n = static_cast<size_t>(width_) * height_;
   const bool copyMarks = marksOf && SharesMarkInputsOf(*marksOf);
-  plainCost_.clear();
-  safeCost_.clear();
+  KeepSpareCostMaps();
   reached_.clear();
   reachedKnown_ = false;
+  safeReached_.clear();
+  safeReachedKnown_ = false;
   destinationsFor_ = -1;
   if (copyMarks) {
     // The same troops, zones, threats and mines as the other range: its
     // marks, without its destinations.
     marks_ = marksOf->marks_;
+    unsafeMarked_ = marksOf->unsafeMarked_;
     for (uint32_t& m : marks_) m &= ~kDestination;
     BuildPassability();
     if (avoidMines)
@@ -140,6 +259,7 @@ void NRXCMoveRange::Compute() {
         if (marks_[i] & kKnownMine) entryCost_[i] = 0;
   } else {
     marks_.assign(n, 0);
+    unsafeMarked_ = false;
     if (OnMap(col, row)) marks_[At(col, row)] |= kStart;
     BuildPassability();
     if (useMarks) MarkTroops();
@@ -168,9 +288,7 @@ void NRXCMoveRange::Compute() {
   }
   // Without a goal the safe flood differs from the plain one only where a hex
   // is threatened or holds a known mine; with none on the map it is the same.
-  const bool anyUnsafe = std::any_of(marks_.begin(), marks_.end(),
-                                     [](uint32_t m) { return (m & (kThreatened | kKnownMine)) != 0; });
-  if (goalCol < 0 && goalRow < 0 && !anyUnsafe)
+  if (goalCol < 0 && goalRow < 0 && !unsafeMarked_)
     safeCost_ = plainCost_;
   else
     Expand(1);
@@ -231,12 +349,13 @@ void NRXCMoveRange::BuildPassability() {
           }
     return;
   }
-  // Every hex's entry cost is written below; the edges are open but where a
-  // bridge says otherwise.
-  entryCost_.resize(marks_.size());
+  // The edges are open but where a bridge says otherwise: the crossable
+  // edges are those of open edges, narrowed where BuildEntryCostsAndEdges
+  // sets a bridge's.
+  NRXCTerrainPassCache& cache = game_.Map().PassCache();
+  crossable_ = *CachedTable(game_, cache.crossable, {}, [&] { return MakeOpenCrossableEdges(game_); });
   edgeMask_.assign(marks_.size(), 0xFF);
   BuildEntryCostsAndEdges();
-  BuildCrossableEdges();
 }
 
 uint8_t NRXCMoveRange::ClosedEdges(int c, int r) const {
@@ -264,58 +383,21 @@ uint8_t NRXCMoveRange::CrossableEdges(int c, int r, uint8_t edges) const {
   return static_cast<uint8_t>(edges & 0x3F & ~OffMapEdges(c, r) & ~ClosedEdges(c, r));
 }
 
-void NRXCMoveRange::BuildCrossableEdges() {
-  const size_t n = edgeMask_.size();
-  crossable_.resize(n);
-  for (size_t i = 0; i < n; ++i) crossable_[i] = static_cast<uint8_t>(edgeMask_[i] & 0x3F);
-  // Only the hexes on the map's rim have edges off it, and only those on a
-  // territory border can have closed ones.
-  for (int c = 0; c < width_; ++c) {
-    crossable_[At(c, 0)] &= static_cast<uint8_t>(~OffMapEdges(c, 0));
-    crossable_[At(c, height_ - 1)] &= static_cast<uint8_t>(~OffMapEdges(c, height_ - 1));
-  }
-  for (int r = 0; r < height_; ++r) {
-    crossable_[At(0, r)] &= static_cast<uint8_t>(~OffMapEdges(0, r));
-    crossable_[At(width_ - 1, r)] &= static_cast<uint8_t>(~OffMapEdges(width_ - 1, r));
-  }
-  const uint8_t* const border = game_.Map().borderBytes.data();
-  for (size_t i = 0; i < n; ++i)
-    if (border[i] != 0) {
-      const int c = static_cast<int>(i % static_cast<size_t>(width_)), r = static_cast<int>(i / static_cast<size_t>(width_));
-      crossable_[i] &= static_cast<uint8_t>(~ClosedEdges(c, r));
-    }
-}
-
 void NRXCMoveRange::BuildEntryCostsAndEdges() {
   const NRXCKnownHexes* area = knownAreaOnly ? game_.GetKnownHexes() : nullptr;
-  // A hex's movement cost depends only on its effective terrain and whether
-  // it has a road: ask the game once per pair.
-  constexpr int kTerrainSlots = 256;
-  int16_t memo[kTerrainSlots][2];
-  std::fill(&memo[0][0], &memo[0][0] + kTerrainSlots * 2, int16_t{-1});
-  for (int r = 0; r < height_; ++r) {
-    // The row's cells lie side by side.
-    const NRXCMapCell* const cells = game_.Map().MapCell(0, r);
-    for (int c = 0; c < width_; ++c) {
-      const NRXCMapCell& cell = cells[c];
-      const int t = cell.HasRiver() ? game_.EffectiveTerrain(c, r) : cell.terrain;
-      int cost;
-      if (seaOnly) {
-        cost = std::find(std::begin(kSeaOnlyTerrains), std::end(kSeaOnlyTerrains), t) != std::end(kSeaOnlyTerrains);
-      } else {
-        const int road = cell.HasRoad() ? 1 : 0;
-        if (t >= 0 && t < kTerrainSlots) {
-          int16_t& m = memo[t][road];
-          if (m < 0) m = static_cast<int16_t>(std::clamp(game_.MoveCost(c, r, moveType), 0, 255));
-          cost = m;
-        } else {
-          cost = game_.MoveCost(c, r, moveType);
-        }
-        if (area && !area->IsHexKnown(c, r)) cost = 0;
-      }
-      entryCost_[At(c, r)] = static_cast<uint8_t>(std::clamp(cost, 0, 255));
-    }
+  const bool seaSearch = seaOnly != 0;
+  if (!seaSearch && (moveType < 0 || moveType >= NRXCTerrainPassCache::kEntrySlots - 1)) {
+    entryCost_.assign(marks_.size(), 0);  // no movement type: nothing to enter
+  } else {
+    NRXCTerrainPassTable& table =
+        game_.Map().PassCache().entryCosts[seaSearch ? NRXCTerrainPassCache::kEntrySlots - 1 : moveType];
+    entryCost_ = *CachedTable(game_, table, TerrainEntryCostKey(game_, moveType, seaSearch),
+                              [&] { return MakeTerrainEntryCosts(game_, moveType, seaSearch); });
   }
+  if (area && !seaSearch)
+    for (int r = 0; r < height_; ++r)
+      for (int c = 0; c < width_; ++c)
+        if (!area->IsHexKnown(c, r)) entryCost_[At(c, r)] = 0;
 
   if (troop < 0) return;
   const NRXCTroop* t = NRXCTroopTables::IsTroopTable(side) ? game_.Troops().GetTroop(side, troop) : nullptr;
@@ -342,11 +424,11 @@ void NRXCMoveRange::BuildEntryCostsAndEdges() {
     if (!OnMap(b.col, b.row)) continue;
     const NRXCLandType* type = game_.Master().LandType(b.terrainType);
     if (type && type->kind == kTerrainBridge && entryCost_[At(b.col, b.row)] > 0)
-      edgeMask_[At(b.col, b.row)] = static_cast<uint8_t>(game_.GetBuildingBridgeMask(b));
+      SetEdgeMask(b.col, b.row, static_cast<uint8_t>(game_.GetBuildingBridgeMask(b)));
   }
   for (const NRXCHexRecord& h : game_.Kind10Hexes())
     if (OnMap(h.col, h.row) && entryCost_[At(h.col, h.row)] > 0)
-      edgeMask_[At(h.col, h.row)] = static_cast<uint8_t>(game_.GetBridgePieceMask(h.col, h.row));
+      SetEdgeMask(h.col, h.row, static_cast<uint8_t>(game_.GetBridgePieceMask(h.col, h.row)));
 }
 
 void NRXCMoveRange::MarkFromCells(bool threats, bool mines) {
@@ -355,16 +437,49 @@ void NRXCMoveRange::MarkFromCells(bool threats, bool mines) {
   // The mines of the mover's kind its side knows of.
   const int kind = !mines || side < 0 || side >= 8 ? 0 : layer == kLayerGround ? 1 : layer == kLayerSea ? 2 : 0;
   if (threatBit == 0 && kind == 0) return;
-  for (int r = 0; r < height_; ++r) {
-    const NRXCMapCell* const cells = game_.Map().MapCell(0, r);
-    for (int c = 0; c < width_; ++c) {
-      const NRXCMapCell& cell = cells[c];
-      if ((cell.layerMarks1 | cell.layerMarks2) & threatBit) marks_[At(c, r)] |= kThreatened;
-      if (kind == 0 || cell.mineKind != kind || !((cell.minesKnown >> side) & 1)) continue;
-      marks_[At(c, r)] |= kKnownMine;
-      if (avoidMines) entryCost_[At(c, r)] = 0;
+  for (const auto& [at, bits] : *CellMarks(threatBit, kind)) {
+    marks_[static_cast<size_t>(at)] |= bits;
+    unsafeMarked_ = true;
+    if ((bits & kKnownMine) && avoidMines) entryCost_[static_cast<size_t>(at)] = 0;
+  }
+}
+
+std::shared_ptr<const std::vector<std::pair<int32_t, uint32_t>>> NRXCMoveRange::CellMarks(int threatBit,
+                                                                                         int kind) const {
+  const NRXCMapState& map = game_.Map();
+  auto make = [&] {
+    std::vector<std::pair<int32_t, uint32_t>> out;
+    for (int r = 0; r < map.height; ++r) {
+      const NRXCMapCell* const cells = map.MapCell(0, r);
+      for (int c = 0; c < map.width; ++c) {
+        const NRXCMapCell& cell = cells[c];
+        uint32_t bits = 0;
+        if ((cell.layerMarks1 | cell.layerMarks2) & threatBit) bits |= kThreatened;
+        if (kind != 0 && cell.mineKind == kind && ((cell.minesKnown >> side) & 1)) bits |= kKnownMine;
+        if (bits) out.emplace_back(static_cast<int32_t>(At(c, r)), bits);
+      }
+    }
+    return out;
+  };
+  NRXCTerrainPassCache& cache = map.PassCache();
+  std::shared_ptr<const std::vector<std::pair<int32_t, uint32_t>>> list;
+  {
+    std::lock_guard<std::mutex> hold(cache.lock);
+    for (const NRXCCellMarkList& l : cache.markLists)
+      if (l.cells && l.version == map.CellMarksVersion() && l.width == map.width && l.height == map.height &&
+          l.threatBit == threatBit && l.mineKind == kind && l.side == side) {
+        list = l.cells;
+        break;
+      }
+    if (!list) {
+      NRXCCellMarkList& l = cache.markLists[cache.nextMarkList];
+      cache.nextMarkList = (cache.nextMarkList + 1) % cache.markLists.size();
+      list = std::make_shared<const std::vector<std::pair<int32_t, uint32_t>>>(make());
+      l = {map.CellMarksVersion(), map.width, map.height, threatBit, kind, side, list};
     }
   }
+  assert(*list == make() && "the cells' marks changed without CellMarksChanged");
+  return list;
 }
 
 void NRXCMoveRange::MarkTroops() {
@@ -425,13 +540,32 @@ void NRXCMoveRange::MarkTroops() {
 void NRXCMoveRange::MarkThreatRange(int c, int r, int minRadius, int maxRadius, uint32_t bit) {
   if (marks_.empty()) return;
   marksAdded_ = true;  // Compute clears it after its own marking
+  if (bit & (kThreatened | kKnownMine)) unsafeMarked_ = true;
   NRXCMarkBitsVisitor marker(game_, marks_.data(), width_, bit);
   marker.minRadius = minRadius;
   marker.Run(c, r, maxRadius);
 }
 
+void NRXCMoveRange::KeepSpareCostMaps() {
+  const size_t n = static_cast<size_t>(game_.Map().width) * game_.Map().height;
+  NRXCCostMap* maps[2] = {&plainCost_, &safeCost_};
+  const std::vector<int32_t>* lists[2] = {reachedKnown_ ? &reached_ : nullptr,
+                                          safeReachedKnown_ ? &safeReached_ : nullptr};
+  for (int m = 0; m < 2; ++m) {
+    std::vector<int32_t> store = maps[m]->Take();
+    // Only where the flood listed every hex it gave a cost can the map be
+    // cleared there alone.
+    if (store.size() != n || !lists[m]) continue;
+    for (int32_t at : *lists[m]) store[static_cast<size_t>(at)] = -1;
+    spareCost_[m] = std::move(store);
+  }
+}
+
 void NRXCMoveRange::Expand(int map) {
-  std::vector<int32_t> cost(static_cast<size_t>(width_) * height_, -1);
+  const size_t n = static_cast<size_t>(width_) * height_;
+  std::vector<int32_t> cost = std::move(spareCost_[map]);
+  spareCost_[map] = {};
+  if (cost.size() != n) cost.assign(n, -1);
   Flood(map, cost);
   (map == 0 ? plainCost_ : safeCost_).Reset(std::move(cost));
 }
@@ -440,8 +574,8 @@ void NRXCMoveRange::Flood(int map, std::vector<int32_t>& cost) {
   if (!OnMap(col, row)) return;
   cost[At(col, row)] = 0;
   if (goalCol < 0 && goalRow < 0) {
-    ExpandByCost(cost, map == 1, map == 0 ? &reached_ : nullptr);
-    if (map == 0) reachedKnown_ = true;
+    ExpandByCost(cost, map == 1, map == 0 ? &reached_ : &safeReached_);
+    (map == 0 ? reachedKnown_ : safeReachedKnown_) = true;
     return;
   }
   // With a goal the order of the expansion decides which hexes beyond the

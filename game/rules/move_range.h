@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "game/state/map/hex.h"
@@ -38,10 +39,19 @@ class NRXCCostMap {
   std::vector<int32_t>::const_iterator begin() const { return map_->begin(); }
   std::vector<int32_t>::const_iterator end() const { return map_->end(); }
   void clear() { map_.reset(); }
-  void Reset(std::vector<int32_t>&& costs) { map_ = std::make_shared<const std::vector<int32_t>>(std::move(costs)); }
+  void Reset(std::vector<int32_t>&& costs) { map_ = std::make_shared<std::vector<int32_t>>(std::move(costs)); }
+  // Empties the map; its storage comes back when no other range shares it,
+  // for the next flood to reuse (empty otherwise).
+  std::vector<int32_t> Take() {
+    std::vector<int32_t> out;
+    if (map_ && map_.use_count() == 1) out = std::move(*map_);
+    map_.reset();
+    return out;
+  }
 
  private:
-  std::shared_ptr<const std::vector<int32_t>> map_;
+  // Never changed once made: ranges share it.
+  std::shared_ptr<std::vector<int32_t>> map_;
 };
 
 class NRXCMoveRange {
@@ -166,7 +176,6 @@ class NRXCMoveRange {
   uint8_t CrossableEdges(int c, int r, uint8_t edges) const;
   uint8_t ClosedEdges(int c, int r) const;
   uint8_t OffMapEdges(int c, int r) const;
-  void BuildCrossableEdges();
   bool SharesFloodInputsOf(const NRXCMoveRange& base) const;
   bool SharesMarkInputsOf(const NRXCMoveRange& base) const;
   // Whether the two ranges' marks agree in these bits on every hex.
@@ -181,8 +190,13 @@ class NRXCMoveRange {
   // threatened hexes (with the troops' marks) and the known mines.
   void MarkTroops();
   void MarkFromCells(bool threats, bool mines);
+  // The hexes MarkFromCells marks and their bits, as the map keeps them
+  // until the cells' marks change.
+  std::shared_ptr<const std::vector<std::pair<int32_t, uint32_t>>> CellMarks(int threatBit, int kind) const;
   // Floods the plain (0) or safe (1) map into a new cost map.
   void Expand(int map);
+  // Keeps the storage of the last cost maps for the next floods.
+  void KeepSpareCostMaps();
   void Flood(int map, std::vector<int32_t>& cost);
   // With `reached`, also lists every hex the flood gives a cost.
   void ExpandByCost(std::vector<int32_t>& cost, bool safeMap, std::vector<int32_t>* reached);
@@ -202,6 +216,16 @@ class NRXCMoveRange {
   // The hexes of the plain map with a cost, when the flood listed them.
   std::vector<int32_t> reached_;
   bool reachedKnown_ = false;
+  // The same of the safe map, when its own flood listed them.
+  std::vector<int32_t> safeReached_;
+  bool safeReachedKnown_ = false;
+  // Storage for the next plain and safe floods, every hex at -1: the last
+  // maps, cleared where their floods reached, when no other range shared
+  // them.
+  std::vector<int32_t> spareCost_[2];
+  // Whether the marking of Compute may have marked a hex threatened or a
+  // known mine.
+  bool unsafeMarked_ = false;
   // Whether SetMark added marks of its own since Compute.
   bool marksAdded_ = false;
   // The acceptOwn of the last MarkDestinations, -1 before one.

@@ -80,6 +80,7 @@ void TriggerMines(NRXCGame& game, int col, int row, int table, int troop, int mo
     game.History().LogLandMineHit(table, troop, col, row, unitsBefore, t.LivingUnits(), strengthBefore, t.TotalStrength());
   else
     game.History().LogSeaMineHit(table, troop, col, row, unitsBefore, t.LivingUnits(), strengthBefore, t.TotalStrength());
+  game.Map().CellMarksChanged();
   if (cell.mineCount < 2) {
     cell.ClearMines();
   } else {
@@ -224,6 +225,7 @@ void InterceptMovingTroop(NRXCGame& game, int table, int troop, int code, const 
     if (game.Action().missileFlying) {
       const int layer = game.Troops().GetTroop(table, troop)->Layer(game);
       game.Map().MapCell(mover.col, mover.row)->layerMarks1 |= static_cast<uint8_t>(1u << layer);
+      game.Map().CellMarksChanged();
     }
     if (game.IsUserSide(side)) ShowEventNotice(game, kEventIntercepted, table, troop);
     game.ResolveAttack();
@@ -260,6 +262,7 @@ bool BuildRoadStep(NRXCGame& game, NRXCHexPoint from, NRXCHexPoint to) {
     game.Map().MapCell(from.col, from.row)->roadMask |= static_cast<uint8_t>(1u << dir);
   if (game.IsRoadSite(to.col, to.row))
     game.Map().MapCell(to.col, to.row)->roadMask |= static_cast<uint8_t>(1u << OppositeDirection(dir));
+  game.Map().TerrainChanged();
   MarkRedraw(game, from.col, from.row);
   MarkRedraw(game, to.col, to.row);
   game.Commands().roadBuilt = 1;

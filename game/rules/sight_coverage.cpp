@@ -236,6 +236,7 @@ void NRXCGame::ClearJammedBy(int side) {
 }
 
 void NRXCGame::ClearHexTurnMarks() {
+  map_.CellMarksChanged();
   for (int r = 0; r < map_.height; ++r)
     for (int c = 0; c < map_.width; ++c) {
       NRXCMapCell* cell = map_.MapCell(c, r);

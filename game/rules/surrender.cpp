@@ -30,6 +30,7 @@ void NRXCGame::SurrenderSide(int side) {
     if (const NRXCLandType* city = master_.bigCityTerrain >= 0 ? master_.LandType(master_.bigCityTerrain) : nullptr) {
       NRXCMapCell* cell = map_.MapCell(col, row);
       cell->terrain = static_cast<uint8_t>(master_.bigCityTerrain);
+      map_.TerrainChanged();
       cell->tile = city->tilePicture;
       b.terrainType = static_cast<uint8_t>(master_.bigCityTerrain);
       b.captureDurability = std::min(b.captureDurability, city->captureDurability);

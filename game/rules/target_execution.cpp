@@ -470,7 +470,10 @@ void ClearMinesAt(NRXCGame& game, int col, int row, int kind) {
   NRXCTroop& t = *game.Troops().GetTroop(side, index);
   NRXCMapCell& cell = *game.Map().MapCell(col, row);
   const bool removed = cell.mineKind == kind && cell.mineCount > 0;
-  if (removed) cell.ClearMines();
+  if (removed) {
+    cell.ClearMines();
+    game.Map().CellMarksChanged();
+  }
   if (game.RuleOption(kRuleFatigue))
     t.fatigue = static_cast<uint16_t>(t.fatigue < kFatigueLimit - kFatigueStep + 1 ? t.fatigue + kFatigueStep
                                                                                    : kFatigueLimit);
@@ -505,6 +508,7 @@ void BuildPillbox(NRXCGame& game) {
   if (!land || !pillbox || !land->HasFlag(kTerrainFlagPillbox)) return;
   NRXCMapCell& cell = *game.Map().MapCell(t.col, t.row);
   cell.terrain = static_cast<uint8_t>(game.Master().pillboxTerrain);
+  game.Map().TerrainChanged();
   cell.tile = pillbox->tilePicture;
   const int before = t.experience;
   t.AddExperienceForUnits(game);
@@ -540,8 +544,10 @@ void AmbushTroop(NRXCGame& game, int attackerTable, int attackerIndex, int table
   NRXCTroop& t = *game.Troops().GetTroop(table, index);
   if (t.TotalStrength() <= 0 && game.Action().missileFlying) {
     const NRXCWeapon* w = game.Master().WeaponById(t.weaponId);
-    if (w && game.Map().IsOnMap(t.col, t.row))
+    if (w && game.Map().IsOnMap(t.col, t.row)) {
       game.Map().MapCell(t.col, t.row)->layerMarks2 |= static_cast<uint8_t>(1u << w->layer);
+      game.Map().CellMarksChanged();
+    }
   }
 }
 

@@ -72,6 +72,7 @@ void NRXCTroopCommandBridge::ExecuteAt(uint32_t target, int extra) {
   record.extra[2] = static_cast<uint8_t>(cell.overlay & 0xFF);
   cell.terrain = static_cast<uint8_t>(kBridgeHexTerrain);
   cell.overlay = 0;
+  game_.Map().TerrainChanged();
 
   const NRXCTroop& t = Troop();
   int i = 0;

@@ -169,6 +169,7 @@ void NRXCTroopCommandDestroy::DestroyBuilding(int index, int col, int row, int s
     game_.victoryCheckFlags |= kChangeCapital;
     if (const NRXCLandType* ruin = game_.Master().LandType(kRuinedCapitalTerrain)) {
       game_.Map().MapCell(col, row)->terrain = static_cast<uint8_t>(kRuinedCapitalTerrain);
+      game_.Map().TerrainChanged();
       game_.Map().MapCell(col, row)->tile = ruin->tilePicture;
       const int former = b.terrainType;
       b.terrainType = static_cast<uint8_t>(kRuinedCapitalTerrain);
@@ -209,6 +210,7 @@ void NRXCTroopCommandDestroy::DestroyStructure(int col, int row, int slot) {
       cell.overlay = saved.extra[2];
       game_.RemoveKind10Hex(col, row);
       cell.roadMask = 0;
+      game_.Map().TerrainChanged();
       TakeGroundTroop(col, row);
     } else {
       DemolishAt(col, row);
@@ -218,6 +220,7 @@ void NRXCTroopCommandDestroy::DestroyStructure(int col, int row, int slot) {
   // A road.
   NRXCMapCell& cell = *game_.Map().MapCell(col, row);
   cell.roadMask = 0;
+  game_.Map().TerrainChanged();
   game_.Action().buildingLinksDirty = 1;
   if (game_.environment.mapOnBombAnim) game_.View().AnimateExplosion(col, row);
   NRXCHexTroopRef r;
@@ -226,7 +229,10 @@ void NRXCTroopCommandDestroy::DestroyStructure(int col, int row, int slot) {
     if (w && game_.MoveCost(col, row, w->moveType) == 0) TakeGroundTroop(col, row);
   }
   GainExperience();
-  if (cell.mineKind == 1 && !cell.CanLayLandMines(game_)) cell.ClearMines();
+  if (cell.mineKind == 1 && !cell.CanLayLandMines(game_)) {
+    cell.ClearMines();
+    game_.Map().CellMarksChanged();
+  }
   UseShot(slot);
 }
 
@@ -234,6 +240,7 @@ void NRXCTroopCommandDestroy::DemolishAt(int col, int row) {
   if (TerrainKindAt(game_, col, row) == kTerrainPillbox) {
     NRXCMapCell& cell = *game_.Map().MapCell(col, row);
     cell.terrain = static_cast<uint8_t>(kLevelledPillboxTerrain);
+    game_.Map().TerrainChanged();
     if (const NRXCLandType* land = game_.Master().LandType(kLevelledPillboxTerrain)) cell.tile = land->tilePicture;
     Troop().AddExperienceForUnits(game_);
     game_.RemoveKind7Hex(col, row);
@@ -241,6 +248,7 @@ void NRXCTroopCommandDestroy::DemolishAt(int col, int row) {
   NRXCMapCell& cell = *game_.Map().MapCell(col, row);
   if (cell.roadMask != 0) {
     cell.roadMask = 0;
+    game_.Map().TerrainChanged();
     game_.Action().buildingLinksDirty = 1;
   }
 }

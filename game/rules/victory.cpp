@@ -127,6 +127,7 @@ void NRXCGame::DemoteCapitals(int side) {
     if (demoted) {
       if (map_.IsOnMap(b.col, b.row)) {
         map_.MapCell(b.col, b.row)->terrain = static_cast<uint8_t>(master_.bigCityTerrain);
+        map_.TerrainChanged();
         map_.MapCell(b.col, b.row)->tile = demoted->tilePicture;
         if (NRXCMapCellBits* bits = GetMapCellBits()) bits->Set(b.col, b.row);
       }

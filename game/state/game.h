@@ -307,6 +307,8 @@ class NRXCGame : public ktCDataObject {
   // Cost for movement type moveType to enter the hex, 0 impassable; a road
   // lowers it (or makes a natural hex passable) at the road's cost.
   int MoveCost(int col, int row, int moveType) const;
+  // The same for a hex of that effective terrain, with or without a road.
+  int TerrainMoveCost(int terrain, bool road, int moveType) const;
   // The computer player's terrain sets A and B.
   bool IsHexTerrainSetA(int col, int row) const;
   bool IsHexTerrainSetB(int col, int row) const;

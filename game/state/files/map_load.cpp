@@ -70,6 +70,8 @@ void NRXCGame::ResetForMapLoad() {
   std::fill(map_.occupancy.begin(), map_.occupancy.end(), NRXCHexOccupancy{});
   std::fill(map_.displayFlags.begin(), map_.displayFlags.end(), 0);
   std::fill(map_.borderBytes.begin(), map_.borderBytes.end(), 0);
+  map_.TerrainChanged();
+  map_.CellMarksChanged();
   for (auto& p : briefingPictures) p.clear();
   randomPool.Fill();
   turnStats_.clear();
@@ -96,6 +98,8 @@ void NRXCGame::ResetForMapLoad() {
 }
 
 void NRXCGame::RebuildCellDerivedData() {
+  map_.TerrainChanged();
+  map_.CellMarksChanged();
   for (int row = 0; row < map_.height; ++row) {
     for (int col = 0; col < map_.width; ++col) {
       NRXCMapCell* cell = map_.MapCell(col, row);

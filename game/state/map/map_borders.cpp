@@ -11,6 +11,7 @@ constexpr int kBridgePieceMasks[kBridgePieceCount] = {18, 36, 9, 34, 17, 40, 20,
 }  // namespace
 
 void NRXCGame::RefreshHexBorder(int col, int row) {
+  map_.TerrainChanged();
   uint8_t& border = map_.borderBytes[col + row * map_.width];
   border = 0;
   const uint8_t territory = map_.MapCell(col, row)->territory;

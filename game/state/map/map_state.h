@@ -3,8 +3,11 @@
 // the sight and coverage grids. The game object owns one and offers its
 // operations under their established names.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <mutex>
+#include <utility>
 #include <vector>
 
 #include "game/state/map/coverage_grid.h"
@@ -23,6 +26,39 @@ struct NRXCHexRecord {
   int32_t row = 0;
   uint8_t durability = 0;
   uint8_t extra[3] = {};
+};
+
+// What the move ranges read of the terrain alone, made on demand and kept
+// until the terrain changes: each hex's entry cost by movement type (the
+// last slot for sea-only searches), and the edges a flood may cross past
+// the map's rim and the closed borders. Each table holds the terrain
+// version, the map size and the cost key it was made for.
+struct NRXCTerrainPassTable {
+  uint32_t version = 0;
+  int width = 0;
+  int height = 0;
+  std::vector<int32_t> key;
+  std::shared_ptr<const std::vector<uint8_t>> cells;
+};
+// The hexes a range marks from the cells alone for one layer's threats and
+// one side's known mines of a kind: index and mark bits, made for a version
+// of the cells' marks.
+struct NRXCCellMarkList {
+  uint32_t version = 0;
+  int width = 0;
+  int height = 0;
+  int threatBit = 0;
+  int mineKind = 0;
+  int side = 0;
+  std::shared_ptr<const std::vector<std::pair<int32_t, uint32_t>>> cells;
+};
+struct NRXCTerrainPassCache {
+  static constexpr int kEntrySlots = 25;  // movement types, then sea-only
+  std::mutex lock;
+  std::array<NRXCTerrainPassTable, kEntrySlots> entryCosts;
+  NRXCTerrainPassTable crossable;
+  std::array<NRXCCellMarkList, 16> markLists;
+  size_t nextMarkList = 0;
 };
 
 class NRXCMapState {
@@ -67,6 +103,16 @@ class NRXCMapState {
     return !(((HexBorderByte(ncol, nrow) >> back) & 1) && MapCell(ncol, nrow)->DirectionValue(back) == 3);
   }
 
+  // Whatever changes the terrain, roads, rivers, territory or border values
+  // of hexes calls this: it drops what the move ranges keep of them.
+  void TerrainChanged() { ++terrainVersion_; }
+  uint32_t TerrainVersion() const { return terrainVersion_; }
+  // The same for the cells' per-turn layer marks and their mines (kind and
+  // which sides know of them).
+  void CellMarksChanged() { ++cellMarksVersion_; }
+  uint32_t CellMarksVersion() const { return cellMarksVersion_; }
+  NRXCTerrainPassCache& PassCache() const { return *passCache_; }
+
   int width = 0;
   int height = 0;
   std::vector<NRXCMapCell> cells;
@@ -79,4 +125,9 @@ class NRXCMapState {
   std::unique_ptr<NRXCLayerMaskGrid> sightGrid;
   std::unique_ptr<NRXCSideFlagGrids> interceptGrids;
   std::unique_ptr<NRXCSideFlagGrid> coverageGrid;
+
+ private:
+  uint32_t terrainVersion_ = 1;
+  uint32_t cellMarksVersion_ = 1;
+  std::unique_ptr<NRXCTerrainPassCache> passCache_ = std::make_unique<NRXCTerrainPassCache>();
 };

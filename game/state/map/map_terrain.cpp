@@ -36,11 +36,15 @@ int NRXCGame::EffectiveTerrain(int col, int row) const {
 }
 
 int NRXCGame::MoveCost(int col, int row, int moveType) const {
+  return TerrainMoveCost(EffectiveTerrain(col, row), map_.MapCell(col, row)->HasRoad(), moveType);
+}
+
+int NRXCGame::TerrainMoveCost(int terrain, bool hasRoad, int moveType) const {
   if (moveType < 0 || moveType >= kMoveTypeCount) return 0;
-  const NRXCLandType* land = master_.LandType(EffectiveTerrain(col, row));
+  const NRXCLandType* land = master_.LandType(terrain);
   const int c = land ? land->moveCost[moveType] : 0;
   int r = 0;
-  if (map_.MapCell(col, row)->HasRoad() && land && land->kind <= kTerrainKindLastNatural) {
+  if (hasRoad && land && land->kind <= kTerrainKindLastNatural) {
     const NRXCLandType* road = master_.LandType(master_.roadTerrain);
     r = road ? road->moveCost[moveType] : 0;
   }

@@ -423,7 +423,9 @@ void NRXCTroop::MarkActed(NRXCGame& game) {
     game.Map().HexNeighbor(&n, col, row, d);
     if (n.col < 0) continue;
     NRXCMapCell* cell = game.Map().MapCell(n.col, n.row);
-    if (cell->mineKind == mineKind) cell->minesKnown = static_cast<uint8_t>(cell->minesKnown | (1u << side));
+    if (cell->mineKind != mineKind) continue;
+    cell->minesKnown = static_cast<uint8_t>(cell->minesKnown | (1u << side));
+    game.Map().CellMarksChanged();
   }
 }
 

@@ -137,6 +137,7 @@ TEST_F(AutoMoveTest, ABlockedTargetIsApproachedThroughTheNearestReachVisitor) {
         for (int c = 0; c < q->Map().width; ++c) q->SetHexTroop(c, r, kLayerGround, 0, 0);
       NRXCTroop& t = Place(0, 0, kTankId, from.col, from.row);
       q->Map().MapCell(goal.col, goal.row)->terrain = static_cast<uint8_t>(rockTerrain);
+      q->Map().TerrainChanged();
       OrderTo(0, goal.col, goal.row);
 
       NRXCMoveRange reach(*q, 0, 0);

@@ -168,6 +168,7 @@ TEST_F(MoveRangeTest, KnownMines) {
   };
   for (const Case& c : cases) {
     cell->minesKnown = static_cast<uint8_t>(c.known);
+    q->Map().CellMarksChanged();
     q.AddTroop(0, 0, c.weapon, 0, 1);
     for (auto& land : q->Master().landTypes) land.moveCost[q->Master().WeaponById(c.weapon)->moveType] = land.moveCost[3];
     NRXCMoveRange range(*q, 0, 0);
@@ -462,6 +463,71 @@ TEST(MoveRangePropertyTest, PathsCostWhatTheMapSays) {
   }
 }
 
+// One range computed again and again (other points, starts and goals, the
+// safe map on and off, the terrain and the cells' threat marks changed in
+// between) gives each time what a range built anew gives: no cost is left
+// over from an earlier flood and no entry cost from an earlier terrain.
+TEST(MoveRangePropertyTest, ARangeComputedAgainMatchesOneBuiltAnew) {
+  std::mt19937 rng(20261219);
+  const int w = 14, h = 11;
+  qtest::QueryGame q(w, h);
+  AddRoughLandsAndMovers(q);
+  q->Master().roadTerrain = 1;
+  q->SetRuleOption(kRuleZoc, 1);
+  q.AddTroop(0, 0, kTankId, 3, 3);
+  for (int e = 0; e < 3; ++e) q.AddTroop(1, e, kUnarmedId, static_cast<int>(rng() % w), static_cast<int>(rng() % h));
+  q->RebuildOccupancy(true);
+  NRXCMoveRange again(*q, 0, 0);
+  int leftOver = 0;
+  for (int round = 0; round < 60; ++round) {
+    if (round % 5 == 0) {
+      for (int r = 0; r < h; ++r)
+        for (int c = 0; c < w; ++c) {
+          q->Map().MapCell(c, r)->terrain = static_cast<uint8_t>(rng() % 5);
+          q->Map().MapCell(c, r)->roadMask = rng() % 6 == 0 ? 0x09 : 0;
+        }
+      q->Map().TerrainChanged();
+    }
+    if (round % 7 == 0) {
+      for (int r = 0; r < h; ++r)
+        for (int c = 0; c < w; ++c)
+          q->Map().MapCell(c, r)->layerMarks1 = rng() % 9 == 0 ? static_cast<uint8_t>(1u << kLayerGround) : 0;
+      q->Map().CellMarksChanged();
+    }
+    const int col = static_cast<int>(rng() % w), row = static_cast<int>(rng() % h);
+    const int points = 1 + static_cast<int>(rng() % 25);
+    const bool goal = round % 3 == 0;
+    const int goalCol = static_cast<int>(rng() % w), goalRow = static_cast<int>(rng() % h);
+    auto setUp = [&](NRXCMoveRange& range) {
+      range.col = col;
+      range.row = row;
+      range.movePoints = points;
+      range.useMarks = 1;
+      range.safe = static_cast<uint8_t>(round % 2);
+      range.goalCol = goal ? goalCol : -1;
+      range.goalRow = goal ? goalRow : -1;
+    };
+    std::vector<int32_t> before(static_cast<size_t>(w) * h);
+    if (round > 0) again.CopyCostMap(before.data());
+    setUp(again);
+    again.Compute();
+    NRXCMoveRange fresh(*q, 0, 0);
+    setUp(fresh);
+    fresh.Compute();
+    for (int r = 0; r < h; ++r)
+      for (int c = 0; c < w; ++c) {
+        ASSERT_EQ(again.GetEntryCost(c, r), q->MoveCost(c, r, 3)) << round << ": " << c << "," << r;
+        ASSERT_EQ(again.GetPlainCost(c, r), fresh.GetPlainCost(c, r)) << round << ": " << c << "," << r;
+        ASSERT_EQ(again.GetSafeCost(c, r), fresh.GetSafeCost(c, r)) << round << ": " << c << "," << r;
+        ASSERT_EQ(again.IsThreatened(c, r), fresh.IsThreatened(c, r)) << round << ": " << c << "," << r;
+        if (before[c + r * w] >= 0 && fresh.GetPlainCost(c, r) < 0) ++leftOver;
+      }
+  }
+  // Some hexes an earlier flood reached must be out of reach later, or the
+  // clearing between floods went untried.
+  EXPECT_GT(leftOver, 0);
+}
+
 TEST(MoveRangeLargeMapTest, ExpansionOverTheWholeLargestMap) {
   qtest::QueryGame q(255, 255);
   q.AddWeapon(kTankId);
@@ -579,8 +645,10 @@ TEST(MoveRangeSafeMapTest, SafeMapGoesRoundAThreatenedHexAndEqualsThePlainMapWit
     NRXCMoveRange range(*q, 0, 0);
     range.movePoints = 30;
     range.safe = 1;
-    if (threatened)
+    if (threatened) {
       for (int r = 0; r < 3; ++r) q->Map().MapCell(4, r)->layerMarks1 = r == 0 ? 0 : 1u << kLayerGround;
+      q->Map().CellMarksChanged();
+    }
     range.useMarks = 1;
     range.Compute();
     for (int r = 0; r < 3; ++r)
@@ -689,6 +757,7 @@ TEST(MoveRangeSharingTest, SharedFloodsAndDestinationsMatchRangesBuiltOnTheirOwn
     // A threat that appears later on the way keeps a later range from the
     // earlier one's safe map.
     q->Map().MapCell(first.col + (first.col + 1 < w ? 1 : -1), first.row)->layerMarks1 = 1u << kLayerGround;
+    q->Map().CellMarksChanged();
     NRXCMoveRange later(*q, 0, 0), laterOwn(*q, 0, 0);
     marked(later);
     marked(laterOwn);
