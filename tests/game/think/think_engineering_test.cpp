@@ -85,6 +85,7 @@ TEST_F(ThinkEngineeringTest, ABridgeStopsWhenTheFarBankIsNearOverland) {
   EXPECT_TRUE(b->ContinueOrder()) << "the river cannot be crossed anywhere";
   // A ford at the river's end: the far bank is a few steps away by land.
   q->Map().MapCell(kRiverCol, 4)->terrain = static_cast<uint8_t>(land);
+  q->Map().TerrainChanged();
   b = Make<NRXCThinkBuildBridge>(0);
   b->level = 0;
   EXPECT_FALSE(b->ContinueOrder());
@@ -194,6 +195,7 @@ class ThinkMineTest : public ThinkEngineeringTest {
     c.mineKind = 1;
     c.mineCount = 3;
     c.minesKnown = 1;  // side 0 knows them
+    q->Map().CellMarksChanged();
   }
 };
 
