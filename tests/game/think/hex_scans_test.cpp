@@ -514,6 +514,7 @@ TEST_F(BridgeSiteTest, BridgeCutListsOnlyBridgesWhoseLossKeepsTheBankWhole) {
   auto piece = [&](int row) {
     q->Map().MapCell(3, row)->terrain = 53;
     q->Map().MapCell(3, row)->territory = 2;  // side 1's land
+    q->Map().TerrainChanged();
   };
   piece(2);
   area.Update(*q, 0);
