@@ -7,6 +7,7 @@
 // the scrolling picture window instead of pages. Ends with 1 for a start
 // and 0 for a cancel.
 #pragma once
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -114,7 +115,10 @@ class NRXCBriefDialog : public ktCModalDialog {
   std::vector<NRXCHexPoint> goals_, transports_, goalMarks_;
   bool blinking_ = false;
   int blinkCounter_ = 0;
-  int set_ = kSummarySet, startSet_ = kSummarySet, page_ = 0, pageCount_ = 0;
+  // The set and page shown are read by other threads (a person's helper
+  // waiting for the page to turn).
+  std::atomic<int> set_{kSummarySet}, page_{0};
+  int startSet_ = kSummarySet, pageCount_ = 0;
   std::vector<int> briefingPages_, missionPages_;
   int briefingFollowing_ = 0, missionFollowing_ = 0;
   std::vector<brief_pages::SummaryRow> summaryRows_;
