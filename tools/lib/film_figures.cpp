@@ -13,7 +13,6 @@ const Rgb kGlass = MakeRgb(120, 170, 210);
 const Rgb kTyre = MakeRgb(40, 40, 38);
 const Rgb kTrack = MakeRgb(52, 50, 44);
 const Rgb kFlame = MakeRgb(255, 190, 70);
-const Rgb kHull = MakeRgb(96, 102, 108);
 
 void Flame(PictureCanvas& c, double x, double y, double len, double r) {
   for (int i = 0; i < 6; ++i) FilmGlow(c, x + len * i / 6, y, r * (1 - i / 8.0), Mix(kFlame, MakeRgb(255, 250, 220), 1 - i / 5.0), 1.6);

@@ -24,7 +24,6 @@ namespace {
 
 using liveclash::kDepthPercent;
 
-const Rgb kSteel = MakeRgb(200, 204, 198);
 const Rgb kFire = MakeRgb(255, 170, 60);
 const Rgb kHot = MakeRgb(255, 245, 200);
 const Rgb kSmoke = MakeRgb(110, 108, 104);
