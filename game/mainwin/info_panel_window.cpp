@@ -230,6 +230,12 @@ NRXCInfoPanelWindow::~NRXCInfoPanelWindow() {
 
 NRXCGame* NRXCInfoPanelWindow::Game() { return dynamic_cast<NRXCGame*>(theApp.dataObject); }
 
+const ktCBitmap* NRXCInfoPanelWindow::PanelButtons() const {
+  if (const NRXCGame* game = Game())
+    if (const ktCBitmap* shared = GamePicture(*game, NRXCGame::kPicturePanelButtons)) return shared;
+  return buttonsPicture;
+}
+
 bool NRXCInfoPanelWindow::Simple() const {
   NRXCGame* game = Game();
   return game && game->Master().simpleMode;
@@ -238,7 +244,9 @@ bool NRXCInfoPanelWindow::Simple() const {
 bool NRXCInfoPanelWindow::AtLeft() const { return ktCProfile("Environment", "LeftInfoPanel").ReadInt(1) != 0; }
 
 bool NRXCInfoPanelWindow::Create() {
-  buttonsPicture = LoadPicture("panel_btn.bmp");
+  // The game keeps the same picture for its lists: a copy of our own only
+  // when it has none.
+  if (!Game() || !GamePicture(*Game(), NRXCGame::kPicturePanelButtons)) buttonsPicture = LoadPicture("panel_btn.bmp");
   RECT client{0, 0, 0, 0};
   if (parent && parent->GetHandle()) GetClientRect(parent->GetHandle(), &client);
   style = WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
@@ -570,7 +578,7 @@ void NRXCInfoPanelWindow::OnMouse(UINT message, int px, int py) {
 
 void NRXCInfoPanelWindow::DrawTurnArea() {
   NRXCGame* game = Game();
-  if (!backPicture || !turnAreaPiece || !buttonsPicture || !game) return;
+  if (!backPicture || !turnAreaPiece || !PanelButtons() || !game) return;
   const bool simple = Simple();
   const int m = simple ? 1 : 0;
   Wipe(turnAreaPiece, kTurnTop[m]);
@@ -591,12 +599,12 @@ void NRXCInfoPanelWindow::DrawTurnArea() {
     dc.Text(52, 206 + c, 94, 218 + c, text, kWhite, DT_RIGHT);
     if (game->mapHeader.DayNightPeriod() != 1000 || game->mapHeader.NightFirst()) {
       const RECT part = game->IsNightTurn() ? RECT{542, 32, 560, 50} : RECT{524, 32, 542, 50};
-      dc.Copy(98, 200 + p, buttonsPicture, part);
+      dc.Copy(98, 200 + p, PanelButtons(), part);
     }
     const int phase = progress.phase;
     if (phase >= kPhaseMissile && phase <= kPhaseProduction) {
       const int x = side == 8 ? 500 : 40 * side;
-      dc.Copy(164, 204 + p, buttonsPicture, RECT{x, 14 * phase + 58, x + 40, 14 * phase + 72});
+      dc.Copy(164, 204 + p, PanelButtons(), RECT{x, 14 * phase + 58, x + 40, 14 * phase + 72});
     }
     if (viewer <= 7) {
       if (side == 8) {
@@ -628,7 +636,7 @@ void NRXCInfoPanelWindow::DrawTurnArea() {
       const NRXCSide& s = *game->GetSide(i);
       if (s.controller == 0 || s.inPlay != 1) continue;
       const int y = i == side ? 60 : 48;
-      dc.Copy(12 + 24 * i, 244 + q, buttonsPicture, RECT{24 * i, y, 24 * i + 24, y + 12});
+      dc.Copy(12 + 24 * i, 244 + q, PanelButtons(), RECT{24 * i, y, 24 * i + 24, y + 12});
     }
   }
   InvalidateArea(0, kTurnTop[m], panelWidth, kTurnTop[m] + kTurnHeight[m]);
@@ -642,7 +650,7 @@ void NRXCInfoPanelWindow::DrawTurnArea() {
 
 void NRXCInfoPanelWindow::ShowTroop(int table, int index) {
   NRXCGame* game = Game();
-  if (!backPicture || !troopAreaPiece || !buttonsPicture || !game) return;
+  if (!backPicture || !troopAreaPiece || !PanelButtons() || !game) return;
   shownTable = table;
   shownIndex = index;
   const bool simple = Simple();
@@ -668,13 +676,13 @@ void NRXCInfoPanelWindow::ShowTroop(int table, int index) {
   dc.Text(12, 272 + v, 204, 284 + v, troop->name, troop->distinction > 0 ? kCyan : kWhite);
   const int L = w->Layer();
   const int plateX = simple ? 12 : 18, plateY = simple ? 294 : 310;
-  dc.Copy(plateX, plateY, buttonsPicture,
+  dc.Copy(plateX, plateY, PanelButtons(),
           L >= 1 && L <= 5 ? RECT{504 + 36 * L, 76, 540 + 36 * L, 112} : RECT{540, 112, 576, 148}, true);
   game->DrawUnitIcon(dc.Get(), plateX + 2, 312 + v, side, w->id, 1);
-  dc.Copy(12, 306 + v, buttonsPicture, RECT{468 + 20 * side, 0, 488 + 20 * side, 12}, true);
+  dc.Copy(12, 306 + v, PanelButtons(), RECT{468 + 20 * side, 0, 488 + 20 * side, 12}, true);
   const int n = troop->LivingUnits();
   if (n >= 1 && n <= 10) dc.Copy(plateX + 2, 326 + v, digits, RECT{10 * n - 10, 0, 10 * n, 10}, true);
-  dc.Copy(44, simple ? 318 : 333, buttonsPicture, RECT{576 + 24 * L, 112, 600 + 24 * L, 125}, true);
+  dc.Copy(44, simple ? 318 : 333, PanelButtons(), RECT{576 + 24 * L, 112, 600 + 24 * L, 125}, true);
   const int g = w->IconIndex(*game, 0);
   const int catRow = side == 8 ? 0 : 16 * (side + 1);
   dc.Copy(12, 288 + v, category, RECT{16 * g, catRow, 16 * g + 16, catRow + 16}, true);
@@ -689,7 +697,7 @@ void NRXCInfoPanelWindow::ShowTroop(int table, int index) {
   std::snprintf(text, sizeof text, "/%3d", int(pack.fuel));
   dc.Text(126, 312 + v, 150, 324 + v, text, kWhite, DT_RIGHT);
   const ktCBitmap* gamePanel = GamePicture(*game, NRXCGame::kPicturePanelButtons);
-  if (!gamePanel) gamePanel = buttonsPicture;
+  if (!gamePanel) gamePanel = PanelButtons();
   if (!simple) {
     if (game->RuleOption(kRuleFatigue)) {
       std::snprintf(text, sizeof text, "%2d", int(troop->fatigue));
@@ -717,15 +725,15 @@ void NRXCInfoPanelWindow::ShowTroop(int table, int index) {
     dc.Text(66 + 31 * (u % 5), iy + 4, 78 + 31 * (u % 5), iy + 16, text, kWhite, DT_RIGHT);
   }
   const int e = std::clamp(troop->ExperienceLevel(), 0, 5);
-  dc.Copy(32, 388 + v, buttonsPicture, RECT{544 - 16 * e, 16, 560 - 16 * e, 32});
+  dc.Copy(32, 388 + v, PanelButtons(), RECT{544 - 16 * e, 16, 560 - 16 * e, 32});
   if (game->RuleOption(kRuleExperience)) {
     const int r = std::clamp(ExperienceProgress(troop->experience) * 64 / 100, 0, 64);
-    dc.Copy(50, 390 + v, buttonsPicture, RECT{444, 42, 444 + r, 52});
-    if (r < 64) dc.Copy(50 + r, 390 + v, buttonsPicture, RECT{444, 52, 508 - r, 62});
+    dc.Copy(50, 390 + v, PanelButtons(), RECT{444, 42, 444 + r, 52});
+    if (r < 64) dc.Copy(50 + r, 390 + v, PanelButtons(), RECT{444, 52, 508 - r, 62});
   } else {
-    dc.Copy(50, 390 + v, buttonsPicture, RECT{444, 52, 508, 62});
+    dc.Copy(50, 390 + v, PanelButtons(), RECT{444, 52, 508, 62});
   }
-  dc.Copy(154, 388 + v, buttonsPicture, troop->jammedBy ? RECT{420, 0, 468, 16} : RECT{372, 0, 420, 16});
+  dc.Copy(154, 388 + v, PanelButtons(), troop->jammedBy ? RECT{420, 0, 468, 16} : RECT{372, 0, 420, 16});
   for (int j = 0; j < kWeaponSlotCount; ++j) {
     if (!w->HasArmamentSlot(j)) continue;
     const int y = (simple ? 432 : 440) + 16 * j;
@@ -753,7 +761,7 @@ void NRXCInfoPanelWindow::ShowTroop(int table, int index) {
   for (int i = 0; i < kWeaponPackCount; ++i) {
     if (!w->HasPack(i)) continue;
     const int y = i == k ? 56 : 40;
-    dc.Copy(16 + 48 * i, simple ? 516 : 520, buttonsPicture, RECT{192 + 40 * i, y, 232 + 40 * i, y + 16});
+    dc.Copy(16 + 48 * i, simple ? 516 : 520, PanelButtons(), RECT{192 + 40 * i, y, 232 + 40 * i, y + 16});
   }
 }
 
@@ -761,7 +769,7 @@ void NRXCInfoPanelWindow::ShowTroop(int table, int index) {
 
 void NRXCInfoPanelWindow::ShowHex(int col, int row) {
   NRXCGame* game = Game();
-  if (!backPicture || !hexAreaPiece || !buttonsPicture || !game) return;
+  if (!backPicture || !hexAreaPiece || !PanelButtons() || !game) return;
   shownCol = col;
   shownRow = row;
   const bool simple = Simple();
@@ -839,12 +847,12 @@ void NRXCInfoPanelWindow::ShowHex(int col, int row) {
       dc.Text(94, 632, 118, 644, text, kWhite, DT_CENTER);
       if (M > 0) {
         const int r = std::clamp(b * 64 / M, 0, 64);
-        if (r > 0) dc.Copy(124, 633, buttonsPicture, RECT{444, 42, 444 + r, 52});
-        if (r < 64) dc.Copy(124 + r, 633, buttonsPicture, RECT{444 + r, 52, 508, 62});
+        if (r > 0) dc.Copy(124, 633, PanelButtons(), RECT{444, 42, 444 + r, 52});
+        if (r < 64) dc.Copy(124 + r, 633, PanelButtons(), RECT{444 + r, 52, 508, 62});
       }
     } else {
       dc.Text(76, 632, 118, 644, "---/---", kWhite, DT_CENTER);
-      dc.Copy(124, 633, buttonsPicture, B && !B->IsIntact() ? RECT{444, 52, 508, 62} : RECT{444, 42, 508, 52});
+      dc.Copy(124, 633, PanelButtons(), B && !B->IsIntact() ? RECT{444, 52, 508, 62} : RECT{444, 42, 508, 52});
     }
   }
   if (!simple && B) {
@@ -854,12 +862,12 @@ void NRXCInfoPanelWindow::ShowHex(int col, int row) {
       dc.Text(76, 612, 118, 624, text, kWhite, DT_CENTER);
       if (Q > 0) {
         const int r = std::clamp(o * 64 / Q, 0, 64);
-        if (r > 0) dc.Copy(124, 613, buttonsPicture, RECT{444, 32, 444 + r, 42});
-        if (r < 64) dc.Copy(124 + r, 613, buttonsPicture, RECT{444 + r, 52, 508, 62});
+        if (r > 0) dc.Copy(124, 613, PanelButtons(), RECT{444, 32, 444 + r, 42});
+        if (r < 64) dc.Copy(124 + r, 613, PanelButtons(), RECT{444 + r, 52, 508, 62});
       }
     } else {
       dc.Text(76, 612, 118, 624, "---/---", kWhite, DT_CENTER);
-      dc.Copy(124, 613, buttonsPicture, RECT{444, 32, 508, 42});
+      dc.Copy(124, 613, PanelButtons(), RECT{444, 32, 508, 42});
     }
   }
   std::snprintf(text, sizeof text, "X:%03d，Y:%03d", col, row);
@@ -871,7 +879,7 @@ void NRXCInfoPanelWindow::ShowHex(int col, int row) {
 
 void NRXCInfoPanelWindow::ShowTerrainEffect(int sameHexOnly) {
   NRXCGame* game = Game();
-  if (!backPicture || !hexAreaPiece || !buttonsPicture || !game) return;
+  if (!backPicture || !hexAreaPiece || !PanelButtons() || !game) return;
   const int hexTop = kHexTop[Simple() ? 1 : 0];
   PictureDC dc(backPicture);
   dc.Copy(104, 592, hexAreaPiece, RECT{104, 592 - hexTop, 200, 604 - hexTop});

@@ -74,7 +74,9 @@ class NRXCInfoPanelWindow : public ktCWindow {
 
   // Members in the panel's order.
   ktCBitmap* backPicture = nullptr;
-  ktCBitmap* buttonsPicture = nullptr;
+  ktCBitmap* buttonsPicture = nullptr;  // only when the game has no panel buttons of its own
+  // The panel's button strip picture: the game's, else our own copy.
+  const ktCBitmap* PanelButtons() const;
   int panelWidth = 216;
   int page = 0;
   int miniScale = 1;

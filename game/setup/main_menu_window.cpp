@@ -104,7 +104,9 @@ bool NRXCMainMenuWindow::Create() {
   ShowWindow(handle, SW_HIDE);
   HDC windowDc = GetDC(handle);
   backDc_ = CreateCompatibleDC(windowDc);
-  backBitmap_ = CreateCompatibleBitmap(windowDc, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+  // The back picture holds only the title picture: what lies around it is
+  // black, painted as such (see PaintFromBack).
+  backBitmap_ = CreateCompatibleBitmap(windowDc, kPictureWidth, kPictureHeight);
   ReleaseDC(handle, windowDc);
   oldBitmap_ = SelectObject(backDc_, backBitmap_);
   DrawBackground(client.right, client.bottom);
@@ -151,9 +153,29 @@ void NRXCMainMenuWindow::DrawBackground(int cx, int cy) {
   // and the picture is clipped at the left and top.
   originX_ = (cx - kPictureWidth) / 2;
   originY_ = (cy - kPictureHeight) / 2;
+  // Everything drawn into the back picture is placed in client coordinates.
+  SetViewportOrgEx(backDc_, -originX_, -originY_, nullptr);
   RECT all{0, 0, cx, cy};
   FillRect(backDc_, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
   Restore(RECT{0, 0, kPictureWidth, kPictureHeight});
+}
+
+void NRXCMainMenuWindow::PaintFromBack(HDC dc, const RECT& r) const {
+  const RECT picture{originX_, originY_, originX_ + kPictureWidth, originY_ + kPictureHeight};
+  RECT shown{};
+  if (IntersectRect(&shown, &r, &picture))
+    BitBlt(dc, shown.left, shown.top, shown.right - shown.left, shown.bottom - shown.top, backDc_, shown.left, shown.top,
+           SRCCOPY);
+  else
+    shown = RECT{r.left, r.top, r.left, r.top};
+  // The bands of r above, below, left and right of the picture.
+  const HBRUSH black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+  const RECT bands[] = {{r.left, r.top, r.right, shown.top},
+                        {r.left, shown.bottom, r.right, r.bottom},
+                        {r.left, shown.top, shown.left, shown.bottom},
+                        {shown.right, shown.top, r.right, shown.bottom}};
+  for (const RECT& band : bands)
+    if (band.left < band.right && band.top < band.bottom) FillRect(dc, &band, black);
 }
 
 void NRXCMainMenuWindow::DrawClearMarks() {
@@ -376,15 +398,16 @@ int NRXCMainMenuWindow::OnMessage(ktCMessage* msg) {
     case WM_PAINT: {
       PAINTSTRUCT ps;
       HDC dc = BeginPaint(handle, &ps);
-      BitBlt(dc, 0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), backDc_, 0, 0, SRCCOPY);
+      RECT client{};
+      GetClientRect(handle, &client);
+      PaintFromBack(dc, client);
       EndPaint(handle, &ps);
       return 1;
     }
     case WM_ERASEBKGND: {
       RECT r;
       if (!GetUpdateRect(handle, &r, FALSE)) return 0;
-      BitBlt(reinterpret_cast<HDC>(msg->wParam), r.left, r.top, r.right - r.left, r.bottom - r.top, backDc_, r.left,
-             r.top, SRCCOPY);
+      PaintFromBack(reinterpret_cast<HDC>(msg->wParam), r);
       InvalidateRect(handle, &r, FALSE);
       msg->result = 1;
       return 1;

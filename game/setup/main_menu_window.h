@@ -83,6 +83,8 @@ class NRXCMainMenuWindow : public ktCWindow {
   const NRXCScenarioEntry* Selected() const;
   RECT EntryRect(const NRXCScenarioEntry& e) const;
 
+  // Paints r of the client from the back picture, black around the picture.
+  void PaintFromBack(HDC dc, const RECT& r) const;
   HDC backDc_ = nullptr;
   HBITMAP backBitmap_ = nullptr;
   HGDIOBJ oldBitmap_ = nullptr;

@@ -92,6 +92,23 @@ bool FindFile(const std::string& family, std::string& file, int& index) {
   return ok;
 }
 
+// The ink of a rendered glyph as runs, so text is drawn a stretch at a time.
+void MakeRuns(Glyph& g) {
+  g.runs.clear();
+  for (int y = 0; y < g.height; ++y) {
+    const uint8_t* row = g.pixels.data() + size_t(y) * size_t(g.width);
+    for (int x = 0; x < g.width;) {
+      if (!row[x]) {
+        ++x;
+        continue;
+      }
+      const int start = x;
+      while (x < g.width && row[x]) ++x;
+      g.runs.push_back(GlyphRun{int16_t(y), int16_t(start), int16_t(x - start)});
+    }
+  }
+}
+
 class FtFont final : public RealizedFont {
  public:
   ~FtFont() override {
@@ -131,6 +148,17 @@ class FtFont final : public RealizedFont {
 
   const Glyph& GlyphFor(char32_t c, int bytes) override {
     std::lock_guard<std::mutex> guard(g_lock);
+    return CachedGlyph(c, bytes);
+  }
+
+  void GlyphsFor(const char32_t* chars, const int* bytes, size_t count, const Glyph** out) override {
+    std::lock_guard<std::mutex> guard(g_lock);
+    for (size_t i = 0; i < count; ++i) out[i] = &CachedGlyph(chars[i], bytes[i]);
+  }
+
+ private:
+  // Under g_lock.
+  const Glyph& CachedGlyph(char32_t c, int bytes) {
     const uint64_t key = (uint64_t(c) << 2) | uint64_t(bytes == 2 ? 2 : 1);
     auto it = glyphs_.find(key);
     if (it != glyphs_.end()) return *it->second;
@@ -141,7 +169,6 @@ class FtFont final : public RealizedFont {
     return ref;
   }
 
- private:
   void Render(char32_t c, int bytes, Glyph& g) {
     const FT_UInt index = FT_Get_Char_Index(face_, FT_ULong(c));
     if (FT_Load_Glyph(face_, index, FT_LOAD_TARGET_MONO | FT_LOAD_NO_BITMAP) == 0) {
@@ -167,6 +194,7 @@ class FtFont final : public RealizedFont {
             g.pixels[size_t(y) * size_t(g.width) + size_t(x)] = on ? 1 : 0;
           }
         }
+        MakeRuns(g);
       }
       g.advance = int((slot->advance.x + 32) >> 6);
       if (bold_ && !fixedPitch) g.advance += 1;
@@ -197,6 +225,9 @@ class BlankFont final : public RealizedFont {
     family = "(none)";
   }
   const Glyph& GlyphFor(char32_t, int bytes) override { return bytes == 2 ? full_ : half_; }
+  void GlyphsFor(const char32_t*, const int* bytes, size_t count, const Glyph** out) override {
+    for (size_t i = 0; i < count; ++i) out[i] = bytes[i] == 2 ? &full_ : &half_;
+  }
 
  private:
   Glyph half_, full_;

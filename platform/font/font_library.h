@@ -11,6 +11,13 @@
 
 namespace plat::font {
 
+// A horizontal stretch of ink in one row of a glyph.
+struct GlyphRun {
+  int16_t row = 0;
+  int16_t start = 0;
+  int16_t length = 0;
+};
+
 struct Glyph {
   int left = 0;    // from the pen position to the first column
   int top = 0;     // rows above the baseline
@@ -18,6 +25,7 @@ struct Glyph {
   int height = 0;
   int advance = 0;
   std::vector<uint8_t> pixels;  // width x height, 1 where ink
+  std::vector<GlyphRun> runs;   // the same ink as runs, row by row, left to right
 };
 
 class RealizedFont {
@@ -28,6 +36,9 @@ class RealizedFont {
   // cell, so layouts by byte counts line up. The glyph stays valid as long as
   // the font.
   virtual const Glyph& GlyphFor(char32_t c, int bytes) = 0;
+  // The glyphs of `count` characters at once (`bytes[i]` as for GlyphFor),
+  // for drawing a whole string without going back to the cache for each.
+  virtual void GlyphsFor(const char32_t* chars, const int* bytes, size_t count, const Glyph** out) = 0;
 
   int height = 0;   // cell height: ascent + descent
   int ascent = 0;

@@ -172,8 +172,30 @@ void ConvertPixels(const PixelView& from, const PixelView& to) {
     uint32_t map[256];
     const int n = 1 << from.bpp;
     for (int i = 0; i < n; ++i) map[i] = to.FromRgb(from.ToRgb(uint32_t(i)));
+    if (to.bpp == 32) {
+      // Pictures are loaded this way: a row at a time, without the per-pixel switch.
+      for (int y = 0; y < h; ++y) {
+        const uint8_t* in = from.Row(y);
+        uint32_t* out = reinterpret_cast<uint32_t*>(to.Row(y));
+        switch (from.bpp) {
+          case 8: for (int x = 0; x < w; ++x) out[x] = map[in[x]]; break;
+          case 4: for (int x = 0; x < w; ++x) out[x] = map[(in[x >> 1] >> ((x & 1) ? 0 : 4)) & 0xF]; break;
+          default: for (int x = 0; x < w; ++x) out[x] = map[(in[x >> 3] >> (7 - (x & 7))) & 1];
+        }
+      }
+      return;
+    }
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x) to.SetRaw(x, y, map[from.GetRaw(x, y) & (n - 1)]);
+    return;
+  }
+  if (from.bpp == 24 && to.Is32Rgb()) {
+    for (int y = 0; y < h; ++y) {
+      const uint8_t* in = from.Row(y);
+      uint32_t* out = reinterpret_cast<uint32_t*>(to.Row(y));
+      for (int x = 0; x < w; ++x)
+        out[x] = uint32_t(in[3 * x]) | (uint32_t(in[3 * x + 1]) << 8) | (uint32_t(in[3 * x + 2]) << 16);
+    }
     return;
   }
   if (to.Is32Rgb()) {

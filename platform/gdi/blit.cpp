@@ -3,6 +3,7 @@
 // pixels first, then the raster operation works bit by bit on raw values, as
 // the platform does (so SRCINVERT on an 8-bit section works on indexes).
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <optional>
 
@@ -40,6 +41,15 @@ class Converter {
       mode_ = kTable;
       const int n = 1 << src_.bpp;
       for (int i = 0; i < n; ++i) table_[i] = dst_.FromRgb(src_.ToRgb(uint32_t(i)));
+    } else if (src_.Is32Rgb() && (dst_.bpp == 16 || dst_.bpp == 32)) {
+      // Packing into channel masks, worked out once for the blit.
+      mode_ = kRgbToMasks;
+      for (int c = 0; c < 3; ++c) {
+        const uint32_t mask = dst_.masks[c];
+        masks_[c] = mask;
+        shifts_[c] = mask ? std::countr_zero(mask) : 0;
+        bits_[c] = std::popcount(mask);
+      }
     } else {
       mode_ = kRgb;
     }
@@ -52,19 +62,30 @@ class Converter {
         if (byBk_) return raw == srcBk_ ? 1u : 0u;
         return dst_.FromRgb(src_.ToRgb(raw));
       case kTable: return table_[raw & 0xFF];
+      case kRgbToMasks: {
+        uint32_t out = 0;
+        for (int c = 0; c < 3; ++c) {
+          const uint32_t c8 = (raw >> (16 - 8 * c)) & 0xFF;
+          const uint32_t v = bits_[c] >= 8 ? (c8 << (bits_[c] - 8)) : (c8 >> (8 - bits_[c]));
+          out |= (v << shifts_[c]) & masks_[c];
+        }
+        return out;
+      }
       default: return dst_.FromRgb(src_.ToRgb(raw));
     }
   }
   bool same() const { return mode_ == kSame; }
 
  private:
-  enum Mode { kSame, kMonoToColor, kColorToMono, kTable, kRgb };
+  enum Mode { kSame, kMonoToColor, kColorToMono, kTable, kRgbToMasks, kRgb };
   PixelView dst_;
   PixelView src_;
   Mode mode_ = kRgb;
   uint32_t fg_ = 0, bg_ = 0, srcBk_ = 0;
   bool byBk_ = false;
   uint32_t table_[256] = {};
+  uint32_t masks_[3] = {};
+  int shifts_[3] = {}, bits_[3] = {};
 };
 
 // Nearest source index for each destination index (centre sampling).

@@ -51,32 +51,66 @@ int Width(font::RealizedFont& f, const std::vector<TextChar>& chars, int extra) 
   return w;
 }
 
+// The glyphs of a run of characters, fetched from the font in one go.
+std::vector<const font::Glyph*> GlyphsOf(font::RealizedFont& f, const std::vector<TextChar>& chars) {
+  std::vector<char32_t> codes(chars.size());
+  std::vector<int> bytes(chars.size());
+  for (size_t i = 0; i < chars.size(); ++i) codes[i] = chars[i].c, bytes[i] = chars[i].bytes;
+  std::vector<const font::Glyph*> glyphs(chars.size());
+  if (!chars.empty()) f.GlyphsFor(codes.data(), bytes.data(), chars.size(), glyphs.data());
+  return glyphs;
+}
+
+// Writes the ink colour over target pixels [x0, x1) of row y, inside `box`
+// (when given) and the target's clip.
+class InkWriter {
+ public:
+  InkWriter(DrawTarget& t, const RECT* box) : t_(t), v_(t.view()), ink_(t.Raw(t.dc().state.textColor)) {
+    simple_ = t.simpleClip();
+    limit_ = t.box();
+    if (box) limit_ = RECT{std::max(limit_.left, box->left), std::max(limit_.top, box->top),
+                           std::min(limit_.right, box->right), std::min(limit_.bottom, box->bottom)};
+  }
+
+  void Span(int y, int x0, int x1) const {
+    if (y < limit_.top || y >= limit_.bottom) return;
+    x0 = std::max(x0, int(limit_.left));
+    x1 = std::min(x1, int(limit_.right));
+    if (x0 >= x1) return;
+    if (simple_ && v_.bpp == 32) {
+      std::fill_n(reinterpret_cast<uint32_t*>(v_.Row(y)) + x0, x1 - x0, ink_);
+      return;
+    }
+    for (int x = x0; x < x1; ++x)
+      if (simple_ || t_.Visible(x, y)) v_.SetRaw(x, y, ink_);
+  }
+
+ private:
+  DrawTarget& t_;
+  const PixelView& v_;
+  const uint32_t ink_;
+  bool simple_ = true;
+  RECT limit_{};
+};
+
 // Draws characters with their left cell edge at pen x and the cell top at
 // `top` (target pixels), `advances` giving each step; pixels outside `box`
 // (when given) are left alone.
 void DrawRun(DrawTarget& t, font::RealizedFont& f, int x, int top, const std::vector<TextChar>& chars,
-             const std::vector<int>& advances, const RECT* box, bool underlineAll, bool strikeOut,
-             bool prefixUnderlines) {
-  const PixelView& v = t.view();
-  const uint32_t ink = t.Raw(t.dc().state.textColor);
-  auto plot = [&](int px, int py) {
-    if (box && (px < box->left || px >= box->right || py < box->top || py >= box->bottom)) return;
-    if (t.Visible(px, py)) v.SetRaw(px, py, ink);
-  };
+             const std::vector<const font::Glyph*>& glyphs, const std::vector<int>& advances, const RECT* box,
+             bool underlineAll, bool strikeOut, bool prefixUnderlines) {
+  const InkWriter ink(t, box);
   const int baseline = top + f.ascent;
+  const int underY = baseline + std::max(1, f.descent / 2);
+  const int strikeY = baseline - f.ascent / 3;
   int pen = x;
   for (size_t i = 0; i < chars.size(); ++i) {
-    const font::Glyph& g = f.GlyphFor(chars[i].c, chars[i].bytes);
+    const font::Glyph& g = *glyphs[i];
     const int gx = pen + g.left, gy = baseline - g.top;
-    for (int yy = 0; yy < g.height; ++yy)
-      for (int xx = 0; xx < g.width; ++xx)
-        if (g.pixels[size_t(yy) * size_t(g.width) + size_t(xx)]) plot(gx + xx, gy + yy);
+    for (const font::GlyphRun& r : g.runs) ink.Span(gy + r.row, gx + r.start, gx + r.start + r.length);
     const int adv = advances[i];
-    const int underY = baseline + std::max(1, f.descent / 2);
-    if (underlineAll || (prefixUnderlines && chars[i].underline))
-      for (int xx = 0; xx < g.advance; ++xx) plot(pen + xx, underY);
-    if (strikeOut)
-      for (int xx = 0; xx < adv; ++xx) plot(pen + xx, baseline - f.ascent / 3);
+    if (underlineAll || (prefixUnderlines && chars[i].underline)) ink.Span(underY, pen, pen + g.advance);
+    if (strikeOut) ink.Span(strikeY, pen, pen + adv);
     pen += adv;
   }
 }
@@ -93,6 +127,7 @@ BOOL TextOutImpl(HDC dc, int x, int y, UINT options, const RECT* rect, const cha
   if (!d) return FALSE;
   auto font = FontOf(*d);
   std::vector<TextChar> chars = Decode(text, length);
+  const std::vector<const font::Glyph*> glyphs = GlyphsOf(*font, chars);
   std::vector<int> advances(chars.size());
   int width = 0;
   size_t byte = 0;
@@ -103,7 +138,7 @@ BOOL TextOutImpl(HDC dc, int x, int y, UINT options, const RECT* rect, const cha
       adv = dx[byte];
       if (chars[i].bytes == 2) adv += dx[byte + 1];
     } else {
-      adv = Advance(*font, chars[i], d->state.charExtra);
+      adv = glyphs[i]->advance + d->state.charExtra;
     }
     byte += size_t(chars[i].bytes);
     advances[i] = adv;
@@ -145,7 +180,7 @@ BOOL TextOutImpl(HDC dc, int x, int y, UINT options, const RECT* rect, const cha
     FillBackground(t, cell);
   }
   const LOGFONTA* lf = LogFontOf(*d);
-  DrawRun(t, *font, tx, ty, chars, advances, clip, lf && lf->lfUnderline, lf && lf->lfStrikeOut, false);
+  DrawRun(t, *font, tx, ty, chars, glyphs, advances, clip, lf && lf->lfUnderline, lf && lf->lfStrikeOut, false);
   return TRUE;
 }
 
@@ -502,7 +537,10 @@ int WINAPI DrawTextA(HDC dc, LPCSTR text, int length, LPRECT rect, UINT format) 
   const bool onlyPrefix = format & DT_PREFIXONLY;
   for (size_t i = 0; i < lines.size(); ++i) {
     const Line& l = lines[i];
-    const int w = Width(*font, l.chars, extra);
+    const std::vector<const plat::font::Glyph*> glyphs = GlyphsOf(*font, l.chars);
+    std::vector<int> advances(l.chars.size());
+    int w = 0;
+    for (size_t k = 0; k < l.chars.size(); ++k) w += advances[k] = glyphs[k]->advance + extra;
     int x = rect->left;
     if (format & DT_CENTER)
       x = rect->left + (maxWidth - w) / 2;
@@ -510,8 +548,6 @@ int WINAPI DrawTextA(HDC dc, LPCSTR text, int length, LPRECT rect, UINT format) 
       x = rect->right - w;
     const int y = top + int(i) * lineHeight;
     const int tx = t.X(x), ty = t.Y(y);
-    std::vector<int> advances;
-    for (const TextChar& tc : l.chars) advances.push_back(Advance(*font, tc, extra));
     if (d->state.bkMode == OPAQUE && !onlyPrefix) {
       RECT cell{tx, ty, tx + w, ty + lineHeight};
       if (clip) cell = RECT{std::max(cell.left, clip->left), std::max(cell.top, clip->top),
@@ -522,10 +558,10 @@ int WINAPI DrawTextA(HDC dc, LPCSTR text, int length, LPRECT rect, UINT format) 
       // Only the underlines of prefixed characters.
       std::vector<TextChar> blanks = l.chars;
       for (TextChar& tc : blanks) tc.c = U' ';
-      DrawRun(t, *font, tx, ty, blanks, advances, clip, false, false, true);
+      DrawRun(t, *font, tx, ty, blanks, GlyphsOf(*font, blanks), advances, clip, false, false, true);
       continue;
     }
-    DrawRun(t, *font, tx, ty, l.chars, advances, clip, lf && lf->lfUnderline, lf && lf->lfStrikeOut, true);
+    DrawRun(t, *font, tx, ty, l.chars, glyphs, advances, clip, lf && lf->lfUnderline, lf && lf->lfStrikeOut, true);
   }
   return result;
 }

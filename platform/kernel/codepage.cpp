@@ -30,6 +30,51 @@ char32_t ConvertOne(iconv_t cd, const unsigned char* bytes, size_t n) {
   return out[0];
 }
 
+// The pairs of one lead byte, converted a run at a time rather than a pair
+// at a time (the start of every program builds the tables). A run that does
+// not give exactly one character a pair is done again pair by pair; a pair
+// the converter refuses ends a run and is looked at on its own.
+void ConvertRow(iconv_t cd, unsigned lead, std::vector<char32_t>& toUnicode) {
+  std::vector<unsigned> trails;
+  for (unsigned trail = 0x40; trail <= 0xFC; ++trail)
+    if (trail != 0x7F) trails.push_back(trail);
+  std::vector<char> bytes;
+  for (unsigned trail : trails) {
+    bytes.push_back(static_cast<char>(lead));
+    bytes.push_back(static_cast<char>(trail));
+  }
+  std::vector<char32_t> out(trails.size() + 4);
+  size_t at = 0;
+  while (at < trails.size()) {
+    char* inPtr = bytes.data() + 2 * at;
+    size_t inLeft = 2 * (trails.size() - at);
+    char* outPtr = reinterpret_cast<char*>(out.data());
+    size_t outLeft = out.size() * sizeof(char32_t);
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    const bool failed = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<size_t>(-1);
+    const size_t consumed = (2 * (trails.size() - at) - inLeft) / 2;
+    const size_t produced = (out.size() * sizeof(char32_t) - outLeft) / sizeof(char32_t);
+    const bool whole = (2 * (trails.size() - at) - inLeft) % 2 == 0;
+    for (size_t k = 0; k < consumed; ++k) {
+      const unsigned code = lead << 8 | trails[at + k];
+      if (whole && produced == consumed) {
+        toUnicode[code] = out[k];
+      } else {
+        const unsigned char pair[2] = {static_cast<unsigned char>(lead), static_cast<unsigned char>(trails[at + k])};
+        toUnicode[code] = ConvertOne(cd, pair, 2);
+      }
+    }
+    at += consumed;
+    if (failed || consumed == 0) {
+      if (at < trails.size()) {
+        const unsigned char pair[2] = {static_cast<unsigned char>(lead), static_cast<unsigned char>(trails[at])};
+        toUnicode[lead << 8 | trails[at]] = ConvertOne(cd, pair, 2);
+      }
+      ++at;
+    }
+  }
+}
+
 const Tables& GetTables() {
   static const std::unique_ptr<Tables> tables = [] {
     auto t = std::make_unique<Tables>();
@@ -41,11 +86,7 @@ const Tables& GetTables() {
     if (cd != reinterpret_cast<iconv_t>(-1)) {
       for (unsigned lead = 0x81; lead <= 0xFC; ++lead) {
         if (!IsCp932LeadByte(static_cast<unsigned char>(lead))) continue;
-        for (unsigned trail = 0x40; trail <= 0xFC; ++trail) {
-          if (trail == 0x7F) continue;
-          const unsigned char pair[2] = {static_cast<unsigned char>(lead), static_cast<unsigned char>(trail)};
-          t->toUnicode[lead << 8 | trail] = ConvertOne(cd, pair, 2);
-        }
+        ConvertRow(cd, lead, t->toUnicode);
       }
       iconv_close(cd);
     }

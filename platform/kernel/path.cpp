@@ -162,6 +162,20 @@ ResolvedPath ResolvePath(std::string_view cp932Path) {
     parts.push_back(std::move(part));
   }
   std::string current = absolute ? "" : ".";
+  // Most paths are spelt as the folders have them: the whole path found at
+  // once is what the walk below would give, for one look instead of two a
+  // component.
+  {
+    std::string exact = current;
+    for (const std::string& part : parts) exact += "/" + Cp932ToUtf8(part);
+    if (!parts.empty() && Exists(exact)) {
+      if (!absolute && exact.size() > 2 && exact.compare(0, 2, "./") == 0) exact.erase(0, 2);
+      result.native = std::move(exact);
+      result.parentExists = true;
+      result.exists = true;
+      return result;
+    }
+  }
   bool parentsExist = true;
   for (size_t i = 0; i < parts.size(); ++i) {
     const bool last = i + 1 == parts.size();

@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "kernel/kernel_state.h"
+#include "platform/core/never_destroyed.h"
 
 namespace plat::kernel {
 namespace {
@@ -62,10 +63,14 @@ std::string ModulePathUtf8() {
     std::lock_guard<std::mutex> hold(StateMutex());
     if (!ModulePathOverride().empty()) return ModulePathOverride();
   }
-  char buffer[4096];
-  const ssize_t n = readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
-  if (n <= 0) return {};
-  return std::string(buffer, static_cast<size_t>(n));
+  // The program's own file does not change while it runs: read the link once
+  // (every settings read asks for it).
+  static NeverDestroyed<std::string> own([] {
+    char buffer[4096];
+    const ssize_t n = readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
+    return n > 0 ? std::string(buffer, static_cast<size_t>(n)) : std::string();
+  }());
+  return own.get();
 }
 
 }  // namespace plat::kernel

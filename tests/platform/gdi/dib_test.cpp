@@ -282,3 +282,80 @@ TEST(DibSection, TextAndCopiesOfA555BackBuffer) {
   SelectObject(back.dc, oldFont);
   DeleteObject(font);
 }
+
+// A picture made from a packed DIB holds, pixel for pixel, the colour its
+// format and colour table give: odd widths (partial bytes and padded rows),
+// both row orders, and indexes past the end of a short colour table.
+TEST(Bitmaps, PicturesOfEveryFormatConvertToTheirColours) {
+  constexpr int W = 7, H = 3;
+  struct Case {
+    int bpp;
+    int colors;  // entries in the table; indexes beyond read as black
+    bool topDown;
+  } cases[] = {{1, 2, false}, {4, 16, true}, {4, 5, false}, {8, 256, false}, {8, 20, true}, {24, 0, false},
+               {24, 0, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.bpp << " bits, " << c.colors << " colours" << (c.topDown ? ", top-down" : ""));
+    Info info{};
+    info.h = {sizeof(BITMAPINFOHEADER), W, c.topDown ? -H : H, 1, WORD(c.bpp), BI_RGB, 0, 0, 0, DWORD(c.colors), 0};
+    for (int i = 0; i < c.colors; ++i) info.colors[i] = RGBQUAD{BYTE(10 + i), BYTE(200 - i), BYTE(3 * i), 0};
+    const int stride = ((W * c.bpp + 31) / 32) * 4;
+    std::vector<uint8_t> bits(size_t(stride) * H);
+    for (size_t i = 0; i < bits.size(); ++i) bits[i] = uint8_t(i * 37 + 11);
+    // The colour of pixel (x, y) counted from the top, read from the bytes.
+    auto expected = [&](int x, int y) -> COLORREF {
+      const uint8_t* row = bits.data() + size_t(c.topDown ? y : H - 1 - y) * size_t(stride);
+      if (c.bpp == 24) return RGB(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
+      int index = c.bpp == 8 ? row[x] : c.bpp == 4 ? (row[x / 2] >> (x % 2 ? 0 : 4)) & 0xF : (row[x / 8] >> (7 - x % 8)) & 1;
+      if (index >= c.colors) return RGB(0, 0, 0);
+      return RGB(info.colors[index].rgbRed, info.colors[index].rgbGreen, info.colors[index].rgbBlue);
+    };
+    MemDC screen = MemDC::Color(1, 1);
+    HBITMAP picture = CreateDIBitmap(screen.dc, &info.h, CBM_INIT, bits.data(), reinterpret_cast<BITMAPINFO*>(&info),
+                                     DIB_RGB_COLORS);
+    ASSERT_NE(picture, nullptr);
+    MemDC p(picture);
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) ASSERT_EQ(p.At(x, y), expected(x, y)) << x << "," << y;
+  }
+}
+
+// A 32-bit picture copied into 16-bit sections keeps the top bits of each
+// channel in the section's own layout (555, 565, and an unusual one).
+TEST(BitBlt, ColourPicturesPackIntoSixteenBitSections) {
+  constexpr int W = 16, H = 4;
+  MemDC source = MemDC::Color(W, H);
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) SetPixel(source.dc, x, y, RGB(x * 17, 255 - y * 60, (x * 31 + y * 7) & 0xFF));
+  struct Case {
+    DWORD compression;
+    uint32_t masks[3];
+  } cases[] = {{BI_RGB, {0x7C00, 0x03E0, 0x001F}},
+               {BI_BITFIELDS, {0xF800, 0x07E0, 0x001F}},
+               {BI_BITFIELDS, {0x000F, 0x0FF0, 0xF000}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.masks[0] << " " << c.masks[1] << " " << c.masks[2]);
+    Info info{};
+    info.h = {sizeof(BITMAPINFOHEADER), W, -H, 1, 16, c.compression, 0, 0, 0, 0, 0};
+    if (c.compression == BI_BITFIELDS) std::memcpy(info.colors, c.masks, 12);
+    void* bits = nullptr;
+    HBITMAP section = CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, &bits, nullptr, 0);
+    ASSERT_TRUE(section && bits);
+    MemDC s(section);
+    ASSERT_TRUE(BitBlt(s.dc, 0, 0, W, H, source.dc, 0, 0, SRCCOPY));
+    const auto* raw = static_cast<const uint16_t*>(bits);
+    auto pack = [](int value, uint32_t mask) {
+      int shift = 0, width = 0;
+      while (!((mask >> shift) & 1)) ++shift;
+      while ((mask >> (shift + width)) & 1) ++width;
+      return uint32_t(value >> (8 - width)) << shift;
+    };
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) {
+        const COLORREF colour = source.At(x, y);
+        const uint32_t want =
+            pack(GetRValue(colour), c.masks[0]) | pack(GetGValue(colour), c.masks[1]) | pack(GetBValue(colour), c.masks[2]);
+        ASSERT_EQ(raw[y * W + x], want) << x << "," << y;
+      }
+  }
+}

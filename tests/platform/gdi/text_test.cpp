@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "gdi_fixture.h"
 #include "platform/font/font_library.h"
+#include "platform/kernel/codepage.h"
 
 using gdi_test::MemDC;
 
@@ -273,5 +276,103 @@ TEST(Text, ExtTextOutOpaqueRectangleClippingAndSpacing) {
   EXPECT_GT(InkCount(m, 20, 32, 14), 10) << "the kanji starts at x 20";
   EXPECT_EQ(InkCount(m, 6, 10, 14), 0) << "gap after the first I";
   SelectObject(m.dc, old);
+  DeleteObject(font);
+}
+
+// What TextOutA inks is exactly its glyphs' pixels that fall inside the clip,
+// on every kind of target: the run-wise writer must neither drop the ends of
+// a run nor spill past a clip edge that cuts a glyph.
+TEST(Text, InkIsExactlyTheGlyphPixelsInsideTheClip) {
+  constexpr int W = 90, H = 20, X = 3, Y = 2;
+  const char* text = "攻撃ｷｬﾝｾﾙAg戦車";
+  HFONT font = Gothic(12);
+  LOGFONTA lf{};
+  ASSERT_EQ(GetObjectA(font, sizeof lf, &lf), int(sizeof lf));
+  auto realized = plat::font::Realize(lf);
+  ASSERT_NE(realized->family, "(none)");
+  // The glyph pixels where a plain loop would put them.
+  std::vector<bool> glyphInk(size_t(W) * H, false);
+  int pen = X;
+  for (const char* p = text; *p;) {
+    const int bytes = (static_cast<unsigned char>(*p) >= 0x81 && static_cast<unsigned char>(*p) <= 0x9F) ||
+                              static_cast<unsigned char>(*p) >= 0xE0
+                          ? 2
+                          : 1;
+    const char* at = p;
+    const char32_t c = plat::DecodeCp932(at, p + bytes);
+    const plat::font::Glyph& g = realized->GlyphFor(c, bytes);
+    for (int yy = 0; yy < g.height; ++yy)
+      for (int xx = 0; xx < g.width; ++xx) {
+        const int px = pen + g.left + xx, py = Y + realized->ascent - g.top + yy;
+        if (g.pixels[size_t(yy) * size_t(g.width) + size_t(xx)] && px >= 0 && px < W && py >= 0 && py < H)
+          glyphInk[size_t(py) * W + size_t(px)] = true;
+      }
+    pen += g.advance;
+    p += bytes;
+  }
+  ASSERT_GT(std::count(glyphInk.begin(), glyphInk.end(), true), 100);
+
+  enum Clip { kNone, kRegion, kBox };
+  const RECT box{20, 4, 51, 11};  // cuts glyphs across rows and columns
+  auto inside = [&](Clip clip, int x, int y) {
+    if (clip == kRegion) return (x < 30 && y < 40) || (x >= 41 && x < 70 && y >= 3 && y < 9);
+    if (clip == kBox) return x >= box.left && x < box.right && y >= box.top && y < box.bottom;
+    return true;
+  };
+  struct Case {
+    const char* name;
+    int bpp;
+    Clip clip;
+  } cases[] = {{"32-bit", 32, kNone},          {"32-bit, region of two boxes", 32, kRegion},
+               {"32-bit, clipped box", 32, kBox}, {"8-bit DIB", 8, kNone},
+               {"8-bit DIB, region", 8, kRegion}, {"monochrome, clipped box", 1, kBox}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HBITMAP b = nullptr;
+    if (c.bpp == 8) {
+      struct {
+        BITMAPINFOHEADER h;
+        RGBQUAD colors[256];
+      } info{};
+      info.h.biSize = sizeof info.h;
+      info.h.biWidth = W;
+      info.h.biHeight = H;
+      info.h.biPlanes = 1;
+      info.h.biBitCount = 8;
+      for (int i = 0; i < 256; ++i) info.colors[i] = RGBQUAD{BYTE(i), BYTE(i), BYTE(i), 0};
+      void* bits = nullptr;
+      b = CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, &bits, nullptr, 0);
+    } else {
+      b = CreateBitmap(W, H, 1, UINT(c.bpp), nullptr);
+    }
+    ASSERT_TRUE(b);
+    MemDC m(b);
+    m.Fill(RGB(255, 255, 255));
+    HGDIOBJ old = SelectObject(m.dc, font);
+    SetBkMode(m.dc, TRANSPARENT);
+    SetTextColor(m.dc, RGB(0, 0, 0));
+    if (c.clip == kRegion) {
+      HRGN region = CreateRectRgn(0, 0, 30, 40);
+      HRGN second = CreateRectRgn(41, 3, 70, 9);
+      CombineRgn(region, region, second, RGN_OR);
+      SelectClipRgn(m.dc, region);
+      DeleteObject(second);
+      DeleteObject(region);
+    }
+    if (c.clip == kBox)
+      ASSERT_TRUE(ExtTextOutA(m.dc, X, Y, ETO_CLIPPED, &box, text, UINT(std::strlen(text)), nullptr));
+    else
+      ASSERT_TRUE(TextOutA(m.dc, X, Y, text, int(std::strlen(text))));
+    SelectClipRgn(m.dc, nullptr);  // GetPixel reads only inside the clip
+    int wrong = 0;
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) {
+        const bool expected = glyphInk[size_t(y) * W + size_t(x)] && inside(c.clip, x, y);
+        const COLORREF want = expected ? RGB(0, 0, 0) : RGB(255, 255, 255);
+        if (m.At(x, y) != want && ++wrong <= 5) ADD_FAILURE() << "pixel " << x << "," << y;
+      }
+    EXPECT_EQ(wrong, 0);
+    SelectObject(m.dc, old);
+  }
   DeleteObject(font);
 }

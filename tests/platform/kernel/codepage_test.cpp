@@ -1,6 +1,7 @@
 #include "platform/kernel/codepage.h"
 
 #include <gtest/gtest.h>
+#include <iconv.h>
 
 #include "windows.h"
 
@@ -56,3 +57,40 @@ TEST(Codepage, LeadBytes) {
 }
 
 }  // namespace
+
+// Every double-byte code decodes to what the C library's converter makes of
+// that pair alone: the tables are built a row at a time, and a refused pair
+// in the middle of a row must neither shift nor drop its neighbours.
+TEST(Codepage, EveryPairDecodesAsTheConverterSaysOfItAlone) {
+  iconv_t cd = iconv_open("UTF-32LE", "CP932");
+  ASSERT_NE(cd, reinterpret_cast<iconv_t>(-1));
+  int pairs = 0, refused = 0;
+  for (unsigned lead = 0x81; lead <= 0xFC; ++lead) {
+    if (!plat::IsCp932LeadByte(static_cast<unsigned char>(lead))) continue;
+    for (unsigned trail = 0x40; trail <= 0xFC; ++trail) {
+      if (trail == 0x7F) continue;
+      char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+      char32_t out[4] = {};
+      char* inPtr = in;
+      size_t inLeft = 2;
+      char* outPtr = reinterpret_cast<char*>(out);
+      size_t outLeft = sizeof out;
+      iconv(cd, nullptr, nullptr, nullptr, nullptr);
+      const bool one = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<size_t>(-1) && inLeft == 0 &&
+                       sizeof out - outLeft == sizeof(char32_t);
+      const char* p = in;
+      const char32_t decoded = plat::DecodeCp932(p, in + 2);
+      if (one) {
+        ASSERT_EQ(decoded, out[0]) << std::hex << lead << " " << trail;
+        ASSERT_EQ(p, in + 2);
+        ++pairs;
+      } else {
+        ASSERT_EQ(decoded, char32_t(0xFFFD)) << std::hex << lead << " " << trail;
+        ++refused;
+      }
+    }
+  }
+  iconv_close(cd);
+  EXPECT_GT(pairs, 7000);
+  EXPECT_GT(refused, 100);
+}

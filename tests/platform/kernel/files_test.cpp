@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "platform/kernel/codepage.h"
+#include "platform/kernel/path.h"
 #include "support/temp_dir.h"
 #include "windows.h"
 
@@ -277,6 +278,44 @@ TEST(Files, MixedCaseLookupsSeeFilesAddedAndRemovedAtOnce) {
   EXPECT_TRUE(exists("C.BMP"));
   std::filesystem::remove(dir / "qpbmp/a.bmp");
   EXPECT_FALSE(exists("A.BMP"));
+}
+
+// A path spelt as the folders have it and one in another letter case name the
+// same entries, whatever lies on the way: a folder reached through a link,
+// "..", a file standing where a folder should be, and two names that differ
+// only in case (the exact one first, else the byte-wise smallest).
+TEST(Files, ExactAndMixedCasePathsResolveAlike) {
+  wgtest::TempDir dir;
+  dir.Write("qpbmp/land.bmp", "l");
+  dir.Write("qpbmp/Data.txt", "D");
+  dir.Write("qpbmp/data.txt", "d");
+  dir.Write("plain.txt", "p");
+  std::filesystem::create_directory_symlink(dir / "qpbmp", dir / "linked");
+  const std::string root = plat::Utf8ToCp932(dir.path());
+  struct Case {
+    const char* path;     // below the folder, backslashes
+    const char* native;   // what it resolves to below the folder ("" when it is not there)
+    bool exists, parentExists;
+  } cases[] = {
+      {"qpbmp\\land.bmp", "qpbmp/land.bmp", true, true},
+      {"QPBMP\\Land.BMP", "qpbmp/land.bmp", true, true},
+      {"linked\\land.bmp", "linked/land.bmp", true, true},
+      {"Linked\\LAND.bmp", "linked/land.bmp", true, true},
+      {"qpbmp\\..\\plain.txt", "plain.txt", true, true},
+      {"qpbmp\\data.txt", "qpbmp/data.txt", true, true},
+      {"qpbmp\\Data.txt", "qpbmp/Data.txt", true, true},
+      {"qpbmp\\DATA.TXT", "qpbmp/Data.txt", true, true},
+      {"qpbmp\\new.bmp", "qpbmp/new.bmp", false, true},
+      {"plain.txt\\x.bmp", "", false, false},
+      {"missing\\x.bmp", "", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const plat::kernel::ResolvedPath r = plat::kernel::ResolvePath(root + "\\" + c.path);
+    EXPECT_EQ(r.exists, c.exists);
+    EXPECT_EQ(r.parentExists, c.parentExists);
+    if (*c.native) EXPECT_EQ(r.native, dir / c.native);
+  }
 }
 
 }  // namespace
