@@ -339,7 +339,7 @@ TEST(WholeGame, APersonWinsACampaignAndItsTroopsGoOnToTheSecondMap) {
   EXPECT_NE(run.output.find("player: campaign done, 0 failures"), std::string::npos) << run.output;
   ExpectChecks(run, {"campaign_title_start", "campaign_briefing", "campaign_first_map", "campaign_first_capture",
                      "campaign_first_end_screen", "campaign_first_won", "campaign_first_pages",
-                     "campaign_second_briefing", "carry_over_window", "carry_over_listed", "carry_over_auto",
+                     "campaign_second_briefing", "carry_over_window", "carry_over_listed", "carry_over_by_hand", "carry_over_auto",
                      "carry_over_start", "campaign_second_map", "carried_tank_on_map", "campaign_second_title", "campaign_second_capture",
                      "campaign_second_end_screen", "campaign_won", "campaign_parade_and_ending", "campaign_title_back",
                      "campaign_register_asked", "menu_quit"});

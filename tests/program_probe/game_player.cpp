@@ -1000,6 +1000,7 @@ constexpr Hex kEnemyCapital{6, 1};
 constexpr int kCarriedTank = 200;
 
 void ResetResultScreens() { g_end = ResultSeen{}; }
+bool ClickListRow(HWND dialog, int id, int row);
 
 // The person's infantry takes the enemy capital: picked, its route ended on
 // the capital, 占領; the capture decides the map.
@@ -1075,6 +1076,30 @@ void PlayCampaign() {
                                      carried,
         carriedWeapons);
   Picture("carry_over_window");
+  // The tank placed by hand on a free hex the map offers for it (its row,
+  // 手動配置, a click on the map), the rest by 自動配置.
+  using D = NRXCCampaignTroopDeployWindow;
+  auto* window = dynamic_cast<D*>(ktCWindow::FromHandle(deploy));
+  int tankRow = -1;
+  if (window)
+    for (size_t r = 0; r < window->Order().size(); ++r)
+      if (g.GetCarryOverTroop(int(window->Order()[r]))->weaponId == kCarriedTank) tankRow = int(r);
+  Hex placedAt;
+  if (tankRow >= 0 && ClickListRow(deploy, D::kListId, tankRow) && ClickButtonIfThere(deploy, D::kManualId)) {
+    WaitUntil([&] {
+      for (int r = 0; r < g.Map().height && placedAt.col < 0; ++r)
+        for (int c = 0; c < g.Map().width && placedAt.col < 0; ++c)
+          if (g.IsHexReachableMarked(c, r) && g.FindBuildingAt(c, r) < 0 && FindTroopAt(kPerson, c, r) < 0) placedAt = {c, r};
+      return placedAt.col >= 0;
+    }, 10);
+    Picture("carry_over_by_hand");
+    if (placedAt.col >= 0) ClickHex(placedAt.col, placedAt.row);
+    WaitUntil([&] { return IsWindowVisible(deploy) != FALSE; }, 10);
+  }
+  const int placedTank = placedAt.col >= 0 ? FindTroopAt(kPerson, placedAt.col, placedAt.row) : -1;
+  Check("carry_over_by_hand",
+        placedTank >= 0 && g.Troops().GetTroop(kPerson, placedTank)->weaponId == kCarriedTank,
+        "row " + std::to_string(tankRow) + " hex " + std::to_string(placedAt.col) + "," + std::to_string(placedAt.row));
   Check("carry_over_auto", ClickButtonIfThere(deploy, NRXCCampaignTroopDeployWindow::kAutoId));
   Nap(300);
   Picture("carry_over_placed");
@@ -1088,7 +1113,8 @@ void PlayCampaign() {
     const NRXCTroop* t = g.Troops().GetTroop(kPerson, i);
     if (t && t->IsUsed() && t->IsOnMap() && t->weaponId == kCarriedTank) tankAt = {int(t->col), int(t->row)};
   }
-  Check("carried_tank_on_map", tankAt.col >= 0, std::to_string(tankAt.col) + "," + std::to_string(tankAt.row));
+  Check("carried_tank_on_map", tankAt.col >= 0 && tankAt.col == placedAt.col && tankAt.row == placedAt.row,
+        std::to_string(tankAt.col) + "," + std::to_string(tankAt.row));
   // The title names the second map.
   char caption[256] = {};
   Check("campaign_second_title", WaitUntil([&] {
