@@ -262,7 +262,9 @@ bool AnswerResultScreens() {
         Picture("end_screen_parade");
       }
       if (end->Page() == NRXCEndWindow::kEndingPage) {
-        Nap(NRXCEndWindow::kEndingFadeMs + 16 * NRXCEndWindow::kEndingFadeOnMs + 200 * NRXCEndWindow::kEndingRollMs);
+        // The roll's first lines come in once a screen's height of it has
+        // gone by (2 pixels a step).
+        Nap(NRXCEndWindow::kEndingFadeMs + 16 * NRXCEndWindow::kEndingFadeOnMs + 360 * NRXCEndWindow::kEndingRollMs);
         Picture("end_screen_ending");
       }
       if (!ClickButtonIfThere(h, NRXCEndWindow::kNextId) && !ClickButtonIfThere(h, NRXCEndWindow::kFinishId)) break;
