@@ -142,7 +142,9 @@ TEST_F(TroopCommandTest, AFallenBridgeTakesOnlyTheTroopOnIt) {
     destroy.ExecuteAt(PackCommandHex(4, 3), 0);
     ASSERT_EQ(b.durability, 0) << c.what;
     EXPECT_EQ(on.IsUsed(), c.stays) << c.what;
-    if (c.stays) EXPECT_TRUE(OnHex(c.table, index, 4, 3)) << c.what;
+    if (c.stays) {
+      EXPECT_TRUE(OnHex(c.table, index, 4, 3)) << c.what;
+    }
   }
 }
 
