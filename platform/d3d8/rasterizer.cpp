@@ -25,7 +25,7 @@ int64_t Snap(float v) {
   // Rounded down without calling floor where the value fits an int64 exactly.
   if (std::fabs(d) < 4.0e15) {
     const int64_t i = int64_t(d);
-    return double(i) > d ? i - 1 : i;
+    return i - int64_t(double(i) > d);  // no branch: the fraction's sign is random
   }
   return int64_t(std::floor(d));
 }
@@ -752,15 +752,16 @@ int FillSimpleQuads(const SimpleSpan& s, int px, int hi, int64_t* r0, int64_t* r
   for (; px <= hi && px + 3 <= s.quadLimit;
        px += 4, *r0 += 4 * s.stepX[0], *r1 += 4 * s.stepX[1], *r2 += 4 * s.stepX[2]) {
     int64_t e1[4], e2[4];
+    // All four lanes' edge values, without branches; lanes past the span
+    // are then left out.
     int inside = 0;
-    const int lanes = std::min(4, hi - px + 1);
-    for (int i = 0; i < lanes; ++i) {
+    for (int i = 0; i < 4; ++i) {
       const int64_t e0 = *r0 + i * s.stepX[0];
       e1[i] = *r1 + i * s.stepX[1], e2[i] = *r2 + i * s.stepX[2];
-      if ((e0 | e1[i] | e2[i]) >= 0) inside |= 1 << i;
+      inside |= int((e0 | e1[i] | e2[i]) >= 0) << i;
     }
+    inside &= hi - px >= 3 ? 15 : (1 << (hi - px + 1)) - 1;
     if (!inside) continue;
-    for (int i = lanes; i < 4; ++i) e1[i] = e2[i] = 0;
     const __m128 l1 =
         _mm_mul_ps(_mm_setr_ps(float(e1[0]), float(e1[1]), float(e1[2]), float(e1[3])), s.quadInvArea);
     const __m128 l2 =
