@@ -212,9 +212,11 @@ Vec4 Initial(int reg) {
 // Rounded down; out of +-1e9 (and NaN) the least int. 1e9 is a float, so
 // the value is in range exactly when its floor is.
 inline int AddressValue(float value) {
-  if (!(value >= -1e9f && value <= 1e9f)) return std::numeric_limits<int>::min();
-  const int i = int(value);
-  return float(i) > value ? i - 1 : i;
+  // Without branches, so that a batch's lanes convert together.
+  const bool inRange = value >= -1e9f && value <= 1e9f;
+  const int i = int(inRange ? value : 0.0f);
+  const int floor = i - int(float(i) > value);
+  return inRange ? floor : std::numeric_limits<int>::min();
 }
 
 }  // namespace
@@ -356,9 +358,14 @@ void VertexShaderMachine::Run(int lanes, VertexShaderOutput* out) {
     uint8_t computed = 0xF;
     // Component by component; only those the instruction writes.
     auto each = [&](auto f) {
-      for (int i = 0; i < 4; ++i)
-        if (ins.mask >> i & 1)
-          for (int l = 0; l < kLanes; ++l) r.v[i][l] = f(a.c[i][l], b.c[i][l], c.c[i][l]);
+      for (int i = 0; i < 4; ++i) {
+        if (!(ins.mask >> i & 1)) continue;
+        float* __restrict o = r.v[i];
+        const float* __restrict x = a.c[i];
+        const float* __restrict y = b.c[i];
+        const float* __restrict z = c.c[i];
+        for (int l = 0; l < kLanes; ++l) o[l] = f(x[l], y[l], z[l]);
+      }
     };
     switch (ins.opcode) {
       case D3DSIO_M4x4:
@@ -373,12 +380,20 @@ void VertexShaderMachine::Run(int lanes, VertexShaderOutput* out) {
                                                                               : 3;
         for (int row = 0; row < rows; ++row) {
           b = Fetch(ins.src[1], row, lanes, &scratchB);
-          float* o = r.v[row];
+          // The result is never where a source lies.
+          float* __restrict o = r.v[row];
+          const float* __restrict a0 = a.c[0];
+          const float* __restrict a1 = a.c[1];
+          const float* __restrict a2 = a.c[2];
+          const float* __restrict a3 = a.c[3];
+          const float* __restrict b0 = b.c[0];
+          const float* __restrict b1 = b.c[1];
+          const float* __restrict b2 = b.c[2];
+          const float* __restrict b3 = b.c[3];
           if (four)
-            for (int l = 0; l < kLanes; ++l)
-              o[l] = a.c[0][l] * b.c[0][l] + a.c[1][l] * b.c[1][l] + a.c[2][l] * b.c[2][l] + a.c[3][l] * b.c[3][l];
+            for (int l = 0; l < kLanes; ++l) o[l] = a0[l] * b0[l] + a1[l] * b1[l] + a2[l] * b2[l] + a3[l] * b3[l];
           else
-            for (int l = 0; l < kLanes; ++l) o[l] = a.c[0][l] * b.c[0][l] + a.c[1][l] * b.c[1][l] + a.c[2][l] * b.c[2][l];
+            for (int l = 0; l < kLanes; ++l) o[l] = a0[l] * b0[l] + a1[l] * b1[l] + a2[l] * b2[l];
         }
         computed = uint8_t((1 << rows) - 1);
         break;
