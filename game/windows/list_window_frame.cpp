@@ -50,9 +50,7 @@ int NRXCListWindowFrame::AnswerCommonMessage(ktCWindow& window, ktCMessage* msg,
   auto raise = [&] { SetWindowPos(window.handle, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); };
   switch (msg->message) {
     case WM_MOVING:
-      ClampRectToWorkArea(reinterpret_cast<RECT*>(msg->lParam));
-      msg->result = 1;
-      return 1;
+      return AnswerMovingInWorkArea(msg);
     case WM_CLOSE:
     case WM_RBUTTONDOWN:
       close();

@@ -353,9 +353,7 @@ int NRXCLandTableWindow::OnMessage(ktCMessage* msg) {
       return 1;
     }
     case WM_MOVING:
-      ClampRectToWorkArea(reinterpret_cast<RECT*>(msg->lParam));
-      msg->result = 1;
-      return 1;
+      return AnswerMovingInWorkArea(msg);
     case WM_CTLCOLORLISTBOX:
       msg->result = reinterpret_cast<LRESULT>(GetStockObject(NULL_BRUSH));
       return 1;
