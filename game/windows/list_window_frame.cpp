@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "classlib/profile.h"
 #include "game/controls/picture_window_support.h"
@@ -71,4 +72,11 @@ void NRXCListWindowFrame::SnapToRows(RECT* rect, int edge, int fixed, int rowHei
   const int base = ncHeight + fixed;
   const int rows = std::max(0, (int(rect->bottom - rect->top) - base) / rowHeight);
   info_page::SizeToHeight(rect, edge, base + rowHeight * rows);
+}
+
+void NRXCListWindowFrame::DestroyOwnChildren(ktCWindow& window) {
+  std::vector<HWND> children;
+  window.GetChildWindows(children);
+  for (HWND c : children)
+    if (IsWindow(c) && GetParent(c) == window.handle) DestroyWindow(c);
 }
