@@ -21,6 +21,7 @@
 #include <string>
 
 #include "support/program_folder.h"
+#include "support/program_run.h"
 #include "support/temp_dir.h"
 #include "tools/lib/map_compiler.h"
 
@@ -72,13 +73,7 @@ PlayRun Play(const fs::path& dir, const std::string& script, const std::string& 
                               " ./wargame 2>&1";
   PlayRun run;
   run.output = "\n";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return run;
-  char buffer[512];
-  size_t n = 0;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, n);
-  const int status = pclose(pipe);
-  if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+  run.exitCode = wgtest::RunCapturing(command, run.output);
   return run;
 }
 
