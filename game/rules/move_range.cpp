@@ -616,11 +616,15 @@ void NRXCMoveRange::MarkTroops(const Window& window, uint32_t* out, bool* unsafe
     for (int pass = 0; pass < (s < kSideCount ? 2 : 1); ++pass) {
       const int table = pass == 0 ? s : kMissileTableBase + s;
       const int count = game_.Troops().GetTroopCount(table);
+      // A table's slots lie side by side.
+      const NRXCTroop* const slots = count > 0 ? game_.Troops().GetTroop(table, 0) : nullptr;
       for (int i = 0; i < count; ++i) {
-        const NRXCTroop* t = game_.Troops().GetTroop(table, i);
+        const NRXCTroop* t = slots + i;
         if (!t->IsOnMap() || (t->flags & kHiddenTroopFlags)) continue;
         if (table == side && i == troop) continue;
         if (!OnMap(t->col, t->row)) continue;
+        // Only an enemy marks beyond its hex.
+        if (!enemy && !window.Contains(t->col, t->row)) continue;
         const NRXCWeapon* w = game_.Master().WeaponById(t->weaponId);
         // A troop marks its hex, an enemy also its neighbours and the hexes
         // it threatens: one that marks nothing in the window is not asked

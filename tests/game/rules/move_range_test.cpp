@@ -879,13 +879,13 @@ TEST(MoveRangeMarkWindowTest, MarksBeyondTheFloodAreThoseOfAWholeMarking) {
     for (int r = 0; r < h; ++r)
       for (int c = 0; c < w; ++c) {
         const uint32_t marks = again.Marks(c, r);
-        ASSERT_TRUE(again.HasAllMarks());
         ASSERT_EQ(marks & ~NRXCMoveRange::kDestination, whole.Marks(c, r) & ~NRXCMoveRange::kDestination)
             << round << ": " << c << "," << r;
         ASSERT_EQ(again.GetEntryCost(c, r), whole.GetEntryCost(c, r)) << round << ": " << c << "," << r;
         ASSERT_EQ(again.GetPlainCost(c, r), sameFlood.GetPlainCost(c, r)) << round << ": " << c << "," << r;
         ASSERT_EQ(again.GetSafeCost(c, r), sameFlood.GetSafeCost(c, r)) << round << ": " << c << "," << r;
       }
+    ASSERT_TRUE(again.HasAllMarks()) << round;
   }
   // Most short ranges must have left hexes unmarked, or nothing was tried.
   EXPECT_GT(partial, 30);
