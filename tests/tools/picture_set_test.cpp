@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -195,4 +196,30 @@ TEST(GeneratedPictures, EveryPictureAtItsSheetSize) {
       EXPECT_EQ(b.height, size == 1 ? 32 : 48);
       EXPECT_EQ(b.width, 16 * b.height);
     }
+}
+
+// Every ability badge a weapon page can show has its cell painted in
+// "info_btn.bmp": night sight 10-100% (cells 72-81), the four graded
+// abilities 1-9 and the single badges. A cell left as the sheet's plain
+// face shows as an empty box beside the others.
+TEST(GeneratedPictures, EveryAbilityBadgeCellIsPainted) {
+  const Bmp b = ReadBmp(fs::path(WG_PROGRAM_DIR) / "qpbmp" / "info_btn.bmp");
+  ASSERT_TRUE(b.ok);
+  std::vector<int> cells;
+  for (int n = 72; n <= 81; ++n) cells.push_back(n);
+  for (int base : {81, 90, 99, 113})
+    for (int v = 1; v <= 9; ++v) cells.push_back(base + v);
+  for (int n : {45, 46, 47, 57, 58, 59, 69, 70, 71, 109, 110, 111, 112, 113, 123, 124, 125, 126, 127, 128, 129, 130, 131})
+    cells.push_back(n);
+  for (int n : cells) {
+    const int x0 = 60 * (n % 12), y0 = 24 * (n / 12);
+    // A painted badge has a frame and a label: several colours inside.
+    std::vector<uint8_t> seen;
+    for (int y = y0; y < y0 + 24; ++y)
+      for (int x = x0; x < x0 + 60; ++x) {
+        const uint8_t i = b.indexes[size_t(y) * b.width + x];
+        if (std::find(seen.begin(), seen.end(), i) == seen.end()) seen.push_back(i);
+      }
+    EXPECT_GE(seen.size(), 3u) << "badge cell " << n << " is blank";
+  }
 }

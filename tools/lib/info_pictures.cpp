@@ -409,11 +409,10 @@ void PaintInfoLabels(PictureCanvas& info) {
                                {127, "空挺", MakeRgb(90, 130, 90)},   {128, "補給", MakeRgb(70, 120, 80)},
                                {129, "占領", MakeRgb(170, 130, 40)},  {130, "工兵", MakeRgb(150, 110, 60)},
                                {131, "爆撃", MakeRgb(150, 60, 40)}};
-  for (int i = 0; i < 9; ++i) {
+  // Night sight in tens of percent: 72 for up to 19%, 81 for 100%.
+  for (int i = 0; i < 10; ++i) {
     char t[16];
-    std::snprintf(t, sizeof t, "夜間%d", (i + 1) * 10 + 10);
-    badges.push_back({72 + i, "", MakeRgb(40, 50, 110)});
-    badges.back().text = nullptr;
+    std::snprintf(t, sizeof t, "夜間%d", (i + 1) * 10);
     Frame(info, 60 * ((72 + i) % 12), 24 * ((72 + i) / 12), 60 * ((72 + i) % 12) + 60, 24 * ((72 + i) / 12) + 24,
           MakeRgb(40, 50, 110), MakeRgb(230, 230, 250));
     const int x = 60 * ((72 + i) % 12), y = 24 * ((72 + i) / 12);
