@@ -242,7 +242,7 @@ TEST_F(MapTerrainTest, BordersAndClosedEdges) {
 // border byte its own refresh gives it, on maps of odd and even sizes.
 TEST(MapBordersTest, TheWholeMapPassGivesEachHexItsOwnRefresh) {
   std::mt19937 rng(45);
-  for (const auto [w, h] : {std::pair{13, 9}, std::pair{8, 8}, std::pair{1, 5}, std::pair{2, 2}, std::pair{40, 31}}) {
+  for (const auto& [w, h] : {std::pair{13, 9}, std::pair{8, 8}, std::pair{1, 5}, std::pair{2, 2}, std::pair{40, 31}}) {
     NRXCGame game;
     game.InitTables();
     game.Map().SetMapSize(w, h);
@@ -258,7 +258,9 @@ TEST(MapBordersTest, TheWholeMapPassGivesEachHexItsOwnRefresh) {
             << w << "x" << h << ": " << col << "," << row;
         bordered += whole[static_cast<size_t>(col + row * w)] != 0;
       }
-    if (w * h > 4) EXPECT_GT(bordered, 0) << w << "x" << h;
+    if (w * h > 4) {
+      EXPECT_GT(bordered, 0) << w << "x" << h;
+    }
   }
 }
 
