@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "classlib/error.h"
+#include "game/state/files/save_preview.h"
 #include "map_fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -11,6 +11,7 @@
 #include "classlib/error.h"
 #include "classlib/file.h"
 #include "game/mainwin/color_filter.h"
+#include "game/state/game.h"
 #include "game/state/master/data_path.h"
 #include "game/state/master/master_file_io.h"
 #include "game/state/master/text_file.h"
@@ -103,7 +104,7 @@ bool NRXWBCRegistryKey::ReadString(std::string& out) const {
 
 // ---- The data object ----
 
-NRXWBCBookData::NRXWBCBookData() = default;
+NRXWBCBookData::NRXWBCBookData() : pages_(std::make_unique<NRXCGame>()) {}
 
 NRXWBCBookData::~NRXWBCBookData() = default;
 
@@ -128,21 +129,21 @@ void NRXWBCBookData::MakePath(std::string& out, const char* name, int kind) {
 }
 
 void NRXWBCBookData::Init() {
-  pages_.CreateFonts();
+  pages_->CreateFonts();
   for (auto [slot, name] : {std::pair{NRXCGame::kPictureCategory, "category.bmp"},
                             std::pair{NRXCGame::kPictureInfoButtons, "info_btn.bmp"}}) {
     std::string path;
     MakePath(path, name, nrxwb::kPathBitmap);
     auto picture = std::make_unique<ktCBitmap>();
     picture->LoadFile(path.c_str(), 0);
-    pages_.pictures[slot].reset(picture.release());
+    pages_->pictures[slot].reset(picture.release());
   }
   records_.clear();
-  pages_.Master().LoadLand();
+  pages_->Master().LoadLand();
   std::string armaments;
   MakePath(armaments, "warm.dat", nrxwb::kPathInstall);
-  pages_.Master().LoadArmamentsFrom(armaments, 0);
-  pages_.Master().LoadWeapons(0);
+  pages_->Master().LoadArmamentsFrom(armaments, 0);
+  pages_->Master().LoadWeapons(0);
   LoadWeaponBook();
 }
 
@@ -157,7 +158,7 @@ void NRXWBCBookData::LoadWeaponBook() {
   int unknown = 0;
   for (NRXWBCBookRecord& record : file.records) {
     // A weapon that weapon.dat does not define has no page to show.
-    if (!pages_.Master().WeaponById(record.weaponId)) {
+    if (!pages_->Master().WeaponById(record.weaponId)) {
       ++unknown;
       continue;
     }
@@ -173,11 +174,14 @@ void NRXWBCBookData::LoadWeaponBook() {
   if (records_.empty()) ReportMissingMasterFile("兵器図鑑データ weaponbook.dat に表示できる兵器がありません。");
 }
 
-HFONT NRXWBCBookData::LargeFont() const { return pages_.GetFont(kLargeFont); }
-HFONT NRXWBCBookData::MediumFont() const { return pages_.GetFont(kMediumFont); }
-HFONT NRXWBCBookData::SmallFont() const { return pages_.GetFont(kSmallFont); }
-ktCBitmap* NRXWBCBookData::CategoryPicture() const { return pages_.pictures[NRXCGame::kPictureCategory].get(); }
-ktCBitmap* NRXWBCBookData::ButtonStrip() const { return pages_.pictures[NRXCGame::kPictureInfoButtons].get(); }
+const NRXCWeapon* NRXWBCBookData::WeaponById(int id) const { return pages_->Master().WeaponById(id); }
+const NRXCArmament* NRXWBCBookData::ArmamentById(int id) const { return pages_->Master().ArmamentById(id); }
+
+HFONT NRXWBCBookData::LargeFont() const { return pages_->GetFont(kLargeFont); }
+HFONT NRXWBCBookData::MediumFont() const { return pages_->GetFont(kMediumFont); }
+HFONT NRXWBCBookData::SmallFont() const { return pages_->GetFont(kSmallFont); }
+ktCBitmap* NRXWBCBookData::CategoryPicture() const { return pages_->pictures[NRXCGame::kPictureCategory].get(); }
+ktCBitmap* NRXWBCBookData::ButtonStrip() const { return pages_->pictures[NRXCGame::kPictureInfoButtons].get(); }
 
 const NRXCWeapon* NRXWBCBookData::RecordWeapon(int i) const {
   if (i < 0 || i >= RecordCount()) return nullptr;

@@ -6,14 +6,16 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "classlib/app.h"
-#include "game/state/game.h"
+#include "windows.h"
 
 class ktCBitmap;
 struct NRXCArmament;
+class NRXCGame;
 struct NRXCWeapon;
 
 // One line of "weaponbook.dat": the model "%03d.x", the weapon, the model's
@@ -79,8 +81,8 @@ class NRXWBCBookData : public ktCDataObject {
   static void MakePath(std::string& out, const char* name, int kind);
 
   // Master data; null when the id names none.
-  const NRXCWeapon* WeaponById(int id) const { return pages_.Master().WeaponById(id); }
-  const NRXCArmament* ArmamentById(int id) const { return pages_.Master().ArmamentById(id); }
+  const NRXCWeapon* WeaponById(int id) const;
+  const NRXCArmament* ArmamentById(int id) const;
 
   HFONT LargeFont() const;
   HFONT MediumFont() const;
@@ -100,10 +102,10 @@ class NRXWBCBookData : public ktCDataObject {
 
   // The master data and pictures as the game's page painters read them: a
   // game object that never runs, so every rule gate is open.
-  const NRXCGame& Pages() const { return pages_; }
+  const NRXCGame& Pages() const { return *pages_; }
 
  private:
-  NRXCGame pages_;
+  std::unique_ptr<NRXCGame> pages_;
   std::vector<NRXWBCBookRecord> records_;
 };
 

@@ -3,7 +3,7 @@
 #include "game/mainwin/main_window.h"
 #include "game/mainwin/map_input.h"
 #include "game/mainwin/map_window.h"
-#include "game/state/game.h"
+#include "game/state/game_types.h"
 #include "game/windows/auto_move_set_window.h"
 #include "game/windows/production_window.h"
 #include "game/windows/sel_attack_arms_window.h"

@@ -16,6 +16,7 @@
 #include "game/rules/troop_command_reinforce.h"
 #include "game/rules/troop_command_repair.h"
 #include "game/state/game.h"
+#include "game/state/map/hex_troop_visits.h"
 #include "game/state/master/weapon_queries.h"
 
 using namespace nrxc;

@@ -12,6 +12,7 @@
 #include "game/rules/game_view.h"
 #include "game/state/game.h"
 #include "game/state/master/weapon_queries.h"
+#include "game/state/troops/supply_order.h"
 
 using namespace nrxc;
 

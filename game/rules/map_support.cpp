@@ -1,5 +1,6 @@
 // Small operations of the map window and the rule-set editor: the route
 // preview, display-flag tests, the marked-hex list and the rule switches.
+#include "classlib/profile.h"
 #include "game/rules/action_state.h"
 #include "game/rules/move_range.h"
 #include "game/rules/rules_constants.h"

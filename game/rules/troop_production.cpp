@@ -12,6 +12,7 @@
 #include "game/state/game.h"
 #include "game/state/master/land_type.h"
 #include "game/state/master/weapon.h"
+#include "game/state/troops/supply_order.h"
 
 using namespace nrxc;
 

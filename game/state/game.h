@@ -17,47 +17,35 @@
 
 #include "classlib/app.h"
 #include "classlib/bitmap_ptr.h"
-#include "classlib/profile.h"
 #include "game/state/environment.h"
-#include "game/state/files/save_extension.h"
-#include "game/state/files/save_preview.h"
 #include "game/state/game_progress.h"
 #include "game/state/game_types.h"
 #include "game/state/history/history.h"
 #include "game/state/history/turn_stats.h"
-#include "game/state/keyed_item.h"
-#include "game/state/map/coverage_grid.h"
 #include "game/state/map/hex.h"
 #include "game/state/map/hex_label_table.h"
-#include "game/state/map/hex_occupancy.h"
-#include "game/state/map/interception_grid.h"
-#include "game/state/map/layer_mask_grid.h"
-#include "game/state/map/map_cell.h"
-#include "game/state/map/map_cell_bits.h"
 #include "game/state/map/map_picture_record.h"
 #include "game/state/map/map_state.h"
-#include "game/state/master/armament.h"
-#include "game/state/master/custom_colors.h"
-#include "game/state/master/land_type.h"
 #include "game/state/master/master_data.h"
-#include "game/state/master/my_troop.h"
-#include "game/state/master/product_def.h"
 #include "game/state/master/product_type.h"
-#include "game/state/master/rule_set.h"
-#include "game/state/master/weapon.h"
 #include "game/state/random_pool.h"
 #include "game/state/sides/side.h"
 #include "game/state/state_constants.h"
 #include "game/state/troops/building.h"
-#include "game/state/troops/destroyed_troop.h"
-#include "game/state/troops/supply_order.h"
-#include "game/state/troops/troop.h"
 #include "game/state/troops/troop_tables.h"
 #include "windows.h"
 
 class ktCBitmap;
 class ktCEvent;
 class ktCFile;
+class ktCProfile;
+struct NRXCLandType;
+class NRXCLayerMaskGrid;
+class NRXCMapCellBits;
+struct NRXCRuleSet;
+struct NRXCSavePreview;
+class NRXCSideFlagGrid;
+class NRXCSideFlagGrids;
 struct NRXCLoadDestinations;
 struct NRXCScenarioSections;
 namespace nrxc {
@@ -296,7 +284,6 @@ class NRXCGame : public ktCDataObject {
   uint8_t* CivilianBlock() { return civilianBlock_.data(); }
 
   // ---- Hex geometry and map cells ----
-
   // The map is an object of its own (map/map_state.h).
   NRXCMapState& Map() { return map_; }
   const NRXCMapState& Map() const { return map_; }
@@ -355,9 +342,7 @@ class NRXCGame : public ktCDataObject {
 
   // Rule options through RuleOption (records section); a range-checked
   // setter, and a rule set copied into the rule block.
-  void SetRuleOption(int n, uint8_t on) {
-    if (n >= 0 && n < nrxc::kRuleOptionTotal) ruleBlock[n + 1] = on;
-  }
+  void SetRuleOption(int n, uint8_t on);
   void ApplyRuleSet(const NRXCRuleSet& set);
 
   // Sides 0-7, 8 the civilians (IsAllied and HasTreaty: records section).
@@ -466,26 +451,11 @@ class NRXCGame : public ktCDataObject {
   int ListBuildingGarrison(int col, int row, std::vector<NRXCHexTroopRef>* list) const;
   // The same troops handed one by one to f until it returns true (whether
   // one did), for the questions asked of many hexes: nothing is allocated.
+  // Defined in map/hex_troop_visits.h.
   template <class F>
-  bool AnyHexTroop(int col, int row, F&& f) const {
-    const NRXCHexOccupancy* o = map_.HexOccupancy(col, row);
-    if (!o) return false;
-    const int layers = RuleOption(nrxc::kRuleStacking) ? NRXCHexOccupancy::kLayers : 1;
-    for (int l = 0; l < layers; ++l)
-      if (o->occupantTable[l] != 0 && f(HexTroopRefOf(o->occupantTable[l], o->occupantIndex[l]))) return true;
-    return false;
-  }
+  bool AnyHexTroop(int col, int row, F&& f) const;
   template <class F>
-  bool AnyGarrisonTroop(int col, int row, F&& f) const {
-    const NRXCBuilding* b = BuildingAt(col, row);
-    if (!b) return false;
-    for (const NRXCGarrisonSlot& g : b->garrison) {
-      if (g.side == 0) continue;
-      const int16_t side = static_cast<int16_t>(g.side - 1);
-      if (f(NRXCHexTroopRef{side, static_cast<int16_t>(g.index), side})) return true;
-    }
-    return false;
-  }
+  bool AnyGarrisonTroop(int col, int row, F&& f) const;
   bool IsHexLayerOccupied(int col, int row, int layer) const;
   bool IsHexLayerReserved(int col, int row, int layer) const;
   bool IsHexLayerHostile(int col, int row, int layer, int s) const;
@@ -532,8 +502,8 @@ class NRXCGame : public ktCDataObject {
 
  public:
 
-  // ---- Maps, scenarios, campaigns and saved games ----
-
+  // ---- Maps, scenarios, campaigns and saved games; the placement of the
+  //      carried-over troops ----
   // Every random draw of the game: the random pool, filled at map loads and
   // carried by saved games.
   int Random(int lo, int hi) { return static_cast<int>(randomPool.Draw(lo, hi)); }
@@ -658,7 +628,7 @@ class NRXCGame : public ktCDataObject {
   int EndCampaignMap();
   bool HasCampaignPlayerWon() const;
   // The campaign player's outcome: 0 won, 2 out, else 1.
-  int CampaignOutcome() const { return HasCampaignPlayerWon() ? 0 : IsCampaignPlayerOut() ? 2 : 1; }
+  int CampaignOutcome() const;
   // Whether the follow-up table marks the current campaign map as the
   // campaign's end for that outcome; the same mark asks for the closing news.
   bool IsCampaignEnding(int outcome) const;
@@ -777,9 +747,7 @@ class NRXCGame : public ktCDataObject {
   void GetGameSoundPath(int number, std::string& path) const;
   int GetSeVolume() const { return environment.seVolume; }
 
-  // ---- Movement ranges, routes, the range display and command
-  //      availability (rules engine) ----
-
+  // ---- Movement ranges, routes, the range display and command availability ----
   // Per-hex display word: SetHexFlag does nothing when any of the bits is
   // set already; ClearHexFlag nothing when none is. Both mark the hex for
   // redraw when they change it.
@@ -1073,7 +1041,6 @@ class NRXCGame : public ktCDataObject {
  public:
   // ---- Course of a game: start and end, the phase thread, supply regions,
   //      deployment and production ----
-
   NRXCCourseState& Course() { return *course_; }
   const NRXCCourseState& Course() const { return *course_; }
 
@@ -1154,7 +1121,6 @@ class NRXCGame : public ktCDataObject {
   // The campaign's deployment of carried-over troops: posts WM_USER+182 and
   // waits for the answer (false: cancelled or the game stopped).
   bool BeginCarryOverDeployment();
-
 
  private:
   // The redraw set, the sight grid and the interception grids of a game

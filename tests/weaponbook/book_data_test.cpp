@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "classlib/error.h"
+#include "game/state/game.h"
 #include "game/state/master/weapon.h"
 #include "tests/weaponbook/viewer_fixture.h"
 #include "weaponbook/viewer_constants.h"

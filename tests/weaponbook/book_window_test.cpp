@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "game/controls/image_button.h"
+#include "game/state/game.h"
 #include "game/state/master/weapon.h"
 #include "game/windows/weapon_text_scroller.h"
 #include "tests/weaponbook/viewer_fixture.h"

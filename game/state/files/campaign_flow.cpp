@@ -31,6 +31,8 @@ bool NRXCGame::IsCampaignPlayerOut() const {
   return s.result > 100 || s.inPlay != 1;
 }
 
+int NRXCGame::CampaignOutcome() const { return HasCampaignPlayerWon() ? 0 : IsCampaignPlayerOut() ? 2 : 1; }
+
 int NRXCGame::GetViewSide() const {
   if (IsCampaign()) return CampaignSide();
   const int current = progress_.currentSide;

@@ -6,6 +6,7 @@
 #include "classlib/error.h"
 #include "classlib/file.h"
 #include "game/state/files/byte_stream.h"
+#include "game/state/files/save_preview.h"
 #include "game/state/files/saved_file_pair.h"
 #include "game/state/files/unreadable_file.h"
 #include "game/state/files/saved_game_blocks.h"

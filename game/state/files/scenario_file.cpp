@@ -8,7 +8,7 @@
 #include "classlib/error.h"
 #include "classlib/file.h"
 #include "game/state/files/byte_stream.h"
-#include "game/state/game.h"
+#include "game/state/map/map_state.h"
 
 using nrxc::ByteReader;
 using nrxc::ByteWriter;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "game/state/game.h"
+#include "game/state/map/hex_troop_visits.h"
 
 using namespace nrxc;
 

@@ -6,6 +6,10 @@
 
 using namespace nrxc;
 
+void NRXCGame::SetRuleOption(int n, uint8_t on) {
+  if (n >= 0 && n < kRuleOptionTotal) ruleBlock[n + 1] = on;
+}
+
 void NRXCGame::ApplyRuleSet(const NRXCRuleSet& set) {
   ruleBlock[0] = set.ruleClass;
   std::copy(std::begin(set.options), std::end(set.options), ruleBlock + 1);

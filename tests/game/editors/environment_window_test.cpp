@@ -5,6 +5,7 @@
 
 #include "../mainwin/main_window_fixture.h"
 #include "classlib/bitmap.h"
+#include "classlib/profile.h"
 #include "game/editors/custom_color_dialog.h"
 #include "game/state/pictures/picture_cells.h"
 #include "game/support/modal_script.h"

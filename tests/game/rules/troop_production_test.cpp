@@ -4,6 +4,7 @@
 
 #include "game/state/query_fixture.h"
 #include "game/state/game.h"
+#include "game/state/troops/supply_order.h"
 
 using namespace nrxc;
 

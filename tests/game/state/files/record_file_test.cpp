@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "classlib/file.h"
-#include "game/state/game.h"
+#include "game/state/game_progress.h"
 #include "game/state/files/record_file.h"
+#include "game/state/troops/building.h"
+#include "game/state/troops/troop.h"
 #include "tests/support/expect_error.h"
 
 namespace {

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "game/state/files/byte_stream.h"
+#include "game/state/files/save_preview.h"
 #include "game/state/files/saved_file_pair.h"
 #include "game/state/loaded_game_fixture.h"
 
