@@ -7,7 +7,7 @@ using namespace nrxc;
 void NRXCMapState::ClearBuffers() {
   // The first clear takes fresh zeroed memory; later ones write the zeros.
   if (cells.size() != size_t(kMapHexBuffer))
-    ZeroedVector<NRXCMapCell>(size_t(kMapHexBuffer)).swap(cells);
+    ZeroedVector<NRXCMapCell>(static_cast<size_t>(kMapHexBuffer)).swap(cells);
   else
     std::fill(cells.begin(), cells.end(), NRXCMapCell{});
   displayFlags.assign(kMapHexBuffer, 0);

@@ -31,7 +31,7 @@ NRXCHexOccupancy Busy() {
 
 TEST(ZeroedTableTest, MemoryJustFreedStillComesBackZero) {
   for (int round = 0; round < 3; ++round) {
-    ZeroedVector<NRXCHexOccupancy> table(size_t(kMapHexBuffer));
+    ZeroedVector<NRXCHexOccupancy> table(static_cast<size_t>(kMapHexBuffer));
     ASSERT_TRUE(AllZeroBytes(table.data(), table.size())) << round;
     std::fill(table.begin(), table.end(), Busy());
     // Small tables come from the heap, not fresh pages: also zero.
