@@ -92,6 +92,11 @@ class NRXCMapWindow : public ktCWindow {
   // Copies the back buffer to the window.
   void InvalidateMap(bool locked);
   void TileBackground();
+  // The tiles go into the back buffer when it is first shown or drawn on,
+  // not when it is made: a program at its title never touches it.
+  void TileBackgroundIfPending() {
+    if (backgroundPending_) TileBackground();
+  }
   void RedrawBackgroundLocked();
   // The quick panel over a resting mouse (its state and pictures: hover).
   void HideQuickPanel();
@@ -217,6 +222,7 @@ class NRXCMapWindow : public ktCWindow {
   NRXCMapTileCache tiles_;
   int loadDepth_ = 0;
   bool terrainLoaded_ = false;
+  bool backgroundPending_ = false;
   CRITICAL_SECTION lock_{};
   HHOOK keyboardHook_ = nullptr;
   // Side and sheet of each unit picture surface that loaded (a bit a sheet).
