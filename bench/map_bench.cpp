@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <system_error>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -34,8 +35,29 @@ void BM_LoadLargeMap(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadLargeMap)->Unit(benchmark::kMillisecond);
 
+// A save folder of the benchmark's own, as a player's save folder holds the
+// game's saves: a name the folder lacks (the history companion, a save's
+// journal) is looked up among its few files, not among everything else in
+// the temporary folder.
+class SaveFolder {
+ public:
+  SaveFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "wg_bench_saves_XXXXXX").string();
+    if (mkdtemp(pattern.data())) path_ = pattern;
+  }
+  ~SaveFolder() {
+    std::error_code ignored;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+  }
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
 std::string SavePath() {
-  return (std::filesystem::temp_directory_path() / ("wg_bench_save_" + std::to_string(getpid()) + ".k5n")).string();
+  static SaveFolder folder;
+  return folder.Path() + "/bench_save_" + std::to_string(getpid()) + ".k5n";
 }
 
 void BM_SaveLargeGame(benchmark::State& state) {

@@ -6,6 +6,7 @@
 
 #include "classlib/app.h"
 #include "classlib/bitmap.h"
+#include "classlib/button.h"
 #include "classlib/error.h"
 #include "classlib/window.h"
 #include "game/state/game.h"
@@ -30,6 +31,15 @@ SIZE OuterSizeForClient(HWND window, int width, int height) {
   AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrA(window, GWL_STYLE)), FALSE,
                      static_cast<DWORD>(GetWindowLongPtrA(window, GWL_EXSTYLE)));
   return SIZE{frame.right - frame.left, frame.bottom - frame.top};
+}
+
+POINT CentredOnOwner(HWND owner, int width, int height) {
+  RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  if (owner && !IsIconic(owner)) {
+    GetClientRect(owner, &area);
+    MapWindowPoints(owner, nullptr, reinterpret_cast<POINT*>(&area), 2);
+  }
+  return POINT{area.left + (area.right - area.left - width) / 2, area.top + (area.bottom - area.top - height) / 2};
 }
 
 void CentreOnParent(ktCWindow& window, HWND parent, int width, int height) {
@@ -65,6 +75,23 @@ void DrawPicturePiece(HDC dest, int x, int y, HBITMAP source, int sx, int sy, in
     BitBlt(dest, x, y, width, height, from.dc(), sx, sy, SRCCOPY);
 }
 
+void DrawItemOffScreen(const DRAWITEMSTRUCT& item, int width, int height, const std::function<void(HDC)>& draw) {
+  HBITMAP picture = CreateCompatibleBitmap(item.hDC, width, height);
+  if (!picture) return;
+  {
+    NRXCPictureDC dc(picture);
+    if (!dc) {
+      DeleteObject(picture);
+      return;
+    }
+    RECT all{0, 0, width, height};
+    FillRect(dc.dc(), &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    draw(dc.dc());
+  }
+  DrawPicturePiece(item.hDC, item.rcItem.left, item.rcItem.top, picture, 0, 0, width, height);
+  DeleteObject(picture);
+}
+
 void DrawPlayText(HDC dc, const RECT& box, const char* text, COLORREF color, HFONT font, UINT format) {
   if (!dc || !text) return;
   HGDIOBJ oldFont = font ? SelectObject(dc, font) : nullptr;
@@ -94,6 +121,13 @@ bool EraseWithPicturePiece(HWND window, HDC dc, HBITMAP picture, int sx, int sy)
   if (!GetUpdateRect(window, &update, FALSE) || IsRectEmpty(&update)) GetClientRect(window, &update);
   DrawPicturePiece(dc, update.left, update.top, picture, sx + update.left, sy + update.top,
                    update.right - update.left, update.bottom - update.top);
+  return true;
+}
+
+bool EraseUpdateFromPicture(HWND window, HDC dc, HBITMAP picture, RECT& update) {
+  if (!picture || !GetUpdateRect(window, &update, FALSE)) return false;
+  DrawPicturePiece(dc, update.left, update.top, picture, update.left, update.top, update.right - update.left,
+                   update.bottom - update.top);
   return true;
 }
 
@@ -129,6 +163,12 @@ MainWindowDisabled::~MainWindowDisabled() {
   if (main_) EnableWindow(main_, wasEnabled_ ? TRUE : FALSE);
 }
 
+int AnswerMovingInWorkArea(ktCMessage* msg) {
+  if (msg->lParam) ClampRectToWorkArea(reinterpret_cast<RECT*>(msg->lParam));
+  msg->result = 1;
+  return 1;
+}
+
 int AnswerPictureWindowMessage(HWND window, ktCMessage* msg, HBITMAP picture, int sx) {
   switch (msg->message) {
     case WM_PAINT:
@@ -138,9 +178,56 @@ int AnswerPictureWindowMessage(HWND window, ktCMessage* msg, HBITMAP picture, in
       msg->result = 1;
       return 1;
     case WM_MOVING:
-      ClampRectToWorkArea(reinterpret_cast<RECT*>(msg->lParam));
-      msg->result = 1;
+      return AnswerMovingInWorkArea(msg);
+    default:
+      return -1;
+  }
+}
+
+void EnableDialogItem(HWND dialog, int id, bool on) {
+  if (HWND item = GetDlgItem(dialog, id)) EnableWindow(item, on ? TRUE : FALSE);
+}
+
+void LatchDialogButton(HWND dialog, int id, bool on) {
+  auto* b = dynamic_cast<ktCButton*>(ktCWindow::FromHandle(GetDlgItem(dialog, id)));
+  if (!b) return;
+  b->latched = on ? 1 : 0;
+  InvalidateRect(b->GetHandle(), nullptr, FALSE);
+}
+
+int AnswerPictureDialogMessage(ktCWindow& dialog, ktCMessage* msg, HBITMAP picture, const std::function<void(int)>& end,
+                               const NRXCPictureDialogAnswers& answers) {
+  if (const int answered = AnswerPictureWindowMessage(dialog.GetHandle(), msg, picture); answered >= 0) return answered;
+  switch (msg->message) {
+    case WM_NCHITTEST:
+      if (!answers.dragByAnyPoint) return -1;
+      msg->result = HTCAPTION;
       return 1;
+    case WM_NCRBUTTONDOWN:
+    case WM_NCRBUTTONUP:
+      if (!answers.dragByAnyPoint || answers.endOnRightRelease != (msg->message == WM_NCRBUTTONUP)) return -1;
+      end(0);
+      return 1;
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+      if (answers.endOnRightRelease != (msg->message == WM_RBUTTONUP)) return -1;
+      end(0);
+      return 1;
+    case WM_CLOSE:
+      end(0);
+      return 1;
+    case WM_PARENTNOTIFY:
+      if (!answers.endOnChildRightClick || LOWORD(msg->wParam) != WM_RBUTTONDOWN) return -1;
+      end(0);
+      return 1;
+    case WM_CTLCOLORBTN:
+      if (!answers.transparentButtons) return -1;
+      msg->result = reinterpret_cast<LRESULT>(GetStockObject(NULL_BRUSH));
+      return 1;
+    case WM_DESTROY:
+      if (!answers.placement) return -1;
+      dialog.SavePlacement(answers.placement);
+      return 0;
     default:
       return -1;
   }

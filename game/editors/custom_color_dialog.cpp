@@ -285,9 +285,7 @@ int NRXCCustomColorDialog::OnMessage(ktCMessage* msg) {
       End(0);
       return 1;
     case WM_MOVING:
-      ClampRectToWorkArea(reinterpret_cast<RECT*>(msg->lParam));
-      msg->result = 1;
-      return 1;
+      return AnswerMovingInWorkArea(msg);
     case WM_HSCROLL:
       if (reinterpret_cast<HWND>(msg->lParam) == GetDlgItem(handle, kHueBarId)) OnHueScrolled(LOWORD(msg->wParam));
       return 0;

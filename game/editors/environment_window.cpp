@@ -358,26 +358,14 @@ int NRXCEnvironmentWindow::OnCommand(ktCMessage* msg, int commandId, int code) {
 }
 
 int NRXCEnvironmentWindow::OnMessage(ktCMessage* msg) {
-  const HBITMAP picture = picture_ ? picture_->Handle() : nullptr;
+  // The whole surface answers as caption, so its right clicks arrive as
+  // non-client ones and end it.
+  if (const int answered = AnswerPictureDialogMessage(*this, msg, picture_ ? picture_->Handle() : nullptr,
+                                                      [this](int value) { End(value); },
+                                                      {.endOnChildRightClick = false, .transparentButtons = false});
+      answered >= 0)
+    return answered;
   switch (msg->message) {
-    case WM_PAINT:
-    case WM_ERASEBKGND:
-    case WM_MOVING: {
-      const int r = AnswerPictureWindowMessage(handle, msg, picture);
-      return r < 0 ? 0 : r;
-    }
-    case WM_NCHITTEST:
-      msg->result = HTCAPTION;
-      return 1;
-    case WM_RBUTTONDOWN:
-    case WM_NCRBUTTONDOWN:
-      // The whole surface answers as caption, so its right clicks arrive
-      // as non-client ones.
-      End(0);
-      return 1;
-    case WM_CLOSE:
-      End(0);
-      return 1;
     case WM_HSCROLL:
       OnVolumeScroll(reinterpret_cast<HWND>(msg->lParam), LOWORD(msg->wParam));
       return 0;

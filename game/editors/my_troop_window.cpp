@@ -69,16 +69,9 @@ void NRXCMyTroopWindow::End(int value) {
   Destroy();
 }
 
-void NRXCMyTroopWindow::Enable(int buttonId, bool on) {
-  if (HWND b = GetDlgItem(handle, buttonId)) EnableWindow(b, on ? TRUE : FALSE);
-}
+void NRXCMyTroopWindow::Enable(int buttonId, bool on) { EnableDialogItem(handle, buttonId, on); }
 
-void NRXCMyTroopWindow::Latch(int buttonId, bool on) {
-  auto* b = dynamic_cast<ktCButton*>(ktCWindow::FromHandle(GetDlgItem(handle, buttonId)));
-  if (!b) return;
-  b->latched = on ? 1 : 0;
-  InvalidateRect(b->GetHandle(), nullptr, FALSE);
-}
+void NRXCMyTroopWindow::Latch(int buttonId, bool on) { LatchDialogButton(handle, buttonId, on); }
 
 int NRXCMyTroopWindow::OnInitDialog() {
   wheelMessage_ = RegisterWindowMessageA("MSWHEEL_ROLLMSG");
@@ -370,19 +363,11 @@ void NRXCMyTroopWindow::DrawRow(NRXCMyTroopListBox& list, const DRAWITEMSTRUCT& 
   const NRXCMyTroopEntry& e = view[at];
   const int w = NRXCMyTroopListBox::kRowWidth, h = NRXCMyTroopListBox::kRowHeight;
   const int top = item.rcItem.top;
-  HBITMAP row = CreateCompatibleBitmap(item.hDC, w, h);
-  {
-    NRXCPictureDC dc(row);
-    if (!dc) {
-      DeleteObject(row);
-      return;
-    }
-    RECT all{0, 0, w, h};
-    FillRect(dc.dc(), &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  DrawItemOffScreen(item, w, h, [&](HDC dc) {
     if (item.itemState & ODS_SELECTED)
-      DrawPicturePiece(dc.dc(), 0, 0, buttons_ ? buttons_->Handle() : nullptr, kSelectedRow.left, kSelectedRow.top, w, h);
+      DrawPicturePiece(dc, 0, 0, buttons_ ? buttons_->Handle() : nullptr, kSelectedRow.left, kSelectedRow.top, w, h);
     else
-      DrawPicturePiece(dc.dc(), 0, 0, Canvas(), ListX(candidates), top + ListY(), w, h);
+      DrawPicturePiece(dc, 0, 0, Canvas(), ListX(candidates), top + ListY(), w, h);
     const bool live = candidates ? lists_->CandidateLive(e) : lists_->StoredLive(e);
     if (live) {
       const NRXCWeapon* weapon = candidates ? lists_->CandidateWeapon(e) : lists_->StoredWeapon(e);
@@ -390,24 +375,22 @@ void NRXCMyTroopWindow::DrawRow(NRXCMyTroopListBox& list, const DRAWITEMSTRUCT& 
       HFONT font = game_->GetFont(kInterfaceFont);
       const ktCBitmap* category = NRXCBitmapCache::Get(NRXCBitmapCache::kCategory);
       if (weapon && category)
-        DrawPicturePiece(dc.dc(), 8, 1, category->Handle(), 16 * weapon->IconIndex(*game_, 1),
+        DrawPicturePiece(dc, 8, 1, category->Handle(), 16 * weapon->IconIndex(*game_, 1),
                          16 * (candidates ? e.side + 1 : 0), 16, 16, true);
       const int level = candidates ? lists_->CandidateTroop(e)->ExperienceLevel()
                                    : ExperienceLevel(lists_->StoredRecord(e)->Experience());
-      DrawPicturePiece(dc.dc(), 40, 1, badges_ ? badges_->Handle() : nullptr, 320 - 16 * level, 54, 16, 16, true);
+      DrawPicturePiece(dc, 40, 1, badges_ ? badges_->Handle() : nullptr, 320 - 16 * level, 54, 16, 16, true);
       const std::string name = candidates ? lists_->CandidateName(e) : lists_->StoredName(e);
-      DrawPlayText(dc.dc(), RECT{66, 3, 266, 15}, name.c_str(), colour, font, DT_LEFT);
+      DrawPlayText(dc, RECT{66, 3, 266, 15}, name.c_str(), colour, font, DT_LEFT);
       char price[24];
       if (weapon)
         std::snprintf(price, sizeof price, "%6d", candidates ? lists_->CandidatePrice(e) : lists_->StoredPrice(e));
       else
         std::snprintf(price, sizeof price, "%s", "不明");
       // The row picture ends at 308: the figures stay inside it.
-      DrawPlayText(dc.dc(), RECT{266, 3, w - 2, 15}, price, colour, font, DT_RIGHT);
+      DrawPlayText(dc, RECT{266, 3, w - 2, 15}, price, colour, font, DT_RIGHT);
     }
-  }
-  DrawPicturePiece(item.hDC, item.rcItem.left, top, row, 0, 0, w, h);
-  DeleteObject(row);
+  });
 }
 
 void NRXCMyTroopWindow::PaintBelowRows(HWND list, HDC dc) {

@@ -77,20 +77,10 @@ int NRXCProductTypeCopyDialog::OnCommand(ktCMessage* msg, int commandId, int cod
   }
 }
 
+// Without a picture of its own, the dialog keeps its frame's hit-testing and
+// the buttons' own colours.
 int NRXCProductTypeCopyDialog::OnMessage(ktCMessage* msg) {
-  switch (msg->message) {
-    case WM_CLOSE:
-    case WM_RBUTTONDOWN:
-      End(0);
-      return 1;
-    case WM_PARENTNOTIFY:
-      if (LOWORD(msg->wParam) == WM_RBUTTONDOWN) End(0);
-      return 0;
-    case WM_MOVING:
-      if (msg->lParam) ClampRectToWorkArea(reinterpret_cast<RECT*>(msg->lParam));
-      msg->result = TRUE;
-      return 1;
-    default:
-      return 0;
-  }
+  const int answered = AnswerPictureDialogMessage(*this, msg, nullptr, [this](int value) { End(value); },
+                                                  {.dragByAnyPoint = false, .transparentButtons = false});
+  return answered < 0 ? 0 : answered;
 }

@@ -75,16 +75,9 @@ void NRXCProductTypeEditDialog::End(int value) {
   Destroy();
 }
 
-void NRXCProductTypeEditDialog::Enable(int buttonId, bool on) {
-  if (HWND b = GetDlgItem(handle, buttonId)) EnableWindow(b, on ? TRUE : FALSE);
-}
+void NRXCProductTypeEditDialog::Enable(int buttonId, bool on) { EnableDialogItem(handle, buttonId, on); }
 
-void NRXCProductTypeEditDialog::Latch(int buttonId, bool on) {
-  auto* b = dynamic_cast<ktCButton*>(ktCWindow::FromHandle(GetDlgItem(handle, buttonId)));
-  if (!b) return;
-  b->latched = on ? 1 : 0;
-  InvalidateRect(b->GetHandle(), nullptr, FALSE);
-}
+void NRXCProductTypeEditDialog::Latch(int buttonId, bool on) { LatchDialogButton(handle, buttonId, on); }
 
 int NRXCProductTypeEditDialog::OnInitDialog() {
   wheelMessage_ = RegisterWindowMessageA("MSWHEEL_ROLLMSG");
@@ -355,37 +348,26 @@ void NRXCProductTypeEditDialog::DrawRow(NRXCProductWeaponRows& list, const DRAWI
   const NRXCWeapon* weapon = game_->Master().WeaponById(id);
   const bool candidates = list.Candidates();
   const int w = list.RowWidth(), h = NRXCProductWeaponRows::kRowHeight;
-  HBITMAP row = CreateCompatibleBitmap(item.hDC, w, h);
-  if (!row) return;
-  {
-    NRXCPictureDC dc(row);
-    if (!dc) {
-      DeleteObject(row);
-      return;
-    }
-    RECT all{0, 0, w, h};
-    FillRect(dc.dc(), &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  DrawItemOffScreen(item, w, h, [&](HDC dc) {
     if (item.itemState & ODS_SELECTED)
-      DrawPicturePiece(dc.dc(), 0, 0, buttons_ ? buttons_->Handle() : nullptr, 0, candidates ? 162 : 144, w, h);
+      DrawPicturePiece(dc, 0, 0, buttons_ ? buttons_->Handle() : nullptr, 0, candidates ? 162 : 144, w, h);
     else
-      DrawPicturePiece(dc.dc(), 0, 0, Canvas(), list.atX, list.atY + item.rcItem.top, w, h);
+      DrawPicturePiece(dc, 0, 0, Canvas(), list.atX, list.atY + item.rcItem.top, w, h);
     if (weapon) {
       if (const ktCBitmap* category = NRXCBitmapCache::Get(NRXCBitmapCache::kCategory))
-        DrawPicturePiece(dc.dc(), 2, 1, category->Handle(), 16 * weapon->IconIndex(*game_, 1), 16, 16, 16, true);
+        DrawPicturePiece(dc, 2, 1, category->Handle(), 16 * weapon->IconIndex(*game_, 1), 16, 16, 16, true);
       HFONT font = game_->GetFont(kInterfaceFont);
       const COLORREF ink = id > 9999 ? kYellow : kWhite;
-      DrawPlayText(dc.dc(), RECT{20, 3, 116, 15}, WeaponTypeName(weapon->weaponType), ink, font, DT_LEFT);
+      DrawPlayText(dc, RECT{20, 3, 116, 15}, WeaponTypeName(weapon->weaponType), ink, font, DT_LEFT);
       const std::string name(weapon->name, strnlen(weapon->name, sizeof weapon->name));
-      DrawPlayText(dc.dc(), RECT{122, 3, 314, 15}, name.c_str(), ink, font, DT_LEFT);
+      DrawPlayText(dc, RECT{122, 3, 314, 15}, name.c_str(), ink, font, DT_LEFT);
       if (candidates) {
         char price[24];
         std::snprintf(price, sizeof price, "%5d", WeaponTroopPrice(*weapon));
-        DrawPlayText(dc.dc(), RECT{322, 3, 358, 15}, price, ink, font, DT_LEFT);
+        DrawPlayText(dc, RECT{322, 3, 358, 15}, price, ink, font, DT_LEFT);
       }
     }
-  }
-  DrawPicturePiece(item.hDC, item.rcItem.left, item.rcItem.top, row, 0, 0, w, h);
-  DeleteObject(row);
+  });
 }
 
 void NRXCProductTypeEditDialog::PaintBelowRows(HWND list, HDC dc) {
@@ -456,27 +438,11 @@ int NRXCProductTypeEditDialog::OnCommand(ktCMessage* msg, int commandId, int cod
 }
 
 int NRXCProductTypeEditDialog::OnMessage(ktCMessage* msg) {
+  if (const int answered = AnswerPictureDialogMessage(*this, msg, Canvas(), [this](int value) { End(value); },
+                                                      {.placement = kPlacementName});
+      answered >= 0)
+    return answered;
   switch (msg->message) {
-    case WM_PAINT:
-    case WM_ERASEBKGND:
-    case WM_MOVING: {
-      const int r = AnswerPictureWindowMessage(handle, msg, Canvas());
-      return r < 0 ? 0 : r;
-    }
-    case WM_NCHITTEST:
-      msg->result = HTCAPTION;
-      return 1;
-    case WM_CLOSE:
-    case WM_NCRBUTTONDOWN:
-    case WM_RBUTTONDOWN:
-      End(0);
-      return 1;
-    case WM_PARENTNOTIFY:
-      if (LOWORD(msg->wParam) == WM_RBUTTONDOWN) End(0);
-      return 0;
-    case WM_CTLCOLORBTN:
-      msg->result = reinterpret_cast<LRESULT>(GetStockObject(NULL_BRUSH));
-      return 1;
     case WM_CTLCOLOREDIT: {
       // The name box on the picture's dark field.
       if (reinterpret_cast<HWND>(msg->lParam) != GetDlgItem(handle, kNameId)) return 0;
@@ -494,9 +460,6 @@ int NRXCProductTypeEditDialog::OnMessage(ktCMessage* msg) {
       PaintBelowRows(reinterpret_cast<HWND>(msg->lParam), reinterpret_cast<HDC>(msg->wParam));
       msg->result = reinterpret_cast<LRESULT>(GetStockObject(NULL_BRUSH));
       return 1;
-    case WM_DESTROY:
-      SavePlacement(kPlacementName);
-      return 0;
     default:
       return 0;
   }

@@ -48,6 +48,24 @@ std::string FolderOf(const char* path) {
   return at == std::string::npos ? std::string() : p.substr(0, at + 1);
 }
 
+// What the three file dialogs of the list ask alike: the file `path` (of
+// 260 characters) of the filter's first kind, starting in `folder`.
+OPENFILENAMEA FileRequest(HWND owner, char (&path)[260], const char* filter, const std::string& folder,
+                          const char* title, const char* extension) {
+  OPENFILENAMEA o{};
+  o.lStructSize = sizeof o;
+  o.hwndOwner = owner;
+  o.lpstrFilter = filter;
+  o.nFilterIndex = 1;
+  o.lpstrFile = path;
+  o.nMaxFile = sizeof path;
+  o.lpstrInitialDir = folder.c_str();
+  o.lpstrTitle = title;
+  o.lpstrDefExt = extension;
+  o.Flags = kDialogFlags;
+  return o;
+}
+
 }  // namespace
 
 const char* NRXCProductTypeListDialog::ModeHeading(int mode) {
@@ -124,7 +142,7 @@ int NRXCProductTypeListDialog::OnInitDialog() {
 
 void NRXCProductTypeListDialog::UpdateButtons() {
   for (int id : {kWeaponListId, kCopyId, kMainId, kDeleteId, kCloseId})
-    if (HWND b = GetDlgItem(handle, id)) EnableWindow(b, ButtonEnabled(mode_, id, SlotEmpty()) ? TRUE : FALSE);
+    EnableDialogItem(handle, id, ButtonEnabled(mode_, id, SlotEmpty()));
 }
 
 void NRXCProductTypeListDialog::RepaintList() {
@@ -196,17 +214,7 @@ void NRXCProductTypeListDialog::ExportWeaponList() {
   char path[260] = {};
   std::snprintf(path, sizeof path, "%s.txt", FileNameSafe(type->name, sizeof type->name).c_str());
   const std::string folder = DataFolder();
-  OPENFILENAMEA o{};
-  o.lStructSize = sizeof o;
-  o.hwndOwner = handle;
-  o.lpstrFilter = kTextFilter;
-  o.nFilterIndex = 1;
-  o.lpstrFile = path;
-  o.nMaxFile = sizeof path;
-  o.lpstrInitialDir = folder.c_str();
-  o.lpstrTitle = "兵器リストの出力";
-  o.lpstrDefExt = "txt";
-  o.Flags = kDialogFlags;
+  OPENFILENAMEA o = FileRequest(handle, path, kTextFilter, folder, "兵器リストの出力", "txt");
   if (!GetSaveFileNameA(&o) || !MayOverwrite(path)) return;
   try {
     WriteWholeFile(path, ProductTypeWeaponList(*game_, *type));
@@ -230,17 +238,8 @@ void NRXCProductTypeListDialog::ImportType() {
   if (!SlotEmpty() && !Ask(handle, "既存の生産タイプに上書きしますか？")) return;
   const std::string folder = ExchangeFolder();
   char path[260] = {};
-  OPENFILENAMEA o{};
-  o.lStructSize = sizeof o;
-  o.hwndOwner = handle;
-  o.lpstrFilter = kExchangeFilter;
-  o.nFilterIndex = 1;
-  o.lpstrFile = path;
-  o.nMaxFile = sizeof path;
-  o.lpstrInitialDir = folder.c_str();
-  o.lpstrTitle = "ユーザ定義生産タイプ読込";
-  o.lpstrDefExt = "upd";
-  o.Flags = kDialogFlags | OFN_ENABLEHOOK;
+  OPENFILENAMEA o = FileRequest(handle, path, kExchangeFilter, folder, "ユーザ定義生産タイプ読込", "upd");
+  o.Flags |= OFN_ENABLEHOOK;
   o.lpfnHook = FileExistsHookProc;
   if (!GetOpenFileNameA(&o)) return;
   StoreExchangeFolder(path);
@@ -281,17 +280,7 @@ void NRXCProductTypeListDialog::ExportType() {
   const std::string folder = ExchangeFolder();
   char path[260] = {};
   std::snprintf(path, sizeof path, "%s", FileNameSafe(type->name, sizeof type->name).c_str());
-  OPENFILENAMEA o{};
-  o.lStructSize = sizeof o;
-  o.hwndOwner = handle;
-  o.lpstrFilter = kExchangeFilter;
-  o.nFilterIndex = 1;
-  o.lpstrFile = path;
-  o.nMaxFile = sizeof path;
-  o.lpstrInitialDir = folder.c_str();
-  o.lpstrTitle = "ユーザ定義生産タイプ書出";
-  o.lpstrDefExt = "upd";
-  o.Flags = kDialogFlags;
+  OPENFILENAMEA o = FileRequest(handle, path, kExchangeFilter, folder, "ユーザ定義生産タイプ書出", "upd");
   if (!GetSaveFileNameA(&o) || !MayOverwrite(path)) return;
   StoreExchangeFolder(path);
   game_->Master().ExportProductType(path, kFirstId + selected_);
@@ -303,38 +292,26 @@ void NRXCProductTypeListDialog::DrawRow(const DRAWITEMSTRUCT& item) {
   if (int(item.itemID) < 0 || item.itemData >= ULONG_PTR(kRows)) return;
   const NRXCProductSlotSummary& s = summaries_[item.itemData];
   const int w = NRXCProductListBox::kRowWidth, h = NRXCProductListBox::kRowHeight;
-  HBITMAP row = CreateCompatibleBitmap(item.hDC, w, h);
-  if (!row) return;
-  {
-    NRXCPictureDC dc(row);
-    if (!dc) {
-      DeleteObject(row);
-      return;
-    }
-    RECT all{0, 0, w, h};
-    FillRect(dc.dc(), &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  DrawItemOffScreen(item, w, h, [&](HDC dc) {
     // Every row over the picture's first row of the list, so the rows look
     // alike wherever they scroll.
-    DrawPicturePiece(dc.dc(), 0, 0, background_ ? background_->Handle() : nullptr, kListX, kListY, w, h);
+    DrawPicturePiece(dc, 0, 0, background_ ? background_->Handle() : nullptr, kListX, kListY, w, h);
     if (item.itemState & ODS_SELECTED)
-      DrawPicturePiece(dc.dc(), 0, 0, buttons_ ? buttons_->Handle() : nullptr, kSelectedStrip.left,
-                       kSelectedStrip.top, kSelectedStrip.right - kSelectedStrip.left, h);
+      DrawPicturePiece(dc, 0, 0, buttons_ ? buttons_->Handle() : nullptr, kSelectedStrip.left, kSelectedStrip.top,
+                       kSelectedStrip.right - kSelectedStrip.left, h);
     HFONT font = game_ ? game_->GetFont(kInterfaceFont) : nullptr;
     const bool empty = s.IsEmpty();
     char text[40];
-    DrawPlayText(dc.dc(), RECT{8, 4, 92, 16}, empty ? "--------------------------------" : s.name, kWhite, font,
-                 DT_LEFT);
+    DrawPlayText(dc, RECT{8, 4, 92, 16}, empty ? "--------------------------------" : s.name, kWhite, font, DT_LEFT);
     std::snprintf(text, sizeof text, "%4d", s.weaponCount);
-    DrawPlayText(dc.dc(), RECT{125, 4, 149, 16}, empty ? "----" : text, kWhite, font, DT_LEFT);
+    DrawPlayText(dc, RECT{125, 4, 149, 16}, empty ? "----" : text, kWhite, font, DT_LEFT);
     for (int k = 0; k < kProductLayerCount; ++k) {
       std::snprintf(text, sizeof text, "%4d", s.layerCounts[k]);
-      DrawPlayText(dc.dc(), RECT{169 + 40 * k, 4, 193 + 40 * k, 16}, empty ? "----" : text, kWhite, font, DT_LEFT);
+      DrawPlayText(dc, RECT{169 + 40 * k, 4, 193 + 40 * k, 16}, empty ? "----" : text, kWhite, font, DT_LEFT);
     }
     std::snprintf(text, sizeof text, "%8d", s.troopValue);
-    DrawPlayText(dc.dc(), RECT{408, 4, 456, 16}, empty ? "--------" : text, kWhite, font, DT_LEFT);
-  }
-  DrawPicturePiece(item.hDC, item.rcItem.left, item.rcItem.top, row, 0, 0, w, h);
-  DeleteObject(row);
+    DrawPlayText(dc, RECT{408, 4, 456, 16}, empty ? "--------" : text, kWhite, font, DT_LEFT);
+  });
 }
 
 // ---- Messages ----
@@ -369,32 +346,7 @@ int NRXCProductTypeListDialog::OnCommand(ktCMessage* msg, int commandId, int cod
 }
 
 int NRXCProductTypeListDialog::OnMessage(ktCMessage* msg) {
-  const HBITMAP picture = background_ ? background_->Handle() : nullptr;
-  switch (msg->message) {
-    case WM_PAINT:
-    case WM_ERASEBKGND:
-    case WM_MOVING: {
-      const int r = AnswerPictureWindowMessage(handle, msg, picture);
-      return r < 0 ? 0 : r;
-    }
-    case WM_NCHITTEST:
-      msg->result = HTCAPTION;
-      return 1;
-    case WM_CLOSE:
-    case WM_NCRBUTTONDOWN:
-    case WM_RBUTTONDOWN:
-      End(0);
-      return 1;
-    case WM_PARENTNOTIFY:
-      if (LOWORD(msg->wParam) == WM_RBUTTONDOWN) End(0);
-      return 0;
-    case WM_CTLCOLORBTN:
-      msg->result = reinterpret_cast<LRESULT>(GetStockObject(NULL_BRUSH));
-      return 1;
-    case WM_DESTROY:
-      SavePlacement(kPlacementName);
-      return 0;
-    default:
-      return 0;
-  }
+  const int answered = AnswerPictureDialogMessage(*this, msg, background_ ? background_->Handle() : nullptr,
+                                                  [this](int value) { End(value); }, {.placement = kPlacementName});
+  return answered < 0 ? 0 : answered;
 }

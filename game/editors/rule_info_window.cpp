@@ -86,9 +86,7 @@ int NRXCRuleInfoWindow::OnMessage(ktCMessage* msg) {
       SetWindowPos(handle, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
       return 1;
     case WM_MOVING:
-      ClampRectToWorkArea(reinterpret_cast<RECT*>(msg->lParam));
-      msg->result = 1;
-      return 1;
+      return AnswerMovingInWorkArea(msg);
     case WM_DESTROY:
       SavePlacement(kPlacementName);
       return 0;

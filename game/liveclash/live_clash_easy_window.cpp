@@ -16,7 +16,6 @@
 namespace {
 
 constexpr int kHalfWidth = 300;
-constexpr int kHexTargetClass = 3;
 constexpr int kSmallFont = 6;  // 12 pixels
 
 constexpr UINT_PTR kCloseTimer = 1;
@@ -163,13 +162,7 @@ void NRXCLiveClashEasyWindow::DrawHalf(HDC dc, int e) {
   DrawStrengths(dc, e, false);
 
   // The armament, the slot that fired lit.
-  const int o = 1 - e;
-  int otherClass = kHexTargetClass;
-  if (pair_.IsTroop(o)) {
-    const NRXCTroop* ot = game->Troops().GetTroop(pair_.entry[o].table, pair_.entry[o].index);
-    const NRXCWeapon* ow = ot ? game->Master().WeaponById(ot->weaponId) : nullptr;
-    if (ow) otherClass = ow->TargetClass();
-  }
+  const int otherClass = OpponentTargetClass(*game, pair_, e);
   for (int s = 0; s < kWeaponSlotCount; ++s) {
     if (!w->HasArmamentSlot(s)) continue;
     const int y = 152 + 22 * s;
@@ -267,20 +260,11 @@ void NRXCLiveClashEasyWindow::End() {
 }
 
 int NRXCLiveClashEasyWindow::OnMessage(ktCMessage* msg) {
-  if (const int answered = AnswerPictureWindowMessage(handle, msg, Canvas()); answered >= 0) return answered;
+  if (const int answered =
+          AnswerPictureDialogMessage(*this, msg, Canvas(), [this](int) { End(); }, {.transparentButtons = false});
+      answered >= 0)
+    return answered;
   switch (msg->message) {
-    case WM_NCHITTEST:
-      msg->result = HTCAPTION;
-      return 1;
-    case WM_PARENTNOTIFY:
-      if (LOWORD(msg->wParam) != WM_RBUTTONDOWN) return 0;
-      End();
-      return 1;
-    case WM_CLOSE:
-    case WM_RBUTTONDOWN:
-    case WM_NCRBUTTONDOWN:
-      End();
-      return 1;
     case WM_TIMER:
       switch (msg->wParam) {
         case kCloseTimer: End(); break;

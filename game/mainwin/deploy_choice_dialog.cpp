@@ -26,9 +26,7 @@ int NRXCDeployChoiceDialog::OnMessage(ktCMessage* msg) {
   switch (msg->message) {
     case WM_CLOSE: return 1;
     case WM_MOVING:
-      ClampRectToWorkArea(reinterpret_cast<RECT*>(msg->lParam));
-      msg->result = TRUE;
-      return 1;
+      return AnswerMovingInWorkArea(msg);
     default: return 0;
   }
 }

@@ -13,6 +13,7 @@
 #include "classlib/profile.h"
 #include "game/controls/image_button.h"
 #include "game/controls/main_window_messages.h"
+#include "game/controls/picture_window_support.h"
 #include "game/mainwin/main_window.h"
 #include "game/mainwin/map_window.h"
 #include "game/state/game.h"
@@ -919,26 +920,16 @@ int NRXCInfoPanelWindow::OnMessage(ktCMessage* msg) {
     case WM_PAINT: {
       PAINTSTRUCT ps;
       HDC dc = BeginPaint(handle, &ps);
-      if (backPicture) {
-        HDC src = CreateCompatibleDC(dc);
-        HGDIOBJ old = SelectObject(src, backPicture->Handle());
-        BitBlt(dc, 0, 0, PictureWidth(backPicture), PictureHeight(backPicture), src, 0, 0, SRCCOPY);
-        SelectObject(src, old);
-        DeleteDC(src);
-      }
+      if (backPicture)
+        DrawPicturePiece(dc, 0, 0, backPicture->Handle(), 0, 0, PictureWidth(backPicture), PictureHeight(backPicture));
       EndPaint(handle, &ps);
       return 1;
     }
     case WM_ERASEBKGND: {
-      RECT update;
-      if (!backPicture || !GetUpdateRect(handle, &update, FALSE)) return 0;
-      HDC dc = reinterpret_cast<HDC>(msg->wParam);
-      HDC src = CreateCompatibleDC(dc);
-      HGDIOBJ old = SelectObject(src, backPicture->Handle());
-      BitBlt(dc, update.left, update.top, update.right - update.left, update.bottom - update.top, src, update.left,
-             update.top, SRCCOPY);
-      SelectObject(src, old);
-      DeleteDC(src);
+      RECT update{};
+      if (!EraseUpdateFromPicture(handle, reinterpret_cast<HDC>(msg->wParam),
+                                  backPicture ? backPicture->Handle() : nullptr, update))
+        return 0;
       InvalidateRect(handle, &update, FALSE);
       msg->result = 1;
       return 1;

@@ -724,11 +724,24 @@ void NRXCMainWindow::EditEnvironment() {
   const uint8_t supplyBefore = game->mapDisplaySwitches[2];
   int answer = 0;
   bool colours = false;
+  const HWND self = handle;
   {
     NRXCEnvironmentWindow window(this, *this);
     window.DoModal();
     answer = window.result;
     colours = window.ColorsChanged();
+  }
+  if (!IsWindow(self) || FromHandle(self) != this) {
+    // This window went while the settings were open (the program ending):
+    // nothing of it may be touched now. What the volume trackbars changed
+    // is put back in the settings unless they were stored with OK.
+    if (answer != 1 && game == dynamic_cast<NRXCGame*>(theApp.dataObject)) {
+      game->environment.waveVolume = before.waveVolume;
+      game->environment.seVolume = before.seVolume;
+      ktCProfile("Environment", "WaveVolume").WriteInt(before.waveVolume);
+      ktCProfile("Environment", "SeVolume").WriteInt(before.seVolume);
+    }
+    return;
   }
   NRXCEnvironment& now = game->environment;
   if (now.fixedInfoPanel != before.fixedInfoPanel || now.leftInfoPanel != before.leftInfoPanel) {

@@ -654,6 +654,9 @@ void NRXCMainWindow::CloseCampaignDeploy(int answer) {
 }
 
 void NRXCMainWindow::NotifyGameStarted() {
+  // Also a campaign's next map, loaded by the phase thread: the title names
+  // the map now played.
+  UpdateTitle();
   PostTo(toolWindows_[kLandList], kMsgWindowRefresh);
   for (const WeaponInfoEntry& entry : weaponInfoWindows) PostTo(entry.window, kMsgWindowRefresh);
   RebuildLandListOptions();

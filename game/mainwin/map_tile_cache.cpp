@@ -1,9 +1,15 @@
 #include "game/mainwin/map_tile_cache.h"
 
+#include <algorithm>
 #include <climits>
+#include <cstddef>
 #include <cstdlib>
 #include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "classlib/direct_draw.h"
 #include "platform/core/wide_vectors.h"
@@ -18,6 +24,23 @@ WG_WIDE_VECTORS void MaskedRow(uint32_t* __restrict out,
                                                                 const uint32_t* __restrict in,
                                                                 const uint32_t* __restrict mask, int count) {
   for (int i = 0; i < count; ++i) out[i] = (out[i] & ~mask[i]) | (in[i] & mask[i]);
+}
+
+// A row of a hex's picture through its mask into the back buffer. The
+// rows are short, so this is done inline four pixels at a time, with no
+// call for each.
+inline void MaskRow(uint32_t* __restrict out, const uint32_t* __restrict in, const uint32_t* __restrict mask,
+                    int count) {
+  int i = 0;
+#if defined(__SSE2__)
+  for (; i + 4 <= count; i += 4) {
+    const __m128i m = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mask + i));
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+    __m128i* const to = reinterpret_cast<__m128i*>(out + i);
+    _mm_storeu_si128(to, _mm_or_si128(_mm_andnot_si128(m, _mm_loadu_si128(to)), _mm_and_si128(v, m)));
+  }
+#endif
+  for (; i < count; ++i) out[i] = (out[i] & ~mask[i]) | (in[i] & mask[i]);
 }
 
 }  // namespace
@@ -102,6 +125,7 @@ bool NRXCMapTileCache::LockBack() {
 
 void NRXCMapTileCache::Suspend() {
   if (gathering_) Flush();
+  Settle();
   if (!locked_) return;
   if (ktCDDScreen* screen = surfaces_ ? surfaces_->FirstScreen() : nullptr) screen->Unlock();
   locked_ = false;
@@ -124,6 +148,7 @@ bool NRXCMapTileCache::Draw(int id, int x, int y, const RECT& source) {
                       int16_t(source.top), int16_t(source.right), int16_t(source.bottom)});
     return true;
   }
+  Settle();
   DrawNow(sheet, x, y, source);
   return true;
 }
@@ -146,6 +171,7 @@ void NRXCMapTileCache::BeginHex(int x, int y) {
 
 void NRXCMapTileCache::Flush() {
   gathering_ = false;
+  Settle();
   for (const Op& op : ops_)
     DrawNow(*sheets_[size_t(op.id)], hexX_ + op.x, hexY_ + op.y, RECT{op.left, op.top, op.right, op.bottom});
   ops_.clear();
@@ -162,21 +188,40 @@ const NRXCMapTileCache::Composite& NRXCMapTileCache::Compose(uint64_t key) {
     right = std::max<int>(right, op.x + op.right - op.left);
     bottom = std::max<int>(bottom, op.y + op.bottom - op.top);
   }
-  c.left = left, c.top = top, c.width = right - left, c.height = bottom - top;
-  const size_t n = size_t(c.width) * size_t(c.height);
-  c.pixels.assign(n, 0);
-  c.masks.assign(n, 0);
+  c.left = left, c.top = top;
+  const int width = right - left, height = bottom - top;
+  const size_t n = size_t(width) * size_t(height);
+  std::vector<uint32_t> pixels(n, 0), masks(n, 0);
   for (const Op& op : ops_) {
     const Sheet& sheet = *sheets_[size_t(op.id)];
     const int w = op.right - op.left;
     for (int row = 0; row < op.bottom - op.top; ++row) {
-      const size_t to = size_t(op.y - top + row) * size_t(c.width) + size_t(op.x - left);
+      const size_t to = size_t(op.y - top + row) * size_t(width) + size_t(op.x - left);
       const size_t at = size_t(op.top + row) * size_t(sheet.width) + size_t(op.left);
-      MaskedRow(c.pixels.data() + to, sheet.pixels.data() + at, sheet.masks.data() + at, w);
-      for (int i = 0; i < w; ++i) c.masks[to + size_t(i)] |= sheet.masks[at + size_t(i)];
+      MaskedRow(pixels.data() + to, sheet.pixels.data() + at, sheet.masks.data() + at, w);
+      for (int i = 0; i < w; ++i) masks[to + size_t(i)] |= sheet.masks[at + size_t(i)];
     }
   }
-  if (composites_.size() >= kMaxComposites) composites_.clear();
+  // Rows are laid down from their first drawn pixel to their last; the
+  // pixels no draw reached are left as they were.
+  c.rows.resize(size_t(height));
+  for (int row = 0; row < height; ++row) {
+    const uint32_t* m = masks.data() + size_t(row) * size_t(width);
+    const uint32_t* v = pixels.data() + size_t(row) * size_t(width);
+    int from = 0, to = width;
+    while (from < to && !m[from]) ++from;
+    while (to > from && !m[to - 1]) --to;
+    const bool masked = std::find(m + from, m + to, 0u) != m + to;
+    c.rows[size_t(row)] = RowSpan{int16_t(from), int16_t(to - from), uint32_t(c.pixels.size()), masked};
+    c.pixels.insert(c.pixels.end(), v + from, v + to);
+    if (masked) c.pixels.insert(c.pixels.end(), m + from, m + to);
+  }
+  c.rows.shrink_to_fit();
+  c.pixels.shrink_to_fit();
+  if (composites_.size() >= kMaxComposites) {
+    Settle();  // the hexes waiting to be laid down point into the pictures
+    composites_.clear();
+  }
   auto& slot = composites_[key];
   slot = std::move(made);
   return *slot;
@@ -186,27 +231,59 @@ void NRXCMapTileCache::EndHex() {
   if (!gathering_) return;
   gathering_ = false;
   if (ops_.empty()) return;
-  // FNV-1a over the gathered draws; a hit is checked draw by draw.
+  // FNV-1a over the gathered draws, a draw at a time; a hit is checked draw by draw.
   uint64_t key = 1469598103934665603ull;
-  for (const Op& op : ops_)
-    for (int16_t v : {op.id, op.x, op.y, op.left, op.top, op.right, op.bottom})
-      key = (key ^ uint16_t(v)) * 1099511628211ull;
+  for (const Op& op : ops_) {
+    const uint64_t a = uint64_t(uint16_t(op.id)) | uint64_t(uint16_t(op.x)) << 16 | uint64_t(uint16_t(op.y)) << 32 |
+                       uint64_t(uint16_t(op.left)) << 48;
+    const uint64_t b = uint64_t(uint16_t(op.top)) | uint64_t(uint16_t(op.right)) << 16 |
+                       uint64_t(uint16_t(op.bottom)) << 32;
+    key = (key ^ a) * 1099511628211ull;
+    key = (key ^ b) * 1099511628211ull;
+  }
   auto at = composites_.find(key);
   const Composite& c = at != composites_.end() && at->second->ops == ops_ ? *at->second : Compose(key);
-  for (int row = 0; row < c.height; ++row) {
-    auto* out = reinterpret_cast<uint32_t*>(back_ + size_t(hexY_ + c.top + row) * size_t(pitch_)) + hexX_ + c.left;
-    const size_t from = size_t(row) * size_t(c.width);
-    // The next hex of the row lands beside this one: its part of the back
-    // buffer is fetched while this one is drawn.
-    __builtin_prefetch(out + c.width, 1);
-    __builtin_prefetch(out + c.width + 16, 1);
-    MaskedRow(out, c.pixels.data() + from, c.masks.data() + from, c.width);
-  }
+  if (!c.pixels.empty())
+    pending_.push_back(Pending{c.rows.data(), c.pixels.data(), hexX_ + c.left, hexY_ + c.top, int(c.rows.size()), hexY_});
   ops_.clear();
+}
+
+void NRXCMapTileCache::Settle() {
+  // A band of hexes drawn one after another at one height is laid down row
+  // by row across the band, each row's part of every hex in the order the
+  // hexes were drawn; the bands follow one another in their order. Every
+  // pixel gets the same last write as hex by hex, while the writes go along
+  // each row as one stream instead of a stream per row of every hex.
+  const size_t n = pending_.size();
+  for (size_t first = 0; first < n;) {
+    size_t last = first;
+    int top = pending_[first].y, bottom = top;
+    for (; last < n && pending_[last].band == pending_[first].band; ++last) {
+      top = std::min(top, pending_[last].y);
+      bottom = std::max(bottom, pending_[last].y + pending_[last].height);
+    }
+    for (int y = top; y < bottom; ++y) {
+      uint32_t* const line = reinterpret_cast<uint32_t*>(back_ + ptrdiff_t(y) * pitch_);
+      for (size_t i = first; i < last; ++i) {
+        const Pending& p = pending_[i];
+        const unsigned r = unsigned(y - p.y);
+        if (r >= unsigned(p.height)) continue;
+        const RowSpan span = p.rows[r];
+        const uint32_t* const from = p.pixels + span.from;
+        if (!span.masked)
+          std::memcpy(line + p.x + span.x, from, size_t(span.length) * sizeof(uint32_t));
+        else
+          MaskRow(line + p.x + span.x, from, from + span.length, span.length);
+      }
+    }
+    first = last;
+  }
+  pending_.clear();
 }
 
 bool NRXCMapTileCache::DrawMasked(int id, int x, int y, const RECT& source, int maskId) {
   if (gathering_) Flush();
+  Settle();
   if (!framing_ || !Has(id) || !Has(maskId)) return false;
   const Sheet& sheet = *sheets_[size_t(id)];
   const Sheet& mask = *sheets_[size_t(maskId)];

@@ -177,6 +177,9 @@ void NRXCMapWindow::MapPixelSize(int* width, int* height) const {
 
 void NRXCMapWindow::BlitSurface(int x, int y, int id, const RECT& source) {
   if (!viewport_) return;
+  if (x >= 0 && y >= 0 && x + (source.right - source.left) <= clientRect.right &&
+      y + (source.bottom - source.top) <= clientRect.bottom && tiles_.Gather(id, x, y, source))
+    return;
   if (tiles_.Has(id)) {
     if (!tiles_.InSheet(id, source)) return;
     RECT src = source;
@@ -192,8 +195,16 @@ void NRXCMapWindow::BlitSurface(int x, int y, int id, const RECT& source) {
   viewport_->Blit(x, y, id, source);
 }
 
+void NRXCMapWindow::UseTileCache(bool on) {
+  Lock();
+  tileCacheOn_ = on;
+  tiles_.Clear();
+  ReindexTiles();
+  Unlock();
+}
+
 void NRXCMapWindow::ReindexTiles() {
-  if (loadDepth_ > 0 || !surfaces_) return;
+  if (loadDepth_ > 0 || !surfaces_ || !tileCacheOn_) return;
   std::vector<int> ids;
   for (int id = 0; id < NRXCMapTileCache::kMaxId; ++id) {
     const bool dynamic = id == nrxc::kSurfSaveOne || id == nrxc::kSurfSaveTwo || id == nrxc::kSurfSaveSeven ||

@@ -52,6 +52,10 @@ class NRXCMapWindow : public ktCWindow {
   void LoadEcmBitmaps();
   ktCDirectDraw* Surfaces() const { return surfaces_.get(); }
   NRXCMapViewport* Viewport() const { return viewport_.get(); }
+  // Whether hexes are drawn from the tile cache's copies of the sheets and
+  // its kept pictures of hexes (on unless turned off), or by the layer's
+  // keyed copies one by one; both give the very same pixels.
+  void UseTileCache(bool on);
 
   // ---- Geometry (cell size c = 16, 32 or 48 by the game's zoom) ----
   int CellSize() const;
@@ -221,6 +225,7 @@ class NRXCMapWindow : public ktCWindow {
   std::unique_ptr<NRXCMapViewport> viewport_;
   NRXCMapTileCache tiles_;
   int loadDepth_ = 0;
+  bool tileCacheOn_ = true;
   bool terrainLoaded_ = false;
   bool backgroundPending_ = false;
   CRITICAL_SECTION lock_{};

@@ -41,6 +41,31 @@ int EdgeGroup(int t) {
 
 int FontIndexOfHeight(int h) { return h >= 22 ? 0 : h >= 18 ? 1 : h >= 14 ? 4 : 6; }
 
+// The building standing on a hex, through the occupancy (no search).
+const NRXCBuilding* HexBuilding(const NRXCGame& game, int col, int row) {
+  const NRXCHexOccupancy* o = game.Map().HexOccupancy(col, row);
+  if (!o || o->building == 0 || o->building > game.GetBuildingCount()) return nullptr;
+  return game.GetBuilding(o->building - 1);
+}
+
+// Whether any layer of a hex holds a troop or a reservation: most hexes
+// hold none, and then no slot needs asking for.
+bool HexHoldsTroops(const NRXCGame& game, int col, int row) {
+  const NRXCHexOccupancy* o = game.Map().HexOccupancy(col, row);
+  if (!o) return false;
+  for (int l = 0; l < NRXCHexOccupancy::kLayers; ++l)
+    if (o->occupantTable[l] != 0 || o->reservedTable[l] != 0) return true;
+  return false;
+}
+
+int OwnerIndex(const NRXCBuilding* b) { return b ? std::min<int>(b->owner, 8) : 0; }
+
+// A bridge's piece (0-8): the building's picture byte less one, or from the
+// hex's tile word when that byte is 0.
+int BridgePiece(const NRXCGame& game, const NRXCBuilding* b, int tile) {
+  return b && b->reload ? b->reload - 1 : tile - game.Master().bridgeTileBase;
+}
+
 }  // namespace
 
 bool NRXCMapWindow::HasVisualPicture() const {
@@ -80,8 +105,7 @@ void NRXCMapWindow::RedrawAll(bool lockHeld) {
     }
   }
 
-  for (int r = 0; r <= orow - 2 && r < mapH; ++r)
-    for (int col = 0; col < mapW; ++col) bits->Set(col, r);
+  bits->SetRows(0, orow - 1);
   tiles_.BeginFrame(surfaces_.get());
   for (int i = -1; i <= m - 1; ++i) {
     const int row = orow + i;
@@ -102,13 +126,10 @@ void NRXCMapWindow::RedrawAll(bool lockHeld) {
       }
       tiles_.EndHex();
     }
-    if (row >= 0 && row < mapH) {
-      for (int col = 0; col <= oc - 2 && col < mapW; ++col) bits->Set(col, row);
-      for (int col = std::max(oc + n, 0); col < mapW; ++col) bits->Set(col, row);
-    }
+    bits->SetInRow(row, 0, oc - 1);
+    bits->SetInRow(row, oc + n, mapW);
   }
-  for (int r = std::max(orow + m, 0); r < mapH; ++r)
-    for (int col = 0; col < mapW; ++col) bits->Set(col, r);
+  bits->SetRows(orow + m, mapH);
   tiles_.EndFrame();
 
   BeginText();
@@ -173,25 +194,6 @@ void NRXCMapWindow::PaintCell(int x, int y, int col, int row) {
   DrawHexFlags(x, y, col, row);
   DrawBorders(x, y, col, row);
 }
-
-namespace {
-
-// The building standing on a hex, through the occupancy (no search).
-const NRXCBuilding* HexBuilding(const NRXCGame& game, int col, int row) {
-  const NRXCHexOccupancy* o = game.Map().HexOccupancy(col, row);
-  if (!o || o->building == 0 || o->building > game.GetBuildingCount()) return nullptr;
-  return game.GetBuilding(o->building - 1);
-}
-
-int OwnerIndex(const NRXCBuilding* b) { return b ? std::min<int>(b->owner, 8) : 0; }
-
-// A bridge's piece (0-8): the building's picture byte less one, or from the
-// hex's tile word when that byte is 0.
-int BridgePiece(const NRXCGame& game, const NRXCBuilding* b, int tile) {
-  return b && b->reload ? b->reload - 1 : tile - game.Master().bridgeTileBase;
-}
-
-}  // namespace
 
 void NRXCMapWindow::DrawTerrain(int x, int y, int col, int row, bool dim, int f) {
   const int c = CellSize();
@@ -362,7 +364,7 @@ void NRXCMapWindow::DrawHexTroop(int x, int y, int col, int row) {
     if (stacking)
       for (int L = 0; L < 6; ++L)
         if ((game_->troopLayerMask & (1 << L)) && game_->IsHexLayerOtherSeen(col, row, L, t, curIndex)) pips |= 1 << L;
-  } else {
+  } else if (HexHoldsTroops(*game_, col, row)) {
     const int layers = stacking ? 6 : 1;
     for (int L = 0; L < layers; ++L)
       for (int set = 0; set < 2; ++set) {
@@ -634,10 +636,11 @@ void NRXCMapWindow::DrawLabels(int x, int y, int col, int row, int pass) {
   const int viewer = static_cast<int8_t>(game_->Progress().viewSide);
   NRXCHexTroopRef refs[12];
   int count = 0;
-  for (int L = 0; L < 6; ++L) {
-    if (game_->GetHexTroop(col, row, L, &refs[count])) ++count;
-    if (game_->GetHexTroop2(col, row, L, &refs[count])) ++count;
-  }
+  if (HexHoldsTroops(*game_, col, row))
+    for (int L = 0; L < 6; ++L) {
+      if (game_->GetHexTroop(col, row, L, &refs[count])) ++count;
+      if (game_->GetHexTroop2(col, row, L, &refs[count])) ++count;
+    }
   for (int i = count - 1; i >= 0; --i) {
     const NRXCTroop* troop = game_->Troops().GetTroop(refs[i].table, refs[i].index);
     if (!troop || !(troop->goalMarks & 0x07)) continue;

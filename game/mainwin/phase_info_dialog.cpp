@@ -54,18 +54,9 @@ int NRXCPhaseInfoDialog::OnInitDialog() {
   MakeDialogControl(handle, "Button", "以後このメッセージを表示しない", BS_AUTOCHECKBOX | WS_TABSTOP, 8, 72, 238, 14,
               kNeverAgainId, font);
 
-  RECT frame{0, 0, kClientWidth, kClientHeight};
-  AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrA(handle, GWL_STYLE)), FALSE,
-                     static_cast<DWORD>(GetWindowLongPtrA(handle, GWL_EXSTYLE)));
-  const int w = frame.right - frame.left, h = frame.bottom - frame.top;
-  HWND owner = parent ? parent->GetHandle() : nullptr;
-  RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-  if (owner && !IsIconic(owner)) {
-    GetClientRect(owner, &area);
-    MapWindowPoints(owner, nullptr, reinterpret_cast<POINT*>(&area), 2);
-  }
-  SetWindowPos(handle, nullptr, area.left + (area.right - area.left - w) / 2, area.top + (area.bottom - area.top - h) / 2,
-               w, h, SWP_NOZORDER);
+  const SIZE outer = OuterSizeForClient(handle, kClientWidth, kClientHeight);
+  const POINT at = CentredOnOwner(parent ? parent->GetHandle() : nullptr, outer.cx, outer.cy);
+  SetWindowPos(handle, nullptr, at.x, at.y, outer.cx, outer.cy, SWP_NOZORDER);
   return 1;
 }
 
@@ -76,9 +67,7 @@ int NRXCPhaseInfoDialog::OnMessage(ktCMessage* msg) {
       Destroy();
       return 1;
     case WM_MOVING:
-      ClampRectToWorkArea(reinterpret_cast<RECT*>(msg->lParam));
-      msg->result = TRUE;
-      return 1;
+      return AnswerMovingInWorkArea(msg);
     default:
       return 0;
   }

@@ -8,6 +8,7 @@
 #include "classlib/profile.h"
 #include "game/controls/image_button.h"
 #include "game/controls/main_window_messages.h"
+#include "game/controls/picture_window_support.h"
 #include "game/mainwin/main_window.h"
 #include "game/state/game.h"
 #include "game/state/master/data_path.h"
@@ -238,25 +239,16 @@ int NRXCToolWindow::OnMessage(ktCMessage* msg) {
       if (background) {
         int size[2] = {0, 0};
         background->GetSize(size);
-        HDC src = CreateCompatibleDC(dc);
-        HGDIOBJ old = SelectObject(src, background->Handle());
-        BitBlt(dc, 0, 0, size[0], size[1], src, 0, 0, SRCCOPY);
-        SelectObject(src, old);
-        DeleteDC(src);
+        DrawPicturePiece(dc, 0, 0, background->Handle(), 0, 0, size[0], size[1]);
       }
       EndPaint(handle, &ps);
       return 1;
     }
     case WM_ERASEBKGND: {
-      RECT update;
-      if (!background || !GetUpdateRect(handle, &update, FALSE)) return 0;
-      HDC dc = reinterpret_cast<HDC>(msg->wParam);
-      HDC src = CreateCompatibleDC(dc);
-      HGDIOBJ old = SelectObject(src, background->Handle());
-      BitBlt(dc, update.left, update.top, update.right - update.left, update.bottom - update.top, src, update.left,
-             update.top, SRCCOPY);
-      SelectObject(src, old);
-      DeleteDC(src);
+      RECT update{};
+      if (!EraseUpdateFromPicture(handle, reinterpret_cast<HDC>(msg->wParam),
+                                  background ? background->Handle() : nullptr, update))
+        return 0;
       msg->result = 1;
       return 1;
     }
@@ -270,9 +262,7 @@ int NRXCToolWindow::OnMessage(ktCMessage* msg) {
       msg->result = reinterpret_cast<LRESULT>(GetStockObject(NULL_BRUSH));
       return 1;
     case WM_MOVING:
-      ClampRectToWorkArea(reinterpret_cast<RECT*>(msg->lParam));
-      msg->result = TRUE;
-      return 1;
+      return AnswerMovingInWorkArea(msg);
     default: break;
   }
   if (m < kMsgToolFirst || m > kMsgToolLast) return 0;

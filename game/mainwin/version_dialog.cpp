@@ -46,9 +46,7 @@ int NRXCVersionDialog::OnMessage(ktCMessage* msg) {
       Destroy();
       return 1;
     case WM_MOVING:
-      ClampRectToWorkArea(reinterpret_cast<RECT*>(msg->lParam));
-      msg->result = 1;
-      return 1;
+      return AnswerMovingInWorkArea(msg);
     default:
       return 0;
   }

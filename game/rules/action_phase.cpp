@@ -313,29 +313,27 @@ int NRXCGame::GetSelectedTroop(int i) const {
 
 // ---- Waits of the phase thread and their signals ----
 
-bool NRXCGame::WaitActionPhaseEnd() {
-  NRXCWaitSlot& slot = action_->waits.action;
+namespace {
+
+// The phase thread waiting for the person to end a phase of play: the person
+// is told to play, and the answer counts only when it is "ended" (1).
+bool WaitForPersonToEnd(NRXCGame& game, NRXCWaitSlot& slot, NRXCPhaseWaits& waits) {
   slot.Arm();
-  humanWaiting = 1;
-  View().NotifyPhaseChange();
+  game.humanWaiting = 1;
+  game.View().NotifyPhaseChange();
   int result = 0;
-  const bool answered = slot.Wait(action_->waits, &result);
-  humanWaiting = 0;
+  const bool answered = slot.Wait(waits, &result);
+  game.humanWaiting = 0;
   return answered && result == 1;
 }
+
+}  // namespace
+
+bool NRXCGame::WaitActionPhaseEnd() { return WaitForPersonToEnd(*this, action_->waits.action, action_->waits); }
 
 void NRXCGame::SignalActionPhaseEnd(int flag) { action_->waits.action.Signal(flag == 1 ? 1 : 0); }
 
-bool NRXCGame::WaitProductPhaseEnd() {
-  NRXCWaitSlot& slot = action_->waits.production;
-  slot.Arm();
-  humanWaiting = 1;
-  View().NotifyPhaseChange();
-  int result = 0;
-  const bool answered = slot.Wait(action_->waits, &result);
-  humanWaiting = 0;
-  return answered && result == 1;
-}
+bool NRXCGame::WaitProductPhaseEnd() { return WaitForPersonToEnd(*this, action_->waits.production, action_->waits); }
 
 void NRXCGame::SignalProductPhaseEnd(int flag) { action_->waits.production.Signal(flag == 1 ? 1 : 0); }
 

@@ -237,3 +237,12 @@ void NRXCCombatPair::ApplyEntry(int i) {
   if (e.slot >= 0 && e.slot < kWeaponSlotCount && t->ammo[e.slot] > 0) --t->ammo[e.slot];
   t->flags |= kTroopFought;
 }
+
+int OpponentTargetClass(const NRXCGame& game, const NRXCCombatPair& pair, int i) {
+  constexpr int kHexTargetClass = 3;
+  const int o = 1 - i;
+  if (!pair.IsTroop(o)) return kHexTargetClass;
+  const NRXCTroop* troop = game.Troops().GetTroop(pair.entry[o].table, pair.entry[o].index);
+  const NRXCWeapon* weapon = troop ? game.Master().WeaponById(troop->weaponId) : nullptr;
+  return weapon ? weapon->TargetClass() : kHexTargetClass;
+}

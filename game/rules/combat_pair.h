@@ -84,5 +84,10 @@ class NRXCCombatPair {
 // The eight forecast values of each entry for the attack-weapon window.
 void FillForecastDetails(NRXCCombatPair& pair);
 
+// The target class that entry i's weapons aim at, as the attack windows mark
+// the slots that can reach it: that of the other entry's troop, or 3 (a
+// hex) while the other entry is no troop.
+int OpponentTargetClass(const NRXCGame& game, const NRXCCombatPair& pair, int i);
+
 // Packs a hex as non-troop targets carry it: column low byte, row high.
 constexpr int PackHex(int col, int row) { return (col & 0xFF) | ((row & 0xFF) << 8); }

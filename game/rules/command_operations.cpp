@@ -24,18 +24,6 @@ constexpr uint8_t kChangeCapital = 0x01;
 constexpr uint8_t kChangeGoalHex = 0x02;
 constexpr uint8_t kChangeDelivered = 0x04 | 0x08;
 
-// Takes the troop out of its hex layer when the layer names it.
-void TakeOffHex(NRXCGame& game, int table, int index) {
-  const NRXCTroop& t = *game.Troops().GetTroop(table, index);
-  const int layer = t.Layer(game);
-  if (game.IsHexLayerTroop(t.col, t.row, layer, table, index)) game.SetHexTroop(t.col, t.row, layer, 0, 0);
-}
-
-void PlaceOnHex(NRXCGame& game, int table, int index) {
-  const NRXCTroop& t = *game.Troops().GetTroop(table, index);
-  game.SetHexTroop(t.col, t.row, t.Layer(game), OccupancyTableRef(table), index);
-}
-
 void RedrawHex(NRXCGame& game, int col, int row) {
   if (NRXCMapCellBits* bits = game.GetMapCellBits()) bits->Set(col, row);
 }
@@ -93,6 +81,17 @@ void EnterTerritory(NRXCGame& game, int side, int fromCol, int fromRow, int toCo
 bool Alive(const NRXCTroop& t) { return t.IsOnMap() && !(t.flags & kTroopInProduction) && t.TotalStrength() > 0; }
 
 }  // namespace
+
+void TakeOffHex(NRXCGame& game, int table, int index) {
+  const NRXCTroop& t = *game.Troops().GetTroop(table, index);
+  const int layer = t.Layer(game);
+  if (game.IsHexLayerTroop(t.col, t.row, layer, table, index)) game.SetHexTroop(t.col, t.row, layer, 0, 0);
+}
+
+void PlaceOnHex(NRXCGame& game, int table, int index) {
+  const NRXCTroop& t = *game.Troops().GetTroop(table, index);
+  game.SetHexTroop(t.col, t.row, t.Layer(game), OccupancyTableRef(table), index);
+}
 
 // ---- Capture ----
 

@@ -5,6 +5,11 @@
 
 class NRXCGame;
 
+// The troop taken out of its hex layer when the layer names it, and put
+// into it.
+void TakeOffHex(NRXCGame& game, int table, int index);
+void PlaceOnHex(NRXCGame& game, int table, int index);
+
 void CaptureBuilding(NRXCGame& game);
 // The acting troop gives units so that the target has `unitsAfter`.
 void MergeIntoTroop(NRXCGame& game, int targetTable, int targetIndex, int unitsAfter, int secondMove, int cost);

@@ -62,11 +62,19 @@ std::vector<int32_t> TerrainEntryCostKey(const NRXCGame& game, int moveType, boo
   const NRXCMasterData& m = game.Master();
   std::vector<int32_t> key = {m.riverTerrain, m.deepRiverTerrain, m.frozenRiverTerrain};
   if (seaOnly) return key;
-  key.reserve(3 + 2 * (256 + 3));
-  for (int t = 0; t < 256; ++t)
-    for (int road = 0; road < 2; ++road) key.push_back(game.TerrainMoveCost(t, road != 0, moveType));
+  // A terrain's cost with and without a road follows from its own cost, its
+  // kind and the road's cost (see TerrainMoveCost).
+  key.reserve(3 + 1 + 2 * 256 + 2 * 3);
+  const NRXCLandType* road = m.LandType(m.roadTerrain);
+  key.push_back(road && moveType >= 0 && moveType < kMoveTypeCount ? road->moveCost[moveType] : 0);
+  const int known = static_cast<int>(std::min<size_t>(m.landTypes.size(), 256));
+  for (int t = 0; t < 256; ++t) {
+    const NRXCLandType* land = t < known ? &m.landTypes[static_cast<size_t>(t)] : nullptr;
+    key.push_back(land && moveType >= 0 && moveType < kMoveTypeCount ? land->moveCost[moveType] : 0);
+    key.push_back(land && land->kind <= kTerrainKindLastNatural ? 1 : 0);
+  }
   for (int t : {m.riverTerrain, m.deepRiverTerrain, m.frozenRiverTerrain})
-    for (int road = 0; road < 2; ++road) key.push_back(game.TerrainMoveCost(t, road != 0, moveType));
+    for (int r = 0; r < 2; ++r) key.push_back(game.TerrainMoveCost(t, r != 0, moveType));
   return key;
 }
 
@@ -217,6 +225,10 @@ void NRXCMoveRange::Release() {
   marks_ = {};
   edgeMask_ = {};
   crossable_ = {};
+  entryTable_.reset();
+  crossTable_.reset();
+  passTouched_.clear();
+  passFromTables_ = false;
   plainCost_ = {};
   safeCost_ = {};
   reached_ = {};
@@ -226,6 +238,8 @@ void NRXCMoveRange::Release() {
   spareCost_[0] = {};
   spareCost_[1] = {};
   unsafeMarked_ = false;
+  marked_ = Window{};
+  marksWhole_ = false;
   destinationsFor_ = -1;
   width_ = height_ = 0;
 }
@@ -239,30 +253,38 @@ uint32_t NRXCMoveRange::LayerBit(uint32_t base, int troopLayer) const {
 void NRXCMoveRange::Compute() {
   width_ = game_.Map().width;
   height_ = game_.Map().height;
-  const size_t n = static_cast<size_t>(width_) * height_;
-  const bool copyMarks = marksOf && SharesMarkInputsOf(*marksOf);
   KeepSpareCostMaps();
   reached_.clear();
   reachedKnown_ = false;
   safeReached_.clear();
   safeReachedKnown_ = false;
   destinationsFor_ = -1;
+  ClearMarks();
+  // A flood enters only hexes within its points of the start, and asks
+  // about their neighbours: only those hexes are marked now.
+  marked_ = WindowAround(movePoints < 0 ? 0 : movePoints + 1);
+  marksWhole_ = marked_.c0 == 0 && marked_.r0 == 0 && marked_.c1 == width_ - 1 && marked_.r1 == height_ - 1;
+  markedTroops_ = useMarks != 0;
+  markedThreats_ = useMarks != 0;
+  markedMines_ = safe || avoidMines;
+  const bool copyMarks =
+      marksOf && SharesMarkInputsOf(*marksOf) && (marksOf->marksWhole_ || marksOf->marked_.Covers(marked_));
   if (copyMarks) {
     // The same troops, zones, threats and mines as the other range: its
     // marks, without its destinations.
-    marks_ = marksOf->marks_;
     unsafeMarked_ = marksOf->unsafeMarked_;
-    for (uint32_t& m : marks_) m &= ~kDestination;
+    for (int r = marked_.r0; r <= marked_.r1; ++r)
+      for (size_t at = At(marked_.c0, r), end = At(marked_.c1, r); at <= end; ++at)
+        marks_[at] = marksOf->marks_[at] & ~kDestination;
     BuildPassability();
     if (avoidMines)
-      for (size_t i = 0; i < n; ++i)
-        if (marks_[i] & kKnownMine) entryCost_[i] = 0;
+      for (const auto& [at, bits] : *ComputedCellMarks())
+        if (bits & kKnownMine) CloseHex(static_cast<size_t>(at));
   } else {
-    marks_.assign(n, 0);
     unsafeMarked_ = false;
     if (OnMap(col, row)) marks_[At(col, row)] |= kStart;
     BuildPassability();
-    if (useMarks) MarkTroops();
+    if (useMarks) MarkTroops(marked_, marks_.data(), &unsafeMarked_);
     MarkFromCells(useMarks != 0, safe || avoidMines);
   }
   marksAdded_ = false;
@@ -295,9 +317,50 @@ void NRXCMoveRange::Compute() {
 }
 
 bool NRXCMoveRange::SameMarks(const NRXCMoveRange& base, uint32_t bits) const {
-  return base.marks_.size() == marks_.size() &&
-         std::equal(marks_.begin(), marks_.end(), base.marks_.begin(),
-                    [bits](uint32_t a, uint32_t b) { return ((a ^ b) & bits) == 0; });
+  // The floods read the marks of the marked window alone.
+  if (base.marks_.size() != marks_.size() || !(base.marksWhole_ || base.marked_.Covers(marked_))) return false;
+  for (int r = marked_.r0; r <= marked_.r1; ++r)
+    for (size_t at = At(marked_.c0, r), end = At(marked_.c1, r); at <= end; ++at)
+      if ((marks_[at] ^ base.marks_[at]) & bits) return false;
+  return true;
+}
+
+NRXCMoveRange::Window NRXCMoveRange::WindowAround(int radius) const {
+  Window w;
+  if (!OnMap(col, row)) return w;  // empty: the floods start nowhere
+  w.c0 = std::max(0, col - radius);
+  w.r0 = std::max(0, row - radius);
+  w.c1 = std::min(width_ - 1, col + radius);
+  w.r1 = std::min(height_ - 1, row + radius);
+  return w;
+}
+
+void NRXCMoveRange::ClearMarks() {
+  const size_t n = static_cast<size_t>(width_) * height_;
+  if (marks_.size() != n || marksWhole_) {
+    marks_.assign(n, 0);
+  } else {
+    for (int r = marked_.r0; r <= marked_.r1; ++r)
+      std::fill(marks_.begin() + static_cast<std::ptrdiff_t>(At(marked_.c0, r)),
+                marks_.begin() + static_cast<std::ptrdiff_t>(At(marked_.c1, r)) + 1, 0u);
+  }
+  marked_ = Window{};
+  marksWhole_ = false;
+  assert(std::all_of(marks_.begin(), marks_.end(), [](uint32_t m) { return m == 0; }) &&
+         "a mark was written outside the marked window");
+}
+
+void NRXCMoveRange::CompleteMarks() const {
+  if (marksWhole_ || marks_.empty()) return;
+  const Window whole{0, 0, width_ - 1, height_ - 1};
+  std::vector<uint32_t> all(marks_.size(), 0);
+  bool unsafe = false;
+  if (OnMap(col, row)) all[At(col, row)] |= kStart;
+  if (markedTroops_) MarkTroops(whole, all.data(), &unsafe);
+  MarkCells(whole, all.data(), &unsafe);
+  for (size_t i = 0; i < all.size(); ++i)
+    if (!marked_.Contains(static_cast<int>(i % width_), static_cast<int>(i / width_))) marks_[i] = all[i];
+  marksWhole_ = true;
 }
 
 bool NRXCMoveRange::SharesFloodInputsOf(const NRXCMoveRange& base) const {
@@ -337,6 +400,8 @@ void NRXCMoveRange::BuildPassability() {
     entryCost_ = passabilityOf->entryCost_;
     edgeMask_ = passabilityOf->edgeMask_;
     crossable_ = passabilityOf->crossable_;
+    passFromTables_ = false;
+    passTouched_.clear();
     // What the known area changes below: an unknown hex cannot be entered
     // and keeps no bridge edges.
     if (area && !seaOnly)
@@ -353,8 +418,38 @@ void NRXCMoveRange::BuildPassability() {
   // edges are those of open edges, narrowed where BuildEntryCostsAndEdges
   // sets a bridge's.
   NRXCTerrainPassCache& cache = game_.Map().PassCache();
-  crossable_ = *CachedTable(game_, cache.crossable, {}, [&] { return MakeOpenCrossableEdges(game_); });
-  edgeMask_.assign(marks_.size(), 0xFF);
+  const auto cross = CachedTable(game_, cache.crossable, {}, [&] { return MakeOpenCrossableEdges(game_); });
+  const bool seaSearch = seaOnly != 0;
+  std::shared_ptr<const std::vector<uint8_t>> entry;
+  if (seaSearch || (moveType >= 0 && moveType < NRXCTerrainPassCache::kEntrySlots - 1)) {
+    NRXCTerrainPassTable& table = cache.entryCosts[seaSearch ? NRXCTerrainPassCache::kEntrySlots - 1 : moveType];
+    entry = CachedTable(game_, table, TerrainEntryCostKey(game_, moveType, seaSearch),
+                        [&] { return MakeTerrainEntryCosts(game_, moveType, seaSearch); });
+  }
+  const size_t n = marks_.size();
+  if (passFromTables_ && entry && entry == entryTable_ && cross == crossTable_ && entryCost_.size() == n &&
+      edgeMask_.size() == n && crossable_.size() == n) {
+    // The same tables as the last time: only the hexes it changed go back.
+    for (int32_t at : passTouched_) {
+      entryCost_[static_cast<size_t>(at)] = (*entry)[static_cast<size_t>(at)];
+      edgeMask_[static_cast<size_t>(at)] = 0xFF;
+      crossable_[static_cast<size_t>(at)] = (*cross)[static_cast<size_t>(at)];
+    }
+    assert(entryCost_ == *entry && crossable_ == *cross &&
+           std::all_of(edgeMask_.begin(), edgeMask_.end(), [](uint8_t m) { return m == 0xFF; }) &&
+           "a change of the passability went unrecorded");
+  } else {
+    crossable_ = *cross;
+    edgeMask_.assign(n, 0xFF);
+    if (entry)
+      entryCost_ = *entry;
+    else
+      entryCost_.assign(n, 0);  // no movement type: nothing to enter
+  }
+  passTouched_.clear();
+  entryTable_ = entry;
+  crossTable_ = cross;
+  passFromTables_ = entry != nullptr;
   BuildEntryCostsAndEdges();
 }
 
@@ -386,18 +481,12 @@ uint8_t NRXCMoveRange::CrossableEdges(int c, int r, uint8_t edges) const {
 void NRXCMoveRange::BuildEntryCostsAndEdges() {
   const NRXCKnownHexes* area = knownAreaOnly ? game_.GetKnownHexes() : nullptr;
   const bool seaSearch = seaOnly != 0;
-  if (!seaSearch && (moveType < 0 || moveType >= NRXCTerrainPassCache::kEntrySlots - 1)) {
-    entryCost_.assign(marks_.size(), 0);  // no movement type: nothing to enter
-  } else {
-    NRXCTerrainPassTable& table =
-        game_.Map().PassCache().entryCosts[seaSearch ? NRXCTerrainPassCache::kEntrySlots - 1 : moveType];
-    entryCost_ = *CachedTable(game_, table, TerrainEntryCostKey(game_, moveType, seaSearch),
-                              [&] { return MakeTerrainEntryCosts(game_, moveType, seaSearch); });
-  }
-  if (area && !seaSearch)
+  if (area && !seaSearch) {
     for (int r = 0; r < height_; ++r)
       for (int c = 0; c < width_; ++c)
         if (!area->IsHexKnown(c, r)) entryCost_[At(c, r)] = 0;
+    passFromTables_ = false;  // changed all over
+  }
 
   if (troop < 0) return;
   const NRXCTroop* t = NRXCTroopTables::IsTroopTable(side) ? game_.Troops().GetTroop(side, troop) : nullptr;
@@ -415,7 +504,7 @@ void NRXCMoveRange::BuildEntryCostsAndEdges() {
         closed = land ? (!b.IsIntact() || foreign) : foreign;
       else if (type->kind == kTerrainDam || type->kind == kTerrainTunnel)
         closed = land && !b.IsIntact();
-      if (closed) entryCost_[At(b.col, b.row)] = 0;
+      if (closed) CloseHex(At(b.col, b.row));
     }
   }
 
@@ -432,15 +521,40 @@ void NRXCMoveRange::BuildEntryCostsAndEdges() {
 }
 
 void NRXCMoveRange::MarkFromCells(bool threats, bool mines) {
+  // The threats and mines of the whole map close hexes to a mover that
+  // avoids mines; only the window is marked.
+  (void)threats;
+  (void)mines;
+  if (avoidMines)
+    for (const auto& [at, bits] : *ComputedCellMarks())
+      if (bits & kKnownMine) CloseHex(static_cast<size_t>(at));
+  MarkCells(marked_, marks_.data(), &unsafeMarked_);
+}
+
+std::shared_ptr<const std::vector<std::pair<int32_t, uint32_t>>> NRXCMoveRange::ComputedCellMarks() const {
   // The hexes the turn's interceptions threaten in the mover's layer.
-  const uint8_t threatBit = threats && layer >= 0 && layer < 8 ? static_cast<uint8_t>(1u << layer) : 0;
+  const uint8_t threatBit = markedThreats_ && layer >= 0 && layer < 8 ? static_cast<uint8_t>(1u << layer) : 0;
   // The mines of the mover's kind its side knows of.
-  const int kind = !mines || side < 0 || side >= 8 ? 0 : layer == kLayerGround ? 1 : layer == kLayerSea ? 2 : 0;
-  if (threatBit == 0 && kind == 0) return;
-  for (const auto& [at, bits] : *CellMarks(threatBit, kind)) {
-    marks_[static_cast<size_t>(at)] |= bits;
-    unsafeMarked_ = true;
-    if ((bits & kKnownMine) && avoidMines) entryCost_[static_cast<size_t>(at)] = 0;
+  const int kind =
+      !markedMines_ || side < 0 || side >= 8 ? 0 : layer == kLayerGround ? 1 : layer == kLayerSea ? 2 : 0;
+  static const auto none = std::make_shared<const std::vector<std::pair<int32_t, uint32_t>>>();
+  if (threatBit == 0 && kind == 0) return none;
+  return CellMarks(threatBit, kind);
+}
+
+void NRXCMoveRange::MarkCells(const Window& window, uint32_t* out, bool* unsafe) const {
+  if (window.c1 < window.c0) return;
+  const auto list = ComputedCellMarks();
+  // The list runs in hex order: from the window's first hex to its last.
+  const int32_t first = static_cast<int32_t>(At(window.c0, window.r0));
+  const int32_t last = static_cast<int32_t>(At(window.c1, window.r1));
+  auto it = std::lower_bound(list->begin(), list->end(), first,
+                             [](const std::pair<int32_t, uint32_t>& e, int32_t at) { return e.first < at; });
+  for (; it != list->end() && it->first <= last; ++it) {
+    const int c = it->first % width_;
+    if (c < window.c0 || c > window.c1) continue;
+    out[static_cast<size_t>(it->first)] |= it->second;
+    *unsafe = true;
   }
 }
 
@@ -482,8 +596,9 @@ std::shared_ptr<const std::vector<std::pair<int32_t, uint32_t>>> NRXCMoveRange::
   return list;
 }
 
-void NRXCMoveRange::MarkTroops() {
+void NRXCMoveRange::MarkTroops(const Window& window, uint32_t* out, bool* unsafe) const {
   const bool stacking = game_.RuleOption(kRuleStacking) != 0;
+  const bool interception = game_.RuleOption(kRuleInterception) != 0;
   for (int s = 0; s <= kCivilianSide; ++s) {
     if (s < kSideCount && (game_.GetSide(s)->controller == 0 || game_.GetSide(s)->inPlay != 1)) continue;
     uint32_t relation, base;
@@ -501,18 +616,28 @@ void NRXCMoveRange::MarkTroops() {
     for (int pass = 0; pass < (s < kSideCount ? 2 : 1); ++pass) {
       const int table = pass == 0 ? s : kMissileTableBase + s;
       const int count = game_.Troops().GetTroopCount(table);
+      // A table's slots lie side by side.
+      const NRXCTroop* const slots = count > 0 ? game_.Troops().GetTroop(table, 0) : nullptr;
       for (int i = 0; i < count; ++i) {
-        const NRXCTroop* t = game_.Troops().GetTroop(table, i);
+        const NRXCTroop* t = slots + i;
         if (!t->IsOnMap() || (t->flags & kHiddenTroopFlags)) continue;
         if (table == side && i == troop) continue;
         if (!OnMap(t->col, t->row)) continue;
+        // Only an enemy marks beyond its hex.
+        if (!enemy && !window.Contains(t->col, t->row)) continue;
+        const NRXCWeapon* w = game_.Master().WeaponById(t->weaponId);
+        // A troop marks its hex, an enemy also its neighbours and the hexes
+        // it threatens: one that marks nothing in the window is not asked
+        // about.
+        const bool zones = enemy && pass == 0 && w;
+        const int threat = zones && interception && layer >= 0 && layer < kLayerCountAll ? w->interception[layer] : 0;
+        if (!window.Near(t->col, t->row, zones ? std::max(1, threat) : 0)) continue;
         if (enemy && !game_.IsTroopSeenBy(side, table, i)) continue;
         if (ignoreGoalOccupant && t->col == goalCol && t->row == goalRow) continue;
-        const NRXCWeapon* w = game_.Master().WeaponById(t->weaponId);
         const int troopLayer = w ? w->layer : 0;
-        uint32_t& m = marks_[At(t->col, t->row)];
-        m |= relation | LayerBit(base, troopLayer);
-        if (!enemy || pass == 1 || !w) continue;
+        const bool inside = window.Contains(t->col, t->row);
+        if (inside) out[At(t->col, t->row)] |= relation | LayerBit(base, troopLayer);
+        if (!zones) continue;
 
         bool hard = false;
         if (game_.RuleOption(kRuleZoc))
@@ -521,16 +646,21 @@ void NRXCMoveRange::MarkTroops() {
         for (int d = 0; d < 6; ++d) {
           NRXCHexPoint p;
           game_.Map().HexNeighbor(&p, t->col, t->row, d);
-          if (p.col >= 0) marks_[At(p.col, p.row)] |= zoc;
+          if (p.col >= 0 && window.Contains(p.col, p.row)) out[At(p.col, p.row)] |= zoc;
         }
-        if (hard && stacking) m |= kHardZoc;
+        if (hard && stacking && inside) out[At(t->col, t->row)] |= kHardZoc;
 
-        const int u = layer >= 0 && layer < kLayerCountAll ? w->interception[layer] : 0;
-        if (game_.RuleOption(kRuleInterception) && u > 0) {
+        if (threat > 0) {
           bool adjacent = false;
-          int reach = std::min(GetMaxAttackRange(game_, table, i, layer, &adjacent), u);
+          int reach = std::min(GetMaxAttackRange(game_, table, i, layer, &adjacent), threat);
           if (detectDistance > 0 && reach > detectDistance) reach = detectDistance;
-          if (reach > 0) MarkThreatRange(t->col, t->row, adjacent ? 0 : 2, reach, kThreatened);
+          if (reach > 0) {
+            *unsafe = true;
+            NRXCForEachRingHex(t->col, t->row, adjacent ? 0 : 2, reach, width_, height_,
+                               [&](int c, int r, int, int, int) {
+                                 if (window.Contains(c, r)) out[At(c, r)] |= kThreatened;
+                               });
+          }
         }
       }
     }
@@ -539,7 +669,11 @@ void NRXCMoveRange::MarkTroops() {
 
 void NRXCMoveRange::MarkThreatRange(int c, int r, int minRadius, int maxRadius, uint32_t bit) {
   if (marks_.empty()) return;
-  marksAdded_ = true;  // Compute clears it after its own marking
+  // Marks beyond the marked window need every hex's marks first.
+  if (!marked_.Covers(Window{std::max(0, c - maxRadius), std::max(0, r - maxRadius),
+                             std::min(width_ - 1, c + maxRadius), std::min(height_ - 1, r + maxRadius)}))
+    CompleteMarks();
+  marksAdded_ = true;
   if (bit & (kThreatened | kKnownMine)) unsafeMarked_ = true;
   NRXCMarkBitsVisitor marker(game_, marks_.data(), width_, bit);
   marker.minRadius = minRadius;
@@ -548,6 +682,9 @@ void NRXCMoveRange::MarkThreatRange(int c, int r, int minRadius, int maxRadius, 
 
 void NRXCMoveRange::KeepSpareCostMaps() {
   const size_t n = static_cast<size_t>(game_.Map().width) * game_.Map().height;
+  // A safe map that is the plain one lets go first, so that the plain map's
+  // storage comes back.
+  if (safeCost_.SharesWith(plainCost_)) safeCost_.clear();
   NRXCCostMap* maps[2] = {&plainCost_, &safeCost_};
   const std::vector<int32_t>* lists[2] = {reachedKnown_ ? &reached_ : nullptr,
                                           safeReachedKnown_ ? &safeReached_ : nullptr};
@@ -764,7 +901,18 @@ bool NRXCMoveRange::BuildPath(int c, int r, std::vector<NRXCHexPoint>* out, int 
   }
 }
 
-uint32_t NRXCMoveRange::Marks(int c, int r) const { return OnMap(c, r) && !marks_.empty() ? marks_[At(c, r)] : 0; }
+uint32_t NRXCMoveRange::Marks(int c, int r) const {
+  if (!OnMap(c, r) || marks_.empty()) return 0;
+  if (!marksWhole_ && !marked_.Contains(c, r)) CompleteMarks();
+  return marks_[At(c, r)];
+}
+
+bool NRXCMoveRange::IsDestination(int c, int r) const {
+  // Destinations lie where a flood reached, inside the marked window, or
+  // where SetMark put them, which makes every hex's marks first.
+  if (!OnMap(c, r) || marks_.empty() || (!marksWhole_ && !marked_.Contains(c, r))) return false;
+  return (marks_[At(c, r)] & kDestination) != 0;
+}
 
 bool NRXCMoveRange::HasTroopAt(int c, int r, int l) const {
   const uint32_t m = Marks(c, r);
@@ -773,6 +921,7 @@ bool NRXCMoveRange::HasTroopAt(int c, int r, int l) const {
 
 void NRXCMoveRange::SetMark(int c, int r, uint32_t bits) {
   if (!OnMap(c, r) || marks_.empty()) return;
+  if (!marked_.Contains(c, r)) CompleteMarks();
   marks_[At(c, r)] |= bits;
   if (bits & kDestination) destinationsFor_ = -1;  // no longer MarkDestinations' answers alone
   if (bits & ~kDestination) marksAdded_ = true;
@@ -780,12 +929,18 @@ void NRXCMoveRange::SetMark(int c, int r, uint32_t bits) {
 
 void NRXCMoveRange::ClearDestination(int c, int r) {
   if (!OnMap(c, r) || marks_.empty()) return;
-  marks_[At(c, r)] &= ~kDestination;
+  // Outside the marked window no hex holds a destination yet.
+  if (marksWhole_ || marked_.Contains(c, r)) marks_[At(c, r)] &= ~kDestination;
   destinationsFor_ = -1;
 }
 
 int NRXCMoveRange::GetEntryCost(int c, int r) const {
   return OnMap(c, r) && !entryCost_.empty() ? entryCost_[At(c, r)] : 0;
+}
+
+void NRXCMoveRange::CloseHex(size_t at) {
+  entryCost_[at] = 0;
+  passTouched_.push_back(static_cast<int32_t>(at));
 }
 
 uint8_t NRXCMoveRange::GetEdgeMask(int c, int r) const {
@@ -795,6 +950,7 @@ uint8_t NRXCMoveRange::GetEdgeMask(int c, int r) const {
 void NRXCMoveRange::SetEdgeMask(int c, int r, uint8_t mask) {
   if (!OnMap(c, r) || edgeMask_.empty()) return;
   edgeMask_[At(c, r)] = mask;
+  passTouched_.push_back(static_cast<int32_t>(At(c, r)));
   if (crossable_.size() == edgeMask_.size()) crossable_[At(c, r)] = CrossableEdges(c, r, mask);
 }
 
@@ -863,6 +1019,7 @@ void NRXCMoveRange::MarkCostBand(int lo, int hi, uint16_t flag) {
 
 void NRXCMoveRange::MarkThreatCells() {
   if (marks_.empty()) return;
+  CompleteMarks();
   const uint16_t* display = game_.DisplayFlags();
   for (int r = 0; r < height_; ++r)
     for (int c = 0; c < width_; ++c) {
@@ -875,6 +1032,7 @@ void NRXCMoveRange::MarkThreatCells() {
 
 void NRXCMoveRange::MarkBlockedCells() {
   if (marks_.empty()) return;
+  CompleteMarks();
   for (int r = 0; r < height_; ++r)
     for (int c = 0; c < width_; ++c) {
       if (c == col && r == row) continue;

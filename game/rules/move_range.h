@@ -39,6 +39,7 @@ class NRXCCostMap {
   std::vector<int32_t>::const_iterator begin() const { return map_->begin(); }
   std::vector<int32_t>::const_iterator end() const { return map_->end(); }
   void clear() { map_.reset(); }
+  bool SharesWith(const NRXCCostMap& o) const { return map_ && map_ == o.map_; }
   void Reset(std::vector<int32_t>&& costs) { map_ = std::make_shared<std::vector<int32_t>>(std::move(costs)); }
   // Empties the map; its storage comes back when no other range shares it,
   // for the next flood to reuse (empty otherwise).
@@ -104,7 +105,7 @@ class NRXCMoveRange {
   }
 
   uint32_t Marks(int col, int row) const;
-  bool IsDestination(int col, int row) const { return (Marks(col, row) & kDestination) != 0; }
+  bool IsDestination(int col, int row) const;
   bool HasTroopAt(int col, int row, int layer) const;
   bool IsInZoc(int col, int row) const { return (Marks(col, row) & (kHardZoc | kSoftZoc)) != 0; }
   bool IsKnownMine(int col, int row) const { return (Marks(col, row) & kKnownMine) != 0; }
@@ -127,6 +128,10 @@ class NRXCMoveRange {
   void MarkThreatRange(int col, int row, int minRadius, int maxRadius, uint32_t bit);
 
   bool HasMaps() const { return !entryCost_.empty(); }
+  // Whether the troop, zone, threat and mine marks of every hex are made:
+  // Compute marks only the hexes its floods can read, and the rest are made
+  // when something asks about a hex outside them.
+  bool HasAllMarks() const { return marksWhole_; }
   NRXCGame& Game() const { return game_; }
 
   int side = 0;
@@ -181,15 +186,39 @@ class NRXCMoveRange {
   // Whether the two ranges' marks agree in these bits on every hex.
   bool SameMarks(const NRXCMoveRange& base, uint32_t bits) const;
   size_t At(int c, int r) const { return static_cast<size_t>(c) + static_cast<size_t>(r) * width_; }
+  // A rectangle of hexes, bounds included.
+  struct Window {
+    int c0 = 0, r0 = 0, c1 = -1, r1 = -1;
+    bool Contains(int c, int r) const { return c >= c0 && c <= c1 && r >= r0 && r <= r1; }
+    bool Covers(const Window& o) const { return o.c0 >= c0 && o.c1 <= c1 && o.r0 >= r0 && o.r1 <= r1; }
+    // Whether a hex within `radius` steps of (c, r) may lie inside: a step
+    // moves a column or a row by one at most.
+    bool Near(int c, int r, int radius) const {
+      return c + radius >= c0 && c - radius <= c1 && r + radius >= r0 && r - radius <= r1;
+    }
+  };
+  // The hexes within `radius` steps of the start, on the map.
+  Window WindowAround(int radius) const;
+  // The marks of the hexes outside the marked window, made from the game as
+  // Compute would have; the marks inside stay as they are.
+  void CompleteMarks() const;
+  // Zeroes what the last marking wrote and sizes the marks for the map.
+  void ClearMarks();
   bool OnMap(int c, int r) const { return c >= 0 && r >= 0 && c < width_ && r < height_; }
   // The per-layer bit base shifted by the layer when stacking is on.
   uint32_t LayerBit(uint32_t base, int troopLayer) const;
   void BuildPassability();
   void BuildEntryCostsAndEdges();
+  // Sets the hex's entry cost to 0 (not to be entered).
+  void CloseHex(size_t at);
   // The troops' marks and zones; then, in one walk of the map's cells, the
   // threatened hexes (with the troops' marks) and the known mines.
-  void MarkTroops();
+  // Both write only the hexes of the window into `out`.
+  void MarkTroops(const Window& window, uint32_t* out, bool* unsafe) const;
   void MarkFromCells(bool threats, bool mines);
+  void MarkCells(const Window& window, uint32_t* out, bool* unsafe) const;
+  // The list CellMarks gives for the options of the last Compute.
+  std::shared_ptr<const std::vector<std::pair<int32_t, uint32_t>>> ComputedCellMarks() const;
   // The hexes MarkFromCells marks and their bits, as the map keeps them
   // until the cells' marks change.
   std::shared_ptr<const std::vector<std::pair<int32_t, uint32_t>>> CellMarks(int threatBit, int kind) const;
@@ -208,9 +237,27 @@ class NRXCMoveRange {
   int width_ = 0;
   int height_ = 0;
   std::vector<uint8_t> entryCost_;
-  std::vector<uint32_t> marks_;
+  // Exact inside marked_; outside it zero until CompleteMarks, which makes
+  // every hex exact (marksWhole_). Nothing is ever written outside marked_
+  // before that.
+  mutable std::vector<uint32_t> marks_;
+  Window marked_;
+  mutable bool marksWhole_ = false;
+  // What the last Compute marked: the troops, the threats from the cells,
+  // the known mines.
+  bool markedTroops_ = false;
+  bool markedThreats_ = false;
+  bool markedMines_ = false;
   std::vector<uint8_t> edgeMask_;
   std::vector<uint8_t> crossable_;
+  // The kept tables the entry costs and crossable edges were copied from
+  // (the edge masks all open), with the hexes changed since, when
+  // passFromTables_: the next Compute on the same tables puts back only
+  // those.
+  std::shared_ptr<const std::vector<uint8_t>> entryTable_;
+  std::shared_ptr<const std::vector<uint8_t>> crossTable_;
+  std::vector<int32_t> passTouched_;
+  bool passFromTables_ = false;
   NRXCCostMap plainCost_;
   NRXCCostMap safeCost_;
   // The hexes of the plain map with a cost, when the flood listed them.

@@ -46,17 +46,6 @@ constexpr int kNoScore = -100000;
 
 bool ValidRef(int table, int index) { return NRXCTroopTables::IsTroopTable(table) && index >= 0 && index < kTroopSlots; }
 
-void TakeOffHex(NRXCGame& game, int table, int index) {
-  const NRXCTroop& t = *game.Troops().GetTroop(table, index);
-  const int layer = t.Layer(game);
-  if (game.IsHexLayerTroop(t.col, t.row, layer, table, index)) game.SetHexTroop(t.col, t.row, layer, 0, 0);
-}
-
-void PlaceOnHex(NRXCGame& game, int table, int index) {
-  const NRXCTroop& t = *game.Troops().GetTroop(table, index);
-  game.SetHexTroop(t.col, t.row, t.Layer(game), OccupancyTableRef(table), index);
-}
-
 void RedrawAll(NRXCGame& game) {
   if (NRXCMapCellBits* bits = game.GetMapCellBits()) bits->SetAll();
 }

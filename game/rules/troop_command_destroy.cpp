@@ -77,6 +77,10 @@ void NRXCTroopCommandDestroy::BreakTerritoryTreaty(int col, int row) {
 void NRXCTroopCommandDestroy::TakeGroundTroop(int col, int row) {
   NRXCHexTroopRef r;
   if (!game_.GetHexTroop(col, row, kLayerGround, &r)) return;
+  // Without stacking one entry names the hex's troop of whatever layer: an
+  // aircraft or missile above the bridge is not on it and stays.
+  const NRXCTroop* on = game_.Troops().GetTroop(r.table, r.index);
+  if (!on || on->Layer(game_) != kLayerGround) return;
   game_.SetHexTroop(col, row, kLayerGround, 0, 0);
   if (r.table == table_ && r.index == troop_) return;
   game_.DestroyTroop(r.table, r.index, 0);

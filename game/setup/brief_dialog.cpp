@@ -541,17 +541,13 @@ int NRXCBriefDialog::OnInitDialog() {
 }
 
 int NRXCBriefDialog::OnMessage(ktCMessage* msg) {
-  if (const int answered = AnswerPictureWindowMessage(handle, msg, Canvas()); answered >= 0) return answered;
+  // The whole window answers as its caption, so a right click arrives as a
+  // non-client one.
+  if (const int answered = AnswerPictureDialogMessage(
+          *this, msg, Canvas(), [this](int value) { End(value); }, kPageDialogAnswers);
+      answered >= 0)
+    return answered;
   switch (msg->message) {
-    case WM_NCHITTEST:
-      msg->result = HTCAPTION;
-      return 1;
-    case WM_CLOSE:
-    case WM_RBUTTONUP:
-    // The whole window answers as its caption, so a right click arrives here.
-    case WM_NCRBUTTONUP:
-      End(0);
-      return 1;
     case WM_TIMER:
       if (msg->wParam != kBlinkTimer) return 0;
       DrawBlink();

@@ -522,9 +522,7 @@ int NRXCEndWindow::OnMessage(ktCMessage* msg) {
       }
       return 0;
     case WM_MOVING:
-      ClampRectToWorkArea(reinterpret_cast<RECT*>(msg->lParam));
-      msg->result = 1;
-      return 1;
+      return AnswerMovingInWorkArea(msg);
     case WM_WINDOWPOSCHANGED:
       if (!(reinterpret_cast<const WINDOWPOS*>(msg->lParam)->flags & SWP_NOZORDER)) Present();
       return 0;

@@ -95,9 +95,7 @@ int NRXCFormDialog::OnMessage(ktCMessage* msg) {
       End(0);
       return 1;
     case WM_MOVING:
-      ClampRectToWorkArea(reinterpret_cast<RECT*>(msg->lParam));
-      msg->result = 1;
-      return 1;
+      return AnswerMovingInWorkArea(msg);
     default:
       return 0;
   }

@@ -228,20 +228,11 @@ void NRXCNewsDialog::End(int value) {
 }
 
 int NRXCNewsDialog::OnMessage(ktCMessage* msg) {
-  if (const int answered = AnswerPictureWindowMessage(handle, msg, Canvas()); answered >= 0) return answered;
-  switch (msg->message) {
-    case WM_NCHITTEST:
-      msg->result = HTCAPTION;
-      return 1;
-    case WM_CLOSE:
-    case WM_RBUTTONUP:
-    // The whole window answers as its caption, so a right click arrives here.
-    case WM_NCRBUTTONUP:
-      End(0);
-      return 1;
-    default:
-      return 0;
-  }
+  // The whole window answers as its caption, so a right click arrives as a
+  // non-client one.
+  const int answered = AnswerPictureDialogMessage(
+      *this, msg, Canvas(), [this](int value) { End(value); }, kPageDialogAnswers);
+  return answered < 0 ? 0 : answered;
 }
 
 int NRXCNewsDialog::OnCommand(ktCMessage*, int id, int) {

@@ -3,6 +3,7 @@
 #include "game/rules/hex_visitor.h"
 #include "game/rules/move_range.h"
 #include "game/state/game.h"
+#include "game/think/hex_scans.h"
 #include "game/think/think_area_map.h"
 
 using namespace nrxc;
@@ -46,16 +47,8 @@ void NRXCBlockBuildingScan::Visit(int col, int row) {
   const int index = game_.FindBuildingAt(col, row);
   if (index < 0) return;
   const NRXCBuilding& b = *game_.GetBuilding(index);
-  bool accepted;
-  if (b.owner == 0)
-    accepted = acceptUnowned;
-  else if (b.owner - 1 == side)
-    accepted = acceptOwn;
-  else if (game_.IsAllied(side, b.owner - 1))
-    accepted = acceptAllied;
-  else
-    accepted = acceptOther;
-  if (accepted) hits.Add(col, row, weight, index + 1);
+  if (AcceptsBuildingOwner(game_, side, b.owner, acceptUnowned, acceptOwn, acceptAllied, acceptOther))
+    hits.Add(col, row, weight, index + 1);
 }
 
 bool NRXCBlockReachScan::HasNearbyTroop(int col, int row) const {

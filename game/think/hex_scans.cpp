@@ -105,6 +105,13 @@ int NRXCBuildingValueScan::End() {
   return 0;
 }
 
+bool AcceptsBuildingOwner(const NRXCGame& game, int side, int owner, bool unowned, bool own, bool allied, bool other) {
+  if (owner == 0) return unowned;
+  if (owner - 1 == side) return own;
+  if (game.IsAllied(side, owner - 1)) return allied;
+  return other;
+}
+
 // ---- Building relation ----
 
 void NRXCBuildingRelationScan::Visit(int col, int row) {
@@ -114,16 +121,8 @@ void NRXCBuildingRelationScan::Visit(int col, int row) {
   const int index = game_.FindBuildingAt(col, row);
   if (index < 0) return;
   const NRXCBuilding& b = *game_.GetBuilding(index);
-  bool accepted;
-  if (b.owner == 0)
-    accepted = acceptUnowned;
-  else if (b.owner - 1 == side)
-    accepted = acceptOwn;
-  else if (game_.IsAllied(side, b.owner - 1))
-    accepted = acceptAllied;
-  else
-    accepted = acceptHostile;
-  if (accepted) Add(col, row, d, index + 1);
+  if (AcceptsBuildingOwner(game_, side, b.owner, acceptUnowned, acceptOwn, acceptAllied, acceptHostile))
+    Add(col, row, d, index + 1);
 }
 
 int NRXCBuildingRelationScan::End() {

@@ -13,6 +13,11 @@ class NRXCThinkAreaMap;
 // aircraft or helicopters reaches.
 void BuildAirThreatMap(NRXCGame& game, int side, std::vector<uint8_t>& map);
 
+// Whether a building of `owner` (0: nobody, else side + 1) is of a relation
+// to `side` that a scan accepts: unowned, the side's own, an ally's, or any
+// other side's.
+bool AcceptsBuildingOwner(const NRXCGame& game, int side, int owner, bool unowned, bool own, bool allied, bool other);
+
 // Capture and seizure targets, the most valuable first.
 class NRXCBuildingValueScan : public NRXCThinkHexScan {
  public:

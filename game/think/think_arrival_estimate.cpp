@@ -76,6 +76,9 @@ bool NRXCThinkArrivalEstimate::Estimate(int building, int* turns, int* cost) {
   // A troop that cannot move counts as unable to get there alone.
   const int own = d >= 0 ? ThinkTurnsFor(game_, side, troop, d) : -1;
   if (own < 0) d = -1;
+  // Out of its own reach and not carried, a troop still arrives by the
+  // carrier coming for it (the carrier is sent for troops far from their
+  // buildings); only with no carrier coming is there no estimate.
   if (d < 0 && !(t->flags & kTroopCarried) && carrier == 0) return false;
   if (d >= 0) {
     *turns = own;

@@ -414,6 +414,9 @@ void NRXCThinkProcAction::MoveAndAct(int col, int row, int mode, int a, int b) {
     endRow = br;
   }
 
+  // Road on the way only when the troop leaves its hex: the road command
+  // is a moving troop's (the engine refuses it to one that stays), so an
+  // end on the troop's own hex gives no command and the troop stands still.
   if (command == kCommandNone && mode != 8 && (w->attributes & kWeaponRoadBuilder) &&
       t->GetSlotKind11Ammo(game_) >= 1 && !(endCol == t->col && endRow == t->row) && CanLayRoadOnRoute(endCol, endRow))
     command = kCommandRoad;

@@ -207,12 +207,12 @@ void NRXCArmChangeWindow::End(int value) {
 }
 
 int NRXCArmChangeWindow::OnMessage(ktCMessage* msg) {
-  if (const int answered = AnswerPictureWindowMessage(handle, msg, Picture()); answered >= 0) return answered;
+  if (const int answered = AnswerPictureDialogMessage(
+          *this, msg, Picture(), [this](int value) { End(value); },
+          {.dragByAnyPoint = false, .endOnChildRightClick = false, .transparentButtons = false});
+      answered >= 0)
+    return answered;
   switch (msg->message) {
-    case WM_CLOSE:
-    case WM_RBUTTONDOWN:
-      End(0);
-      return 1;
     case WM_TIMER:
       if (msg->wParam != kRunningTimer) return 0;
       if (!game_.gameRunning.load()) End(0);

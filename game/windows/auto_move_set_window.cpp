@@ -53,16 +53,9 @@ bool NRXCAutoMoveSetWindow::OpenForInput() const {
   return game_ && game_->Progress().phase == nrxc::kPhaseAction && game_->humanWaiting.load() != 0;
 }
 
-void NRXCAutoMoveSetWindow::Enable(int id, bool on) {
-  if (HWND b = GetDlgItem(handle, id)) EnableWindow(b, on ? TRUE : FALSE);
-}
+void NRXCAutoMoveSetWindow::Enable(int id, bool on) { EnableDialogItem(handle, id, on); }
 
-void NRXCAutoMoveSetWindow::Light(int id, bool on) {
-  auto* b = dynamic_cast<ktCButton*>(ktCWindow::FromHandle(GetDlgItem(handle, id)));
-  if (!b) return;
-  b->latched = on ? 1 : 0;
-  InvalidateRect(b->GetHandle(), nullptr, FALSE);
-}
+void NRXCAutoMoveSetWindow::Light(int id, bool on) { LatchDialogButton(handle, id, on); }
 
 void NRXCAutoMoveSetWindow::SetIdleStates() {
   Enable(kStartId, OpenForInput() && !entry_.commandEntering);

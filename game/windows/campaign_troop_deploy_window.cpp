@@ -294,9 +294,7 @@ int NRXCCampaignTroopDeployWindow::OnMessage(ktCMessage* msg) {
       if (LOWORD(msg->wParam) == WM_LBUTTONDOWN) SetWindowPos(handle, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
       return 0;
     case WM_MOVING:
-      ClampRectToWorkArea(reinterpret_cast<RECT*>(msg->lParam));
-      msg->result = TRUE;
-      return 1;
+      return AnswerMovingInWorkArea(msg);
     case WM_GETMINMAXINFO: {
       auto* info = reinterpret_cast<MINMAXINFO*>(msg->lParam);
       const int width = kClientWidth + ncWidth_;

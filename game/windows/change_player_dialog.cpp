@@ -14,14 +14,6 @@ namespace {
 
 constexpr const char* kPlacementName = "ChangePlayer";
 
-HWND MakeChild(HWND parent, const char* cls, const char* text, DWORD style, int x, int y, int w, int h, int id,
-               HFONT font) {
-  HWND child = CreateWindowExA(0, cls, text, WS_CHILD | WS_VISIBLE | style, x, y, w, h, parent,
-                               reinterpret_cast<HMENU>(static_cast<intptr_t>(id)), theApp.instance, nullptr);
-  if (child && font) SendMessageA(child, WM_SETFONT, WPARAM(font), 0);
-  return child;
-}
-
 }  // namespace
 
 NRXCChangePlayerDialog::NRXCChangePlayerDialog(ktCWindow* parentWindow, int modelessFlag)
@@ -61,8 +53,8 @@ int NRXCChangePlayerDialog::OnInitDialog() {
   HFONT font12 = game_->GetFont(kPageFont12), font14 = game_->GetFont(kPageFont14);
   for (int s = 0; s < 8; ++s) {
     const NRXCSide* side = game_->GetSide(s);
-    HWND box = MakeChild(handle, "ComboBox", "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_BORDER | WS_TABSTOP, SideColumnX(s),
-                         46 + 69 * (s / 4), 122, 64, kFirstSide + s, font12);
+    HWND box = MakeDialogControl(handle, "ComboBox", "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_BORDER | WS_TABSTOP,
+                                 SideColumnX(s), 46 + 69 * (s / 4), 122, 64, kFirstSide + s, font12);
     if (!side->controller) {
       SendMessageA(box, CB_ADDSTRING, 0, LPARAM("不参戦"));
       SendMessageA(box, CB_SETCURSEL, 0, 0);
@@ -77,8 +69,8 @@ int NRXCChangePlayerDialog::OnInitDialog() {
       SendMessageA(box, CB_SETCURSEL, side->controller == 1 ? 0 : 1, 0);
     }
   }
-  MakeChild(handle, "Button", "OK", BS_PUSHBUTTON | WS_TABSTOP, 398, 140, 96, 24, kOk, font14);
-  MakeChild(handle, "Button", "ｷｬﾝｾﾙ", BS_PUSHBUTTON | WS_TABSTOP, 504, 140, 96, 24, kCancel, font14);
+  MakeDialogControl(handle, "Button", "OK", BS_PUSHBUTTON | WS_TABSTOP, 398, 140, 96, 24, kOk, font14);
+  MakeDialogControl(handle, "Button", "ｷｬﾝｾﾙ", BS_PUSHBUTTON | WS_TABSTOP, 504, 140, 96, 24, kCancel, font14);
   info_page::PlaceInWorkArea(*this, kPlacementName);
   return 1;
 }
@@ -109,29 +101,16 @@ int NRXCChangePlayerDialog::OnCommand(ktCMessage*, int id, int) {
 }
 
 int NRXCChangePlayerDialog::OnMessage(ktCMessage* msg) {
+  if (const int answered =
+          info_page::AnswerPictureMessage(handle, msg, picture_, RECT{0, 0, kClientWidth, kClientHeight});
+      answered >= 0)
+    return answered;
   switch (msg->message) {
     case WM_DESTROY: SavePlacement(kPlacementName); return 0;
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(handle, &ps);
-      info_page::DrawPicture(dc, picture_, 0, 0, RECT{0, 0, kClientWidth, kClientHeight});
-      EndPaint(handle, &ps);
-      return 1;
-    }
-    case WM_ERASEBKGND: {
-      if (!picture_) return 0;
-      RECT r;
-      GetClipBox(reinterpret_cast<HDC>(msg->wParam), &r);
-      info_page::DrawPicture(reinterpret_cast<HDC>(msg->wParam), picture_, r.left, r.top, r);
-      msg->result = 1;
-      return 1;
-    }
     case WM_CLOSE:
     case WM_RBUTTONDOWN: End(0); return 1;
     case WM_MOVING:
-      ClampRectToWorkArea(reinterpret_cast<RECT*>(msg->lParam));
-      msg->result = 1;
-      return 1;
+      return AnswerMovingInWorkArea(msg);
     default: return 0;
   }
 }

@@ -15,6 +15,7 @@
 #include "game/state/history/history.h"
 #include "game/state/master/data_path.h"
 #include "game/state/master/weapon.h"
+#include "game/windows/list_window_frame.h"
 #include "game/windows/weapon_capability_pages.h"
 
 using namespace nrxc;
@@ -581,10 +582,7 @@ int NRXCHistoryWindow::OnMessage(ktCMessage* msg) {
         for (int c = 0; c < 4; ++c)
           ktCProfile("Environment", kWidthKeys[c])
               .WriteInt(static_cast<int>(SendMessageA(list->handle, LVM_GETCOLUMNWIDTH, WPARAM(c), 0)));
-      std::vector<HWND> children;
-      GetChildWindows(children);
-      for (HWND c : children)
-        if (IsWindow(c) && GetParent(c) == handle) DestroyWindow(c);
+      NRXCListWindowFrame::DestroyOwnChildren(*this);
       list = nullptr, pages_ = nullptr, export_ = nullptr, optionButton_ = nullptr, strip_ = nullptr;
       return 0;
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "classlib/profile.h"
 #include "game/controls/picture_window_support.h"
@@ -50,9 +51,7 @@ int NRXCListWindowFrame::AnswerCommonMessage(ktCWindow& window, ktCMessage* msg,
   auto raise = [&] { SetWindowPos(window.handle, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); };
   switch (msg->message) {
     case WM_MOVING:
-      ClampRectToWorkArea(reinterpret_cast<RECT*>(msg->lParam));
-      msg->result = 1;
-      return 1;
+      return AnswerMovingInWorkArea(msg);
     case WM_CLOSE:
     case WM_RBUTTONDOWN:
       close();
@@ -73,4 +72,11 @@ void NRXCListWindowFrame::SnapToRows(RECT* rect, int edge, int fixed, int rowHei
   const int base = ncHeight + fixed;
   const int rows = std::max(0, (int(rect->bottom - rect->top) - base) / rowHeight);
   info_page::SizeToHeight(rect, edge, base + rowHeight * rows);
+}
+
+void NRXCListWindowFrame::DestroyOwnChildren(ktCWindow& window) {
+  std::vector<HWND> children;
+  window.GetChildWindows(children);
+  for (HWND c : children)
+    if (IsWindow(c) && GetParent(c) == window.handle) DestroyWindow(c);
 }

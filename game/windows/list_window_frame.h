@@ -30,6 +30,9 @@ class NRXCListWindowFrame {
   // close it with `closeRequest`, a left click anywhere brings it to the
   // top. Returns the message's answer, or -1 for any other message.
   static int AnswerCommonMessage(ktCWindow& window, ktCMessage* msg, UINT closeRequest);
+  // The window's own child windows destroyed as it goes (theirs go with
+  // them), so that none reaches the window's object afterwards.
+  static void DestroyOwnChildren(ktCWindow& window);
 
   int ncWidth = 0, ncHeight = 0;  // what the frame adds to the client area
 };

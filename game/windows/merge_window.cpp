@@ -158,12 +158,12 @@ void NRXCMergeBaseWindow::End(int value) {
 }
 
 int NRXCMergeBaseWindow::OnMessage(ktCMessage* msg) {
-  if (const int answered = AnswerPictureWindowMessage(handle, msg, Canvas()); answered >= 0) return answered;
+  if (const int answered = AnswerPictureDialogMessage(
+          *this, msg, Canvas(), [this](int value) { End(value); },
+          {.dragByAnyPoint = false, .endOnChildRightClick = false, .transparentButtons = false});
+      answered >= 0)
+    return answered;
   switch (msg->message) {
-    case WM_CLOSE:
-    case WM_RBUTTONDOWN:
-      End(0);
-      return 1;
     case WM_TIMER:
       if (msg->wParam != kRunningTimer) return 0;
       if (!game_.gameRunning.load()) End(0);

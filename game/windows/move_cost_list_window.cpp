@@ -11,6 +11,7 @@
 #include "game/state/game.h"
 #include "game/state/master/land_type.h"
 #include "game/state/master/weapon_queries.h"
+#include "game/windows/list_window_frame.h"
 #include "game/windows/weapon_capability_pages.h"
 
 namespace {
@@ -297,10 +298,7 @@ int NRXCLandTableWindow::OnMessage(ktCMessage* msg) {
   switch (msg->message) {
     case WM_DESTROY: {
       SavePlacement(spec.className);
-      std::vector<HWND> children;
-      GetChildWindows(children);
-      for (HWND c : children)
-        if (IsWindow(c) && GetParent(c) == handle) DestroyWindow(c);
+      NRXCListWindowFrame::DestroyOwnChildren(*this);
       list_ = nullptr;
       return 0;
     }
@@ -353,9 +351,7 @@ int NRXCLandTableWindow::OnMessage(ktCMessage* msg) {
       return 1;
     }
     case WM_MOVING:
-      ClampRectToWorkArea(reinterpret_cast<RECT*>(msg->lParam));
-      msg->result = 1;
-      return 1;
+      return AnswerMovingInWorkArea(msg);
     case WM_CTLCOLORLISTBOX:
       msg->result = reinterpret_cast<LRESULT>(GetStockObject(NULL_BRUSH));
       return 1;

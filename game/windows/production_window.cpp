@@ -665,9 +665,7 @@ int NRXCProductionWindow::OnMessage(ktCMessage* msg) {
       if (!game_.gameRunning.load()) End(0);
       return 1;
     case WM_MOVING:
-      ClampRectToWorkArea(reinterpret_cast<RECT*>(msg->lParam));
-      msg->result = 1;
-      return 1;
+      return AnswerMovingInWorkArea(msg);
     case WM_DESTROY: KillTimer(handle, kRunningTimer); return 0;
     default: return 0;
   }
@@ -753,9 +751,7 @@ int NRXCPlacementWindow::OnMessage(ktCMessage* msg) {
     case WM_CLOSE:
     case WM_RBUTTONDOWN: End(0); return 1;
     case WM_MOVING:
-      ClampRectToWorkArea(reinterpret_cast<RECT*>(msg->lParam));
-      msg->result = 1;
-      return 1;
+      return AnswerMovingInWorkArea(msg);
     default: return 0;
   }
 }

@@ -20,7 +20,6 @@ constexpr int kHalfWidth = 300;
 constexpr int kTorpedoKind = 5;
 constexpr int kTorpedoMoveType = 17;
 constexpr int kTorpedoLayer = 4;
-constexpr int kHexTargetClass = 3;
 constexpr int kEncirclementRule = 21;
 constexpr int kFirstStrikeRule = 44;
 constexpr int kSmallFont = 6;      // 12 pixels
@@ -117,13 +116,7 @@ bool NRXCSelAttackArmsWindow::IsSlotUsable(int e, int s) const {
   if (!w || !t->CanUseArms(*game) || t->ammo[s] == 0) return false;
   const NRXCArmament* arm = w->SlotArmament(*game, s);
   if (!arm) return false;
-  int targetClass = kHexTargetClass;
-  if (pair_.IsTroop(o)) {
-    const NRXCTroop* ot = game->Troops().GetTroop(op.table, op.index);
-    const NRXCWeapon* ow = ot ? game->Master().WeaponById(ot->weaponId) : nullptr;
-    if (ow) targetClass = ow->TargetClass();
-  }
-  if (w->SlotAttackValue(*game, s, targetClass) <= 0) return false;
+  if (w->SlotAttackValue(*game, s, OpponentTargetClass(*game, pair_, e)) <= 0) return false;
   const int distance = HexDistance({en.col, en.row}, {op.col, op.row});
   if (arm->range == 0 || arm->range < distance) return false;
   if (arm->launchedWeapon != 0) return false;
@@ -206,13 +199,7 @@ void NRXCSelAttackArmsWindow::DrawHalf(HDC dc, int e) {
   const HBITMAP strip = buttons_ ? buttons_->Handle() : nullptr;
   DrawPicturePiece(dc, x0 + 190, 48, strip, 544 - 16 * std::clamp(t->ExperienceLevel(), 0, 5), 16, 16, 16);
 
-  const int o = 1 - e;
-  int otherClass = kHexTargetClass;
-  if (pair_.IsTroop(o)) {
-    const NRXCTroop* ot = game->Troops().GetTroop(pair_.entry[o].table, pair_.entry[o].index);
-    const NRXCWeapon* ow = ot ? game->Master().WeaponById(ot->weaponId) : nullptr;
-    if (ow) otherClass = ow->TargetClass();
-  }
+  const int otherClass = OpponentTargetClass(*game, pair_, e);
   for (int s = 0; s < kWeaponSlotCount; ++s) {
     if (!w->HasArmamentSlot(s)) continue;
     const int y = 152 + 22 * s;
@@ -414,25 +401,16 @@ void NRXCSelAttackArmsWindow::End(int answer) {
 }
 
 int NRXCSelAttackArmsWindow::OnMessage(ktCMessage* msg) {
-  if (const int answered = AnswerPictureWindowMessage(handle, msg, Canvas()); answered >= 0) return answered;
+  if (const int answered = AnswerPictureDialogMessage(*this, msg, Canvas(), [this](int value) { End(value); },
+                                                      {.transparentButtons = false});
+      answered >= 0)
+    return answered;
   switch (msg->message) {
-    case WM_NCHITTEST:
-      msg->result = HTCAPTION;
-      return 1;
     case WM_CTLCOLORSTATIC:
       if (GetDlgCtrlID(reinterpret_cast<HWND>(msg->lParam)) != kPromptId) return 0;
       SetBkMode(reinterpret_cast<HDC>(msg->wParam), TRANSPARENT);
       SetTextColor(reinterpret_cast<HDC>(msg->wParam), RGB(255, 255, 255));
       msg->result = reinterpret_cast<LRESULT>(GetStockObject(NULL_BRUSH));
-      return 1;
-    case WM_PARENTNOTIFY:
-      if (LOWORD(msg->wParam) != WM_RBUTTONDOWN) return 0;
-      End(0);
-      return 1;
-    case WM_CLOSE:
-    case WM_RBUTTONDOWN:
-    case WM_NCRBUTTONDOWN:
-      End(0);
       return 1;
     case WM_TIMER:
       if (msg->wParam != kRunningCheckTimer) return 0;

@@ -294,27 +294,15 @@ int NRXCCountryInfoWindow::OnCommand(ktCMessage*, int id, int code) {
 }
 
 int NRXCCountryInfoWindow::OnMessage(ktCMessage* msg) {
+  if (const int answered = info_page::AnswerPictureMessage(handle, msg, picture_, RECT{0, 0, kClientWidth, 513});
+      answered >= 0)
+    return answered;
   switch (msg->message) {
     case WM_DESTROY:
       SavePlacement(kClassName);
       if (anthems_ && anthems_->handle) DestroyWindow(anthems_->handle);
       anthems_ = nullptr;
       return 0;
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(handle, &ps);
-      info_page::DrawPicture(dc, picture_, 0, 0, RECT{0, 0, kClientWidth, 513});
-      EndPaint(handle, &ps);
-      return 1;
-    }
-    case WM_ERASEBKGND: {
-      if (!picture_) return 0;
-      RECT r;
-      GetClipBox(reinterpret_cast<HDC>(msg->wParam), &r);
-      info_page::DrawPicture(reinterpret_cast<HDC>(msg->wParam), picture_, r.left, r.top, r);
-      msg->result = 1;
-      return 1;
-    }
     case WM_CLOSE:
     case WM_RBUTTONDOWN:
       if (parent && parent->handle) PostMessageA(parent->handle, kMsgClose, 0, 0);
@@ -323,9 +311,7 @@ int NRXCCountryInfoWindow::OnMessage(ktCMessage* msg) {
       ChooseAnthem(GET_X_LPARAM(msg->lParam), GET_Y_LPARAM(msg->lParam));
       return 1;
     case WM_MOVING:
-      ClampRectToWorkArea(reinterpret_cast<RECT*>(msg->lParam));
-      msg->result = 1;
-      return 1;
+      return AnswerMovingInWorkArea(msg);
     case kMsgRedraw: Redraw(); return 1;
     case kMsgReload:
       LoadPictures();

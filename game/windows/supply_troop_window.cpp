@@ -170,24 +170,9 @@ void NRXCSupplyTroopWindow::End(int value) {
 }
 
 int NRXCSupplyTroopWindow::OnMessage(ktCMessage* msg) {
-  if (const int answered = AnswerPictureWindowMessage(handle, msg, Picture()); answered >= 0) return answered;
-  switch (msg->message) {
-    case WM_CLOSE:
-    case WM_RBUTTONDOWN:
-    // The whole window answers as its caption, so a right click arrives here.
-    case WM_NCRBUTTONDOWN:
-      End(0);
-      return 1;
-    case WM_PARENTNOTIFY:
-      if (LOWORD(msg->wParam) != WM_RBUTTONDOWN) return 0;
-      End(0);
-      return 1;
-    case WM_NCHITTEST:
-      msg->result = HTCAPTION;
-      return 1;
-    default:
-      return 0;
-  }
+  const int answered = AnswerPictureDialogMessage(*this, msg, Picture(), [this](int value) { End(value); },
+                                                  {.transparentButtons = false});
+  return answered < 0 ? 0 : answered;
 }
 
 int NRXCSupplyTroopWindow::OnCommand(ktCMessage*, int id, int) {

@@ -279,10 +279,7 @@ int NRXCLandListWindow::OnMessage(ktCMessage* msg) {
       SavePlacement(kClassName);
       if (options && options->companion == this) options->companion = nullptr;
       options = nullptr;
-      std::vector<HWND> children;
-      GetChildWindows(children);
-      for (HWND c : children)
-        if (IsWindow(c) && GetParent(c) == handle) DestroyWindow(c);
+      NRXCListWindowFrame::DestroyOwnChildren(*this);
       list_ = nullptr, optionButton_ = nullptr;
       return 0;
     }

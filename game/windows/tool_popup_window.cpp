@@ -78,9 +78,7 @@ int NRXCToolPopupWindow::OnMessage(ktCMessage* msg) {
       InvalidateRect(handle, nullptr, FALSE);
       return 1;
     case WM_MOVING:
-      ClampRectToWorkArea(reinterpret_cast<RECT*>(msg->lParam));
-      msg->result = TRUE;
-      return 1;
+      return AnswerMovingInWorkArea(msg);
     case WM_DESTROY:
       SavePlacement(className.c_str());
       return 0;

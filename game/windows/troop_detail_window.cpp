@@ -442,40 +442,21 @@ int NRXCTroopInfoWindow::OnCommand(ktCMessage*, int id, int) {
 }
 
 int NRXCTroopInfoWindow::OnMessage(ktCMessage* msg) {
+  if (const int answered = info_page::AnswerPictureMessage(handle, msg, page_, RECT{0, 0, kPageWidth, kPageHeight});
+      answered >= 0)
+    return answered;
   switch (msg->message) {
     case WM_DESTROY:
       SavePlacement(kPlacementName);
       // The buttons go first: they still read this object while they go.
       buttons_.DestroyAll();
       return 0;
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(handle, &ps);
-      if (page_) {
-        PageDC pdc(page_);
-        BitBlt(dc, 0, 0, kPageWidth, kPageHeight, pdc.dc, 0, 0, SRCCOPY);
-      }
-      EndPaint(handle, &ps);
-      return 1;
-    }
-    case WM_ERASEBKGND: {
-      if (!page_) return 0;
-      RECT r;
-      GetClipBox(reinterpret_cast<HDC>(msg->wParam), &r);
-      PageDC pdc(page_);
-      BitBlt(reinterpret_cast<HDC>(msg->wParam), r.left, r.top, r.right - r.left, r.bottom - r.top, pdc.dc, r.left, r.top,
-             SRCCOPY);
-      msg->result = 1;
-      return 1;
-    }
     case WM_CLOSE:
     case WM_RBUTTONDOWN:
       End();
       return 1;
     case WM_MOVING:
-      ClampRectToWorkArea(reinterpret_cast<RECT*>(msg->lParam));
-      msg->result = 1;
-      return 1;
+      return AnswerMovingInWorkArea(msg);
     default:
       return 0;
   }

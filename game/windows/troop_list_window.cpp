@@ -529,9 +529,7 @@ int NRXCTroopListWindow::OnMessage(ktCMessage* msg) {
       return 1;
     }
     case WM_MOVING:
-      ClampRectToWorkArea(reinterpret_cast<RECT*>(msg->lParam));
-      msg->result = TRUE;
-      return 1;
+      return AnswerMovingInWorkArea(msg);
     case WM_CTLCOLORLISTBOX:
     case WM_CTLCOLORBTN:
       msg->result = reinterpret_cast<LRESULT>(GetStockObject(NULL_BRUSH));

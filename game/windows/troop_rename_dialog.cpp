@@ -56,22 +56,13 @@ int NRXCTroopRenameDialog::OnInitDialog() {
   MakeControl(handle, "Button", "OK", BS_DEFPUSHBUTTON | WS_TABSTOP, 0, 19, 46, 96, 24, kOkId, font);
   MakeControl(handle, "Button", "ｷｬﾝｾﾙ", BS_PUSHBUTTON | WS_TABSTOP, 0, 127, 46, 96, 24, kCancelId, font);
 
-  RECT frame{0, 0, kClientWidth, kClientHeight};
-  AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrA(handle, GWL_STYLE)), FALSE,
-                     static_cast<DWORD>(GetWindowLongPtrA(handle, GWL_EXSTYLE)));
-  const int w = frame.right - frame.left, h = frame.bottom - frame.top;
-  HWND owner = parent ? parent->GetHandle() : nullptr;
-  RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-  if (owner && !IsIconic(owner)) {
-    GetClientRect(owner, &area);
-    MapWindowPoints(owner, nullptr, reinterpret_cast<POINT*>(&area), 2);
-  }
+  const SIZE outer = OuterSizeForClient(handle, kClientWidth, kClientHeight);
+  const int w = outer.cx, h = outer.cy;
+  const POINT at = CentredOnOwner(parent ? parent->GetHandle() : nullptr, w, h);
   RECT work{};
   SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
-  int left = area.left + (area.right - area.left - w) / 2;
-  int top = area.top + (area.bottom - area.top - h) / 2;
-  left = std::clamp<int>(left, work.left, std::max<int>(work.left, work.right - w));
-  top = std::clamp<int>(top, work.top, std::max<int>(work.top, work.bottom - h));
+  const int left = std::clamp<int>(at.x, work.left, std::max<int>(work.left, work.right - w));
+  const int top = std::clamp<int>(at.y, work.top, std::max<int>(work.top, work.bottom - h));
   SetWindowPos(handle, nullptr, left, top, w, h, SWP_NOZORDER);
   SetFocus(edit);
   return 0;
@@ -118,9 +109,7 @@ int NRXCTroopRenameDialog::OnMessage(ktCMessage* msg) {
     case WM_CLOSE:
     case WM_RBUTTONDOWN: End(0); return 1;
     case WM_MOVING:
-      ClampRectToWorkArea(reinterpret_cast<RECT*>(msg->lParam));
-      msg->result = TRUE;
-      return 1;
+      return AnswerMovingInWorkArea(msg);
     default: return 0;
   }
 }

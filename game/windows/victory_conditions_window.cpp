@@ -17,14 +17,6 @@ namespace {
 
 constexpr const char* kPlacementName = "WinInfo";
 
-HWND MakeChild(HWND parent, const char* cls, const char* text, DWORD style, int x, int y, int w, int h, int id,
-               HFONT font) {
-  HWND child = CreateWindowExA(0, cls, text, WS_CHILD | WS_VISIBLE | style, x, y, w, h, parent,
-                               reinterpret_cast<HMENU>(static_cast<intptr_t>(id)), theApp.instance, nullptr);
-  if (child && font) SendMessageA(child, WM_SETFONT, WPARAM(font), 0);
-  return child;
-}
-
 bool SideInGame(const NRXCGame& game, int s) {
   const NRXCSide* side = game.GetSide(s);
   return side->controller != 0 && side->inPlay == 1;
@@ -82,7 +74,7 @@ int NRXCWinInfoWindow::OnInitDialog() {
     MoveInWorkArea(r.left, r.top, w, h, 1, 1);
   }
   HFONT font12 = game_ ? game_->GetFont(kPageFont12) : nullptr, font14 = game_ ? game_->GetFont(kPageFont14) : nullptr;
-  HWND tabs = MakeChild(handle, WC_TABCONTROLA, "", WS_CLIPSIBLINGS, 0, 0, 316, 242, kTabs, font14);
+  HWND tabs = MakeDialogControl(handle, WC_TABCONTROLA, "", WS_CLIPSIBLINGS, 0, 0, 316, 242, kTabs, font14);
   for (int s = 0; s < 8; ++s) {
     TCITEMA item{};
     item.mask = TCIF_TEXT;
@@ -118,10 +110,11 @@ int NRXCWinInfoWindow::OnInitDialog() {
       {"Button", "敗北", BS_AUTORADIOBUTTON, 80, 166, 48, 14, kLose},
       {"Button", "引分", BS_AUTORADIOBUTTON, 128, 166, 48, 14, kDraw},
   };
-  for (const Def& d : defs) MakeChild(p, d.cls, d.text, d.style, d.x, d.y, d.w, d.h, d.id, font12);
+  for (const Def& d : defs) MakeDialogControl(p, d.cls, d.text, d.style, d.x, d.y, d.w, d.h, d.id, font12);
   SendMessageA(Item(kPercent), EM_LIMITTEXT, 3, 0);
-  if (!readOnly_) MakeChild(handle, "Button", "OK", BS_PUSHBUTTON | WS_TABSTOP, 108, 248, 96, 24, kOk, font14);
-  MakeChild(handle, "Button", readOnly_ ? "OK" : "ｷｬﾝｾﾙ", BS_PUSHBUTTON | WS_TABSTOP, 212, 248, 96, 24, kCancel, font14);
+  if (!readOnly_) MakeDialogControl(handle, "Button", "OK", BS_PUSHBUTTON | WS_TABSTOP, 108, 248, 96, 24, kOk, font14);
+  MakeDialogControl(handle, "Button", readOnly_ ? "OK" : "ｷｬﾝｾﾙ", BS_PUSHBUTTON | WS_TABSTOP, 212, 248, 96, 24, kCancel,
+                    font14);
   ShowSide(0, -1);
   SetWindowTextA(handle, readOnly_ ? "勝利条件確認" : "勝利条件設定");
   return 1;
@@ -349,9 +342,7 @@ int NRXCWinInfoWindow::OnMessage(ktCMessage* msg) {
       if (LOWORD(msg->wParam) == WM_RBUTTONDOWN) PostMessageA(handle, WM_CLOSE, 0, 0);
       return 0;
     case WM_MOVING:
-      ClampRectToWorkArea(reinterpret_cast<RECT*>(msg->lParam));
-      msg->result = 1;
-      return 1;
+      return AnswerMovingInWorkArea(msg);
     case kMsgPageCommand: {
       ktCMessage command{WM_COMMAND, msg->wParam, msg->lParam, 0};
       return OnCommand(&command, LOWORD(msg->wParam), HIWORD(msg->wParam));

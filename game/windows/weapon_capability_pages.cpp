@@ -439,4 +439,26 @@ void DrawPicture(HDC dc, HBITMAP picture, int x, int y, const RECT& part) {
   DeleteDC(source);
 }
 
+int AnswerPictureMessage(HWND window, ktCMessage* msg, HBITMAP picture, const RECT& shown) {
+  switch (msg->message) {
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(window, &ps);
+      DrawPicture(dc, picture, 0, 0, shown);
+      EndPaint(window, &ps);
+      return 1;
+    }
+    case WM_ERASEBKGND: {
+      if (!picture) return 0;
+      RECT r;
+      GetClipBox(reinterpret_cast<HDC>(msg->wParam), &r);
+      DrawPicture(reinterpret_cast<HDC>(msg->wParam), picture, r.left, r.top, r);
+      msg->result = 1;
+      return 1;
+    }
+    default:
+      return -1;
+  }
+}
+
 }  // namespace info_page

@@ -11,6 +11,7 @@
 
 class NRXCGame;
 class ktCWindow;
+struct ktCMessage;
 struct NRXCWeapon;
 
 // Rule gates: open when no game runs (game null or not running), else the
@@ -96,4 +97,9 @@ namespace info_page {
 HBITMAP LoadPicturePart(const char* name, const RECT& part);
 // Copies the part of a picture to (x, y) of the context.
 void DrawPicture(HDC dc, HBITMAP picture, int x, int y, const RECT& part);
+// WM_PAINT and WM_ERASEBKGND of a window showing `picture` at its client
+// origin: painted as its part `shown`, erased within the clip box (default
+// erasing without a picture). The window procedure's answer, or -1 for any
+// other message.
+int AnswerPictureMessage(HWND window, ktCMessage* msg, HBITMAP picture, const RECT& shown);
 }  // namespace info_page

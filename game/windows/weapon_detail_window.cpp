@@ -247,6 +247,9 @@ int NRXCWeaponInfoWindow::OnCommand(ktCMessage*, int id, int) {
 }
 
 int NRXCWeaponInfoWindow::OnMessage(ktCMessage* msg) {
+  if (const int answered = info_page::AnswerPictureMessage(handle, msg, page_, RECT{0, 0, kPageWidth, kPageHeight});
+      answered >= 0)
+    return answered;
   switch (msg->message) {
     case WM_DESTROY:
       SavePlacement(kPlacementName);
@@ -254,21 +257,6 @@ int NRXCWeaponInfoWindow::OnMessage(ktCMessage* msg) {
       if (scroll_ && scroll_->handle) DestroyWindow(scroll_->handle);
       scroll_ = nullptr;
       return 0;
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(handle, &ps);
-      info_page::DrawPicture(dc, page_, 0, 0, RECT{0, 0, kPageWidth, kPageHeight});
-      EndPaint(handle, &ps);
-      return 1;
-    }
-    case WM_ERASEBKGND: {
-      if (!page_) return 0;
-      RECT r;
-      GetClipBox(reinterpret_cast<HDC>(msg->wParam), &r);
-      info_page::DrawPicture(reinterpret_cast<HDC>(msg->wParam), page_, r.left, r.top, r);
-      msg->result = 1;
-      return 1;
-    }
     case WM_CLOSE:
     case WM_RBUTTONDOWN:
       PostClose();
@@ -277,9 +265,7 @@ int NRXCWeaponInfoWindow::OnMessage(ktCMessage* msg) {
       msg->result = reinterpret_cast<LRESULT>(GetStockObject(NULL_BRUSH));
       return 1;
     case WM_MOVING:
-      ClampRectToWorkArea(reinterpret_cast<RECT*>(msg->lParam));
-      msg->result = 1;
-      return 1;
+      return AnswerMovingInWorkArea(msg);
     case kMsgScrollPosition:
       if (msg->wParam != kScrollBar) return 0;
       DrawDescription();

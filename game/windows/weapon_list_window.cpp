@@ -183,10 +183,7 @@ int NRXCWeaponListWindow::OnMessage(ktCMessage* msg) {
   switch (msg->message) {
     case WM_DESTROY: {
       SavePlacement(kClassName);
-      std::vector<HWND> children;
-      GetChildWindows(children);
-      for (HWND c : children)
-        if (IsWindow(c) && GetParent(c) == handle) DestroyWindow(c);
+      NRXCListWindowFrame::DestroyOwnChildren(*this);
       list_ = nullptr, types_ = nullptr;
       for (auto& b : buttons_) b = nullptr;
       return 0;

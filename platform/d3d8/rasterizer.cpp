@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -19,7 +20,15 @@ constexpr int64_t kSub = int64_t(1) << kSubBits;
 // edge functions.
 constexpr float kScreenLimit = 1.0e6f;
 
-int64_t Snap(float v) { return int64_t(std::floor(double(v) * double(kSub) + 0.5)); }
+int64_t Snap(float v) {
+  const double d = double(v) * double(kSub) + 0.5;
+  // Rounded down without calling floor where the value fits an int64 exactly.
+  if (std::fabs(d) < 4.0e15) {
+    const int64_t i = int64_t(d);
+    return i - int64_t(double(i) > d);  // no branch: the fraction's sign is random
+  }
+  return int64_t(std::floor(d));
+}
 int64_t CeilDiv(int64_t a, int64_t b) { return a >= 0 ? (a + b - 1) / b : -((-a) / b); }
 
 bool ValidScreen(const RasterVertex& v) {
@@ -587,13 +596,235 @@ struct SimpleSpan {
 #if defined(__SSE2__)
   __m128 rgbu0, rgbu1, rgbu2;  // a0, d1 and d2 of red, green, blue and u
   __m128i flatLanes;           // the flat colour's bytes, blue first, in 16-bit lanes
+  // The same for four pixels side by side: each value in every lane.
+  __m128 quadInvArea, quadZ[3], quadQ[3];
+  __m128 quadA0[5], quadD1[5], quadD2[5];  // red, green, blue, u, v
+  __m128i quadFlat;                        // the flat colour, opaque
+  int quadLimit = 0;                       // quads may read and write up to this pixel of a row
 #endif
 };
+
+#if defined(__SSE2__)
+// Compare(func, a, b) in each of four lanes: all ones where it holds. The
+// ordered comparisons fail on NaN and "not equal" holds, as in Compare.
+inline __m128 CompareLanes(DWORD func, __m128 a, __m128 b) {
+  switch (func) {
+    case D3DCMP_NEVER: return _mm_setzero_ps();
+    case D3DCMP_LESS: return _mm_cmplt_ps(a, b);
+    case D3DCMP_EQUAL: return _mm_cmpeq_ps(a, b);
+    case D3DCMP_LESSEQUAL: return _mm_cmple_ps(a, b);
+    case D3DCMP_GREATER: return _mm_cmpgt_ps(a, b);
+    case D3DCMP_NOTEQUAL: return _mm_cmpneq_ps(a, b);
+    case D3DCMP_GREATEREQUAL: return _mm_cmpge_ps(a, b);
+    default: return _mm_castsi128_ps(_mm_set1_epi32(-1));
+  }
+}
+
+// FloorInt in four lanes.
+inline __m128i FloorLanes(__m128 f) {
+  const __m128i i = _mm_cvttps_epi32(f);
+  return _mm_add_epi32(i, _mm_castps_si128(_mm_cmpgt_ps(_mm_cvtepi32_ps(i), f)));
+}
+
+// TexelSpace in four lanes: infinities and NaN give 0, the rest is clamped.
+inline __m128 TexelSpaceLanes(__m128 t, float size) {
+  const __m128i exponent = _mm_set1_epi32(0x7F800000);
+  const __m128i finite = _mm_xor_si128(
+      _mm_cmpeq_epi32(_mm_and_si128(_mm_castps_si128(t), exponent), exponent), _mm_set1_epi32(-1));
+  const __m128 s = _mm_min_ps(_mm_max_ps(_mm_mul_ps(t, _mm_set1_ps(size)), _mm_set1_ps(-1.0e7f)),
+                              _mm_set1_ps(1.0e7f));
+  return _mm_and_ps(_mm_castsi128_ps(finite), s);
+}
+
+// The texels of four pixels at (u, v), for the lanes of `live`: SampleAt's
+// values, with the texel positions and weights found four at a time and
+// only the lanes whose texels lie outside the level taken one by one.
+inline __m128i SampleLanes(const SimpleSpan& s, __m128 u, __m128 v, int live) {
+  const TextureLevel& level = *s.level;
+  alignas(16) int xs[4], ys[4], wxs[4], wys[4];
+  alignas(16) float us[4], vs[4];
+  _mm_store_ps(us, u);
+  _mm_store_ps(vs, v);
+  auto slow = [&](int i) { return SampleAt(level, us[i], vs[i], s.bilinear, s.addressU, s.addressV, s.border); };
+  // The four texels go into a register straight, not through memory, which
+  // would stall the load of the four behind the four stores.
+  if (level.width <= 0 || level.height <= 0 || !level.texels)
+    return _mm_setr_epi32(int(live & 1 ? slow(0) : 0), int(live & 2 ? slow(1) : 0), int(live & 4 ? slow(2) : 0),
+                          int(live & 8 ? slow(3) : 0));
+  __m128 sx = TexelSpaceLanes(u, float(level.width)), ty = TexelSpaceLanes(v, float(level.height));
+  if (s.bilinear) {
+    sx = _mm_sub_ps(sx, _mm_set1_ps(0.5f));
+    ty = _mm_sub_ps(ty, _mm_set1_ps(0.5f));
+  }
+  const __m128i x = FloorLanes(sx), y = FloorLanes(ty);
+  _mm_store_si128(reinterpret_cast<__m128i*>(xs), x);
+  _mm_store_si128(reinterpret_cast<__m128i*>(ys), y);
+  const int limitX = s.bilinear ? level.width - 1 : level.width, limitY = s.bilinear ? level.height - 1 : level.height;
+  if (s.bilinear) {
+    const __m128 k256 = _mm_set1_ps(256.0f);
+    _mm_store_si128(reinterpret_cast<__m128i*>(wxs),
+                    _mm_cvttps_epi32(_mm_mul_ps(_mm_sub_ps(sx, _mm_cvtepi32_ps(x)), k256)));
+    _mm_store_si128(reinterpret_cast<__m128i*>(wys),
+                    _mm_cvttps_epi32(_mm_mul_ps(_mm_sub_ps(ty, _mm_cvtepi32_ps(y)), k256)));
+  }
+  const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(128);
+  int inside = 0;
+  for (int i = 0; i < 4; ++i)
+    inside |= int(unsigned(xs[i]) < unsigned(limitX) && unsigned(ys[i]) < unsigned(limitY)) << i;
+  if (s.bilinear && (live & ~inside) == 0) {
+    // Every pixel's four texels inside the level: the blends of two pixels
+    // side by side in one register, in the same 16-bit arithmetic as one.
+    // Lanes not drawn read the level's first texels instead.
+    const uint32_t* rows[4];
+    for (int i = 0; i < 4; ++i)
+      rows[i] = level.texels + (inside >> i & 1 ? size_t(ys[i]) * size_t(level.width) + size_t(xs[i]) : 0);
+    const size_t w = size_t(level.width);
+    auto pair = [&](int i) {  // texels (x, y) and (x + 1, y) of lanes i and i + 1, then those of row y + 1
+      const __m128i top = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(rows[i])),
+                                             _mm_loadl_epi64(reinterpret_cast<const __m128i*>(rows[i + 1])));
+      const __m128i bottom = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(rows[i] + w)),
+                                                _mm_loadl_epi64(reinterpret_cast<const __m128i*>(rows[i + 1] + w)));
+      return std::pair{_mm_shuffle_epi32(top, _MM_SHUFFLE(3, 1, 2, 0)),
+                       _mm_shuffle_epi32(bottom, _MM_SHUFFLE(3, 1, 2, 0))};
+    };
+    // The weights a 16-bit lane each, four lanes a pixel.
+    auto spread = [](const int* weights, bool upper) {
+      const __m128i w32 = _mm_load_si128(reinterpret_cast<const __m128i*>(weights));
+      const __m128i w16 = _mm_packs_epi32(w32, w32);
+      const __m128i twice = _mm_unpacklo_epi16(w16, w16);
+      return upper ? _mm_unpackhi_epi32(twice, twice) : _mm_unpacklo_epi32(twice, twice);
+    };
+    const __m128i k256 = _mm_set1_epi16(256);
+    auto blend = [&](__m128i a, __m128i b, __m128i wb) {
+      return _mm_srli_epi16(
+          _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(a, _mm_sub_epi16(k256, wb)), _mm_mullo_epi16(b, wb)), half),
+          8);
+    };
+    __m128i two[2];
+    for (int h = 0; h < 2; ++h) {
+      const auto [top, bottom] = pair(2 * h);  // left texels of both pixels, then the right ones
+      const __m128i wy = spread(wys, h == 1), wx = spread(wxs, h == 1);
+      const __m128i left = blend(_mm_unpacklo_epi8(top, zero), _mm_unpacklo_epi8(bottom, zero), wy);
+      const __m128i right = blend(_mm_unpackhi_epi8(top, zero), _mm_unpackhi_epi8(bottom, zero), wy);
+      two[h] = blend(left, right, wx);
+    }
+    return _mm_packus_epi16(two[0], two[1]);
+  }
+  // Lane i's texel, in the low 32 bits.
+  auto lane = [&](int i) -> __m128i {
+    if (!(live >> i & 1)) return zero;
+    if (unsigned(xs[i]) >= unsigned(limitX) || unsigned(ys[i]) >= unsigned(limitY))
+      return _mm_cvtsi32_si128(int(slow(i)));
+    const uint32_t* row0 = level.texels + size_t(ys[i]) * size_t(level.width) + size_t(xs[i]);
+    if (!s.bilinear) return _mm_cvtsi32_si128(int(*row0));
+    // SampleAt's blend: both columns down, then across.
+    const uint32_t wx = uint32_t(wxs[i]), wy = uint32_t(wys[i]);
+    const __m128i top = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row0)), zero);
+    const __m128i bottom =
+        _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row0 + level.width)), zero);
+    const __m128i columns = _mm_srli_epi16(
+        _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(top, _mm_set1_epi16(short(256 - wy))),
+                                    _mm_mullo_epi16(bottom, _mm_set1_epi16(short(wy)))),
+                      half),
+        8);
+    const __m128i across = _mm_srli_epi16(
+        _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(columns, _mm_set1_epi16(short(256 - wx))),
+                                    _mm_mullo_epi16(_mm_srli_si128(columns, 8), _mm_set1_epi16(short(wx)))),
+                      half),
+        8);
+    return _mm_packus_epi16(across, across);
+  };
+  const __m128i t0 = lane(0), t1 = lane(1), t2 = lane(2), t3 = lane(3);
+  return _mm_unpacklo_epi64(_mm_unpacklo_epi32(t0, t1), _mm_unpacklo_epi32(t2, t3));
+}
+
+// Four pixels px..px+3 of a span at a time, r the edge values at px: each
+// lane computes the very expressions the one-pixel loop below computes, so
+// the pixels are the same; a quad no pixel of which passes the edges or
+// the depth test is left at once. Returns the first pixel not done.
+template <bool kDepth, bool kTexture, bool kFlat>
+int FillSimpleQuads(const SimpleSpan& s, int px, int hi, int64_t* r0, int64_t* r1, int64_t* r2) {
+  const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f);
+  const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
+  const __m128i laneBits = _mm_setr_epi32(1, 2, 4, 8);
+  // The last quad may reach past the span: its lanes there are left as
+  // they are, read and written back unchanged, as long as they are in the row.
+  for (; px <= hi && px + 3 <= s.quadLimit;
+       px += 4, *r0 += 4 * s.stepX[0], *r1 += 4 * s.stepX[1], *r2 += 4 * s.stepX[2]) {
+    int64_t e1[4], e2[4];
+    // All four lanes' edge values, without branches; lanes past the span
+    // are then left out.
+    int inside = 0;
+    for (int i = 0; i < 4; ++i) {
+      const int64_t e0 = *r0 + i * s.stepX[0];
+      e1[i] = *r1 + i * s.stepX[1], e2[i] = *r2 + i * s.stepX[2];
+      inside |= int((e0 | e1[i] | e2[i]) >= 0) << i;
+    }
+    inside &= hi - px >= 3 ? 15 : (1 << (hi - px + 1)) - 1;
+    if (!inside) continue;
+    const __m128 l1 =
+        _mm_mul_ps(_mm_setr_ps(float(e1[0]), float(e1[1]), float(e1[2]), float(e1[3])), s.quadInvArea);
+    const __m128 l2 =
+        _mm_mul_ps(_mm_setr_ps(float(e2[0]), float(e2[1]), float(e2[2]), float(e2[3])), s.quadInvArea);
+    __m128 live =
+        _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_and_si128(_mm_set1_epi32(inside), laneBits), laneBits));
+    __m128 zz = zero;
+    if constexpr (kDepth) {
+      zz = _mm_add_ps(_mm_add_ps(s.quadZ[0], _mm_mul_ps(l1, s.quadZ[1])), _mm_mul_ps(l2, s.quadZ[2]));
+      live = _mm_and_ps(live, CompareLanes(s.zFunc, zz, _mm_loadu_ps(s.depth + px)));
+    }
+    const int liveBits = _mm_movemask_ps(live);
+    if (!liveBits) continue;
+    const __m128 qq = _mm_add_ps(_mm_add_ps(s.quadQ[0], _mm_mul_ps(l1, s.quadQ[1])), _mm_mul_ps(l2, s.quadQ[2]));
+    const __m128 inv = _mm_and_ps(_mm_cmpneq_ps(qq, zero), _mm_div_ps(one, qq));
+    auto attribute = [&](int k) {
+      return _mm_mul_ps(
+          _mm_add_ps(_mm_add_ps(s.quadA0[k], _mm_mul_ps(l1, s.quadD1[k])), _mm_mul_ps(l2, s.quadD2[k])), inv);
+    };
+    __m128i colour;
+    if constexpr (kFlat) {
+      colour = s.quadFlat;
+    } else {
+      auto byte = [&](__m128 f) {
+        f = _mm_and_ps(_mm_cmpgt_ps(f, zero), f);
+        f = _mm_min_ps(f, one);
+        return _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(f, _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f)));
+      };
+      colour = _mm_or_si128(_mm_or_si128(opaque, _mm_slli_epi32(byte(attribute(0)), 16)),
+                            _mm_or_si128(_mm_slli_epi32(byte(attribute(1)), 8), byte(attribute(2))));
+    }
+    __m128i value = colour;
+    if constexpr (kTexture) {
+      // Each channel of the texel modulated by the colour as Mul255 does
+      // it; the colour's alpha is 255, which keeps the texel's alpha.
+      const __m128i texel = SampleLanes(s, attribute(3), attribute(4), liveBits);
+      const __m128i zeroI = _mm_setzero_si128(), half = _mm_set1_epi16(128), scale = _mm_set1_epi16(257);
+      const __m128i lo = _mm_mulhi_epu16(
+          _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(texel, zeroI), _mm_unpacklo_epi8(colour, zeroI)), half),
+          scale);
+      const __m128i hiPart = _mm_mulhi_epu16(
+          _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(texel, zeroI), _mm_unpackhi_epi8(colour, zeroI)), half),
+          scale);
+      value = _mm_packus_epi16(lo, hiPart);
+    }
+    const __m128i mask = _mm_castps_si128(live);
+    __m128i* target = reinterpret_cast<__m128i*>(s.colour + px);
+    _mm_storeu_si128(target, _mm_or_si128(_mm_and_si128(mask, value), _mm_andnot_si128(mask, _mm_loadu_si128(target))));
+    if constexpr (kDepth)
+      if (s.zWrite)
+        _mm_storeu_ps(s.depth + px, _mm_or_ps(_mm_and_ps(live, zz), _mm_andnot_ps(live, _mm_loadu_ps(s.depth + px))));
+  }
+  return px;
+}
+#endif
 
 // One row's pixels lo..hi of the common case, r the edge values at lo; the
 // arithmetic is the general path's, value for value.
 template <bool kDepth, bool kTexture, bool kFlat>
 void FillSimpleSpan(const SimpleSpan& s, int lo, int hi, int64_t r0, int64_t r1, int64_t r2) {
+#if defined(__SSE2__)
+  lo = FillSimpleQuads<kDepth, kTexture, kFlat>(s, lo, hi, &r0, &r1, &r2);
+#endif
   for (int px = lo; px <= hi; ++px, r0 += s.stepX[0], r1 += s.stepX[1], r2 += s.stepX[2]) {
     if ((r0 | r1 | r2) < 0) continue;
     const float l1 = float(r1) * s.invArea;
@@ -759,6 +990,18 @@ void Rasterizer::FillTriangle(const RasterVertex& a, const RasterVertex& b, cons
     span.rgbu1 = _mm_setr_ps(span.d1[0], span.d1[1], span.d1[2], span.d1[8]);
     span.rgbu2 = _mm_setr_ps(span.d2[0], span.d2[1], span.d2[2], span.d2[8]);
     span.flatLanes = _mm_setr_epi16(short(span.flat[2]), short(span.flat[1]), short(span.flat[0]), 0, 0, 0, 0, 0);
+    span.quadInvArea = _mm_set1_ps(span.invArea);
+    span.quadZ[0] = _mm_set1_ps(span.z0), span.quadZ[1] = _mm_set1_ps(span.dz1), span.quadZ[2] = _mm_set1_ps(span.dz2);
+    span.quadQ[0] = _mm_set1_ps(span.q0), span.quadQ[1] = _mm_set1_ps(span.dq1), span.quadQ[2] = _mm_set1_ps(span.dq2);
+    static constexpr int kQuadSlot[5] = {0, 1, 2, 8, 9};
+    for (int k = 0; k < 5; ++k) {
+      span.quadA0[k] = _mm_set1_ps(span.a0[kQuadSlot[k]]);
+      span.quadD1[k] = _mm_set1_ps(span.d1[kQuadSlot[k]]);
+      span.quadD2[k] = _mm_set1_ps(span.d2[kQuadSlot[k]]);
+    }
+    span.quadFlat = _mm_set1_epi32(int(0xFF000000u | uint32_t(span.flat[0]) << 16 | uint32_t(span.flat[1]) << 8 |
+                                       uint32_t(span.flat[2])));
+    span.quadLimit = (target_.depth ? std::min(target_.pitch, target_.depthPitch) : target_.pitch) - 1;
 #endif
     span.level = level;
     span.bilinear = bilinear;

@@ -323,7 +323,15 @@ HRESULT Device::ProcessVertices(const StreamView* streams, int64_t first, UINT c
         Vec4* in = machine.Inputs(l);
         for (const DeclaredRegister& r : shader->declaration.registers) {
           const StreamView& s = streams[r.stream];
-          in[r.reg] = FetchDeclared(r.type, s.data + size_t(vertex) * s.stride + size_t(r.offset));
+          const uint8_t* data = s.data + size_t(vertex) * s.stride + size_t(r.offset);
+          if (r.type >= D3DVSDT_FLOAT1 && r.type <= D3DVSDT_FLOAT4) {
+            // Floats, the most common, read here as FetchDeclared reads them.
+            Vec4& v = in[r.reg];
+            v.v[1] = v.v[2] = 0.0f, v.v[3] = 1.0f;
+            std::memcpy(v.v, data, sizeof(float) * size_t(r.type - D3DVSDT_FLOAT1 + 1));
+          } else {
+            in[r.reg] = FetchDeclared(r.type, data);
+          }
         }
       }
       machine.Run(lanes, results);

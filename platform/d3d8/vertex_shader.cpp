@@ -212,9 +212,11 @@ Vec4 Initial(int reg) {
 // Rounded down; out of +-1e9 (and NaN) the least int. 1e9 is a float, so
 // the value is in range exactly when its floor is.
 inline int AddressValue(float value) {
-  if (!(value >= -1e9f && value <= 1e9f)) return std::numeric_limits<int>::min();
-  const int i = int(value);
-  return float(i) > value ? i - 1 : i;
+  // Without branches, so that a batch's lanes convert together.
+  const bool inRange = value >= -1e9f && value <= 1e9f;
+  const int i = int(inRange ? value : 0.0f);
+  const int floor = i - int(float(i) > value);
+  return inRange ? floor : std::numeric_limits<int>::min();
 }
 
 }  // namespace
@@ -244,6 +246,21 @@ VertexShaderMachine::VertexShaderMachine(const VertexShaderProgram& program, con
       std::memcpy(to.swizzle, from.swizzle, 4);
       to.plain = !from.negate && from.swizzle[0] == 0 && from.swizzle[1] == 1 && from.swizzle[2] == 2 &&
                  from.swizzle[3] == 3;
+      if (to.constant) {
+        // What the source reads, each of the rows a matrix takes, made once
+        // for every batch. Matrix rows past c95 read zero.
+        to.broadcast = uint16_t(broadcast_.size());
+        for (int row = 0; row < 4; ++row) {
+          const int index = to.reg - kFileConstants + row;
+          const Vec4& k = index < kShaderConstants ? constants_[index] : constants_[kShaderConstants];
+          Lanes lanes;
+          for (int c = 0; c < 4; ++c) {
+            const float v = to.negate ? -k.v[to.swizzle[c]] : k.v[to.swizzle[c]];
+            for (int l = 0; l < kLanes; ++l) lanes.v[c][l] = v;
+          }
+          broadcast_.push_back(lanes);
+        }
+      }
     }
     if (ins.dest.type == D3DSPR_ADDR) {
       op.dest = kAddress;
@@ -267,7 +284,9 @@ VertexShaderMachine::VertexShaderMachine(const VertexShaderProgram& program, con
   }
 }
 
-void VertexShaderMachine::Fetch(const Source& s, int row, int lanes, Lanes* out) const {
+VertexShaderMachine::View VertexShaderMachine::Fetch(const Source& s, int row, int lanes, Lanes* scratch) const {
+  Lanes* out = scratch;
+  const View inScratch = {{scratch->v[0], scratch->v[1], scratch->v[2], scratch->v[3]}};
   if (s.relative && s.plain) {
     auto rowOf = [&](int l) -> const Vec4& {
       const long index = long(s.reg) + row + long(a0_[l]);
@@ -290,7 +309,7 @@ void VertexShaderMachine::Fetch(const Source& s, int row, int lanes, Lanes* out)
       const Vec4& k = rowOf(l);
       out->v[0][l] = k.v[0], out->v[1][l] = k.v[1], out->v[2][l] = k.v[2], out->v[3][l] = k.v[3];
     }
-    return;
+    return inScratch;
   }
   if (s.relative) {
     for (int l = 0; l < lanes; ++l) {
@@ -301,26 +320,19 @@ void VertexShaderMachine::Fetch(const Source& s, int row, int lanes, Lanes* out)
         out->v[c][l] = s.negate ? -v : v;
       }
     }
-    return;
+    return inScratch;
   }
   if (s.constant) {
-    // Matrix rows past c95 read zero.
-    const int index = s.reg - kFileConstants + row;
-    const Vec4& k = index < kShaderConstants ? constants_[index] : constants_[kShaderConstants];
-    for (int c = 0; c < 4; ++c) {
-      const float v = s.negate ? -k.v[s.swizzle[c]] : k.v[s.swizzle[c]];
-      for (int l = 0; l < kLanes; ++l) out->v[c][l] = v;
-    }
-    return;
+    const Lanes& k = broadcast_[size_t(s.broadcast) + size_t(row)];
+    return {{k.v[0], k.v[1], k.v[2], k.v[3]}};
   }
   const Lanes& r = file_[s.reg];
+  if (!s.negate) return {{r.v[s.swizzle[0]], r.v[s.swizzle[1]], r.v[s.swizzle[2]], r.v[s.swizzle[3]]}};
   for (int c = 0; c < 4; ++c) {
     const float* from = r.v[s.swizzle[c]];
-    if (s.negate)
-      for (int l = 0; l < kLanes; ++l) out->v[c][l] = -from[l];
-    else
-      for (int l = 0; l < kLanes; ++l) out->v[c][l] = from[l];
+    for (int l = 0; l < kLanes; ++l) out->v[c][l] = -from[l];
   }
+  return inScratch;
 }
 
 void VertexShaderMachine::Run(int lanes, VertexShaderOutput* out) {
@@ -333,16 +345,27 @@ void VertexShaderMachine::Run(int lanes, VertexShaderOutput* out) {
     for (int c = 0; c < 4; ++c)
       for (int l = 0; l < kLanes; ++l) file_[reg].v[c][l] = initial.v[c];
   for (int l = 0; l < kLanes; ++l) a0_[l] = 0;
-  Lanes a{}, b{}, c{}, r{};
+  Lanes scratchA, scratchB, scratchC, r{};
+  // Sources an instruction lacks read as zero.
+  static const Lanes kNothing{};
+  const View nothing = {{kNothing.v[0], kNothing.v[1], kNothing.v[2], kNothing.v[3]}};
+  View a = nothing, b = nothing, c = nothing;
   auto all = [&](const float* f) {
     for (int i = 1; i < 4; ++i)
       for (int l = 0; l < kLanes; ++l) r.v[i][l] = f[l];
   };
   for (const Op& ins : code_) {
     uint8_t computed = 0xF;
+    // Component by component; only those the instruction writes.
     auto each = [&](auto f) {
-      for (int i = 0; i < 4; ++i)
-        for (int l = 0; l < kLanes; ++l) r.v[i][l] = f(a.v[i][l], b.v[i][l], c.v[i][l]);
+      for (int i = 0; i < 4; ++i) {
+        if (!(ins.mask >> i & 1)) continue;
+        float* __restrict o = r.v[i];
+        const float* __restrict x = a.c[i];
+        const float* __restrict y = b.c[i];
+        const float* __restrict z = c.c[i];
+        for (int l = 0; l < kLanes; ++l) o[l] = f(x[l], y[l], z[l]);
+      }
     };
     switch (ins.opcode) {
       case D3DSIO_M4x4:
@@ -350,29 +373,39 @@ void VertexShaderMachine::Run(int lanes, VertexShaderOutput* out) {
       case D3DSIO_M3x4:
       case D3DSIO_M3x3:
       case D3DSIO_M3x2: {
-        Fetch(ins.src[0], 0, lanes, &a);
+        a = Fetch(ins.src[0], 0, lanes, &scratchA);
         const bool four = ins.opcode == D3DSIO_M4x4 || ins.opcode == D3DSIO_M4x3;
         const int rows = ins.opcode == D3DSIO_M4x4 || ins.opcode == D3DSIO_M3x4 ? 4
                          : ins.opcode == D3DSIO_M3x2                          ? 2
                                                                               : 3;
         for (int row = 0; row < rows; ++row) {
-          Fetch(ins.src[1], row, lanes, &b);
-          float* o = r.v[row];
+          b = Fetch(ins.src[1], row, lanes, &scratchB);
+          // The result is never where a source lies.
+          float* __restrict o = r.v[row];
+          const float* __restrict a0 = a.c[0];
+          const float* __restrict a1 = a.c[1];
+          const float* __restrict a2 = a.c[2];
+          const float* __restrict a3 = a.c[3];
+          const float* __restrict b0 = b.c[0];
+          const float* __restrict b1 = b.c[1];
+          const float* __restrict b2 = b.c[2];
+          const float* __restrict b3 = b.c[3];
           if (four)
-            for (int l = 0; l < kLanes; ++l)
-              o[l] = a.v[0][l] * b.v[0][l] + a.v[1][l] * b.v[1][l] + a.v[2][l] * b.v[2][l] + a.v[3][l] * b.v[3][l];
+            for (int l = 0; l < kLanes; ++l) o[l] = a0[l] * b0[l] + a1[l] * b1[l] + a2[l] * b2[l] + a3[l] * b3[l];
           else
-            for (int l = 0; l < kLanes; ++l) o[l] = a.v[0][l] * b.v[0][l] + a.v[1][l] * b.v[1][l] + a.v[2][l] * b.v[2][l];
+            for (int l = 0; l < kLanes; ++l) o[l] = a0[l] * b0[l] + a1[l] * b1[l] + a2[l] * b2[l];
         }
         computed = uint8_t((1 << rows) - 1);
         break;
       }
       default: {
-        if (ins.sources > 0) Fetch(ins.src[0], 0, lanes, &a);
-        if (ins.sources > 1) Fetch(ins.src[1], 0, lanes, &b);
-        if (ins.sources > 2) Fetch(ins.src[2], 0, lanes, &c);
+        if (ins.sources > 0) a = Fetch(ins.src[0], 0, lanes, &scratchA);
+        if (ins.sources > 1) b = Fetch(ins.src[1], 0, lanes, &scratchB);
+        if (ins.sources > 2) c = Fetch(ins.src[2], 0, lanes, &scratchC);
         switch (ins.opcode) {
-          case D3DSIO_MOV: r = a; break;
+          case D3DSIO_MOV:
+            for (int i = 0; i < 4; ++i) std::memcpy(r.v[i], a.c[i], sizeof r.v[i]);
+            break;
           case D3DSIO_ADD: each([](float x, float y, float) { return x + y; }); break;
           case D3DSIO_SUB: each([](float x, float y, float) { return x - y; }); break;
           case D3DSIO_MUL: each([](float x, float y, float) { return x * y; }); break;
@@ -383,19 +416,19 @@ void VertexShaderMachine::Run(int lanes, VertexShaderOutput* out) {
           case D3DSIO_SGE: each([](float x, float y, float) { return x >= y ? 1.0f : 0.0f; }); break;
           case D3DSIO_DP3:
             for (int l = 0; l < kLanes; ++l)
-              r.v[0][l] = a.v[0][l] * b.v[0][l] + a.v[1][l] * b.v[1][l] + a.v[2][l] * b.v[2][l];
+              r.v[0][l] = a.c[0][l] * b.c[0][l] + a.c[1][l] * b.c[1][l] + a.c[2][l] * b.c[2][l];
             all(r.v[0]);
             break;
           case D3DSIO_DP4:
             for (int l = 0; l < kLanes; ++l)
-              r.v[0][l] = a.v[0][l] * b.v[0][l] + a.v[1][l] * b.v[1][l] + a.v[2][l] * b.v[2][l] + a.v[3][l] * b.v[3][l];
+              r.v[0][l] = a.c[0][l] * b.c[0][l] + a.c[1][l] * b.c[1][l] + a.c[2][l] * b.c[2][l] + a.c[3][l] * b.c[3][l];
             all(r.v[0]);
             break;
           default:
             // The rest take one value from each lane at a time.
             for (int l = 0; l < lanes; ++l) {
               Vec4 x, y, q;
-              for (int i = 0; i < 4; ++i) x.v[i] = a.v[i][l], y.v[i] = b.v[i][l];
+              for (int i = 0; i < 4; ++i) x.v[i] = a.c[i][l], y.v[i] = b.c[i][l];
               switch (ins.opcode) {
                 case D3DSIO_RCP: {
                   const float w = x.v[3];
@@ -486,7 +519,9 @@ void VertexShaderMachine::Run(int lanes, VertexShaderOutput* out) {
     o.pointSize = rastWritten_[D3DSRO_POINT_SIZE] ? file_[kFileRast + D3DSRO_POINT_SIZE].v[0][l] : 1.0f;
     o.diffuse = lane(kFileColours);
     o.specular = lane(kFileColours + 1);
-    for (int i = 0; i < kShaderTexCoords; ++i) o.texCoord[i] = lane(kFileTexCoords + i);
+    // Coordinates the program leaves hold what they start as.
+    for (int i = 0; i < kShaderTexCoords; ++i)
+      o.texCoord[i] = texCoordsWritten_ >> i & 1 ? lane(kFileTexCoords + i) : Initial(kFileTexCoords + i);
     o.texCoordsWritten = texCoordsWritten_;
   }
 }

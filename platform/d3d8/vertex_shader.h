@@ -90,6 +90,7 @@ class VertexShaderMachine {
     bool constant = false;  // the same in every lane
     bool plain = false;     // no swizzle, no negation
     uint8_t swizzle[4] = {0, 1, 2, 3};
+    uint16_t broadcast = 0;  // a constant's rows 0-3, swizzled, in every lane: at broadcast_[broadcast + row]
   };
   struct Op {
     uint16_t opcode = 0;
@@ -102,9 +103,14 @@ class VertexShaderMachine {
   struct Lanes {
     alignas(16) float v[4][kLanes];
   };
+  // A source's four components across the lanes, where they already are
+  // or in a scratch register.
+  struct View {
+    const float* c[4];
+  };
 
  private:
-  void Fetch(const Source& s, int row, int lanes, Lanes* out) const;
+  View Fetch(const Source& s, int row, int lanes, Lanes* scratch) const;
 
   std::vector<Op> code_;
   // The registers the program writes and what they hold before it does,
@@ -117,6 +123,7 @@ class VertexShaderMachine {
   int a0_[kLanes] = {};
   std::vector<Vec4> inputs_;
   std::vector<Lanes> file_;
+  std::vector<Lanes> broadcast_;
 };
 
 // Runs the program on one vertex. Constants outside c0-c95 read as zero, as

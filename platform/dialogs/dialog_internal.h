@@ -27,6 +27,7 @@ struct DialogState {
   bool ended = false;
   INT_PTR result = 0;
   HWND disabledOwner = nullptr;  // the owner a modal dialog disabled, until it is enabled again
+  int innerLoops = 0;  // modal loops running inside this dialog's own (a dialog it opened)
 };
 
 // Copies of the state; false when the window is no dialog of ours.

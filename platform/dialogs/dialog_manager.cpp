@@ -7,6 +7,7 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/core/layer_start.h"
 #include "platform/dialogs/dialog_hooks.h"
@@ -237,9 +238,23 @@ HWND CreateDialogFromSpec(HINSTANCE instance, const DialogSpec& spec, HWND owner
   return IsWindow(dialog) ? dialog : nullptr;
 }
 
+namespace {
+
+// The modal dialogs whose loops run on this thread, innermost last.
+thread_local std::vector<HWND> t_modalLoops;
+
+// Counts a loop in or out of the one it runs inside.
+void CountInnerLoop(int step) {
+  if (!t_modalLoops.empty()) ChangeDialogState(t_modalLoops.back(), [&](DialogState& st) { st.innerLoops += step; });
+}
+
+}  // namespace
+
 INT_PTR RunModalLoop(HWND dialog) {
   DialogState st;
   if (!GetDialogState(dialog, &st)) return -1;
+  CountInnerLoop(+1);
+  t_modalLoops.push_back(dialog);
   if (!st.ended) {
     ShowWindow(dialog, SW_SHOWNORMAL);
     SetActiveWindow(dialog);
@@ -258,6 +273,8 @@ INT_PTR RunModalLoop(HWND dialog) {
       DispatchMessageA(&msg);
     }
   }
+  t_modalLoops.pop_back();
+  CountInnerLoop(-1);
   const INT_PTR result = GetDialogState(dialog, &st) ? st.result : 0;
   EnableOwnerAgain(dialog);
   if (IsWindow(dialog)) DestroyWindow(dialog);
@@ -347,16 +364,19 @@ INT_PTR WINAPI DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND own
 
 BOOL WINAPI EndDialog(HWND dialog, INT_PTR result) {
   bool modal = false;
+  bool nested = false;
   if (!ChangeDialogState(dialog, [&](DialogState& st) {
         st.result = result;
         st.ended = true;
         modal = st.modal;
+        nested = st.innerLoops > 0;
       }))
     return FALSE;
   if (!modal) return TRUE;
   // The owner comes back before the dialog hides, so that it is the window
-  // activated next.
-  EnableOwnerAgain(dialog);
+  // activated next; but while a dialog this one opened still runs its loop,
+  // this loop cannot end yet, and the owner stays disabled until it does.
+  if (!nested) EnableOwnerAgain(dialog);
   ShowWindow(dialog, SW_HIDE);
   PostMessageA(dialog, WM_NULL, 0, 0);
   return TRUE;

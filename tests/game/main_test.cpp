@@ -8,6 +8,7 @@
 #include <string>
 
 #include "support/program_folder.h"
+#include "support/program_run.h"
 
 namespace {
 
@@ -20,13 +21,7 @@ ProgramRun RunProgram(const std::filesystem::path& dir) {
   const std::string command = "cd '" + dir.string() + "' && XDG_RUNTIME_DIR='" + dir.string() +
                               "' WG_HEADLESS=1 ./wargame 2>&1";
   ProgramRun run;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return run;
-  char buffer[512];
-  size_t n = 0;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, n);
-  const int status = pclose(pipe);
-  if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+  run.exitCode = wgtest::RunCapturing(command, run.output);
   return run;
 }
 

@@ -21,6 +21,9 @@
 #include <string>
 
 #include "support/program_folder.h"
+#include "support/program_run.h"
+#include "support/temp_dir.h"
+#include "tools/lib/map_compiler.h"
 
 namespace fs = std::filesystem;
 
@@ -70,14 +73,18 @@ PlayRun Play(const fs::path& dir, const std::string& script, const std::string& 
                               " ./wargame 2>&1";
   PlayRun run;
   run.output = "\n";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return run;
-  char buffer[512];
-  size_t n = 0;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, n);
-  const int status = pclose(pipe);
-  if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+  run.exitCode = wgtest::RunCapturing(command, run.output);
   return run;
+}
+
+// The program folder's data folder `name` made a folder of its own (its
+// files linked), so that what the run writes there stays in this folder.
+void OwnDataFolder(const fs::path& dir, const char* name) {
+  const fs::path folder = dir / name;
+  const fs::path shared = fs::read_symlink(folder);
+  fs::remove(folder);
+  fs::create_directory(folder);
+  for (const auto& entry : fs::directory_iterator(shared)) fs::create_symlink(entry.path(), folder / entry.path().filename());
 }
 
 void ExpectChecks(const PlayRun& run, std::initializer_list<const char*> names) {
@@ -154,7 +161,8 @@ TEST(WholeGame, APersonSwitchesToSimpleModeAndPlaysItsOwnScenario) {
   EXPECT_NE(run.output.find("player: simple done, 0 failures"), std::string::npos) << run.output;
   ExpectChecks(run, {"simple_title_first", "menu_switch_mode", "switch_asked", "switch_confirmed", "simple_mode_on",
                      "simple_no_title", "simple_menu", "simple_menu_new_game", "simple_new_game_dialogs",
-                     "simple_own_scenarios", "simple_started", "simple_end_turn", "simple_next_turn", "simple_think_seen",
+                     "simple_own_scenarios", "simple_started", "simple_troop_found", "simple_route_ended",
+                     "simple_end_action_pressed", "simple_troop_moved", "simple_troop_acted", "simple_end_turn", "simple_next_turn", "simple_think_seen",
                      "simple_phase_notices", "simple_menu_rules", "simple_rule_window", "simple_rule_window_closed",
                      "menu_quit", "quit_asked"});
   EXPECT_NE(ReadFile(dir / "wargame.ini").find("SimpleMode=1"), std::string::npos);
@@ -179,5 +187,156 @@ TEST(WholeGame, APersonChangesASettingAndASideColour) {
   EXPECT_NE(ReadFile(dir / "wargame.ini").find("StageNight=" + night), std::string::npos) << night;
   EXPECT_EQ(before.find("StageNight=" + night), std::string::npos) << before;
   EXPECT_TRUE(fs::exists(dir / "cstmcl.dat"));
+  fs::remove_all(dir);
+}
+
+// The editors used in a new game: from the title screen's File menu a
+// product type made in its editor (a copy of the militia with a weapon
+// added), a production ratio and a rule set made in their slot lists; a new
+// game on a plain map whose settings choose all three for the first column
+// plays by them, and the rule information window names the set. What the
+// editors wrote is in the program folder's files.
+TEST(WholeGame, APersonMakesAProductTypeARatioAndARuleSetAndPlaysWithThem) {
+  const fs::path dir = ProgramFolderWith(WG_PLAYER_PROGRAM, "wg_whole_own_sets_");
+  OwnDataFolder(dir, "qprule");
+  OwnDataFolder(dir, "qpproduct");
+  const char* pictures = std::getenv("WG_PLAYER_PICTURES");
+  const std::string extra = pictures ? std::string("WG_PLAYER_PICTURES='") + pictures + "'" : "";
+  const PlayRun run = Play(dir, "own_sets", extra);
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_NE(run.output.find("player: own_sets done, 0 failures"), std::string::npos) << run.output;
+  ExpectChecks(run, {"own_sets_title", "own_type_slot_free", "menu_product_types", "product_type_dialogs",
+                     "product_type_made", "menu_ratios", "ratio_dialogs", "ratio_made", "menu_rule_sets",
+                     "rule_set_dialogs", "rule_set_made", "rule_set_name_unique", "rule_set_file", "own_sets_menu_new_game",
+                     "own_sets_new_game_dialogs", "own_sets_started", "own_rules_in_effect", "own_ratio_in_effect",
+                     "own_type_in_effect", "own_sets_menu_rules", "own_rules_named", "menu_quit", "quit_asked"});
+  // The three are kept for the next start: the type in the user types'
+  // file, the ratio and the rule set in files of their own.
+  EXPECT_TRUE(fs::is_regular_file(dir / "productutype.dat") && !fs::is_symlink(dir / "productutype.dat"));
+  EXPECT_NE(ReadFile(dir / "productutype.dat").find("遠征軍"), std::string::npos);
+  EXPECT_TRUE(fs::exists(dir / "qpproduct" / "prousr01.dat"));
+  EXPECT_NE(ReadFile(dir / "qprule" / "class7.rul").find("演習規定"), std::string::npos);
+  fs::remove_all(dir);
+}
+
+// The test's own campaign of two small maps, each won at once: the person's
+// infantry stands beside the enemy capital, and its capture (the durability
+// rule is off) ends the enemy. The person's tank waits at home and is
+// carried over to the second map, which has none of its own.
+const char* const kCampaignFirstMap = reinterpret_cast<const char*>(u8R"(# 試験戦役の第1戦
+name 第1戦 川辺の野
+size 8 6
+turns 10
+difficulty 0
+income 1
+daynight 1000 0
+deploy 1
+description 二つの首都が向かい合う小さな野。
+briefing title 第1戦
+briefing subtitle 川辺の野
+briefing text 青軍の歩兵が赤軍の首都の隣まで進んでいる。
+briefing mission-title 作戦目標
+briefing mission 赤軍の首都を占領せよ。
+side 0 青軍 user funds=6000 limit=60 capture=1 product=0
+side 1 赤軍 comp funds=6000 limit=60 capture=1 product=0
+rules 0 0 1 7 12 17 20 22 29 31 33 48
+terrain
+........
+.C....C.
+........
+...ff...
+..,,..h.
+........
+end
+territory
+111..222
+111..222
+111..222
+111..222
+111..222
+111..222
+end
+label 1 1 青軍首都 goal
+label 6 1 赤軍首都 goal
+troop 0 5 1 227
+troop 0 1 2 200
+troop 1 7 5 227
+)");
+
+const char* const kCampaignSecondMap = reinterpret_cast<const char*>(u8R"(# 試験戦役の第2戦
+name 第2戦 丘の国境
+size 8 6
+turns 10
+difficulty 0
+income 1
+daynight 1000 0
+deploy 1
+description 丘に囲まれた国境の首都。
+briefing title 第2戦
+briefing subtitle 丘の国境
+briefing text 第1戦を生き延びた部隊が到着した。
+briefing mission-title 作戦目標
+briefing mission 赤軍の首都を占領せよ。
+side 0 青軍 user funds=6000 limit=60 capture=1 product=0
+side 1 赤軍 comp funds=6000 limit=60 capture=1 product=0
+rules 0 0 1 7 12 17 20 22 29 31 33 48
+terrain
+..h.....
+.C....C.
+........
+.f...h..
+........
+..::....
+end
+territory
+111..222
+111..222
+111..222
+111..222
+111..222
+111..222
+end
+label 1 1 青軍首都 goal
+label 6 1 赤軍首都 goal
+troop 0 5 1 227
+troop 1 7 5 227
+)");
+
+const char* const kCampaign = reinterpret_cast<const char*>(u8R"(# 試験戦役: 二つのマップ。
+name 試験戦役
+divisor 1
+member first.map next:1 again again
+member second.map done again again
+)");
+
+// A campaign as a person plays it: started from its plate on the title
+// screen (the program folder holds the test's campaign under the plate's
+// file), its first map won, the troops carried over placed on the second,
+// the campaign won to its parade and ending, and the title screen again.
+TEST(WholeGame, APersonWinsACampaignAndItsTroopsGoOnToTheSecondMap) {
+  const fs::path dir = ProgramFolderWith(WG_PLAYER_PROGRAM, "wg_whole_campaign_");
+  wgtest::TempDir sources;
+  const std::pair<const char*, const char*> files[] = {
+      {"first.map", kCampaignFirstMap}, {"second.map", kCampaignSecondMap}, {"test.campaign", kCampaign}};
+  for (const auto& [name, text] : files) std::ofstream(fs::path(sources.path()) / name, std::ios::binary) << text;
+  const fs::path data = fs::path(WG_SOURCE_DIR) / "data";
+  const std::vector<uint8_t> image = CompileCampaignDescription(
+      (fs::path(sources.path()) / "test.campaign").string(), ReadMapWeapons((data / "weapons.csv").string()),
+      ReadMapWeapons((data / "simple_weapons.csv").string()));
+  OwnDataFolder(dir, "qpVmap");
+  fs::remove(dir / "qpVmap" / "Tairiku.n5c");
+  std::ofstream(dir / "qpVmap" / "Tairiku.n5c", std::ios::binary)
+      .write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
+  const char* pictures = std::getenv("WG_PLAYER_PICTURES");
+  const std::string extra = pictures ? std::string("WG_PLAYER_PICTURES='") + pictures + "'" : "";
+  const PlayRun run = Play(dir, "campaign", extra);
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_NE(run.output.find("player: campaign done, 0 failures"), std::string::npos) << run.output;
+  ExpectChecks(run, {"campaign_title_start", "campaign_briefing", "campaign_first_map", "campaign_first_capture",
+                     "campaign_first_end_screen", "campaign_first_won", "campaign_first_pages",
+                     "campaign_second_briefing", "carry_over_window", "carry_over_listed", "carry_over_by_hand", "carry_over_auto",
+                     "carry_over_start", "campaign_second_map", "carried_tank_on_map", "campaign_second_title", "campaign_second_capture",
+                     "campaign_second_end_screen", "campaign_won", "campaign_parade_and_ending", "campaign_title_back",
+                     "campaign_register_asked", "menu_quit"});
   fs::remove_all(dir);
 }

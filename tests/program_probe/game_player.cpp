@@ -17,11 +17,20 @@
 // the tutorial dialog and quits.
 // WG_PLAYER_SCRIPT=simple: switches to simple mode from the File menu (the
 // program starts again by itself), starts the simple mode's own scenario
-// from its new-game window, ends a turn, lets the computer play, reads the
-// simple rule window and quits.
+// from its new-game window, moves a troop, ends a turn, lets the computer
+// play, reads the simple rule window and quits.
 // WG_PLAYER_SCRIPT=editors: from the title screen's File menu, the settings
 // window with the night stage turned over and the custom colour dialog with
-// the first side's hue changed and applied. WG_PLAYER_PICTURES names a folder for pictures of the steps.
+// the first side's hue changed and applied.
+// WG_PLAYER_SCRIPT=campaign: starts the campaign from its plate on the title
+// screen, wins its first map by taking the enemy capital, places the troops
+// carried over on the second map, wins it, goes through the parade and the
+// ending and comes back to the title screen.
+// WG_PLAYER_SCRIPT=own_sets: from the title screen's File menu a product
+// type made in the product-type editor, a production ratio and a rule set
+// made in their slot lists; then a new game on a plain map whose settings
+// choose them for its first side, played by them.
+// WG_PLAYER_PICTURES names a folder for pictures of the steps.
 // Every check is written as a line "check <name> ok|FAIL <detail>".
 #include <atomic>
 #include <chrono>
@@ -48,6 +57,16 @@
 #include "game/editors/simple_rule_info_window.h"
 #include "game/editors/custom_color_dialog.h"
 #include "game/editors/environment_window.h"
+#include "game/editors/composition_ratio_dialog.h"
+#include "game/editors/product_type_copy_dialog.h"
+#include "game/editors/product_type_edit_dialog.h"
+#include "game/editors/product_type_list_dialog.h"
+#include "game/editors/rule_info_window.h"
+#include "game/editors/rule_setting_dialog.h"
+#include "game/editors/rule_slot_list_dialog.h"
+#include "game/editors/think_slot_list_dialog.h"
+#include "game/state/master/product_def.h"
+#include "game/state/master/product_type.h"
 #include "classlib/bitmap.h"
 #include "resources/wargame_ids.h"
 #include "game/setup/end_window.h"
@@ -56,6 +75,7 @@
 #include "game/setup/save_game_dialog.h"
 #include "game/setup/tutorial_dialog.h"
 #include "game/state/game.h"
+#include "game/windows/campaign_troop_deploy_window.h"
 #include "game/windows/event_notice_window.h"
 #include "game/windows/event_popup_window.h"
 #include "game/windows/fill_troop_window.h"
@@ -83,8 +103,12 @@ constexpr NRXCHexPoint kPersonCapital{2, 5};
 // The menu bar's popups.
 constexpr int kFileMenu = 0;
 constexpr int kGameMenu = 5;
+// The File menu's product-type popup (after ﾏｲ部隊 and ﾏｲ部隊登録).
+constexpr int kProductTypePopup = 9;
 
 std::atomic<bool> g_stop{false};
+// Whether the question to keep a won game's troops is answered いいえ.
+bool g_declineRegistration = false;
 int g_failures = 0;
 
 __attribute__((format(printf, 1, 2))) void Say(const char* format, ...) {
@@ -137,6 +161,7 @@ int Strength(const NRXCTroop* t) {
 struct Seen {
   int fill = 0, supply = 0, income = 0, phase = 0, think = 0, notice = 0, popup = 0, gameEnd = 0;
   int reinforcementNotice = 0;
+  int registrationAsked = 0;
   uint32_t fundsBeforeFill = 0;
   int strengthBeforeFill = 0;
 } g_seen;
@@ -237,7 +262,9 @@ bool AnswerResultScreens() {
         Picture("end_screen_parade");
       }
       if (end->Page() == NRXCEndWindow::kEndingPage) {
-        Nap(NRXCEndWindow::kEndingFadeMs + 16 * NRXCEndWindow::kEndingFadeOnMs + 200 * NRXCEndWindow::kEndingRollMs);
+        // The roll's first lines come in once a screen's height of it has
+        // gone by (2 pixels a step).
+        Nap(NRXCEndWindow::kEndingFadeMs + 16 * NRXCEndWindow::kEndingFadeOnMs + 360 * NRXCEndWindow::kEndingRollMs);
         Picture("end_screen_ending");
       }
       if (!ClickButtonIfThere(h, NRXCEndWindow::kNextId) && !ClickButtonIfThere(h, NRXCEndWindow::kFinishId)) break;
@@ -260,6 +287,15 @@ void AnswerWindowsOfPlay() {
     char caption[64] = {};
     GetWindowTextA(h, caption, sizeof caption);
     if (std::string(caption) == "報告") Picture("game_result");
+    // After a won campaign the person keeps no troop as a my troop.
+    const std::vector<plat::testing::MessageBoxCall> asked = plat::testing::MessageBoxCalls();
+    if (g_declineRegistration && !asked.empty() && asked.back().text.find("マイ部隊に登録") != std::string::npos) {
+      ++g_seen.registrationAsked;
+      Picture("register_question");
+      ClickButtonIfThere(h, IDNO);
+      Nap(100);
+      return;
+    }
     if (!ClickButtonIfThere(h, IDYES)) ClickButtonIfThere(h, IDOK);
     Nap(100);
     return;
@@ -953,7 +989,158 @@ void SecondSession() {
   StartTutorial();
 }
 
+// ---- A campaign ----
+
+// The campaign's plate on the title screen; the run's program folder holds
+// the test's own two-map campaign under its file name. On either map the
+// person's infantry stands beside the enemy capital and the person's tank
+// at home; the tank is carried over.
+constexpr int kCampaignType = 4;
+constexpr int kCampaignNumber = 1;
+constexpr Hex kCampaignInfantry{5, 1};
+constexpr Hex kEnemyCapital{6, 1};
+constexpr int kCarriedTank = 200;
+
+void ResetResultScreens() { g_end = ResultSeen{}; }
+bool ClickListRow(HWND dialog, int id, int row);
+
+// The person's infantry takes the enemy capital: picked, its route ended on
+// the capital, 占領; the capture decides the map.
+bool TakeTheEnemyCapital(const char* step) {
+  NRXCGame& g = *Game();
+  const int infantry = FindTroopAt(kPerson, kCampaignInfantry.col, kCampaignInfantry.row);
+  const int capital = g.FindBuildingAt(kEnemyCapital.col, kEnemyCapital.row);
+  if (infantry < 0 || capital < 0 || !Selects(kCampaignInfantry.col, kCampaignInfantry.row)) return false;
+  ClickHex(kEnemyCapital.col, kEnemyCapital.row);
+  ClickHex(kEnemyCapital.col, kEnemyCapital.row);
+  const bool ended = WaitUntil([] { return Input().inputState == kInputRouteEnd && Input().commandWindow; }, 5);
+  if (!ended || !(Input().commandWindow->Mask() & (1u << 3))) return false;
+  Picture(step);
+  PressCommand(1002);
+  return WaitUntil([&] { return g.GetBuilding(capital)->owner == kPerson + 1 || g_end.screen > 0; }, 60);
+}
+
+// Waits for the end screen of the map and goes through its pages.
+bool PlayToTheEndScreen() {
+  return WaitUntil([] { return g_end.screen > 0 && !OpenWindow<NRXCEndWindow>(); }, 600);
+}
+
+void PlayCampaign() {
+  NRXCGame& g = *Game();
+  g_declineRegistration = true;
+  plat::testing::DialogAnswerer first({{wgtest::kBriefingCaption,
+                                        [](HWND dialog) {
+                                          Picture("campaign_briefing");
+                                          return wgtest::ReadBriefing(dialog, true);
+                                        }}},
+                                      120000);
+  Check("campaign_title_start", StartFromTitle(kCampaignType, kCampaignNumber, NRXCMainMenuWindow::kStartId));
+  Check("campaign_briefing", first.WaitDone(120000) && first.Failure().empty(), first.Failure());
+  const bool started = WaitUntil([] { return PersonMay(kPhaseAction); }, 120);
+  Check("campaign_first_map", started && g.IsCampaign() && g.CampaignMapNumber() == 1,
+        std::to_string(g.CampaignMapNumber()));
+  if (!started) return;
+  Picture("campaign_first_map");
+  ReportState("campaign first");
+  // The second map's briefing comes after the first map's end screen.
+  plat::testing::DialogAnswerer second({{wgtest::kBriefingCaption,
+                                         [](HWND dialog) {
+                                           Picture("campaign_second_briefing");
+                                           return wgtest::ReadBriefing(dialog, true);
+                                         }}},
+                                       600000);
+  Check("campaign_first_capture", TakeTheEnemyCapital("campaign_first_capture"));
+  Check("campaign_first_end_screen", PlayToTheEndScreen(), g_end.order);
+  // A won map with a next map: the graphs and the evaluation, no parade and
+  // no ending yet, and no question about my troops.
+  Check("campaign_first_won", g_end.outcome == NRXCEndWindow::kVictory && g_end.viewSide == kPerson,
+        std::to_string(g_end.outcome));
+  Check("campaign_first_pages", g_end.pages == "0 1 2 3 4 5 6 7 8 ", g_end.pages);
+  Say("campaign first pages: %s", g_end.pages.c_str());
+  ResetResultScreens();
+  Check("campaign_second_briefing", second.WaitDone(600000) && second.Failure().empty(), second.Failure());
+  // The carried-over troops are placed before the second map is played.
+  HWND deploy = nullptr;
+  const bool deploying = WaitUntil([&] { return OpenWindow<NRXCCampaignTroopDeployWindow>(&deploy) != nullptr; }, 120);
+  Check("carry_over_window", deploying && g.CampaignMapNumber() == 2, std::to_string(g.CampaignMapNumber()));
+  if (!deploying) return;
+  Nap(300);
+  const int carried = g.GetCarryOverCount();
+  std::string carriedWeapons;
+  bool tankCarried = false;
+  for (int i = 0; i < carried; ++i) {
+    const int weapon = g.GetCarryOverTroop(i)->weaponId;
+    carriedWeapons += std::to_string(weapon) + " ";
+    tankCarried = tankCarried || weapon == kCarriedTank;
+  }
+  Check("carry_over_listed", carried >= 1 && tankCarried &&
+                                 SendMessageA(GetDlgItem(deploy, NRXCCampaignTroopDeployWindow::kListId), LB_GETCOUNT, 0, 0) ==
+                                     carried,
+        carriedWeapons);
+  Picture("carry_over_window");
+  // The tank placed by hand on a free hex the map offers for it (its row,
+  // 手動配置, a click on the map), the rest by 自動配置.
+  using D = NRXCCampaignTroopDeployWindow;
+  auto* window = dynamic_cast<D*>(ktCWindow::FromHandle(deploy));
+  int tankRow = -1;
+  if (window)
+    for (size_t r = 0; r < window->Order().size(); ++r)
+      if (g.GetCarryOverTroop(int(window->Order()[r]))->weaponId == kCarriedTank) tankRow = int(r);
+  Hex placedAt;
+  if (tankRow >= 0 && ClickListRow(deploy, D::kListId, tankRow) && ClickButtonIfThere(deploy, D::kManualId)) {
+    WaitUntil([&] {
+      for (int r = 0; r < g.Map().height && placedAt.col < 0; ++r)
+        for (int c = 0; c < g.Map().width && placedAt.col < 0; ++c)
+          if (g.IsHexReachableMarked(c, r) && g.FindBuildingAt(c, r) < 0 && FindTroopAt(kPerson, c, r) < 0) placedAt = {c, r};
+      return placedAt.col >= 0;
+    }, 10);
+    Picture("carry_over_by_hand");
+    if (placedAt.col >= 0) ClickHex(placedAt.col, placedAt.row);
+    WaitUntil([&] { return IsWindowVisible(deploy) != FALSE; }, 10);
+  }
+  const int placedTank = placedAt.col >= 0 ? FindTroopAt(kPerson, placedAt.col, placedAt.row) : -1;
+  Check("carry_over_by_hand",
+        placedTank >= 0 && g.Troops().GetTroop(kPerson, placedTank)->weaponId == kCarriedTank,
+        "row " + std::to_string(tankRow) + " hex " + std::to_string(placedAt.col) + "," + std::to_string(placedAt.row));
+  Check("carry_over_auto", ClickButtonIfThere(deploy, NRXCCampaignTroopDeployWindow::kAutoId));
+  Nap(300);
+  Picture("carry_over_placed");
+  Check("carry_over_start", ClickButtonIfThere(deploy, NRXCCampaignTroopDeployWindow::kStartId));
+  const bool second_map = WaitUntil([] { return PersonMay(kPhaseAction); }, 120);
+  Check("campaign_second_map", second_map && g.CampaignMapNumber() == 2);
+  if (!second_map) return;
+  // The tank of the first map stands on the second one, which has none.
+  Hex tankAt;
+  for (int i = 0; i < g.Troops().GetTroopCount(kPerson); ++i) {
+    const NRXCTroop* t = g.Troops().GetTroop(kPerson, i);
+    if (t && t->IsUsed() && t->IsOnMap() && t->weaponId == kCarriedTank) tankAt = {int(t->col), int(t->row)};
+  }
+  Check("carried_tank_on_map", tankAt.col >= 0 && tankAt.col == placedAt.col && tankAt.row == placedAt.row,
+        std::to_string(tankAt.col) + "," + std::to_string(tankAt.row));
+  // The title names the second map.
+  char caption[256] = {};
+  Check("campaign_second_title", WaitUntil([&] {
+          GetWindowTextA(Main()->GetHandle(), caption, sizeof caption);
+          return std::string(caption).find("[第2戦 丘の国境]") != std::string::npos;
+        }, 10),
+        caption);
+  ReportState("campaign second");
+  Picture("campaign_second_map");
+  Check("campaign_second_capture", TakeTheEnemyCapital("campaign_second_capture"));
+  Check("campaign_second_end_screen", PlayToTheEndScreen(), g_end.order);
+  // The campaign won: its parade and its ending, then the title screen.
+  Check("campaign_won", g_end.outcome == NRXCEndWindow::kVictory && g_end.viewSide == kPerson,
+        std::to_string(g_end.outcome));
+  Check("campaign_parade_and_ending", g_end.pages == "0 1 2 3 4 5 6 7 8 9 10 ", g_end.pages);
+  Say("campaign last pages: %s", g_end.pages.c_str());
+  Check("campaign_title_back", WaitUntil([&] { return TitleShown() != nullptr && !g.gameRunning; }, 120));
+  Check("campaign_register_asked", g_seen.registrationAsked == 1, std::to_string(g_seen.registrationAsked));
+  Picture("campaign_title_back");
+}
+
 // ---- Simple mode ----
+
+void MoveATroopInSimpleMode();
 
 // The simple mode's own scenario, the one file its new-game window lists.
 constexpr const char* kSimpleScenario = "Kantan.n5x";
@@ -1020,6 +1207,7 @@ void PlaySimpleMode() {
   if (!started) return;
   Picture("simple_game");
   ReportState("simple start");
+  MoveATroopInSimpleMode();
   // The action phase ends from the Game menu, and with it the turn where
   // the rules have no production; the computer plays and the person's next
   // turn comes.
@@ -1048,6 +1236,58 @@ void PlaySimpleMode() {
   Picture("simple_rules");
   Check("simple_rule_window_closed",
         rules && ClickButtonIfThere(rules, NRXCRuleInfoWindow::kOkId) && WaitUntil([&] { return !IsWindowVisible(rules); }, 10));
+}
+
+// A troop of the person's side moved in simple mode: picked with a click,
+// its route ended on a free hex of its range two or more hexes away, and
+// 行動終了 pressed; it stands there after.
+void MoveATroopInSimpleMode() {
+  NRXCGame& g = *Game();
+  bool moved = false;
+  for (int i = 0; i < g.Troops().GetTroopCount(kPerson) && !moved; ++i) {
+    const NRXCTroop* t = g.Troops().GetTroop(kPerson, i);
+    if (!t || !t->IsUsed() || !t->IsOnMap() || (t->flags & kTroopActed)) continue;
+    const Hex from{int(t->col), int(t->row)};
+    if (!Selects(from.col, from.row) || g.Action().actingTroop != i) {
+      Deselect();
+      continue;
+    }
+    // The range is marked once the troop is picked.
+    Hex to;
+    auto free = [&](int c, int r) {
+      for (int side = 0; side < 8; ++side)
+        if (FindTroopAt(side, c, r) >= 0) return false;
+      return true;
+    };
+    WaitUntil([&] {
+      for (int r = 0; r < g.Map().height && to.col < 0; ++r)
+        for (int c = 0; c < g.Map().width && to.col < 0; ++c)
+          if (g.IsHexReachableMarked(c, r) && Distance(from.col, from.row, c, r) >= 2 && free(c, r)) to = {c, r};
+      return to.col >= 0;
+    }, 3);
+    if (to.col < 0) {
+      Deselect();
+      continue;
+    }
+    Picture("simple_troop_selected");
+    ClickHex(to.col, to.row);
+    ClickHex(to.col, to.row);
+    const bool ended = WaitUntil([] { return Input().inputState == kInputRouteEnd && Input().commandWindow; }, 5);
+    Check("simple_route_ended", ended, std::to_string(to.col) + "," + std::to_string(to.row));
+    if (!ended) return;
+    Picture("simple_route");
+    Check("simple_end_action_pressed", PressCommand(NRXCTroopCommandWindow::kEndActionId));
+    const bool done = WaitUntil([&] { return Idle() && t->col == to.col && t->row == to.row; }, 60);
+    Check("simple_troop_moved", done && FindTroopAt(kPerson, to.col, to.row) == i,
+          std::to_string(from.col) + "," + std::to_string(from.row) + "->" + std::to_string(t->col) + "," +
+              std::to_string(t->row) + " wanted " + std::to_string(to.col) + "," + std::to_string(to.row));
+    Check("simple_troop_acted", (t->flags & kTroopActed) != 0);
+    Say("simple move: troop %d %d,%d -> %d,%d", i, from.col, from.row, int(t->col), int(t->row));
+    Picture("simple_troop_moved");
+    moved = true;
+  }
+  Check("simple_troop_found", moved);
+  Deselect();
 }
 
 // ---- The editors of the File menu ----
@@ -1117,6 +1357,326 @@ void ChangeSettingsAndColours() {
   Say("stage night: %d", g.environment.stageNight);
 }
 
+// ---- The editors' own sets used in a new game ----
+
+// Types into a box as a person does: click, clear, type.
+bool TypeInto(HWND dialog, int id, const char* text) {
+  if (!plat::testing::ClickControl(dialog, id)) return false;
+  plat::testing::KeyPress(VK_END);
+  for (int i = 0; i < 16; ++i) plat::testing::KeyPress(VK_BACK);
+  plat::testing::TypeText(text);
+  Nap(60);
+  return true;
+}
+
+// Drops the combo list and takes the entry that reads `text` with the keys.
+bool ChooseComboText(HWND dialog, int id, const char* text) {
+  HWND list = GetDlgItem(dialog, id);
+  const LRESULT at = SendMessageA(list, CB_FINDSTRINGEXACT, WPARAM(-1), reinterpret_cast<LPARAM>(text));
+  if (at < 0 || !plat::testing::WaitEnabled(dialog, id)) return false;
+  RECT r{};
+  GetWindowRect(list, &r);
+  plat::testing::Click(r.left + 20, r.top + 10);
+  Nap(100);
+  plat::testing::KeyPress(VK_HOME);
+  for (LRESULT i = 0; i < at; ++i) plat::testing::KeyPress(VK_DOWN);
+  plat::testing::KeyPress(VK_RETURN);
+  Nap(150);
+  return SendMessageA(list, CB_GETCURSEL, 0, 0) == at;
+}
+
+// Clicks row `row` of a list box (shown at the top of the list).
+bool ClickListRow(HWND dialog, int id, int row) {
+  HWND list = GetDlgItem(dialog, id);
+  RECT r{};
+  if (!list || SendMessageA(list, LB_GETITEMRECT, WPARAM(row), reinterpret_cast<LPARAM>(&r)) == LB_ERR) return false;
+  POINT at{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  ClientToScreen(list, &at);
+  plat::testing::Click(at.x, at.y);
+  Nap(200);
+  return true;
+}
+
+// An option's first (1) or second (2) radio button on the rule dialog's
+// pages, clicked on its circle.
+bool ClickRuleRadio(HWND dialog, int option, int which) {
+  HWND radio = nullptr;
+  for (int page = NRXCRulePage::kFirstPageId; page < NRXCRulePage::kFirstPageId + 4 && !radio; ++page)
+    if (HWND p = GetDlgItem(dialog, page)) radio = GetDlgItem(p, NRXCRulePage::LabelId(option) + which);
+  if (!radio || !IsWindowVisible(radio) || !IsWindowEnabled(radio)) return false;
+  RECT rc{};
+  GetWindowRect(radio, &rc);
+  plat::testing::Click(rc.left + 6, (rc.top + rc.bottom) / 2);
+  Nap(100);
+  return SendMessageA(radio, BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+bool ClickRuleTab(HWND dialog, int tab) {
+  HWND tabs = GetDlgItem(dialog, NRXCRulePage::kTabsId);
+  RECT item{};
+  if (!tabs || !SendMessageA(tabs, TCM_GETITEMRECT, WPARAM(tab), reinterpret_cast<LPARAM>(&item))) return false;
+  POINT p{(item.left + item.right) / 2, (item.top + item.bottom) / 2};
+  ClientToScreen(tabs, &p);
+  plat::testing::Click(p.x, p.y);
+  Nap(150);
+  return int(SendMessageA(tabs, TCM_GETCURSEL, 0, 0)) == tab;
+}
+
+// Opens the popup at `position` of the menu bar's popup `top` and clicks
+// item `id` of it.
+bool ChooseSubMenuItem(int top, int position, UINT id) {
+  HWND main = Main()->GetHandle();
+  HMENU bar = GetMenu(main);
+  HMENU popup = GetSubMenu(bar, top);
+  RECT r;
+  if (!popup || !GetMenuItemRect(main, bar, top, &r)) return false;
+  plat::testing::Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  RECT item;
+  if (!WaitUntil([&] { return GetMenuItemRect(nullptr, popup, 0, &item) != 0; }, 10)) return false;
+  Nap(200);
+  HMENU sub = GetSubMenu(popup, position);
+  if (!sub || !GetMenuItemRect(nullptr, popup, position, &item)) return false;
+  plat::testing::Click((item.left + item.right) / 2, (item.top + item.bottom) / 2);
+  int at = -1;
+  if (WaitUntil([&] { return GetMenuItemRect(nullptr, sub, 0, &item) != 0; }, 10))
+    for (int i = 0; i < GetMenuItemCount(sub); ++i)
+      if (GetMenuItemID(sub, i) == id) at = i;
+  if (at < 0 || !GetMenuItemRect(nullptr, sub, at, &item)) {
+    plat::testing::KeyPress(VK_ESCAPE);
+    plat::testing::KeyPress(VK_ESCAPE);
+    plat::testing::KeyPress(VK_ESCAPE);
+    return false;
+  }
+  Nap(150);
+  Picture("product_type_menu");
+  plat::testing::Click((item.left + item.right) / 2, (item.top + item.bottom) / 2);
+  Nap(200);
+  return true;
+}
+
+// A question box the editors may ask on the way (a close after changes):
+// answered with はい.
+void AnswerAnyQuestion() {
+  Nap(200);
+  if (HWND box = OpenMessageBox()) {
+    if (!ClickButtonIfThere(box, IDYES)) ClickButtonIfThere(box, IDOK);
+    Nap(200);
+  }
+}
+
+constexpr const char* kOwnTypeName = "遠征軍";
+constexpr const char* kOwnRatioName = "海空重視";
+constexpr const char* kOwnRuleName = "演習規定";
+// The rule set's user slot (class 7) and the ratio's (the second user
+// slot, set 101).
+constexpr int kOwnRuleSlot = 4;
+constexpr int kOwnRuleClass = NRXCRuleSlotListDialog::kFirstRuleSet + kOwnRuleSlot;
+constexpr int kOwnRatioSlot = 1;
+constexpr int kOwnRatioSet = 101;
+// The two options the rule set turns over: the supply lines and the
+// critical hits (on the first and third tab).
+constexpr int kSupplyLineOption = 38, kCriticalOption = 22;
+
+struct OwnSets {
+  int typeRow = -1, addedWeapon = -1;
+  NRXCRuleSet rules;
+} g_own;
+
+// 生産タイプ → 編集: the first empty user slot, 複製 of the militia type,
+// 編集 with a weapon added from the candidates, named and saved.
+void MakeOwnProductType() {
+  NRXCGame& g = *Game();
+  for (int r = 0; r < NRXCProductTypeListDialog::kRows && g_own.typeRow < 0; ++r)
+    if (g.Master().userProductTypes[size_t(r)].IsEmpty()) g_own.typeRow = r;
+  Check("own_type_slot_free", g_own.typeRow >= 0);
+  if (g_own.typeRow < 0) return;
+  const int row = g_own.typeRow;
+  using L = NRXCProductTypeListDialog;
+  using E = NRXCProductTypeEditDialog;
+  plat::testing::DialogAnswerer person(
+      {{L::ModeHeading(L::kEditMode),
+        [row](HWND list) {
+          if (!ClickListRow(list, L::kListId, row)) return false;
+          Picture("product_type_list");
+          return plat::testing::ClickControl(list, L::kCopyId);
+        },
+        true},
+       {"生産タイプの複製",
+        [](HWND d) {
+          if (!plat::testing::ClickListLine(d, NRXCProductTypeCopyDialog::kListId, "民兵")) return false;
+          Picture("product_type_copy");
+          return plat::testing::ClickControl(d, NRXCProductTypeCopyDialog::kOkId);
+        }},
+       {L::ModeHeading(L::kEditMode), [](HWND list) { return plat::testing::ClickControl(list, L::kMainId); }, true},
+       {E::kTitle,
+        [](HWND d) {
+          auto* editor = dynamic_cast<E*>(ktCWindow::FromHandle(d));
+          if (!editor) return false;
+          const std::vector<int> offered = editor->ListedIds(E::kCandidateListId);
+          if (offered.empty() || !ClickListRow(d, E::kCandidateListId, 0)) return false;
+          if (!plat::testing::ClickControl(d, E::kAddId)) return false;
+          Nap(200);
+          if (!TypeInto(d, E::kNameId, kOwnTypeName)) return false;
+          g_own.addedWeapon = offered[0];
+          Picture("product_type_editor");
+          if (!plat::testing::ClickControl(d, E::kSaveId)) return false;
+          AnswerAnyQuestion();
+          if (!plat::testing::ClickControl(d, E::kCloseId)) return false;
+          AnswerAnyQuestion();
+          return true;
+        }},
+       {L::ModeHeading(L::kEditMode),
+        [](HWND list) {
+          Picture("product_type_list_made");
+          return plat::testing::ClickControl(list, L::kCloseId);
+        }}},
+      60000);
+  Check("menu_product_types", ChooseSubMenuItem(kFileMenu, kProductTypePopup, IDM_PRODUCT_TYPES_EDIT));
+  Check("product_type_dialogs", person.WaitDone(60000) && person.Failure().empty(), person.Failure());
+  const NRXCProductType& made = g.Master().userProductTypes[size_t(row)];
+  Check("product_type_made", std::string(made.name) == kOwnTypeName && g_own.addedWeapon >= 0 && made.HasWeapon(g_own.addedWeapon),
+        std::string(made.name) + " " + std::to_string(g_own.addedWeapon));
+}
+
+// 構成比率: the second user slot edited to 45 / 15 / 40 and named.
+void MakeOwnRatio() {
+  using C = NRXCCompositionRatioDialog;
+  plat::testing::DialogAnswerer person(
+      {{"構成比率",
+        [](HWND list) {
+          return plat::testing::ClickControl(list, NRXCThinkSlotListDialog::kFirstSlotId + kOwnRatioSlot) &&
+                 plat::testing::ClickControl(list, NRXCThinkSlotListDialog::kEditId);
+        },
+        true},
+       {"構成比率設定",
+        [](HWND d) {
+          if (!TypeInto(d, C::kNameId, kOwnRatioName) || !TypeInto(d, C::kAirId, "45") || !TypeInto(d, C::kLandId, "15") ||
+              !TypeInto(d, C::kSeaId, "40"))
+            return false;
+          Picture("ratio_dialog");
+          return plat::testing::ClickControl(d, C::kOkId);
+        }},
+       {"構成比率",
+        [](HWND list) {
+          Picture("ratio_list");
+          return plat::testing::ClickControl(list, NRXCThinkSlotListDialog::kCloseId);
+        }}},
+      60000);
+  Check("menu_ratios", ChooseMenuItem(kFileMenu, IDM_COMPOSITION));
+  Check("ratio_dialogs", person.WaitDone(60000) && person.Failure().empty(), person.Failure());
+  const NRXCProductDef* def = Game()->Master().FindProductDef(kOwnRatioSet);
+  Check("ratio_made", def && def->name == std::string(kOwnRatioName), def ? def->name : "none");
+}
+
+// ﾙｰﾙ作成: the fifth user slot edited, named, its supply lines and
+// critical hits turned over.
+void MakeOwnRuleSet() {
+  using R = NRXCRuleSettingDialog;
+  const NRXCRuleSet before = Game()->Master().ruleSets[kOwnRuleClass];
+  plat::testing::DialogAnswerer person(
+      {{NRXCRuleSlotListDialog::kTitle,
+        [](HWND list) {
+          return plat::testing::ClickControl(list, NRXCRuleSlotListDialog::kFirstSlotId + kOwnRuleSlot) &&
+                 plat::testing::ClickControl(list, NRXCRuleSlotListDialog::kEditId);
+        },
+        true},
+       {R::Title(R::kModeEdit),
+        [&](HWND d) {
+          if (!TypeInto(d, NRXCRulePage::kNameBoxId, kOwnRuleName) ||
+              !ClickRuleRadio(d, kSupplyLineOption, before.options[kSupplyLineOption] ? 1 : 2) || !ClickRuleTab(d, 2) ||
+              !ClickRuleRadio(d, kCriticalOption, before.options[kCriticalOption] ? 1 : 2))
+            return false;
+          Picture("rule_set_editor");
+          return plat::testing::ClickControl(d, R::kOkId);
+        }},
+       {NRXCRuleSlotListDialog::kTitle,
+        [](HWND list) {
+          Picture("rule_set_list");
+          return plat::testing::ClickControl(list, NRXCRuleSlotListDialog::kCloseId);
+        }}},
+      60000);
+  Check("menu_rule_sets", ChooseMenuItem(kFileMenu, IDM_RULE_SLOTS));
+  Check("rule_set_dialogs", person.WaitDone(60000) && person.Failure().empty(), person.Failure());
+  g_own.rules = Game()->Master().ruleSets[kOwnRuleClass];
+  int named = 0;
+  for (const NRXCRuleSet& set : Game()->Master().ruleSets) named += set.name == kOwnRuleName ? 1 : 0;
+  Check("rule_set_name_unique", named == 1, std::to_string(named));
+  Check("rule_set_made",
+        g_own.rules.name == kOwnRuleName && g_own.rules.options[kSupplyLineOption] != before.options[kSupplyLineOption] &&
+            g_own.rules.options[kCriticalOption] != before.options[kCriticalOption],
+        g_own.rules.name);
+  // The set is kept in its own file.
+  char file[32];
+  std::snprintf(file, sizeof file, "class%d.rul", kOwnRuleClass);
+  Check("rule_set_file", std::filesystem::exists(std::filesystem::path("qprule") / file));
+}
+
+// 新規ｹﾞｰﾑ with a plain map: its settings changed, the rules chosen by the
+// set's name, the first column's side given the product type and the
+// ratio; the game plays by them.
+void PlayWithOwnSets() {
+  NRXCGame& g = *Game();
+  using S = NRXCMapSettingDialog;
+  using R = NRXCRuleSettingDialog;
+  const std::string map = (std::filesystem::current_path() / "qpmap" / "Heiya.n5m").string();
+  std::string columnSide;
+  plat::testing::DialogAnswerer person(
+      {wgtest::PickNewGameFile(map), wgtest::MapSummary(NRXCMapSettingListDialog::kChangeId),
+       {S::kCaption, [](HWND d) { return plat::testing::ClickControl(d, S::kRulesId); }, true},
+       {R::Title(R::kModeChoose),
+        [](HWND d) {
+          HWND list = GetDlgItem(d, NRXCRulePage::kClassListId);
+          char text[64] = {};
+          const bool chosen = ChooseComboText(d, NRXCRulePage::kClassListId, kOwnRuleName);
+          SendMessageA(list, CB_GETLBTEXT, WPARAM(SendMessageA(list, CB_GETCURSEL, 0, 0)), reinterpret_cast<LPARAM>(text));
+          Picture("rules_chosen");
+          return chosen && std::string(text) == kOwnRuleName && plat::testing::ClickControl(d, R::kOkId);
+        }},
+       {S::kCaption,
+        [&](HWND d) {
+          columnSide = plat::testing::ControlText(d, S::kSideNameId);
+          if (!ChooseComboText(d, S::kProductTypeId, kOwnTypeName)) return false;
+          if (!ChooseComboText(d, S::kRatioId, kOwnRatioName)) return false;
+          if (plat::testing::ControlText(d, S::kAirId) != "45") return false;
+          Picture("map_settings_own_sets");
+          return plat::testing::ClickControl(d, S::kOkId);
+        }}},
+      120000);
+  Check("own_sets_menu_new_game", ChooseMenuItem(kFileMenu, IDM_NEW_GAME));
+  Check("own_sets_new_game_dialogs", person.WaitDone(120000) && person.Failure().empty(), person.Failure());
+  const bool started = WaitUntil([] { return Game()->gameRunning && Game()->CanUserOperate() && !TitleShown(); }, 120);
+  Check("own_sets_started", started);
+  if (!started) return;
+  Picture("own_sets_game");
+  // The game plays by the set ...
+  bool same = g.ruleBlock[0] == kOwnRuleClass;
+  std::string differ;
+  for (int o = 0; o < kRuleOptionCount; ++o)
+    if (g.RuleOption(o) != g_own.rules.options[o]) differ += " " + std::to_string(o);
+  Check("own_rules_in_effect", same && differ.empty(), "class " + std::to_string(int(g.ruleBlock[0])) + " options" + differ);
+  // ... the first column's side produces the type by the ratio.
+  int sides = 0, shares = 0;
+  std::string named;
+  for (int s = 0; s < 8; ++s) {
+    const NRXCSide& side = *g.GetSide(s);
+    if (side.productionRatioSet != kOwnRatioSet) continue;
+    ++sides;
+    named = side.name;
+    if (side.airShare == 45 && side.landShare == 15 && side.seaShare == 40) ++shares;
+  }
+  Check("own_ratio_in_effect", sides == 1 && shares == 1 && named == columnSide, named + " / " + columnSide);
+  const NRXCProductType* type = g.GetSideProductType(0);
+  Check("own_type_in_effect", std::string(type->name) == kOwnTypeName && type->HasWeapon(g_own.addedWeapon), type->name);
+  // The rule information window names the set.
+  Check("own_sets_menu_rules", ChooseMenuItem(1, IDM_RULE_INFO));
+  HWND info = nullptr;
+  WaitUntil([&] { return OpenWindow<NRXCRuleInfoWindow>(&info) != nullptr; }, 10);
+  Check("own_rules_named", info && plat::testing::ControlText(info, NRXCRulePage::kNameBoxId) == kOwnRuleName,
+        info ? plat::testing::ControlText(info, NRXCRulePage::kNameBoxId) : "no window");
+  Picture("own_rules_info");
+  if (info) ClickButtonIfThere(info, NRXCRuleInfoWindow::kOkId);
+}
+
 void Play(HWND main) {
   const char* script = std::getenv("WG_PLAYER_SCRIPT");
   if (!script) return;
@@ -1139,6 +1699,23 @@ void Play(HWND main) {
   if (std::string(script) == "editors") {
     ChangeSettingsAndColours();
     Check("menu_quit", ChooseMenuItem(kFileMenu, IDM_EXIT));
+    Say("player: %s done, %d failures", script, g_failures);
+    return;
+  }
+  if (std::string(script) == "campaign") {
+    PlayCampaign();
+    Check("menu_quit", ChooseMenuItem(kFileMenu, IDM_EXIT));
+    Say("player: %s done, %d failures", script, g_failures);
+    return;
+  }
+  if (std::string(script) == "own_sets") {
+    Check("own_sets_title", WaitUntil([] { return TitleShown() != nullptr; }, 60));
+    MakeOwnProductType();
+    MakeOwnRatio();
+    MakeOwnRuleSet();
+    PlayWithOwnSets();
+    Check("menu_quit", ChooseMenuItem(kFileMenu, IDM_EXIT));
+    Check("quit_asked", AnswerEndQuestion(IDYES));
     Say("player: %s done, %d failures", script, g_failures);
     return;
   }

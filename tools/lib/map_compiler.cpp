@@ -792,7 +792,7 @@ void MapBuilder::Generate(size_t i, const std::vector<std::string>& w) {
                        " funds=20000 limit=" + std::to_string(std::min(kTroopSlots, perSide + 50));
     ParseSide(i, Words(line), true);
     // Troops spiral out from the capital over its land.
-    int placed = 0;
+    int placed = 0, airPlaced = 0;
     for (int r = 1; r <= radius && placed < perSide; ++r)
       for (int row = cr - r; row <= cr + r && placed < perSide; ++row)
         for (int col = cc - r; col <= cc + r && placed < perSide; ++col) {
@@ -807,8 +807,9 @@ void MapBuilder::Generate(size_t i, const std::vector<std::string>& w) {
           AddTroop(i, s, col, row, *weapon, weapon->name, 0, 0, 0);
           ++placed;
           if (placed < perSide && r >= 2) {
-            // A second troop in the air above every other hex.
-            const MapWeapon* air = weapons_.Find((placed & 1) ? 12 : 100);
+            // A second troop in the air above every hex from the second
+            // ring on, fighters and attack helicopters in turn.
+            const MapWeapon* air = weapons_.Find((airPlaced++ & 1) ? 100 : 12);
             if (air) {
               AddTroop(i, s, col, row, *air, air->name, 0, 0, 0);
               ++placed;

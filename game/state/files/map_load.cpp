@@ -1,7 +1,9 @@
 // Loading a map, scenario or the first map of a campaign into the game
 // object, the reset before it and the set-up after it.
 #include <algorithm>
+#include <cassert>
 #include <cstring>
+#include <vector>
 
 #include "classlib/error.h"
 #include "classlib/file.h"
@@ -100,23 +102,43 @@ void NRXCGame::ResetForMapLoad() {
 void NRXCGame::RebuildCellDerivedData() {
   map_.TerrainChanged();
   map_.CellMarksChanged();
-  for (int row = 0; row < map_.height; ++row) {
-    for (int col = 0; col < map_.width; ++col) {
+  // The land type of every hex's effective terrain, once: the coasts ask
+  // about each hex again for its six neighbours. Neither reads the tiles
+  // this pass writes.
+  const int w = map_.width, h = map_.height;
+  std::vector<const NRXCLandType*> effective(static_cast<size_t>(w) * h);
+  const std::vector<NRXCLandType>& lands = master_.landTypes;
+  auto landType = [&](int t) { return t >= 0 && t < static_cast<int>(lands.size()) ? &lands[static_cast<size_t>(t)] : nullptr; };
+  const NRXCLandType* const rivers[3] = {landType(master_.riverTerrain), landType(master_.deepRiverTerrain),
+                                         landType(master_.frozenRiverTerrain)};
+  for (size_t i = 0; i < effective.size(); ++i) {
+    // EffectiveTerrain's choice, without its call per hex.
+    const NRXCMapCell& cell = map_.cells[i];
+    const int form = cell.RiverForm();
+    effective[i] = !cell.HasRiver() ? landType(cell.terrain) : rivers[form == 1 ? 1 : form == 2 ? 2 : 0];
+  }
+  assert(std::equal(effective.begin(), effective.end(), map_.cells.begin(),
+                    [&](const NRXCLandType* land, const NRXCMapCell& cell) {
+                      const int i = static_cast<int>(&cell - map_.cells.data());
+                      return land == master_.LandType(EffectiveTerrain(i % w, i / w));
+                    }));
+  for (int row = 0; row < h; ++row) {
+    for (int col = 0; col < w; ++col) {
       NRXCMapCell* cell = map_.MapCell(col, row);
-      const NRXCLandType* effective = master_.LandType(EffectiveTerrain(col, row));
-      const NRXCLandType* base = master_.LandType(cell->terrain);
-      if (!effective || !base) continue;
-      if (effective->kind < kTerrainTemporaryBridge) {
+      const NRXCLandType* here = effective[static_cast<size_t>(col + row * w)];
+      const NRXCLandType* base = landType(cell->terrain);
+      if (!here || !base) continue;
+      if (here->kind < kTerrainTemporaryBridge) {
         const int k = base->kind;
         cell->tile = (k == kTerrainRiver || k == kTerrainDeepRiver || k == kTerrainFrozenRiver) ? 1 : base->tilePicture;
       }
-      if (effective->kind == kTerrainShallows || effective->kind == kTerrainSea) {
+      if (here->kind == kTerrainShallows || here->kind == kTerrainSea) {
         uint8_t mask = 0;
         for (int d = 0; d < kDirectionCount; ++d) {
           NRXCHexPoint n;
           map_.HexNeighbor(&n, col, row, d);
           if (n.col < 0) continue;
-          const NRXCLandType* next = master_.LandType(EffectiveTerrain(n.col, n.row));
+          const NRXCLandType* next = effective[static_cast<size_t>(n.col + n.row * w)];
           if (next && next->kind != kTerrainShallows && next->kind != kTerrainSea) mask = static_cast<uint8_t>(mask | (1 << d));
         }
         map_.HexOccupancy(col, row)->coastMask = mask;

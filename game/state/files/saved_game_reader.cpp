@@ -73,10 +73,18 @@ bool NRXCGame::ReadGameState(const std::vector<uint8_t>& image, bool networkForm
 
   ResetSideGrids();
   const size_t stride = (map_.width + 7) / 8;
+  // Most of a sight bitmap is empty: whole bytes are skipped.
   for (const auto& sight : g->sight)
-    for (int row = 0; row < map_.height; ++row)
-      for (int col = 0; col < map_.width; ++col)
-        if (sight.bits[row * stride + col / 8] & (1u << (col % 8))) map_.sightGrid->Mark(sight.side, col, row, sight.layer);
+    for (int row = 0; row < map_.height; ++row) {
+      const uint8_t* const bits = sight.bits.data() + static_cast<size_t>(row) * stride;
+      for (size_t byte = 0; byte < stride; ++byte) {
+        if (bits[byte] == 0) continue;
+        for (int bit = 0; bit < 8; ++bit) {
+          const int col = static_cast<int>(byte) * 8 + bit;
+          if (col < map_.width && (bits[byte] & (1u << bit))) map_.sightGrid->Mark(sight.side, col, row, sight.layer);
+        }
+      }
+    }
 
   viewCol = g->viewCol;
   viewRow = g->viewRow;

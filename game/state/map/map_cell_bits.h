@@ -29,12 +29,20 @@ class NRXCMapCellBits {
   bool Take(int col, int row);
   void SetAll();
   void ClearAll();
+  // Set for the hexes of columns [fromCol, toCol) of one row, and for the
+  // whole rows [fromRow, toRow); the parts off the map change nothing.
+  // Whole bytes are written at once, so marking what a view leaves out
+  // costs a byte per eight hexes.
+  void SetInRow(int row, int fromCol, int toCol);
+  void SetRows(int fromRow, int toRow);
 
   // A copy of the bits, eight hexes a byte, row by row.
   std::vector<uint8_t> Bytes() const;
 
  private:
   bool OnMap(int col, int row) const { return NRXCHexPoint{col, row}.IsOn(width_, height_); }
+  // Set for the hexes of indices [begin, end) (col + row * width).
+  void SetIndices(size_t begin, size_t end);
   int width_;
   int height_;
   size_t size_;

@@ -15,13 +15,8 @@ const char* const kProductDefKeys[] = {"Name", "Date", "Time", "航空部隊", "
 }  // namespace
 
 void NRXCProductDef::ParseText(const char* bytes, std::size_t size) {
-  NRXCTextFile file;
-  file.OpenBytes(bytes, size);
-  char line[NRXCTextFile::kLineBufferSize];
-  while (!file.AtEnd()) {
-    file.ReadLine(line, sizeof line);
-    const char* value = nullptr;
-    switch (MatchKeyLine(line, kProductDefKeys, 6, &value)) {
+  ForEachKeyLine(bytes, size, kProductDefKeys, 6, [this](int key, const char* value) {
+    switch (key) {
       case 0: name = value; break;
       case 1: date = value; break;
       case 2: time = value; break;
@@ -30,7 +25,7 @@ void NRXCProductDef::ParseText(const char* bytes, std::size_t size) {
       case 5: sea = uint8_t(ParseDecimal(value)); break;
       default: break;
     }
-  }
+  });
 }
 
 std::string NRXCProductDef::ToText() const {

@@ -67,14 +67,7 @@ const char* const kRuleKeys[kRuleKeyCount] = {
 };
 
 void NRXCRuleSet::ParseText(const char* bytes, std::size_t size) {
-  NRXCTextFile file;
-  file.OpenBytes(bytes, size);
-  char line[NRXCTextFile::kLineBufferSize];
-  while (!file.AtEnd()) {
-    file.ReadLine(line, sizeof line);
-    const char* value = nullptr;
-    int key = MatchKeyLine(line, kRuleKeys, kRuleKeyCount, &value);
-    if (key < 0) continue;
+  ForEachKeyLine(bytes, size, kRuleKeys, kRuleKeyCount, [this](int key, const char* value) {
     if (key == 0)
       name = value;
     else if (key == 1)
@@ -83,7 +76,7 @@ void NRXCRuleSet::ParseText(const char* bytes, std::size_t size) {
       time = value;
     else
       options[key - 3] = uint8_t(ParseDecimal(value));
-  }
+  });
 }
 
 std::string NRXCRuleSet::ToText() const {

@@ -139,6 +139,18 @@ int MatchKeyLine(const char* line, const char* const* keys, int count, const cha
   return -1;
 }
 
+void ForEachKeyLine(const char* bytes, std::size_t size, const char* const* keys, int count,
+                    const std::function<void(int key, const char* value)>& take) {
+  NRXCTextFile file;
+  file.OpenBytes(bytes, size);
+  char line[NRXCTextFile::kLineBufferSize];
+  while (!file.AtEnd()) {
+    file.ReadLine(line, sizeof line);
+    const char* value = nullptr;
+    if (const int key = MatchKeyLine(line, keys, count, &value); key >= 0) take(key, value);
+  }
+}
+
 std::string OneLine(const std::string& text) {
   std::string out;
   for (std::size_t i = 0; i < text.size(); ++i) {

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -102,3 +103,9 @@ std::string OneLine(const std::string& text);
 // with its bytes and "=" follows directly; the first match wins. Returns the
 // key's position and sets value, or -1.
 int MatchKeyLine(const char* line, const char* const* keys, int count, const char** value);
+
+// Every line of a key=value text that matches one of the keys, as
+// MatchKeyLine matches it, handed to `take` with the key's position and the
+// value; other lines are passed over.
+void ForEachKeyLine(const char* bytes, std::size_t size, const char* const* keys, int count,
+                    const std::function<void(int key, const char* value)>& take);

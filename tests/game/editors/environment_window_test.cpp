@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "../mainwin/main_window_fixture.h"
 #include "classlib/bitmap.h"
@@ -345,6 +346,48 @@ TEST_F(EnvironmentWindowTest, ColourChangeReachesTheMapPictures) {
   const std::vector<uint32_t> after = Pixels(sheet->Handle(), &width);
   EXPECT_TRUE(SideChanged(before, after, width, 0));
   EXPECT_FALSE(SideChanged(before, after, width, 1));
+}
+
+// The settings window ended while its colour dialog is still open (a
+// cancel that reaches it from outside) cannot give the main window back
+// before the colour dialog's loop has ended: its menu takes no click while
+// either window runs.
+TEST_F(EnvironmentWindowTest, TheMainWindowStaysDisabledUntilTheColourDialogsLoopHasEnded) {
+  std::vector<std::string> seen;
+  auto note = [&](const char* when) { seen.push_back(std::string(when) + (IsWindowEnabled(main_) ? " enabled" : " disabled")); };
+  ASSERT_TRUE(Open([&](HWND w) {
+    note("settings open");
+    const bool coloured = ModalScript::Run(main_, "色のカスタマイズ", [w] { Press(w, W::kColorsId); }, [&](HWND d) {
+      Press(w, W::kCancelId);
+      plat::testing::PumpMessages();
+      note("settings ended");
+      Press(d, NRXCCustomColorDialog::kCancelId);
+    });
+    EXPECT_TRUE(coloured);
+    note("colours closed");
+  }));
+  note("after");
+  EXPECT_EQ(seen, (std::vector<std::string>{"settings open disabled", "settings ended disabled",
+                                            "colours closed disabled", "after enabled"}));
+}
+
+// The main window destroyed while the settings window is open (the program
+// ending under it): the settings window goes with it, the command returns
+// without touching the window that is gone, and the volume a trackbar
+// changed is put back as after a cancel.
+TEST_F(EnvironmentWindowTest, TheMainWindowGoingWhileTheSettingsAreOpenIsSafe) {
+  game_->environment.waveVolume = -1200;
+  HWND settings = nullptr;
+  ASSERT_TRUE(Open([&](HWND w) {
+    settings = w;
+    Drag(w, W::kWaveVolumeId, 2500);
+    DestroyWindow(main_);
+  }));
+  EXPECT_FALSE(IsWindow(main_));
+  EXPECT_FALSE(IsWindow(settings));
+  EXPECT_EQ(theApp.mainWindow, nullptr);
+  EXPECT_EQ(game_->environment.waveVolume, -1200);
+  EXPECT_EQ(ktCProfile("Environment", "WaveVolume").ReadInt(0), -1200);
 }
 
 // A setting stored with OK is in the settings file when the program ends

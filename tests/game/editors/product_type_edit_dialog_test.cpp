@@ -29,17 +29,8 @@ namespace {
 using E = NRXCProductTypeEditDialog;
 using L = NRXCProductTypeListDialog;
 
-class ProductTypeEditTest : public MainWindowFixture {
+class ProductTypeEditTest : public ProductTypeWindowTest {
  protected:
-  void SetUp() override {
-    MainWindowFixture::SetUp();
-    runtime_ = std::make_unique<OwnRuntimeFolder>(sandbox_->Dir() / "run");
-    MakeMainWindow();
-    plat::testing::ClearMessageBoxCalls();
-    plat::testing::ClearMessageBoxAnswers();
-    plat::testing::ClearFileDialogScript();
-  }
-  NRXCProductType& User(int row) { return game_->Master().userProductTypes[size_t(row)]; }
   // The editor on user row `row` from the list's edit action; its result.
   int Edit(int row, const std::function<void(HWND, E&)>& act) {
     L list(theApp.mainWindow, L::kEditMode);
@@ -66,11 +57,8 @@ class ProductTypeEditTest : public MainWindowFixture {
   }
   void TearDown() override {
     if (game_ && game_->gameRunning) game_->EndGame();
-    MainWindowFixture::TearDown();
-    runtime_.reset();
+    ProductTypeWindowTest::TearDown();
   }
-  std::unique_ptr<OwnRuntimeFolder> runtime_;
-  static void Press(HWND w, int id) { SendMessageA(w, WM_COMMAND, WPARAM(id), LPARAM(GetDlgItem(w, id))); }
   static bool Enabled(HWND w, int id) { return IsWindowEnabled(GetDlgItem(w, id)) != 0; }
   static void Select(HWND w, int listId, std::vector<int> rows) {
     HWND box = GetDlgItem(w, listId);

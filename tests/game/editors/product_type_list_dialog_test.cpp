@@ -28,15 +28,10 @@ namespace {
 using L = NRXCProductTypeListDialog;
 using C = NRXCProductTypeCopyDialog;
 
-class ProductTypeListTest : public MainWindowFixture {
+class ProductTypeListTest : public ProductTypeWindowTest {
  protected:
   void SetUp() override {
-    MainWindowFixture::SetUp();
-    runtime_ = std::make_unique<OwnRuntimeFolder>(sandbox_->Dir() / "run");
-    MakeMainWindow();
-    plat::testing::ClearMessageBoxCalls();
-    plat::testing::ClearMessageBoxAnswers();
-    plat::testing::ClearFileDialogScript();
+    ProductTypeWindowTest::SetUp();
     // Two plain weapons of the standard table, offered and of one form.
     for (const NRXCWeapon& w : game_->Master().weapons)
       if (w.inProduct == 1 && w.baseWeapon == 0 && w.unitsPerTroop > 0 && w.price > 0) {
@@ -49,7 +44,6 @@ class ProductTypeListTest : public MainWindowFixture {
     ASSERT_TRUE(a_ && b_);
     if (a_->id > b_->id) std::swap(a_, b_);
   }
-  NRXCProductType& User(int row) { return game_->Master().userProductTypes[size_t(row)]; }
   void Fill(int row, const char* name, std::initializer_list<int> ids) {
     NRXCProductType& t = User(row);
     t.Clear();
@@ -69,12 +63,6 @@ class ProductTypeListTest : public MainWindowFixture {
           }
         });
   }
-  void TearDown() override {
-    MainWindowFixture::TearDown();
-    runtime_.reset();
-  }
-  std::unique_ptr<OwnRuntimeFolder> runtime_;
-  static void Press(HWND w, int id) { SendMessageA(w, WM_COMMAND, WPARAM(id), LPARAM(GetDlgItem(w, id))); }
   static void Choose(HWND w, int row) {
     HWND list = GetDlgItem(w, L::kListId);
     SendMessageA(list, LB_SETCURSEL, WPARAM(row), 0);

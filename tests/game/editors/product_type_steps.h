@@ -5,7 +5,11 @@
 #pragma once
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
+
+#include "../mainwin/main_window_fixture.h"
+#include "game/state/master/product_type.h"
 
 class OwnRuntimeFolder {
  public:
@@ -28,4 +32,26 @@ class OwnRuntimeFolder {
  private:
   std::string saved_;
   bool had_ = false;
+};
+
+// The main window over the test's own runtime folder, with no message box,
+// answer or file dialog script left from before.
+class ProductTypeWindowTest : public MainWindowFixture {
+ protected:
+  void SetUp() override {
+    MainWindowFixture::SetUp();
+    runtime_ = std::make_unique<OwnRuntimeFolder>(sandbox_->Dir() / "run");
+    MakeMainWindow();
+    plat::testing::ClearMessageBoxCalls();
+    plat::testing::ClearMessageBoxAnswers();
+    plat::testing::ClearFileDialogScript();
+  }
+  void TearDown() override {
+    MainWindowFixture::TearDown();
+    runtime_.reset();
+  }
+  NRXCProductType& User(int row) { return game_->Master().userProductTypes[size_t(row)]; }
+  static void Press(HWND w, int id) { SendMessageA(w, WM_COMMAND, WPARAM(id), LPARAM(GetDlgItem(w, id))); }
+
+  std::unique_ptr<OwnRuntimeFolder> runtime_;
 };

@@ -51,11 +51,10 @@ inline bool ClickTab(HWND dialog, int tab) {
   return int(SendMessageA(tabs, TCM_GETCURSEL, 0, 0)) == tab;
 }
 
-// Chooses the rule-class list's entry as a person does with the keys.
-inline bool ChooseEntry(HWND dialog, int index) {
-  // The list's field, where a person clicks to drop it.
-  HWND list = GetDlgItem(dialog, NRXCRulePage::kClassListId);
-  if (!plat::testing::WaitEnabled(dialog, NRXCRulePage::kClassListId)) return false;
+// Picks entry `index` of the drop-down list `id` as a person does: a click
+// on its field, where it drops, then the keys.
+inline bool ChooseComboEntry(HWND dialog, int id, int index) {
+  HWND list = GetDlgItem(dialog, id);
   RECT r{};
   GetWindowRect(list, &r);
   plat::testing::Click(r.left + 20, r.top + 10);
@@ -64,7 +63,13 @@ inline bool ChooseEntry(HWND dialog, int index) {
   for (int i = 0; i < index; ++i) plat::testing::KeyPress(VK_DOWN);
   plat::testing::KeyPress(VK_RETURN);
   Nap(150);
-  return int(SendMessageA(GetDlgItem(dialog, NRXCRulePage::kClassListId), CB_GETCURSEL, 0, 0)) == index;
+  return int(SendMessageA(list, CB_GETCURSEL, 0, 0)) == index;
+}
+
+// Chooses the rule-class list's entry as a person does with the keys.
+inline bool ChooseEntry(HWND dialog, int index) {
+  if (!plat::testing::WaitEnabled(dialog, NRXCRulePage::kClassListId)) return false;
+  return ChooseComboEntry(dialog, NRXCRulePage::kClassListId, index);
 }
 
 inline std::string EntryText(HWND dialog) {

@@ -2,10 +2,7 @@
 // program's own resources, and as the built program started headless.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -24,8 +21,7 @@
 #include "game/mainwin/main_window.h"
 #include "game/support/settings_sandbox.h"
 #include "testing.h"
-
-extern char** environ;
+#include "tests/support/program_run.h"
 
 namespace {
 
@@ -244,31 +240,14 @@ struct Spawned {
 
 Spawned SpawnProgram(const std::filesystem::path& dir, const std::vector<std::string>& extraEnv,
                      const std::filesystem::path& output) {
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e) {
-    const std::string entry = *e;
-    if (entry.rfind("WG_DESKTOP_PNG=", 0) == 0 || entry.rfind("WG_DESKTOP_SIZE=", 0) == 0 ||
-        entry.rfind("XDG_RUNTIME_DIR=", 0) == 0)
-      continue;
-    env.push_back(entry);
-  }
+  std::vector<std::string> env = wgtest::EnvironmentWithout([](const std::string& entry) {
+    return entry.rfind("WG_DESKTOP_PNG=", 0) == 0 || entry.rfind("WG_DESKTOP_SIZE=", 0) == 0 ||
+           entry.rfind("XDG_RUNTIME_DIR=", 0) == 0;
+  });
   env.push_back("WG_HEADLESS=1");
   env.push_back("XDG_RUNTIME_DIR=" + dir.string());
   for (const auto& e : extraEnv) env.push_back(e);
-  std::vector<char*> envp;
-  for (auto& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  const std::string program = (dir / "wargame").string();
-  std::vector<char*> argv{const_cast<char*>(program.c_str()), nullptr};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
-  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  Spawned s;
-  if (posix_spawn(&s.pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) s.pid = -1;
-  posix_spawn_file_actions_destroy(&actions);
-  return s;
+  return Spawned{wgtest::SpawnInFolder(dir, "wargame", std::move(env), output)};
 }
 
 // The program itself copied into the sandbox: it finds its settings and
@@ -278,34 +257,10 @@ void CopyProgramInto(const ProgramSandbox& sandbox) {
   std::filesystem::copy_file(std::filesystem::path(WG_PROGRAM_DIR) / "wargame", sandbox.Dir() / "wargame");
 }
 
-// Exit code, or -1 when it has not ended within the time (then it is killed).
-int WaitForExit(pid_t pid, int milliseconds) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-  int status = 0;
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  kill(pid, SIGKILL);
-  waitpid(pid, &status, 0);
-  return -1;
-}
-
-bool WaitForFile(const std::filesystem::path& file, int milliseconds) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (std::filesystem::exists(file) && std::filesystem::file_size(file) > 0) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return false;
-}
-
-std::string ReadAll(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::string Utf8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
+using wgtest::ReadAll;
+using wgtest::Utf8;
+using wgtest::WaitForExit;
+using wgtest::WaitForFile;
 
 // A desktop smaller than 800 × 600 gets the size warning and no window.
 TEST(WargameProgramRun, SmallDesktopIsRefused) {

@@ -331,6 +331,41 @@ TEST_F(MenuFixture, SimpleModeLeavesOutItsItems) {
   game_->Master().simpleMode = 0;
 }
 
+// The simple menu's Game popup holds only the disabled ﾀｰﾝ終了 of a program
+// without a game, as the normal one does: both are built at run time, so a
+// person's turn in simple mode offers the same commands (delegation, the
+// phase's end, player change, surrender) as in the normal mode.
+TEST_F(MenuFixture, SimpleModeBuildsTheSameGameMenuAtRunTime) {
+  struct State {
+    int phase;
+    bool userTurn;
+  };
+  const State states[] = {{0, false}, {5, true}, {6, true}, {5, false}};
+  auto menus = [&](uint8_t simple) {
+    game_->Master().simpleMode = simple;
+    MakeMainWindow();
+    std::vector<V> out;
+    Stop();
+    for (const State& s : states) {
+      if (s.phase) Running(s.phase, s.userTurn);
+      out.push_back(Open(5));
+    }
+    Stop();
+    DestroyWindow(main_);
+    PumpFor(0);
+    return out;
+  };
+  const std::vector<V> normal = menus(0);
+  const std::vector<V> simple = menus(1);
+  game_->Master().simpleMode = 0;
+  ASSERT_EQ(simple.size(), normal.size());
+  for (size_t i = 0; i < simple.size(); ++i) EXPECT_EQ(simple[i], normal[i]) << "state " << i;
+  EXPECT_EQ(simple[0], (V{{40019, "ﾀｰﾝ終了(&E)\tF12", false, false}}));
+  std::vector<UINT> ids;
+  for (const Item& i : simple[1]) ids.push_back(i.id);
+  EXPECT_EQ(ids, (std::vector<UINT>{40031, 40063, 0, 40018, 0, 40043, 0, 40044}));
+}
+
 void Command(HWND main, UINT id) { SendMessageA(main, WM_COMMAND, id, 0); }
 
 TEST_F(MenuFixture, KeyCyclesOnlyWithAGame) {

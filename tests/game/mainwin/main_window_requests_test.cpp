@@ -876,6 +876,12 @@ TEST_F(MainWindowFixture, AWonCampaignMapGoesOnToTheNextMap) {
   EXPECT_EQ(std::count(seen.begin(), seen.end(), "news"), 0);
   EXPECT_EQ(game_->gameRunning, 1) << testing::PrintToString(seen);
   EXPECT_NE(game_->GetPhaseThread(), nullptr);
+  // The title names the map now played.
+  char title[256] = {};
+  EXPECT_TRUE(PumpUntil([&] {
+    GetWindowTextA(main_, title, sizeof title);
+    return std::string(title).find("[第2戦 海峡]") != std::string::npos;
+  }, 5000)) << title;
   main->Quit();
   EXPECT_TRUE(PumpUntil([&] { return !IsWindow(main_); }, 20000));
   theApp.mainWindow = nullptr;

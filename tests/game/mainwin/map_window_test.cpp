@@ -115,6 +115,90 @@ TEST_F(MapWindowTest, VisualMapShowsThePictureWithSymbols) {
 INSTANTIATE_TEST_SUITE_P(ZoomsDayAndNight, MapPictures,
                          ::testing::Combine(::testing::Values(0, 1, 2), ::testing::Values(0, 1)));
 
+// Every pixel of the back buffer set from its position, so that a pixel a
+// redraw leaves alone shows as itself.
+void PaintBackPattern(NRXCMapWindow* map, uint32_t seed) {
+  DDSURFACEDESC2 desc;
+  ktCDDScreen* screen = map->Surfaces()->FirstScreen();
+  ASSERT_TRUE(SUCCEEDED(screen->Lock(nullptr, &desc)));
+  for (DWORD y = 0; y < desc.dwHeight; ++y)
+    for (DWORD x = 0; x < desc.dwWidth; ++x)
+      reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(desc.lpSurface) + y * desc.lPitch)[x] =
+          ((x * 2654435761u) ^ (y * 40503u) ^ seed) & 0xFFFFFF;
+  screen->Unlock();
+}
+
+class MapFastPath : public MapWindowTest, public ::testing::WithParamInterface<int> {};
+
+// The redraw through the tile cache (hexes laid down as kept pictures, row
+// by row) gives the very pixels of the layer's keyed copies drawn one by
+// one: on the large map with its troops, every overlay flag, mines, labels,
+// a troop in production, hexes cut by the window's edges, and a second
+// frame that reuses the kept pictures.
+TEST_P(MapFastPath, FullRedrawEqualsTheKeyedCopiesOneByOne) {
+  const int zoom = GetParam();
+  game_ = NewGame();
+  ASSERT_TRUE(game_->LoadMap(Shipped("qpmap/Bench255.n5m").c_str()));
+  game_->environment.fixedInfoPanel = 0;
+  game_->zoomLevel = zoom;
+  game_->Progress().viewSide = 0;
+  for (uint8_t& on : game_->mapDisplaySwitches) on = 1;
+  game_->mapDisplaySwitches[0] = 0;
+  game_->viewCol = 100;
+  game_->viewRow = 100;
+  const uint16_t kEvery[] = {nrxc::kHexReach,        nrxc::kHexReachFurther, nrxc::kHexTarget,    nrxc::kHexReachSecond,
+                             nrxc::kHexCursor,       nrxc::kHexRoute,        nrxc::kHexSupportTarget, nrxc::kHexChoice,
+                             nrxc::kHexAllyTarget,   nrxc::kHexAutoMove,     nrxc::kHexWayPointB, nrxc::kHexWayPointA};
+  int inProduction = 0;
+  for (int row = 80; row < 140; ++row)
+    for (int col = 80; col < 150; ++col) {
+      const int k = (col * 7 + row * 3) % 15;
+      Flags(col, row) = k < 12 ? kEvery[k] : k == 12 ? uint16_t(nrxc::kHexReach | nrxc::kHexTarget | nrxc::kHexRoute) : 0;
+      NRXCMapCell* cell = game_->Map().MapCell(col, row);
+      if ((col + row) % 9 == 0) cell->mineKind = 1 + (col & 1), cell->mineCount = 2, cell->minesKnown = 1;
+    }
+  for (int i = 0; i < game_->Troops().GetTroopCount(0) && inProduction < 3; ++i) {
+    NRXCTroop* troop = game_->Troops().GetTroop(0, i);
+    if (troop && troop->col >= 102 && troop->col < 115 && troop->row >= 102 && troop->row < 115) {
+      troop->flags |= nrxc::kTroopInProduction;
+      troop->productionTurns = 2;
+      ++inProduction;
+    }
+  }
+  host_ = new MapHost(1000, 700);
+  map_ = new NRXCMapWindow(host_, game_.get(), *host_);
+  map_->StartGameView();
+  plat::testing::PumpMessages();
+  auto redraw = [&](uint32_t seed) {
+    PaintBackPattern(map_, seed);
+    game_->GetMapCellBits()->SetAll();
+    map_->RedrawAll(false);
+    return Back();
+  };
+  plat::Surface fast = redraw(1);
+  const plat::Surface again = redraw(1);
+  map_->UseTileCache(false);
+  plat::Surface plain = redraw(1);
+  map_->UseTileCache(true);
+  ASSERT_EQ(fast.width, plain.width);
+  ASSERT_EQ(fast.height, plain.height);
+  int differing = 0, firstX = -1, firstY = -1;
+  for (int y = 0; y < fast.height; ++y)
+    for (int x = 0; x < fast.width; ++x)
+      if ((fast.Row(y)[x] & 0xFFFFFF) != (plain.Row(y)[x] & 0xFFFFFF) && differing++ == 0) firstX = x, firstY = y;
+  EXPECT_EQ(differing, 0) << "first at (" << firstX << ", " << firstY << ")";
+  EXPECT_TRUE(std::equal(fast.pixels.begin(), fast.pixels.end(), again.pixels.begin())) << "kept pictures reused";
+  // A full redraw covers the whole view: what was there before shows nowhere.
+  plat::Surface other = redraw(2);
+  int shown = 0;
+  for (int y = 0; y < map_->ClientRect().bottom; ++y)
+    for (int x = 0; x < map_->ClientRect().right; ++x) shown += other.Row(y)[x] != fast.Row(y)[x];
+  EXPECT_EQ(shown, 0);
+  SavePng("fast_path_every_overlay_" + std::to_string(NRXCMapWindow::CellSizeOfZoom(zoom)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Zooms, MapFastPath, ::testing::Values(0, 1, 2));
+
 }  // namespace
 
 

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -27,6 +28,8 @@
 #include "game/state/history/history.h"
 #include "game/state/game_state_parts.h"
 #include "game/state/loaded_game_fixture.h"
+#include "game/state/master/weapon.h"
+#include "game/think/think_transport_common.h"
 #include "tools/lib/map_compiler.h"
 
 using namespace nrxc;
@@ -180,6 +183,7 @@ class ComputerGameTest : public LoadedGameTest {
       uint64_t n = 0;
       for (int s = 0; s <= 8; ++s) n += static_cast<uint64_t>(std::max(0, game.CountTroops(s)));
       troops = n;
+      if (onPhase) onPhase(game);
       if (out.strayOccupant.empty()) out.strayOccupant = FirstStrayOccupant(game);
       const NRXCGameProgress& p = game.Progress();
       if (takeFirstParts) {
@@ -304,6 +308,8 @@ class ComputerGameTest : public LoadedGameTest {
   bool takeFirstParts = false;
   // Read at the end of each Play into its summary.
   std::function<std::string(NRXCGame&)> atEnd;
+  // Called at every phase change of Play, on the phase thread.
+  std::function<void(NRXCGame&)> onPhase;
   RecordingMainWindow window_;
 };
 
@@ -612,18 +618,19 @@ TEST_P(ComputerFights, AgainstASideThatOnlyEndsItsTurns) {
 // The tutorials leave the person's capital held by his troops; the computer,
 // without production there, is to take the open and hostile buildings
 // around it and fight. Two of the scenarios of more sides (half a minute
-// each under the sanitizers) in every run; in scripts/cvc the tutorials,
-// whose computer takes every open building but seldom or never attacks the
-// garrison, and the island scenario, whose computer fights at sea but lands
-// nobody.
+// each under the sanitizers) and the tutorials in every run; in scripts/cvc
+// the island scenario, whose computer sides must cross the sea to take
+// anything but their own island's towns.
 INSTANTIATE_TEST_SUITE_P(ManySides, ComputerFights,
                          ::testing::Values(Scenario{"Kaikyo", "qpmap/Kaikyo.n5m", -1, false},
                                            Scenario{"Heigen", "qpVmap/Heigen.n5s", -1, false}),
                          ScenarioName);
-INSTANTIATE_TEST_SUITE_P(DISABLED_Large, ComputerFights,
+INSTANTIATE_TEST_SUITE_P(Tutorials, ComputerFights,
                          ::testing::Values(Scenario{"Tutorial1", "qpmap/Tutorial/Trial01.n5c", 0, false},
-                                           Scenario{"Tutorial2", "qpmap/Tutorial/Trial01.n5c", 1, false},
-                                           Scenario{"Nanyo", "qpVmap/Nanyo.n5s", -1, false}),
+                                           Scenario{"Tutorial2", "qpmap/Tutorial/Trial01.n5c", 1, false}),
+                         ScenarioName);
+INSTANTIATE_TEST_SUITE_P(DISABLED_Large, ComputerFights,
+                         ::testing::Values(Scenario{"Nanyo", "qpVmap/Nanyo.n5s", -1, false}),
                          ScenarioName);
 
 }  // namespace
@@ -639,6 +646,40 @@ struct LargeMap {
 };
 
 void PrintTo(const LargeMap& m, std::ostream* os) { *os << m.name; }
+
+// With WG_CVC_TRACE set: at the start of the side's action phase, how far
+// its troops stand from home and which orders they hold.
+void TraceSide(NRXCGame& g, int side) {
+  const NRXCGameProgress& p = g.Progress();
+  if (p.phase != kPhaseAction || p.currentSide != side) return;
+  int col = -1, row = -1;
+  g.GetCapitalPosition(side, &col, &row);
+  int dist[8] = {}, orders[64] = {}, lowFuel = 0;
+  std::map<int, std::map<int, int>> typeOrders;
+  for (int i = 0; i < g.Troops().GetTroopCount(side); ++i) {
+    const NRXCTroop* t = g.Troops().GetTroop(side, i);
+    if (!t->IsOnMap()) continue;
+    ++dist[std::min(7, HexDistance({t->col, t->row}, {col, row}) / 8)];
+    const int o = t->thinkTask & 63;
+    ++orders[o];
+    const NRXCWeapon* w = g.Master().WeaponById(t->weaponId);
+    if (w) ++typeOrders[w->weaponType][o];
+    lowFuel += t->fuel * 3 < ThinkPackFuel(g, *t) ? 1 : 0;
+  }
+  std::printf("turn %d side %d: by 8 hexes from home", static_cast<int>(p.turn), side);
+  for (int d : dist) std::printf(" %d", d);
+  std::printf("; low fuel %d; orders", lowFuel);
+  for (int o = 0; o < 64; ++o)
+    if (orders[o]) std::printf(" %d:%d", o, orders[o]);
+  std::printf("\n   by type");
+  for (const auto& [type, os] : typeOrders) {
+    std::printf(" [%d", type);
+    for (const auto& [o, n] : os) std::printf(" %d:%d", o, n);
+    std::printf("]");
+  }
+  std::printf("\n");
+  std::fflush(stdout);
+}
 
 // On large maps the computer under "侵攻重視" against a person who only ends
 // his turns leaves home: within 20 turns it fights and takes buildings.
@@ -687,6 +728,7 @@ TEST_P(LargeMapAdvance, TheInvaderFightsAndTakesBuildingsWithin20Turns) {
     }
     return std::to_string(away) + " of " + std::to_string(troops) + " computer troops over 10 hexes from home";
   };
+  if (std::getenv("WG_CVC_TRACE")) onPhase = [&](NRXCGame& g) { TraceSide(g, kComputer); };
   const Outcome out = Play(*game);
   ASSERT_FALSE(out.stuck) << "stuck at " << out.stuckAt;
   ASSERT_TRUE(out.finished);

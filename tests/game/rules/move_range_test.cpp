@@ -793,3 +793,154 @@ TEST(MoveRangeSharingTest, SharedFloodsAndDestinationsMatchRangesBuiltOnTheirOwn
 }
 
 }  // namespace
+
+namespace {
+
+// A map of rough terrain with troops of three sides (an ally of side 0 and
+// an armed enemy that intercepts), threatened hexes from the cells and mines
+// side 0 knows of.
+void AddMarkedBattlefield(qtest::QueryGame& q, std::mt19937& rng, int w, int h) {
+  AddRoughLandsAndMovers(q);
+  NRXCArmament& gun = q.AddArmament(10);
+  gun.range = 3;
+  gun.hit[kLayerGround] = 50;
+  gun.hit[kTargetArmourSoft] = 50;
+  gun.attributes = kArmamentAdjacent | kArmamentBeyondAdjacent;
+  NRXCWeapon& enemy = q.AddWeapon(kEnemyGunId);
+  enemy.slots[0].armamentId = 10;
+  enemy.slots[0].shots = 1;
+  enemy.packs[0].ammo[0] = 5;
+  enemy.interception[kLayerGround] = 3;
+  q.AddWeapon(kPlaneId, 1, 1);
+  q.PlaySide(2);
+  q->GetSide(0)->allianceMask = 1u << 2;
+  q->GetSide(2)->allianceMask = 1u << 0;
+  q->SetRuleOption(kRuleZoc, 1);
+  q->SetRuleOption(kRuleInterception, 1);
+  for (int r = 0; r < h; ++r)
+    for (int c = 0; c < w; ++c) {
+      NRXCMapCell* cell = q->Map().MapCell(c, r);
+      cell->terrain = static_cast<uint8_t>(1 + rng() % 4);
+      cell->layerMarks1 = rng() % 23 == 0 ? static_cast<uint8_t>(1u << kLayerGround) : 0;
+      if (rng() % 29 == 0) {
+        cell->mineKind = 1;
+        cell->mineCount = 1;
+        cell->minesKnown = 1;
+      }
+    }
+  q->Map().TerrainChanged();
+  q->Map().CellMarksChanged();
+  q.AddTroop(0, 0, kTankId, 0, 0);
+  for (int i = 1; i < 6; ++i) q.AddTroop(0, i, i % 2 ? kTankId : kPlaneId, static_cast<int>(rng() % w), static_cast<int>(rng() % h));
+  for (int i = 0; i < 12; ++i)
+    q.AddTroop(1, i, i % 3 ? kEnemyGunId : kPlaneId, static_cast<int>(rng() % w), static_cast<int>(rng() % h));
+  for (int i = 0; i < 4; ++i) q.AddTroop(2, i, kUnarmedId, static_cast<int>(rng() % w), static_cast<int>(rng() % h));
+  q->RebuildOccupancy(true);
+}
+
+}  // namespace
+
+// A short range marks only the hexes its floods read; asked about any other
+// hex it makes the marks of the whole map, and they are those of a range
+// that marked the whole map at once. Its costs, entry costs and safe map
+// are those of the whole range too, computed again in the same storage.
+TEST(MoveRangeMarkWindowTest, MarksBeyondTheFloodAreThoseOfAWholeMarking) {
+  std::mt19937 rng(4512);
+  const int w = 40, h = 31;
+  qtest::QueryGame q(w, h);
+  AddMarkedBattlefield(q, rng, w, h);
+  NRXCMoveRange again(*q, 0, 0);
+  int partial = 0;
+  for (int round = 0; round < 40; ++round) {
+    const int col = static_cast<int>(rng() % w), row = static_cast<int>(rng() % h);
+    q->Troops().GetTroop(0, 0)->col = static_cast<uint8_t>(col);
+    q->Troops().GetTroop(0, 0)->row = static_cast<uint8_t>(row);
+    q->SetRuleOption(kRuleStacking, static_cast<uint8_t>(round % 4 == 3));
+    const int points = 1 + static_cast<int>(rng() % 9);
+    auto setUp = [&](NRXCMoveRange& range, int movePoints) {
+      range.col = col;
+      range.row = row;
+      range.movePoints = movePoints;
+      range.useMarks = 1;
+      range.safe = static_cast<uint8_t>(round % 2);
+      range.avoidMines = static_cast<uint8_t>(round % 3 == 0);
+    };
+    setUp(again, points);
+    again.Compute();
+    NRXCMoveRange whole(*q, 0, 0);
+    setUp(whole, 1000);
+    whole.Compute();
+    ASSERT_TRUE(whole.HasAllMarks());
+    // Costs as the whole range has them within the short range's points.
+    NRXCMoveRange sameFlood(*q, 0, 0);
+    setUp(sameFlood, points);
+    sameFlood.Compute();
+    if (!again.HasAllMarks()) ++partial;
+    for (int r = 0; r < h; ++r)
+      for (int c = 0; c < w; ++c) {
+        const uint32_t marks = again.Marks(c, r);
+        ASSERT_EQ(marks & ~NRXCMoveRange::kDestination, whole.Marks(c, r) & ~NRXCMoveRange::kDestination)
+            << round << ": " << c << "," << r;
+        ASSERT_EQ(again.GetEntryCost(c, r), whole.GetEntryCost(c, r)) << round << ": " << c << "," << r;
+        ASSERT_EQ(again.GetPlainCost(c, r), sameFlood.GetPlainCost(c, r)) << round << ": " << c << "," << r;
+        ASSERT_EQ(again.GetSafeCost(c, r), sameFlood.GetSafeCost(c, r)) << round << ": " << c << "," << r;
+      }
+    ASSERT_TRUE(again.HasAllMarks()) << round;
+  }
+  // Most short ranges must have left hexes unmarked, or nothing was tried.
+  EXPECT_GT(partial, 30);
+}
+
+// Destinations, marks set from outside and a range that takes another's
+// marks: a hex outside the window is no destination until one is set
+// there, and setting it keeps the marks of every hex whole.
+TEST(MoveRangeMarkWindowTest, MarksSetOrTakenOutsideTheWindowStayWhole) {
+  std::mt19937 rng(77);
+  const int w = 30, h = 30;
+  qtest::QueryGame q(w, h);
+  AddMarkedBattlefield(q, rng, w, h);
+  q->Troops().GetTroop(0, 0)->col = 15;
+  q->Troops().GetTroop(0, 0)->row = 15;
+  NRXCMoveRange whole(*q, 0, 0);
+  whole.movePoints = 1000;
+  whole.useMarks = 1;
+  whole.safe = 1;
+  whole.Compute();
+  NRXCMoveRange known(*q, 0, 0);
+  known.movePoints = 3;
+  known.useMarks = 1;
+  known.safe = 1;
+  known.Compute();
+  known.MarkDestinations(false);
+  ASSERT_FALSE(known.HasAllMarks());
+  EXPECT_FALSE(known.IsDestination(0, 0));
+  EXPECT_FALSE(known.HasAllMarks());  // destinations need no whole marking
+  known.ClearDestination(0, 0);
+  EXPECT_FALSE(known.HasAllMarks());
+  // A range taking the known range's marks, before and after they are whole.
+  for (int pass = 0; pass < 2; ++pass) {
+    NRXCMoveRange open(*q, 0, 0);
+    open.movePoints = 3;
+    open.useMarks = 1;
+    open.safe = 1;
+    open.marksOf = &known;
+    open.destinationsOf = &known;
+    open.Compute();
+    open.MarkDestinations(false);
+    for (int r = 0; r < h; ++r)
+      for (int c = 0; c < w; ++c) {
+        ASSERT_EQ(open.IsDestination(c, r), known.IsDestination(c, r)) << pass << ": " << c << "," << r;
+        ASSERT_EQ(open.Marks(c, r), known.Marks(c, r)) << pass << ": " << c << "," << r;
+      }
+    if (pass == 0) {
+      known.SetMark(0, 0, NRXCMoveRange::kDestination);
+      EXPECT_TRUE(known.HasAllMarks());
+      EXPECT_TRUE(known.IsDestination(0, 0));
+      known.ClearDestination(0, 0);
+    }
+  }
+  for (int r = 0; r < h; ++r)
+    for (int c = 0; c < w; ++c)
+      ASSERT_EQ(known.Marks(c, r) & ~NRXCMoveRange::kDestination, whole.Marks(c, r) & ~NRXCMoveRange::kDestination)
+          << c << "," << r;
+}

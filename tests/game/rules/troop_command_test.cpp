@@ -105,6 +105,49 @@ TEST_F(TroopCommandTest, ABombedBuildingSharesItsDamageWithItsGarrison) {
   EXPECT_EQ(b.garrison[0].side, 0);
 }
 
+// A bridge that falls takes the troop on it, the one in the ground layer:
+// a troop above it in the air stays where it is, with and without stacking
+// (without it one entry names the hex's troop of any layer).
+TEST_F(TroopCommandTest, AFallenBridgeTakesOnlyTheTroopOnIt) {
+  q->SetRuleOption(kRuleBombing, 1);
+  NRXCLandType& span = q.AddLand(kTerrainBridge, "橋");
+  span.destructionDurability = 10;
+  const int bridge = q.LastLand();
+  struct Case {
+    const char* what;
+    bool stacking;
+    int weapon;       // standing on or over the bridge at (4, 3)
+    int table;        // its side
+    bool attackerOn;  // the missile strikes from over the bridge itself
+    bool stays;
+  } cases[] = {
+      {"the striking missile over it, no stacking", false, kMissileId, 0, true, true},
+      {"the striking missile over it, stacking", true, kMissileId, 0, true, true},
+      {"an own helicopter over it, no stacking", false, kHeliId, 0, false, true},
+      {"an enemy tank on it, no stacking", false, kTankId, 1, false, false},
+      {"an enemy tank on it, stacking", true, kTankId, 1, false, false},
+  };
+  for (const Case& c : cases) {
+    q->SetRuleOption(kRuleStacking, c.stacking ? 1 : 0);
+    q->Buildings().clear();
+    for (int t = 0; t < 2; ++t)
+      for (int i = 0; i < 2; ++i) q->Troops().GetTroop(t, i)->Clear();
+    q->ClearHexTroops();
+    NRXCBuilding& b = Building(bridge, 0, 4, 3, 5);
+    const int index = c.attackerOn ? 0 : 1;
+    if (!c.attackerOn) Place(0, 0, kMissileId, 3, 3).units[1] = 10;
+    NRXCTroop& on = Place(c.table, index, c.weapon, 4, 3);
+    if (c.attackerOn) on.units[1] = 10;
+    NRXCTroopCommandDestroy destroy(q.game(), 0, 0);
+    destroy.ExecuteAt(PackCommandHex(4, 3), 0);
+    ASSERT_EQ(b.durability, 0) << c.what;
+    EXPECT_EQ(on.IsUsed(), c.stays) << c.what;
+    if (c.stays) {
+      EXPECT_TRUE(OnHex(c.table, index, 4, 3)) << c.what;
+    }
+  }
+}
+
 TEST_F(TroopCommandTest, ACapitalFallsOnlyWithItsRuleAndItsRuinsGoToTheAttacker) {
   q->SetRuleOption(kRuleBombing, 1);
   NRXCBuilding& b = Building(capitalTerrain, 2, 3, 3, 4);

@@ -311,18 +311,7 @@ TEST_F(MapSettingColumns, WithTheWaveBankAnAnthemLoopsAndMidiGoesToASequencer) {
 }
 
 // Picks entry `index` of a column's list as a person does with the keys.
-bool ChooseListEntry(HWND dialog, int id, int index) {
-  HWND list = GetDlgItem(dialog, id);
-  RECT r{};
-  GetWindowRect(list, &r);
-  plat::testing::Click(r.left + 20, r.top + 10);
-  Nap(100);
-  plat::testing::KeyPress(VK_HOME);
-  for (int i = 0; i < index; ++i) plat::testing::KeyPress(VK_DOWN);
-  plat::testing::KeyPress(VK_RETURN);
-  Nap(150);
-  return SendMessageA(list, CB_GETCURSEL, 0, 0) == index;
-}
+bool ChooseListEntry(HWND dialog, int id, int index) { return rule_steps::ChooseComboEntry(dialog, id, index); }
 
 // A map started from the menu with its settings changed on the way: turn
 // limit, a rule, red's controller, yellow's policy and an alliance of green

@@ -129,6 +129,35 @@ TEST_F(ThinkEngineeringTest, ARoadBuilderFirstGoesToTheNetworkThenLays) {
   EXPECT_EQ(NRXCThinkOrder::Read(t).orderArg2, ThinkRoadPhase::kLaying);
 }
 
+// Move-and-act lays road on the way only when the troop leaves its hex:
+// the road command is one of a moving troop, so at its own hex the engine
+// would refuse it and the troop would not even be marked as standing still.
+TEST_F(ThinkEngineeringTest, MoveAndActLaysRoadOnlyWhenTheTroopLeavesItsHex) {
+  q->Master().landTypes[land].flags |= kTerrainFlagRoadWork;
+  struct Case {
+    const char* what;
+    int targetCol;
+    bool laid;
+  } cases[] = {
+      {"target its own hex: stands still", 2, false},
+      {"target two hexes east: lays on the way", 4, true},
+  };
+  for (const Case& c : cases) {
+    q->Troops().GetTroop(0, 0)->Clear();
+    for (int col = 0; col < kRiverCol; ++col)
+      for (int r = 0; r < 5; ++r) q->Map().MapCell(col, r)->roadMask = 0;
+    NRXCTroop& t = Engineer(2, 2);
+    auto a = Make<NRXCThinkProcAction>(0);
+    a->MoveAndAct(c.targetCol, 2, 0, 0, 0);
+    EXPECT_TRUE(t.flags & kTroopActed) << c.what;
+    EXPECT_EQ(t.col, c.targetCol) << c.what;
+    bool road = false;
+    for (int col = 0; col < kRiverCol; ++col) road = road || q->Map().MapCell(col, 2)->HasRoad();
+    EXPECT_EQ(road, c.laid) << c.what;
+    EXPECT_EQ(t.ammo[0] < 10, c.laid) << c.what << ": material used";
+  }
+}
+
 TEST_F(ThinkEngineeringTest, AnEngineerRepairsADamagedOwnBuilding) {
   q->SetRuleOption(kRuleBombing, 1);
   q->Master().landTypes[town].destructionDurability = 100;

@@ -168,6 +168,43 @@ TEST_F(SeekBuildingTest, AFasterCarrierComingForTheTroopIsBoarded) {
   EXPECT_FALSE(Make<NRXCThinkSeekBuilding>(0, 0)->ContinueOrder());
 }
 
+// A troop that cannot reach a building on its own fuel still has an
+// arrival estimate when a carrier is coming for it: the trip by carrier.
+// Only a troop with no carrier coming (and not carried) has none, so the
+// carrier sent for a far troop can bring it to a far building.
+TEST_F(SeekBuildingTest, ATroopOutOfReachArrivesByTheCarrierComingForIt) {
+  NRXCWeapon& apc = Weapon(3, 21, kLayerGround, 8, 80);
+  apc.carryAccept[0] = kCarryInfantry;
+  apc.carryCapacity[0] = 10;
+  q->Master().WeaponById(kInfantry)->carryClass = kCarryInfantry;
+  Building(lands[0], 0, 11, 3);
+  struct Case {
+    const char* what;
+    int fuel;
+    bool carrierComing;
+    bool estimated;
+  } cases[] = {
+      {"in reach, no carrier", 30, false, true},
+      {"out of reach, no carrier", 4, false, false},
+      {"out of reach, a carrier coming", 4, true, true},
+  };
+  for (const Case& c : cases) {
+    NRXCTroop& inf = Troop(0, 0, kInfantry, 2, 3);
+    inf.fuel = static_cast<uint16_t>(c.fuel);
+    NRXCTroop& carrier = Troop(0, 1, 3, 3, 3);
+    NRXCThinkOrder::Clear(carrier);
+    if (c.carrierComing) NRXCThinkOrder::Write(carrier, kOrderPickUpInfantry, 0, 0, 0, 0, 0);
+    Settle();
+    ASSERT_EQ(FindPickUpCarrierFor(*q, 0, 0) > 0, c.carrierComing) << c.what;
+    NRXCThinkArrivalEstimate e(*q, 0, 0);
+    int turns = -1, cost = -1;
+    EXPECT_EQ(e.Estimate(0, &turns, &cost), c.estimated) << c.what;
+    if (!c.estimated) continue;
+    EXPECT_GT(turns, 0) << c.what;
+    EXPECT_GT(cost, 0) << c.what;
+  }
+}
+
 TEST_F(SeekBuildingTest, TheFactoryMakesTheSeekClass) {
   std::unique_ptr<NRXCThinkProcAction> a(CreateFamilyAction(*q, 2, 0, 0, 1));
   EXPECT_NE(dynamic_cast<NRXCThinkSeekBuilding*>(a.get()), nullptr);

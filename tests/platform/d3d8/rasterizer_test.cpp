@@ -8,6 +8,7 @@
 #include "platform/core/surface.h"
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <random>
 #include <vector>
@@ -312,6 +313,90 @@ TEST(Rasterizer, ClipsAtTheNearPlane) {
   r.DrawClipTriangle(clip(1, 1, -1, 1), clip(1, -1, 1, 1), clip(-1, -1, 1, 1));
   EXPECT_EQ(t.At(16, 4), 0u);
   EXPECT_NE(t.At(16, 28), 0u);
+}
+
+// The common case (stage 0 modulating, written straight) draws four pixels
+// at a time; an alpha test that always passes sends the same triangles down
+// the general path, a pixel at a time. Both must give the same pixels and
+// depths bit for bit, for every depth function, filter, address mode and
+// shading, for narrow and wide triangles, for triangles running off the
+// viewport's right edge, and the pixels outside the viewport (which the
+// four-pixel steps read and write back) must stay as they were.
+TEST(Rasterizer, FourPixelsAtOnceGiveWhatThePixelByPixelPathGives) {
+  std::mt19937 random(62);
+  std::vector<uint32_t> texels(16 * 8);
+  for (uint32_t& t : texels) t = uint32_t(random());
+  plat::d3d8::TextureView texture;
+  texture.levels.push_back({16, 8, texels.data()});
+  struct Case {
+    DWORD zFunc;
+    bool depth, textured, bilinear, flat;
+    DWORD address;
+  };
+  const Case cases[] = {
+      {D3DCMP_LESSEQUAL, true, true, true, false, D3DTADDRESS_WRAP},
+      {D3DCMP_LESS, true, true, false, false, D3DTADDRESS_CLAMP},
+      {D3DCMP_GREATER, true, true, true, true, D3DTADDRESS_MIRROR},
+      {D3DCMP_GREATEREQUAL, true, false, false, false, D3DTADDRESS_WRAP},
+      {D3DCMP_EQUAL, true, true, true, false, D3DTADDRESS_BORDER},
+      {D3DCMP_NOTEQUAL, true, true, false, true, D3DTADDRESS_MIRRORONCE},
+      {D3DCMP_ALWAYS, true, false, false, true, D3DTADDRESS_WRAP},
+      {D3DCMP_NEVER, true, true, true, false, D3DTADDRESS_WRAP},
+      {D3DCMP_LESSEQUAL, false, true, true, false, D3DTADDRESS_CLAMP},
+      {D3DCMP_LESSEQUAL, false, false, false, false, D3DTADDRESS_WRAP},
+  };
+  constexpr int kW = 61, kH = 37;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "z " << c.zFunc << " depth " << c.depth << " texture " << c.textured
+                                    << " bilinear " << c.bilinear << " flat " << c.flat << " address " << c.address);
+    RasterState quick = Plain(kW, kH);
+    // The viewport leaves three columns on the right and two rows free.
+    quick.viewport = {1, 2, DWORD(kW - 4), DWORD(kH - 4), 0.0f, 1.0f};
+    quick.zTest = c.depth;
+    quick.zFunc = c.zFunc;
+    quick.shade = c.flat ? D3DSHADE_FLAT : D3DSHADE_GOURAUD;
+    quick.texture = c.textured ? &texture : nullptr;
+    quick.magFilter = quick.minFilter = c.bilinear ? D3DTEXF_LINEAR : D3DTEXF_POINT;
+    quick.addressU = quick.addressV = c.address;
+    quick.borderColour = 0x80402010;
+    RasterState slow = quick;
+    slow.alphaTest = true;
+    slow.alphaFunc = D3DCMP_ALWAYS;
+    Target a(kW, kH), b(kW, kH);
+    for (size_t i = 0; i < a.colour.size(); ++i) a.colour[i] = b.colour[i] = 0xFF000000u | uint32_t(i * 2654435761u);
+    for (size_t i = 0; i < a.depth.size(); ++i) a.depth[i] = b.depth[i] = float(i % 7) / 7.0f;
+    Rasterizer ra(a.View(), quick), rb(b.View(), slow);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    for (int n = 0; n < 300; ++n) {
+      // Small, narrow and wide triangles, some reaching past the right edge.
+      const float size = n % 3 == 0 ? 3.0f : n % 3 == 1 ? 12.0f : 40.0f;
+      const float cx = unit(random) * (kW + 10) - 5, cy = unit(random) * (kH + 6) - 3;
+      RasterVertex v[3];
+      // Every other triangle lies at one of the depths the buffer holds, so
+      // that "equal" and "not equal" both pass and fail.
+      const float level = float(n % 7) / 7.0f;
+      for (RasterVertex& p : v) {
+        p = Screen(cx + (unit(random) - 0.5f) * size, cy + (unit(random) - 0.5f) * size,
+                   n % 2 ? unit(random) : level, uint32_t(random()));
+        p.pos[3] = 0.25f + unit(random) * 2.0f;  // perspective: 1/w differs at each corner
+        p.uv[0] = unit(random) * 3.0f - 1.0f;
+        p.uv[1] = unit(random) * 3.0f - 1.0f;
+      }
+      ra.DrawScreenTriangle(v[0], v[1], v[2]);
+      rb.DrawScreenTriangle(v[0], v[1], v[2]);
+    }
+    int drawn = 0;
+    for (size_t i = 0; i < a.colour.size(); ++i) drawn += a.colour[i] != (0xFF000000u | uint32_t(i * 2654435761u));
+    if (c.zFunc != D3DCMP_NEVER) {
+      EXPECT_GT(drawn, kW * kH / 8);
+    }
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) {
+        ASSERT_EQ(a.At(x, y), b.At(x, y)) << x << "," << y;
+        const size_t i = size_t(y) * kW + size_t(x);
+        ASSERT_EQ(std::memcmp(&a.depth[i], &b.depth[i], sizeof(float)), 0) << x << "," << y;
+      }
+  }
 }
 
 }  // namespace

@@ -244,6 +244,32 @@ TEST(VertexShader, EveryInstructionComputesItsDefinedResult) {
   EXPECT_EQ(out.specular.v[2], 1.0f);  // not written
 }
 
+// Sources read where they lie: a register read swizzled by the instruction
+// that writes it, a constant read negated and swizzled, matrix rows running
+// past c95 (which read zero) and a negated register.
+TEST(VertexShader, SourcesReadSwizzledNegatedInPlaceAndPastTheLastConstant) {
+  std::vector<Vec4> constants(plat::d3d8::kShaderConstants);
+  constants[2] = V(2, 9, 9, 9);
+  constants[3] = V(0.5f, -1, 2, 0.25f);
+  constants[94] = V(1, 1, 1, 1);
+  constants[95] = V(0, 0, 1, 2);
+  Vec4 inputs[plat::d3d8::kShaderInputs];
+  inputs[0] = V(1, 2, 3, 4);
+  plat::d3d8::VertexShaderOutput out;
+  plat::d3d8::RunVertexShader(Assemble("vs.1.1\n"
+                                       "mov r0, v0\n"
+                                       "add r0, r0, r0.yxwz\n"      // (3, 3, 7, 7)
+                                       "mul r1, r0, -c3.wzyx\n"     // (-0.75, -6, 7, -3.5)
+                                       "m4x4 oD0, r1, c94\n"        // c94, c95, then zero rows
+                                       "mad oD1, -r1, c2.x, r0\n"), // (4.5, 15, -7, 14)
+                              inputs, constants.data(), &out);
+  const Vec4 diffuse = V(-3.25f, 0, 0, 0), specular = V(4.5f, 15, -7, 14);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(out.diffuse.v[i], diffuse.v[i]) << i;
+    EXPECT_EQ(out.specular.v[i], specular.v[i]) << i;
+  }
+}
+
 // The device runs a shader on batches of vertices, one a lane: every lane
 // of a full batch and of a short one after it gives exactly what the
 // vertex gives alone, with its own a0 (bone bytes past c95 among them),

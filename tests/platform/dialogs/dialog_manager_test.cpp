@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -325,6 +326,76 @@ TEST_F(Dialogs, NestedModalLoopsEndInOrder) {
                                             reinterpret_cast<LPARAM>(static_cast<DLGPROC>(innerProc)));
   order.push_back("outer " + std::to_string(r));
   EXPECT_EQ(order, (std::vector<std::string>{"inner 2", "outer enabled", "outer 1"}));
+}
+
+// The chain of the test below: an owner, a dialog on it and a dialog that
+// one opens; what the owner's state was at each step.
+struct NestedChain {
+  static inline HWND owner = nullptr, outer = nullptr;
+  static inline const DLGTEMPLATE* inner = nullptr;
+  static inline std::vector<std::string> seen;
+  static void Note(const char* when) { seen.push_back(std::string(when) + (IsWindowEnabled(owner) ? " enabled" : " disabled")); }
+  static INT_PTR CALLBACK InnerProc(HWND dialog, UINT msg, WPARAM, LPARAM) {
+    if (msg == WM_INITDIALOG) PostMessageA(dialog, kGo, 0, 0);
+    if (msg == kGo) {
+      EndDialog(outer, 1);
+      Note("outer ended");
+      plat::testing::PumpMessages();
+      Note("after a pump");
+      EndDialog(dialog, 2);
+    }
+    return msg == WM_INITDIALOG;
+  }
+  static INT_PTR CALLBACK OuterProc(HWND dialog, UINT msg, WPARAM, LPARAM) {
+    if (msg == WM_INITDIALOG) {
+      outer = dialog;
+      PostMessageA(dialog, kGo, 0, 0);
+    }
+    if (msg == kGo) {
+      DialogBoxIndirectParamA(nullptr, inner, dialog, InnerProc, 0);
+      Note("inner returned");
+    }
+    return msg == WM_INITDIALOG;
+  }
+};
+
+// A dialog ended while a dialog it opened still runs keeps its own owner
+// disabled until its loop has really ended: the owner takes no input while
+// any loop of the chain runs (the owner of a settings window whose colour
+// dialog is still open, say).
+TEST_F(Dialogs, AnOwnerStaysDisabledWhileANestedLoopOutlivesTheEndOfItsDialog) {
+  DialogTemplateBuilder outerT(WS_POPUP | WS_CAPTION, 10, 10, 100, 50, "設定");
+  DialogTemplateBuilder innerT(WS_POPUP | WS_CAPTION, 30, 30, 80, 40, "色");
+  NestedChain::seen.clear();
+  NestedChain::owner = MakeOwner("main");
+  NestedChain::inner = innerT.Get();
+  const INT_PTR r = DialogBoxIndirectParamA(nullptr, outerT.Get(), NestedChain::owner, NestedChain::OuterProc, 0);
+  NestedChain::Note("outer returned");
+  EXPECT_EQ(r, 1);
+  EXPECT_EQ(NestedChain::seen, (std::vector<std::string>{"outer ended disabled", "after a pump disabled",
+                                                         "inner returned disabled", "outer returned enabled"}));
+  DestroyWindow(NestedChain::owner);
+}
+
+// Without a nested loop the owner comes back at EndDialog itself, before
+// the dialog hides, so that it is the window activated next.
+TEST_F(Dialogs, EndDialogGivesTheOwnerBackAtOnceWhenNothingRunsInside) {
+  DialogTemplateBuilder b(WS_POPUP | WS_CAPTION, 10, 10, 100, 50, "通知");
+  static HWND owner = nullptr;
+  static int enabledAtEnd = -1;
+  owner = MakeOwner("main");
+  enabledAtEnd = -1;
+  auto proc = [](HWND dialog, UINT msg, WPARAM, LPARAM) -> INT_PTR {
+    if (msg == WM_INITDIALOG) PostMessageA(dialog, kGo, 0, 0);
+    if (msg == kGo) {
+      EndDialog(dialog, 3);
+      enabledAtEnd = IsWindowEnabled(owner) ? 1 : 0;
+    }
+    return msg == WM_INITDIALOG;
+  };
+  EXPECT_EQ(DialogBoxIndirectParamA(nullptr, b.Get(), owner, proc, 0), 3);
+  EXPECT_EQ(enabledAtEnd, 1);
+  DestroyWindow(owner);
 }
 
 TEST_F(Dialogs, InitDialogAnswerDecidesWhetherTheFirstTabStopGetsTheFocus) {

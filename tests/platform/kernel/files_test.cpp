@@ -314,7 +314,9 @@ TEST(Files, ExactAndMixedCasePathsResolveAlike) {
     const plat::kernel::ResolvedPath r = plat::kernel::ResolvePath(root + "\\" + c.path);
     EXPECT_EQ(r.exists, c.exists);
     EXPECT_EQ(r.parentExists, c.parentExists);
-    if (*c.native) EXPECT_EQ(r.native, dir / c.native);
+    if (*c.native) {
+      EXPECT_EQ(r.native, dir / c.native);
+    }
   }
 }
 

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstring>
+#include <random>
 
 #include "game/state/files/byte_stream.h"
 #include "game/state/files/save_preview.h"
@@ -64,6 +65,33 @@ TEST_F(SavedGameTest, ASavedGameLoadsBackToTheSameRecordsAndTheSameDraws) {
   EXPECT_EQ(b->Progress().turn, 3);
   EXPECT_FALSE(b->BackgroundImage().empty());
   for (int i = 0; i < 100; ++i) ASSERT_EQ(b->Random(0, 999999), a->Random(0, 999999)) << "draw " << i;
+}
+
+// A sight grid seen in patches and scattered hexes, up to the map's last
+// column, loads back hex for hex.
+TEST_F(SavedGameTest, TheSightGridLoadsBackHexForHex) {
+  auto a = PlayedGame();
+  a->SetRuleOption(kRuleSearch, 1);  // the grid is saved, not searched anew
+  const int w = a->Map().width, h = a->Map().height;
+  std::mt19937 rng(8);
+  for (int side : {0, 1})
+    for (int row = 0; row < h; ++row)
+      for (int col = 0; col < w; ++col)
+        if ((row % 5 == side && col > w / 2) || rng() % 11 == 0 || col == w - 1) a->GetSightGrid()->Mark(side, col, row, 0);
+  const std::string path = Temp("sight.k5s");
+  ASSERT_TRUE(a->SaveGame(path.c_str(), false));
+  auto b = NewGame();
+  ASSERT_TRUE(b->LoadGame(path.c_str()));
+  int seen = 0;
+  for (int side : {0, 1})
+    for (int row = 0; row < h; ++row)
+      for (int col = 0; col < w; ++col) {
+        ASSERT_EQ(b->GetSightGrid()->TestBit(side, col, row, 0), a->GetSightGrid()->TestBit(side, col, row, 0))
+            << side << ": " << col << "," << row;
+        seen += a->GetSightGrid()->TestBit(side, col, row, 0);
+      }
+  EXPECT_GT(seen, w * h / 4);
+  EXPECT_LT(seen, w * h * 2);
 }
 
 TEST_F(SavedGameTest, WithoutTheHistorySettingNoCompanionIsWrittenButOneIsRead) {

@@ -1,9 +1,11 @@
 #include <cctype>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "game/state/loaded_game_fixture.h"
 #include "game/state/files/scenario_file.h"
+#include "game/state/master/weapon.h"
 
 namespace {
 
@@ -111,6 +113,29 @@ TEST_F(LoadedGameTest, ScenariosCarryBriefingsPicturesAndTheFeaturesOfTheirMaps)
     for (int r = 0; r < game->Map().height; ++r)
       for (int c = 0; c < game->Map().width; ++c) sea = sea || game->Master().LandType(game->Map().MapCell(c, r)->terrain)->kind == kTerrainSea;
     EXPECT_TRUE(sea) << path;
+  }
+}
+
+// A carry slot holds one troop of up to its capacity in units: every slot
+// of our weapons takes a whole troop of each class it accepts, so that
+// armoured carriers take infantry aboard, ships land tanks and carriers
+// hold their aircraft (a slot sized in troops took nothing at all).
+TEST_F(LoadedGameTest, EveryCarrySlotTakesAWholeTroopOfTheClassesItAccepts) {
+  for (bool simple : {false, true}) {
+    auto game = NewGame(simple);
+    const std::vector<NRXCWeapon>& weapons = game->Master().weapons;
+    int slots = 0;
+    for (const NRXCWeapon& carrier : weapons)
+      for (int k = 0; k < kWeaponCarrySlotCount; ++k) {
+        if (carrier.carryAccept[k] == 0) continue;
+        ++slots;
+        for (const NRXCWeapon& cargo : weapons)
+          if (cargo.carryClass & carrier.carryAccept[k]) {
+            EXPECT_GE(carrier.carryCapacity[k], cargo.unitsPerTroop)
+                << (simple ? "simple: " : "") << "weapon " << carrier.id << " slot " << k << " and weapon " << cargo.id;
+          }
+      }
+    EXPECT_GT(slots, 20) << simple;
   }
 }
 

@@ -236,3 +236,46 @@ TEST(MapCellBits, GameMakesAFullSetForItsMap) {
   EXPECT_EQ(bits->Bytes().size(), (255u * 255u + 7) / 8);
   EXPECT_TRUE(bits->Test(254, 254));
 }
+
+namespace {
+
+struct RunCase {
+  int width, height;
+  bool rows;  // SetRows(from, to) or SetInRow(row, from, to)
+  int row, from, to;
+};
+
+}  // namespace
+
+// Marking a run at once marks exactly the hexes that marking them one by
+// one marks: runs within a byte, across bytes, across rows, clipped at the
+// map's edges and empty, on maps whose rows do not end on a byte. Hexes
+// already marked and the bits past the map's last hex stay as they were.
+TEST(MapCellBits, ARunMarksWhatItsHexesOneByOneMark) {
+  const RunCase kCases[] = {
+      {13, 5, false, 2, 3, 6},    {13, 5, false, 2, 0, 13},  {13, 5, false, 1, 5, 12},  {13, 5, false, 0, -4, 3},
+      {13, 5, false, 4, 9, 40},   {13, 5, false, 3, 7, 7},   {13, 5, false, 3, 9, 2},   {13, 5, false, -1, 0, 13},
+      {13, 5, false, 5, 0, 13},   {255, 4, false, 2, 1, 254}, {8, 3, false, 1, 0, 8},   {13, 5, true, 0, 1, 3},
+      {13, 5, true, 0, -2, 1},    {13, 5, true, 0, 3, 9},    {13, 5, true, 0, 4, 4},    {13, 5, true, 0, 0, 5},
+      {255, 255, true, 0, 0, 98}, {255, 255, true, 0, 153, 255}, {7, 9, true, 0, 2, 7},
+  };
+  for (const RunCase& k : kCases) {
+    NRXCMapCellBits run(k.width, k.height), single(k.width, k.height);
+    // A few hexes marked beforehand, inside and outside the run.
+    for (NRXCMapCellBits* b : {&run, &single}) {
+      b->Set(0, 0);
+      b->Set(k.width - 1, k.height - 1);
+      b->Set(k.width / 2, k.height / 2);
+    }
+    if (k.rows) {
+      run.SetRows(k.from, k.to);
+      for (int r = k.from; r < k.to; ++r)
+        for (int c = 0; c < k.width; ++c) single.Set(c, r);
+    } else {
+      run.SetInRow(k.row, k.from, k.to);
+      for (int c = k.from; c < k.to; ++c) single.Set(c, k.row);
+    }
+    EXPECT_EQ(run.Bytes(), single.Bytes()) << k.width << " x " << k.height << (k.rows ? " rows " : " row ")
+                                           << k.row << " [" << k.from << ", " << k.to << ")";
+  }
+}

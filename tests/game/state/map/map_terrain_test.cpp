@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <random>
+#include <utility>
+#include <vector>
+
 #include "game/state/game.h"
 
 namespace {
@@ -232,6 +236,32 @@ TEST_F(MapTerrainTest, BordersAndClosedEdges) {
   EXPECT_FALSE(game.CheckTerritoryEntry(2, 2, 3, 2, 0));  // same owner
   Cell(4, 2).SetDirectionValue(3, 3);
   EXPECT_FALSE(game.CheckTerritoryEntry(4, 2, 3, 2, 0));
+}
+
+// The whole-map pass gives every hex, rim and inner, odd and even rows, the
+// border byte its own refresh gives it, on maps of odd and even sizes.
+TEST(MapBordersTest, TheWholeMapPassGivesEachHexItsOwnRefresh) {
+  std::mt19937 rng(45);
+  for (const auto& [w, h] : {std::pair{13, 9}, std::pair{8, 8}, std::pair{1, 5}, std::pair{2, 2}, std::pair{40, 31}}) {
+    NRXCGame game;
+    game.InitTables();
+    game.Map().SetMapSize(w, h);
+    for (int row = 0; row < h; ++row)
+      for (int col = 0; col < w; ++col) game.Map().MapCell(col, row)->territory = static_cast<uint8_t>(rng() % 4);
+    game.RefreshBorders();
+    const std::vector<uint8_t> whole(game.Map().borderBytes.begin(), game.Map().borderBytes.begin() + w * h);
+    int bordered = 0;
+    for (int row = 0; row < h; ++row)
+      for (int col = 0; col < w; ++col) {
+        game.RefreshHexBorder(col, row);
+        ASSERT_EQ(whole[static_cast<size_t>(col + row * w)], game.Map().HexBorderByte(col, row))
+            << w << "x" << h << ": " << col << "," << row;
+        bordered += whole[static_cast<size_t>(col + row * w)] != 0;
+      }
+    if (w * h > 4) {
+      EXPECT_GT(bordered, 0) << w << "x" << h;
+    }
+  }
 }
 
 TEST_F(MapTerrainTest, Bridges) {
