@@ -198,6 +198,22 @@ void CopyCategoryPicture(LiveClashBuffer& to) {
   DeleteDC(source);
 }
 
+// The pictures a show draws into are made by the first show and kept for the
+// next: a game that never shows a battle never pays for them.
+bool MakeShowBuffers() {
+  LiveClashModule& m = LiveClash();
+  if (m.buffers[0].dc && m.buffers[1].dc && m.wideBuffer.dc) return true;
+  bool ok = true;
+  for (int c = 0; ok && c < kCombatants; ++c)
+    ok = m.buffers[c].dc || m.buffers[c].Create(kWindowWidth, kWindowHeight, m.font);
+  ok = ok && (m.wideBuffer.dc || m.wideBuffer.Create(kWideWidth, kWindowHeight, m.font));
+  if (!ok) {
+    for (LiveClashBuffer& b : m.buffers) b.Free();
+    m.wideBuffer.Free();
+  }
+  return ok;
+}
+
 void FreeEverything() {
   LiveClashModule& m = LiveClash();
   for (HWND& w : m.windows) {
@@ -292,11 +308,11 @@ bool LiveClashInit(HINSTANCE instance, HWND mainWindow) {
   m.random.Seed(timeGetTime());
   bool ok = m.font != nullptr;
   if (ok && RegisterFilmClass(instance, kDefenderClass))
-    m.windows[1] = CreateWindowExA(0, kDefenderClass, kDefenderClass, WS_POPUP, 0, 0, kWindowWidth, kWindowHeight,
-                                   mainWindow, nullptr, instance, nullptr);
+    m.windows[1] = CreateWindowExA(0, kDefenderClass, kDefenderClass, WS_POPUP, 0, 0, 0, 0, mainWindow, nullptr,
+                                   instance, nullptr);
   if (m.windows[1] && RegisterFilmClass(instance, kAttackerClass))
-    m.windows[0] = CreateWindowExA(0, kAttackerClass, kAttackerClass, WS_POPUP, 0, 0, kWindowWidth, kWindowHeight,
-                                   m.windows[1], nullptr, instance, nullptr);
+    m.windows[0] = CreateWindowExA(0, kAttackerClass, kAttackerClass, WS_POPUP, 0, 0, 0, 0, m.windows[1], nullptr,
+                                   instance, nullptr);
   ok = ok && m.windows[0] && m.windows[1];
   for (int i = 0; ok && i < 2; ++i) {
     const int index = i == 0 ? kMaskNormal : kMaskWide;
@@ -308,8 +324,6 @@ bool LiveClashInit(HINSTANCE instance, HWND mainWindow) {
     if (!ok) OutputDebugStringA("LiveClash: window shape unreadable\r\n");
   }
   m.appliedMask[0] = m.appliedMask[1] = -1;
-  for (int c = 0; ok && c < kCombatants; ++c) ok = m.buffers[c].Create(kWindowWidth, kWindowHeight, m.font);
-  ok = ok && m.wideBuffer.Create(kWideWidth, kWindowHeight, m.font);
   if (ok) {
     m.cache = std::make_unique<LiveClashSpriteCache>();
     CopyCategoryPicture(m.category);
@@ -343,6 +357,11 @@ bool LiveClashStart(const void* descriptors, int playSounds) {
   const LONG volume = game ? game->GetSeVolume() : 0;
 
   EnterCriticalSection(&m.lock);
+  if (!MakeShowBuffers()) {
+    LeaveCriticalSection(&m.lock);
+    OutputDebugStringA("LiveClash: no memory for the show's pictures\r\n");
+    return false;
+  }
   LiveClashPrepareShow(d, weaponType, playSounds == 1, volume);
   // The first picture is ready before the windows show.
   LiveClashDrawFrame(0);

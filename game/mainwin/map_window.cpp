@@ -234,6 +234,7 @@ void NRXCMapWindow::InvalidateMap(bool locked) {
   HWND top = parent && parent->handle ? parent->handle : nullptr;
   if (top && (!IsWindowVisible(top) || IsIconic(top))) return;
   if (!locked) Lock();
+  TileBackgroundIfPending();
   tiles_.Suspend();
   try {
     if (hover.quickPanelShown) {
@@ -252,6 +253,7 @@ void NRXCMapWindow::InvalidateMap(bool locked) {
 
 void NRXCMapWindow::TileBackground() {
   if (!surfaces_) return;
+  backgroundPending_ = false;
   std::string path;
   BuildDataPath(path, "bg.bmp", kDataFolderBitmap);
   ktCBitmap tile;

@@ -96,6 +96,11 @@ class NRXCMapWindow : public ktCWindow {
   // Copies the back buffer to the window.
   void InvalidateMap(bool locked);
   void TileBackground();
+  // The tiles go into the back buffer when it is first shown or drawn on,
+  // not when it is made: a program at its title never touches it.
+  void TileBackgroundIfPending() {
+    if (backgroundPending_) TileBackground();
+  }
   void RedrawBackgroundLocked();
   // The quick panel over a resting mouse (its state and pictures: hover).
   void HideQuickPanel();
@@ -222,6 +227,7 @@ class NRXCMapWindow : public ktCWindow {
   int loadDepth_ = 0;
   bool tileCacheOn_ = true;
   bool terrainLoaded_ = false;
+  bool backgroundPending_ = false;
   CRITICAL_SECTION lock_{};
   HHOOK keyboardHook_ = nullptr;
   // Side and sheet of each unit picture surface that loaded (a bit a sheet).

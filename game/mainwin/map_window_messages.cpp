@@ -196,6 +196,7 @@ void NRXCMapWindow::StartGameView() {
   dragging = 0;
   input_->Reset();
   Lock();
+  TileBackgroundIfPending();
   ReloadTerrainForNight(0);
   LoadUnitBitmaps();
   Unlock();

@@ -147,7 +147,7 @@ void NRXCMapWindow::CreateSurfaces(int w, int h) {
   if (game_) viewport_->SetBackgroundImage(game_->BackgroundImage());
   viewport_->originCol = game_ ? game_->viewCol : 0;
   viewport_->originRow = game_ ? game_->viewRow : 0;
-  TileBackground();
+  backgroundPending_ = true;
   ktCDirectDraw* dd = surfaces_.get();
   LoadKeyed(dd, nrxc::kSurfDigits, "exnum.bmp", kMagenta);
   LoadEffectBitmaps();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/state/state_constants.h"
+#include "game/state/zeroed_allocator.h"
 
 class NRXCMapPictureRecord;
 class NRXCSide;
@@ -22,8 +23,8 @@ struct NRXCLoadDestinations {
   uint8_t* rules = nullptr;   // the rule block
   // Row by row from the first element, the map's width once its header is
   // taken (SetMapSize); the buffers hold the largest map.
-  std::vector<NRXCMapCell>* cells = nullptr;
-  std::vector<NRXCHexOccupancy>* occupancy = nullptr;
+  nrxc::ZeroedVector<NRXCMapCell>* cells = nullptr;
+  nrxc::ZeroedVector<NRXCHexOccupancy>* occupancy = nullptr;
   // Label records and entries; the attached data waits in its pending block.
   NRXCHexLabelTable* labels = nullptr;
   std::vector<uint8_t>* labelData = nullptr;

@@ -1,9 +1,15 @@
 #include "game/state/map/map_state.h"
 
+#include <algorithm>
+
 using namespace nrxc;
 
 void NRXCMapState::ClearBuffers() {
-  cells.assign(kMapHexBuffer, NRXCMapCell{});
+  // The first clear takes fresh zeroed memory; later ones write the zeros.
+  if (cells.size() != size_t(kMapHexBuffer))
+    ZeroedVector<NRXCMapCell>(static_cast<size_t>(kMapHexBuffer)).swap(cells);
+  else
+    std::fill(cells.begin(), cells.end(), NRXCMapCell{});
   displayFlags.assign(kMapHexBuffer, 0);
   borderBytes.assign(kMapHexBuffer, 0);
   TerrainChanged();

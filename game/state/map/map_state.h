@@ -18,6 +18,7 @@
 #include "game/state/map/map_cell.h"
 #include "game/state/map/map_cell_bits.h"
 #include "game/state/state_constants.h"
+#include "game/state/zeroed_allocator.h"
 
 // A hex of the pillbox list (terrain kind 7) or of the temporary-bridge list
 // (kind 10): position, durability and the bytes that follow it in files.
@@ -115,10 +116,10 @@ class NRXCMapState {
 
   int width = 0;
   int height = 0;
-  std::vector<NRXCMapCell> cells;
+  nrxc::ZeroedVector<NRXCMapCell> cells;
   std::vector<uint16_t> displayFlags;
   std::vector<uint8_t> borderBytes;
-  std::vector<NRXCHexOccupancy> occupancy = std::vector<NRXCHexOccupancy>(nrxc::kMapHexBuffer);
+  nrxc::ZeroedVector<NRXCHexOccupancy> occupancy = nrxc::ZeroedVector<NRXCHexOccupancy>(nrxc::kMapHexBuffer);
   std::vector<NRXCHexRecord> kind7Hexes;
   std::vector<NRXCHexRecord> kind10Hexes;
   std::unique_ptr<NRXCMapCellBits> cellBits;

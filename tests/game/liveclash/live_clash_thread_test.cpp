@@ -124,3 +124,40 @@ TEST_F(LiveClashThreadTest, NoShowWithoutUnitRecords) {
   EXPECT_FALSE(LiveClashShowing());
   EXPECT_FALSE(IsWindowVisible(LiveClashWindow(0)));
 }
+
+// A program that never shows a battle holds none of the show's pictures:
+// the windows have no size (so no backing store) and the pictures drawn
+// into are not made until the first show, which then keeps them.
+TEST_F(LiveClashThreadTest, TheShowsPicturesAreMadeByTheFirstShowAndKept) {
+  LiveClashModule& m = LiveClash();
+  ASSERT_TRUE(m.initialised.load());
+  EXPECT_EQ(m.buffers[0].dc, nullptr);
+  EXPECT_EQ(m.buffers[1].dc, nullptr);
+  EXPECT_EQ(m.wideBuffer.dc, nullptr);
+  for (int c : {0, 1}) {
+    RECT r{};
+    ASSERT_TRUE(GetWindowRect(LiveClashWindow(c), &r));
+    EXPECT_TRUE(IsRectEmpty(&r)) << c;
+  }
+  ASSERT_TRUE(LiveClashStart(descriptors, 0));
+  const uint16_t* pixels[2] = {m.buffers[0].pixels, m.buffers[1].pixels};
+  ASSERT_NE(pixels[0], nullptr);
+  ASSERT_NE(pixels[1], nullptr);
+  ASSERT_NE(m.wideBuffer.pixels, nullptr);
+  EXPECT_EQ(m.buffers[0].width, kWindowWidth);
+  EXPECT_EQ(m.wideBuffer.width, kWideWidth);
+  for (int c : {0, 1}) {
+    RECT r{};
+    ASSERT_TRUE(GetWindowRect(LiveClashWindow(c), &r));
+    EXPECT_EQ(r.right - r.left, kWindowWidth) << c;
+    EXPECT_EQ(r.bottom - r.top, kWindowHeight) << c;
+  }
+  // The first frame is drawn into them before the windows show.
+  const uint16_t* p = m.buffers[1].pixels;
+  EXPECT_TRUE(std::any_of(p, p + size_t(m.buffers[1].Stride()) * kWindowHeight, [](uint16_t v) { return v != 0; }));
+  LiveClashReset();
+  ASSERT_TRUE(LiveClashStart(descriptors, 0));
+  EXPECT_EQ(m.buffers[0].pixels, pixels[0]);
+  EXPECT_EQ(m.buffers[1].pixels, pixels[1]);
+  LiveClashReset();
+}
