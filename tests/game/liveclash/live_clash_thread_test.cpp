@@ -152,9 +152,13 @@ TEST_F(LiveClashThreadTest, TheShowsPicturesAreMadeByTheFirstShowAndKept) {
     EXPECT_EQ(r.right - r.left, kWindowWidth) << c;
     EXPECT_EQ(r.bottom - r.top, kWindowHeight) << c;
   }
-  // The first frame is drawn into them before the windows show.
+  // The first frame is drawn into them before the windows show; the draw
+  // thread goes on drawing, so they are read under the film's lock.
+  EnterCriticalSection(&m.lock);
   const uint16_t* p = m.buffers[1].pixels;
-  EXPECT_TRUE(std::any_of(p, p + size_t(m.buffers[1].Stride()) * kWindowHeight, [](uint16_t v) { return v != 0; }));
+  const bool drawn = std::any_of(p, p + size_t(m.buffers[1].Stride()) * kWindowHeight, [](uint16_t v) { return v != 0; });
+  LeaveCriticalSection(&m.lock);
+  EXPECT_TRUE(drawn);
   LiveClashReset();
   ASSERT_TRUE(LiveClashStart(descriptors, 0));
   EXPECT_EQ(m.buffers[0].pixels, pixels[0]);
