@@ -144,6 +144,28 @@ inline uint32_t LerpTexel(uint32_t a, uint32_t b, uint32_t w) {
   return rb | (ag << 8);
 }
 
+#if defined(__SSE2__)
+// The bilinear blend of the 2 × 2 texels at row0[0..1] and row1[0..1],
+// LerpTexel's arithmetic a channel a 16-bit lane: both columns down, then
+// across. The texel is in the low 32 bits.
+inline __m128i BlendTexelSquare(const uint32_t* row0, const uint32_t* row1, uint32_t wx, uint32_t wy) {
+  const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(128);
+  const __m128i top = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row0)), zero);
+  const __m128i bottom = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row1)), zero);
+  const __m128i columns = _mm_srli_epi16(
+      _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(top, _mm_set1_epi16(short(256 - wy))),
+                                  _mm_mullo_epi16(bottom, _mm_set1_epi16(short(wy)))),
+                    half),
+      8);
+  const __m128i across = _mm_srli_epi16(
+      _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(columns, _mm_set1_epi16(short(256 - wx))),
+                                  _mm_mullo_epi16(_mm_srli_si128(columns, 8), _mm_set1_epi16(short(wx)))),
+                    half),
+      8);
+  return _mm_packus_epi16(across, across);
+}
+#endif
+
 // LerpTexel over `count` texel pairs with one weight; four at a time in
 // 16-bit lanes where the processor has them (no product or sum there
 // passes 65535, so the lanes give LerpTexel's values).
@@ -194,22 +216,7 @@ namespace {
     const uint32_t* row0 = level.texels + size_t(y) * size_t(level.width) + size_t(x);
     const uint32_t* row1 = row0 + level.width;
 #if defined(__SSE2__)
-    // LerpTexel's arithmetic a channel a 16-bit lane: both columns down,
-    // then across.
-    const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(128);
-    const __m128i top = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row0)), zero);
-    const __m128i bottom = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row1)), zero);
-    const __m128i columns = _mm_srli_epi16(
-        _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(top, _mm_set1_epi16(short(256 - wy))),
-                                    _mm_mullo_epi16(bottom, _mm_set1_epi16(short(wy)))),
-                      half),
-        8);
-    const __m128i across = _mm_srli_epi16(
-        _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(columns, _mm_set1_epi16(short(256 - wx))),
-                                    _mm_mullo_epi16(_mm_srli_si128(columns, 8), _mm_set1_epi16(short(wx)))),
-                      half),
-        8);
-    return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(across, across)));
+    return uint32_t(_mm_cvtsi128_si32(BlendTexelSquare(row0, row1, wx, wy)));
 #else
     return LerpTexel(LerpTexel(row0[0], row1[0], wy), LerpTexel(row0[1], row1[1], wy), wx);
 #endif
@@ -719,20 +726,7 @@ inline __m128i SampleLanes(const SimpleSpan& s, __m128 u, __m128 v, int live) {
     if (!s.bilinear) return _mm_cvtsi32_si128(int(*row0));
     // SampleAt's blend: both columns down, then across.
     const uint32_t wx = uint32_t(wxs[i]), wy = uint32_t(wys[i]);
-    const __m128i top = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row0)), zero);
-    const __m128i bottom =
-        _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row0 + level.width)), zero);
-    const __m128i columns = _mm_srli_epi16(
-        _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(top, _mm_set1_epi16(short(256 - wy))),
-                                    _mm_mullo_epi16(bottom, _mm_set1_epi16(short(wy)))),
-                      half),
-        8);
-    const __m128i across = _mm_srli_epi16(
-        _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(columns, _mm_set1_epi16(short(256 - wx))),
-                                    _mm_mullo_epi16(_mm_srli_si128(columns, 8), _mm_set1_epi16(short(wx)))),
-                      half),
-        8);
-    return _mm_packus_epi16(across, across);
+    return BlendTexelSquare(row0, row0 + level.width, wx, wy);
   };
   const __m128i t0 = lane(0), t1 = lane(1), t2 = lane(2), t3 = lane(3);
   return _mm_unpacklo_epi64(_mm_unpacklo_epi32(t0, t1), _mm_unpacklo_epi32(t2, t3));
