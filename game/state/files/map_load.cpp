@@ -11,6 +11,7 @@
 #include "game/state/game.h"
 #include "game/state/files/load_destinations.h"
 #include "game/state/files/scenario_file.h"
+#include "game/state/map/neighbour_masks.h"
 #include "game/state/files/unreadable_file.h"
 #include "game/state/master/weapon.h"
 
@@ -68,12 +69,7 @@ void NRXCGame::ResetForMapLoad() {
   viewCol = 0;
   viewRow = 0;
   std::fill(briefing.begin(), briefing.end(), 0);
-  std::fill(map_.cells.begin(), map_.cells.end(), NRXCMapCell{});
-  std::fill(map_.occupancy.begin(), map_.occupancy.end(), NRXCHexOccupancy{});
-  std::fill(map_.displayFlags.begin(), map_.displayFlags.end(), 0);
-  std::fill(map_.borderBytes.begin(), map_.borderBytes.end(), 0);
-  map_.TerrainChanged();
-  map_.CellMarksChanged();
+  map_.ClearUsedHexes();
   for (auto& p : briefingPictures) p.clear();
   randomPool.Fill();
   turnStats_.clear();
@@ -102,49 +98,56 @@ void NRXCGame::ResetForMapLoad() {
 void NRXCGame::RebuildCellDerivedData() {
   map_.TerrainChanged();
   map_.CellMarksChanged();
-  // The land type of every hex's effective terrain, once: the coasts ask
-  // about each hex again for its six neighbours. Neither reads the tiles
-  // this pass writes.
   const int w = map_.width, h = map_.height;
-  std::vector<const NRXCLandType*> effective(static_cast<size_t>(w) * h);
   const std::vector<NRXCLandType>& lands = master_.landTypes;
   auto landType = [&](int t) { return t >= 0 && t < static_cast<int>(lands.size()) ? &lands[static_cast<size_t>(t)] : nullptr; };
-  const NRXCLandType* const rivers[3] = {landType(master_.riverTerrain), landType(master_.deepRiverTerrain),
-                                         landType(master_.frozenRiverTerrain)};
-  for (size_t i = 0; i < effective.size(); ++i) {
-    // EffectiveTerrain's choice, without its call per hex.
-    const NRXCMapCell& cell = map_.cells[i];
-    const int form = cell.RiverForm();
-    effective[i] = !cell.HasRiver() ? landType(cell.terrain) : rivers[form == 1 ? 1 : form == 2 ? 2 : 0];
+  // What a hex's effective terrain is to the coasts: none (no land type),
+  // water (shallows, sea) or dry land.
+  enum : uint8_t { kNoLand, kWater, kDryLand };
+  auto shoreOf = [](const NRXCLandType* land) {
+    return !land ? kNoLand : land->kind == kTerrainShallows || land->kind == kTerrainSea ? kWater : kDryLand;
+  };
+  // By terrain byte: its land type, and what it is as the effective terrain
+  // of a hex without a river; the same for the three river forms.
+  struct Terrain {
+    const NRXCLandType* land;
+    uint8_t shore;
+    bool tiled;  // its hexes take the base terrain's tile
+  };
+  Terrain byTerrain[256];
+  for (int t = 0; t < 256; ++t) {
+    const NRXCLandType* land = landType(t);
+    byTerrain[t] = {land, shoreOf(land), land && land->kind < kTerrainTemporaryBridge};
   }
-  assert(std::equal(effective.begin(), effective.end(), map_.cells.begin(),
-                    [&](const NRXCLandType* land, const NRXCMapCell& cell) {
-                      const int i = static_cast<int>(&cell - map_.cells.data());
-                      return land == master_.LandType(EffectiveTerrain(i % w, i / w));
-                    }));
-  for (int row = 0; row < h; ++row) {
-    for (int col = 0; col < w; ++col) {
-      NRXCMapCell* cell = map_.MapCell(col, row);
-      const NRXCLandType* here = effective[static_cast<size_t>(col + row * w)];
-      const NRXCLandType* base = landType(cell->terrain);
-      if (!here || !base) continue;
-      if (here->kind < kTerrainTemporaryBridge) {
-        const int k = base->kind;
-        cell->tile = (k == kTerrainRiver || k == kTerrainDeepRiver || k == kTerrainFrozenRiver) ? 1 : base->tilePicture;
-      }
-      if (here->kind == kTerrainShallows || here->kind == kTerrainSea) {
-        uint8_t mask = 0;
-        for (int d = 0; d < kDirectionCount; ++d) {
-          NRXCHexPoint n;
-          map_.HexNeighbor(&n, col, row, d);
-          if (n.col < 0) continue;
-          const NRXCLandType* next = effective[static_cast<size_t>(n.col + n.row * w)];
-          if (next && next->kind != kTerrainShallows && next->kind != kTerrainSea) mask = static_cast<uint8_t>(mask | (1 << d));
-        }
-        map_.HexOccupancy(col, row)->coastMask = mask;
-      }
+  Terrain byRiver[3];
+  const int riverTerrain[3] = {master_.riverTerrain, master_.deepRiverTerrain, master_.frozenRiverTerrain};
+  for (int f = 0; f < 3; ++f) {
+    const NRXCLandType* land = landType(riverTerrain[f]);
+    byRiver[f] = {land, shoreOf(land), land && land->kind < kTerrainTemporaryBridge};
+  }
+  // The shore of every hex once: the coasts ask about each hex again for
+  // its six neighbours. Neither reads the tiles this pass writes.
+  std::vector<uint8_t> shore(static_cast<size_t>(w) * h);
+  NRXCMapCell* const cells = map_.cells.data();
+  for (size_t i = 0; i < shore.size(); ++i) {
+    NRXCMapCell& cell = cells[i];
+    const Terrain& base = byTerrain[cell.terrain];
+    // EffectiveTerrain's choice, without its call per hex.
+    const int form = cell.RiverForm();
+    const Terrain& here = !cell.HasRiver() ? base : byRiver[form == 1 ? 1 : form == 2 ? 2 : 0];
+    assert(here.land == master_.LandType(EffectiveTerrain(static_cast<int>(i) % w, static_cast<int>(i) / w)));
+    shore[i] = here.shore;
+    if (!base.land || !here.land) continue;
+    if (here.tiled) {
+      const int k = base.land->kind;
+      cell.tile = (k == kTerrainRiver || k == kTerrainDeepRiver || k == kTerrainFrozenRiver) ? 1 : base.land->tilePicture;
     }
   }
+  ForEachNeighbourMask(
+      shore.data(), w, h, [](uint8_t next, uint8_t) { return next == kDryLand; },
+      [&](size_t at, uint8_t mask) {
+        if (shore[at] == kWater && byTerrain[cells[at].terrain].land) map_.occupancy[at].coastMask = mask;
+      });
 }
 
 void NRXCGame::GetLoadDestinations(NRXCLoadDestinations* out) {

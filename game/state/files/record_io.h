@@ -116,6 +116,46 @@ class RecordReader {
   size_t pos_ = 0;
 };
 
+// Reads the fields of one whole record, which the caller knows the image
+// holds: each field straight from its offset, with no position to keep or
+// bound to test, for decoding long runs of records. The field lists'
+// offsets are the ones LayoutCheck holds to the layout.
+class WholeRecordReader {
+ public:
+  explicit constexpr WholeRecordReader(const uint8_t* in) : in_(in) {}
+
+  template <class T>
+  constexpr void U8(size_t at, T& v) { v = static_cast<T>(in_[at]); }
+  template <class T>
+  constexpr void U16(size_t at, T& v) { v = static_cast<T>(static_cast<uint16_t>(Get(at, 2))); }
+  template <class T>
+  constexpr void I16(size_t at, T& v) { v = static_cast<T>(static_cast<int16_t>(static_cast<uint16_t>(Get(at, 2)))); }
+  template <class T>
+  constexpr void U32(size_t at, T& v) { v = static_cast<T>(static_cast<uint32_t>(Get(at, 4))); }
+  template <class T>
+  constexpr void I32(size_t at, T& v) { v = static_cast<T>(static_cast<int32_t>(static_cast<uint32_t>(Get(at, 4)))); }
+  template <class T>
+  constexpr void U64(size_t at, T& v) { v = static_cast<T>(Get(at, 8)); }
+  template <class T>
+  constexpr void I64(size_t at, T& v) { v = static_cast<T>(static_cast<int64_t>(Get(at, 8))); }
+  template <class T>
+  constexpr void Bytes(size_t at, T* p, size_t n) {
+    for (size_t i = 0; i < n; ++i) p[i] = static_cast<T>(in_[at + i]);
+  }
+  template <size_t N>
+  constexpr void U16s(size_t at, uint16_t (&a)[N]) {
+    for (size_t i = 0; i < N; ++i) U16(at + 2 * i, a[i]);
+  }
+
+ private:
+  constexpr uint64_t Get(size_t at, size_t n) const {
+    uint64_t v = 0;
+    for (size_t i = 0; i < n; ++i) v |= static_cast<uint64_t>(in_[at + i]) << (8 * i);
+    return v;
+  }
+  const uint8_t* in_;
+};
+
 // True when Record's Encode and Decode both visit exactly Size bytes with every
 // field at its documented offset; used in static_asserts.
 template <class Record, size_t Size>

@@ -86,6 +86,16 @@ inline void WriteHexRecords(ByteWriter& out, size_t recordSize, const std::vecto
   }
 }
 
+// Records of one block left in the file image, checked to be there: where
+// the first starts, the size each has in the file and how many follow. The
+// image outlives the view; the game decodes the records straight into its
+// tables once the whole file has been checked.
+struct RecordRun {
+  const uint8_t* at = nullptr;
+  uint32_t size = 0;
+  uint32_t count = 0;
+};
+
 // Everything a saved game holds, read and checked before the game takes it.
 struct SavedGameImage {
   int version = 0;
@@ -97,27 +107,27 @@ struct SavedGameImage {
   NRXCSide sides[kSideCount];
   uint8_t civilian[10] = {};
   uint8_t rules[kRuleBlockSize] = {};
-  std::vector<NRXCMapCell> cells;
+  RecordRun cells;  // width × height
   NRXCRandomPool pool;
   std::vector<NRXCBuilding> buildings;
   NRXCHexLabelTable labels;
   std::vector<NRXCHexRecord> pillboxes;
   std::vector<NRXCHexRecord> bridges;
   std::vector<NRXCTurnStats> turnStats;
-  std::vector<NRXCTroop> troops[kTroopTableCount];
-  std::vector<NRXCTroop> missiles[kSideCount];
+  RecordRun troops[kTroopTableCount];
+  RecordRun missiles[kSideCount];
   std::vector<NRXCDestroyedTroop> destroyed[kSideCount];
-  // (side, layer, bitmap) of the sight grid.
+  // (side, layer, bitmap in the image) of the sight grid.
   struct Sight {
     int side;
     int layer;
-    std::vector<uint8_t> bits;
+    const uint8_t* bits;
   };
   std::vector<Sight> sight;
   uint16_t viewCol = 0;
   uint16_t viewRow = 0;
   NRXCProductType productTypes[kSideCount] = {};
-  std::vector<NRXCTroop> carryOver;
+  RecordRun carryOver;
 };
 
 // The blocks of a saved game after its magic, in file order: the one
@@ -187,10 +197,7 @@ class SavedGameReader {
   bool Cells() {
     const int w = g_->header.Width(), h = g_->header.Height();
     if (w < 1 || h < 1 || !NRXCMapState::IsValidMapSize(w, h)) ThrowDamagedFile();
-    const uint32_t s = SizeWord(in_, kMapCellSize);
-    in_.NeedRecords(s, static_cast<uint64_t>(w) * h);
-    g_->cells.assign(static_cast<size_t>(w) * h, NRXCMapCell{});
-    for (NRXCMapCell& cell : g_->cells) ReadRecord(in_, s, &cell);
+    g_->cells = Run(SizeWord(in_, kMapCellSize), static_cast<uint32_t>(w * h));
     return true;
   }
   bool Pool() {
@@ -228,10 +235,7 @@ class SavedGameReader {
   }
   bool Troops(int tables) {
     const uint32_t s = SizeWord(in_, kTroopRecordSize);
-    for (int t = 0; t < tables; ++t) {
-      ReadTroopTable(s, &g_->troops[t]);
-      for (NRXCTroop& troop : g_->troops[t]) troop.destroyedMark = 0;
-    }
+    for (int t = 0; t < tables; ++t) ReadTroopTable(s, &g_->troops[t]);
     return true;
   }
   bool Missiles() {
@@ -258,7 +262,7 @@ class SavedGameReader {
       if (side != kCivilianSide && g_->sides[side].controller == kControllerNone) continue;
       for (int l = 0; l < layers; ++l) {
         in_.Need(bitmap);
-        g_->sight.push_back({side, l, std::vector<uint8_t>(in_.Here(), in_.Here() + bitmap)});
+        g_->sight.push_back({side, l, in_.Here()});
         in_.Skip(bitmap);
       }
     }
@@ -283,12 +287,14 @@ class SavedGameReader {
   }
 
  protected:
-  void ReadTroopTable(uint32_t s, std::vector<NRXCTroop>* table) {
-    const uint32_t n = Count(in_, kTroopSlots);
+  // n records of s bytes, which the image must hold; passed over.
+  RecordRun Run(uint32_t s, uint32_t n) {
     in_.NeedRecords(s, n);
-    table->assign(n, NRXCTroop{});
-    for (NRXCTroop& troop : *table) ReadRecord(in_, s, &troop);
+    const RecordRun run{in_.Here(), s, n};
+    in_.Skip(static_cast<uint64_t>(s) * n);
+    return run;
   }
+  void ReadTroopTable(uint32_t s, RecordRun* table) { *table = Run(s, Count(in_, kTroopSlots)); }
 
   ByteReader& in_;
   SavedGameImage* g_;

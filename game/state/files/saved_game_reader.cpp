@@ -43,10 +43,11 @@ bool NRXCGame::ReadGameState(const std::vector<uint8_t>& image, bool networkForm
   std::memcpy(civilianBlock_.data(), g->civilian, civilianBlock_.size());
   std::memcpy(ruleBlock, g->rules, sizeof ruleBlock);
 
-  std::fill(map_.occupancy.begin(), map_.occupancy.end(), NRXCHexOccupancy{});
-  std::fill(map_.displayFlags.begin(), map_.displayFlags.end(), 0);
-  std::fill(map_.cells.begin(), map_.cells.end(), NRXCMapCell{});
-  std::copy(g->cells.begin(), g->cells.end(), map_.cells.begin());
+  // The cells are decoded over the old ones; the rest of the tables, as far
+  // as any earlier map reached, is cleared.
+  const size_t hexes = static_cast<size_t>(map_.width) * map_.height;
+  map_.ClearUsedHexes(hexes);
+  NRXCMapCell::FromBytesRun(g->cells.at, g->cells.size, hexes, map_.cells.data());
   RebuildCellDerivedData();
   randomPool = g->pool;
 
@@ -59,24 +60,33 @@ bool NRXCGame::ReadGameState(const std::vector<uint8_t>& image, bool networkForm
   map_.kind10Hexes = std::move(g->bridges);
   turnStats_ = std::move(g->turnStats);
 
+  // A table takes its records and blank slots after them. Most of those
+  // slots are blank already: each is read, and written only when an earlier
+  // game left something there.
+  static const NRXCTroop blank{};
+  auto takeTable = [](std::vector<NRXCTroop>& slots, const RecordRun& run) {
+    NRXCTroop::FromBytesRun(run.at, run.size, run.count, slots.data());
+    for (size_t i = run.count; i < slots.size(); ++i)
+      if (std::memcmp(&slots[i], &blank, sizeof blank) != 0) slots[i] = blank;
+    return static_cast<int>(run.count);
+  };
   for (int t = 0; t < kTroopTableCount; ++t) {
-    std::fill(troops_.tables[t].begin(), troops_.tables[t].end(), NRXCTroop{});
-    std::copy(g->troops[t].begin(), g->troops[t].end(), troops_.tables[t].begin());
-    troops_.counts[t] = static_cast<int>(g->troops[t].size());
+    troops_.counts[t] = takeTable(troops_.tables[t], g->troops[t]);
+    for (int i = 0; i < troops_.counts[t]; ++i) troops_.tables[t][i].destroyedMark = 0;
   }
   for (int s = 0; s < kSideCount; ++s) {
-    std::fill(troops_.missiles[s].begin(), troops_.missiles[s].end(), NRXCTroop{});
-    std::copy(g->missiles[s].begin(), g->missiles[s].end(), troops_.missiles[s].begin());
-    troops_.missileCounts[s] = static_cast<int>(g->missiles[s].size());
+    troops_.missileCounts[s] = takeTable(troops_.missiles[s], g->missiles[s]);
     troops_.destroyed[s] = std::move(g->destroyed[s]);
   }
 
   ResetSideGrids();
+  // The occupancy was cleared above: no hex holds a transport mark.
+  if (NRXCSideFlagGrids* grids = GetInterceptGrids()) grids->StartTransportList(map_.width, map_.height);
   const size_t stride = (map_.width + 7) / 8;
   // Most of a sight bitmap is empty: whole bytes are skipped.
   for (const auto& sight : g->sight)
     for (int row = 0; row < map_.height; ++row) {
-      const uint8_t* const bits = sight.bits.data() + static_cast<size_t>(row) * stride;
+      const uint8_t* const bits = sight.bits + static_cast<size_t>(row) * stride;
       for (size_t byte = 0; byte < stride; ++byte) {
         if (bits[byte] == 0) continue;
         for (int bit = 0; bit < 8; ++bit) {
@@ -89,9 +99,7 @@ bool NRXCGame::ReadGameState(const std::vector<uint8_t>& image, bool networkForm
   viewCol = g->viewCol;
   viewRow = g->viewRow;
   std::copy(std::begin(g->productTypes), std::end(g->productTypes), std::begin(sideProductTypes_));
-  std::fill(troops_.carryOver.begin(), troops_.carryOver.end(), NRXCTroop{});
-  std::copy(g->carryOver.begin(), g->carryOver.end(), troops_.carryOver.begin());
-  troops_.carryOverCount = static_cast<int>(g->carryOver.size());
+  troops_.carryOverCount = takeTable(troops_.carryOver, g->carryOver);
   campaignExperienceDivisor = IsCampaign() ? CampaignExperienceDivisor() : 1;
 
   // A saved game carries no weapons or armaments of its own.
@@ -140,9 +148,11 @@ bool NRXCGame::ReadSaveHeader(const std::vector<uint8_t>& image, NRXCSavePreview
   if (!preview->wantHeader) return true;
   preview->header.assign(g->header.bytes, g->header.bytes + NRXCMapPictureRecord::kSize);
   const int w = g->header.Width();
-  preview->cells.assign(g->cells.size(), {});
-  for (size_t i = 0; i < g->cells.size(); ++i) {
-    const NRXCMapCell& cell = g->cells[i];
+  std::vector<NRXCMapCell> cells(g->cells.count);
+  NRXCMapCell::FromBytesRun(g->cells.at, g->cells.size, cells.size(), cells.data());
+  preview->cells.assign(cells.size(), {});
+  for (size_t i = 0; i < cells.size(); ++i) {
+    const NRXCMapCell& cell = cells[i];
     auto& out = preview->cells[i];
     out[0] = cell.terrain;
     out[2] = static_cast<uint8_t>(cell.tile);

@@ -12,6 +12,8 @@ NRXCSideFlagGrid::NRXCSideFlagGrid(const NRXCGame& game)
       outline_(kOutlineLayers * Hexes(), 0) {}
 
 void NRXCSideFlagGrid::Clear() {
+  if (!marked_) return;
+  marked_ = false;
   std::fill(cover_.begin(), cover_.end(), 0);
   std::fill(show_.begin(), show_.end(), 0);
   std::fill(outline_.begin(), outline_.end(), 0);
@@ -19,6 +21,7 @@ void NRXCSideFlagGrid::Clear() {
 
 void NRXCSideFlagGrid::Mark(int s, int col, int row, int show, uint32_t outlineBits, int m) {
   if (s < 0 || s > 7 || !OnGrid(col, row)) return;
+  marked_ = true;
   const size_t i = At(col, row);
   cover_[i] = static_cast<uint8_t>(cover_[i] | (1u << s));
   if (show != 1) return;

@@ -13,6 +13,8 @@ class NRXCSideFlagGrid {
 
   explicit NRXCSideFlagGrid(const NRXCGame& game);
 
+  int Width() const { return width_; }
+  int Height() const { return height_; }
   void Clear();
   void Mark(int s, int col, int row, int show, uint32_t outlineBits, int m);
   bool HasSide(int s, int col, int row) const;
@@ -29,4 +31,5 @@ class NRXCSideFlagGrid {
   std::vector<uint8_t> cover_;
   std::vector<uint8_t> show_;
   std::vector<uint32_t> outline_;
+  bool marked_ = false;  // a mark since the last Clear
 };

@@ -63,9 +63,21 @@ uint32_t NRXCSideFlagGrids::WordAt(int col, int row, int m) const {
 }
 
 
-// The game object makes its three grids anew for every map it loads.
+// The game object starts its three grids anew for every map it loads.
+// Grids of the map's size already are cleared in place, which spares
+// their megabytes fresh pages.
 void NRXCGame::ResetSideGrids() {
-  map_.sightGrid = std::make_unique<NRXCLayerMaskGrid>(*this);
-  map_.interceptGrids = std::make_unique<NRXCSideFlagGrids>(*this);
-  map_.coverageGrid = std::make_unique<NRXCSideFlagGrid>(*this);
+  const int w = std::max(map_.width, 0), h = std::max(map_.height, 0);
+  if (map_.sightGrid && map_.sightGrid->Width() == w && map_.sightGrid->Height() == h)
+    map_.sightGrid->Clear();
+  else
+    map_.sightGrid = std::make_unique<NRXCLayerMaskGrid>(*this);
+  if (map_.interceptGrids && map_.interceptGrids->Width() == w && map_.interceptGrids->Height() == h)
+    map_.interceptGrids->Reset();
+  else
+    map_.interceptGrids = std::make_unique<NRXCSideFlagGrids>(*this);
+  if (map_.coverageGrid && map_.coverageGrid->Width() == w && map_.coverageGrid->Height() == h)
+    map_.coverageGrid->Clear();
+  else
+    map_.coverageGrid = std::make_unique<NRXCSideFlagGrid>(*this);
 }

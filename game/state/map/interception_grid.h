@@ -19,6 +19,12 @@ class NRXCSideFlagGrids {
   // Hexes off the grid and layer numbers out of range change nothing and
   // read as 0.
   void Clear();
+  // Clear, and the transport list no longer known whole: the grids as new.
+  void Reset() {
+    Clear();
+    transportList_.clear();
+    transportListWhole_ = false;
+  }
   void Mark(int s, int col, int row, int k, int show, uint32_t outlineBits, int m);
   bool CoveredByOthers(int s, int col, int row, int k) const;
   uint8_t LayerBits(int col, int row, int k) const;

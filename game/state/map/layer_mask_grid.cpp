@@ -22,6 +22,8 @@ void NRXCLayerMaskGrid::Mark(int s, int col, int row, int layer) {
   cell = static_cast<int16_t>(static_cast<uint16_t>(cell) | (1u << s));
 }
 
+void NRXCLayerMaskGrid::Clear() { std::fill(cells_.begin(), cells_.end(), int16_t{0}); }
+
 void NRXCLayerMaskGrid::FillLayer(int layer) {
   if (layer < 0 || layer >= kLayers) return;
   const int l = Collapse(layer);

@@ -21,6 +21,8 @@ class NRXCLayerMaskGrid {
   // off the grid, layers outside 0-5 and sides outside 0-15 change nothing
   // and are seen by nobody.
   void Mark(int s, int col, int row, int layer);
+  // Every cell clear again, as a new grid starts.
+  void Clear();
   void FillLayer(int layer);
   void ClearLayer(int layer);
   void KeepOnlySide(int s);

@@ -1,5 +1,8 @@
 // Territory borders, bridges and the crossing of hex edges.
+#include <vector>
+
 #include "game/state/game.h"
+#include "game/state/map/neighbour_masks.h"
 
 using namespace nrxc;
 
@@ -26,32 +29,15 @@ void NRXCGame::RefreshHexBorder(int col, int row) {
 void NRXCGame::RefreshBorders() {
   map_.TerrainChanged();
   const int w = map_.width, h = map_.height;
-  // Index steps to the neighbours of a hex off the map's rim, by its row's
-  // parity; rim hexes take the neighbour test of RefreshHexBorder.
-  int step[2][kDirectionCount];
-  for (int odd = 0; odd < 2; ++odd)
-    for (int d = 0; d < kDirectionCount; ++d) {
-      NRXCHexPoint n;
-      ::HexNeighbor(&n, 1, 2 + odd, d, 3, 5);
-      step[odd][d] = (n.row - 2 - odd) * w + (n.col - 1);
-    }
+  // The territory bytes side by side: the neighbour tests read a byte a hex.
+  std::vector<uint8_t> territory(static_cast<size_t>(w) * h);
   const NRXCMapCell* const cells = map_.cells.data();
+  for (size_t i = 0; i < territory.size(); ++i) territory[i] = cells[i].territory;
   uint8_t* const borders = map_.borderBytes.data();
-  for (int row = 0; row < h; ++row)
-    for (int col = 0; col < w; ++col) {
-      const int at = col + row * w;
-      const uint8_t territory = cells[at].territory;
-      if (territory == 0) {
-        borders[at] = 0;
-      } else if (col > 0 && row > 0 && col + 1 < w && row + 1 < h) {
-        uint8_t border = 0;
-        for (int d = 0; d < kDirectionCount; ++d)
-          if (cells[at + step[row & 1][d]].territory != territory) border = static_cast<uint8_t>(border | (1 << d));
-        borders[at] = border;
-      } else {
-        RefreshHexBorder(col, row);
-      }
-    }
+  const uint8_t* const owners = territory.data();
+  ForEachNeighbourMask(
+      owners, w, h, [](uint8_t next, uint8_t own) { return next != own; },
+      [&](size_t at, uint8_t mask) { borders[at] = owners[at] != 0 ? mask : 0; });
 }
 
 int NRXCGame::BridgePieceMask(int piece) {

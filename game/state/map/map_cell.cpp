@@ -53,3 +53,19 @@ void NRXCMapCell::FromBytes(const uint8_t* in, size_t n) {
   RecordReader r(in, std::min(n, nrxc::kMapCellSize));
   Decode(r);
 }
+
+void NRXCMapCell::FromBytesRun(const uint8_t* in, size_t recordSize, size_t count, NRXCMapCell* out) {
+  if (recordSize < nrxc::kMapCellSize) {
+    for (size_t i = 0; i < count; ++i, in += recordSize) out[i].FromBytes(in, recordSize);
+    return;
+  }
+  // Whole records: each field is read straight from its offset.
+  for (size_t i = 0; i < count; ++i, in += recordSize) {
+    // Decoded aside and stored whole: stores into the table could alias
+    // the image's bytes, which would keep every field a load of its own.
+    NRXCMapCell cell;
+    nrxc::WholeRecordReader r(in);
+    MapCellFields(r, cell);
+    out[i] = cell;
+  }
+}

@@ -70,6 +70,9 @@ class NRXCMapCell {
   // Record image of the files: kMapCellSize bytes.
   void ToBytes(uint8_t* out) const;
   void FromBytes(const uint8_t* in, size_t n);
+  // FromBytes for `count` records of `recordSize` bytes each, one after
+  // another, into out[0..count).
+  static void FromBytesRun(const uint8_t* in, size_t recordSize, size_t count, NRXCMapCell* out);
 
   constexpr void Encode(nrxc::RecordWriter& w) const;
   constexpr void Decode(nrxc::RecordReader& r);

@@ -67,6 +67,16 @@ class NRXCMapState {
   // Cells, display words and border bytes of the largest map, cleared.
   void ClearBuffers();
 
+  // The hexes of the tables (cells, occupancy, display words, border bytes)
+  // that any map has used since they were last cleared: every entry past
+  // them is zero. SetMapSize widens it.
+  size_t UsedHexes() const { return usedHexes_; }
+  // Zeroes the occupancy, display words and border bytes of the used hexes,
+  // and their cells from `firstCell` on (the caller writes the ones before);
+  // the tables then hold nothing of an earlier map, and only the first
+  // `firstCell` hexes count as used.
+  void ClearUsedHexes(size_t firstCell = 0);
+
   // Maps wider or taller than 255 hexes are refused (several packings keep a
   // column or row in 8 bits): false, nothing changed.
   static bool IsValidMapSize(int width, int height);
@@ -128,6 +138,7 @@ class NRXCMapState {
   std::unique_ptr<NRXCSideFlagGrid> coverageGrid;
 
  private:
+  size_t usedHexes_ = 0;
   uint32_t terrainVersion_ = 1;
   uint32_t cellMarksVersion_ = 1;
   std::unique_ptr<NRXCTerrainPassCache> passCache_ = std::make_unique<NRXCTerrainPassCache>();

@@ -115,3 +115,17 @@ void NRXCTroop::FromBytes(const uint8_t* in, size_t n) {
   RecordReader r(in, std::min(n, nrxc::kTroopRecordSize));
   Decode(r);
 }
+
+void NRXCTroop::FromBytesRun(const uint8_t* in, size_t recordSize, size_t count, NRXCTroop* out) {
+  const size_t n = std::min(recordSize, nrxc::kTroopRecordSize);
+  for (size_t i = 0; i < count; ++i, in += recordSize) {
+    NRXCTroop troop;
+    if (n == nrxc::kTroopRecordSize) {
+      nrxc::WholeRecordReader r(in);
+      TroopFields(r, troop);
+    } else {
+      troop.FromBytes(in, n);
+    }
+    out[i] = troop;
+  }
+}

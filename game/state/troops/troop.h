@@ -218,6 +218,9 @@ class NRXCTroop {
   // Zero-fills, then takes the first n bytes (an older, shorter record leaves
   // the later fields 0).
   void FromBytes(const uint8_t* in, size_t n);
+  // A fresh troop of each of `count` records of `recordSize` bytes, one
+  // after another, into out[0..count).
+  static void FromBytesRun(const uint8_t* in, size_t recordSize, size_t count, NRXCTroop* out);
 
   constexpr void Encode(nrxc::RecordWriter& w) const;
   constexpr void Decode(nrxc::RecordReader& r);

@@ -1,6 +1,8 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <random>
+#include <utility>
 
 #include "game/state/loaded_game_fixture.h"
 #include "game/state/files/load_destinations.h"
@@ -138,6 +140,60 @@ TEST_F(MapLoadTest, CellsGetTheirRiverWordAndCoastMasks) {
   EXPECT_EQ(game_->Map().HexOccupancy(4, 2)->coastMask, 0);
   EXPECT_NE(game_->Map().HexOccupancy(2, 0)->coastMask, 0);
   EXPECT_EQ(game_->Map().HexOccupancy(2, 0)->coastMask & (1 << kDirWest), 1 << kDirWest);
+}
+
+// On random terrain, rivers and unknown terrain bytes, on maps of odd, even
+// and thin sizes, every hex gets the tile and coast mask that its own
+// effective terrain and its neighbours' give it, and no other hex's coast
+// byte is written.
+TEST_F(MapLoadTest, TheCellPassGivesEachHexTheTileAndCoastOfItsOwnNeighbours) {
+  auto game = NewGame();
+  const std::vector<NRXCLandType>& lands = game->Master().landTypes;
+  ASSERT_GT(lands.size(), static_cast<size_t>(kTempBridge));
+  std::mt19937 rng(77);
+  const int common[] = {kPlain, kRiver, kShallows, kSea, kCapital, kBigCity, kTempBridge};
+  for (const auto& [w, h] : {std::pair{13, 9}, std::pair{8, 8}, std::pair{1, 5}, std::pair{2, 2}, std::pair{60, 41}}) {
+    ASSERT_TRUE(game->Map().SetMapSize(w, h));
+    for (int i = 0; i < w * h; ++i) {
+      NRXCMapCell& cell = *game->Map().MapCell(i % w, i / w);
+      const uint32_t r = rng();
+      cell.terrain = static_cast<uint8_t>(r % 4 ? common[r % 7] : rng() % (lands.size() + 5));
+      cell.overlay = static_cast<uint16_t>(rng() % 3 == 0 ? (rng() % 0x3F + 1) | (rng() % 4) << 6 : 0);
+      cell.tile = 0xABCD;
+      game->Map().HexOccupancy(i % w, i / w)->coastMask = 0xC0;
+    }
+    const std::vector<NRXCMapCell> before(game->Map().cells.begin(), game->Map().cells.begin() + w * h);
+    game->RebuildCellDerivedData();
+    int coasts = 0;
+    for (int row = 0; row < h; ++row)
+      for (int col = 0; col < w; ++col) {
+        const NRXCLandType* here = game->Master().LandType(game->EffectiveTerrain(col, row));
+        const NRXCLandType* base = game->Master().LandType(before[col + row * w].terrain);
+        auto water = [](const NRXCLandType* l) { return l->kind == kTerrainShallows || l->kind == kTerrainSea; };
+        uint16_t tile = 0xABCD;
+        uint8_t coast = 0xC0;
+        if (here && base && here->kind < kTerrainTemporaryBridge)
+          tile = base->kind == kTerrainRiver || base->kind == kTerrainDeepRiver || base->kind == kTerrainFrozenRiver
+                     ? 1
+                     : base->tilePicture;
+        if (here && base && water(here)) {
+          coast = 0;
+          for (int d = 0; d < kDirectionCount; ++d) {
+            NRXCHexPoint n;
+            game->Map().HexNeighbor(&n, col, row, d);
+            if (n.col < 0) continue;
+            const NRXCLandType* next = game->Master().LandType(game->EffectiveTerrain(n.col, n.row));
+            if (next && !water(next)) coast = static_cast<uint8_t>(coast | (1 << d));
+          }
+          coasts += coast != 0;
+        }
+        ASSERT_EQ(game->Map().MapCell(col, row)->tile, tile) << w << "x" << h << ": " << col << "," << row;
+        ASSERT_EQ(game->Map().HexOccupancy(col, row)->coastMask, coast) << w << "x" << h << ": " << col << "," << row;
+      }
+    if (w * h > 40) {
+      EXPECT_GT(coasts, 0) << w << "x" << h;
+    }
+  }
 }
 
 TEST_F(MapLoadTest, TroopsOfWeaponsThisProductLacksAreRefusedAndTheGameEmptied) {

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <random>
 
 #include "game/state/files/byte_stream.h"
@@ -171,7 +172,7 @@ TEST_F(SavedGameTest, AShortRecordOfAnOlderProgramReadsWithItsTailZero) {
 
 // Offsets of a version-5 image, walked the way the reader walks them.
 struct Layout {
-  size_t width, picture, troopCount0, poolGroup, buildingCount, labelCount;
+  size_t width, picture, troopCount0, poolGroup, buildingCount, labelCount, cellSize;
 };
 
 Layout Walk(const std::vector<uint8_t>& image) {
@@ -190,6 +191,7 @@ Layout Walk(const std::vector<uint8_t>& image) {
   in.Skip(4 + 1296);
   in.Skip(4 + 10);
   in.Skip(4 + 52);
+  l.cellSize = in.Position();
   in.Skip(4 + 16 * header.Width() * header.Height());
   in.Skip(1 + 16384);
   l.poolGroup = in.Position();
@@ -260,6 +262,154 @@ TEST_F(SavedGameTest, ADamagedSaveIsRefusedAndTheRunningGameStaysAsItWas) {
     EXPECT_FALSE(b->LoadGame(Temp("cut.k5s").c_str())) << cut;
   }
   EXPECT_EQ(b->WriteGameState(), before);
+}
+
+// The blocks that the load decodes straight from the file image once the
+// whole file has been checked: damaged or cut short, each is refused with
+// its own message, and the running game keeps everything it had.
+TEST_F(SavedGameTest, DamagedCellAndTroopBlocksAreRefusedWithTheirMessage) {
+  auto a = PlayedGame();
+  a->SetRuleOption(kRuleSearch, 1);  // the sight bitmaps are in the file
+  const std::vector<uint8_t> good = a->WriteGameState();
+  const Layout l = Walk(good);
+  const char* const damaged = "ファイルが壊れているため、読み込めません。";
+  const char* const cutShort = "ファイルが途中で切れているため、読み込めません。";
+  const uint32_t troops0 = good[l.troopCount0] | good[l.troopCount0 + 1] << 8;
+  ASSERT_GT(troops0, 1u);
+  struct Damage {
+    const char* what;
+    size_t at;          // a u32 put there, or the cut
+    uint32_t value;
+    bool cut;
+    const char* message;
+  };
+  const Damage damages[] = {
+      {"cell records above 16 bytes", l.cellSize, 17, false, damaged},
+      {"cut among the cells", l.cellSize + 4 + 16 * 100 + 7, 0, true, cutShort},
+      {"troop records above their size", l.troopCount0 - 4, 163, false, damaged},
+      {"more troops than the file holds", l.troopCount0, 999, false, cutShort},
+      {"cut inside the second troop", l.troopCount0 + 4 + 162 + 80, 0, true, cutShort},
+      {"cut among the sight bitmaps", good.size() - 4 - 2534 * 8 - 8 - 30, 0, true, cutShort},
+  };
+  auto b = NewGame();
+  ASSERT_TRUE(b->LoadMap(Shipped("qpVmap/Heigen.n5s").c_str()));
+  const std::vector<uint8_t> before = b->WriteGameState();
+  const std::vector<NRXCMapCell> cells(b->Map().cells.begin(), b->Map().cells.end());
+  const NRXCTroop troop = *b->Troops().GetTroop(0, 0);
+  for (const Damage& d : damages) {
+    std::vector<uint8_t> image = good;
+    if (d.cut)
+      image.resize(d.at);
+    else
+      PutU32(image, d.at, d.value);
+    const std::string path = Temp("damaged.k5s");
+    WriteAll(path, image);
+    plat::testing::ClearMessageBoxCalls();
+    EXPECT_FALSE(b->LoadGame(path.c_str())) << d.what;
+    ASSERT_EQ(Boxes(), 1u) << d.what;
+    EXPECT_EQ(plat::testing::MessageBoxCalls()[0].text, path + "\n" + d.message) << d.what;
+    EXPECT_EQ(b->WriteGameState(), before) << d.what;
+    EXPECT_TRUE(std::equal(cells.begin(), cells.end(), b->Map().cells.begin(), [](const auto& x, const auto& y) {
+      return std::memcmp(&x, &y, sizeof x) == 0;
+    })) << d.what;
+    EXPECT_EQ(std::memcmp(&troop, b->Troops().GetTroop(0, 0), sizeof troop), 0) << d.what;
+  }
+}
+
+// Bytes of every entry of a table, beyond the map's hexes and troop counts
+// too.
+template <class Table>
+bool SameBytes(const Table& x, const Table& y) {
+  return x.size() == y.size() && std::memcmp(x.data(), y.data(), x.size() * sizeof x[0]) == 0;
+}
+
+// A load clears only what earlier games used. After a larger map with
+// marks in its far hexes and troops in high slots, or after a game of the
+// same map with more troops, the load leaves the tables, grids and marks
+// exactly as a load into a new game object does.
+TEST_F(SavedGameTest, ALoadLeavesNothingOfTheGameBefore) {
+  auto small = PlayedGame();
+  const std::string save = Temp("small.k5s");
+  ASSERT_TRUE(small->SaveGame(save.c_str(), false));
+  auto fresh = NewGame();
+  ASSERT_TRUE(fresh->LoadGame(save.c_str()));
+
+  struct Before {
+    const char* what;
+    std::function<void(NRXCGame&)> play;
+  };
+  auto scribble = [](NRXCGame& g) {
+    // Marks in the far corner of the map, in tables the load derives.
+    const int w = g.Map().width, h = g.Map().height;
+    NRXCHexOccupancy* far = g.Map().HexOccupancy(w - 1, h - 1);
+    far->mapWeaponRef = 7;
+    far->region = 3;
+    far->transportTargets = 5;
+    g.DisplayFlags()[w * h - 1] = 0x55;
+    g.Map().MapCell(w - 2, h - 1)->mineCount = 4;
+    g.GetSightGrid()->Mark(2, w - 1, h - 1, 0);
+    // Troops in slots past the saved game's counts.
+    for (int t : {0, 1, 8}) {
+      NRXCTroop* troop = g.Troops().GetTroop(t, 990);
+      *troop = *g.Troops().GetTroop(0, 0);
+      troop->col = static_cast<uint8_t>(w - 1);
+      troop->row = static_cast<uint8_t>(h - 1);
+    }
+    g.Troops().GetTroop(100, 700)->weaponId = 9;
+    g.Troops().carryOver[500].weaponId = 9;
+    g.RebuildInterceptMaps();
+  };
+  const Before befores[] = {
+      {"a larger map", [&](NRXCGame& g) {
+         ASSERT_TRUE(g.LoadMap(Shipped("qpVmap/Heigen.n5s").c_str()));
+         ASSERT_GT(g.Map().width * g.Map().height, small->Map().width * small->Map().height);
+         scribble(g);
+       }},
+      {"the same map with more troops", [&](NRXCGame& g) {
+         ASSERT_TRUE(g.LoadGame(save.c_str()));
+         for (int i = 0; i < 40; ++i) *g.Troops().GetTroop(1, g.Troops().GetTroopCount(1) + i) = *g.Troops().GetTroop(0, 0);
+         g.Troops().RecountTroops(1);
+         scribble(g);
+       }},
+  };
+  for (const Before& before : befores) {
+    auto g = NewGame();
+    before.play(*g);
+    ASSERT_FALSE(HasFatalFailure()) << before.what;
+    ASSERT_TRUE(g->LoadGame(save.c_str())) << before.what;
+    const NRXCMapState& got = g->Map();
+    const NRXCMapState& want = fresh->Map();
+    EXPECT_EQ(g->WriteGameState(), fresh->WriteGameState()) << before.what;
+    EXPECT_TRUE(SameBytes(got.cells, want.cells)) << before.what;
+    EXPECT_TRUE(SameBytes(got.occupancy, want.occupancy)) << before.what;
+    EXPECT_TRUE(SameBytes(got.displayFlags, want.displayFlags)) << before.what;
+    EXPECT_TRUE(std::equal(want.borderBytes.begin(), want.borderBytes.begin() + want.width * want.height,
+                           got.borderBytes.begin()))
+        << before.what;
+    for (int t = 0; t < kTroopTableCount; ++t)
+      EXPECT_TRUE(SameBytes(g->Troops().tables[t], fresh->Troops().tables[t])) << before.what << ": table " << t;
+    for (int s = 0; s < kSideCount; ++s)
+      EXPECT_TRUE(SameBytes(g->Troops().missiles[s], fresh->Troops().missiles[s])) << before.what << ": missiles " << s;
+    EXPECT_TRUE(SameBytes(g->Troops().carryOver, fresh->Troops().carryOver)) << before.what;
+    for (int t = 0; t < kTroopTableCount; ++t) EXPECT_EQ(g->Troops().GetTroopCount(t), fresh->Troops().GetTroopCount(t));
+    const int w = want.width, h = want.height;
+    for (int row = 0; row < h; ++row)
+      for (int col = 0; col < w; ++col) {
+        for (int side = 0; side <= kCivilianSide; ++side)
+          for (int l = 0; l < NRXCLayerMaskGrid::kLayers; ++l)
+            ASSERT_EQ(g->GetSightGrid()->TestBit(side, col, row, l), fresh->GetSightGrid()->TestBit(side, col, row, l))
+                << before.what << ": " << col << "," << row;
+        for (int k = 0; k < NRXCSideFlagGrids::kCoverLayers; ++k)
+          ASSERT_EQ(g->GetInterceptGrids()->LayerBits(col, row, k), fresh->GetInterceptGrids()->LayerBits(col, row, k))
+              << before.what << ": " << col << "," << row;
+        for (int m = 0; m < NRXCSideFlagGrids::kOutlineLayers; ++m) {
+          ASSERT_EQ(g->GetInterceptGrids()->WordAt(col, row, m), fresh->GetInterceptGrids()->WordAt(col, row, m));
+          ASSERT_EQ(g->GetCoverageGrid()->WordAt(col, row, m), fresh->GetCoverageGrid()->WordAt(col, row, m));
+        }
+        ASSERT_EQ(g->GetInterceptGrids()->AnyLayerBits(col, row), fresh->GetInterceptGrids()->AnyLayerBits(col, row));
+        ASSERT_EQ(g->GetCoverageGrid()->BitsAt(col, row), fresh->GetCoverageGrid()->BitsAt(col, row));
+      }
+  }
 }
 
 TEST_F(SavedGameTest, AMissingSaveGivesFalseWithoutAMessage) {
