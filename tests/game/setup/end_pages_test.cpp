@@ -112,8 +112,9 @@ class MusicHost : public PlayHost, public NRXCPlayWindowHost {
   void FadeOutBgm() override { ++fades; }
   void StopAllSound() override { ++stops; }
   void PlaySoundEffect(int) override {}
+  void HideMapHover() override { ++hoverHidden; }
   std::vector<int> tracks;
-  int loops = 0, fades = 0, stops = 0;
+  int loops = 0, fades = 0, stops = 0, hoverHidden = 0;
 };
 
 class EndPagesTest : public PlayWindowTest {
@@ -531,12 +532,17 @@ TEST_F(EndPagesTest, TheEndingFadesRollsAndShowsItsClosingPictureWithItsMusic) {
   ticks(W::kEndingFadeOnMs, 1);
   EXPECT_EQ(screen_->EndingStageNow(), W::kEndingRoll);
   EXPECT_EQ(music_->fades, 1);
-  // The roll: two pixels a tick from the bottom, 1760 ticks.
+  // The roll: two pixels a tick from the bottom, 1760 ticks, seen only
+  // above the button band; the band keeps the backdrop (left of the
+  // buttons, which stand over it).
+  const RECT band{W::kRollArea.left, W::kRollArea.bottom, 440, 520};
   ticks(W::kEndingRollMs, 130);
   EXPECT_EQ(screen_->EndingCounter(), 130);
-  EXPECT_EQ(Differences("end_roll.bmp", 0, 0, RECT{80, 520 - 260, 560, 520}), 0);
+  EXPECT_EQ(Differences("end_roll.bmp", 0, 0, RECT{80, 520 - 260, 560, W::kRollArea.bottom}), 0);
+  EXPECT_EQ(Differences("end1_bg1.bmp", band.left, band.top, band), 0);
   ticks(W::kEndingRollMs, 470);
-  EXPECT_EQ(Differences("end_roll.bmp", 0, 1200 - 520, RECT{80, 0, 560, 520}), 0);
+  EXPECT_EQ(Differences("end_roll.bmp", 0, 1200 - 520, W::kRollArea), 0);
+  EXPECT_EQ(Differences("end1_bg1.bmp", band.left, band.top, band), 0);
   plat::testing::SaveDesktopPng(PngPath("wargame_end_ending_roll.png"));
   ticks(W::kEndingRollMs, 1160);
   EXPECT_EQ(screen_->EndingStageNow(), W::kEndingRoll);
