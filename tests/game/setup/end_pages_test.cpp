@@ -505,6 +505,9 @@ TEST_F(EndPagesTest, TheEndingFadesRollsAndShowsItsClosingPictureWithItsMusic) {
   OpenGame(1, false);
   ASSERT_NE(Start(), nullptr);
   EXPECT_EQ(music_->tracks, std::vector<int>{W::kVictoryTrack});
+  // No hover information over the map while the screen is open.
+  EXPECT_EQ(music_->hoverHidden, 1);
+  EXPECT_EQ(game_->mapHoverFlag, 0);
   GoTo(W::kEndingPage);
   ASSERT_EQ(screen_->Page(), W::kEndingPage);
   EXPECT_TRUE(IsWindowVisible(GetDlgItem(window_, W::kFinishId)));
@@ -566,6 +569,7 @@ TEST_F(EndPagesTest, TheEndingFadesRollsAndShowsItsClosingPictureWithItsMusic) {
   Press(W::kFinishId);
   Finish(W::kFinishId);
   EXPECT_GE(music_->stops, 1);
+  EXPECT_EQ(game_->mapHoverFlag, 1);
 }
 
 // ---- Blends that cannot get their surfaces ----
