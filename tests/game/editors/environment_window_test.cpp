@@ -300,9 +300,9 @@ TEST_F(EnvironmentWindowTest, ShapedAndCentred) {
 std::vector<uint32_t> Pixels(HBITMAP picture, int* width);
 
 // The window's picture frames its groups; no frame line comes within 5
-// pixels of a control (the confirmation group's last check box, "補給の
-//確認", once stood on its group's bottom line), and every check box and
-// radio button stands inside a frame: a line is found below it.
+// pixels of a control (the confirmation group's last check box,
+// "補給の確認", once stood on its group's bottom line), and every check box
+// and radio button stands inside a frame: a line is found below it.
 TEST_F(EnvironmentWindowTest, EveryControlKeepsItsMarginInsideItsGroupFrame) {
   std::unique_ptr<ktCBitmap> picture = LoadPlayPicture("env.bmp");
   ASSERT_NE(picture, nullptr);
