@@ -403,15 +403,20 @@ void NRXCMoveRange::BuildPassability() {
     passFromTables_ = false;
     passTouched_.clear();
     // What the known area changes below: an unknown hex cannot be entered
-    // and keeps no bridge edges.
-    if (area && !seaOnly)
+    // and keeps no bridge edges, so its crossable edges are the open ones.
+    if (area && !seaOnly) {
+      const auto open = CachedTable(game_, game_.Map().PassCache().crossable, {},
+                                    [&] { return MakeOpenCrossableEdges(game_); });
       for (int r = 0; r < height_; ++r)
         for (int c = 0; c < width_; ++c)
           if (!area->IsHexKnown(c, r)) {
-            entryCost_[At(c, r)] = 0;
-            edgeMask_[At(c, r)] = 0xFF;
-            crossable_[At(c, r)] = CrossableEdges(c, r, 0xFF);
+            const size_t at = At(c, r);
+            entryCost_[at] = 0;
+            edgeMask_[at] = 0xFF;
+            crossable_[at] = (*open)[at];
+            assert(crossable_[at] == CrossableEdges(c, r, 0xFF));
           }
+    }
     return;
   }
   // The edges are open but where a bridge says otherwise: the crossable

@@ -471,7 +471,7 @@ int NRXCThinkProcAction::CountOrders(int code, int target, int weaponType, int t
   int n = 0;
   for (int i = 0; i < game_.Troops().GetTroopCount(side); ++i) {
     const NRXCTroop& t = *game_.Troops().GetTroop(side, i);
-    if (!Present(t) || (excludeSelf && i == troop)) continue;
+    if (t.thinkTask != code || !Present(t) || (excludeSelf && i == troop)) continue;
     const NRXCThinkOrder o = NRXCThinkOrder::Read(t);
     if (o.orderCode != code || o.orderArg1 != target) continue;
     const NRXCWeapon* w = game_.Master().WeaponById(t.weaponId);
@@ -485,7 +485,9 @@ int NRXCThinkProcAction::CountOrders(int code, int target, int weaponType, int t
 int NRXCThinkProcAction::FindJoinInfantryOrder(int target, int weaponType) const {
   for (int i = 0; i < game_.Troops().GetTroopCount(side); ++i) {
     const NRXCTroop& t = *game_.Troops().GetTroop(side, i);
-    if (!Present(t)) continue;
+    // The order's code first: most troops hold another, and this is asked
+    // of every troop for every infantry troop.
+    if (t.thinkTask != kOrderEscortInfantry || !Present(t)) continue;
     const NRXCThinkOrder o = NRXCThinkOrder::Read(t);
     const NRXCWeapon* w = game_.Master().WeaponById(t.weaponId);
     if (o.orderCode == kOrderEscortInfantry && o.orderArg1 == target && w && w->weaponType == weaponType) return i + 1;
