@@ -20,8 +20,11 @@ int AddBuilding(NRXCGame& game, const NRXCBuilding& building) {
 }
 
 void ClearBuildings(NRXCGame& game) {
-  for (const NRXCBuilding& b : game.Buildings())
-    if (NRXCHexOccupancy* o = game.Map().HexOccupancy(b.col, b.row)) o->building = 0;
+  // Every hex, not only the listed buildings': entries left by a list
+  // emptied by hand go too.
+  NRXCMapState& map = game.Map();
+  for (int row = 0; row < map.height; ++row)
+    for (int col = 0; col < map.width; ++col) map.HexOccupancy(col, row)->building = 0;
   game.Buildings().clear();
 }
 

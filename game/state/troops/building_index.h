@@ -11,7 +11,7 @@ class NRXCBuilding;
 // stands there already); returns its index.
 int AddBuilding(NRXCGame& game, const NRXCBuilding& building);
 
-// Empties the list and the index.
+// Empties the list and the index of every hex.
 void ClearBuildings(NRXCGame& game);
 
 // The index anew from the list: after the list was replaced whole.
