@@ -732,14 +732,54 @@ inline __m128i SampleLanes(const SimpleSpan& s, __m128 u, __m128 v, int live) {
   return _mm_unpacklo_epi64(_mm_unpacklo_epi32(t0, t1), _mm_unpacklo_epi32(t2, t3));
 }
 
+// The colours of four pixels at barycentric weights l1 and l2 (the lanes
+// of liveBits are drawn): the one-pixel loop's expressions a lane each.
+template <bool kTexture, bool kFlat>
+[[gnu::always_inline]] inline __m128i ShadeLanes(const SimpleSpan& s, __m128 l1, __m128 l2, int liveBits) {
+  const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f);
+  const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
+  const __m128 qq = _mm_add_ps(_mm_add_ps(s.quadQ[0], _mm_mul_ps(l1, s.quadQ[1])), _mm_mul_ps(l2, s.quadQ[2]));
+  const __m128 inv = _mm_and_ps(_mm_cmpneq_ps(qq, zero), _mm_div_ps(one, qq));
+  auto attribute = [&](int k) {
+    return _mm_mul_ps(
+        _mm_add_ps(_mm_add_ps(s.quadA0[k], _mm_mul_ps(l1, s.quadD1[k])), _mm_mul_ps(l2, s.quadD2[k])), inv);
+  };
+  __m128i colour;
+  if constexpr (kFlat) {
+    colour = s.quadFlat;
+  } else {
+    auto byte = [&](__m128 f) {
+      f = _mm_and_ps(_mm_cmpgt_ps(f, zero), f);
+      f = _mm_min_ps(f, one);
+      return _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(f, _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f)));
+    };
+    colour = _mm_or_si128(_mm_or_si128(opaque, _mm_slli_epi32(byte(attribute(0)), 16)),
+                          _mm_or_si128(_mm_slli_epi32(byte(attribute(1)), 8), byte(attribute(2))));
+  }
+  __m128i value = colour;
+  if constexpr (kTexture) {
+    // Each channel of the texel modulated by the colour as Mul255 does
+    // it; the colour's alpha is 255, which keeps the texel's alpha.
+    const __m128i texel = SampleLanes(s, attribute(3), attribute(4), liveBits);
+    const __m128i zeroI = _mm_setzero_si128(), half = _mm_set1_epi16(128), scale = _mm_set1_epi16(257);
+    const __m128i lo = _mm_mulhi_epu16(
+        _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(texel, zeroI), _mm_unpacklo_epi8(colour, zeroI)), half),
+        scale);
+    const __m128i hiPart = _mm_mulhi_epu16(
+        _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(texel, zeroI), _mm_unpackhi_epi8(colour, zeroI)), half),
+        scale);
+    value = _mm_packus_epi16(lo, hiPart);
+  }
+  return value;
+}
+
 // Four pixels px..px+3 of a span at a time, r the edge values at px: each
 // lane computes the very expressions the one-pixel loop below computes, so
 // the pixels are the same; a quad no pixel of which passes the edges or
 // the depth test is left at once. Returns the first pixel not done.
 template <bool kDepth, bool kTexture, bool kFlat>
 int FillSimpleQuads(const SimpleSpan& s, int px, int hi, int64_t* r0, int64_t* r1, int64_t* r2) {
-  const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f);
-  const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
+  const __m128 zero = _mm_setzero_ps();
   const __m128i laneBits = _mm_setr_epi32(1, 2, 4, 8);
   // The last quad may reach past the span: its lanes there are left as
   // they are, read and written back unchanged, as long as they are in the row.
@@ -769,38 +809,7 @@ int FillSimpleQuads(const SimpleSpan& s, int px, int hi, int64_t* r0, int64_t* r
     }
     const int liveBits = _mm_movemask_ps(live);
     if (!liveBits) continue;
-    const __m128 qq = _mm_add_ps(_mm_add_ps(s.quadQ[0], _mm_mul_ps(l1, s.quadQ[1])), _mm_mul_ps(l2, s.quadQ[2]));
-    const __m128 inv = _mm_and_ps(_mm_cmpneq_ps(qq, zero), _mm_div_ps(one, qq));
-    auto attribute = [&](int k) {
-      return _mm_mul_ps(
-          _mm_add_ps(_mm_add_ps(s.quadA0[k], _mm_mul_ps(l1, s.quadD1[k])), _mm_mul_ps(l2, s.quadD2[k])), inv);
-    };
-    __m128i colour;
-    if constexpr (kFlat) {
-      colour = s.quadFlat;
-    } else {
-      auto byte = [&](__m128 f) {
-        f = _mm_and_ps(_mm_cmpgt_ps(f, zero), f);
-        f = _mm_min_ps(f, one);
-        return _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(f, _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f)));
-      };
-      colour = _mm_or_si128(_mm_or_si128(opaque, _mm_slli_epi32(byte(attribute(0)), 16)),
-                            _mm_or_si128(_mm_slli_epi32(byte(attribute(1)), 8), byte(attribute(2))));
-    }
-    __m128i value = colour;
-    if constexpr (kTexture) {
-      // Each channel of the texel modulated by the colour as Mul255 does
-      // it; the colour's alpha is 255, which keeps the texel's alpha.
-      const __m128i texel = SampleLanes(s, attribute(3), attribute(4), liveBits);
-      const __m128i zeroI = _mm_setzero_si128(), half = _mm_set1_epi16(128), scale = _mm_set1_epi16(257);
-      const __m128i lo = _mm_mulhi_epu16(
-          _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(texel, zeroI), _mm_unpacklo_epi8(colour, zeroI)), half),
-          scale);
-      const __m128i hiPart = _mm_mulhi_epu16(
-          _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(texel, zeroI), _mm_unpackhi_epi8(colour, zeroI)), half),
-          scale);
-      value = _mm_packus_epi16(lo, hiPart);
-    }
+    const __m128i value = ShadeLanes<kTexture, kFlat>(s, l1, l2, liveBits);
     const __m128i mask = _mm_castps_si128(live);
     __m128i* target = reinterpret_cast<__m128i*>(s.colour + px);
     _mm_storeu_si128(target, _mm_or_si128(_mm_and_si128(mask, value), _mm_andnot_si128(mask, _mm_loadu_si128(target))));
@@ -891,6 +900,108 @@ SimpleSpanFill ChooseSimpleSpan(bool depth, bool texture, bool flat) {
   return kFills[(depth ? 4 : 0) + (texture ? 2 : 0) + (flat ? 1 : 0)];
 }
 
+#if defined(__SSE2__)
+// Triangles whose corners lie within this many sub-pixels of each other
+// across and down cover at most 16 x 16 pixel centres, and their edge
+// values there fit 32 bits with room to spare.
+constexpr int kTinySide = 16;
+constexpr int64_t kTinyExtent = kTinySide * kSub;
+
+// The pixels a tiny triangle covers, in rows from the top, each with its
+// second and third edge values: the barycentric weights the span path
+// would find there. Padded to whole quads.
+struct TinyPixels {
+  static constexpr int kMost = kTinySide * kTinySide + 4;
+  int count = 0;
+  alignas(16) int32_t x[kMost];
+  alignas(16) int32_t y[kMost];
+  alignas(16) int32_t e1[kMost];
+  alignas(16) int32_t e2[kMost];
+};
+
+// The covered pixels of the box px0..px1 x py0..py1 (at most 16 x 16), e
+// the edge values at (px0, py0): four pixels of a row tested at once.
+// False when none is covered.
+bool CoverTiny(const int64_t* e, const int64_t* stepX, const int64_t* stepY, int px0, int px1, int py0, int py1,
+               TinyPixels* out) {
+  __m128i across[3], four[3];
+  int32_t sx[3], sy[3], r[3];
+  for (int k = 0; k < 3; ++k) {
+    sx[k] = int32_t(stepX[k]), sy[k] = int32_t(stepY[k]), r[k] = int32_t(e[k]);
+    across[k] = _mm_setr_epi32(0, sx[k], 2 * sx[k], 3 * sx[k]);
+    four[k] = _mm_set1_epi32(4 * sx[k]);
+  }
+  const int width = px1 - px0 + 1;
+  const int columns = int((1u << width) - 1);
+  int n = 0;
+  for (int py = py0; py <= py1; ++py) {
+    __m128i q[3];
+    for (int k = 0; k < 3; ++k) q[k] = _mm_add_epi32(_mm_set1_epi32(r[k]), across[k]);
+    // A sign bit set: some edge value below zero, the pixel is outside.
+    int outside = 0;
+    for (int c = 0; c < width; c += 4) {
+      outside |= _mm_movemask_ps(_mm_castsi128_ps(_mm_or_si128(_mm_or_si128(q[0], q[1]), q[2]))) << c;
+      for (int k = 0; k < 3; ++k) q[k] = _mm_add_epi32(q[k], four[k]);
+    }
+    int covered = ~outside & columns;
+    while (covered) {
+      const int i = __builtin_ctz(unsigned(covered));
+      covered &= covered - 1;
+      out->x[n] = px0 + i, out->y[n] = py;
+      out->e1[n] = r[1] + i * sx[1], out->e2[n] = r[2] + i * sx[2];
+      ++n;
+    }
+    for (int k = 0; k < 3; ++k) r[k] += sy[k];
+  }
+  out->count = n;
+  for (int i = n; i < ((n + 3) & ~3); ++i) out->x[i] = out->x[0], out->y[i] = out->y[0], out->e1[i] = out->e2[i] = 0;
+  return n > 0;
+}
+
+// A tiny triangle's pixels four at a time, whatever rows they lie in: each
+// lane the span path's arithmetic for its pixel, so the pixels are the same.
+template <bool kDepth, bool kTexture, bool kFlat>
+void FillTiny(const SimpleSpan& s, const TinyPixels& p, const RenderTargetView& target) {
+  for (int i = 0; i < p.count; i += 4) {
+    int liveBits = p.count - i >= 4 ? 15 : (1 << (p.count - i)) - 1;
+    const __m128 l1 =
+        _mm_mul_ps(_mm_cvtepi32_ps(_mm_load_si128(reinterpret_cast<const __m128i*>(p.e1 + i))), s.quadInvArea);
+    const __m128 l2 =
+        _mm_mul_ps(_mm_cvtepi32_ps(_mm_load_si128(reinterpret_cast<const __m128i*>(p.e2 + i))), s.quadInvArea);
+    float* depth[4] = {};
+    __m128 zz = _mm_setzero_ps();
+    if constexpr (kDepth) {
+      for (int j = 0; j < 4; ++j)
+        depth[j] = target.depth + size_t(p.y[i + j]) * size_t(target.depthPitch) + size_t(p.x[i + j]);
+      zz = _mm_add_ps(_mm_add_ps(s.quadZ[0], _mm_mul_ps(l1, s.quadZ[1])), _mm_mul_ps(l2, s.quadZ[2]));
+      const __m128 held = _mm_setr_ps(*depth[0], *depth[1], *depth[2], *depth[3]);
+      liveBits &= _mm_movemask_ps(CompareLanes(s.zFunc, zz, held));
+      if (!liveBits) continue;
+    }
+    alignas(16) uint32_t colours[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(colours), ShadeLanes<kTexture, kFlat>(s, l1, l2, liveBits));
+    alignas(16) float depths[4];
+    if constexpr (kDepth) _mm_store_ps(depths, zz);
+    for (int j = 0; j < 4; ++j) {
+      if (!(liveBits >> j & 1)) continue;
+      target.colour[size_t(p.y[i + j]) * size_t(target.pitch) + size_t(p.x[i + j])] = colours[j];
+      if constexpr (kDepth)
+        if (s.zWrite) *depth[j] = depths[j];
+    }
+  }
+}
+
+using TinyFill = void (*)(const SimpleSpan&, const TinyPixels&, const RenderTargetView&);
+
+TinyFill ChooseTinyFill(bool depth, bool texture, bool flat) {
+  static constexpr TinyFill kFills[8] = {FillTiny<false, false, false>, FillTiny<false, false, true>,
+                                         FillTiny<false, true, false>,  FillTiny<false, true, true>,
+                                         FillTiny<true, false, false>,  FillTiny<true, false, true>,
+                                         FillTiny<true, true, false>,   FillTiny<true, true, true>};
+  return kFills[(depth ? 4 : 0) + (texture ? 2 : 0) + (flat ? 1 : 0)];
+}
+#endif
+
 }  // namespace
 
 void Rasterizer::FillTriangle(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c,
@@ -928,6 +1039,13 @@ void Rasterizer::FillTriangle(const RasterVertex& a, const RasterVertex& b, cons
     stepX[k] = -dy * kSub;
     stepY[k] = dx * kSub;
   }
+#if defined(__SSE2__)
+  // A triangle of a few pixels finds the pixels it covers first, and is
+  // done with before its attributes are set up if it covers none.
+  TinyPixels tiny;
+  const bool isTiny = simple_ && maxX - minX < kTinyExtent && maxY - minY < kTinyExtent;
+  if (isTiny && !CoverTiny(e, stepX, stepY, px0, px1, py0, py1, &tiny)) return;
+#endif
 
   float attr[3][kAttributes];
   for (int i = 0; i < 3; ++i) Gather(*v[i], attr[i]);
@@ -1001,6 +1119,12 @@ void Rasterizer::FillTriangle(const RasterVertex& a, const RasterVertex& b, cons
     span.bilinear = bilinear;
     span.addressU = state_.addressU, span.addressV = state_.addressV, span.border = state_.borderColour;
     fill = ChooseSimpleSpan(depthTest, state_.texture != nullptr, flatShade);
+#if defined(__SSE2__)
+    if (isTiny) {
+      ChooseTinyFill(depthTest, state_.texture != nullptr, flatShade)(span, tiny, target_);
+      return;
+    }
+#endif
   }
 
   for (int py = py0; py <= py1; ++py) {

@@ -399,4 +399,89 @@ TEST(Rasterizer, FourPixelsAtOnceGiveWhatThePixelByPixelPathGives) {
   }
 }
 
+// Triangles of a few pixels are drawn by finding their covered pixels
+// first and shading them four at a time whatever their rows: the same
+// pixels and depths as the general path, bit for bit, for triangles that
+// cover no pixel centre, lie on the pixel grid (the top-left rule decides),
+// are culled, reach past the viewport or are just small enough to be tiny.
+TEST(Rasterizer, TinyTrianglesGiveWhatTheGeneralPathGives) {
+  std::mt19937 random(4062);
+  std::vector<uint32_t> texels(8 * 8);
+  for (uint32_t& t : texels) t = uint32_t(random());
+  plat::d3d8::TextureView texture;
+  texture.levels.push_back({8, 8, texels.data()});
+  struct Shape {
+    const char* name;
+    float size;  // the corners' spread
+    bool onGrid;  // corners on pixel centres and half pixels
+  };
+  const Shape shapes[] = {
+      {"below a pixel", 0.7f, false}, {"a few pixels", 3.0f, false},  {"on the grid", 4.0f, true},
+      {"just tiny", 15.9f, false},    {"just not tiny", 16.1f, false}, {"grid, just tiny", 15.5f, true},
+  };
+  struct States {
+    DWORD cull, zFunc;
+    bool depth, textured, bilinear, flat;
+  };
+  const States states[] = {
+      {D3DCULL_NONE, D3DCMP_LESSEQUAL, true, true, true, false},
+      {D3DCULL_CCW, D3DCMP_LESS, true, true, false, false},
+      {D3DCULL_CW, D3DCMP_GREATER, true, false, false, true},
+      {D3DCULL_NONE, D3DCMP_EQUAL, true, true, true, true},
+      {D3DCULL_NONE, D3DCMP_ALWAYS, false, true, true, false},
+  };
+  constexpr int kW = 45, kH = 29;
+  for (const Shape& shape : shapes)
+    for (const States& st : states) {
+      SCOPED_TRACE(testing::Message() << shape.name << ", cull " << st.cull << " z " << st.zFunc << " depth "
+                                      << st.depth << " texture " << st.textured << " flat " << st.flat);
+      RasterState quick = Plain(kW, kH);
+      quick.viewport = {2, 1, DWORD(kW - 5), DWORD(kH - 3), 0.0f, 1.0f};
+      quick.cull = st.cull;
+      quick.zTest = st.depth;
+      quick.zFunc = st.zFunc;
+      quick.shade = st.flat ? D3DSHADE_FLAT : D3DSHADE_GOURAUD;
+      quick.texture = st.textured ? &texture : nullptr;
+      quick.magFilter = quick.minFilter = st.bilinear ? D3DTEXF_LINEAR : D3DTEXF_POINT;
+      quick.addressU = quick.addressV = D3DTADDRESS_WRAP;
+      RasterState slow = quick;
+      slow.alphaTest = true;
+      slow.alphaFunc = D3DCMP_ALWAYS;
+      Target a(kW, kH), b(kW, kH);
+      for (size_t i = 0; i < a.colour.size(); ++i) a.colour[i] = b.colour[i] = 0xFF000000u | uint32_t(i * 2654435761u);
+      for (size_t i = 0; i < a.depth.size(); ++i) a.depth[i] = b.depth[i] = float(i % 5) / 5.0f;
+      Rasterizer ra(a.View(), quick), rb(b.View(), slow);
+      std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+      for (int n = 0; n < 1500; ++n) {
+        float cx = unit(random) * (kW + 8) - 4, cy = unit(random) * (kH + 8) - 4;
+        if (shape.size < 1.0f) {
+          // Around a pixel centre: some cover it, some just miss it.
+          cx = std::round(cx) + (unit(random) - 0.5f) * 0.4f;
+          cy = std::round(cy) + (unit(random) - 0.5f) * 0.4f;
+        }
+        RasterVertex v[3];
+        const float level = float(n % 5) / 5.0f;
+        for (RasterVertex& p : v) {
+          float x = cx + (unit(random) - 0.5f) * shape.size, y = cy + (unit(random) - 0.5f) * shape.size;
+          if (shape.onGrid) x = std::round(x * 2.0f) / 2.0f, y = std::round(y * 2.0f) / 2.0f;
+          p = Screen(x, y, n % 2 ? unit(random) : level, uint32_t(random()));
+          p.pos[3] = 0.25f + unit(random) * 2.0f;
+          p.uv[0] = unit(random) * 3.0f - 1.0f;
+          p.uv[1] = unit(random) * 3.0f - 1.0f;
+        }
+        ra.DrawScreenTriangle(v[0], v[1], v[2]);
+        rb.DrawScreenTriangle(v[0], v[1], v[2]);
+      }
+      int drawn = 0;
+      for (size_t i = 0; i < a.colour.size(); ++i) drawn += a.colour[i] != (0xFF000000u | uint32_t(i * 2654435761u));
+      EXPECT_GE(drawn, 5);  // every case draws some pixels
+      for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+          ASSERT_EQ(a.At(x, y), b.At(x, y)) << x << "," << y;
+          const size_t i = size_t(y) * kW + size_t(x);
+          ASSERT_EQ(std::memcmp(&a.depth[i], &b.depth[i], sizeof(float)), 0) << x << "," << y;
+        }
+    }
+}
+
 }  // namespace
