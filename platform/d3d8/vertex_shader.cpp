@@ -225,9 +225,8 @@ int AddressRegisterValue(float value) { return AddressValue(value); }
 
 // The translated steps. Each computes what Interpret computes for its
 // instruction, operation for operation in the same order, four lanes a
-// register, and writes the destination's components straight: they are
-// chosen only where the destination is none of the instruction's sources,
-// so that no component written is read after.
+// register, and writes the destination's components straight where the
+// destination is none of the instruction's sources.
 struct VertexShaderMachine::Steps {
 #if defined(__SSE2__)
   // m4x4, m4x3, m3x4, m3x3 and m3x2 over constant rows: each row's four
@@ -284,16 +283,49 @@ struct VertexShaderMachine::Steps {
     }
   }
 
-  enum Kind { kMov, kAdd, kMul, kMad, kMin, kMax, kDp3, kDp4 };
+  // mov a0.x: each lane's value rounded down, as Interpret converts it.
+  static void SetAddress(VertexShaderMachine& m, const Op& op, int lanes) {
+    Lanes scratch;
+    const View a = m.Fetch(op.src[0], 0, lanes, &scratch);
+    for (int l = 0; l < lanes; ++l) m.a0_[l] = AddressValue(a.c[0][l]);
+  }
 
-  template <Kind kKind>
+  // The components written, from where a step computed them when it could
+  // not write the destination straight.
+  static void Store(const Lanes& from, uint8_t mask, Lanes* to) {
+    for (int i = 0; i < 4; ++i)
+      if (mask >> i & 1) std::memcpy(to->v[i], from.v[i], sizeof to->v[i]);
+  }
+
+  enum Kind { kMov, kAdd, kMul, kMad, kMin, kMax, kDp3, kDp4, kRsq };
+
+  // kInPlace: the destination is also a source; the result is made aside
+  // and stored after.
+  template <Kind kKind, bool kInPlace>
   static void Arithmetic(VertexShaderMachine& m, const Op& op, int lanes) {
-    Lanes sa, sb, sc;
+    Lanes sa, sb, sc, aside;
     const View a = m.Fetch(op.src[0], 0, lanes, &sa);
     View b = a, c = a;
-    if constexpr (kKind != kMov) b = m.Fetch(op.src[1], 0, lanes, &sb);
+    if constexpr (kKind != kMov && kKind != kRsq) b = m.Fetch(op.src[1], 0, lanes, &sb);
     if constexpr (kKind == kMad) c = m.Fetch(op.src[2], 0, lanes, &sc);
-    Lanes& t = m.file_[op.dest];
+    Lanes& t = kInPlace ? aside : m.file_[op.dest];
+    if constexpr (kKind == kRsq) {
+      // 1 / sqrt(|w|), exactly 1 at 1 and infinity at 0.
+      const __m128 one = _mm_set1_ps(1.0f), zero = _mm_setzero_ps();
+      const __m128 infinity = _mm_set1_ps(std::numeric_limits<float>::infinity());
+      const __m128 sign = _mm_set1_ps(-0.0f);
+      for (int l = 0; l < kLanes; l += 4) {
+        const __m128 w = _mm_andnot_ps(sign, _mm_load_ps(a.c[3] + l));
+        const __m128 isOne = _mm_cmpeq_ps(w, one), isZero = _mm_cmpeq_ps(w, zero);
+        __m128 o = _mm_div_ps(one, _mm_sqrt_ps(w));
+        o = _mm_or_ps(_mm_and_ps(isZero, infinity), _mm_andnot_ps(isZero, o));
+        o = _mm_or_ps(_mm_and_ps(isOne, one), _mm_andnot_ps(isOne, o));
+        for (int i = 0; i < 4; ++i)
+          if (op.mask >> i & 1) _mm_store_ps(t.v[i] + l, o);
+      }
+      if constexpr (kInPlace) Store(aside, op.mask, &m.file_[op.dest]);
+      return;
+    }
     if constexpr (kKind == kDp3 || kKind == kDp4) {
       for (int l = 0; l < kLanes; l += 4) {
         __m128 o = _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_load_ps(a.c[0] + l), _mm_load_ps(b.c[0] + l)),
@@ -303,6 +335,7 @@ struct VertexShaderMachine::Steps {
         for (int i = 0; i < 4; ++i)
           if (op.mask >> i & 1) _mm_store_ps(t.v[i] + l, o);
       }
+      if constexpr (kInPlace) Store(aside, op.mask, &m.file_[op.dest]);
       return;
     }
     for (int i = 0; i < 4; ++i) {
@@ -330,21 +363,39 @@ struct VertexShaderMachine::Steps {
         _mm_store_ps(t.v[i] + l, o);
       }
     }
+    if constexpr (kInPlace) Store(aside, op.mask, &m.file_[op.dest]);
+  }
+
+  template <bool kInPlace>
+  static Step ArithmeticStep(uint16_t opcode) {
+    switch (opcode) {
+      case D3DSIO_MOV: return Arithmetic<kMov, kInPlace>;
+      case D3DSIO_ADD: return Arithmetic<kAdd, kInPlace>;
+      case D3DSIO_MUL: return Arithmetic<kMul, kInPlace>;
+      case D3DSIO_MAD: return Arithmetic<kMad, kInPlace>;
+      case D3DSIO_MIN: return Arithmetic<kMin, kInPlace>;
+      case D3DSIO_MAX: return Arithmetic<kMax, kInPlace>;
+      case D3DSIO_DP3: return Arithmetic<kDp3, kInPlace>;
+      case D3DSIO_DP4: return Arithmetic<kDp4, kInPlace>;
+      case D3DSIO_RSQ: return Arithmetic<kRsq, kInPlace>;
+      default: return nullptr;
+    }
   }
 #endif
 
   // The step of an instruction, or null where it stays interpreted.
   static Step Choose(const Op& op) {
 #if defined(__SSE2__)
-    if (op.dest == kAddress) return nullptr;
+    if (op.dest == kAddress) return op.opcode == D3DSIO_MOV ? SetAddress : nullptr;
+    bool inPlace = false;
     for (int k = 0; k < op.sources; ++k) {
       const Source& s = op.src[k];
-      if (!s.relative && !s.constant && s.reg == op.dest) return nullptr;
+      if (!s.relative && !s.constant && s.reg == op.dest) inPlace = true;
     }
     const bool matrix = op.opcode == D3DSIO_M4x4 || op.opcode == D3DSIO_M4x3 || op.opcode == D3DSIO_M3x4 ||
                         op.opcode == D3DSIO_M3x3 || op.opcode == D3DSIO_M3x2;
     if (matrix) {
-      if (op.src[0].relative) return nullptr;
+      if (op.src[0].relative || inPlace) return nullptr;
       const Source& rows = op.src[1];
       const bool byConstant = rows.constant, byRelative = rows.relative && rows.plain;
       if (!byConstant && !byRelative) return nullptr;
@@ -356,17 +407,7 @@ struct VertexShaderMachine::Steps {
         default: return byConstant ? MatrixByConstant<2, false> : MatrixByRelative<2, false>;
       }
     }
-    switch (op.opcode) {
-      case D3DSIO_MOV: return Arithmetic<kMov>;
-      case D3DSIO_ADD: return Arithmetic<kAdd>;
-      case D3DSIO_MUL: return Arithmetic<kMul>;
-      case D3DSIO_MAD: return Arithmetic<kMad>;
-      case D3DSIO_MIN: return Arithmetic<kMin>;
-      case D3DSIO_MAX: return Arithmetic<kMax>;
-      case D3DSIO_DP3: return Arithmetic<kDp3>;
-      case D3DSIO_DP4: return Arithmetic<kDp4>;
-      default: return nullptr;
-    }
+    return inPlace ? ArithmeticStep<true>(op.opcode) : ArithmeticStep<false>(op.opcode);
 #else
     (void)op;
     return nullptr;
