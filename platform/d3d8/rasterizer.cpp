@@ -31,6 +31,21 @@ int64_t Snap(float v) {
 }
 int64_t CeilDiv(int64_t a, int64_t b) { return a >= 0 ? (a + b - 1) / b : -((-a) / b); }
 
+// Snap of a screen position's x and y, for one ValidScreen passed: within a
+// million pixels, so within 32 bits in sub-pixels, and both at once.
+inline void SnapScreen(const float* pos, int64_t* x, int64_t* y) {
+#if defined(__SSE2__)
+  const __m128 xy = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(pos)));
+  const __m128d d = _mm_add_pd(_mm_mul_pd(_mm_cvtps_pd(xy), _mm_set1_pd(double(kSub))), _mm_set1_pd(0.5));
+  const __m128i i = _mm_cvttpd_epi32(d);
+  const int above = _mm_movemask_pd(_mm_cmpgt_pd(_mm_cvtepi32_pd(i), d));
+  *x = int64_t(_mm_cvtsi128_si32(i)) - (above & 1);
+  *y = int64_t(_mm_cvtsi128_si32(_mm_srli_si128(i, 4))) - (above >> 1);
+#else
+  *x = Snap(pos[0]), *y = Snap(pos[1]);
+#endif
+}
+
 bool ValidScreen(const RasterVertex& v) {
   return std::isfinite(v.pos[0]) && std::isfinite(v.pos[1]) && std::isfinite(v.pos[2]) && std::isfinite(v.pos[3]) &&
          std::fabs(v.pos[0]) < kScreenLimit && std::fabs(v.pos[1]) < kScreenLimit;
@@ -1009,7 +1024,7 @@ void Rasterizer::FillTriangle(const RasterVertex& a, const RasterVertex& b, cons
   if (!ValidScreen(a) || !ValidScreen(b) || !ValidScreen(c)) return;
   const RasterVertex* v[3] = {&a, &b, &c};
   int64_t x[3], y[3];
-  for (int i = 0; i < 3; ++i) x[i] = Snap(v[i]->pos[0]), y[i] = Snap(v[i]->pos[1]);
+  for (int i = 0; i < 3; ++i) SnapScreen(v[i]->pos, &x[i], &y[i]);
   int64_t area = (x[1] - x[0]) * (y[2] - y[0]) - (y[1] - y[0]) * (x[2] - x[0]);
   if (area == 0) return;
   // Screen y grows downwards: a positive area is clockwise, the front face.

@@ -484,4 +484,38 @@ TEST(Rasterizer, TinyTrianglesGiveWhatTheGeneralPathGives) {
     }
 }
 
+// Positions are snapped to sub-pixels rounding down, also left of and above
+// the target's origin: a triangle moved by whole pixels covers the same
+// pixels moved, whether its corners lie at negative coordinates or not.
+// Corners on a 1/1024 grid put edges exactly through pixel centres, where
+// a sub-pixel more or less changes what is covered.
+TEST(Rasterizer, CoverageMovesWithTheTriangleAcrossTheOrigin) {
+  std::mt19937 random(8062);
+  constexpr int kSize = 64, kShift = 24;
+  std::uniform_int_distribution<int> grid(-12 * 1024, 12 * 1024);
+  RasterState plain = Plain(kSize, kSize);
+  for (const float spread : {3.0f, 12.0f}) {
+    SCOPED_TRACE(testing::Message() << "spread " << spread);
+    int covered = 0;
+    for (int n = 0; n < 300; ++n) {
+      RasterVertex v[3], moved[3];
+      for (int i = 0; i < 3; ++i) {
+        const float x = float(grid(random)) / 1024.0f * spread / 12.0f + 2.0f;
+        const float y = float(grid(random)) / 1024.0f * spread / 12.0f + 2.0f;
+        v[i] = Screen(x, y);
+        moved[i] = Screen(x + float(kShift), y + float(kShift));
+      }
+      Target a(kSize, kSize), b(kSize, kSize);
+      Rasterizer(a.View(), plain).DrawScreenTriangle(v[0], v[1], v[2]);
+      Rasterizer(b.View(), plain).DrawScreenTriangle(moved[0], moved[1], moved[2]);
+      for (int y = 0; y + kShift < kSize; ++y)
+        for (int x = 0; x + kShift < kSize; ++x) {
+          ASSERT_EQ(a.At(x, y), b.At(x + kShift, y + kShift)) << "triangle " << n << " at " << x << "," << y;
+          covered += a.At(x, y) != 0;
+        }
+    }
+    EXPECT_GT(covered, 100);
+  }
+}
+
 }  // namespace
