@@ -1105,41 +1105,44 @@ void Rasterizer::FillTriangle(const RasterVertex& a, const RasterVertex& b, cons
     const bool depthTest = target_.depth && state_.zTest;
     span.zFunc = state_.zFunc;
     span.zWrite = state_.zWrite;
+    span.level = level;
+    span.bilinear = bilinear;
+    span.addressU = state_.addressU, span.addressV = state_.addressV, span.border = state_.borderColour;
+    for (int k = 0; k < 3; ++k) span.flat[k] = ToByte(flat.diffuse[k]);
+#if defined(__SSE2__)
+    // What four pixels side by side read: the same values as the one-pixel
+    // loop's below, each spread over the lanes.
+    static constexpr int kQuadSlot[5] = {0, 1, 2, 8, 9};
+    span.quadInvArea = _mm_set1_ps(invArea);
+    span.quadZ[0] = _mm_set1_ps(z[0]), span.quadZ[1] = _mm_set1_ps(z[1] - z[0]), span.quadZ[2] = _mm_set1_ps(z[2] - z[0]);
+    span.quadQ[0] = _mm_set1_ps(q[0]), span.quadQ[1] = _mm_set1_ps(q[1] - q[0]), span.quadQ[2] = _mm_set1_ps(q[2] - q[0]);
+    for (int k = 0; k < 5; ++k) {
+      const int slot = kQuadSlot[k];
+      span.quadA0[k] = _mm_set1_ps(attr[0][slot]);
+      span.quadD1[k] = _mm_set1_ps(attr[1][slot] - attr[0][slot]);
+      span.quadD2[k] = _mm_set1_ps(attr[2][slot] - attr[0][slot]);
+    }
+    span.quadFlat = _mm_set1_epi32(int(0xFF000000u | uint32_t(span.flat[0]) << 16 | uint32_t(span.flat[1]) << 8 |
+                                       uint32_t(span.flat[2])));
+    if (isTiny) {
+      ChooseTinyFill(depthTest, state_.texture != nullptr, flatShade)(span, tiny, target_);
+      return;
+    }
+#endif
     for (int k = 0; k < 3; ++k) span.stepX[k] = stepX[k];
     span.invArea = invArea;
     span.z0 = z[0], span.dz1 = z[1] - z[0], span.dz2 = z[2] - z[0];
     span.q0 = q[0], span.dq1 = q[1] - q[0], span.dq2 = q[2] - q[0];
     for (int k = 0; k < kAttributes; ++k)
       span.a0[k] = attr[0][k], span.d1[k] = attr[1][k] - attr[0][k], span.d2[k] = attr[2][k] - attr[0][k];
-    for (int k = 0; k < 3; ++k) span.flat[k] = ToByte(flat.diffuse[k]);
 #if defined(__SSE2__)
     span.rgbu0 = _mm_setr_ps(span.a0[0], span.a0[1], span.a0[2], span.a0[8]);
     span.rgbu1 = _mm_setr_ps(span.d1[0], span.d1[1], span.d1[2], span.d1[8]);
     span.rgbu2 = _mm_setr_ps(span.d2[0], span.d2[1], span.d2[2], span.d2[8]);
     span.flatLanes = _mm_setr_epi16(short(span.flat[2]), short(span.flat[1]), short(span.flat[0]), 0, 0, 0, 0, 0);
-    span.quadInvArea = _mm_set1_ps(span.invArea);
-    span.quadZ[0] = _mm_set1_ps(span.z0), span.quadZ[1] = _mm_set1_ps(span.dz1), span.quadZ[2] = _mm_set1_ps(span.dz2);
-    span.quadQ[0] = _mm_set1_ps(span.q0), span.quadQ[1] = _mm_set1_ps(span.dq1), span.quadQ[2] = _mm_set1_ps(span.dq2);
-    static constexpr int kQuadSlot[5] = {0, 1, 2, 8, 9};
-    for (int k = 0; k < 5; ++k) {
-      span.quadA0[k] = _mm_set1_ps(span.a0[kQuadSlot[k]]);
-      span.quadD1[k] = _mm_set1_ps(span.d1[kQuadSlot[k]]);
-      span.quadD2[k] = _mm_set1_ps(span.d2[kQuadSlot[k]]);
-    }
-    span.quadFlat = _mm_set1_epi32(int(0xFF000000u | uint32_t(span.flat[0]) << 16 | uint32_t(span.flat[1]) << 8 |
-                                       uint32_t(span.flat[2])));
     span.quadLimit = (target_.depth ? std::min(target_.pitch, target_.depthPitch) : target_.pitch) - 1;
 #endif
-    span.level = level;
-    span.bilinear = bilinear;
-    span.addressU = state_.addressU, span.addressV = state_.addressV, span.border = state_.borderColour;
     fill = ChooseSimpleSpan(depthTest, state_.texture != nullptr, flatShade);
-#if defined(__SSE2__)
-    if (isTiny) {
-      ChooseTinyFill(depthTest, state_.texture != nullptr, flatShade)(span, tiny, target_);
-      return;
-    }
-#endif
   }
 
   for (int py = py0; py <= py1; ++py) {
