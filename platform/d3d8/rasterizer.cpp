@@ -345,11 +345,23 @@ void Rasterizer::SampleRow(const TextureLevel& level, double sStart, double sSte
   }
 }
 
+namespace {
+
+// The guard band: x and y are clipped only far outside the viewport, so
+// triangles crossing its edges keep their exact edges and are cut by the
+// pixel loop instead.
+float GuardBand(const D3DVIEWPORT8& vp) {
+  return std::max(1.0f, 8192.0f / float(std::max<DWORD>(1, std::max(vp.Width, vp.Height))));
+}
+
+}  // namespace
+
 Rasterizer::Rasterizer(const RenderTargetView& target, const RasterState& state) : target_(target), state_(state) {
   const D3DVIEWPORT8& vp = state_.viewport;
   left_ = int(std::min<DWORD>(vp.X, DWORD(target_.width)));
   top_ = int(std::min<DWORD>(vp.Y, DWORD(target_.height)));
   right_ = int(std::min<int64_t>(int64_t(vp.X) + vp.Width, target_.width));
+  guard_ = GuardBand(vp);
   bottom_ = int(std::min<int64_t>(int64_t(vp.Y) + vp.Height, target_.height));
   // Stage 0 modulating the diffuse colour by the texture (or passing the
   // colour on without one), written straight: the common case, shaded
@@ -400,23 +412,14 @@ constexpr int kPlanes = 7;
 
 }  // namespace
 
-namespace {
-
-// The guard band: x and y are clipped only far outside the viewport, so
-// triangles crossing its edges keep their exact edges and are cut by the
-// pixel loop instead.
-float GuardBand(const D3DVIEWPORT8& vp) {
-  return std::max(1.0f, 8192.0f / float(std::max<DWORD>(1, std::max(vp.Width, vp.Height))));
-}
-
-}  // namespace
 
 uint8_t Rasterizer::ClipCodes(const RasterVertex& clip) const {
-  const float guard = GuardBand(state_.viewport);
-  uint8_t codes = 0;
-  for (int p = 0; p < kPlanes; ++p)
-    if (PlaneDistance(clip, p, guard) < 0.0f) codes |= uint8_t(1u << p);
-  return codes;
+  // PlaneDistance's seven planes written out, without a branch each.
+  const float guard = guard_;
+  const float x = clip.pos[0], y = clip.pos[1], z = clip.pos[2], w = clip.pos[3];
+  return uint8_t(int(z < 0.0f) | int(w - z < 0.0f) << 1 | int(guard * w - x < 0.0f) << 2 |
+                 int(x + guard * w < 0.0f) << 3 | int(guard * w - y < 0.0f) << 4 | int(y + guard * w < 0.0f) << 5 |
+                 int(w - 1.0e-6f < 0.0f) << 6);
 }
 
 void Rasterizer::DrawClipTriangle(const RasterVertex* const clip[3], const RasterVertex* const screen[3],
@@ -432,7 +435,7 @@ void Rasterizer::DrawClipTriangle(const RasterVertex* const clip[3], const Raste
 }
 
 void Rasterizer::DrawClipTriangle(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c) {
-  const float guard = GuardBand(state_.viewport);
+  const float guard = guard_;
   const RasterVertex* in[3] = {&a, &b, &c};
   bool inside = true;
   for (int p = 0; p < kPlanes; ++p) {
