@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <utility>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -47,8 +48,16 @@ inline void SnapScreen(const float* pos, int64_t* x, int64_t* y) {
 }
 
 bool ValidScreen(const RasterVertex& v) {
+#if defined(__SSE2__)
+  // |x| and |y| below the limit, |z| and |w| below infinity: all four at
+  // once, NaN failing each comparison.
+  const __m128 size = _mm_andnot_ps(_mm_set1_ps(-0.0f), _mm_loadu_ps(v.pos));
+  const float infinity = std::numeric_limits<float>::infinity();
+  return _mm_movemask_ps(_mm_cmplt_ps(size, _mm_setr_ps(kScreenLimit, kScreenLimit, infinity, infinity))) == 0xF;
+#else
   return std::isfinite(v.pos[0]) && std::isfinite(v.pos[1]) && std::isfinite(v.pos[2]) && std::isfinite(v.pos[3]) &&
          std::fabs(v.pos[0]) < kScreenLimit && std::fabs(v.pos[1]) < kScreenLimit;
+#endif
 }
 
 // 0..1 to 0..255, rounded; NaN and below 0 are 0. Clamped first, which

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -515,6 +516,40 @@ TEST(Rasterizer, CoverageMovesWithTheTriangleAcrossTheOrigin) {
         }
     }
     EXPECT_GT(covered, 100);
+  }
+}
+
+// A triangle with a corner that is not a number, infinite, or a million
+// pixels or more off screen draws nothing; one just inside that reach is
+// drawn, its on-screen part cut by the viewport.
+TEST(Rasterizer, CornersOutOfReachDrawNothing) {
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  struct Case {
+    int coordinate;  // of the first corner: x, y, z, w
+    float value;
+    bool drawn;
+  };
+  const Case cases[] = {
+      {0, nan, false},   {1, nan, false},      {2, nan, false},      {3, nan, false},     {0, inf, false},
+      {1, -inf, false},  {2, inf, false},      {3, -inf, false},     {0, 1.0e6f, false},  {1, -1.0e6f, false},
+      {0, 2.0e6f, false}, {0, 999000.0f, true}, {1, -999000.0f, true}, {2, 0.25f, true},    {3, 0.5f, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "coordinate " << c.coordinate << " = " << c.value);
+    Target t(16, 16);
+    // The other two corners on screen, across the way the first is moved.
+    RasterVertex a = Screen(8, 8), b = Screen(15, 2), d = Screen(15, 14);
+    if (c.coordinate == 0) b = Screen(1, 1), d = Screen(1, 15);
+    if (c.coordinate == 1) b = Screen(1, 15), d = Screen(15, 15);
+    a.pos[c.coordinate] = c.value;
+    Rasterizer(t.View(), Plain(16, 16)).DrawScreenTriangle(a, b, d);
+    int drawn = 0;
+    for (uint32_t p : t.colour) drawn += p != 0;
+    if (c.drawn) {
+      EXPECT_GT(drawn, 0);
+    } else {
+      EXPECT_EQ(drawn, 0);
+    }
   }
 }
 
