@@ -694,24 +694,38 @@ inline __m128i SampleLanes(const SimpleSpan& s, __m128 u, __m128 v, int live) {
   _mm_store_si128(reinterpret_cast<__m128i*>(xs), x);
   _mm_store_si128(reinterpret_cast<__m128i*>(ys), y);
   const int limitX = s.bilinear ? level.width - 1 : level.width, limitY = s.bilinear ? level.height - 1 : level.height;
+  __m128i wx32 = _mm_setzero_si128(), wy32 = _mm_setzero_si128();
   if (s.bilinear) {
     const __m128 k256 = _mm_set1_ps(256.0f);
-    _mm_store_si128(reinterpret_cast<__m128i*>(wxs),
-                    _mm_cvttps_epi32(_mm_mul_ps(_mm_sub_ps(sx, _mm_cvtepi32_ps(x)), k256)));
-    _mm_store_si128(reinterpret_cast<__m128i*>(wys),
-                    _mm_cvttps_epi32(_mm_mul_ps(_mm_sub_ps(ty, _mm_cvtepi32_ps(y)), k256)));
+    wx32 = _mm_cvttps_epi32(_mm_mul_ps(_mm_sub_ps(sx, _mm_cvtepi32_ps(x)), k256));
+    wy32 = _mm_cvttps_epi32(_mm_mul_ps(_mm_sub_ps(ty, _mm_cvtepi32_ps(y)), k256));
+    _mm_store_si128(reinterpret_cast<__m128i*>(wxs), wx32);
+    _mm_store_si128(reinterpret_cast<__m128i*>(wys), wy32);
   }
   const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(128);
-  int inside = 0;
-  for (int i = 0; i < 4; ++i)
-    inside |= int(unsigned(xs[i]) < unsigned(limitX) && unsigned(ys[i]) < unsigned(limitY)) << i;
+  // 0 <= x < limitX and 0 <= y < limitY in each lane (the limits are not
+  // negative), as unsigned comparisons would find it.
+  const __m128i none = _mm_set1_epi32(-1);
+  const __m128i insideLanes =
+      _mm_and_si128(_mm_and_si128(_mm_cmpgt_epi32(x, none), _mm_cmplt_epi32(x, _mm_set1_epi32(limitX))),
+                    _mm_and_si128(_mm_cmpgt_epi32(y, none), _mm_cmplt_epi32(y, _mm_set1_epi32(limitY))));
+  const int inside = _mm_movemask_ps(_mm_castsi128_ps(insideLanes));
   if (s.bilinear && (live & ~inside) == 0) {
     // Every pixel's four texels inside the level: the blends of two pixels
     // side by side in one register, in the same 16-bit arithmetic as one.
     // Lanes not drawn read the level's first texels instead.
     const uint32_t* rows[4];
-    for (int i = 0; i < 4; ++i)
-      rows[i] = level.texels + (inside >> i & 1 ? size_t(ys[i]) * size_t(level.width) + size_t(xs[i]) : 0);
+    if (level.width < 32768 && level.height < 32768) {
+      // y * width + x in one step: the 16-bit halves (x, y) times (1, width).
+      alignas(16) int offsets[4];
+      const __m128i xy = _mm_or_si128(_mm_and_si128(x, _mm_set1_epi32(0xFFFF)), _mm_slli_epi32(y, 16));
+      _mm_store_si128(reinterpret_cast<__m128i*>(offsets),
+                      _mm_and_si128(insideLanes, _mm_madd_epi16(xy, _mm_set1_epi32(1 | level.width << 16))));
+      for (int i = 0; i < 4; ++i) rows[i] = level.texels + offsets[i];
+    } else {
+      for (int i = 0; i < 4; ++i)
+        rows[i] = level.texels + (inside >> i & 1 ? size_t(ys[i]) * size_t(level.width) + size_t(xs[i]) : 0);
+    }
     const size_t w = size_t(level.width);
     auto pair = [&](int i) {  // texels (x, y) and (x + 1, y) of lanes i and i + 1, then those of row y + 1
       const __m128i top = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(rows[i])),
@@ -722,8 +736,7 @@ inline __m128i SampleLanes(const SimpleSpan& s, __m128 u, __m128 v, int live) {
                        _mm_shuffle_epi32(bottom, _MM_SHUFFLE(3, 1, 2, 0))};
     };
     // The weights a 16-bit lane each, four lanes a pixel.
-    auto spread = [](const int* weights, bool upper) {
-      const __m128i w32 = _mm_load_si128(reinterpret_cast<const __m128i*>(weights));
+    auto spread = [](__m128i w32, bool upper) {
       const __m128i w16 = _mm_packs_epi32(w32, w32);
       const __m128i twice = _mm_unpacklo_epi16(w16, w16);
       return upper ? _mm_unpackhi_epi32(twice, twice) : _mm_unpacklo_epi32(twice, twice);
@@ -737,7 +750,7 @@ inline __m128i SampleLanes(const SimpleSpan& s, __m128 u, __m128 v, int live) {
     __m128i two[2];
     for (int h = 0; h < 2; ++h) {
       const auto [top, bottom] = pair(2 * h);  // left texels of both pixels, then the right ones
-      const __m128i wy = spread(wys, h == 1), wx = spread(wxs, h == 1);
+      const __m128i wy = spread(wy32, h == 1), wx = spread(wx32, h == 1);
       const __m128i left = blend(_mm_unpacklo_epi8(top, zero), _mm_unpacklo_epi8(bottom, zero), wy);
       const __m128i right = blend(_mm_unpackhi_epi8(top, zero), _mm_unpackhi_epi8(bottom, zero), wy);
       two[h] = blend(left, right, wx);

@@ -423,6 +423,7 @@ TEST(Rasterizer, TinyTrianglesGiveWhatTheGeneralPathGives) {
   struct States {
     DWORD cull, zFunc;
     bool depth, textured, bilinear, flat;
+    bool within = false;  // texture coordinates inside the texture, away from its edges
   };
   const States states[] = {
       {D3DCULL_NONE, D3DCMP_LESSEQUAL, true, true, true, false},
@@ -430,12 +431,15 @@ TEST(Rasterizer, TinyTrianglesGiveWhatTheGeneralPathGives) {
       {D3DCULL_CW, D3DCMP_GREATER, true, false, false, true},
       {D3DCULL_NONE, D3DCMP_EQUAL, true, true, true, true},
       {D3DCULL_NONE, D3DCMP_ALWAYS, false, true, true, false},
+      {D3DCULL_NONE, D3DCMP_LESSEQUAL, true, true, true, false, true},
+      {D3DCULL_CCW, D3DCMP_ALWAYS, false, true, true, true, true},
   };
   constexpr int kW = 45, kH = 29;
   for (const Shape& shape : shapes)
     for (const States& st : states) {
       SCOPED_TRACE(testing::Message() << shape.name << ", cull " << st.cull << " z " << st.zFunc << " depth "
-                                      << st.depth << " texture " << st.textured << " flat " << st.flat);
+                                      << st.depth << " texture " << st.textured << " flat " << st.flat << " within "
+                                      << st.within);
       RasterState quick = Plain(kW, kH);
       quick.viewport = {2, 1, DWORD(kW - 5), DWORD(kH - 3), 0.0f, 1.0f};
       quick.cull = st.cull;
@@ -467,8 +471,8 @@ TEST(Rasterizer, TinyTrianglesGiveWhatTheGeneralPathGives) {
           if (shape.onGrid) x = std::round(x * 2.0f) / 2.0f, y = std::round(y * 2.0f) / 2.0f;
           p = Screen(x, y, n % 2 ? unit(random) : level, uint32_t(random()));
           p.pos[3] = 0.25f + unit(random) * 2.0f;
-          p.uv[0] = unit(random) * 3.0f - 1.0f;
-          p.uv[1] = unit(random) * 3.0f - 1.0f;
+          p.uv[0] = st.within ? 0.1f + unit(random) * 0.8f : unit(random) * 3.0f - 1.0f;
+          p.uv[1] = st.within ? 0.1f + unit(random) * 0.8f : unit(random) * 3.0f - 1.0f;
         }
         ra.DrawScreenTriangle(v[0], v[1], v[2]);
         rb.DrawScreenTriangle(v[0], v[1], v[2]);
