@@ -257,12 +257,26 @@ void RunComputerTurnBench(benchmark::State& state, ComputerTurnMap& m) {
   state.counters["enemiesMoved"] = m.moved;
 }
 
-// About 200 troops a side on the 128 × 128 map. Goal: under 0.5 s.
+// The turn on the 128 × 128 map with about 50, 200 and 1,000 troops a side
+// (the same land and capitals). Goals: 200 troops under 0.25 s; 1,000
+// troops at most five times the 200-troop turn.
+void BM_ComputerTurn128Troops50(benchmark::State& state) {
+  static ComputerTurnMap m("Bench128S.n5m");
+  RunComputerTurnBench(state, m);
+}
+BENCHMARK(BM_ComputerTurn128Troops50)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 void BM_ComputerTurn128(benchmark::State& state) {
   static ComputerTurnMap m("Bench128.n5m");
   RunComputerTurnBench(state, m);
 }
 BENCHMARK(BM_ComputerTurn128)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ComputerTurn128Troops1000(benchmark::State& state) {
+  static ComputerTurnMap m("Bench128L.n5m");
+  RunComputerTurnBench(state, m);
+}
+BENCHMARK(BM_ComputerTurn128Troops1000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The same turn with both sides' troops on a front across the middle of the
 // map, each of side 0 next to one of side 1: side 0's turn is one of

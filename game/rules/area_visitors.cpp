@@ -6,6 +6,7 @@
 #include "game/rules/move_range.h"
 #include "game/rules/target_visitors.h"
 #include "game/state/game.h"
+#include "game/state/map/hex_troop_visits.h"
 #include "game/state/map/known_hexes.h"
 #include "game/state/master/weapon_queries.h"
 
@@ -122,17 +123,16 @@ void NRXCCapitalOrHqVisitor::Visit(int col, int row) {
   const NRXCBuilding* b = game_.BuildingAt(col, row);
   if (b && b->owner == side + 1) {
     const NRXCLandType* land = game_.Master().LandType(b->terrainType);
-    if (land && land->kind == kTerrainCapital) {
-      found = 1;
-      return;
-    }
+    if (land && land->kind == kTerrainCapital) found = 1;
   }
-  std::vector<NRXCHexTroopRef> list;
-  game_.ListHexTroops(col, row, &list);
-  for (const NRXCHexTroopRef& r : list) {
-    const NRXCWeapon* w = WeaponOfRef(game_, r);
-    if (r.table == side && w && w->weaponType == kWeaponTypeHeadquarters) found = 1;
-  }
+  if (!found)
+    game_.AnyHexTroop(col, row, [&](const NRXCHexTroopRef& r) {
+      const NRXCWeapon* w = WeaponOfRef(game_, r);
+      if (r.table == side && w && w->weaponType == kWeaponTypeHeadquarters) found = 1;
+      return found != 0;
+    });
+  // The answer is only whether one is near: the rest of the walk adds nothing.
+  if (found) stop = 1;
 }
 
 NRXCNearHexVisitor::NRXCNearHexVisitor(NRXCGame& game, NRXCHexPoint point_, int limit_, const NRXCMoveRange* range_)

@@ -11,6 +11,7 @@
 #include "game/rules/move_range.h"
 #include "game/rules/phase_thread.h"
 #include "game/state/game.h"
+#include "game/state/troops/building_index.h"
 #include "game/state/master/land_type.h"
 #include "game/state/master/weapon.h"
 #include "game/state/think_progress.h"
@@ -286,7 +287,7 @@ void NRXCGame::EndGame() {
     }
   }
 
-  Buildings().clear();
+  ClearBuildings(*this);
   hexLabels.Clear();
   Kind7Hexes().clear();
   Kind10Hexes().clear();

@@ -250,7 +250,134 @@ uint32_t NRXCMoveRange::LayerBit(uint32_t base, int troopLayer) const {
   return troopLayer >= 0 && troopLayer < kLayerCountAll ? base << troopLayer : 0;
 }
 
+bool NRXCMoveRange::ComputeUntil(const std::function<bool(int32_t, int)>& settled) {
+  assert(goalCol < 0 && goalRow < 0 && !safe && "a reach question floods the plain map alone");
+  settled_ = &settled;
+  Compute();
+  settled_ = nullptr;
+  return floodCut_;
+}
+
+bool NRXCMoveRange::Recordable() const {
+  return goalCol < 0 && goalRow < 0 && !floodCut_ && !marksAdded_ && limit == movePoints && limit >= 0 &&
+         limit <= 0xFFFF && !plainCost_.empty() && reachedKnown_ && width_ > 0 && height_ > 0;
+}
+
+bool NRXCMoveRange::FromTablesOnly() const {
+  // Without troop marks no hex holds an enemy or a hard zone; without the
+  // safe map, mines or the known area the flood reads only the entry costs
+  // and crossable edges, and those are the tables' but where passTouched_
+  // says.
+  const uint32_t read = kEnemy | LayerBit(kEnemyLayerBase, layer) | kHardZoc;
+  return !useMarks && !safe && !avoidMines && !knownAreaOnly && passFromTables_ && entryTable_ && crossTable_ &&
+         std::none_of(marks_.begin(), marks_.end(), [&](uint32_t m) { return (m & read) != 0; });
+}
+
+std::vector<uint64_t> NRXCMoveRange::PassDelta() const {
+  std::vector<int32_t> touched = passTouched_;
+  std::sort(touched.begin(), touched.end());
+  touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
+  std::vector<uint64_t> out;
+  for (int32_t at : touched) {
+    const size_t i = static_cast<size_t>(at);
+    if (entryCost_[i] != (*entryTable_)[i] || crossable_[i] != (*crossTable_)[i])
+      out.push_back(static_cast<uint64_t>(at) << 16 | static_cast<uint64_t>(entryCost_[i]) << 8 | crossable_[i]);
+  }
+  return out;
+}
+
+std::vector<uint8_t> NRXCMoveRange::FloodMarks() const {
+  // The mark bits the floods read, a byte a hex.
+  const uint32_t enemyInLayer = LayerBit(kEnemyLayerBase, layer);
+  std::vector<uint8_t> out(marks_.size());
+  static_assert(kEnemy == 1u << 25 && kHardZoc == 1u << 28 && kThreatened == 1u << 30 && kKnownMine == 1u << 23);
+  const uint32_t* const marks = marks_.data();
+  uint8_t* const bytes = out.data();
+  for (size_t i = 0; i < out.size(); ++i) {
+    const uint32_t m = marks[i];
+    bytes[i] = static_cast<uint8_t>(((m >> 25) & 1) | ((m & enemyInLayer) != 0) << 1 | ((m >> 28) & 1) << 2 |
+                                    ((m >> 30) & 1) << 3 | ((m >> 23) & 1) << 4);
+  }
+  return out;
+}
+
+bool NRXCMoveRange::FitsRecord(const NRXCFloodRecord& rec) const {
+  // Compute's flood reads the entry costs, the crossable edges, the marks'
+  // enemy, hard-zone and (safe map) threat and mine bits, the stacking rule
+  // with the layer, the start and the limit; nothing else.
+  if (goalCol >= 0 || goalRow >= 0 || limit != movePoints || rec.width != width_ || rec.height != height_ ||
+      rec.col != col || rec.row != row || rec.limit != limit || rec.layer != layer ||
+      rec.stacking != (game_.RuleOption(kRuleStacking) != 0) || rec.safe != (safe != 0))
+    return false;
+  if (rec.fromTables)
+    return FromTablesOnly() && rec.entryTable == entryTable_ && rec.crossTable == crossTable_ && PassDelta() == rec.pass;
+  return rec.entry == entryCost_ && rec.cross == crossable_ && rec.marks == FloodMarks();
+}
+
+std::shared_ptr<const NRXCFloodRecord> NRXCMoveRange::RecordFlood() const {
+  if (!Recordable()) return nullptr;
+  auto rec = std::make_shared<NRXCFloodRecord>();
+  rec->width = width_;
+  rec->height = height_;
+  rec->col = col;
+  rec->row = row;
+  rec->limit = limit;
+  rec->layer = layer;
+  rec->stacking = game_.RuleOption(kRuleStacking) != 0;
+  rec->safe = safe != 0;
+  rec->fromTables = FromTablesOnly();
+  if (rec->fromTables) {
+    rec->entryTable = entryTable_;
+    rec->crossTable = crossTable_;
+    rec->pass = PassDelta();
+  } else {
+    rec->entry = entryCost_;
+    rec->cross = crossable_;
+    rec->marks = FloodMarks();
+  }
+  rec->reached = reached_;
+  rec->costs.reserve(reached_.size());
+  for (int32_t at : reached_) rec->costs.push_back(static_cast<uint16_t>(plainCost_[static_cast<size_t>(at)]));
+  if (safe) {
+    rec->safeIsPlain = safeCost_.SharesWith(plainCost_);
+    if (!rec->safeIsPlain) {
+      if (safeCost_.empty() || !safeReachedKnown_) return nullptr;
+      rec->safeReached = safeReached_;
+      rec->safeCosts.reserve(safeReached_.size());
+      for (int32_t at : safeReached_)
+        rec->safeCosts.push_back(static_cast<uint16_t>(safeCost_[static_cast<size_t>(at)]));
+    }
+  }
+  return rec;
+}
+
+void NRXCMoveRange::TakeRecord(const NRXCFloodRecord& rec) {
+  const size_t n = static_cast<size_t>(width_) * height_;
+  auto restore = [&](int map, const std::vector<int32_t>& hexes, const std::vector<uint16_t>& costs) {
+    std::vector<int32_t> cost = std::move(spareCost_[map]);
+    spareCost_[map] = {};
+    if (cost.size() != n) cost.assign(n, -1);
+    for (size_t i = 0; i < hexes.size(); ++i) cost[static_cast<size_t>(hexes[i])] = costs[i];
+    (map == 0 ? plainCost_ : safeCost_).Reset(std::move(cost));
+  };
+  restore(0, rec.reached, rec.costs);
+  reached_ = rec.reached;
+  reachedKnown_ = true;
+  if (safe) {
+    if (rec.safeIsPlain) {
+      safeCost_ = plainCost_;
+    } else {
+      restore(1, rec.safeReached, rec.safeCosts);
+      safeReached_ = rec.safeReached;
+      safeReachedKnown_ = true;
+    }
+  }
+  floodFromRecord_ = true;
+}
+
 void NRXCMoveRange::Compute() {
+  floodCut_ = false;
+  floodFromRecord_ = false;
   width_ = game_.Map().width;
   height_ = game_.Map().height;
   KeepSpareCostMaps();
@@ -295,6 +422,11 @@ void NRXCMoveRange::Compute() {
       base = b;
       break;
     }
+  if (!base && floodOf && FitsRecord(*floodOf)) {
+    // The recorded floods are this range's: their costs back on cleared maps.
+    TakeRecord(*floodOf);
+    return;
+  }
   if (base) {
     plainCost_ = base->plainCost_;
     reached_ = base->reached_;
@@ -367,7 +499,7 @@ bool NRXCMoveRange::SharesFloodInputsOf(const NRXCMoveRange& base) const {
   // The plain flood reads only the entry costs, the crossable edges, the
   // enemy and hard-zone marks, the start and the limit; a goal changes the
   // limit as it goes.
-  return &base != this && &base.game_ == &game_ && base.HasMaps() && base.width_ == width_ &&
+  return &base != this && &base.game_ == &game_ && base.HasMaps() && !base.floodCut_ && base.width_ == width_ &&
          base.height_ == height_ && base.col == col && base.row == row && base.movePoints == movePoints &&
          base.limit == limit && base.layer == layer && base.goalCol < 0 && base.goalRow < 0 && goalCol < 0 && goalRow < 0 &&
          base.plainCost_.size() == entryCost_.size() && base.entryCost_ == entryCost_ &&
@@ -403,15 +535,20 @@ void NRXCMoveRange::BuildPassability() {
     passFromTables_ = false;
     passTouched_.clear();
     // What the known area changes below: an unknown hex cannot be entered
-    // and keeps no bridge edges.
-    if (area && !seaOnly)
+    // and keeps no bridge edges, so its crossable edges are the open ones.
+    if (area && !seaOnly) {
+      const auto open = CachedTable(game_, game_.Map().PassCache().crossable, {},
+                                    [&] { return MakeOpenCrossableEdges(game_); });
       for (int r = 0; r < height_; ++r)
         for (int c = 0; c < width_; ++c)
           if (!area->IsHexKnown(c, r)) {
-            entryCost_[At(c, r)] = 0;
-            edgeMask_[At(c, r)] = 0xFF;
-            crossable_[At(c, r)] = CrossableEdges(c, r, 0xFF);
+            const size_t at = At(c, r);
+            entryCost_[at] = 0;
+            edgeMask_[at] = 0xFF;
+            crossable_[at] = (*open)[at];
+            assert(crossable_[at] == CrossableEdges(c, r, 0xFF));
           }
+    }
     return;
   }
   // The edges are open but where a bridge says otherwise: the crossable
@@ -788,6 +925,11 @@ void NRXCMoveRange::ExpandByCost(std::vector<int32_t>& cost, bool safeMap, std::
     for (int32_t cell : cells) {
       const int32_t at = cell >> 1;
       if (costs[at] != d) continue;
+      // Every cost below d is final, and no later hex lowers this one's.
+      if (settled_ && (*settled_)(at, d)) {
+        floodCut_ = true;
+        return;
+      }
       const int odd = cell & 1;
       const uint8_t edges = crossable[at];
       for (int k : kExpandOrder) {

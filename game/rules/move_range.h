@@ -5,6 +5,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -55,6 +56,48 @@ class NRXCCostMap {
   std::shared_ptr<std::vector<int32_t>> map_;
 };
 
+// The floods of a range kept with what they were made from (passability,
+// the marks they read, start and limit), for a later range of the same
+// mover on a game state that may have changed since: that range takes the
+// costs only where its own inputs come out the same. About six bytes a
+// reached hex, and three a map hex for a range that reads marks.
+class NRXCFloodRecord {
+ public:
+  size_t Bytes() const {
+    return sizeof(*this) + pass.capacity() * sizeof(pass[0]) + entry.capacity() + cross.capacity() +
+           marks.capacity() + (reached.capacity() + safeReached.capacity()) * sizeof(int32_t) +
+           (costs.capacity() + safeCosts.capacity()) * sizeof(uint16_t);
+  }
+
+ private:
+  friend class NRXCMoveRange;
+  int width = 0;
+  int height = 0;
+  int col = 0;
+  int row = 0;
+  int limit = 0;
+  int layer = 0;
+  bool stacking = false;
+  bool safe = false;
+  // Passability as the tables less the hexes that differ from them (hex
+  // index << 16 | entry cost << 8 | crossable edges, by index), for a range
+  // that reads no marks; else the entry costs, crossable edges and the mark
+  // bits the floods read, whole.
+  bool fromTables = false;
+  std::shared_ptr<const std::vector<uint8_t>> entryTable;
+  std::shared_ptr<const std::vector<uint8_t>> crossTable;
+  std::vector<uint64_t> pass;
+  std::vector<uint8_t> entry;
+  std::vector<uint8_t> cross;
+  std::vector<uint8_t> marks;
+  // The hexes each flood gave a cost, in its order, and their costs.
+  std::vector<int32_t> reached;
+  std::vector<uint16_t> costs;
+  bool safeIsPlain = false;
+  std::vector<int32_t> safeReached;
+  std::vector<uint16_t> safeCosts;
+};
+
 class NRXCMoveRange {
  public:
   // Mark bits of a hex.
@@ -88,6 +131,19 @@ class NRXCMoveRange {
   void Reset();
   void Release();
   void Compute();
+  // A reach question: Compute without a goal or the safe map, whose flood
+  // ends as soon as `settled(index, cost)` is true of a hex it expands at
+  // its final cost (index = col + row * map width). True when it ended so;
+  // the costs are then those of the hexes reached by that time, and the
+  // range lends its maps to no other. False: the flood ran whole, as
+  // Compute's.
+  bool ComputeUntil(const std::function<bool(int32_t, int)>& settled);
+  // The floods of the last Compute as a record for floodOf, taken right
+  // after it; null for a range no record stands for (a goal, a flood ended
+  // early, marks set since).
+  std::shared_ptr<const NRXCFloodRecord> RecordFlood() const;
+  // Whether the last Compute took its costs from floodOf.
+  bool FloodFromRecord() const { return floodFromRecord_; }
 
   // The safe map's cost where it reaches the hex (within limit unless -1),
   // else the plain map's; -1 unreachable or off the map.
@@ -173,6 +229,10 @@ class NRXCMoveRange {
   // MarkDestinations takes its answers on the hexes it reached with the
   // same marks.
   const NRXCMoveRange* destinationsOf = nullptr;
+  // A flood of the same mover recorded before (RecordFlood), perhaps on
+  // another game state: Compute takes its costs instead of flooding when
+  // the record's inputs are this range's.
+  const NRXCFloodRecord* floodOf = nullptr;
 
  private:
   bool SharesPassabilityOf(const NRXCMoveRange& base) const;
@@ -277,4 +337,17 @@ class NRXCMoveRange {
   bool marksAdded_ = false;
   // The acceptOwn of the last MarkDestinations, -1 before one.
   int destinationsFor_ = -1;
+  // The reach question of ComputeUntil while it floods, and whether its
+  // flood ended before it ran whole.
+  const std::function<bool(int32_t, int)>* settled_ = nullptr;
+  bool floodCut_ = false;
+  bool floodFromRecord_ = false;
+  // Whether a record may stand for this range's plain flood, and the hexes
+  // of its passability that differ from the tables (NRXCFloodRecord::pass).
+  bool Recordable() const;
+  bool FromTablesOnly() const;
+  std::vector<uint64_t> PassDelta() const;
+  std::vector<uint8_t> FloodMarks() const;
+  bool FitsRecord(const NRXCFloodRecord& record) const;
+  void TakeRecord(const NRXCFloodRecord& record);
 };

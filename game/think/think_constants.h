@@ -1,6 +1,7 @@
 // Fixed values of the computer player: action codes of the think table,
 // order codes of the troop order record, families and the area map's sizes.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 namespace nrxc {
@@ -10,6 +11,10 @@ inline constexpr int kThinkActionFirst = 1;
 inline constexpr int kThinkActionLast = 54;
 inline constexpr int kThinkActionNone = 36;
 inline constexpr int kThinkActionHomeGuard = 49;
+
+// What the think table's walk keeps of the troops' last plain and known
+// floods, at most, to flood again only where they changed.
+inline constexpr size_t kThinkFloodRecordBytes = size_t{32} << 20;
 
 // The missile-target visitor's mode that lists every struck building or
 // pillbox the missile reaches (bombing rule), not just the nearest hex it

@@ -292,13 +292,25 @@ void NRXCThinkProc::Run() {
 
 namespace {
 
+// With `floods`, the troop's plain and known floods of an earlier call: a
+// range takes its record where nothing its flood reads has changed since,
+// and the records are made anew where not.
 void BuildRanges(NRXCGame& game, int side, int troop, std::unique_ptr<NRXCMoveRange>* known,
-                 std::unique_ptr<NRXCMoveRange>* open, std::unique_ptr<NRXCMoveRange>* plain) {
+                 std::unique_ptr<NRXCMoveRange>* open, std::unique_ptr<NRXCMoveRange>* plain,
+                 NRXCThinkProc::TroopFloods* floods = nullptr, bool mayRecord = false) {
   const NRXCTroop& t = *game.Troops().GetTroop(side, troop);
+  auto compute = [&](NRXCMoveRange& r, int which) {
+    if (!floods) return r.Compute();
+    std::shared_ptr<const NRXCFloodRecord>& kept = (*floods)[which];
+    r.floodOf = kept.get();
+    r.Compute();
+    r.floodOf = nullptr;
+    if (!r.FloodFromRecord()) kept = mayRecord ? r.RecordFlood() : nullptr;
+  };
   // The plain range first: the other two take its passability.
   *plain = std::make_unique<NRXCMoveRange>(game, side, troop);
   (*plain)->movePoints = t.fuel;
-  (*plain)->Compute();
+  compute(**plain, 0);
   for (int k = 0; k < 2; ++k) {
     auto r = std::make_unique<NRXCMoveRange>(game, side, troop);
     r->movePoints = t.fuel;
@@ -316,13 +328,37 @@ void BuildRanges(NRXCGame& game, int side, int troop, std::unique_ptr<NRXCMoveRa
       r->marksOf = known->get();
       r->destinationsOf = known->get();
     }
-    r->Compute();
+    if (k == 0)
+      compute(*r, 1);
+    else
+      r->Compute();
     r->MarkDestinations(false);
     (k == 0 ? *known : *open) = std::move(r);
   }
 }
 
 }  // namespace
+
+void NRXCThinkProc::BuildTroopRanges(int troop, Ranges& ranges) {
+  // A troop met again by a later row floods again only where its floods'
+  // inputs changed since: the ranges come out as made anew.
+  if (side < 0 || side >= kSideCount || troop < 0 || troop >= kTroopSlots) {
+    BuildRanges(game_, side, troop, &ranges.known, &ranges.open, &ranges.plain);
+    return;
+  }
+  if (floods_.size() <= static_cast<size_t>(troop)) floods_.resize(static_cast<size_t>(troop) + 1);
+  TroopFloods& kept = floods_[static_cast<size_t>(troop)];
+  for (const auto& f : kept)
+    if (f) floodBytes_ -= f->Bytes();
+  BuildRanges(game_, side, troop, &ranges.known, &ranges.open, &ranges.plain, &kept,
+              floodBytes_ < kThinkFloodRecordBytes);
+  // Within what the walk may keep; a troop over it floods anew next time.
+  for (auto& f : kept)
+    if (f && floodBytes_ + f->Bytes() > kThinkFloodRecordBytes)
+      f.reset();
+    else if (f)
+      floodBytes_ += f->Bytes();
+}
 
 void NRXCThinkProc::RunRow(const NRXCThinkRow& row) {
   if (row.selector == kSelectorGroup) {
@@ -350,7 +386,7 @@ bool NRXCThinkProc::TryCode(int code, int troop, Ranges& ranges) {
   bool finished = false;
   if (std::unique_ptr<NRXCThinkProcAction> action{CreateThinkAction(game_, code, side, troop, level)}) {
     if (!ranges.plain) {
-      BuildRanges(game_, side, troop, &ranges.known, &ranges.open, &ranges.plain);
+      BuildTroopRanges(troop, ranges);
       ComputeAirLandingState(game_, side, troop, ranges.plain.get());
     }
     action->knownRange = ranges.known.get();
@@ -401,7 +437,10 @@ void NRXCThinkProc::ReplayDeferred() {
     const NRXCTroop* t = game_.Troops().GetTroop(e.side, e.troop);
     if (!t || !Present(*t) || (t->flags & kTroopActed)) continue;
     Ranges ranges;
-    BuildRanges(game_, e.side, e.troop, &ranges.known, &ranges.open, &ranges.plain);
+    if (e.side == side)
+      BuildTroopRanges(e.troop, ranges);
+    else
+      BuildRanges(game_, e.side, e.troop, &ranges.known, &ranges.open, &ranges.plain);
     ComputeAirLandingState(game_, e.side, e.troop, ranges.plain.get());
     NRXCThinkDeferredAction action(game_, e.side, e.troop, level, &e);
     action.knownRange = ranges.known.get();

@@ -3,12 +3,16 @@
 // row's action codes; deferred moves replayed; building missiles fired.
 // Check points after every troop let the person pause or stop it.
 #pragma once
+#include <array>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class NRXCGame;
 class NRXCMoveRange;
+class NRXCFloodRecord;
 class NRXCThinkProcAction;
 
 // Ends a computer turn early; thrown as a heap object and deleted only by
@@ -61,6 +65,9 @@ class NRXCThinkProc {
   // The listed troops in walk order (after Run's listing and sort).
   const std::vector<int>& Order() const { return order_; }
 
+  // A troop's plain and known floods, kept between the rows of a walk.
+  using TroopFloods = std::array<std::shared_ptr<const NRXCFloodRecord>, 2>;
+
   int side;
   int level;
   const NRXCThinkRow* table;
@@ -84,7 +91,14 @@ class NRXCThinkProc {
   void MissileStep();
   bool Launch(int building, int col, int row);
   bool ComputeFarBase(int baseClass);
+  // The three ranges of one of the side's troops; its plain and known
+  // floods come from its last ones where nothing they read has changed.
+  void BuildTroopRanges(int troop, Ranges& ranges);
 
   NRXCGame& game_;
   std::vector<int> order_;
+  // The last plain and known floods of each troop of the side in this walk,
+  // as long as they fit in kThinkFloodRecordBytes together.
+  std::vector<TroopFloods> floods_;
+  size_t floodBytes_ = 0;
 };

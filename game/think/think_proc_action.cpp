@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "game/rules/area_visitors.h"
 #include "game/rules/automatic_actions.h"
@@ -43,14 +47,16 @@ bool HasCargoRoom(const NRXCTroop& t) {
 
 bool Present(const NRXCTroop& t) { return t.IsOnMap() && !(t.flags & kTroopInProduction); }
 
-// A range from a hex with the given points, without troop marks.
-std::unique_ptr<NRXCMoveRange> FuelRange(NRXCGame& game, int side, int troop, int col, int row, int points) {
+// A range from a hex with the given points, without troop marks, its flood
+// ended where `settled` says (cut).
+std::unique_ptr<NRXCMoveRange> FuelRange(NRXCGame& game, int side, int troop, int col, int row, int points,
+                                         const std::function<bool(int32_t, int)>& settled, bool* cut) {
   auto r = std::make_unique<NRXCMoveRange>(game, side, troop);
   r->col = col;
   r->row = row;
   r->movePoints = points;
   r->useMarks = 0;
-  r->Compute();
+  *cut = r->ComputeUntil(settled);
   return r;
 }
 
@@ -192,7 +198,48 @@ bool NRXCThinkProcAction::CanReachFuelAfter(int endCol, int endRow, int fuelLeft
       if (b.owner == 0 && b.IsIntact() && land && ((land->fuelClasses >> cls) & 1)) return true;
     }
   }
-  auto r = FuelRange(game_, side, troop, endCol, endRow, std::max(fuelLeft, 0));
+  // The question is whether some place takes the troop in within its cost
+  // of the end hex: the flood ends at the first such place it settles. The
+  // carrier it left decides alone once its hex is settled. A flood that ran
+  // whole answers by the lists below.
+  const NRXCMapState& map = game_.Map();
+  const NRXCTroop* leftCarrier = t->leftKind == 1 ? game_.Troops().GetTroop(side, t->leftFrom) : nullptr;
+  const bool carrierDecides = leftCarrier && Present(*leftCarrier) && leftCarrier->CanCarry(game_, side, troop) &&
+                              HasCargoRoom(*leftCarrier);
+  std::vector<std::pair<int32_t, int>> places;  // hex index, the highest cost that answers
+  auto place = [&](int col, int row, int within) {
+    if (map.IsOnMap(col, row)) places.push_back({col + row * map.width, within});
+  };
+  if (!carrierDecides) {
+    if (t->leftKind == 2 && t->leftFrom < game_.GetBuildingCount()) {
+      const NRXCBuilding& b = *game_.GetBuilding(t->leftFrom);
+      if (b.CanSupplyClass(game_, side, cls)) place(b.col, b.row, fuelLeft);
+    }
+    if (g_airLandingState == 1) {
+      for (const NRXCBuilding& b : game_.Buildings())
+        if (b.CanSupplyClass(game_, side, cls)) place(b.col, b.row, fuelLeft);
+    } else {
+      for (int i = 0; i < game_.Troops().GetTroopCount(side); ++i) {
+        const NRXCTroop& c = *game_.Troops().GetTroop(side, i);
+        if (i == troop || !Present(c)) continue;
+        if (g_airLandingState == 2 ? c.CanCarry(game_, side, troop) && HasCargoRoom(c) : CanTakeIn(game_, c, side, troop))
+          place(c.col, c.row, fuelLeft - c.GetMovePoints(game_) / 2);
+      }
+    }
+  }
+  std::sort(places.begin(), places.end());
+  const int32_t carrierAt =
+      carrierDecides && map.IsOnMap(leftCarrier->col, leftCarrier->row) ? leftCarrier->col + leftCarrier->row * map.width : -1;
+  const std::function<bool(int32_t, int)> settled = [&](int32_t at, int cost) {
+    if (carrierDecides) return at == carrierAt;
+    for (auto p = std::lower_bound(places.begin(), places.end(), std::pair<int32_t, int>{at, INT32_MIN});
+         p != places.end() && p->first == at; ++p)
+      if (cost <= p->second) return true;
+    return false;
+  };
+  bool cut = false;
+  auto r = FuelRange(game_, side, troop, endCol, endRow, std::max(fuelLeft, 0), settled, &cut);
+  if (cut && !carrierDecides) return true;
   if (t->leftKind == 1) {
     const NRXCTroop* carrier = game_.Troops().GetTroop(side, t->leftFrom);
     if (carrier && Present(*carrier) && carrier->CanCarry(game_, side, troop) && HasCargoRoom(*carrier)) {
@@ -471,7 +518,7 @@ int NRXCThinkProcAction::CountOrders(int code, int target, int weaponType, int t
   int n = 0;
   for (int i = 0; i < game_.Troops().GetTroopCount(side); ++i) {
     const NRXCTroop& t = *game_.Troops().GetTroop(side, i);
-    if (!Present(t) || (excludeSelf && i == troop)) continue;
+    if (t.thinkTask != code || !Present(t) || (excludeSelf && i == troop)) continue;
     const NRXCThinkOrder o = NRXCThinkOrder::Read(t);
     if (o.orderCode != code || o.orderArg1 != target) continue;
     const NRXCWeapon* w = game_.Master().WeaponById(t.weaponId);
@@ -485,7 +532,9 @@ int NRXCThinkProcAction::CountOrders(int code, int target, int weaponType, int t
 int NRXCThinkProcAction::FindJoinInfantryOrder(int target, int weaponType) const {
   for (int i = 0; i < game_.Troops().GetTroopCount(side); ++i) {
     const NRXCTroop& t = *game_.Troops().GetTroop(side, i);
-    if (!Present(t)) continue;
+    // The order's code first: most troops hold another, and this is asked
+    // of every troop for every infantry troop.
+    if (t.thinkTask != kOrderEscortInfantry || !Present(t)) continue;
     const NRXCThinkOrder o = NRXCThinkOrder::Read(t);
     const NRXCWeapon* w = game_.Master().WeaponById(t.weaponId);
     if (o.orderCode == kOrderEscortInfantry && o.orderArg1 == target && w && w->weaponType == weaponType) return i + 1;

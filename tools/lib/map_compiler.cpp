@@ -766,6 +766,7 @@ void MapBuilder::Generate(size_t i, const std::vector<std::string>& w) {
   // with carriers to bring them forward, tanks and guns to back them.
   const int groundIds[] = {200, 201, 203, 204, 204, 207, 208, 211, 214, 227, 227, 227, 228, 206, 227};
   constexpr int kSupplyVehicle = 226;
+  constexpr int kArmySpread = 24;  // rings of hexes around the capital at most
   for (int s = 0; s < sides; ++s) {
     const auto [cc, cr] = capitals[s];
     const int radius = 7;
@@ -791,12 +792,17 @@ void MapBuilder::Generate(size_t i, const std::vector<std::string>& w) {
                        " think=" + std::to_string(kRolePolicy[s % 3]) +
                        " funds=20000 limit=" + std::to_string(std::min(kTroopSlots, perSide + 50));
     ParseSide(i, Words(line), true);
-    // Troops spiral out from the capital over its land.
+    // Troops spiral out from the capital over its land; an army too large
+    // for the cleared ring goes on over the side's own land beyond it, off
+    // the mountains.
     int placed = 0, airPlaced = 0;
-    for (int r = 1; r <= radius && placed < perSide; ++r)
+    for (int r = 1; r <= kArmySpread && placed < perSide; ++r)
       for (int row = cr - r; row <= cr + r && placed < perSide; ++row)
         for (int col = cc - r; col <= cc + r && placed < perSide; ++col) {
           if (Distance(col, row, cc, cr) != r) continue;
+          if (r > radius && (col < 0 || row < 0 || col >= width_ || row >= height_ ||
+                             territory_[row * width_ + col] != s + 1 || terrain_[row * width_ + col] == 10))
+            continue;
           const int t = terrain_[row * width_ + col];
           if (Contains(kGroundWater, t)) continue;
           // Every ninth ground troop a supply vehicle, so that an advance

@@ -11,6 +11,7 @@
 #include "game/state/files/unreadable_file.h"
 #include "game/state/files/saved_game_blocks.h"
 #include "game/state/files/scenario_file.h"
+#include "game/state/troops/building_index.h"
 #include "game/state/game.h"
 
 using namespace nrxc;
@@ -51,8 +52,7 @@ bool NRXCGame::ReadGameState(const std::vector<uint8_t>& image, bool networkForm
   randomPool = g->pool;
 
   buildings_ = std::move(g->buildings);
-  for (size_t i = 0; i < buildings_.size(); ++i)
-    map_.HexOccupancy(buildings_[i].col, buildings_[i].row)->building = static_cast<uint16_t>(i + 1);
+  IndexBuildings(*this);
   hexLabels = std::move(g->labels);
   hexLabels.MarkOccupancy(*this);
   map_.kind7Hexes = std::move(g->pillboxes);

@@ -1,5 +1,8 @@
 // Terrain, movement and bases of a hex.
+#include <cassert>
+
 #include "game/state/game.h"
+#include "game/state/troops/building_index.h"
 
 using namespace nrxc;
 
@@ -120,9 +123,21 @@ int NRXCGame::FindKind7Hex(int col, int row) const {
 }
 
 int NRXCGame::FindBuildingAt(int col, int row) const {
-  for (size_t i = 0; i < buildings_.size(); ++i)
-    if (buildings_[i].col == col && buildings_[i].row == row) return static_cast<int>(i);
-  return -1;
+  // The hex's occupancy indexes its building (building_index.h). An entry
+  // that does not name a building on the hex is stale (the list was emptied
+  // behind the index's back): the list itself answers.
+  const NRXCHexOccupancy* o = map_.HexOccupancy(col, row);
+  int found = -1;
+  if (!o) {
+    found = FindBuildingByScan(*this, col, row);
+  } else if (o->building != 0) {
+    const size_t i = o->building - 1u;
+    found = i < buildings_.size() && buildings_[i].col == col && buildings_[i].row == row
+                ? static_cast<int>(i)
+                : FindBuildingByScan(*this, col, row);
+  }
+  assert(found == FindBuildingByScan(*this, col, row) && "a building was added without indexing its hex");
+  return found;
 }
 
 bool NRXCMapCell::CanLayLandMines(const NRXCGame& game) const {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <vector>
 
 #include "game/rules/move_range.h"
@@ -12,6 +14,7 @@
 #include "game/state/game.h"
 #include "game/state/master/weapon_queries.h"
 #include "game/state/query_fixture.h"
+#include "game/state/troops/building_index.h"
 
 using namespace nrxc;
 
@@ -46,6 +49,67 @@ TEST_F(AreaVisitorsTest, MarkRangeSetsAndClearsItsBitsWithinTheRadiusOnly) {
   for (int r = 0; r < 10; ++r)
     for (int c = 0; c < 10; ++c) EXPECT_FALSE(q->HexFlags(c, r) & kHexShowRoute) << c << "," << r;
   EXPECT_TRUE(q->HexFlags(9, 9) & kHexShowTarget);
+}
+
+// The capital-or-headquarters search ends at the first it finds: on random
+// boards of capitals (own, the other side's, no one's), headquarters and
+// other troops it answers as a look at every hex within the radius does.
+TEST_F(AreaVisitorsTest, CapitalOrHeadquartersSearchAnswersAsALookAtEveryHexInReach) {
+  constexpr int kHqId = 9;
+  q.AddLand(kTerrainCapital, "首都");
+  const int capital = q.LastLand();
+  q.AddWeapon(kHqId, kWeaponTypeHeadquarters);
+  std::mt19937 rng(45);
+  auto below = [&](int n) { return static_cast<int>(rng() % static_cast<uint32_t>(n)); };
+  int foundRounds = 0;
+  for (int round = 0; round < 100; ++round) {
+    // A board of its own: no building, troop or hex entry of the last one.
+    ClearBuildings(*q);
+    std::fill(q->Map().occupancy.begin(), q->Map().occupancy.end(), NRXCHexOccupancy{});
+    for (int t = 0; t < 2; ++t) {
+      for (int i = 0; i < 8; ++i) q->Troops().GetTroop(t, i)->Clear();
+      q->Troops().RecountTroops(t);
+    }
+    std::vector<bool> used(100, false);
+    auto freeHex = [&] {
+      int at;
+      do at = below(100);
+      while (used[static_cast<size_t>(at)]);
+      used[static_cast<size_t>(at)] = true;
+      return NRXCHexPoint{at % 10, at / 10};
+    };
+    for (int k = below(3); k-- > 0;) {
+      const NRXCHexPoint h = freeHex();
+      q.AddBuilding(capital, below(3), h.col, h.row);
+    }
+    int next[2] = {0, 0};
+    for (int k = below(8); k-- > 0;) {
+      const NRXCHexPoint h = freeHex();
+      const int side = below(2);
+      q.AddTroop(side, next[side]++, below(2) ? kHqId : kTankId, h.col, h.row);
+    }
+    q->RebuildOccupancy(true);
+    const NRXCHexPoint centre{below(10), below(10)};
+    const int radius = below(6), side = below(2);
+    bool expected = false;
+    for (int r = 0; r < 10; ++r)
+      for (int c = 0; c < 10; ++c) {
+        if (HexDistance(centre, {c, r}) > radius) continue;
+        const NRXCBuilding* b = q->BuildingAt(c, r);
+        if (b && b->owner == side + 1) expected = true;  // every building here is a capital
+        for (int i = 0; i < next[side]; ++i) {
+          const NRXCTroop& t = *q->Troops().GetTroop(side, i);
+          if (t.col == c && t.row == r && t.weaponId == kHqId) expected = true;
+        }
+      }
+    NRXCCapitalOrHqVisitor v(*q, side);
+    v.Run(centre.col, centre.row, radius);
+    EXPECT_EQ(v.found != 0, expected) << "round " << round << ": side " << side << " around " << centre.col << ","
+                                      << centre.row << " within " << radius;
+    if (expected) ++foundRounds;
+  }
+  EXPECT_GT(foundRounds, 15);
+  EXPECT_LT(foundRounds, 85);
 }
 
 TEST_F(AreaVisitorsTest, ReinforcementTakesTheCentreFirstAndOneHexOnly) {

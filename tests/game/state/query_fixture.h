@@ -8,6 +8,7 @@
 #include <string>
 
 #include "game/state/game.h"
+#include "game/state/troops/building_index.h"
 
 namespace qtest {
 
@@ -102,10 +103,7 @@ class QueryGame {
     b.col = col;
     b.row = row;
     b.linkFlags = 1;
-    game_->Buildings().push_back(b);
-    if (NRXCHexOccupancy* o = game_->Map().HexOccupancy(col, row))
-      o->building = static_cast<uint16_t>(game_->Buildings().size());
-    return game_->Buildings().back();
+    return game_->Buildings()[static_cast<size_t>(::AddBuilding(*game_, b))];
   }
 
  private:

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/state/game.h"
+#include "game/state/troops/building_index.h"
 
 namespace {
 
@@ -64,8 +65,7 @@ class MapTerrainTest : public ::testing::Test {
     b.row = row;
     b.terrainType = static_cast<uint8_t>(terrain);
     b.owner = static_cast<uint8_t>(owner);
-    game.Buildings().push_back(b);
-    return game.Buildings().back();
+    return game.Buildings()[static_cast<size_t>(::AddBuilding(game, b))];
   }
 
   NRXCGame game;
@@ -348,7 +348,7 @@ class StayTest : public ::testing::Test {
     NRXCBuilding b{};
     b.col = col;
     b.owner = uint8_t(owner);
-    game.Buildings().push_back(b);
+    ::AddBuilding(game, b);
   }
   NRXCGame game;
 };
