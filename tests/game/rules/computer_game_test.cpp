@@ -29,6 +29,7 @@
 #include "game/state/game_state_parts.h"
 #include "game/state/loaded_game_fixture.h"
 #include "game/state/master/weapon.h"
+#include "game/think/think_order.h"
 #include "game/think/think_transport_common.h"
 #include "tools/lib/map_compiler.h"
 
@@ -666,7 +667,25 @@ void TraceSide(NRXCGame& g, int side) {
     if (w) ++typeOrders[w->weaponType][o];
     lowFuel += t->fuel * 3 < ThinkPackFuel(g, *t) ? 1 : 0;
   }
-  std::printf("turn %d side %d: by 8 hexes from home", static_cast<int>(p.turn), side);
+  // The nearest hostile troop on the map to any of the side's, and how many
+  // hostile troops the side sees.
+  int nearestHostile = -1, seen = 0;
+  for (int s = 0; s < kSideCount; ++s) {
+    if (s == side || !g.IsHostile(side, s)) continue;
+    for (int j = 0; j < g.Troops().GetTroopCount(s); ++j) {
+      const NRXCTroop* e = g.Troops().GetTroop(s, j);
+      if (!e->IsOnMap() || (e->flags & kTroopOffMapMask)) continue;
+      seen += g.IsTroopSeenBy(side, s, j) ? 1 : 0;
+      for (int i = 0; i < g.Troops().GetTroopCount(side); ++i) {
+        const NRXCTroop* t = g.Troops().GetTroop(side, i);
+        if (!t->IsOnMap() || (t->flags & kTroopOffMapMask)) continue;
+        const int d = HexDistance({t->col, t->row}, {e->col, e->row});
+        if (nearestHostile < 0 || d < nearestHostile) nearestHostile = d;
+      }
+    }
+  }
+  std::printf("turn %d side %d (target side %d): nearest hostile troop %d hexes, %d hostile seen; by 8 hexes from home",
+              static_cast<int>(p.turn), side, g.GetSide(side)->thinkOpponent, nearestHostile, seen);
   for (int d : dist) std::printf(" %d", d);
   std::printf("; low fuel %d; orders", lowFuel);
   for (int o = 0; o < 64; ++o)
@@ -678,6 +697,25 @@ void TraceSide(NRXCGame& g, int side) {
     std::printf("]");
   }
   std::printf("\n");
+  // WG_CVC_TRACE=2: each capture-capable troop's hex, fuel and order, and
+  // the building its order names with that building's owner.
+  if (std::string(std::getenv("WG_CVC_TRACE")) == "2")
+    for (int i = 0; i < g.Troops().GetTroopCount(side); ++i) {
+      const NRXCTroop* t = g.Troops().GetTroop(side, i);
+      const NRXCWeapon* w = g.Master().WeaponById(t->weaponId);
+      if (!t->IsOnMap() || !w || (w->weaponType != 37 && w->weaponType != 20 && w->weaponType != 21)) continue;
+      const NRXCThinkOrder o = NRXCThinkOrder::Read(*t);
+      std::printf("   troop %d type %d at %d,%d (%d from home) fuel %d flags %x order %d at %d,%d args %d %d %d", i, w->weaponType, t->col,
+                  t->row, HexDistance({t->col, t->row}, {col, row}), t->fuel, t->flags, o.orderCode, o.orderCol,
+                  o.orderRow, o.orderArg1, o.orderArg2, o.orderArg3);
+      const int ref = o.orderCode == 3 ? o.orderArg1 : o.orderCode == 4 ? o.orderArg3 : 0;
+      if (ref > 0 && ref <= g.GetBuildingCount()) {
+        const NRXCBuilding* b = g.GetBuilding(ref - 1);
+        std::printf(" -> building %d (%d,%d) owner %d terrain %d, %d from the troop", ref - 1, b->col, b->row, b->owner,
+                    b->terrainType, HexDistance({t->col, t->row}, {b->col, b->row}));
+      }
+      std::printf("\n");
+    }
   std::fflush(stdout);
 }
 
@@ -696,7 +734,7 @@ TEST_P(LargeMapAdvance, TheInvaderFightsAndTakesBuildingsWithin20Turns) {
     std::FILE* f = std::fopen(desc.c_str(), "w");
     ASSERT_TRUE(f);
     std::fprintf(f, "name generated\nsize %d %d\nturns 20\nincome 1\nrules 0 1 3 6 7 12 17 31\n"
-                 "generate seed=%d sides=%d troops=%d\n", m.size, m.size, m.size + m.sides, m.sides, 50 * m.sides);
+                 "generate seed=%d sides=%d troops=%d\n", m.size, m.size, m.size + m.sides, m.sides, (std::getenv("WG_CVC_PER_SIDE") ? std::atoi(std::getenv("WG_CVC_PER_SIDE")) : 50) * m.sides);
     std::fclose(f);
     const std::vector<uint8_t> image =
         CompileMapDescription(desc, ReadMapWeapons(std::string(WG_SOURCE_DIR) + "/data/weapons.csv"));
