@@ -734,7 +734,7 @@ TEST_P(LargeMapAdvance, TheInvaderFightsAndTakesBuildingsWithin20Turns) {
     std::FILE* f = std::fopen(desc.c_str(), "w");
     ASSERT_TRUE(f);
     std::fprintf(f, "name generated\nsize %d %d\nturns 20\nincome 1\nrules 0 1 3 6 7 12 17 31\n"
-                 "generate seed=%d sides=%d troops=%d\n", m.size, m.size, m.size + m.sides, m.sides, (std::getenv("WG_CVC_PER_SIDE") ? std::atoi(std::getenv("WG_CVC_PER_SIDE")) : 50) * m.sides);
+                 "generate seed=%d sides=%d troops=%d\n", m.size, m.size, m.size + m.sides, m.sides, 50 * m.sides);
     std::fclose(f);
     const std::vector<uint8_t> image =
         CompileMapDescription(desc, ReadMapWeapons(std::string(WG_SOURCE_DIR) + "/data/weapons.csv"));
