@@ -63,6 +63,8 @@ struct Scenario {
 
 void PrintTo(const Scenario& sc, std::ostream* os) { *os << sc.name; }
 
+void TraceSide(NRXCGame& g, int side);
+
 // What the history holds: troops produced, buildings captured, battles,
 // ground attacks and fuel-out losses.
 std::string EventText(const NRXCGame& game) {
@@ -585,7 +587,7 @@ INSTANTIATE_TEST_SUITE_P(TwoSides, ComputerWins,
 
 // The scenarios of more than two sides: with a person who only ends the
 // turns of side 0, the computer sides as shipped (invaders, defenders and
-// balanced ones) fight and take buildings.
+// balanced ones) fight, and each of them takes buildings.
 class ComputerFights : public ComputerGameTest, public ::testing::WithParamInterface<Scenario> {};
 
 TEST_P(ComputerFights, AgainstASideThatOnlyEndsItsTurns) {
@@ -593,6 +595,12 @@ TEST_P(ComputerFights, AgainstASideThatOnlyEndsItsTurns) {
   auto game = Load(sc);
   ASSERT_TRUE(game);
   game->GetSide(0)->controller = kControllerUser;
+  // WG_CVC_TRACE_SIDE=s with WG_CVC_TRACE: side s's troops at each of its
+  // action phases, as on the large maps.
+  if (std::getenv("WG_CVC_TRACE") && std::getenv("WG_CVC_TRACE_SIDE")) {
+    const int traced = std::atoi(std::getenv("WG_CVC_TRACE_SIDE"));
+    onPhase = [traced](NRXCGame& g) { TraceSide(g, traced); };
+  }
   game->mapHeader.SetTurnLimit(std::min(game->mapHeader.TurnLimit(), kTurnCap));
   SideFights fights;
   std::string sides;
@@ -611,6 +619,9 @@ TEST_P(ComputerFights, AgainstASideThatOnlyEndsItsTurns) {
     if (game->GetSide(s)->controller == kControllerNone) continue;
     battles += fights.battles[s];
     captures += fights.captures[s];
+    // Every computer side, whatever its policy, takes something: a defender
+    // or a balanced side the open towns, an invader more.
+    EXPECT_GT(fights.captures[s], 0) << "side " << s << " took no building: " << out.summary << sides;
   }
   EXPECT_GT(battles, 0) << "no computer side fought: " << out.summary << sides;
   EXPECT_GT(captures, 0) << "no computer side took a building: " << out.summary << sides;
@@ -647,6 +658,15 @@ struct LargeMap {
 };
 
 void PrintTo(const LargeMap& m, std::ostream* os) { *os << m.name; }
+
+// The weapon types whose troops WG_CVC_TRACE=2 lists one by one: infantry
+// and the carriers that bring it forward (armoured carriers, transport
+// aircraft and helicopters, landing and transport ships, hovercraft).
+bool IsTracedType(int type) {
+  for (int t : {37, 20, 21, 10, 14, 15, 50, 51, 52})
+    if (type == t) return true;
+  return false;
+}
 
 // With WG_CVC_TRACE set: at the start of the side's action phase, how far
 // its troops stand from home and which orders they hold.
@@ -699,11 +719,13 @@ void TraceSide(NRXCGame& g, int side) {
   std::printf("\n");
   // WG_CVC_TRACE=2: each capture-capable troop's hex, fuel and order, and
   // the building its order names with that building's owner.
-  if (std::string(std::getenv("WG_CVC_TRACE")) == "2")
+  // WG_CVC_TRACE=3: every troop of the side so.
+  const std::string level = std::getenv("WG_CVC_TRACE");
+  if (level == "2" || level == "3")
     for (int i = 0; i < g.Troops().GetTroopCount(side); ++i) {
       const NRXCTroop* t = g.Troops().GetTroop(side, i);
       const NRXCWeapon* w = g.Master().WeaponById(t->weaponId);
-      if (!t->IsOnMap() || !w || (w->weaponType != 37 && w->weaponType != 20 && w->weaponType != 21)) continue;
+      if (!t->IsOnMap() || !w || (level == "2" && !IsTracedType(w->weaponType))) continue;
       const NRXCThinkOrder o = NRXCThinkOrder::Read(*t);
       std::printf("   troop %d type %d at %d,%d (%d from home) fuel %d flags %x order %d at %d,%d args %d %d %d", i, w->weaponType, t->col,
                   t->row, HexDistance({t->col, t->row}, {col, row}), t->fuel, t->flags, o.orderCode, o.orderCol,
