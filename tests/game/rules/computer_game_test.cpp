@@ -799,15 +799,14 @@ TEST_P(LargeMapAdvance, TheInvaderFightsAndTakesBuildingsWithin20Turns) {
 
 std::string LargeMapName(const ::testing::TestParamInfo<LargeMap>& info) { return info.param.name; }
 
-// Two generated maps in every run (a few seconds each); the benchmark map
-// and the largest generated one: scripts/cvc.
+// The generated maps in every run (a few seconds each, half a minute under
+// the sanitizers); the benchmark map with its 400 troops: scripts/cvc.
 INSTANTIATE_TEST_SUITE_P(Generated, LargeMapAdvance,
                          ::testing::Values(LargeMap{"Generated64x2", nullptr, 64, 2},
-                                           LargeMap{"Generated96x3", nullptr, 96, 3}),
-                         LargeMapName);
-INSTANTIATE_TEST_SUITE_P(DISABLED_Large, LargeMapAdvance,
-                         ::testing::Values(LargeMap{"Bench128", "qpmap/Bench128.n5m", 128, 2},
+                                           LargeMap{"Generated96x3", nullptr, 96, 3},
                                            LargeMap{"Generated128x4", nullptr, 128, 4}),
                          LargeMapName);
+INSTANTIATE_TEST_SUITE_P(DISABLED_Large, LargeMapAdvance,
+                         ::testing::Values(LargeMap{"Bench128", "qpmap/Bench128.n5m", 128, 2}), LargeMapName);
 
 }  // namespace
