@@ -594,6 +594,9 @@ TEST_P(ComputerFights, AgainstASideThatOnlyEndsItsTurns) {
   const Scenario& sc = GetParam();
   auto game = Load(sc);
   ASSERT_TRUE(game);
+  // One pool in every run, whatever ran before in the process: each side's
+  // result is the same each time.
+  game->randomPool = FixedPool();
   game->GetSide(0)->controller = kControllerUser;
   // WG_CVC_TRACE_SIDE=s with WG_CVC_TRACE: side s's troops at each of its
   // action phases, as on the large maps.
