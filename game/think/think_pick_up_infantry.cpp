@@ -6,6 +6,7 @@
 #include "game/state/game.h"
 #include "game/state/master/weapon.h"
 #include "game/think/hex_scans.h"
+#include "game/think/think_area_map.h"
 #include "game/think/think_arrival_estimate.h"
 #include "game/think/think_constants.h"
 #include "game/think/think_destinations.h"
@@ -83,12 +84,19 @@ bool NRXCThinkPickUpInfantry::ChooseDropBuilding(int infantry, int* outCol, int*
   NRXCTroop& inf = *game_.Troops().GetTroop(side, infantry);
   const NRXCWeapon* infWeapon = game_.Master().WeaponById(inf.weaponId);
   if (!infWeapon || !knownRange) return false;
+  const NRXCThinkAreaMap* map = area ? area : game_.GetAreaMap();
   NRXCHexList list;
   CollectOpenBuildings(game_, *this, &list);
   for (int k = 0; k < list.count; ++k) {
     const NRXCHexList::Entry& e = list.At(k);
     const int building = e.id;
     const NRXCBuilding& b = *game_.GetBuilding(building);
+    // Only a building on land the side knows: a side that knows only its
+    // own and open land (or its partners') would otherwise set its infantry
+    // down in front of a hostile side's building on land it never enters,
+    // and the infantry would wait there for good. Under invasion every hex
+    // is known, so nothing changes.
+    if (map && !map->IsHexKnown(b.col, b.row)) continue;
     auto infRange = MakeThinkFuelRange(game_, side, infantry, b.col, b.row, true, false, false, false);
     NRXCMeetingHexScan meet(game_, side, troop, side, infantry, knownRange, infRange.get());
     if (!game_.RuleOption(kRuleStacking)) meet.minRadius = 1;

@@ -169,6 +169,12 @@ class Device final : public ComObject<IDirect3DDevice8> {
   IDirect3DBaseTexture8* textures_[8] = {};
   DWORD shader_ = D3DFVF_XYZ;
   std::vector<std::unique_ptr<ShaderObject>> shaders_;  // handle (index << 1) | 1
+  // A draw's corners, processed vertices, their screen forms and clip codes:
+  // kept from draw to draw, so that each draw neither allocates them nor
+  // clears what it then writes over.
+  std::vector<uint32_t> drawSlots_;
+  std::vector<RasterVertex> drawProcessed_, drawOnScreen_;
+  std::vector<uint8_t> drawCodes_;
 };
 
 }  // namespace plat::d3d8

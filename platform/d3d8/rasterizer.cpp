@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <utility>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -31,9 +32,32 @@ int64_t Snap(float v) {
 }
 int64_t CeilDiv(int64_t a, int64_t b) { return a >= 0 ? (a + b - 1) / b : -((-a) / b); }
 
+// Snap of a screen position's x and y, for one ValidScreen passed: within a
+// million pixels, so within 32 bits in sub-pixels, and both at once.
+inline void SnapScreen(const float* pos, int64_t* x, int64_t* y) {
+#if defined(__SSE2__)
+  const __m128 xy = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(pos)));
+  const __m128d d = _mm_add_pd(_mm_mul_pd(_mm_cvtps_pd(xy), _mm_set1_pd(double(kSub))), _mm_set1_pd(0.5));
+  const __m128i i = _mm_cvttpd_epi32(d);
+  const int above = _mm_movemask_pd(_mm_cmpgt_pd(_mm_cvtepi32_pd(i), d));
+  *x = int64_t(_mm_cvtsi128_si32(i)) - (above & 1);
+  *y = int64_t(_mm_cvtsi128_si32(_mm_srli_si128(i, 4))) - (above >> 1);
+#else
+  *x = Snap(pos[0]), *y = Snap(pos[1]);
+#endif
+}
+
 bool ValidScreen(const RasterVertex& v) {
+#if defined(__SSE2__)
+  // |x| and |y| below the limit, |z| and |w| below infinity: all four at
+  // once, NaN failing each comparison.
+  const __m128 size = _mm_andnot_ps(_mm_set1_ps(-0.0f), _mm_loadu_ps(v.pos));
+  const float infinity = std::numeric_limits<float>::infinity();
+  return _mm_movemask_ps(_mm_cmplt_ps(size, _mm_setr_ps(kScreenLimit, kScreenLimit, infinity, infinity))) == 0xF;
+#else
   return std::isfinite(v.pos[0]) && std::isfinite(v.pos[1]) && std::isfinite(v.pos[2]) && std::isfinite(v.pos[3]) &&
          std::fabs(v.pos[0]) < kScreenLimit && std::fabs(v.pos[1]) < kScreenLimit;
+#endif
 }
 
 // 0..1 to 0..255, rounded; NaN and below 0 are 0. Clamped first, which
@@ -330,11 +354,23 @@ void Rasterizer::SampleRow(const TextureLevel& level, double sStart, double sSte
   }
 }
 
+namespace {
+
+// The guard band: x and y are clipped only far outside the viewport, so
+// triangles crossing its edges keep their exact edges and are cut by the
+// pixel loop instead.
+float GuardBand(const D3DVIEWPORT8& vp) {
+  return std::max(1.0f, 8192.0f / float(std::max<DWORD>(1, std::max(vp.Width, vp.Height))));
+}
+
+}  // namespace
+
 Rasterizer::Rasterizer(const RenderTargetView& target, const RasterState& state) : target_(target), state_(state) {
   const D3DVIEWPORT8& vp = state_.viewport;
   left_ = int(std::min<DWORD>(vp.X, DWORD(target_.width)));
   top_ = int(std::min<DWORD>(vp.Y, DWORD(target_.height)));
   right_ = int(std::min<int64_t>(int64_t(vp.X) + vp.Width, target_.width));
+  guard_ = GuardBand(vp);
   bottom_ = int(std::min<int64_t>(int64_t(vp.Y) + vp.Height, target_.height));
   // Stage 0 modulating the diffuse colour by the texture (or passing the
   // colour on without one), written straight: the common case, shaded
@@ -385,23 +421,14 @@ constexpr int kPlanes = 7;
 
 }  // namespace
 
-namespace {
-
-// The guard band: x and y are clipped only far outside the viewport, so
-// triangles crossing its edges keep their exact edges and are cut by the
-// pixel loop instead.
-float GuardBand(const D3DVIEWPORT8& vp) {
-  return std::max(1.0f, 8192.0f / float(std::max<DWORD>(1, std::max(vp.Width, vp.Height))));
-}
-
-}  // namespace
 
 uint8_t Rasterizer::ClipCodes(const RasterVertex& clip) const {
-  const float guard = GuardBand(state_.viewport);
-  uint8_t codes = 0;
-  for (int p = 0; p < kPlanes; ++p)
-    if (PlaneDistance(clip, p, guard) < 0.0f) codes |= uint8_t(1u << p);
-  return codes;
+  // PlaneDistance's seven planes written out, without a branch each.
+  const float guard = guard_;
+  const float x = clip.pos[0], y = clip.pos[1], z = clip.pos[2], w = clip.pos[3];
+  return uint8_t(int(z < 0.0f) | int(w - z < 0.0f) << 1 | int(guard * w - x < 0.0f) << 2 |
+                 int(x + guard * w < 0.0f) << 3 | int(guard * w - y < 0.0f) << 4 | int(y + guard * w < 0.0f) << 5 |
+                 int(w - 1.0e-6f < 0.0f) << 6);
 }
 
 void Rasterizer::DrawClipTriangle(const RasterVertex* const clip[3], const RasterVertex* const screen[3],
@@ -417,7 +444,7 @@ void Rasterizer::DrawClipTriangle(const RasterVertex* const clip[3], const Raste
 }
 
 void Rasterizer::DrawClipTriangle(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c) {
-  const float guard = GuardBand(state_.viewport);
+  const float guard = guard_;
   const RasterVertex* in[3] = {&a, &b, &c};
   bool inside = true;
   for (int p = 0; p < kPlanes; ++p) {
@@ -667,24 +694,38 @@ inline __m128i SampleLanes(const SimpleSpan& s, __m128 u, __m128 v, int live) {
   _mm_store_si128(reinterpret_cast<__m128i*>(xs), x);
   _mm_store_si128(reinterpret_cast<__m128i*>(ys), y);
   const int limitX = s.bilinear ? level.width - 1 : level.width, limitY = s.bilinear ? level.height - 1 : level.height;
+  __m128i wx32 = _mm_setzero_si128(), wy32 = _mm_setzero_si128();
   if (s.bilinear) {
     const __m128 k256 = _mm_set1_ps(256.0f);
-    _mm_store_si128(reinterpret_cast<__m128i*>(wxs),
-                    _mm_cvttps_epi32(_mm_mul_ps(_mm_sub_ps(sx, _mm_cvtepi32_ps(x)), k256)));
-    _mm_store_si128(reinterpret_cast<__m128i*>(wys),
-                    _mm_cvttps_epi32(_mm_mul_ps(_mm_sub_ps(ty, _mm_cvtepi32_ps(y)), k256)));
+    wx32 = _mm_cvttps_epi32(_mm_mul_ps(_mm_sub_ps(sx, _mm_cvtepi32_ps(x)), k256));
+    wy32 = _mm_cvttps_epi32(_mm_mul_ps(_mm_sub_ps(ty, _mm_cvtepi32_ps(y)), k256));
+    _mm_store_si128(reinterpret_cast<__m128i*>(wxs), wx32);
+    _mm_store_si128(reinterpret_cast<__m128i*>(wys), wy32);
   }
   const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(128);
-  int inside = 0;
-  for (int i = 0; i < 4; ++i)
-    inside |= int(unsigned(xs[i]) < unsigned(limitX) && unsigned(ys[i]) < unsigned(limitY)) << i;
+  // 0 <= x < limitX and 0 <= y < limitY in each lane (the limits are not
+  // negative), as unsigned comparisons would find it.
+  const __m128i none = _mm_set1_epi32(-1);
+  const __m128i insideLanes =
+      _mm_and_si128(_mm_and_si128(_mm_cmpgt_epi32(x, none), _mm_cmplt_epi32(x, _mm_set1_epi32(limitX))),
+                    _mm_and_si128(_mm_cmpgt_epi32(y, none), _mm_cmplt_epi32(y, _mm_set1_epi32(limitY))));
+  const int inside = _mm_movemask_ps(_mm_castsi128_ps(insideLanes));
   if (s.bilinear && (live & ~inside) == 0) {
     // Every pixel's four texels inside the level: the blends of two pixels
     // side by side in one register, in the same 16-bit arithmetic as one.
     // Lanes not drawn read the level's first texels instead.
     const uint32_t* rows[4];
-    for (int i = 0; i < 4; ++i)
-      rows[i] = level.texels + (inside >> i & 1 ? size_t(ys[i]) * size_t(level.width) + size_t(xs[i]) : 0);
+    if (level.width < 32768 && level.height < 32768) {
+      // y * width + x in one step: the 16-bit halves (x, y) times (1, width).
+      alignas(16) int offsets[4];
+      const __m128i xy = _mm_or_si128(_mm_and_si128(x, _mm_set1_epi32(0xFFFF)), _mm_slli_epi32(y, 16));
+      _mm_store_si128(reinterpret_cast<__m128i*>(offsets),
+                      _mm_and_si128(insideLanes, _mm_madd_epi16(xy, _mm_set1_epi32(1 | level.width << 16))));
+      for (int i = 0; i < 4; ++i) rows[i] = level.texels + offsets[i];
+    } else {
+      for (int i = 0; i < 4; ++i)
+        rows[i] = level.texels + (inside >> i & 1 ? size_t(ys[i]) * size_t(level.width) + size_t(xs[i]) : 0);
+    }
     const size_t w = size_t(level.width);
     auto pair = [&](int i) {  // texels (x, y) and (x + 1, y) of lanes i and i + 1, then those of row y + 1
       const __m128i top = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(rows[i])),
@@ -695,8 +736,7 @@ inline __m128i SampleLanes(const SimpleSpan& s, __m128 u, __m128 v, int live) {
                        _mm_shuffle_epi32(bottom, _MM_SHUFFLE(3, 1, 2, 0))};
     };
     // The weights a 16-bit lane each, four lanes a pixel.
-    auto spread = [](const int* weights, bool upper) {
-      const __m128i w32 = _mm_load_si128(reinterpret_cast<const __m128i*>(weights));
+    auto spread = [](__m128i w32, bool upper) {
       const __m128i w16 = _mm_packs_epi32(w32, w32);
       const __m128i twice = _mm_unpacklo_epi16(w16, w16);
       return upper ? _mm_unpackhi_epi32(twice, twice) : _mm_unpacklo_epi32(twice, twice);
@@ -710,7 +750,7 @@ inline __m128i SampleLanes(const SimpleSpan& s, __m128 u, __m128 v, int live) {
     __m128i two[2];
     for (int h = 0; h < 2; ++h) {
       const auto [top, bottom] = pair(2 * h);  // left texels of both pixels, then the right ones
-      const __m128i wy = spread(wys, h == 1), wx = spread(wxs, h == 1);
+      const __m128i wy = spread(wy32, h == 1), wx = spread(wx32, h == 1);
       const __m128i left = blend(_mm_unpacklo_epi8(top, zero), _mm_unpacklo_epi8(bottom, zero), wy);
       const __m128i right = blend(_mm_unpackhi_epi8(top, zero), _mm_unpackhi_epi8(bottom, zero), wy);
       two[h] = blend(left, right, wx);
@@ -732,14 +772,54 @@ inline __m128i SampleLanes(const SimpleSpan& s, __m128 u, __m128 v, int live) {
   return _mm_unpacklo_epi64(_mm_unpacklo_epi32(t0, t1), _mm_unpacklo_epi32(t2, t3));
 }
 
+// The colours of four pixels at barycentric weights l1 and l2 (the lanes
+// of liveBits are drawn): the one-pixel loop's expressions a lane each.
+template <bool kTexture, bool kFlat>
+[[gnu::always_inline]] inline __m128i ShadeLanes(const SimpleSpan& s, __m128 l1, __m128 l2, int liveBits) {
+  const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f);
+  const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
+  const __m128 qq = _mm_add_ps(_mm_add_ps(s.quadQ[0], _mm_mul_ps(l1, s.quadQ[1])), _mm_mul_ps(l2, s.quadQ[2]));
+  const __m128 inv = _mm_and_ps(_mm_cmpneq_ps(qq, zero), _mm_div_ps(one, qq));
+  auto attribute = [&](int k) {
+    return _mm_mul_ps(
+        _mm_add_ps(_mm_add_ps(s.quadA0[k], _mm_mul_ps(l1, s.quadD1[k])), _mm_mul_ps(l2, s.quadD2[k])), inv);
+  };
+  __m128i colour;
+  if constexpr (kFlat) {
+    colour = s.quadFlat;
+  } else {
+    auto byte = [&](__m128 f) {
+      f = _mm_and_ps(_mm_cmpgt_ps(f, zero), f);
+      f = _mm_min_ps(f, one);
+      return _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(f, _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f)));
+    };
+    colour = _mm_or_si128(_mm_or_si128(opaque, _mm_slli_epi32(byte(attribute(0)), 16)),
+                          _mm_or_si128(_mm_slli_epi32(byte(attribute(1)), 8), byte(attribute(2))));
+  }
+  __m128i value = colour;
+  if constexpr (kTexture) {
+    // Each channel of the texel modulated by the colour as Mul255 does
+    // it; the colour's alpha is 255, which keeps the texel's alpha.
+    const __m128i texel = SampleLanes(s, attribute(3), attribute(4), liveBits);
+    const __m128i zeroI = _mm_setzero_si128(), half = _mm_set1_epi16(128), scale = _mm_set1_epi16(257);
+    const __m128i lo = _mm_mulhi_epu16(
+        _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(texel, zeroI), _mm_unpacklo_epi8(colour, zeroI)), half),
+        scale);
+    const __m128i hiPart = _mm_mulhi_epu16(
+        _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(texel, zeroI), _mm_unpackhi_epi8(colour, zeroI)), half),
+        scale);
+    value = _mm_packus_epi16(lo, hiPart);
+  }
+  return value;
+}
+
 // Four pixels px..px+3 of a span at a time, r the edge values at px: each
 // lane computes the very expressions the one-pixel loop below computes, so
 // the pixels are the same; a quad no pixel of which passes the edges or
 // the depth test is left at once. Returns the first pixel not done.
 template <bool kDepth, bool kTexture, bool kFlat>
 int FillSimpleQuads(const SimpleSpan& s, int px, int hi, int64_t* r0, int64_t* r1, int64_t* r2) {
-  const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f);
-  const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
+  const __m128 zero = _mm_setzero_ps();
   const __m128i laneBits = _mm_setr_epi32(1, 2, 4, 8);
   // The last quad may reach past the span: its lanes there are left as
   // they are, read and written back unchanged, as long as they are in the row.
@@ -769,38 +849,7 @@ int FillSimpleQuads(const SimpleSpan& s, int px, int hi, int64_t* r0, int64_t* r
     }
     const int liveBits = _mm_movemask_ps(live);
     if (!liveBits) continue;
-    const __m128 qq = _mm_add_ps(_mm_add_ps(s.quadQ[0], _mm_mul_ps(l1, s.quadQ[1])), _mm_mul_ps(l2, s.quadQ[2]));
-    const __m128 inv = _mm_and_ps(_mm_cmpneq_ps(qq, zero), _mm_div_ps(one, qq));
-    auto attribute = [&](int k) {
-      return _mm_mul_ps(
-          _mm_add_ps(_mm_add_ps(s.quadA0[k], _mm_mul_ps(l1, s.quadD1[k])), _mm_mul_ps(l2, s.quadD2[k])), inv);
-    };
-    __m128i colour;
-    if constexpr (kFlat) {
-      colour = s.quadFlat;
-    } else {
-      auto byte = [&](__m128 f) {
-        f = _mm_and_ps(_mm_cmpgt_ps(f, zero), f);
-        f = _mm_min_ps(f, one);
-        return _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(f, _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f)));
-      };
-      colour = _mm_or_si128(_mm_or_si128(opaque, _mm_slli_epi32(byte(attribute(0)), 16)),
-                            _mm_or_si128(_mm_slli_epi32(byte(attribute(1)), 8), byte(attribute(2))));
-    }
-    __m128i value = colour;
-    if constexpr (kTexture) {
-      // Each channel of the texel modulated by the colour as Mul255 does
-      // it; the colour's alpha is 255, which keeps the texel's alpha.
-      const __m128i texel = SampleLanes(s, attribute(3), attribute(4), liveBits);
-      const __m128i zeroI = _mm_setzero_si128(), half = _mm_set1_epi16(128), scale = _mm_set1_epi16(257);
-      const __m128i lo = _mm_mulhi_epu16(
-          _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(texel, zeroI), _mm_unpacklo_epi8(colour, zeroI)), half),
-          scale);
-      const __m128i hiPart = _mm_mulhi_epu16(
-          _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(texel, zeroI), _mm_unpackhi_epi8(colour, zeroI)), half),
-          scale);
-      value = _mm_packus_epi16(lo, hiPart);
-    }
+    const __m128i value = ShadeLanes<kTexture, kFlat>(s, l1, l2, liveBits);
     const __m128i mask = _mm_castps_si128(live);
     __m128i* target = reinterpret_cast<__m128i*>(s.colour + px);
     _mm_storeu_si128(target, _mm_or_si128(_mm_and_si128(mask, value), _mm_andnot_si128(mask, _mm_loadu_si128(target))));
@@ -891,6 +940,108 @@ SimpleSpanFill ChooseSimpleSpan(bool depth, bool texture, bool flat) {
   return kFills[(depth ? 4 : 0) + (texture ? 2 : 0) + (flat ? 1 : 0)];
 }
 
+#if defined(__SSE2__)
+// Triangles whose corners lie within this many sub-pixels of each other
+// across and down cover at most 16 x 16 pixel centres, and their edge
+// values there fit 32 bits with room to spare.
+constexpr int kTinySide = 16;
+constexpr int64_t kTinyExtent = kTinySide * kSub;
+
+// The pixels a tiny triangle covers, in rows from the top, each with its
+// second and third edge values: the barycentric weights the span path
+// would find there. Padded to whole quads.
+struct TinyPixels {
+  static constexpr int kMost = kTinySide * kTinySide + 4;
+  int count = 0;
+  alignas(16) int32_t x[kMost];
+  alignas(16) int32_t y[kMost];
+  alignas(16) int32_t e1[kMost];
+  alignas(16) int32_t e2[kMost];
+};
+
+// The covered pixels of the box px0..px1 x py0..py1 (at most 16 x 16), e
+// the edge values at (px0, py0): four pixels of a row tested at once.
+// False when none is covered.
+bool CoverTiny(const int64_t* e, const int64_t* stepX, const int64_t* stepY, int px0, int px1, int py0, int py1,
+               TinyPixels* out) {
+  __m128i across[3], four[3];
+  int32_t sx[3], sy[3], r[3];
+  for (int k = 0; k < 3; ++k) {
+    sx[k] = int32_t(stepX[k]), sy[k] = int32_t(stepY[k]), r[k] = int32_t(e[k]);
+    across[k] = _mm_setr_epi32(0, sx[k], 2 * sx[k], 3 * sx[k]);
+    four[k] = _mm_set1_epi32(4 * sx[k]);
+  }
+  const int width = px1 - px0 + 1;
+  const int columns = int((1u << width) - 1);
+  int n = 0;
+  for (int py = py0; py <= py1; ++py) {
+    __m128i q[3];
+    for (int k = 0; k < 3; ++k) q[k] = _mm_add_epi32(_mm_set1_epi32(r[k]), across[k]);
+    // A sign bit set: some edge value below zero, the pixel is outside.
+    int outside = 0;
+    for (int c = 0; c < width; c += 4) {
+      outside |= _mm_movemask_ps(_mm_castsi128_ps(_mm_or_si128(_mm_or_si128(q[0], q[1]), q[2]))) << c;
+      for (int k = 0; k < 3; ++k) q[k] = _mm_add_epi32(q[k], four[k]);
+    }
+    int covered = ~outside & columns;
+    while (covered) {
+      const int i = __builtin_ctz(unsigned(covered));
+      covered &= covered - 1;
+      out->x[n] = px0 + i, out->y[n] = py;
+      out->e1[n] = r[1] + i * sx[1], out->e2[n] = r[2] + i * sx[2];
+      ++n;
+    }
+    for (int k = 0; k < 3; ++k) r[k] += sy[k];
+  }
+  out->count = n;
+  for (int i = n; i < ((n + 3) & ~3); ++i) out->x[i] = out->x[0], out->y[i] = out->y[0], out->e1[i] = out->e2[i] = 0;
+  return n > 0;
+}
+
+// A tiny triangle's pixels four at a time, whatever rows they lie in: each
+// lane the span path's arithmetic for its pixel, so the pixels are the same.
+template <bool kDepth, bool kTexture, bool kFlat>
+void FillTiny(const SimpleSpan& s, const TinyPixels& p, const RenderTargetView& target) {
+  for (int i = 0; i < p.count; i += 4) {
+    int liveBits = p.count - i >= 4 ? 15 : (1 << (p.count - i)) - 1;
+    const __m128 l1 =
+        _mm_mul_ps(_mm_cvtepi32_ps(_mm_load_si128(reinterpret_cast<const __m128i*>(p.e1 + i))), s.quadInvArea);
+    const __m128 l2 =
+        _mm_mul_ps(_mm_cvtepi32_ps(_mm_load_si128(reinterpret_cast<const __m128i*>(p.e2 + i))), s.quadInvArea);
+    float* depth[4] = {};
+    __m128 zz = _mm_setzero_ps();
+    if constexpr (kDepth) {
+      for (int j = 0; j < 4; ++j)
+        depth[j] = target.depth + size_t(p.y[i + j]) * size_t(target.depthPitch) + size_t(p.x[i + j]);
+      zz = _mm_add_ps(_mm_add_ps(s.quadZ[0], _mm_mul_ps(l1, s.quadZ[1])), _mm_mul_ps(l2, s.quadZ[2]));
+      const __m128 held = _mm_setr_ps(*depth[0], *depth[1], *depth[2], *depth[3]);
+      liveBits &= _mm_movemask_ps(CompareLanes(s.zFunc, zz, held));
+      if (!liveBits) continue;
+    }
+    alignas(16) uint32_t colours[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(colours), ShadeLanes<kTexture, kFlat>(s, l1, l2, liveBits));
+    alignas(16) float depths[4];
+    if constexpr (kDepth) _mm_store_ps(depths, zz);
+    for (int j = 0; j < 4; ++j) {
+      if (!(liveBits >> j & 1)) continue;
+      target.colour[size_t(p.y[i + j]) * size_t(target.pitch) + size_t(p.x[i + j])] = colours[j];
+      if constexpr (kDepth)
+        if (s.zWrite) *depth[j] = depths[j];
+    }
+  }
+}
+
+using TinyFill = void (*)(const SimpleSpan&, const TinyPixels&, const RenderTargetView&);
+
+TinyFill ChooseTinyFill(bool depth, bool texture, bool flat) {
+  static constexpr TinyFill kFills[8] = {FillTiny<false, false, false>, FillTiny<false, false, true>,
+                                         FillTiny<false, true, false>,  FillTiny<false, true, true>,
+                                         FillTiny<true, false, false>,  FillTiny<true, false, true>,
+                                         FillTiny<true, true, false>,   FillTiny<true, true, true>};
+  return kFills[(depth ? 4 : 0) + (texture ? 2 : 0) + (flat ? 1 : 0)];
+}
+#endif
+
 }  // namespace
 
 void Rasterizer::FillTriangle(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c,
@@ -898,7 +1049,7 @@ void Rasterizer::FillTriangle(const RasterVertex& a, const RasterVertex& b, cons
   if (!ValidScreen(a) || !ValidScreen(b) || !ValidScreen(c)) return;
   const RasterVertex* v[3] = {&a, &b, &c};
   int64_t x[3], y[3];
-  for (int i = 0; i < 3; ++i) x[i] = Snap(v[i]->pos[0]), y[i] = Snap(v[i]->pos[1]);
+  for (int i = 0; i < 3; ++i) SnapScreen(v[i]->pos, &x[i], &y[i]);
   int64_t area = (x[1] - x[0]) * (y[2] - y[0]) - (y[1] - y[0]) * (x[2] - x[0]);
   if (area == 0) return;
   // Screen y grows downwards: a positive area is clockwise, the front face.
@@ -928,6 +1079,13 @@ void Rasterizer::FillTriangle(const RasterVertex& a, const RasterVertex& b, cons
     stepX[k] = -dy * kSub;
     stepY[k] = dx * kSub;
   }
+#if defined(__SSE2__)
+  // A triangle of a few pixels finds the pixels it covers first, and is
+  // done with before its attributes are set up if it covers none.
+  TinyPixels tiny;
+  const bool isTiny = simple_ && maxX - minX < kTinyExtent && maxY - minY < kTinyExtent;
+  if (isTiny && !CoverTiny(e, stepX, stepY, px0, px1, py0, py1, &tiny)) return;
+#endif
 
   float attr[3][kAttributes];
   for (int i = 0; i < 3; ++i) Gather(*v[i], attr[i]);
@@ -972,34 +1130,43 @@ void Rasterizer::FillTriangle(const RasterVertex& a, const RasterVertex& b, cons
     const bool depthTest = target_.depth && state_.zTest;
     span.zFunc = state_.zFunc;
     span.zWrite = state_.zWrite;
+    span.level = level;
+    span.bilinear = bilinear;
+    span.addressU = state_.addressU, span.addressV = state_.addressV, span.border = state_.borderColour;
+    for (int k = 0; k < 3; ++k) span.flat[k] = ToByte(flat.diffuse[k]);
+#if defined(__SSE2__)
+    // What four pixels side by side read: the same values as the one-pixel
+    // loop's below, each spread over the lanes.
+    static constexpr int kQuadSlot[5] = {0, 1, 2, 8, 9};
+    span.quadInvArea = _mm_set1_ps(invArea);
+    span.quadZ[0] = _mm_set1_ps(z[0]), span.quadZ[1] = _mm_set1_ps(z[1] - z[0]), span.quadZ[2] = _mm_set1_ps(z[2] - z[0]);
+    span.quadQ[0] = _mm_set1_ps(q[0]), span.quadQ[1] = _mm_set1_ps(q[1] - q[0]), span.quadQ[2] = _mm_set1_ps(q[2] - q[0]);
+    for (int k = 0; k < 5; ++k) {
+      const int slot = kQuadSlot[k];
+      span.quadA0[k] = _mm_set1_ps(attr[0][slot]);
+      span.quadD1[k] = _mm_set1_ps(attr[1][slot] - attr[0][slot]);
+      span.quadD2[k] = _mm_set1_ps(attr[2][slot] - attr[0][slot]);
+    }
+    span.quadFlat = _mm_set1_epi32(int(0xFF000000u | uint32_t(span.flat[0]) << 16 | uint32_t(span.flat[1]) << 8 |
+                                       uint32_t(span.flat[2])));
+    if (isTiny) {
+      ChooseTinyFill(depthTest, state_.texture != nullptr, flatShade)(span, tiny, target_);
+      return;
+    }
+#endif
     for (int k = 0; k < 3; ++k) span.stepX[k] = stepX[k];
     span.invArea = invArea;
     span.z0 = z[0], span.dz1 = z[1] - z[0], span.dz2 = z[2] - z[0];
     span.q0 = q[0], span.dq1 = q[1] - q[0], span.dq2 = q[2] - q[0];
     for (int k = 0; k < kAttributes; ++k)
       span.a0[k] = attr[0][k], span.d1[k] = attr[1][k] - attr[0][k], span.d2[k] = attr[2][k] - attr[0][k];
-    for (int k = 0; k < 3; ++k) span.flat[k] = ToByte(flat.diffuse[k]);
 #if defined(__SSE2__)
     span.rgbu0 = _mm_setr_ps(span.a0[0], span.a0[1], span.a0[2], span.a0[8]);
     span.rgbu1 = _mm_setr_ps(span.d1[0], span.d1[1], span.d1[2], span.d1[8]);
     span.rgbu2 = _mm_setr_ps(span.d2[0], span.d2[1], span.d2[2], span.d2[8]);
     span.flatLanes = _mm_setr_epi16(short(span.flat[2]), short(span.flat[1]), short(span.flat[0]), 0, 0, 0, 0, 0);
-    span.quadInvArea = _mm_set1_ps(span.invArea);
-    span.quadZ[0] = _mm_set1_ps(span.z0), span.quadZ[1] = _mm_set1_ps(span.dz1), span.quadZ[2] = _mm_set1_ps(span.dz2);
-    span.quadQ[0] = _mm_set1_ps(span.q0), span.quadQ[1] = _mm_set1_ps(span.dq1), span.quadQ[2] = _mm_set1_ps(span.dq2);
-    static constexpr int kQuadSlot[5] = {0, 1, 2, 8, 9};
-    for (int k = 0; k < 5; ++k) {
-      span.quadA0[k] = _mm_set1_ps(span.a0[kQuadSlot[k]]);
-      span.quadD1[k] = _mm_set1_ps(span.d1[kQuadSlot[k]]);
-      span.quadD2[k] = _mm_set1_ps(span.d2[kQuadSlot[k]]);
-    }
-    span.quadFlat = _mm_set1_epi32(int(0xFF000000u | uint32_t(span.flat[0]) << 16 | uint32_t(span.flat[1]) << 8 |
-                                       uint32_t(span.flat[2])));
     span.quadLimit = (target_.depth ? std::min(target_.pitch, target_.depthPitch) : target_.pitch) - 1;
 #endif
-    span.level = level;
-    span.bilinear = bilinear;
-    span.addressU = state_.addressU, span.addressV = state_.addressV, span.border = state_.borderColour;
     fill = ChooseSimpleSpan(depthTest, state_.texture != nullptr, flatShade);
   }
 

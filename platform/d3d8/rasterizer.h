@@ -113,6 +113,7 @@ class Rasterizer {
   RenderTargetView target_;
   RasterState state_;
   int left_, top_, right_, bottom_;
+  float guard_ = 1.0f;  // the guard band, in viewports
   bool simple_ = false;
 };
 

@@ -1,6 +1,9 @@
 #include "platform/d3d8/vertex_declaration.h"
 
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace plat::d3d8 {
 
@@ -94,12 +97,19 @@ Vec4 FetchDeclared(int type, const uint8_t* data) {
     case D3DVSDT_FLOAT4:
       std::memcpy(r.v, data, size_t(DeclTypeSize(type)));
       break;
-    case D3DVSDT_D3DCOLOR:
+    case D3DVSDT_D3DCOLOR: {
+#if defined(__SSE2__)
+      // The four divisions at once, each as exact as one alone.
+      const __m128i bytes = _mm_setr_epi32(data[2], data[1], data[0], data[3]);
+      _mm_storeu_ps(r.v, _mm_div_ps(_mm_cvtepi32_ps(bytes), _mm_set1_ps(255.0f)));
+#else
       r.v[0] = float(data[2]) / 255.0f;
       r.v[1] = float(data[1]) / 255.0f;
       r.v[2] = float(data[0]) / 255.0f;
       r.v[3] = float(data[3]) / 255.0f;
+#endif
       break;
+    }
     case D3DVSDT_UBYTE4:
       for (int i = 0; i < 4; ++i) r.v[i] = float(data[i]);
       break;

@@ -264,9 +264,12 @@ HRESULT Device::ProcessVertices(const StreamView* streams, int64_t first, UINT c
   }
 
   // Only now that the streams hold them: the count comes from the caller.
-  out->assign(count, RasterVertex{});
+  // A program writes every field of its vertices; the other paths start
+  // from the defaults.
   FixedFunction ff;
   const bool fixed = !shader || !shader->hasProgram;
+  if (fixed || *screenSpace) out->assign(count, RasterVertex{});
+  else out->resize(count);
   const int texCoordSet = int(stageStates_[0][D3DTSS_TEXCOORDINDEX] & 7);
   if (fixed && !*screenSpace) {
     const DWORD* rs = renderStates_;
@@ -441,7 +444,8 @@ HRESULT Device::Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, const StreamVie
     default: vertices = primitiveCount + 2; break;
   }
   // The vertex of each primitive corner, as an index into the processed range.
-  std::vector<uint32_t> slots(vertices);
+  std::vector<uint32_t>& slots = drawSlots_;
+  slots.resize(vertices);
   if (indices) {
     if (size_t(indexStart) + vertices > indexLimit) return D3DERR_INVALIDCALL;
     for (UINT i = 0; i < vertices; ++i) {
@@ -460,7 +464,7 @@ HRESULT Device::Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, const StreamVie
     for (UINT i = 0; i < vertices; ++i) slots[i] = i;
     numVertices = vertices;
   }
-  std::vector<RasterVertex> processed;
+  std::vector<RasterVertex>& processed = drawProcessed_;
   bool screen = false;
   if (HRESULT hr = ProcessVertices(streams, int64_t(baseVertex) + minIndex, numVertices, &processed, &screen);
       FAILED(hr))
@@ -490,10 +494,11 @@ HRESULT Device::Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, const StreamVie
   // Triangles share their vertices: each is taken to the screen and tested
   // against the clipping planes once.
   const bool triangles = type >= D3DPT_TRIANGLELIST;
-  std::vector<RasterVertex> onScreen;
-  std::vector<uint8_t> codes;
+  // Screen forms are made, and read, only for vertices inside every plane.
+  std::vector<RasterVertex>& onScreen = drawOnScreen_;
+  std::vector<uint8_t>& codes = drawCodes_;
   if (!screen && triangles) {
-    onScreen.resize(processed.size());
+    if (onScreen.size() < processed.size()) onScreen.resize(processed.size());
     codes.resize(processed.size());
     for (size_t i = 0; i < processed.size(); ++i) {
       codes[i] = raster.ClipCodes(processed[i]);

@@ -80,8 +80,13 @@ class VertexShaderMachine {
   // alone keep what they held, at first (0, 0, 0, 1).
   Vec4* Inputs(int lane) { return inputs_.data() + size_t(lane) * kShaderInputs; }
   // Runs the program on lanes 0..lanes-1; out[lane] as RunVertexShader
-  // gives it.
+  // gives it. The program is translated once, when the machine is made:
+  // the common instructions into steps of their own, with their sources'
+  // kinds and the written components settled.
   void Run(int lanes, VertexShaderOutput* out);
+  // The same, each instruction decoded as it comes: what the translated
+  // steps must give.
+  void RunInterpreted(int lanes, VertexShaderOutput* out);
 
   struct Source {
     uint16_t reg = 0;  // into the file; for c[a0.x + n], n itself
@@ -110,7 +115,16 @@ class VertexShaderMachine {
   };
 
  private:
+  struct Steps;
+  using Step = void (*)(VertexShaderMachine& m, const Op& op, int lanes);
+
   View Fetch(const Source& s, int row, int lanes, Lanes* scratch) const;
+  void Begin(int lanes);
+  void Interpret(const Op& ins, int lanes);
+  void Finish(int lanes, VertexShaderOutput* out) const;
+
+  std::vector<Step> steps_;  // one for each of code_, or null: interpreted
+  Lanes result_{};           // what an interpreted instruction computes
 
   std::vector<Op> code_;
   // The registers the program writes and what they hold before it does,

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "game/state/files/scenario_file.h"
+#include "game/state/map/hex.h"
 #include "tools/lib/source_csv.h"
 
 namespace fs = std::filesystem;
@@ -245,6 +246,42 @@ TEST_F(MapCompilerTest, ASidesDefaultPolicyFollowsItsGoals) {
     ASSERT_TRUE(NRXCScenarioFile::ReadImage(image.data(), image.size(), &s));
     EXPECT_EQ(s.sides[1][42], c.policy) << c.options;
     EXPECT_EQ(s.sides[0][42], 0) << "the user side captures";
+  }
+}
+
+// Generated maps: capitals stand on a ring a quarter of the map out, but on
+// large maps no farther from their nearest rival than an army of walking
+// infantry reaches within a game of 20 turns: 36 hexes measured straight
+// across the grid, 32 to 40 in steps from hex to hex, as the direction
+// goes. A small map keeps its quarter ring.
+TEST_F(MapCompilerTest, GeneratedCapitalsStandWithinAnArmysReachOfTheNearestRival) {
+  struct Case {
+    int size, sides, nearestMin, nearestMax;
+  } const cases[] = {
+      {64, 2, 31, 33},   // a quarter of 64 each way: 32 apart
+      {96, 3, 32, 40},   // on a quarter ring 41 to 48 apart
+      {128, 2, 32, 40},  // 64
+      {128, 4, 32, 40},  // 45 to 48
+      {255, 8, 32, 40},  // 45 and more
+  };
+  for (const Case& c : cases) {
+    const std::string text = "name gen\nsize " + std::to_string(c.size) + " " + std::to_string(c.size) +
+                             "\nturns 20\ngenerate seed=3 sides=" + std::to_string(c.sides) + " troops=" +
+                             std::to_string(10 * c.sides) + "\n";
+    const std::vector<uint8_t> image = CompileMapDescription(Write("ring.map", text), weapons_);
+    NRXCScenarioSections s;
+    ASSERT_TRUE(NRXCScenarioFile::ReadImage(image.data(), image.size(), &s));
+    std::vector<NRXCHexPoint> capitals;
+    for (int at = 0; at < c.size * c.size; ++at)
+      if (s.hexes[at][0] == 31) capitals.push_back(NRXCHexPoint{at % c.size, at / c.size});
+    ASSERT_EQ(static_cast<int>(capitals.size()), c.sides) << c.size << " × " << c.size;
+    for (size_t a = 0; a < capitals.size(); ++a) {
+      int nearest = 1 << 20;
+      for (size_t b = 0; b < capitals.size(); ++b)
+        if (a != b) nearest = std::min(nearest, HexDistance(capitals[a], capitals[b]));
+      EXPECT_GE(nearest, c.nearestMin) << c.size << " × " << c.size << ", " << c.sides << " sides, capital " << a;
+      EXPECT_LE(nearest, c.nearestMax) << c.size << " × " << c.size << ", " << c.sides << " sides, capital " << a;
+    }
   }
 }
 

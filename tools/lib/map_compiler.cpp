@@ -734,13 +734,19 @@ void MapBuilder::Generate(size_t i, const std::vector<std::string>& w) {
   const int perSide = troops / sides;
   // Each side's land reaches out from its capital to a band of open land
   // between it and its nearest rival, a third of their distance wide.
-  // Capitals on a ring a quarter of the map from its centre: the rivals'
-  // armies meet within a few refuelling stops.
+  // Capitals on a ring around the map's centre, a quarter of the map out but
+  // no wider than sets neighbouring rivals kNearestRivals hexes apart:
+  // farther apart, an army of walking infantry that refuels at the
+  // towns it takes does not reach the rival's troops within a game of 20
+  // turns, and the sides of a large map never meet.
+  constexpr double kNearestRivals = 36;
   std::vector<std::pair<int, int>> capitals;
+  const double widest = kNearestRivals / (2 * std::sin(3.14159265358979 / sides));
+  const double ringX = std::min<double>(width_ / 4, widest), ringY = std::min<double>(height_ / 4, widest);
   for (int s = 0; s < sides; ++s) {
     const double angle = 6.2831853 * s / sides;
-    capitals.emplace_back(std::clamp(static_cast<int>(width_ / 2 + (width_ / 4) * std::cos(angle)), 8, width_ - 9),
-                          std::clamp(static_cast<int>(height_ / 2 + (height_ / 4) * std::sin(angle)), 8, height_ - 9));
+    capitals.emplace_back(std::clamp(static_cast<int>(width_ / 2 + ringX * std::cos(angle)), 8, width_ - 9),
+                          std::clamp(static_cast<int>(height_ / 2 + ringY * std::sin(angle)), 8, height_ - 9));
   }
   int nearest = width_ + height_;
   for (size_t a = 0; a < capitals.size(); ++a)

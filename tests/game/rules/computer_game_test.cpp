@@ -29,6 +29,7 @@
 #include "game/state/game_state_parts.h"
 #include "game/state/loaded_game_fixture.h"
 #include "game/state/master/weapon.h"
+#include "game/think/think_order.h"
 #include "game/think/think_transport_common.h"
 #include "tools/lib/map_compiler.h"
 
@@ -61,6 +62,8 @@ struct Scenario {
 };
 
 void PrintTo(const Scenario& sc, std::ostream* os) { *os << sc.name; }
+
+void TraceSide(NRXCGame& g, int side);
 
 // What the history holds: troops produced, buildings captured, battles,
 // ground attacks and fuel-out losses.
@@ -584,14 +587,23 @@ INSTANTIATE_TEST_SUITE_P(TwoSides, ComputerWins,
 
 // The scenarios of more than two sides: with a person who only ends the
 // turns of side 0, the computer sides as shipped (invaders, defenders and
-// balanced ones) fight and take buildings.
+// balanced ones) fight, and each of them takes buildings.
 class ComputerFights : public ComputerGameTest, public ::testing::WithParamInterface<Scenario> {};
 
 TEST_P(ComputerFights, AgainstASideThatOnlyEndsItsTurns) {
   const Scenario& sc = GetParam();
   auto game = Load(sc);
   ASSERT_TRUE(game);
+  // One pool in every run, whatever ran before in the process: each side's
+  // result is the same each time.
+  game->randomPool = FixedPool();
   game->GetSide(0)->controller = kControllerUser;
+  // WG_CVC_TRACE_SIDE=s with WG_CVC_TRACE: side s's troops at each of its
+  // action phases, as on the large maps.
+  if (std::getenv("WG_CVC_TRACE") && std::getenv("WG_CVC_TRACE_SIDE")) {
+    const int traced = std::atoi(std::getenv("WG_CVC_TRACE_SIDE"));
+    onPhase = [traced](NRXCGame& g) { TraceSide(g, traced); };
+  }
   game->mapHeader.SetTurnLimit(std::min(game->mapHeader.TurnLimit(), kTurnCap));
   SideFights fights;
   std::string sides;
@@ -610,6 +622,9 @@ TEST_P(ComputerFights, AgainstASideThatOnlyEndsItsTurns) {
     if (game->GetSide(s)->controller == kControllerNone) continue;
     battles += fights.battles[s];
     captures += fights.captures[s];
+    // Every computer side, whatever its policy, takes something: a defender
+    // or a balanced side the open towns, an invader more.
+    EXPECT_GT(fights.captures[s], 0) << "side " << s << " took no building: " << out.summary << sides;
   }
   EXPECT_GT(battles, 0) << "no computer side fought: " << out.summary << sides;
   EXPECT_GT(captures, 0) << "no computer side took a building: " << out.summary << sides;
@@ -647,6 +662,15 @@ struct LargeMap {
 
 void PrintTo(const LargeMap& m, std::ostream* os) { *os << m.name; }
 
+// The weapon types whose troops WG_CVC_TRACE=2 lists one by one: infantry
+// and the carriers that bring it forward (armoured carriers, transport
+// aircraft and helicopters, landing and transport ships, hovercraft).
+bool IsTracedType(int type) {
+  for (int t : {37, 20, 21, 10, 14, 15, 50, 51, 52})
+    if (type == t) return true;
+  return false;
+}
+
 // With WG_CVC_TRACE set: at the start of the side's action phase, how far
 // its troops stand from home and which orders they hold.
 void TraceSide(NRXCGame& g, int side) {
@@ -666,7 +690,25 @@ void TraceSide(NRXCGame& g, int side) {
     if (w) ++typeOrders[w->weaponType][o];
     lowFuel += t->fuel * 3 < ThinkPackFuel(g, *t) ? 1 : 0;
   }
-  std::printf("turn %d side %d: by 8 hexes from home", static_cast<int>(p.turn), side);
+  // The nearest hostile troop on the map to any of the side's, and how many
+  // hostile troops the side sees.
+  int nearestHostile = -1, seen = 0;
+  for (int s = 0; s < kSideCount; ++s) {
+    if (s == side || !g.IsHostile(side, s)) continue;
+    for (int j = 0; j < g.Troops().GetTroopCount(s); ++j) {
+      const NRXCTroop* e = g.Troops().GetTroop(s, j);
+      if (!e->IsOnMap() || (e->flags & kTroopOffMapMask)) continue;
+      seen += g.IsTroopSeenBy(side, s, j) ? 1 : 0;
+      for (int i = 0; i < g.Troops().GetTroopCount(side); ++i) {
+        const NRXCTroop* t = g.Troops().GetTroop(side, i);
+        if (!t->IsOnMap() || (t->flags & kTroopOffMapMask)) continue;
+        const int d = HexDistance({t->col, t->row}, {e->col, e->row});
+        if (nearestHostile < 0 || d < nearestHostile) nearestHostile = d;
+      }
+    }
+  }
+  std::printf("turn %d side %d (target side %d): nearest hostile troop %d hexes, %d hostile seen; by 8 hexes from home",
+              static_cast<int>(p.turn), side, g.GetSide(side)->thinkOpponent, nearestHostile, seen);
   for (int d : dist) std::printf(" %d", d);
   std::printf("; low fuel %d; orders", lowFuel);
   for (int o = 0; o < 64; ++o)
@@ -678,6 +720,27 @@ void TraceSide(NRXCGame& g, int side) {
     std::printf("]");
   }
   std::printf("\n");
+  // WG_CVC_TRACE=2: each capture-capable troop's hex, fuel and order, and
+  // the building its order names with that building's owner.
+  // WG_CVC_TRACE=3: every troop of the side so.
+  const std::string level = std::getenv("WG_CVC_TRACE");
+  if (level == "2" || level == "3")
+    for (int i = 0; i < g.Troops().GetTroopCount(side); ++i) {
+      const NRXCTroop* t = g.Troops().GetTroop(side, i);
+      const NRXCWeapon* w = g.Master().WeaponById(t->weaponId);
+      if (!t->IsOnMap() || !w || (level == "2" && !IsTracedType(w->weaponType))) continue;
+      const NRXCThinkOrder o = NRXCThinkOrder::Read(*t);
+      std::printf("   troop %d type %d at %d,%d (%d from home) fuel %d flags %x order %d at %d,%d args %d %d %d", i, w->weaponType, t->col,
+                  t->row, HexDistance({t->col, t->row}, {col, row}), t->fuel, t->flags, o.orderCode, o.orderCol,
+                  o.orderRow, o.orderArg1, o.orderArg2, o.orderArg3);
+      const int ref = o.orderCode == 3 ? o.orderArg1 : o.orderCode == 4 ? o.orderArg3 : 0;
+      if (ref > 0 && ref <= g.GetBuildingCount()) {
+        const NRXCBuilding* b = g.GetBuilding(ref - 1);
+        std::printf(" -> building %d (%d,%d) owner %d terrain %d, %d from the troop", ref - 1, b->col, b->row, b->owner,
+                    b->terrainType, HexDistance({t->col, t->row}, {b->col, b->row}));
+      }
+      std::printf("\n");
+    }
   std::fflush(stdout);
 }
 
@@ -739,15 +802,14 @@ TEST_P(LargeMapAdvance, TheInvaderFightsAndTakesBuildingsWithin20Turns) {
 
 std::string LargeMapName(const ::testing::TestParamInfo<LargeMap>& info) { return info.param.name; }
 
-// Two generated maps in every run (a few seconds each); the benchmark map
-// and the largest generated one: scripts/cvc.
+// The generated maps in every run (a few seconds each, half a minute under
+// the sanitizers); the benchmark map with its 400 troops: scripts/cvc.
 INSTANTIATE_TEST_SUITE_P(Generated, LargeMapAdvance,
                          ::testing::Values(LargeMap{"Generated64x2", nullptr, 64, 2},
-                                           LargeMap{"Generated96x3", nullptr, 96, 3}),
-                         LargeMapName);
-INSTANTIATE_TEST_SUITE_P(DISABLED_Large, LargeMapAdvance,
-                         ::testing::Values(LargeMap{"Bench128", "qpmap/Bench128.n5m", 128, 2},
+                                           LargeMap{"Generated96x3", nullptr, 96, 3},
                                            LargeMap{"Generated128x4", nullptr, 128, 4}),
                          LargeMapName);
+INSTANTIATE_TEST_SUITE_P(DISABLED_Large, LargeMapAdvance,
+                         ::testing::Values(LargeMap{"Bench128", "qpmap/Bench128.n5m", 128, 2}), LargeMapName);
 
 }  // namespace

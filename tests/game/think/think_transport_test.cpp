@@ -396,6 +396,41 @@ TEST_F(ThinkTransportTest, DropBuildingCases) {
   }
 }
 
+// The drop building lies on land the side knows, or it is no drop target:
+// a side that knows only its own and open land is not set down in front of
+// a building on a hostile side's land. Each case makes the two open towns'
+// hexes known or not; the farther is taken when the nearer is left out.
+TEST_F(ThinkTransportTest, ADropBuildingStandsOnLandTheSideKnows) {
+  struct Case {
+    const char* what;
+    bool nearKnown, farKnown;
+    int expectBuilding;  // building number + 1 in the infantry's order, 0 = none
+  } const cases[] = {
+      {"both known: the nearer", true, true, 1},
+      {"the nearer on land the side does not know: the farther", false, true, 2},
+      {"neither known: no drop building", false, false, 0},
+      {"only the nearer known", true, false, 1},
+  };
+  for (const Case& c : cases) {
+    q->Buildings().clear();
+    for (int i = 0; i < 3; ++i) q->Troops().GetTroop(0, i)->Clear();
+    q->Master().landTypes[town].fuelClasses = 1u << 3;  // the towns refuel infantry
+    Building(0, 9, 2);
+    Building(0, 12, 2);
+    Troop(0, kTruck, 3, 2);
+    Troop(1, kInfantry, 3, 2);
+    Load(0, 1);
+    auto p = Make<NRXCThinkPickUpInfantry>(0);
+    area.SetHexKnown(9, 2, c.nearKnown);
+    area.SetHexKnown(12, 2, c.farKnown);
+    int col = -1, row = -1;
+    EXPECT_EQ(p->ChooseDropBuilding(1, &col, &row), c.expectBuilding != 0) << c.what;
+    if (c.expectBuilding == 0) continue;
+    EXPECT_EQ(Order(1).orderCode, kOrderRideCarrier) << c.what;
+    EXPECT_EQ(Order(1).orderArg3, c.expectBuilding) << c.what;
+  }
+}
+
 // ---- Region pick-up ----
 
 TEST_F(ThinkTransportTest, ARegionPickUpGoesForAnIdleTroopInAQuietRegion) {

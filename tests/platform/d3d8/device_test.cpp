@@ -421,6 +421,74 @@ TEST_F(DeviceTest, ShaderAndFixedFunctionDrawTheSameTriangles) {
   EXPECT_GT(covered, 2000);
 }
 
+// A draw leaves nothing behind for the next: a small shaded triangle, one
+// corner behind the eye, after a large indexed draw of vertices inside and
+// outside the clipping planes, gives the pixels it gives on its own.
+TEST_F(DeviceTest, ADrawAfterALargerOneGivesWhatItGivesAlone) {
+  MakeDevice();
+  D3DXMATRIX projection, transposed;
+  D3DXMatrixPerspectiveFovLH(&projection, D3DX_PI / 4, float(kW) / kH, 0.05f, 50.0f);
+  D3DXMatrixTranspose(&transposed, &projection);
+  const std::string text = skinning::Program(1);
+  ID3DXBuffer* code = nullptr;
+  ASSERT_EQ(D3DXAssembleShader(text.data(), UINT(text.size()), 0, nullptr, &code, nullptr), D3D_OK);
+  const std::vector<DWORD> decl = skinning::Declaration(1);
+  DWORD handle = 0;
+  ASSERT_EQ(device_->CreateVertexShader(decl.data(), static_cast<const DWORD*>(code->GetBufferPointer()), &handle, 0),
+            D3D_OK);
+  code->Release();
+  const float c0[4] = {1, 8, 0, 765.01f}, c1[4] = {0, 0, 1, 0}, c7[4] = {0.2f, 0.6f, 0.3f, 1}, c8[4] = {0, 0, 0, 0};
+  const float bone[12] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0};
+  device_->SetVertexShaderConstant(0, c0, 1);
+  device_->SetVertexShaderConstant(1, c1, 1);
+  device_->SetVertexShaderConstant(2, &transposed, 4);
+  device_->SetVertexShaderConstant(7, c7, 1);
+  device_->SetVertexShaderConstant(8, c8, 1);
+  device_->SetVertexShaderConstant(9, bone, 3);
+  // A grid of 40 x 40 corners reaching from behind the eye to far past the
+  // sides, its cells two triangles each.
+  std::vector<SkinVertex> grid;
+  for (int i = 0; i < 40; ++i)
+    for (int j = 0; j < 40; ++j)
+      grid.push_back({float(j - 20) * 0.4f, float(i - 20) * 0.2f, -1.0f + 0.2f * float(i), 0, 0, 0, -1, float(j) / 39,
+                      float(i) / 39});
+  std::vector<uint16_t> cells;
+  for (int i = 0; i + 1 < 40; ++i)
+    for (int j = 0; j + 1 < 40; ++j) {
+      const uint16_t a = uint16_t(i * 40 + j), b = uint16_t(a + 1), c = uint16_t(a + 40), d = uint16_t(c + 1);
+      for (uint16_t k : {a, b, c, b, d, c}) cells.push_back(k);
+    }
+  const SkinVertex small[3] = {{-1.2f, -0.6f, 3.0f, 0, 0, 0, -1, 0, 0},
+                               {0.3f, 1.0f, -0.5f, 0, 0, 0, -1, 1, 0},
+                               {1.6f, -0.8f, 2.5f, 0, 0, 0, -1, 0, 1}};
+  auto frame = [&](bool large) {
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    device_->BeginScene();
+    device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    device_->SetVertexShader(handle);
+    if (large) {
+      EXPECT_EQ(device_->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, UINT(grid.size()), UINT(cells.size() / 3),
+                                                cells.data(), D3DFMT_INDEX16, grid.data(), sizeof(SkinVertex)),
+                D3D_OK);
+      device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    }
+    EXPECT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, small, sizeof(SkinVertex)), D3D_OK);
+    device_->EndScene();
+    device_->Present(nullptr, nullptr, nullptr, nullptr);
+    return plat::testing::WindowPixels(window_);
+  };
+  const plat::Surface alone = frame(false);
+  const plat::Surface after = frame(true);
+  int covered = 0;
+  for (size_t i = 0; i < alone.pixels.size(); ++i) {
+    ASSERT_EQ(alone.pixels[i] & 0xFFFFFF, after.pixels[i] & 0xFFFFFF) << "pixel " << i % kW << "," << i / kW;
+    covered += (alone.pixels[i] & 0xFFFFFF) != 0;
+  }
+  EXPECT_GT(covered, 1000);
+  device_->SetVertexShader(kColourFvf);
+  device_->DeleteVertexShader(handle);
+}
+
 // A lost device presents nothing until Reset, and Reset waits until the
 // default-pool resources are gone.
 TEST_F(DeviceTest, LostDeviceResetsOnceDefaultPoolResourcesAreReleased) {

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -396,6 +397,163 @@ TEST(Rasterizer, FourPixelsAtOnceGiveWhatThePixelByPixelPathGives) {
         const size_t i = size_t(y) * kW + size_t(x);
         ASSERT_EQ(std::memcmp(&a.depth[i], &b.depth[i], sizeof(float)), 0) << x << "," << y;
       }
+  }
+}
+
+// Triangles of a few pixels are drawn by finding their covered pixels
+// first and shading them four at a time whatever their rows: the same
+// pixels and depths as the general path, bit for bit, for triangles that
+// cover no pixel centre, lie on the pixel grid (the top-left rule decides),
+// are culled, reach past the viewport or are just small enough to be tiny.
+TEST(Rasterizer, TinyTrianglesGiveWhatTheGeneralPathGives) {
+  std::mt19937 random(4062);
+  std::vector<uint32_t> texels(8 * 8);
+  for (uint32_t& t : texels) t = uint32_t(random());
+  plat::d3d8::TextureView texture;
+  texture.levels.push_back({8, 8, texels.data()});
+  struct Shape {
+    const char* name;
+    float size;  // the corners' spread
+    bool onGrid;  // corners on pixel centres and half pixels
+  };
+  const Shape shapes[] = {
+      {"below a pixel", 0.7f, false}, {"a few pixels", 3.0f, false},  {"on the grid", 4.0f, true},
+      {"just tiny", 15.9f, false},    {"just not tiny", 16.1f, false}, {"grid, just tiny", 15.5f, true},
+  };
+  struct States {
+    DWORD cull, zFunc;
+    bool depth, textured, bilinear, flat;
+    bool within = false;  // texture coordinates inside the texture, away from its edges
+  };
+  const States states[] = {
+      {D3DCULL_NONE, D3DCMP_LESSEQUAL, true, true, true, false},
+      {D3DCULL_CCW, D3DCMP_LESS, true, true, false, false},
+      {D3DCULL_CW, D3DCMP_GREATER, true, false, false, true},
+      {D3DCULL_NONE, D3DCMP_EQUAL, true, true, true, true},
+      {D3DCULL_NONE, D3DCMP_ALWAYS, false, true, true, false},
+      {D3DCULL_NONE, D3DCMP_LESSEQUAL, true, true, true, false, true},
+      {D3DCULL_CCW, D3DCMP_ALWAYS, false, true, true, true, true},
+  };
+  constexpr int kW = 45, kH = 29;
+  for (const Shape& shape : shapes)
+    for (const States& st : states) {
+      SCOPED_TRACE(testing::Message() << shape.name << ", cull " << st.cull << " z " << st.zFunc << " depth "
+                                      << st.depth << " texture " << st.textured << " flat " << st.flat << " within "
+                                      << st.within);
+      RasterState quick = Plain(kW, kH);
+      quick.viewport = {2, 1, DWORD(kW - 5), DWORD(kH - 3), 0.0f, 1.0f};
+      quick.cull = st.cull;
+      quick.zTest = st.depth;
+      quick.zFunc = st.zFunc;
+      quick.shade = st.flat ? D3DSHADE_FLAT : D3DSHADE_GOURAUD;
+      quick.texture = st.textured ? &texture : nullptr;
+      quick.magFilter = quick.minFilter = st.bilinear ? D3DTEXF_LINEAR : D3DTEXF_POINT;
+      quick.addressU = quick.addressV = D3DTADDRESS_WRAP;
+      RasterState slow = quick;
+      slow.alphaTest = true;
+      slow.alphaFunc = D3DCMP_ALWAYS;
+      Target a(kW, kH), b(kW, kH);
+      for (size_t i = 0; i < a.colour.size(); ++i) a.colour[i] = b.colour[i] = 0xFF000000u | uint32_t(i * 2654435761u);
+      for (size_t i = 0; i < a.depth.size(); ++i) a.depth[i] = b.depth[i] = float(i % 5) / 5.0f;
+      Rasterizer ra(a.View(), quick), rb(b.View(), slow);
+      std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+      for (int n = 0; n < 1500; ++n) {
+        float cx = unit(random) * (kW + 8) - 4, cy = unit(random) * (kH + 8) - 4;
+        if (shape.size < 1.0f) {
+          // Around a pixel centre: some cover it, some just miss it.
+          cx = std::round(cx) + (unit(random) - 0.5f) * 0.4f;
+          cy = std::round(cy) + (unit(random) - 0.5f) * 0.4f;
+        }
+        RasterVertex v[3];
+        const float level = float(n % 5) / 5.0f;
+        for (RasterVertex& p : v) {
+          float x = cx + (unit(random) - 0.5f) * shape.size, y = cy + (unit(random) - 0.5f) * shape.size;
+          if (shape.onGrid) x = std::round(x * 2.0f) / 2.0f, y = std::round(y * 2.0f) / 2.0f;
+          p = Screen(x, y, n % 2 ? unit(random) : level, uint32_t(random()));
+          p.pos[3] = 0.25f + unit(random) * 2.0f;
+          p.uv[0] = st.within ? 0.1f + unit(random) * 0.8f : unit(random) * 3.0f - 1.0f;
+          p.uv[1] = st.within ? 0.1f + unit(random) * 0.8f : unit(random) * 3.0f - 1.0f;
+        }
+        ra.DrawScreenTriangle(v[0], v[1], v[2]);
+        rb.DrawScreenTriangle(v[0], v[1], v[2]);
+      }
+      int drawn = 0;
+      for (size_t i = 0; i < a.colour.size(); ++i) drawn += a.colour[i] != (0xFF000000u | uint32_t(i * 2654435761u));
+      EXPECT_GE(drawn, 5);  // every case draws some pixels
+      for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+          ASSERT_EQ(a.At(x, y), b.At(x, y)) << x << "," << y;
+          const size_t i = size_t(y) * kW + size_t(x);
+          ASSERT_EQ(std::memcmp(&a.depth[i], &b.depth[i], sizeof(float)), 0) << x << "," << y;
+        }
+    }
+}
+
+// Positions are snapped to sub-pixels rounding down, also left of and above
+// the target's origin: a triangle moved by whole pixels covers the same
+// pixels moved, whether its corners lie at negative coordinates or not.
+// Corners on a 1/1024 grid put edges exactly through pixel centres, where
+// a sub-pixel more or less changes what is covered.
+TEST(Rasterizer, CoverageMovesWithTheTriangleAcrossTheOrigin) {
+  std::mt19937 random(8062);
+  constexpr int kSize = 64, kShift = 24;
+  std::uniform_int_distribution<int> grid(-12 * 1024, 12 * 1024);
+  RasterState plain = Plain(kSize, kSize);
+  for (const float spread : {3.0f, 12.0f}) {
+    SCOPED_TRACE(testing::Message() << "spread " << spread);
+    int covered = 0;
+    for (int n = 0; n < 300; ++n) {
+      RasterVertex v[3], moved[3];
+      for (int i = 0; i < 3; ++i) {
+        const float x = float(grid(random)) / 1024.0f * spread / 12.0f + 2.0f;
+        const float y = float(grid(random)) / 1024.0f * spread / 12.0f + 2.0f;
+        v[i] = Screen(x, y);
+        moved[i] = Screen(x + float(kShift), y + float(kShift));
+      }
+      Target a(kSize, kSize), b(kSize, kSize);
+      Rasterizer(a.View(), plain).DrawScreenTriangle(v[0], v[1], v[2]);
+      Rasterizer(b.View(), plain).DrawScreenTriangle(moved[0], moved[1], moved[2]);
+      for (int y = 0; y + kShift < kSize; ++y)
+        for (int x = 0; x + kShift < kSize; ++x) {
+          ASSERT_EQ(a.At(x, y), b.At(x + kShift, y + kShift)) << "triangle " << n << " at " << x << "," << y;
+          covered += a.At(x, y) != 0;
+        }
+    }
+    EXPECT_GT(covered, 100);
+  }
+}
+
+// A triangle with a corner that is not a number, infinite, or a million
+// pixels or more off screen draws nothing; one just inside that reach is
+// drawn, its on-screen part cut by the viewport.
+TEST(Rasterizer, CornersOutOfReachDrawNothing) {
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  struct Case {
+    int coordinate;  // of the first corner: x, y, z, w
+    float value;
+    bool drawn;
+  };
+  const Case cases[] = {
+      {0, nan, false},   {1, nan, false},      {2, nan, false},      {3, nan, false},     {0, inf, false},
+      {1, -inf, false},  {2, inf, false},      {3, -inf, false},     {0, 1.0e6f, false},  {1, -1.0e6f, false},
+      {0, 2.0e6f, false}, {0, 999000.0f, true}, {1, -999000.0f, true}, {2, 0.25f, true},    {3, 0.5f, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "coordinate " << c.coordinate << " = " << c.value);
+    Target t(16, 16);
+    // The other two corners on screen, across the way the first is moved.
+    RasterVertex a = Screen(8, 8), b = Screen(15, 2), d = Screen(15, 14);
+    if (c.coordinate == 0) b = Screen(1, 1), d = Screen(1, 15);
+    if (c.coordinate == 1) b = Screen(1, 15), d = Screen(15, 15);
+    a.pos[c.coordinate] = c.value;
+    Rasterizer(t.View(), Plain(16, 16)).DrawScreenTriangle(a, b, d);
+    int drawn = 0;
+    for (uint32_t p : t.colour) drawn += p != 0;
+    if (c.drawn) {
+      EXPECT_GT(drawn, 0);
+    } else {
+      EXPECT_EQ(drawn, 0);
+    }
   }
 }
 

@@ -116,6 +116,14 @@ TEST(VertexDeclaration, ReadsEachDataType) {
     const plat::d3d8::Vec4 v = plat::d3d8::FetchDeclared(row.type, row.bytes.data());
     for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(v.v[i], row.expected[i]) << i;
   }
+  // Every colour byte reads as exactly byte / 255, in each channel.
+  for (int b = 0; b < 256; ++b) {
+    const uint8_t bytes[4] = {uint8_t(b), uint8_t(255 - b), uint8_t(b / 2), uint8_t(b ^ 0x5A)};
+    const plat::d3d8::Vec4 v = plat::d3d8::FetchDeclared(D3DVSDT_D3DCOLOR, bytes);
+    const float expected[4] = {float(bytes[2]) / 255.0f, float(bytes[1]) / 255.0f, float(bytes[0]) / 255.0f,
+                               float(bytes[3]) / 255.0f};
+    for (int i = 0; i < 4; ++i) ASSERT_EQ(v.v[i], expected[i]) << "byte " << b << " channel " << i;
+  }
 }
 
 }  // namespace

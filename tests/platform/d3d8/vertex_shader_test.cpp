@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <random>
 #include <vector>
 
 #include "d3dx8.h"
@@ -329,6 +331,94 @@ TEST(VertexShader, BatchedLanesGiveWhatEachVertexGivesAlone) {
     // c[a0.x + 10] gives them is zeros, to the even ones it is not.
     if (k % 2) EXPECT_EQ(b.texCoord[1].v[0], 0.0f) << "vertex " << k;
     else EXPECT_NE(b.texCoord[1].v[0], 0.0f) << "vertex " << k;
+  }
+}
+
+// The machine's translated steps against its interpreter on random
+// programs: every kind of source (swizzled, negated, constant, c[a0.x + n]
+// reaching past c95), destinations that are also sources, write masks, and
+// values where min and max must choose as the interpreter does (equal
+// signed zeros, NaN). Bit for bit, NaN only as NaN.
+TEST(VertexShader, TranslatedStepsGiveWhatTheInterpreterGives) {
+  std::mt19937 random(1962);
+  auto pick = [&](int n) { return int(random() % unsigned(n)); };
+  const DWORD opcodes[] = {D3DSIO_MOV,  D3DSIO_ADD,  D3DSIO_MUL,  D3DSIO_MAD,  D3DSIO_MIN,
+                           D3DSIO_MAX,  D3DSIO_DP3,  D3DSIO_DP4,  D3DSIO_M4x4, D3DSIO_M4x3,
+                           D3DSIO_M3x4, D3DSIO_M3x3, D3DSIO_M3x2, D3DSIO_RSQ,  D3DSIO_SGE};
+  const float special[] = {0.0f, -0.0f, std::numeric_limits<float>::quiet_NaN(), 1.0f, -1.0f};
+  auto value = [&](float scale) {
+    if (pick(4) == 0) return special[pick(5)];
+    return (float(pick(20001)) / 10000.0f - 1.0f) * scale;
+  };
+  std::vector<Vec4> constants(plat::d3d8::kShaderConstants);
+  for (Vec4& c : constants)
+    for (float& f : c.v) f = value(2.0f);
+  auto source = [&](plat::d3d8::ShaderSource* s) {
+    switch (pick(4)) {
+      case 0: s->type = D3DSPR_TEMP, s->index = uint16_t(pick(4)); break;
+      case 1: s->type = D3DSPR_INPUT, s->index = uint16_t(pick(4)); break;
+      case 2: s->type = D3DSPR_CONST, s->index = uint16_t(pick(2) ? pick(8) : 90 + pick(6)); break;
+      default: s->type = D3DSPR_CONST, s->relative = true, s->index = uint16_t(pick(12)); break;
+    }
+    s->negate = pick(4) == 0;
+    if (pick(2))
+      for (uint8_t& c : s->swizzle) c = uint8_t(pick(4));
+  };
+  for (int trial = 0; trial < 300; ++trial) {
+    SCOPED_TRACE(testing::Message() << "program " << trial);
+    plat::d3d8::VertexShaderProgram program;
+    program.version = D3DVS_VERSION(1, 1);
+    const int length = 1 + pick(14);
+    for (int n = 0; n < length; ++n) {
+      plat::d3d8::ShaderInstruction ins;
+      if (pick(6) == 0) {
+        // a0.x from an input or a temporary: bone numbers, some out of range.
+        ins.opcode = D3DSIO_MOV;
+        ins.dest = {D3DSPR_ADDR, 0, 1};
+        ins.sources = 1;
+        ins.src[0].type = uint8_t(pick(2) ? D3DSPR_INPUT : D3DSPR_TEMP);
+        ins.src[0].index = uint16_t(pick(2) ? 3 : pick(4));
+        ins.src[0].swizzle[0] = uint8_t(pick(4));
+      } else {
+        ins.opcode = uint16_t(opcodes[pick(int(std::size(opcodes)))]);
+        ins.sources = plat::d3d8::ShaderSourceCount(ins.opcode);
+        for (int k = 0; k < ins.sources; ++k) source(&ins.src[k]);
+        switch (pick(5)) {
+          case 0: ins.dest = {D3DSPR_RASTOUT, D3DSRO_POSITION, 0xF}; break;
+          case 1: ins.dest = {D3DSPR_ATTROUT, uint16_t(pick(2)), 0xF}; break;
+          case 2: ins.dest = {D3DSPR_TEXCRDOUT, uint16_t(pick(2)), 0xF}; break;
+          default: ins.dest = {D3DSPR_TEMP, uint16_t(pick(4)), 0xF}; break;
+        }
+        ins.dest.mask = uint8_t(1 + pick(15));
+      }
+      program.code.push_back(ins);
+    }
+    constexpr int kLanes = plat::d3d8::VertexShaderMachine::kLanes;
+    plat::d3d8::VertexShaderMachine translated(program, constants.data()), interpreted(program, constants.data());
+    for (const int lanes : {kLanes, 1, 7}) {
+      for (int l = 0; l < lanes; ++l) {
+        Vec4* a = translated.Inputs(l);
+        Vec4* b = interpreted.Inputs(l);
+        for (int r = 0; r < 4; ++r)
+          for (int c = 0; c < 4; ++c) a[r].v[c] = b[r].v[c] = r == 3 ? float(pick(110) - 8) : value(3.0f);
+      }
+      plat::d3d8::VertexShaderOutput x[kLanes], y[kLanes];
+      translated.Run(lanes, x);
+      interpreted.RunInterpreted(lanes, y);
+      auto same = [](const Vec4& p, const Vec4& q) {
+        for (int c = 0; c < 4; ++c)
+          if (!(std::isnan(p.v[c]) && std::isnan(q.v[c])) && std::memcmp(&p.v[c], &q.v[c], sizeof(float)) != 0)
+            return false;
+        return true;
+      };
+      for (int l = 0; l < lanes; ++l) {
+        SCOPED_TRACE(testing::Message() << lanes << " lanes, lane " << l);
+        ASSERT_TRUE(same(x[l].position, y[l].position));
+        ASSERT_TRUE(same(x[l].diffuse, y[l].diffuse));
+        ASSERT_TRUE(same(x[l].specular, y[l].specular));
+        for (int t = 0; t < 2; ++t) ASSERT_TRUE(same(x[l].texCoord[t], y[l].texCoord[t])) << "oT" << t;
+      }
+    }
   }
 }
 
