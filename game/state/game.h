@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "classlib/app.h"
-#include "classlib/bitmap_ptr.h"
 #include "game/state/environment.h"
 #include "game/state/game_progress.h"
 #include "game/state/game_types.h"
@@ -53,6 +52,7 @@ class ByteReader;
 class ByteWriter;
 }  // namespace nrxc
 class ktCFont;
+class NRXCGamePictures;
 class ktCThread;
 class NRXCLiveClashUnitData;
 class NRXCThinkAreaMap;
@@ -164,10 +164,10 @@ class NRXCGame : public ktCDataObject {
   // asked for; the slot is cleared as the event is set.
   std::atomic<ktCEvent*> mapWaitEvent{nullptr};
 
-  // The picture slots of the windows' drawing (terrain strips, sheets,
-  // panels).
-  static constexpr int kPictureCount = 13;
-  ktCBitmapPtr pictures[kPictureCount];
+  // The terrain and unit pictures of the windows' drawing (terrain strips,
+  // sheets, panels), each read at its first use (pictures/game_pictures.h).
+  NRXCGamePictures& Pictures() { return *pictures_; }
+  const NRXCGamePictures& Pictures() const { return *pictures_; }
 
   NRXCThinkAreaMap* GetAreaMap() { return areaMap_.get(); }
   // The hexes the area map lets a computer side plan with; null without an
@@ -684,39 +684,6 @@ class NRXCGame : public ktCDataObject {
   // The deployment's answer (user-interface thread): 1 starts the map.
   void SignalAnswer(int yes);
 
-  // ---- Pictures, colours and text utilities ----
-
-  // What each picture slot holds; slots 2 and 8 are the sheets built in the
-  // side colours.
-  enum PictureSlot {
-    kPictureLand32 = 0,
-    kPictureLand16 = 1,
-    kPictureBuildingSheet16 = 2,
-    kPictureCategory = 3,
-    kPictureMiniTerrain1 = 4,
-    kPictureMiniTerrain2 = 5,
-    kPictureMiniSide1 = 6,
-    kPictureMiniSide2 = 7,
-    kPictureUnitSheet = 8,
-    kPictureCivilian32 = 9,
-    kPictureDigits = 10,
-    kPicturePanelButtons = 11,
-    kPictureInfoButtons = 12,
-  };
-  // The pictures of the bitmap folder and the two sheets, in start-up order;
-  // an unreadable file throws ktCBitmapError* (the start ends).
-  void LoadPictures();
-  // Buildings of no owner and of sides 0-7 as nine rows of 16-pixel icons.
-  void BuildBuildingSheet16();
-  // The 32-pixel unit symbols of sides 0-7 side by side; the sheet bitmap is
-  // made once and refilled on each call.
-  void BuildSideUnitBitmaps();
-  // Drawing for lists and panels; picture files are read on each call and a
-  // file that cannot be read throws ktCBitmapError*.
-  void DrawTerrainTile32(HDC dc, int x, int y, int col, int row) const;
-  void DrawTerrainIcon16(HDC dc, int x, int y, int terrain, int row, int secondRow, int width) const;
-  void DrawUnitIcon(HDC dc, int x, int y, int side, int weaponId, int keepBackground) const;
-
   // ---- Think progress and the destroyed-troop list order ----
 
   void StartThinkProgress(int side);
@@ -879,6 +846,7 @@ class NRXCGame : public ktCDataObject {
   // ---- Life cycle ----
   void StopAndJoinPhaseThread();
   std::unique_ptr<ktCFont> fonts_[kFontCount];
+  std::unique_ptr<NRXCGamePictures> pictures_;
   std::unique_ptr<NRXCThinkAreaMap> areaMap_;
   std::unique_ptr<NRXCLiveClashUnitData> unitData_;
   ktCThread* phaseThread_ = nullptr;

@@ -8,6 +8,7 @@
 #include "classlib/bitmap.h"
 #include "classlib/profile.h"
 #include "game/editors/custom_color_dialog.h"
+#include "game/state/pictures/game_pictures.h"
 #include "game/state/pictures/picture_cells.h"
 #include "game/support/modal_script.h"
 
@@ -325,8 +326,9 @@ bool SideChanged(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b,
 // pictures when the environment window closes: that side's pictures change,
 // the others stay.
 TEST_F(EnvironmentWindowTest, ColourChangeReachesTheMapPictures) {
-  ktCBitmapPtr& sheet = game_->pictures[NRXCGame::kPictureUnitSheet];
-  if (!sheet) game_->BuildSideUnitBitmaps();
+  NRXCGamePictures& pictures = game_->Pictures();
+  if (!pictures.IsLoaded(NRXCGamePictures::kPictureUnitSheet)) pictures.BuildSideUnitBitmaps();
+  const ktCBitmap* sheet = pictures.Get(NRXCGamePictures::kPictureUnitSheet);
   ASSERT_NE(sheet, nullptr);
   int width = 0;
   const std::vector<uint32_t> before = Pixels(sheet->Handle(), &width);
@@ -342,6 +344,7 @@ TEST_F(EnvironmentWindowTest, ColourChangeReachesTheMapPictures) {
     Press(w, W::kCancelId);
   }));
   ASSERT_TRUE(coloured);
+  sheet = pictures.Get(NRXCGamePictures::kPictureUnitSheet);
   ASSERT_NE(sheet, nullptr);
   const std::vector<uint32_t> after = Pixels(sheet->Handle(), &width);
   EXPECT_TRUE(SideChanged(before, after, width, 0));
