@@ -12,6 +12,7 @@
 #include "classlib/thread.h"
 #include "game/liveclash/live_clash_unit_data.h"
 #include "game/mainwin/select_arrow.h"
+#include "game/rules/carry_over_placement.h"
 #include "game/state/pictures/game_pictures.h"
 #include "game/think/think_area_map.h"
 
@@ -38,7 +39,9 @@ void ReleaseWait(const std::atomic<ktCEvent*>& slot, int result) {
 
 }  // namespace
 
-NRXCGame::NRXCGame() : pictures_(std::make_unique<NRXCGamePictures>(*this)) {}
+NRXCGame::NRXCGame()
+    : pictures_(std::make_unique<NRXCGamePictures>(*this)),
+      carryOverPlacement_(std::make_unique<NRXCCarryOverPlacement>(*this)) {}
 
 NRXCGame::~NRXCGame() {
   // The phase thread reads and writes everything below: it is stopped and
@@ -64,7 +67,7 @@ NRXCGame::~NRXCGame() {
 void NRXCGame::InitTables() {
   map_.ClearBuffers();
   troops_.Clear();
-  ResetDestroyedOrder();
+  DestroyedTroopOrder().ResetDestroyedOrder();
 }
 
 const NRXCKnownHexes* NRXCGame::GetKnownHexes() const { return areaMap_.get(); }

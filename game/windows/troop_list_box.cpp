@@ -7,6 +7,7 @@
 
 #include "classlib/app.h"
 #include "classlib/bitmap.h"
+#include "game/rules/carry_over_placement.h"
 #include "game/state/game.h"
 #include "game/state/pictures/game_pictures.h"
 #include "game/state/state_constants.h"
@@ -144,9 +145,9 @@ void NRXCTroopListBox::DrawRow(HDC dc, const NRXCGame& game, int row, int width,
     const int entry = static_cast<int>((*order_)[row]);
     if (!deployment_)
       base = kGrey;
-    else if (!game.IsCarryOverLayerAllowed(entry))
+    else if (!game.CarryOverPlacement().IsCarryOverLayerAllowed(entry))
       base = kLightGrey;
-    else if (!game.IsCarryOverTroopFree(entry))
+    else if (!game.CarryOverPlacement().IsCarryOverTroopFree(entry))
       base = kGrey;
   }
 

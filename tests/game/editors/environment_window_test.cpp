@@ -1,5 +1,6 @@
 #include "game/editors/environment_window.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -332,6 +333,12 @@ TEST_F(EnvironmentWindowTest, ColourChangeReachesTheMapPictures) {
   ASSERT_NE(sheet, nullptr);
   int width = 0;
   const std::vector<uint32_t> before = Pixels(sheet->Handle(), &width);
+  // The lists' building icons follow too: row 1 of their sheet is side 0's.
+  if (!pictures.IsLoaded(NRXCGamePictures::kPictureBuildingSheet16)) pictures.BuildBuildingSheet16();
+  ASSERT_NE(pictures.Get(NRXCGamePictures::kPictureBuildingSheet16), nullptr);
+  int buildingWidth = 0;
+  const std::vector<uint32_t> buildingsBefore =
+      Pixels(pictures.Get(NRXCGamePictures::kPictureBuildingSheet16)->Handle(), &buildingWidth);
   game_->Master().customColors.Row(NRXCCustomColors::kFirstSideRow).hue = 0;
   bool coloured = false;
   ASSERT_TRUE(Open([&](HWND w) {
@@ -349,6 +356,15 @@ TEST_F(EnvironmentWindowTest, ColourChangeReachesTheMapPictures) {
   const std::vector<uint32_t> after = Pixels(sheet->Handle(), &width);
   EXPECT_TRUE(SideChanged(before, after, width, 0));
   EXPECT_FALSE(SideChanged(before, after, width, 1));
+  const std::vector<uint32_t> buildingsAfter =
+      Pixels(pictures.Get(NRXCGamePictures::kPictureBuildingSheet16)->Handle(), &buildingWidth);
+  auto rowChanged = [&](int row) {
+    const size_t from = size_t(row) * nrxc::kTile16 * size_t(buildingWidth);
+    const size_t to = from + nrxc::kTile16 * size_t(buildingWidth);
+    return !std::equal(buildingsBefore.begin() + from, buildingsBefore.begin() + to, buildingsAfter.begin() + from);
+  };
+  EXPECT_TRUE(rowChanged(1));
+  EXPECT_FALSE(rowChanged(2));
 }
 
 // The settings window ended while its colour dialog is still open (a
