@@ -2,9 +2,11 @@
 // that owns them. The main window implements it; they find it as their
 // parent or owner and never name the main window itself.
 #pragma once
+#include <cstdint>
 #include <vector>
 
 class ktCWindow;
+class NRXCGame;
 
 class NRXCPlayWindowHost {
  public:
@@ -26,7 +28,25 @@ class NRXCPlayWindowHost {
   virtual void FadeOutBgm() = 0;
   virtual void StopAllSound() = 0;
   virtual void PlaySoundEffect(int slot) = 0;
+  // Takes the map's hover information (the quick panel) away at once: a
+  // modal window that clears the game's map-hover flag opens over the map.
+  virtual void HideMapHover() = 0;
 
  protected:
   ~NRXCPlayWindowHost() = default;
+};
+
+// For a modal window's lifetime: the game's map-hover flag saved and
+// cleared, the hover information already shown taken away through the host
+// (when `owner` is one), and the flag given back at the end.
+class NRXCMapHoverOff {
+ public:
+  NRXCMapHoverOff(NRXCGame* game, ktCWindow* owner);
+  ~NRXCMapHoverOff();
+  NRXCMapHoverOff(const NRXCMapHoverOff&) = delete;
+  NRXCMapHoverOff& operator=(const NRXCMapHoverOff&) = delete;
+
+ private:
+  NRXCGame* game_;
+  uint8_t saved_ = 1;
 };

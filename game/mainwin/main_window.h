@@ -366,6 +366,7 @@ class NRXCMainWindow : public ktCFrameWindow,
   // Flashes the hex of a troop of table (0-8) before asking about it.
   void FlashTroopHex(int table, int index);
   void RedrawMap() override;
+  void HideMapHover() override;
   void RefreshAfterPlayerChange(int viewSide);
   void ResizeMapWindow(int width, int height);
   void MoveMapScreen();

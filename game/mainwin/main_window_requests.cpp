@@ -711,6 +711,10 @@ void NRXCMainWindow::RedrawMap() {
   if (mapWindow) mapWindow->RequestRedraw(nullptr);
 }
 
+void NRXCMainWindow::HideMapHover() {
+  if (mapWindow) mapWindow->HideQuickPanel();
+}
+
 void NRXCMainWindow::SetZoom(int cellSize) {
   NRXCGame* game = Game();
   if (!game) return;

@@ -237,13 +237,12 @@ void NRXCEndWindow::EndingStep() {
         return;
       }
       background_->ToScreen(80, 0, DD::kBackdrop, RECT{80, 0, 560, kHeight}, false);
-      constexpr int w = DD::kRollWidth, roll = DD::kRollHeight;
-      if (h < kHeight)
-        background_->ToScreen(80, kHeight - h, DD::kRoll, RECT{0, 0, w, h}, true);
-      else if (h <= roll)
-        background_->ToScreen(80, 0, DD::kRoll, RECT{0, h - kHeight, w, h}, true);
-      else
-        background_->ToScreen(80, 0, DD::kRoll, RECT{0, h - kHeight, w, roll}, true);
+      // Row r of the roll stands at y = kHeight - h + r; only the rows
+      // inside the roll's area are drawn.
+      const int first = std::max(0, h - kHeight), top = kHeight - h + first;
+      const int last = std::min({h, int(DD::kRollHeight), h - kHeight + int(kRollArea.bottom)});
+      if (last > first)
+        background_->ToScreen(kRollArea.left, top, DD::kRoll, RECT{0, first, DD::kRollWidth, last}, true);
       Present();
       endingCounter_ = step;
       return;

@@ -84,7 +84,7 @@ std::string NRXCEndWindow::ResultText(const NRXCGame& game, int outcome, int sid
 
 NRXCEndWindow::NRXCEndWindow(ktCWindow* parentWindow)
     : ktCModalDialog(kTemplate, parentWindow, nullptr), owner_(parentWindow),
-      game_(dynamic_cast<NRXCGame*>(theApp.dataObject)) {
+      game_(dynamic_cast<NRXCGame*>(theApp.dataObject)), hoverOff_(game_, parentWindow) {
   if (game_) {
     savedMapInput_ = game_->mapInputFlag;
     game_->mapInputFlag = 0;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "classlib/modal_dialog.h"
+#include "game/controls/play_window_host.h"
 #include "game/state/result_evaluation.h"
 
 class ktCBitmap;
@@ -48,6 +49,9 @@ class NRXCEndWindow : public ktCModalDialog {
   // The ending's stages.
   enum EndingStage { kEndingFadeIn = 0, kEndingRoll = 1, kEndingClosing = 2, kEndingDone = 3 };
   static constexpr int kEndingFadeSteps = 16, kRollEnd = 3520, kClosingSteps = 64;
+  // The roll runs in the backdrop's centre column above its button band
+  // (from y 470 down), and comes up from under the band.
+  static constexpr RECT kRollArea{80, 0, 560, 470};
   // The parade: rows of 20 pixels, 20 rows drawn at a time, one pixel a tick.
   static constexpr int kParadeRowHeight = 20, kParadeRowsAtOnce = 20, kParadeView = 400;
   static constexpr int kParadeCarryOverTable = 8, kParadeHeading = 9;
@@ -178,6 +182,8 @@ class NRXCEndWindow : public ktCModalDialog {
 
   ktCWindow* owner_;
   NRXCGame* game_;
+  // No hover information over the map while the screen is open.
+  NRXCMapHoverOff hoverOff_;
   int outcome_ = kUndecided;
   int viewSide_ = -1;
   int page_ = kTitlePage;

@@ -71,12 +71,10 @@ std::vector<int> NRXCNewsDialog::Paginate(const char* text) {
 
 NRXCNewsDialog::NRXCNewsDialog(ktCWindow* parentWindow)
     : ktCModalDialog(kTemplate, parentWindow, nullptr), owner_(parentWindow),
-      game_(dynamic_cast<NRXCGame*>(theApp.dataObject)) {
+      game_(dynamic_cast<NRXCGame*>(theApp.dataObject)), hoverOff_(game_, parentWindow) {
   if (game_) {
     savedMapInput_ = game_->mapInputFlag;
     game_->mapInputFlag = 0;
-    savedHover_ = game_->mapHoverFlag;
-    game_->mapHoverFlag = 0;
     block_ = game_->GetBriefing();
   }
   block_.resize(NRXCGame::kBriefingSize, 0);
@@ -106,7 +104,6 @@ NRXCNewsDialog::NRXCNewsDialog(ktCWindow* parentWindow)
 NRXCNewsDialog::~NRXCNewsDialog() {
   if (game_) {
     game_->mapInputFlag = savedMapInput_;
-    game_->mapHoverFlag = savedHover_;
   }
   for (auto* b : {canvas_.get(), clean_.get(), picture_.get()})
     if (b) b->Delete();

@@ -10,6 +10,7 @@
 
 #include "classlib/font.h"
 #include "classlib/modal_dialog.h"
+#include "game/controls/play_window_host.h"
 
 class ktCBitmap;
 class NRXCGame;
@@ -64,6 +65,8 @@ class NRXCNewsDialog : public ktCModalDialog {
 
   ktCWindow* owner_;
   NRXCGame* game_;
+  // No hover information over the map while the news are open.
+  NRXCMapHoverOff hoverOff_;
   std::unique_ptr<ktCBitmap> canvas_;
   std::unique_ptr<ktCBitmap> clean_;
   std::unique_ptr<ktCBitmap> picture_;
@@ -74,5 +77,4 @@ class NRXCNewsDialog : public ktCModalDialog {
   std::vector<int> pages_;
   int headlineHeight_ = 0, headlineShift_ = 0;
   uint8_t savedMapInput_ = 0;
-  uint8_t savedHover_ = 1;
 };

@@ -9,10 +9,10 @@
 #include "game/controls/picture_window_support.h"
 #include "game/controls/state_button.h"
 #include "game/state/game.h"
+#include "game/windows/game_running_watch.h"
 
 namespace {
 
-constexpr UINT_PTR kRunningTimer = 1;
 constexpr int kControlFont = 6;  // 12 pixels
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kGrey = RGB(160, 160, 160);
@@ -89,7 +89,7 @@ int NRXCArmChangeWindow::OnInitDialog() {
     if (w && w->HasPack(p)) own(new PackButton(this, p, kFirstPackId + p, 552, 12 + 36 * p));
   LatchSelected();
   RestorePlacement(kPlacementName, 0, 1);
-  SetTimer(handle, kRunningTimer, 100, nullptr);
+  game_running_watch::Start(handle);
   return 1;
 }
 
@@ -207,23 +207,9 @@ void NRXCArmChangeWindow::End(int value) {
 }
 
 int NRXCArmChangeWindow::OnMessage(ktCMessage* msg) {
-  if (const int answered = AnswerPictureDialogMessage(
-          *this, msg, Picture(), [this](int value) { End(value); },
-          {.dragByAnyPoint = false, .endOnChildRightClick = false, .transparentButtons = false});
-      answered >= 0)
-    return answered;
-  switch (msg->message) {
-    case WM_TIMER:
-      if (msg->wParam != kRunningTimer) return 0;
-      if (!game_.gameRunning.load()) End(0);
-      return 1;
-    case WM_DESTROY:
-      KillTimer(handle, kRunningTimer);
-      SavePlacement(kPlacementName);
-      return 0;
-    default:
-      return 0;
-  }
+  const int answered =
+      game_running_watch::AnswerPictureDialog(*this, msg, Picture(), &game_, kPlacementName, [this](int value) { End(value); });
+  return answered < 0 ? 0 : answered;
 }
 
 int NRXCArmChangeWindow::OnCommand(ktCMessage*, int id, int) {

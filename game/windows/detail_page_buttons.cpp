@@ -1,6 +1,9 @@
 #include "game/windows/detail_page_buttons.h"
 
+#include "classlib/window.h"
 #include "game/controls/image_button.h"
+#include "game/controls/picture_window_support.h"
+#include "game/windows/weapon_capability_pages.h"
 #include "game/state/master/weapon.h"
 
 void NRXCDetailPageButtons::Create(ktCWindow* window, std::initializer_list<Def> defs, int pack0) {
@@ -57,5 +60,26 @@ void NRXCDetailPageButtons::DestroyAll() {
   for (NRXCImageButton*& b : buttons_) {
     if (b && b->GetHandle()) DestroyWindow(b->GetHandle());
     b = nullptr;
+  }
+}
+
+int AnswerDetailWindowMessage(ktCWindow& window, ktCMessage* msg, HBITMAP page, const RECT& shown,
+                              const char* placement, NRXCDetailPageButtons& buttons, const std::function<void()>& close) {
+  if (const int answered = info_page::AnswerPictureMessage(window.GetHandle(), msg, page, shown); answered >= 0)
+    return answered;
+  switch (msg->message) {
+    case WM_DESTROY:
+      window.SavePlacement(placement);
+      // The buttons go first: they still read the window object while they go.
+      buttons.DestroyAll();
+      return 0;
+    case WM_CLOSE:
+    case WM_RBUTTONDOWN:
+      close();
+      return 1;
+    case WM_MOVING:
+      return AnswerMovingInWorkArea(msg);
+    default:
+      return -1;
   }
 }

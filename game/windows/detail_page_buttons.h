@@ -2,9 +2,13 @@
 // close, other form, the page pairs and the four pack buttons, by id from
 // 1000, with the held-down state of a page pair and the pack row.
 #pragma once
+#include <functional>
 #include <initializer_list>
 
+#include "windows.h"
+
 class ktCWindow;
+struct ktCMessage;
 class NRXCImageButton;
 struct NRXCWeapon;
 
@@ -37,3 +41,11 @@ class NRXCDetailPageButtons {
   NRXCImageButton* buttons_[kCapacity] = {};
   int pack0_ = 0;
 };
+
+// What both detail windows answer alike: their page shown as its part
+// `shown`, WM_MOVING kept reachable, the close box and a right click through
+// `close`; when the window goes, its placement saved under `placement` and
+// its buttons destroyed first (answered 0, the library's handling follows).
+// The window procedure's answer, or -1 for any other message.
+int AnswerDetailWindowMessage(ktCWindow& window, ktCMessage* msg, HBITMAP page, const RECT& shown,
+                              const char* placement, NRXCDetailPageButtons& buttons, const std::function<void()>& close);

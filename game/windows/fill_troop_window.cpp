@@ -7,37 +7,14 @@
 #include <vector>
 
 #include "classlib/bitmap.h"
-#include "classlib/error.h"
 #include "game/controls/bitmap_cache.h"
 #include "game/controls/image_button.h"
 #include "game/controls/picture_window_support.h"
 #include "game/rules/fill_requests.h"
 #include "game/state/game.h"
-#include "game/state/master/data_path.h"
 #include "game/state/troops/supply_order.h"
 
 namespace {
-
-constexpr int kTextFont = 6;  // 12 pixels
-constexpr COLORREF kWhite = 0x2FFFFFF;
-
-std::unique_ptr<ktCBitmap> LoadPart(const char* name, int width, int height) {
-  std::string path;
-  BuildDataPath(path, name, kDataFolderBitmap);
-  auto picture = std::make_unique<ktCBitmap>();
-  try {
-    picture->LoadFilePart(path.c_str(), RECT{0, 0, width, height}, 0);
-  } catch (ktCError* e) {
-    ktCError::Take(e);
-    return nullptr;
-  }
-  return picture->Handle() ? std::move(picture) : nullptr;
-}
-
-const NRXCTroop* OrderTroop(const NRXCGame& game, int side, int index) {
-  if (!NRXCTroopTables::IsTroopTable(side) || index < 0 || index >= nrxc::kTroopSlots) return nullptr;
-  return game.Troops().GetTroop(side, index);
-}
 
 // The strengths of the living units in unit order.
 std::vector<int> LivingStrengths(const NRXCTroop& t) {
@@ -50,26 +27,19 @@ std::vector<int> LivingStrengths(const NRXCTroop& t) {
 }  // namespace
 
 NRXCFillTroopWindow::NRXCFillTroopWindow(ktCWindow* parent, NRXCGame& game, NRXCFillOrder* order)
-    : ktCModalDialog(kTemplate, parent, nullptr), owner_(parent), game_(game), order_(order),
-      savedMapInput_(game.mapInputFlag) {
-  game_.mapInputFlag = 0;
+    : NRXCTroopQuestionWindow(parent, game, "filltroop.bmp", kWidth, kHeight), order_(order) {
   order_->refillAccepted = order_->refillCount > 0 ? 1 : 0;
   order_->repairAccepted = order_->repairAmount > 0 ? 1 : 0;
-  picture_ = LoadPart("filltroop.bmp", kWidth, kHeight);
-  clean_ = LoadPart("filltroop.bmp", kWidth, kHeight);
   categoryHeld_ = NRXCBitmapCache::Acquire(NRXCBitmapCache::kCategory) != nullptr;
 }
 
 NRXCFillTroopWindow::~NRXCFillTroopWindow() {
   if (categoryHeld_) NRXCBitmapCache::Release(NRXCBitmapCache::kCategory);
-  game_.mapInputFlag = savedMapInput_;
 }
-
-HBITMAP NRXCFillTroopWindow::Picture() const { return picture_ ? picture_->Handle() : nullptr; }
 
 NRXCFillTroopWindow::Result NRXCFillTroopWindow::Compute(const NRXCGame& game, const NRXCFillOrder& order) {
   Result r;
-  const NRXCTroop* t = OrderTroop(game, order.side, order.troop);
+  const NRXCTroop* t = TroopAt(game, order.side, order.troop);
   const NRXCWeapon* w = t ? game.Master().WeaponById(t->weaponId) : nullptr;
   if (!w || order.side < 0 || order.side >= nrxc::kSideCount + 1) return r;
   const NRXCSide& side = *game.GetSide(std::min(order.side, nrxc::kSideCount - 1));
@@ -114,7 +84,7 @@ void NRXCFillTroopWindow::DrawResult() {
   NRXCPictureDC dc(picture_->Handle());
   if (!dc) return;
   DrawPicturePiece(dc.dc(), 40, 116, clean_ ? clean_->Handle() : nullptr, 40, 116, 236, 64);
-  const NRXCTroop* t = OrderTroop(game_, order_->side, order_->troop);
+  const NRXCTroop* t = TroopAt(game_, order_->side, order_->troop);
   const NRXCWeapon* w = t ? game_.Master().WeaponById(t->weaponId) : nullptr;
   if (!w) return;
   const Result r = Compute(game_, *order_);
@@ -139,36 +109,18 @@ void NRXCFillTroopWindow::DrawResult() {
 
 void NRXCFillTroopWindow::ShowChoice(bool repaint) {
   const bool repair = order_->repairAccepted == 1, add = order_->refillAccepted == 1;
-  const int held = repair && add ? kBothId : repair ? kRepairId : add ? kAddId : 0;
-  for (int id : {kRepairId, kAddId, kBothId}) {
-    auto* button = dynamic_cast<ktCButton*>(ktCWindow::FromHandle(GetDlgItem(handle, id)));
-    if (!button) continue;
-    button->latched = id == held ? 1 : 0;
-    if (repaint) {
-      InvalidateRect(button->GetHandle(), nullptr, FALSE);
-      UpdateWindow(button->GetHandle());
-    }
-  }
+  LatchChoice({kRepairId, kAddId, kBothId}, repair && add ? kBothId : repair ? kRepairId : add ? kAddId : 0, repaint);
 }
 
 int NRXCFillTroopWindow::OnInitDialog() {
-  const SIZE outer = OuterSizeForClient(handle, kWidth, kHeight);
-  HWND owner = owner_ ? owner_->GetHandle() : nullptr;
-  HWND main = owner ? GetAncestor(owner, GA_ROOT) : nullptr;
-  CentreOnParent(*this, main && IsWindowVisible(main) && !IsIconic(main) ? owner : nullptr, outer.cx, outer.cy);
-  const NRXCTroop* t = OrderTroop(game_, order_->side, order_->troop);
+  PlaceOverOwner();
+  const NRXCTroop* t = TroopAt(game_, order_->side, order_->troop);
   const NRXCWeapon* w = t ? game_.Master().WeaponById(t->weaponId) : nullptr;
   if (picture_ && w) {
+    DrawTroopHeading(*t, *w, order_->side, 14, 12, 32);
     NRXCPictureDC dc(picture_->Handle());
     if (dc) {
-      RECT square{12, 14, 44, 46};
-      FillRect(dc.dc(), &square, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-      DrawUnitIconOver(game_, dc.dc(), 12, 14, order_->side, t->weaponId);
       HFONT font = game_.GetFont(kTextFont);
-      DrawPlayText(dc.dc(), RECT{84, 12, 276, 24}, std::string(t->name, strnlen(t->name, sizeof t->name)).c_str(),
-                   kWhite, font, DT_LEFT);
-      DrawPlayText(dc.dc(), RECT{84, 32, 276, 44}, std::string(w->name, strnlen(w->name, sizeof w->name)).c_str(),
-                   kWhite, font, DT_LEFT);
       char text[32];
       std::snprintf(text, sizeof text, "%2d/%2d", t->LivingUnits(), t->UnitCount(w));
       DrawPlayText(dc.dc(), RECT{40, 56, 70, 68}, text, kWhite, font, DT_RIGHT);
@@ -186,52 +138,20 @@ int NRXCFillTroopWindow::OnInitDialog() {
     }
   }
   DrawResult();
-  auto make = [](NRXCImageButton* b, bool enabled) {
-    b->heapOwned = 1;
-    if (!enabled) EnableWindow(b->GetHandle(), FALSE);
-  };
-  make(new NRXCFillTroopButton72(this, 0, kRepairId, 16, 192), order_->repairAmount != 0);
-  make(new NRXCFillTroopButton72(this, 1, kAddId, 96, 192), order_->refillCount != 0);
-  make(new NRXCFillTroopButton96(this, 0, kBothId, 176, 192), order_->repairAmount != 0 && order_->refillCount != 0);
-  make(new NRXCFillTroopButton104(this, 0, kOkId, 24, 230), true);
-  make(new NRXCFillTroopButton104(this, 1, kCancelId, 160, 230), true);
+  Adopt(new NRXCFillTroopButton72(this, 0, kRepairId, 16, 192), order_->repairAmount != 0);
+  Adopt(new NRXCFillTroopButton72(this, 1, kAddId, 96, 192), order_->refillCount != 0);
+  Adopt(new NRXCFillTroopButton96(this, 0, kBothId, 176, 192), order_->repairAmount != 0 && order_->refillCount != 0);
+  Adopt(new NRXCFillTroopButton104(this, 0, kOkId, 24, 230), true);
+  Adopt(new NRXCFillTroopButton104(this, 1, kCancelId, 160, 230), true);
   ShowChoice(false);
   return 1;
 }
 
-void NRXCFillTroopWindow::End(int value) {
-  if (value == 0) order_->refillAccepted = order_->repairAccepted = 0;
-  result = value;
-  Destroy();
-}
+void NRXCFillTroopWindow::DropChoice() { order_->refillAccepted = order_->repairAccepted = 0; }
 
-int NRXCFillTroopWindow::OnMessage(ktCMessage* msg) {
-  const int answered = AnswerPictureDialogMessage(*this, msg, Picture(), [this](int value) { End(value); },
-                                                  {.transparentButtons = false});
-  return answered < 0 ? 0 : answered;
-}
-
-int NRXCFillTroopWindow::OnCommand(ktCMessage*, int id, int) {
-  switch (id) {
-    case kOkId:
-    case IDOK:
-      End(1);
-      return 1;
-    case kCancelId:
-    case IDCANCEL:
-      End(0);
-      return 1;
-    case kRepairId:
-    case kAddId:
-    case kBothId:
-      order_->repairAccepted = id != kAddId ? 1 : 0;
-      order_->refillAccepted = id != kRepairId ? 1 : 0;
-      DrawResult();
-      ShowChoice(true);
-      InvalidateRect(handle, nullptr, FALSE);
-      UpdateWindow(handle);
-      return 1;
-    default:
-      return 0;
-  }
+bool NRXCFillTroopWindow::Choose(int id) {
+  if (id != kRepairId && id != kAddId && id != kBothId) return false;
+  order_->repairAccepted = id != kAddId ? 1 : 0;
+  order_->refillAccepted = id != kRepairId ? 1 : 0;
+  return true;
 }

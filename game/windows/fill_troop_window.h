@@ -3,21 +3,14 @@
 // that gives and costs. The choice is written into the order; the rules
 // engine applies it after the window has closed.
 #pragma once
-#include <memory>
+#include "game/windows/troop_question_window.h"
 
-#include "classlib/modal_dialog.h"
-
-class ktCBitmap;
-class NRXCGame;
 struct NRXCFillOrder;
 
-class NRXCFillTroopWindow : public ktCModalDialog {
+class NRXCFillTroopWindow : public NRXCTroopQuestionWindow {
  public:
-  static constexpr int kTemplate = 101;
   static constexpr int kWidth = 288;
   static constexpr int kHeight = 264;
-  static constexpr int kOkId = 1000;
-  static constexpr int kCancelId = 1001;
   static constexpr int kRepairId = 1002;
   static constexpr int kAddId = 1003;
   static constexpr int kBothId = 1004;
@@ -28,8 +21,6 @@ class NRXCFillTroopWindow : public ktCModalDialog {
   ~NRXCFillTroopWindow() override;
 
   int OnInitDialog() override;
-  int OnMessage(ktCMessage* msg) override;
-  int OnCommand(ktCMessage* msg, int id, int code) override;
 
   // What the choice gives: units after it, their shown strengths, the cost
   // and the funds left (never below 0).
@@ -40,18 +31,13 @@ class NRXCFillTroopWindow : public ktCModalDialog {
     int fundsLeft = 0;
   };
   static Result Compute(const NRXCGame& game, const NRXCFillOrder& order);
-  HBITMAP Picture() const;
 
  private:
-  void DrawResult();
-  void ShowChoice(bool repaint);
-  void End(int value);
+  bool Choose(int id) override;
+  void DropChoice() override;
+  void DrawResult() override;
+  void ShowChoice(bool repaint) override;
 
-  ktCWindow* owner_;
-  NRXCGame& game_;
-  std::unique_ptr<ktCBitmap> picture_;
-  std::unique_ptr<ktCBitmap> clean_;
   NRXCFillOrder* order_;
-  uint8_t savedMapInput_;
   bool categoryHeld_ = false;
 };

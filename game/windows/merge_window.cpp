@@ -11,10 +11,10 @@
 #include "game/controls/picture_window_support.h"
 #include "game/state/game.h"
 #include "game/state/sides/side_colors.h"
+#include "game/windows/game_running_watch.h"
 
 namespace {
 
-constexpr UINT_PTR kRunningTimer = 1;
 constexpr int kTextFont = 6;  // 12 pixels
 constexpr int kHighSpeedRule = 19;
 constexpr COLORREF kWhite = RGB(255, 255, 255);
@@ -80,7 +80,7 @@ int NRXCMergeBaseWindow::OnInitDialog() {
   own(new NRXCMergeButton(this, 0, kToFirstId, 170, 70));
   own(new NRXCMergeButton(this, 1, kToSecondId, 244, 70));
   RestorePlacement(kPlacementName, 0, 1);
-  SetTimer(handle, kRunningTimer, 100, nullptr);
+  game_running_watch::Start(handle);
   AfterInit();
   return 1;
 }
@@ -158,23 +158,9 @@ void NRXCMergeBaseWindow::End(int value) {
 }
 
 int NRXCMergeBaseWindow::OnMessage(ktCMessage* msg) {
-  if (const int answered = AnswerPictureDialogMessage(
-          *this, msg, Canvas(), [this](int value) { End(value); },
-          {.dragByAnyPoint = false, .endOnChildRightClick = false, .transparentButtons = false});
-      answered >= 0)
-    return answered;
-  switch (msg->message) {
-    case WM_TIMER:
-      if (msg->wParam != kRunningTimer) return 0;
-      if (!game_.gameRunning.load()) End(0);
-      return 1;
-    case WM_DESTROY:
-      KillTimer(handle, kRunningTimer);
-      SavePlacement(kPlacementName);
-      return 0;
-    default:
-      return 0;
-  }
+  const int answered =
+      game_running_watch::AnswerPictureDialog(*this, msg, Canvas(), &game_, kPlacementName, [this](int value) { End(value); });
+  return answered < 0 ? 0 : answered;
 }
 
 int NRXCMergeBaseWindow::OnCommand(ktCMessage*, int id, int) {

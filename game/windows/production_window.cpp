@@ -18,12 +18,12 @@
 #include "game/state/troops/supply_order.h"
 #include "game/windows/arm_change_window.h"
 #include "game/windows/weapon_capability_pages.h"
+#include "game/windows/game_running_watch.h"
 
 using namespace nrxc;
 
 namespace {
 
-constexpr UINT_PTR kRunningTimer = 1;
 constexpr int kControlFont = 6;  // 12 pixels
 constexpr int kWeaponIdsOffered = 10000;  // the player's own weapons are never offered here
 constexpr int kLandAirport = 16;
@@ -398,7 +398,7 @@ int NRXCProductionWindow::OnInitDialog() {
     MakeDialogControl(handle, "Button", "生産", BS_PUSHBUTTON | WS_TABSTOP, width - 216, 290, 96, 24, kProduceId, font);
   MakeDialogControl(handle, "Button", "ｷｬﾝｾﾙ", BS_PUSHBUTTON | WS_TABSTOP, width - 104, 290, 96, 24, kCancelId, font);
   RefreshTexts();
-  SetTimer(handle, kRunningTimer, 100, nullptr);
+  game_running_watch::Start(handle);
   if (list_->handle) SetFocus(list_->handle);
   return 0;
 }
@@ -660,14 +660,12 @@ int NRXCProductionWindow::OnMessage(ktCMessage* msg) {
   switch (msg->message) {
     case WM_CLOSE:
     case WM_RBUTTONDOWN: End(0); return 1;
-    case WM_TIMER:
-      if (msg->wParam != kRunningTimer) return 0;
-      if (!game_.gameRunning.load()) End(0);
-      return 1;
     case WM_MOVING:
       return AnswerMovingInWorkArea(msg);
-    case WM_DESTROY: KillTimer(handle, kRunningTimer); return 0;
-    default: return 0;
+    default: {
+      const int answered = game_running_watch::Answer(*this, msg, &game_, nullptr, [this](int value) { End(value); });
+      return answered < 0 ? 0 : answered;
+    }
   }
 }
 

@@ -13,6 +13,7 @@
 #include "game/rules/move_range.h"
 #include "game/state/game.h"
 #include "game/state/map/hex.h"
+#include "game/windows/game_running_watch.h"
 
 namespace {
 
@@ -24,7 +25,6 @@ constexpr int kEncirclementRule = 21;
 constexpr int kFirstStrikeRule = 44;
 constexpr int kSmallFont = 6;      // 12 pixels
 constexpr int kPromptFont = 5;     // 14 pixels bold
-constexpr UINT_PTR kRunningCheckTimer = 1;
 
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kLightGreen = RGB(64, 255, 64);
@@ -162,7 +162,7 @@ int NRXCSelAttackArmsWindow::OnInitDialog() {
   RestorePlacement(kPlacementName, 0, 1);
   // A game that stops under the window (the program closes while the phase
   // thread waits here) must not leave that thread waiting.
-  if (game && game->gameRunning.load()) SetTimer(handle, kRunningCheckTimer, 100, nullptr);
+  if (game && game->gameRunning.load()) game_running_watch::Start(handle);
   return 1;
 }
 
@@ -412,16 +412,11 @@ int NRXCSelAttackArmsWindow::OnMessage(ktCMessage* msg) {
       SetTextColor(reinterpret_cast<HDC>(msg->wParam), RGB(255, 255, 255));
       msg->result = reinterpret_cast<LRESULT>(GetStockObject(NULL_BRUSH));
       return 1;
-    case WM_TIMER:
-      if (msg->wParam != kRunningCheckTimer) return 0;
-      if (Game() && !Game()->gameRunning.load()) End(0);
-      return 1;
-    case WM_DESTROY:
-      KillTimer(handle, kRunningCheckTimer);
-      SavePlacement(kPlacementName);
-      return 0;
-    default:
-      return 0;
+    default: {
+      const int answered =
+          game_running_watch::Answer(*this, msg, Game(), kPlacementName, [this](int value) { End(value); });
+      return answered < 0 ? 0 : answered;
+    }
   }
 }
 

@@ -443,22 +443,7 @@ int NRXCTroopInfoWindow::OnCommand(ktCMessage*, int id, int) {
 }
 
 int NRXCTroopInfoWindow::OnMessage(ktCMessage* msg) {
-  if (const int answered = info_page::AnswerPictureMessage(handle, msg, page_, RECT{0, 0, kPageWidth, kPageHeight});
-      answered >= 0)
-    return answered;
-  switch (msg->message) {
-    case WM_DESTROY:
-      SavePlacement(kPlacementName);
-      // The buttons go first: they still read this object while they go.
-      buttons_.DestroyAll();
-      return 0;
-    case WM_CLOSE:
-    case WM_RBUTTONDOWN:
-      End();
-      return 1;
-    case WM_MOVING:
-      return AnswerMovingInWorkArea(msg);
-    default:
-      return 0;
-  }
+  const int answered = AnswerDetailWindowMessage(*this, msg, page_, RECT{0, 0, kPageWidth, kPageHeight}, kPlacementName,
+                                                 buttons_, [this] { End(); });
+  return answered < 0 ? 0 : answered;
 }

@@ -247,25 +247,18 @@ int NRXCWeaponInfoWindow::OnCommand(ktCMessage*, int id, int) {
 }
 
 int NRXCWeaponInfoWindow::OnMessage(ktCMessage* msg) {
-  if (const int answered = info_page::AnswerPictureMessage(handle, msg, page_, RECT{0, 0, kPageWidth, kPageHeight});
+  if (msg->message == WM_DESTROY) {
+    if (scroll_ && scroll_->handle) DestroyWindow(scroll_->handle);
+    scroll_ = nullptr;
+  }
+  if (const int answered = AnswerDetailWindowMessage(*this, msg, page_, RECT{0, 0, kPageWidth, kPageHeight},
+                                                     kPlacementName, buttons_, [this] { PostClose(); });
       answered >= 0)
     return answered;
   switch (msg->message) {
-    case WM_DESTROY:
-      SavePlacement(kPlacementName);
-      buttons_.DestroyAll();
-      if (scroll_ && scroll_->handle) DestroyWindow(scroll_->handle);
-      scroll_ = nullptr;
-      return 0;
-    case WM_CLOSE:
-    case WM_RBUTTONDOWN:
-      PostClose();
-      return 1;
     case WM_CTLCOLORBTN:
       msg->result = reinterpret_cast<LRESULT>(GetStockObject(NULL_BRUSH));
       return 1;
-    case WM_MOVING:
-      return AnswerMovingInWorkArea(msg);
     case kMsgScrollPosition:
       if (msg->wParam != kScrollBar) return 0;
       DrawDescription();

@@ -565,10 +565,9 @@ LRESULT CALLBACK ListProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     // A combo box's list gets its bar whenever its items do not fit.
     s->verticalBarAsked = (cs->style & WS_VSCROLL) || s->combo;
     s->horizontalBarAsked = cs->style & WS_HSCROLL;
-    if ((cs->style & WS_BORDER) && !(cs->dwExStyle & WS_EX_CLIENTEDGE) && !s->combo) {
-      SetWindowLongA(hwnd, GWL_STYLE, LONG(cs->style & ~WS_BORDER));
-      SetWindowLongA(hwnd, GWL_EXSTYLE, LONG(cs->dwExStyle | WS_EX_CLIENTEDGE));
-    }
+    // WS_BORDER stays the thin line it asks for: a list sized for its rows
+    // plus two border widths shows them all. Lists of dialog templates get
+    // their sunken edge from the dialog manager.
     return DefWindowProcA(hwnd, msg, wParam, lParam);
   }
   ListState* s = StateOf<ListState>(hwnd);

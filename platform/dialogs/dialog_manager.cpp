@@ -216,8 +216,15 @@ HWND CreateDialogFromSpec(HINSTANCE instance, const DialogSpec& spec, HWND owner
     const char* title = item.title.ordinal ? (lstrcmpiA(item.className.c_str(), "Static") == 0 ? numbered.c_str() : "")
                                            : item.title.name.c_str();
     LPVOID data = item.creationData.empty() ? nullptr : const_cast<uint8_t*>(item.creationData.data());
-    HWND control = CreateWindowExA(item.exStyle | WS_EX_NOPARENTNOTIFY, item.className.c_str(), title,
-                                   item.style | WS_CHILD, r.left, r.top, r.right - r.left, r.bottom - r.top, dialog,
+    // The three-dimensional look of dialog templates: a bordered list box
+    // is drawn sunken.
+    DWORD itemStyle = item.style, itemExStyle = item.exStyle;
+    if ((itemStyle & WS_BORDER) && lstrcmpiA(item.className.c_str(), "ListBox") == 0) {
+      itemStyle &= ~DWORD(WS_BORDER);
+      itemExStyle |= WS_EX_CLIENTEDGE;
+    }
+    HWND control = CreateWindowExA(itemExStyle | WS_EX_NOPARENTNOTIFY, item.className.c_str(), title,
+                                   itemStyle | WS_CHILD, r.left, r.top, r.right - r.left, r.bottom - r.top, dialog,
                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(item.id)), instance, data);
     if (!IsWindow(dialog)) return nullptr;
     if (!control) {

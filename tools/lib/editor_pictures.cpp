@@ -35,6 +35,15 @@ void Caption(PictureCanvas& s, int x, int y, int w, const char* text) {
   s.Text(RECT{x, y, x + w, y + 14}, text, 12, kText, false, kKeyRgb, DT_LEFT);
 }
 
+// A group whose heading is its own check box at (x, y), w wide: the frame's
+// top line runs through the middle of the box's row and leaves out the
+// control with a 6-pixel margin.
+void CheckedSection(PictureCanvas& s, int left, int right, int bottom, int x, int y, int w) {
+  const int line = y + 7;
+  Outline(s, left, line, right, bottom, kRule);
+  s.Fill(left + 1, line, x + w + 6, line + 1, kBoard);
+}
+
 void Section(PictureCanvas& s, int left, int top, int right, int bottom, const char* title) {
   Outline(s, left, top + 7, right, bottom, kRule);
   const int width = 14 + 12 * int(std::string(title).size() / 2);
@@ -50,7 +59,8 @@ void EnvironmentPicture(const PictureTargets& out) {
   Outline(s, 0, 0, 448, 592, kRule);
   Outline(s, 2, 2, 446, 590, Shade(kRule, 0.6));
 
-  Section(s, 8, 8, 214, 246, "マップ表示");
+  // Groups keep at least 5 pixels between their frame and every control.
+  Section(s, 8, 8, 208, 246, "マップ表示");
   Caption(s, 20, 31, 120, "ユニット表示");
   ControlLabel(s, 52, 49, 59, "アイコン");
   ControlLabel(s, 124, 49, 73, "シンボル");
@@ -69,14 +79,15 @@ void EnvironmentPicture(const PictureTargets& out) {
   ControlLabel(s, 24, 207, 167, "移動中に戦闘する");
   ControlLabel(s, 24, 225, 118, "レベル効果");
 
-  Section(s, 8, 256, 214, 365, "確認ダイアログ");
+  Section(s, 8, 256, 208, 371, "確認ダイアログ");
   ControlLabel(s, 24, 278, 138, "収入報告");
   ControlLabel(s, 24, 296, 138, "生産の確認");
   ControlLabel(s, 24, 314, 138, "回避の確認");
   ControlLabel(s, 24, 332, 138, "ターン終了");
   ControlLabel(s, 24, 350, 110, "補給の確認");
 
-  Section(s, 8, 366, 214, 552, "戦闘");
+  // The battle group's heading is its first check box: the scenes shown.
+  CheckedSection(s, 8, 208, 552, 14, 382, 163);
   ControlLabel(s, 14, 382, 163, "戦闘シーンを表示する");
   Caption(s, 36, 398, 120, "表示の方式");
   ControlLabel(s, 52, 415, 92, "リアル表示");
@@ -87,7 +98,7 @@ void EnvironmentPicture(const PictureTargets& out) {
   ControlLabel(s, 14, 508, 184, "攻撃兵装を毎回選ぶ");
   ControlLabel(s, 14, 532, 154, "迎撃を確認する");
 
-  Section(s, 222, 8, 440, 196, "サウンド");
+  Section(s, 216, 8, 444, 196, "サウンド");
   ControlLabel(s, 232, 31, 125, "BGMを鳴らす");
   ControlLabel(s, 232, 49, 125, "効果音を鳴らす");
   ControlLabel(s, 232, 67, 125, "チャイムを鳴らす");
@@ -100,7 +111,7 @@ void EnvironmentPicture(const PictureTargets& out) {
   Caption(s, 288, 136, 40, "小");
   Caption(s, 410, 136, 30, "大");
 
-  Section(s, 222, 202, 440, 312, "操作");
+  Section(s, 216, 202, 444, 312, "操作");
   Caption(s, 360, 224, 78, "ｺﾏﾝﾄﾞ窓");
   ControlLabel(s, 248, 224, 40, "固定");
   ControlLabel(s, 312, 224, 40, "追従");
@@ -111,12 +122,12 @@ void EnvironmentPicture(const PictureTargets& out) {
   ControlLabel(s, 222, 286, 128, "表示方法の変更");
   s.Text(RECT{240, 298, 436, 310}, "(再起動後に有効)", 10, Shade(kText, 0.75), false, kKeyRgb, DT_LEFT);
 
-  Section(s, 222, 318, 440, 378, "セーブ");
+  Section(s, 216, 314, 444, 380, "セーブ");
   ControlLabel(s, 232, 339, 90, "オートセーブ");
   ControlLabel(s, 338, 339, 72, "国ごと");
   ControlLabel(s, 232, 359, 110, "履歴を記録する");
 
-  Section(s, 222, 382, 440, 552, "情報パネル");
+  Section(s, 216, 382, 444, 552, "情報パネル");
   Caption(s, 232, 398, 88, "配置");
   ControlLabel(s, 320, 398, 44, "固定");
   ControlLabel(s, 384, 398, 44, "浮動");

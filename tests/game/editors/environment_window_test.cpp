@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "../mainwin/main_window_fixture.h"
 #include "classlib/bitmap.h"
 #include "classlib/profile.h"
+#include "game/controls/picture_window_support.h"
 #include "game/editors/custom_color_dialog.h"
 #include "game/state/pictures/game_pictures.h"
 #include "game/state/pictures/picture_cells.h"
@@ -293,6 +295,52 @@ TEST_F(EnvironmentWindowTest, ShapedAndCentred) {
     plat::testing::SaveDesktopPng("/tmp/editors-environment.png");
     Press(w, W::kCancelId);
   }));
+}
+
+// The pixels of a picture, row by row, 32 bits each.
+std::vector<uint32_t> Pixels(HBITMAP picture, int* width);
+
+// The window's picture frames its groups; no frame line comes within 5
+// pixels of a control (the confirmation group's last check box,
+// "補給の確認", once stood on its group's bottom line), and every check box
+// and radio button stands inside a frame: a line is found below it.
+TEST_F(EnvironmentWindowTest, EveryControlKeepsItsMarginInsideItsGroupFrame) {
+  std::unique_ptr<ktCBitmap> picture = LoadPlayPicture("env.bmp");
+  ASSERT_NE(picture, nullptr);
+  int width = 0;
+  const std::vector<uint32_t> pixels = Pixels(picture->Handle(), &width);
+  const int height = int(pixels.size()) / std::max(width, 1);
+  picture->Delete();
+  // The frames' colour, as the picture's outer edge has it.
+  const uint32_t frame = pixels[size_t(width) * 100] & 0xFFFFFF;
+  auto isFrame = [&](int x, int y) {
+    return x >= 0 && y >= 0 && x < width && y < height && (pixels[size_t(y) * size_t(width) + size_t(x)] & 0xFFFFFF) == frame;
+  };
+  constexpr int kMargin = 5;
+  std::vector<int> ids;
+  ASSERT_TRUE(Open([&](HWND w) {
+    for (HWND c = GetWindow(w, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+      RECT r;
+      GetWindowRect(c, &r);
+      MapWindowPoints(nullptr, w, reinterpret_cast<POINT*>(&r), 2);
+      const int id = GetDlgCtrlID(c);
+      ids.push_back(id);
+      int near = 0;
+      for (int y = r.top - kMargin; y < r.bottom + kMargin; ++y)
+        for (int x = r.left - kMargin; x < r.right + kMargin; ++x) near += isFrame(x, y);
+      EXPECT_EQ(near, 0) << "control " << id << " at " << r.left << "," << r.top;
+      char cls[16] = {};
+      GetClassNameA(c, cls, sizeof cls);
+      if (lstrcmpiA(cls, "Button") == 0 && r.top < 552) {
+        bool below = false;
+        for (int y = r.bottom; y < height && !below; ++y) below = isFrame(r.left, y);
+        EXPECT_TRUE(below) << "control " << id;
+      }
+    }
+    Press(w, W::kCancelId);
+  }));
+  // "補給の確認" was looked at with the rest.
+  EXPECT_NE(std::find(ids.begin(), ids.end(), 1055), ids.end());
 }
 
 // The pixels of a picture, row by row, 32 bits each.

@@ -112,8 +112,9 @@ class MusicHost : public PlayHost, public NRXCPlayWindowHost {
   void FadeOutBgm() override { ++fades; }
   void StopAllSound() override { ++stops; }
   void PlaySoundEffect(int) override {}
+  void HideMapHover() override { ++hoverHidden; }
   std::vector<int> tracks;
-  int loops = 0, fades = 0, stops = 0;
+  int loops = 0, fades = 0, stops = 0, hoverHidden = 0;
 };
 
 class EndPagesTest : public PlayWindowTest {
@@ -504,6 +505,9 @@ TEST_F(EndPagesTest, TheEndingFadesRollsAndShowsItsClosingPictureWithItsMusic) {
   OpenGame(1, false);
   ASSERT_NE(Start(), nullptr);
   EXPECT_EQ(music_->tracks, std::vector<int>{W::kVictoryTrack});
+  // No hover information over the map while the screen is open.
+  EXPECT_EQ(music_->hoverHidden, 1);
+  EXPECT_EQ(game_->mapHoverFlag, 0);
   GoTo(W::kEndingPage);
   ASSERT_EQ(screen_->Page(), W::kEndingPage);
   EXPECT_TRUE(IsWindowVisible(GetDlgItem(window_, W::kFinishId)));
@@ -531,12 +535,17 @@ TEST_F(EndPagesTest, TheEndingFadesRollsAndShowsItsClosingPictureWithItsMusic) {
   ticks(W::kEndingFadeOnMs, 1);
   EXPECT_EQ(screen_->EndingStageNow(), W::kEndingRoll);
   EXPECT_EQ(music_->fades, 1);
-  // The roll: two pixels a tick from the bottom, 1760 ticks.
+  // The roll: two pixels a tick from the bottom, 1760 ticks, seen only
+  // above the button band; the band keeps the backdrop (left of the
+  // buttons, which stand over it).
+  const RECT band{W::kRollArea.left, W::kRollArea.bottom, 440, 520};
   ticks(W::kEndingRollMs, 130);
   EXPECT_EQ(screen_->EndingCounter(), 130);
-  EXPECT_EQ(Differences("end_roll.bmp", 0, 0, RECT{80, 520 - 260, 560, 520}), 0);
+  EXPECT_EQ(Differences("end_roll.bmp", 0, 0, RECT{80, 520 - 260, 560, W::kRollArea.bottom}), 0);
+  EXPECT_EQ(Differences("end1_bg1.bmp", band.left, band.top, band), 0);
   ticks(W::kEndingRollMs, 470);
-  EXPECT_EQ(Differences("end_roll.bmp", 0, 1200 - 520, RECT{80, 0, 560, 520}), 0);
+  EXPECT_EQ(Differences("end_roll.bmp", 0, 1200 - 520, W::kRollArea), 0);
+  EXPECT_EQ(Differences("end1_bg1.bmp", band.left, band.top, band), 0);
   plat::testing::SaveDesktopPng(PngPath("wargame_end_ending_roll.png"));
   ticks(W::kEndingRollMs, 1160);
   EXPECT_EQ(screen_->EndingStageNow(), W::kEndingRoll);
@@ -560,6 +569,7 @@ TEST_F(EndPagesTest, TheEndingFadesRollsAndShowsItsClosingPictureWithItsMusic) {
   Press(W::kFinishId);
   Finish(W::kFinishId);
   EXPECT_GE(music_->stops, 1);
+  EXPECT_EQ(game_->mapHoverFlag, 1);
 }
 
 // ---- Blends that cannot get their surfaces ----

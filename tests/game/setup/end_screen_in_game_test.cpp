@@ -8,6 +8,7 @@
 
 #include "classlib/event.h"
 #include "game/controls/main_window_messages.h"
+#include "game/mainwin/map_window.h"
 #include "game/mainwin/ui_requests.h"
 #include "game/setup/end_window.h"
 #include "game/state/sides/side.h"
@@ -121,6 +122,61 @@ TEST_F(MainWindowFixture, TheEndScreenParadesACampaignsSurvivorsAndEndsAWonCampa
     // The follow-up map's request would start the next map: none here.
     game_->nextMapRequest.index = -1;
   }
+}
+
+// The quick panel the person left beside a hex goes when the end screen
+// comes up, nothing new is shown over the map while it is open, and the
+// map's hover information comes back after it.
+TEST_F(MainWindowFixture, TheEndScreenTakesTheMapsHoverPanelAway) {
+  NRXCMainWindow* main = MakeMainWindow();
+  ASSERT_NE(main, nullptr);
+  NRXCMapWindow* map = main->MapWindow();
+  ASSERT_NE(map, nullptr);
+  game_->environment.playBgm = 0;
+  game_->gameRunning = 1;
+  game_->nextMapRequest.index = -1;
+  game_->briefing[16060] = 0;
+  game_->campaignBlock[kCampaignFlagAt] = 0;
+  for (int s = 0; s < 2; ++s) {
+    NRXCSide* side = game_->GetSide(s);
+    side->controller = s == 0 ? kControllerUser : kControllerComputer;
+    side->inPlay = 1;
+    side->result = 0;
+  }
+  map->hover.quickPanelShown = true;
+  std::atomic<int> seen{-1};
+  std::atomic<bool> stop{false};
+  // Looks at the map while the screen is up, then closes the screen.
+  std::thread person([&] {
+    while (!stop) {
+      HWND w = GetWindow(main_, GW_ENABLEDPOPUP);
+      if (w && w != main_ && dynamic_cast<NRXCEndWindow*>(ktCWindow::FromHandle(w)) && IsWindowVisible(w)) {
+        seen = (map->hover.quickPanelShown ? 1 : 0) | (game_->mapHoverFlag ? 2 : 0);
+        PostMessageA(w, WM_CLOSE, 0, 0);
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  });
+  ktCEvent done{-1};
+  std::atomic<bool> released{false};
+  std::thread phase([&] {
+    SetUiReplyEvent(&done);
+    PostMessageA(main_, kMsgGameEnd, 0, 0);
+    done.Wait(INFINITE);
+    released = true;
+  });
+  const bool over = PumpUntil([&] { return released.load(); }, 20000);
+  if (!over) done.Signal(0);
+  stop = true;
+  phase.join();
+  person.join();
+  ASSERT_TRUE(over);
+  // Neither the panel nor the flag that lets it show while the screen was up.
+  EXPECT_EQ(seen.load(), 0);
+  EXPECT_FALSE(map->hover.quickPanelShown);
+  EXPECT_EQ(game_->mapHoverFlag, 1);
+  PumpUntil([&] { return game_->gameRunning == 0; });
 }
 
 }  // namespace

@@ -222,6 +222,35 @@ TEST_F(CampaignDeployWindowTest, PlaceByHandTakeBackPlaceAllAndStart) {
 
 // The list keeps to whole rows of the carried-over troops: its height
 // snaps to 18-pixel rows and never grows past one row per troop.
+// The list is made as tall as its rows: all of them show and its bar has
+// nothing to scroll (it stays, disabled, as the list's style asks); made
+// shorter than its rows, the bar scrolls them.
+TEST_F(CampaignDeployWindowTest, TheListScrollsOnlyWhenItsRowsDoNotFit) {
+  const int count = game_->GetCarryOverCount();
+  ASSERT_GE(count, 2);
+  HWND list = window->ListBox()->GetHandle();
+  auto scrolls = [&] {
+    SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE, 0, 0, 0, 0, 0};
+    GetScrollInfo(list, SB_VERT, &si);
+    return si.nMax > si.nMin && int(si.nPage) <= si.nMax - si.nMin;
+  };
+  RECT client{};
+  GetClientRect(list, &client);
+  EXPECT_EQ(client.bottom, 18 * count);
+  EXPECT_FALSE(scrolls());
+  plat::testing::SaveDesktopPng(Png("wargame_deploy_rows_fit.png"));
+  // One row less than the troops.
+  RECT frame{};
+  GetWindowRect(window->GetHandle(), &frame);
+  SetWindowPos(window->GetHandle(), nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top - 18,
+               SWP_NOMOVE | SWP_NOZORDER);
+  PumpFor(30);
+  GetClientRect(list, &client);
+  EXPECT_EQ(client.bottom, 18 * (count - 1));
+  EXPECT_TRUE(scrolls());
+  plat::testing::SaveDesktopPng(Png("wargame_deploy_rows_scroll.png"));
+}
+
 TEST_F(CampaignDeployWindowTest, HeightSnapsToRowsWithinItsLimits) {
   MINMAXINFO info{};
   SendMessageA(window->GetHandle(), WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "support/dialog_template_builder.h"
 #include "support/temp_dir.h"
 #include "tests/platform/controls/control_fixture.h"
 
@@ -289,6 +290,98 @@ TEST(ListBox, DirListsTheMatchingNamesOfAFolder) {
     }
     DestroyWindow(lb);
   }
+}
+
+}  // namespace
+
+namespace {
+
+INT_PTR CALLBACK TemplateDialogProc(HWND, UINT msg, WPARAM, LPARAM) { return msg == WM_INITDIALOG; }
+
+// Dark pixels of the glyph inside the up arrow of a window's vertical bar
+// (its frame left out): none while the arrow is drawn inactive.
+int DarkUpArrowPixels(HWND list) {
+  RECT c;
+  GetClientRect(list, &c);
+  const Snapshot shot(list);
+  const int arrow = GetSystemMetrics(SM_CXVSCROLL);
+  int dark = 0;
+  for (int y = 3; y < arrow - 3; ++y)
+    for (int x = c.right + 3; x < c.right + arrow - 3; ++x)
+      if ((shot.At(x, y) & 0xFFFFFF) == 0) ++dark;
+  return dark;
+}
+
+// A program's bordered list of fixed rows, made as tall as its rows and the
+// thin border above and below: it shows them all, so its bar hides, or with
+// LBS_DISABLENOSCROLL stays disabled; one row more brings the working bar.
+TEST(ListBox, AListSizedForItsRowsAndBorderNeedsNoScrollBar) {
+  Parent p;
+  MakeParent(&p, 600, 300);
+  struct Case {
+    DWORD keep;
+    int rows;   // the list is made for this many
+    int items;  // and holds this many
+    bool shown, enabled;
+  };
+  const Case cases[] = {
+      {0, 2, 2, false, false},
+      {0, 2, 3, true, true},
+      {LBS_DISABLENOSCROLL, 2, 2, true, false},
+      {LBS_DISABLENOSCROLL, 2, 3, true, true},
+      {LBS_DISABLENOSCROLL, 5, 1, true, false},
+  };
+  const int row = 18;
+  for (const Case& c : cases) {
+    const int height = row * c.rows + 2 * GetSystemMetrics(SM_CYBORDER);
+    HWND list = Control("ListBox", "",
+                        WS_BORDER | WS_VSCROLL | LBS_NOINTEGRALHEIGHT | LBS_OWNERDRAWFIXED | LBS_NOTIFY | c.keep,
+                        RECT{10, 10, 300, 10 + height}, p.hwnd, 9);
+    SendMessageA(list, WM_SETREDRAW, FALSE, 0);
+    for (int i = 0; i < c.items; ++i) SendMessageA(list, LB_ADDSTRING, 0, 0);
+    SendMessageA(list, LB_SETITEMHEIGHT, 0, row);
+    SendMessageA(list, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(list, nullptr, TRUE);
+    plat::testing::PumpMessages();
+    const std::string what = "rows " + std::to_string(c.rows) + " items " + std::to_string(c.items) +
+                             (c.keep ? " kept" : "");
+    RECT client, window;
+    GetClientRect(list, &client);
+    GetWindowRect(list, &window);
+    // A thin line on every side, and the bar when shown.
+    EXPECT_EQ(window.bottom - window.top - client.bottom, 2 * GetSystemMetrics(SM_CYBORDER)) << what;
+    const bool shown = GetWindowLongA(list, GWL_STYLE) & WS_VSCROLL;
+    EXPECT_EQ(shown, c.shown) << what;
+    EXPECT_EQ(window.right - window.left - client.right,
+              2 * GetSystemMetrics(SM_CXBORDER) + (c.shown ? GetSystemMetrics(SM_CXVSCROLL) : 0))
+        << what;
+    if (shown) {
+      EXPECT_EQ(DarkUpArrowPixels(list) > 0, c.enabled) << what;
+    }
+    DestroyWindow(list);
+  }
+}
+
+// A list box of a dialog template keeps the sunken edge of the dialog look.
+TEST(ListBox, ABorderedListOfADialogTemplateIsDrawnSunken) {
+  Parent p;
+  MakeParent(&p);
+  HWND code = Control("ListBox", "", WS_BORDER, RECT{10, 10, 110, 60}, p.hwnd, 4);
+  EXPECT_EQ(GetWindowLongA(code, GWL_EXSTYLE) & WS_EX_CLIENTEDGE, 0);
+  EXPECT_NE(GetWindowLongA(code, GWL_STYLE) & WS_BORDER, 0);
+  wgtest::DialogTemplateBuilder b(WS_POPUP | WS_VISIBLE, 0, 0, 100, 60);
+  b.Item("ListBox", "", 10, WS_BORDER | WS_VSCROLL, 5, 5, 60, 40);
+  HWND dialog = CreateDialogIndirectParamA(nullptr, b.Get(), p.hwnd, TemplateDialogProc, 0);
+  ASSERT_NE(dialog, nullptr);
+  HWND item = GetDlgItem(dialog, 10);
+  ASSERT_NE(item, nullptr);
+  EXPECT_NE(GetWindowLongA(item, GWL_EXSTYLE) & WS_EX_CLIENTEDGE, 0);
+  EXPECT_EQ(GetWindowLongA(item, GWL_STYLE) & WS_BORDER, 0);
+  RECT client, window;
+  GetClientRect(item, &client);
+  GetWindowRect(item, &window);
+  EXPECT_EQ(window.bottom - window.top - client.bottom, 2 * GetSystemMetrics(SM_CYEDGE));
+  DestroyWindow(dialog);
 }
 
 }  // namespace
