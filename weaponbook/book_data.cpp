@@ -16,6 +16,7 @@
 #include "game/state/master/master_file_io.h"
 #include "game/state/master/text_file.h"
 #include "game/state/master/weapon.h"
+#include "game/state/pictures/game_pictures.h"
 #include "weaponbook/viewer_constants.h"
 
 namespace {
@@ -130,13 +131,13 @@ void NRXWBCBookData::MakePath(std::string& out, const char* name, int kind) {
 
 void NRXWBCBookData::Init() {
   pages_->CreateFonts();
-  for (auto [slot, name] : {std::pair{NRXCGame::kPictureCategory, "category.bmp"},
-                            std::pair{NRXCGame::kPictureInfoButtons, "info_btn.bmp"}}) {
+  for (auto [slot, name] : {std::pair{NRXCGamePictures::kPictureCategory, "category.bmp"},
+                            std::pair{NRXCGamePictures::kPictureInfoButtons, "info_btn.bmp"}}) {
     std::string path;
     MakePath(path, name, nrxwb::kPathBitmap);
     auto picture = std::make_unique<ktCBitmap>();
     picture->LoadFile(path.c_str(), 0);
-    pages_->pictures[slot].reset(picture.release());
+    pages_->Pictures().Set(slot, ktCBitmapPtr(picture.release()));
   }
   records_.clear();
   pages_->Master().LoadLand();
@@ -180,8 +181,8 @@ const NRXCArmament* NRXWBCBookData::ArmamentById(int id) const { return pages_->
 HFONT NRXWBCBookData::LargeFont() const { return pages_->GetFont(kLargeFont); }
 HFONT NRXWBCBookData::MediumFont() const { return pages_->GetFont(kMediumFont); }
 HFONT NRXWBCBookData::SmallFont() const { return pages_->GetFont(kSmallFont); }
-ktCBitmap* NRXWBCBookData::CategoryPicture() const { return pages_->pictures[NRXCGame::kPictureCategory].get(); }
-ktCBitmap* NRXWBCBookData::ButtonStrip() const { return pages_->pictures[NRXCGame::kPictureInfoButtons].get(); }
+ktCBitmap* NRXWBCBookData::CategoryPicture() const { return pages_->Pictures().Get(NRXCGamePictures::kPictureCategory); }
+ktCBitmap* NRXWBCBookData::ButtonStrip() const { return pages_->Pictures().Get(NRXCGamePictures::kPictureInfoButtons); }
 
 const NRXCWeapon* NRXWBCBookData::RecordWeapon(int i) const {
   if (i < 0 || i >= RecordCount()) return nullptr;

@@ -12,6 +12,7 @@
 #include "game/state/game.h"
 #include "game/state/master/data_path.h"
 #include "game/state/master/land_type.h"
+#include "game/state/pictures/game_pictures.h"
 #include "game/state/troops/building.h"
 
 namespace {
@@ -164,8 +165,8 @@ void NRXCMapPreviewPanel::Draw() {
     s = PreviewScaleOfFile(w, h);
   }
   const int f = s.pixels;
-  const ktCBitmap* terrain = game->pictures[f == 1 ? NRXCGame::kPictureMiniTerrain1 : NRXCGame::kPictureMiniTerrain2].get();
-  const ktCBitmap* sides = game->pictures[f == 1 ? NRXCGame::kPictureMiniSide1 : NRXCGame::kPictureMiniSide2].get();
+  const ktCBitmap* terrain = game->Pictures().Get(f == 1 ? NRXCGamePictures::kPictureMiniTerrain1 : NRXCGamePictures::kPictureMiniTerrain2);
+  const ktCBitmap* sides = game->Pictures().Get(f == 1 ? NRXCGamePictures::kPictureMiniSide1 : NRXCGamePictures::kPictureMiniSide2);
   const int r = secondColours ? f : 0;
   Canvas c(picture);
   c.Fill(0, 0, kSize, kSize, RGB(0, 0, 0));
@@ -433,7 +434,7 @@ NRXCTerrainTilePanel::NRXCTerrainTilePanel(ktCWindow* parent, int id, int x, int
     HDC dc = CreateCompatibleDC(nullptr);
     HGDIOBJ old = SelectObject(dc, tile->Handle());
     try {
-      game->DrawTerrainTile32(dc, 0, 0, col, row);
+      game->Pictures().DrawTerrainTile32(dc, 0, 0, col, row);
     } catch (ktCError* e) {
       ktCError::Take(e);
     }

@@ -11,6 +11,7 @@
 #include "classlib/window.h"
 #include "game/state/game.h"
 #include "game/state/master/data_path.h"
+#include "game/state/pictures/game_pictures.h"
 
 std::unique_ptr<ktCBitmap> LoadPlayPicture(const char* name) {
   std::string path;
@@ -133,7 +134,7 @@ bool EraseUpdateFromPicture(HWND window, HDC dc, HBITMAP picture, RECT& update) 
 
 void DrawUnitIconOver(const NRXCGame& game, HDC dc, int x, int y, int side, int weaponId) {
   try {
-    game.DrawUnitIcon(dc, x, y, side, weaponId, 1);
+    game.Pictures().DrawUnitIcon(dc, x, y, side, weaponId, 1);
   } catch (ktCError* e) {
     ktCError::Take(e);
   }
@@ -141,7 +142,7 @@ void DrawUnitIconOver(const NRXCGame& game, HDC dc, int x, int y, int side, int 
 
 void DrawTerrainTileOver(const NRXCGame& game, HDC dc, int x, int y, int col, int row) {
   try {
-    game.DrawTerrainTile32(dc, x, y, col, row);
+    game.Pictures().DrawTerrainTile32(dc, x, y, col, row);
   } catch (ktCError* e) {
     ktCError::Take(e);
   }

@@ -15,6 +15,7 @@
 #include "game/controls/bitmap_cache.h"
 #include "game/state/game.h"
 #include "game/state/master/data_path.h"
+#include "game/state/master/game_sound.h"
 #include "game/state/master/master_data.h"
 
 using namespace liveclash;
@@ -354,7 +355,7 @@ bool LiveClashStart(const void* descriptors, int playSounds) {
     for (int c = 0; c < kCombatants; ++c)
       if (const NRXCWeapon* w = game->Master().WeaponById(d[c].weaponId)) weaponType[c] = w->weaponType;
   const NRXCGame* game = TheGame();
-  const LONG volume = game ? game->GetSeVolume() : 0;
+  const LONG volume = game ? GetSeVolume(*game) : 0;
 
   EnterCriticalSection(&m.lock);
   if (!MakeShowBuffers()) {

@@ -19,6 +19,7 @@
 #include "game/mainwin/main_window.h"
 #include "game/state/game.h"
 #include "game/state/master/data_path.h"
+#include "game/state/master/game_sound.h"
 #include "game/state/mbcs_text.h"
 
 using namespace nrxc;
@@ -285,7 +286,7 @@ void NRXCMainWindow::PlayBgm(int track, int loop) {
   if (!musicPlayer && !waveBank) return;
   UnloadSound(kMusicSlot);
   std::string path;
-  if (game) game->GetGameSoundPath(track, path);
+  if (game) GetGameSoundPath(*game, track, path);
   bgmPath = path;
   bgmLoop = loop ? 1 : 0;
   const bool musicOn = game && game->environment.playBgm;

@@ -16,6 +16,7 @@
 #include "game/state/master/data_path.h"
 #include "game/state/master/land_type.h"
 #include "game/state/master/weapon.h"
+#include "game/state/pictures/game_pictures.h"
 #include "game/state/sides/side_colors.h"
 #include "game/state/troops/building.h"
 #include "game/state/troops/troop.h"
@@ -232,7 +233,7 @@ void NRXCHoverPanel::Build(const NRXCGame& game, int col, int row) {
   SetBkMode(dc, TRANSPARENT);
   HGDIOBJ oldFont = SelectObject(dc, game.GetFont(6));
   if (mask & 1) {
-    const ktCBitmap* icons = game.pictures[NRXCGame::kPictureCategory].get();
+    const ktCBitmap* icons = game.Pictures().Get(NRXCGamePictures::kPictureCategory);
     const bool stacking = game.RuleOption(kRuleStacking) != 0;
     const int side = game.Progress().currentSide;
     for (int layer = 0; layer < 6; ++layer) {
@@ -262,7 +263,7 @@ void NRXCHoverPanel::Build(const NRXCGame& game, int col, int row) {
     }
   }
   if ((mask & 2) && land) {
-    game.DrawTerrainIcon16(dc, 88, t, game.EffectiveTerrain(col, row), building ? building->owner : 0, 0, 16);
+    game.Pictures().DrawTerrainIcon16(dc, 88, t, game.EffectiveTerrain(col, row), building ? building->owner : 0, 0, 16);
     Text(dc, 108, t, 268, t + 16, name, RGB(255, 255, 255), DT_LEFT);
     Text(dc, 88, t + 22, 104, t + 38, game.HexHasTerrainFlag10(col, row) ? "○" : "×", RGB(255, 255, 255), DT_CENTER);
     bool base2 = false, base1 = false;

@@ -21,6 +21,7 @@
 #include "game/state/master/land_type.h"
 #include "game/state/master/weapon.h"
 #include "game/state/master/weapon_queries.h"
+#include "game/state/pictures/game_pictures.h"
 #include "game/state/sides/side_colors.h"
 #include "game/state/troops/building.h"
 #include "game/state/troops/troop.h"
@@ -150,7 +151,7 @@ ktCBitmap* CutPiece(const ktCBitmap* from, int top, int width, int height) {
 }
 
 const ktCBitmap* GamePicture(const NRXCGame& game, int slot) {
-  const ktCBitmap* b = game.pictures[slot].get();
+  const ktCBitmap* b = game.Pictures().Get(slot);
   return b && b->Handle() ? b : nullptr;
 }
 
@@ -233,7 +234,7 @@ NRXCGame* NRXCInfoPanelWindow::Game() { return dynamic_cast<NRXCGame*>(theApp.da
 
 const ktCBitmap* NRXCInfoPanelWindow::PanelButtons() const {
   if (const NRXCGame* game = Game())
-    if (const ktCBitmap* shared = GamePicture(*game, NRXCGame::kPicturePanelButtons)) return shared;
+    if (const ktCBitmap* shared = GamePicture(*game, NRXCGamePictures::kPicturePanelButtons)) return shared;
   return buttonsPicture;
 }
 
@@ -247,7 +248,7 @@ bool NRXCInfoPanelWindow::AtLeft() const { return ktCProfile("Environment", "Lef
 bool NRXCInfoPanelWindow::Create() {
   // The game keeps the same picture for its lists: a copy of our own only
   // when it has none.
-  if (!Game() || !GamePicture(*Game(), NRXCGame::kPicturePanelButtons)) buttonsPicture = LoadPicture("panel_btn.bmp");
+  if (!Game() || !GamePicture(*Game(), NRXCGamePictures::kPicturePanelButtons)) buttonsPicture = LoadPicture("panel_btn.bmp");
   RECT client{0, 0, 0, 0};
   if (parent && parent->GetHandle()) GetClientRect(parent->GetHandle(), &client);
   style = WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
@@ -450,8 +451,8 @@ void NRXCInfoPanelWindow::DrawMiniMap() {
   NRXCGame* game = Game();
   if (!miniPicture || !game) return;
   const int s = miniScale, step = mini_.step;
-  const ktCBitmap* terrain = GamePicture(*game, s == 1 ? NRXCGame::kPictureMiniTerrain1 : NRXCGame::kPictureMiniTerrain2);
-  const ktCBitmap* sides = GamePicture(*game, s == 1 ? NRXCGame::kPictureMiniSide1 : NRXCGame::kPictureMiniSide2);
+  const ktCBitmap* terrain = GamePicture(*game, s == 1 ? NRXCGamePictures::kPictureMiniTerrain1 : NRXCGamePictures::kPictureMiniTerrain2);
+  const ktCBitmap* sides = GamePicture(*game, s == 1 ? NRXCGamePictures::kPictureMiniSide1 : NRXCGamePictures::kPictureMiniSide2);
   PictureDC dc(miniPicture);
   RECT all{0, 0, miniWidth, miniHeight};
   FillRect(dc.Get(), &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
@@ -668,8 +669,8 @@ void NRXCInfoPanelWindow::ShowTroop(int table, int index) {
   const int k = troop->pack < kWeaponPackCount ? troop->pack : 0;
   const NRXCWeaponPack& pack = w->packs[k];
   const int v = simple ? -16 : 0;
-  const ktCBitmap* category = GamePicture(*game, NRXCGame::kPictureCategory);
-  const ktCBitmap* digits = GamePicture(*game, NRXCGame::kPictureDigits);
+  const ktCBitmap* category = GamePicture(*game, NRXCGamePictures::kPictureCategory);
+  const ktCBitmap* digits = GamePicture(*game, NRXCGamePictures::kPictureDigits);
   PictureDC dc(backPicture);
   dc.UseFont(game->GetFont(6));
   char text[64];
@@ -679,7 +680,7 @@ void NRXCInfoPanelWindow::ShowTroop(int table, int index) {
   const int plateX = simple ? 12 : 18, plateY = simple ? 294 : 310;
   dc.Copy(plateX, plateY, PanelButtons(),
           L >= 1 && L <= 5 ? RECT{504 + 36 * L, 76, 540 + 36 * L, 112} : RECT{540, 112, 576, 148}, true);
-  game->DrawUnitIcon(dc.Get(), plateX + 2, 312 + v, side, w->id, 1);
+  game->Pictures().DrawUnitIcon(dc.Get(), plateX + 2, 312 + v, side, w->id, 1);
   dc.Copy(12, 306 + v, PanelButtons(), RECT{468 + 20 * side, 0, 488 + 20 * side, 12}, true);
   const int n = troop->LivingUnits();
   if (n >= 1 && n <= 10) dc.Copy(plateX + 2, 326 + v, digits, RECT{10 * n - 10, 0, 10 * n, 10}, true);
@@ -697,7 +698,7 @@ void NRXCInfoPanelWindow::ShowTroop(int table, int index) {
   dc.Text(108, 312 + v, 126, 324 + v, text, LowValueColor(troop->fuel, pack.fuel), DT_RIGHT);
   std::snprintf(text, sizeof text, "/%3d", int(pack.fuel));
   dc.Text(126, 312 + v, 150, 324 + v, text, kWhite, DT_RIGHT);
-  const ktCBitmap* gamePanel = GamePicture(*game, NRXCGame::kPicturePanelButtons);
+  const ktCBitmap* gamePanel = GamePicture(*game, NRXCGamePictures::kPicturePanelButtons);
   if (!gamePanel) gamePanel = PanelButtons();
   if (!simple) {
     if (game->RuleOption(kRuleFatigue)) {
@@ -802,7 +803,7 @@ void NRXCInfoPanelWindow::ShowHex(int col, int row) {
     std::snprintf(text, sizeof text, " --");
   dc.Text(176, 552, 200, 564, text, kWhite, DT_RIGHT);
   try {
-    game->DrawTerrainTile32(dc.Get(), 12, 574, col, row);
+    game->Pictures().DrawTerrainTile32(dc.Get(), 12, 574, col, row);
   } catch (ktCError* error) {
     ktCError::Take(error);
   }

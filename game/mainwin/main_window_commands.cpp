@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "classlib/app.h"
+#include "classlib/error.h"
 #include "classlib/profile.h"
 #include "game/controls/main_window_messages.h"
 #include "game/editors/environment_window.h"
@@ -25,6 +26,7 @@
 #include "game/setup/map_setting_list_dialog.h"
 #include "game/setup/new_game_dialog.h"
 #include "game/setup/save_game_dialog.h"
+#include "game/state/pictures/game_pictures.h"
 #include "game/think/think_area_map.h"
 #include "game/windows/change_player_dialog.h"
 #include "game/windows/think_progress_window.h"
@@ -749,7 +751,15 @@ void NRXCMainWindow::EditEnvironment() {
     PostToPanel(kMsgPanelPlacement);
   }
   if (colours) {
-    game->BuildSideUnitBitmaps();
+    // Both sheets take the new colours; a sheet not made yet is made in
+    // them at its first use.
+    NRXCGamePictures& pictures = game->Pictures();
+    try {
+      if (pictures.IsLoaded(NRXCGamePictures::kPictureBuildingSheet16)) pictures.BuildBuildingSheet16();
+      if (pictures.IsLoaded(NRXCGamePictures::kPictureUnitSheet)) pictures.BuildSideUnitBitmaps();
+    } catch (ktCError* e) {
+      ktCError::ShowAndDelete(e);
+    }
     PostToMap(kMapReloadEffects);
     PostToMap(kMapReloadUnits);
   }

@@ -25,6 +25,7 @@
 #include "game/mainwin/tool_window.h"
 #include "game/mainwin/ui_requests.h"
 #include "game/rules/action_state.h"
+#include "game/rules/carry_over_placement.h"
 #include "game/rules/course_state.h"
 #include "game/rules/fill_requests.h"
 #include "game/setup/end_window.h"
@@ -645,7 +646,7 @@ void NRXCMainWindow::OpenCampaignDeploy() {
 }
 
 void NRXCMainWindow::CloseCampaignDeploy(int answer) {
-  if (NRXCGame* game = Game()) game->SignalAnswer(answer);
+  if (NRXCGame* game = Game()) game->CarryOverPlacement().SignalAnswer(answer);
   if (mapWindow) mapWindow->Input().deployWindow = nullptr;
   if (ktCWindow* window = toolWindows_[kCampaignDeploy]) {
     SetSlot(kCampaignDeploy, nullptr);

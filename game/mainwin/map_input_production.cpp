@@ -10,6 +10,7 @@
 #include "game/mainwin/map_window_constants.h"
 #include "game/rules/action_state.h"
 #include "game/mainwin/map_input_view.h"
+#include "game/rules/carry_over_placement.h"
 #include "game/state/game.h"
 #include "game/windows/production_window.h"
 
@@ -74,7 +75,7 @@ void NRXCMapInput::DeployAt(int col, int row) {
   // Where the troop can neither stand nor be stored nothing is placed, and
   // the deployment window hears that nothing was.
   bool placed = false;
-  if (canStand || canStore) placed = g.PlaceCarryOverTroop(side, deployTroop, col, row, canStand ? 0 : 1);
+  if (canStand || canStore) placed = g.CarryOverPlacement().PlaceCarryOverTroop(side, deployTroop, col, row, canStand ? 0 : 1);
   if (placed) {
     if (NRXCMapCellBits* bits = g.GetMapCellBits()) bits->SetAll();
     map_->RedrawAll(false);

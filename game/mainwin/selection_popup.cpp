@@ -9,6 +9,7 @@
 #include "game/mainwin/map_window.h"
 #include "game/rules/action_state.h"
 #include "game/state/game.h"
+#include "game/state/pictures/game_pictures.h"
 
 using namespace nrxc;
 
@@ -274,7 +275,7 @@ void NRXCSelectPopup::DrawRow(HDC dc, int i, const RECT& r) {
     DrawTextA(dc, land ? land->name : "", -1, &name, DT_SINGLELINE | DT_LEFT);
   } else if (const NRXCTroop* t = g.Troops().GetTroop(code, value)) {
     try {
-      g.DrawUnitIcon(dc, r.left, r.top + 1, code == kCivilianSide ? 8 : code, t->weaponId, 1);
+      g.Pictures().DrawUnitIcon(dc, r.left, r.top + 1, code == kCivilianSide ? 8 : code, t->weaponId, 1);
     } catch (ktCError* e) {
       ktCError::Take(e);
     }

@@ -3,6 +3,8 @@
 // on a hex or into a building, taking it back, switching it to its other
 // form, and the automatic placement nearest the side's capitals and
 // headquarters.
+#include "game/rules/carry_over_placement.h"
+
 #include <algorithm>
 
 #include "classlib/event.h"
@@ -57,70 +59,70 @@ int BuildingLayers(const NRXCGame& game, int side) {
 
 }  // namespace
 
-void NRXCGame::PrepareCarryOverDeployment() {
-  const int s = CampaignSide() % kSideCount;
+void NRXCCarryOverPlacement::PrepareCarryOverDeployment() {
+  const int s = game_.CampaignSide() % kSideCount;
   CarryOverDeployment& d = carryOverDeploy;
-  d.layerMask = static_cast<uint8_t>(kGroundLayers | BuildingLayers(*this, s));
+  d.layerMask = static_cast<uint8_t>(kGroundLayers | BuildingLayers(game_, s));
   d.placedSlot.assign(kTroopSlots, -1);
-  troops_.SetTroopCount(s, SideTroopLimit(s));
-  d.room = std::max(0, SideTroopLimit(s) - CountTroops(s));
+  game_.Troops().SetTroopCount(s, game_.SideTroopLimit(s));
+  d.room = std::max(0, game_.SideTroopLimit(s) - game_.CountTroops(s));
   d.roomAtStart = d.room;
-  Progress().viewSide = static_cast<uint8_t>(s);
-  MarkCarryOverDeployArea();
+  game_.Progress().viewSide = static_cast<uint8_t>(s);
+  game_.MarkCarryOverDeployArea();
   std::vector<NRXCHexPoint> area;
-  CollectDeployHexes(area);
-  if (NRXCLayerMaskGrid* sight = GetSightGrid())
+  game_.CollectDeployHexes(area);
+  if (NRXCLayerMaskGrid* sight = game_.GetSightGrid())
     for (const NRXCHexPoint& p : area)
       for (int l = 0; l < NRXCLayerMaskGrid::kLayers; ++l) sight->Mark(s, p.col, p.row, l);
 }
 
-void NRXCGame::SignalAnswer(int yes) {
-  course_->carryOverDeploying = 0;
-  if (ktCEvent* event = answerEvent.exchange(nullptr)) event->Signal(yes == 1 ? 1 : 0);
+void NRXCCarryOverPlacement::SignalAnswer(int yes) {
+  game_.Course().carryOverDeploying = 0;
+  if (ktCEvent* event = game_.answerEvent.exchange(nullptr)) event->Signal(yes == 1 ? 1 : 0);
 }
 
-int NRXCGame::CarryOverPlacedSlot(int p) const {
-  if (p < 0 || p >= troops_.carryOverCount || troops_.carryOver[p].Appearance() != kAppearOnMap) return -1;
+int NRXCCarryOverPlacement::CarryOverPlacedSlot(int p) const {
+  if (p < 0 || p >= game_.Troops().carryOverCount || game_.Troops().carryOver[p].Appearance() != kAppearOnMap) return -1;
   const auto& slots = carryOverDeploy.placedSlot;
   if (static_cast<size_t>(p) < slots.size() && slots[p] >= 0) return slots[p];
-  return troops_.carryOver[p].thinkTask;
+  return game_.Troops().carryOver[p].thinkTask;
 }
 
-bool NRXCGame::IsCarryOverLayerAllowed(int p) const {
-  if (p < 0 || p >= troops_.carryOverCount) return false;
-  const NRXCTroop* t = &troops_.carryOver[p];
+bool NRXCCarryOverPlacement::IsCarryOverLayerAllowed(int p) const {
+  if (p < 0 || p >= game_.Troops().carryOverCount) return false;
+  const NRXCTroop* t = &game_.Troops().carryOver[p];
   // The outermost carrier decides; a chain longer than the table is damaged.
-  for (int steps = 0; (t->flags & kTroopCarried) && steps < troops_.carryOverCount; ++steps) {
+  for (int steps = 0; (t->flags & kTroopCarried) && steps < game_.Troops().carryOverCount; ++steps) {
     const int c = t->carrierIndex - 1;
-    if (c < 0 || c >= troops_.carryOverCount) break;
-    t = &troops_.carryOver[c];
+    if (c < 0 || c >= game_.Troops().carryOverCount) break;
+    t = &game_.Troops().carryOver[c];
   }
-  const NRXCWeapon* w = master_.WeaponById(t->weaponId);
+  const NRXCWeapon* w = game_.Master().WeaponById(t->weaponId);
   return w && w->layer < 8 && (carryOverDeploy.layerMask & (1 << w->layer)) != 0;
 }
 
-bool NRXCGame::IsCarryOverTroopFree(int p) const {
-  return IsCarryOverLayerAllowed(p) && !(troops_.carryOver[p].flags & kTroopCarried);
+bool NRXCCarryOverPlacement::IsCarryOverTroopFree(int p) const {
+  return IsCarryOverLayerAllowed(p) && !(game_.Troops().carryOver[p].flags & kTroopCarried);
 }
 
-bool NRXCGame::PlaceCarryOverTroop(int side, int p, int col, int row, int intoBuilding) {
-  if (side < 0 || side >= kSideCount || p < 0 || p >= troops_.carryOverCount || !map_.IsOnMap(col, row)) return false;
+bool NRXCCarryOverPlacement::PlaceCarryOverTroop(int side, int p, int col, int row, int intoBuilding) {
+  if (side < 0 || side >= kSideCount || p < 0 || p >= game_.Troops().carryOverCount || !game_.Map().IsOnMap(col, row)) return false;
   // Only a waiting record is placed: a second copy of a troop would share
   // its carry-over record.
-  if (troops_.carryOver[p].Appearance() != kAppearCarryOver || carryOverDeploy.room <= 0) return false;
-  const NRXCWeapon* w = master_.WeaponById(troops_.carryOver[p].weaponId);
+  if (game_.Troops().carryOver[p].Appearance() != kAppearCarryOver || carryOverDeploy.room <= 0) return false;
+  const NRXCWeapon* w = game_.Master().WeaponById(game_.Troops().carryOver[p].weaponId);
   if (!w) return false;
-  const int slot = FindFreeTroopSlot(side);
+  const int slot = game_.FindFreeTroopSlot(side);
   if (slot < 0) return false;
   NRXCBuilding* building = nullptr;
   if (intoBuilding) {
-    const int bi = FindBuildingAt(col, row);
-    building = bi >= 0 ? GetBuilding(bi) : nullptr;
+    const int bi = game_.FindBuildingAt(col, row);
+    building = bi >= 0 ? game_.GetBuilding(bi) : nullptr;
     if (!building) return false;
   }
-  const int number = FindFreeTroopNumber(side);
-  NRXCTroop& t = *troops_.GetTroop(side, slot);
-  t = troops_.carryOver[p];
+  const int number = game_.FindFreeTroopNumber(side);
+  NRXCTroop& t = *game_.Troops().GetTroop(side, slot);
+  t = game_.Troops().carryOver[p];
   t.col = static_cast<uint8_t>(col);
   t.row = static_cast<uint8_t>(row);
   t.SetAppearance(kAppearOnMap);
@@ -129,37 +131,37 @@ bool NRXCGame::PlaceCarryOverTroop(int side, int p, int col, int row, int intoBu
   t.carrierTable = 0;
   t.carrierIndex = 0;
   if (building) {
-    if (!building->StoreTroop(*this, side, slot)) {
+    if (!building->StoreTroop(game_, side, slot)) {
       t.Clear();
       return false;
     }
     t.flags = static_cast<uint16_t>(t.flags | kTroopInBuilding);
   } else {
-    SetHexTroop(col, row, w->layer, side + 1, slot);
+    game_.SetHexTroop(col, row, w->layer, side + 1, slot);
   }
-  MarkCarryOverPlaced(p, slot);
+  game_.MarkCarryOverPlaced(p, slot);
   --carryOverDeploy.room;
   if (HasCargoSlots(t)) PlaceCargo(side, slot);
   return true;
 }
 
-void NRXCGame::PlaceCargo(int side, int slot) {
-  NRXCTroop* carrier = troops_.GetTroop(side, slot);
+void NRXCCarryOverPlacement::PlaceCargo(int side, int slot) {
+  NRXCTroop* carrier = game_.Troops().GetTroop(side, slot);
   if (!carrier) return;
   bool any = false;
   for (int k = 0; k < kCargoWords; ++k) {
     const uint16_t ref = carrier->cargo[k];
     if (ref == 0) continue;
-    const int b = IsCarryOverRef(ref, troops_.carryOverCount) ? ref - 1 : -1;
-    const int q = b >= 0 && carryOverDeploy.room > 0 ? FindFreeTroopSlot(side) : -1;
-    if (b < 0 || q < 0 || troops_.carryOver[b].Appearance() != kAppearCarryOver) {
+    const int b = IsCarryOverRef(ref, game_.Troops().carryOverCount) ? ref - 1 : -1;
+    const int q = b >= 0 && carryOverDeploy.room > 0 ? game_.FindFreeTroopSlot(side) : -1;
+    if (b < 0 || q < 0 || game_.Troops().carryOver[b].Appearance() != kAppearCarryOver) {
       carrier->ClearCarried(k);
       continue;
     }
     --carryOverDeploy.room;
-    const int number = FindFreeTroopNumber(side);
-    NRXCTroop& c = *troops_.GetTroop(side, q);
-    c = troops_.carryOver[b];
+    const int number = game_.FindFreeTroopNumber(side);
+    NRXCTroop& c = *game_.Troops().GetTroop(side, q);
+    c = game_.Troops().carryOver[b];
     c.SetAppearance(kAppearOnMap);
     c.col = carrier->col;
     c.row = carrier->row;
@@ -167,96 +169,96 @@ void NRXCGame::PlaceCargo(int side, int slot) {
     c.flags = static_cast<uint16_t>(c.flags | kTroopCarried);
     c.carrierTable = static_cast<uint8_t>(side + 1);
     c.carrierIndex = static_cast<uint16_t>(slot + 1);
-    carrier = troops_.GetTroop(side, slot);
+    carrier = game_.Troops().GetTroop(side, slot);
     carrier->SetCarried(k, q);
     any = true;
-    MarkCarryOverPlaced(b, q);
+    game_.MarkCarryOverPlaced(b, q);
     if (HasCargoSlots(c)) PlaceCargo(side, q);
-    carrier = troops_.GetTroop(side, slot);
+    carrier = game_.Troops().GetTroop(side, slot);
   }
   if (!any) carrier->flags = static_cast<uint16_t>(carrier->flags & ~kTroopCarriesCargo);
 }
 
-bool NRXCGame::UnplaceCarryOverTroop(int p) {
+bool NRXCCarryOverPlacement::UnplaceCarryOverTroop(int p) {
   const int slot = CarryOverPlacedSlot(p);
   if (slot < 0) return false;
-  const int side = CampaignSide() % kSideCount;
-  NRXCTroop* t = troops_.GetTroop(side, slot);
+  const int side = game_.CampaignSide() % kSideCount;
+  NRXCTroop* t = game_.Troops().GetTroop(side, slot);
   const bool present = t && t->IsUsed();
   if (present) {
-    const NRXCWeapon* w = master_.WeaponById(t->weaponId);
-    if (w && IsHexLayerTroop(t->col, t->row, w->layer, side, slot)) SetHexTroop(t->col, t->row, w->layer, 0, 0);
+    const NRXCWeapon* w = game_.Master().WeaponById(t->weaponId);
+    if (w && game_.IsHexLayerTroop(t->col, t->row, w->layer, side, slot)) game_.SetHexTroop(t->col, t->row, w->layer, 0, 0);
     if (t->flags & kTroopInBuilding) {
-      const int bi = FindBuildingAt(t->col, t->row);
-      if (bi >= 0) GetBuilding(bi)->RemoveGarrison(side, slot);
+      const int bi = game_.FindBuildingAt(t->col, t->row);
+      if (bi >= 0) game_.GetBuilding(bi)->RemoveGarrison(side, slot);
       t->flags = static_cast<uint16_t>(t->flags & ~kTroopInBuilding);
     }
   }
   UnplaceCargo(p);
-  MarkCarryOverWaiting(p);
-  RestoreCargoFlag(troops_.carryOver[p]);
+  game_.MarkCarryOverWaiting(p);
+  RestoreCargoFlag(game_.Troops().carryOver[p]);
   if (present) {
-    RemoveTroop(side, slot);
+    game_.RemoveTroop(side, slot);
     ++carryOverDeploy.room;
   }
   return true;
 }
 
-void NRXCGame::UnplaceCargo(int p) {
-  if (p < 0 || p >= troops_.carryOverCount) return;
+void NRXCCarryOverPlacement::UnplaceCargo(int p) {
+  if (p < 0 || p >= game_.Troops().carryOverCount) return;
   for (int k = 0; k < kCargoWords; ++k) {
-    const uint16_t ref = troops_.carryOver[p].cargo[k];
-    if (!IsCarryOverRef(ref, troops_.carryOverCount)) continue;
+    const uint16_t ref = game_.Troops().carryOver[p].cargo[k];
+    if (!IsCarryOverRef(ref, game_.Troops().carryOverCount)) continue;
     const int b = ref - 1;
-    if (b == p || troops_.carryOver[b].Appearance() != kAppearOnMap) continue;
+    if (b == p || game_.Troops().carryOver[b].Appearance() != kAppearOnMap) continue;
     UnplaceCargo(b);
-    MarkCarryOverWaiting(b);
-    RestoreCargoFlag(troops_.carryOver[b]);
+    game_.MarkCarryOverWaiting(b);
+    RestoreCargoFlag(game_.Troops().carryOver[b]);
     ++carryOverDeploy.room;
   }
 }
 
-void NRXCGame::UnplaceAllCarryOverTroops() {
-  for (int p = 0; p < troops_.carryOverCount; ++p) {
-    const int a = troops_.carryOver[p].Appearance();
+void NRXCCarryOverPlacement::UnplaceAllCarryOverTroops() {
+  for (int p = 0; p < game_.Troops().carryOverCount; ++p) {
+    const int a = game_.Troops().carryOver[p].Appearance();
     if (a != kAppearFree && a != kAppearCarryOver) UnplaceCarryOverTroop(p);
   }
 }
 
-bool NRXCGame::TransformCarryOverTroop(int p) {
+bool NRXCCarryOverPlacement::TransformCarryOverTroop(int p) {
   const int slot = CarryOverPlacedSlot(p);
   if (slot < 0) return false;
-  const int side = CampaignSide() % kSideCount;
-  NRXCTroop* t = troops_.GetTroop(side, slot);
-  const NRXCWeapon* w = t && t->IsUsed() ? master_.WeaponById(t->weaponId) : nullptr;
-  const NRXCWeapon* other = w && w->baseWeapon != 0 ? master_.WeaponById(w->baseWeapon - 1) : nullptr;
+  const int side = game_.CampaignSide() % kSideCount;
+  NRXCTroop* t = game_.Troops().GetTroop(side, slot);
+  const NRXCWeapon* w = t && t->IsUsed() ? game_.Master().WeaponById(t->weaponId) : nullptr;
+  const NRXCWeapon* other = w && w->baseWeapon != 0 ? game_.Master().WeaponById(w->baseWeapon - 1) : nullptr;
   if (!other) return false;
   // A troop standing on its hex changes layer with its form: the new layer
   // must be free there.
-  if (IsHexLayerTroop(t->col, t->row, w->layer, side, slot) && other->layer != w->layer) {
-    if (IsHexLayerOccupied(t->col, t->row, other->layer)) return false;
-    SetHexTroop(t->col, t->row, w->layer, 0, 0);
-    SetHexTroop(t->col, t->row, other->layer, side + 1, slot);
+  if (game_.IsHexLayerTroop(t->col, t->row, w->layer, side, slot) && other->layer != w->layer) {
+    if (game_.IsHexLayerOccupied(t->col, t->row, other->layer)) return false;
+    game_.SetHexTroop(t->col, t->row, w->layer, 0, 0);
+    game_.SetHexTroop(t->col, t->row, other->layer, side + 1, slot);
   }
   t->weaponId = static_cast<uint16_t>(w->baseWeapon - 1);
-  troops_.carryOver[p].weaponId = t->weaponId;
+  game_.Troops().carryOver[p].weaponId = t->weaponId;
   return true;
 }
 
-bool NRXCGame::AutoPlaceOne(const std::vector<NRXCHexPoint>& candidates, int side, int p) {
-  if (FindFreeTroopSlot(side) < 0) return false;
+bool NRXCCarryOverPlacement::AutoPlaceOne(const std::vector<NRXCHexPoint>& candidates, int side, int p) {
+  if (game_.FindFreeTroopSlot(side) < 0) return false;
   for (const NRXCHexPoint& c : candidates) {
-    if (!CanDeployCarryOverAt(p, c.col, c.row)) continue;
-    return PlaceCarryOverTroop(side, p, c.col, c.row, CanDeployCarriedTroopInBuilding(p, c.col, c.row) ? 1 : 0);
+    if (!game_.CanDeployCarryOverAt(p, c.col, c.row)) continue;
+    return PlaceCarryOverTroop(side, p, c.col, c.row, game_.CanDeployCarriedTroopInBuilding(p, c.col, c.row) ? 1 : 0);
   }
   return false;
 }
 
-void NRXCGame::CarryOverTroops() {
-  const int s = CampaignSide() % kSideCount;
+void NRXCCarryOverPlacement::CarryOverTroops() {
+  const int s = game_.CampaignSide() % kSideCount;
   std::vector<NRXCHexPoint> area, sources;
-  CollectDeployHexes(area);
-  CollectSideSources(sources);
+  game_.CollectDeployHexes(area);
+  game_.CollectSideSources(sources);
   std::vector<NRXCKeyedItem> keyed;
   for (size_t i = 0; i < area.size() && i < 0x10000; ++i) {
     int nearest = kNoSource;
@@ -268,11 +270,11 @@ void NRXCGame::CarryOverTroops() {
   for (const NRXCKeyedItem& k : keyed) candidates.push_back(area[k.item]);
 
   // Passengers whose carrier record is gone travel alone.
-  for (int p = 0; p < troops_.carryOverCount; ++p) {
-    NRXCTroop& t = troops_.carryOver[p];
+  for (int p = 0; p < game_.Troops().carryOverCount; ++p) {
+    NRXCTroop& t = game_.Troops().carryOver[p];
     if (t.Appearance() != kAppearCarryOver || !(t.flags & kTroopCarried)) continue;
     const int c = t.carrierIndex - 1;
-    const bool carrierFree = c < 0 || c >= troops_.carryOverCount || !troops_.carryOver[c].IsUsed();
+    const bool carrierFree = c < 0 || c >= game_.Troops().carryOverCount || !game_.Troops().carryOver[c].IsUsed();
     if (carrierFree || t.carrierTable != s + 1) {
       t.flags = static_cast<uint16_t>(t.flags & ~kTroopCarried);
       t.carrierTable = 0;
@@ -280,15 +282,15 @@ void NRXCGame::CarryOverTroops() {
     }
   }
 
-  const int open = BuildingLayers(*this, s);
+  const int open = BuildingLayers(game_, s);
   static const int kLayerOrder[] = {3, 0, 1, 2, 4, 5};
   for (int layer : kLayerOrder) {
     if ((layer == 1 || layer == 2) && !(open & kAirLayers)) continue;
     if ((layer == 4 || layer == 5) && !(open & kSeaLayers)) continue;
-    for (int p = 0; p < troops_.carryOverCount && carryOverDeploy.room > 0; ++p) {
-      const NRXCTroop& t = troops_.carryOver[p];
+    for (int p = 0; p < game_.Troops().carryOverCount && carryOverDeploy.room > 0; ++p) {
+      const NRXCTroop& t = game_.Troops().carryOver[p];
       if (t.Appearance() != kAppearCarryOver || (t.flags & kTroopCarried)) continue;
-      const NRXCWeapon* w = master_.WeaponById(t.weaponId);
+      const NRXCWeapon* w = game_.Master().WeaponById(t.weaponId);
       if (w && w->layer == layer) AutoPlaceOne(candidates, s, p);
     }
   }

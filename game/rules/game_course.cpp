@@ -7,6 +7,7 @@
 #include "classlib/window.h"
 #include "game/controls/main_window_messages.h"
 #include "game/rules/action_state.h"
+#include "game/rules/carry_over_placement.h"
 #include "game/rules/course_state.h"
 #include "game/rules/move_range.h"
 #include "game/rules/phase_thread.h"
@@ -76,7 +77,7 @@ bool NRXCGame::IsGameEnding() const { return course_->stopBytes[0].load() == 0xF
 
 bool NRXCGame::BeginCarryOverDeployment() {
   course_->carryOverDeploying = 1;
-  PrepareCarryOverDeployment();
+  CarryOverPlacement().PrepareCarryOverDeployment();
   const HWND main = theApp.mainWindow ? theApp.mainWindow->GetHandle() : nullptr;
   bool placed = false;
   if (main) {
@@ -224,7 +225,7 @@ void NRXCGame::StartGame() {
   c.saved = 0;
   InvalidateCapitalDistances();
   for (int s = 0; s < kSideCount; ++s) BuildTroopOrder(s, 0, 0);
-  ResetDestroyedOrder();
+  DestroyedTroopOrder().ResetDestroyedOrder();
   selectedGroup.clear();
   ClearMarkedHexes();
   c.stopBytes[0] = 0;

@@ -14,6 +14,7 @@
 #include "game/setup/map_setting_list_dialog.h"
 #include "game/state/game.h"
 #include "game/state/master/land_type.h"
+#include "game/state/pictures/game_pictures.h"
 #include "game/state/troops/building.h"
 
 using namespace brief_pages;
@@ -213,10 +214,10 @@ void NRXCBriefDialog::DrawMapPicture(HDC dc) {
     if (!t) return;
     FillBox(t.dc(), 0, 0, thumb_.width, thumb_.height, RGB(0, 0, 0));
     const int p = thumb_.pixels, s = thumb_.step;
-    const auto& pictures = game_->pictures;
+    const NRXCGamePictures& pictures = game_->Pictures();
     const ktCBitmap* terrainStrip =
-        pictures[p == 1 ? NRXCGame::kPictureMiniTerrain1 : NRXCGame::kPictureMiniTerrain2].get();
-    const ktCBitmap* buildingStrip = pictures[p == 1 ? NRXCGame::kPictureMiniSide1 : NRXCGame::kPictureMiniSide2].get();
+        pictures.Get(p == 1 ? NRXCGamePictures::kPictureMiniTerrain1 : NRXCGamePictures::kPictureMiniTerrain2);
+    const ktCBitmap* buildingStrip = pictures.Get(p == 1 ? NRXCGamePictures::kPictureMiniSide1 : NRXCGamePictures::kPictureMiniSide2);
     const HBITMAP terrainCells = terrainStrip ? terrainStrip->Handle() : nullptr;
     const HBITMAP buildingCells = buildingStrip ? buildingStrip->Handle() : nullptr;
     const NRXCMapState& map = game_->Map();

@@ -14,6 +14,7 @@
 #include "classlib/mci.h"
 #include "game/setup/map_setting_dialog.h"
 #include "game/setup/music_preview_host.h"
+#include "game/state/master/game_sound.h"
 #include "game/state/mbcs_text.h"
 #include "game/state/game.h"
 #include "game/state/sides/side_colors.h"
@@ -651,7 +652,7 @@ void NRXCMapSettingDialog::PreviewMusic(int column) {
   const unsigned music = SelectedData(kMusicId + column, kNone);
   if (music == kNone) return;
   std::string path;
-  game->GetMusicPath(int(music), path);
+  GetMusicPath(*game, int(music), path);
   if (host->PlayPreviewLooped(path.c_str()) || !IsMidiFileName(path.c_str())) return;
   try {
     midiPreview_ = new ktCMCI("sequencer", path.c_str());

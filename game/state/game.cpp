@@ -12,6 +12,8 @@
 #include "classlib/thread.h"
 #include "game/liveclash/live_clash_unit_data.h"
 #include "game/mainwin/select_arrow.h"
+#include "game/rules/carry_over_placement.h"
+#include "game/state/pictures/game_pictures.h"
 #include "game/think/think_area_map.h"
 
 using namespace nrxc;
@@ -37,7 +39,9 @@ void ReleaseWait(const std::atomic<ktCEvent*>& slot, int result) {
 
 }  // namespace
 
-NRXCGame::NRXCGame() = default;
+NRXCGame::NRXCGame()
+    : pictures_(std::make_unique<NRXCGamePictures>(*this)),
+      carryOverPlacement_(std::make_unique<NRXCCarryOverPlacement>(*this)) {}
 
 NRXCGame::~NRXCGame() {
   // The phase thread reads and writes everything below: it is stopped and
@@ -50,7 +54,7 @@ NRXCGame::~NRXCGame() {
   map_.cellBits.reset();
   for (auto* slot : {&actionPhaseEvent, &productionPhaseEvent, &thinkPauseEvent, &answerEvent})
     delete slot->exchange(nullptr);
-  for (ktCBitmapPtr& picture : pictures) picture.reset();
+  pictures_.reset();
   FreeSelectArrowBitmap();
 
   if (settingsRead_) {
@@ -63,7 +67,7 @@ NRXCGame::~NRXCGame() {
 void NRXCGame::InitTables() {
   map_.ClearBuffers();
   troops_.Clear();
-  ResetDestroyedOrder();
+  DestroyedTroopOrder().ResetDestroyedOrder();
 }
 
 const NRXCKnownHexes* NRXCGame::GetKnownHexes() const { return areaMap_.get(); }
@@ -98,9 +102,10 @@ void NRXCGame::Init() {
 
   unitData_ = std::make_unique<NRXCLiveClashUnitData>();
   master_.LoadCustomColors();
-  // Pictures and the side-coloured sheets; an unreadable picture ends the
-  // start like a missing master-data file.
-  LoadPictures();
+  // The pictures and the side-coloured sheets are read at their first use,
+  // an unreadable one shows its message then; the selection arrow now.
+  pictures_->Open();
+  LoadSelectArrowBitmap();
 
   environment.Read(master_.simpleMode != 0, &mapDisplaySwitches[2]);
   settingsRead_ = true;

@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "classlib/app.h"
-#include "classlib/bitmap_ptr.h"
 #include "game/state/environment.h"
 #include "game/state/game_progress.h"
 #include "game/state/game_types.h"
@@ -32,6 +31,7 @@
 #include "game/state/sides/side.h"
 #include "game/state/state_constants.h"
 #include "game/state/troops/building.h"
+#include "game/state/think_progress.h"
 #include "game/state/troops/troop_tables.h"
 #include "windows.h"
 
@@ -53,6 +53,8 @@ class ByteReader;
 class ByteWriter;
 }  // namespace nrxc
 class ktCFont;
+class NRXCGamePictures;
+class NRXCCarryOverPlacement;
 class ktCThread;
 class NRXCLiveClashUnitData;
 class NRXCThinkAreaMap;
@@ -164,10 +166,10 @@ class NRXCGame : public ktCDataObject {
   // asked for; the slot is cleared as the event is set.
   std::atomic<ktCEvent*> mapWaitEvent{nullptr};
 
-  // The picture slots of the windows' drawing (terrain strips, sheets,
-  // panels).
-  static constexpr int kPictureCount = 13;
-  ktCBitmapPtr pictures[kPictureCount];
+  // The terrain and unit pictures of the windows' drawing (terrain strips,
+  // sheets, panels), each read at its first use (pictures/game_pictures.h).
+  NRXCGamePictures& Pictures() { return *pictures_; }
+  const NRXCGamePictures& Pictures() const { return *pictures_; }
 
   NRXCThinkAreaMap* GetAreaMap() { return areaMap_.get(); }
   // The hexes the area map lets a computer side plan with; null without an
@@ -652,100 +654,16 @@ class NRXCGame : public ktCDataObject {
   int FindFreeCarryOverNumber() const;
 
   // ---- The player's placement of the carried-over troops before the first
-  //      turn of a campaign map (carry_over_placement.cpp) ----
-  // The layers the deployment admits (bit n: layer n), the number of troops
-  // that may still be placed and that number when the deployment began. A
-  // placed record's byte 106 holds only the low byte of its troop's slot:
-  // the whole slot is kept here, -1 while the record waits.
-  struct CarryOverDeployment {
-    uint8_t layerMask = 0;
-    int room = 0;
-    int roomAtStart = 0;
-    std::vector<int> placedSlot;
-  };
-  CarryOverDeployment carryOverDeploy;
-  // Steps of BeginCarryOverDeployment before its request: the layers, the
-  // room, the view side and the deploy area, seen by the player side.
-  void PrepareCarryOverDeployment();
-  // Each returns whether something changed.
-  bool PlaceCarryOverTroop(int side, int position, int col, int row, int intoBuilding);
-  void PlaceCargo(int side, int slot);
-  bool UnplaceCarryOverTroop(int position);
-  void UnplaceCargo(int position);
-  void UnplaceAllCarryOverTroops();
-  bool TransformCarryOverTroop(int position);
-  bool IsCarryOverLayerAllowed(int position) const;
-  bool IsCarryOverTroopFree(int position) const;
-  void CarryOverTroops();
-  bool AutoPlaceOne(const std::vector<NRXCHexPoint>& candidates, int side, int position);
-  // Slot of the player side's table that holds placed record `position`;
-  // -1 when it is not placed.
-  int CarryOverPlacedSlot(int position) const;
-  // The deployment's answer (user-interface thread): 1 starts the map.
-  void SignalAnswer(int yes);
+  //      turn of a campaign map (rules/carry_over_placement.h) ----
+  NRXCCarryOverPlacement& CarryOverPlacement() { return *carryOverPlacement_; }
+  const NRXCCarryOverPlacement& CarryOverPlacement() const { return *carryOverPlacement_; }
 
-  // ---- Pictures, colours and text utilities ----
-
-  // What each picture slot holds; slots 2 and 8 are the sheets built in the
-  // side colours.
-  enum PictureSlot {
-    kPictureLand32 = 0,
-    kPictureLand16 = 1,
-    kPictureBuildingSheet16 = 2,
-    kPictureCategory = 3,
-    kPictureMiniTerrain1 = 4,
-    kPictureMiniTerrain2 = 5,
-    kPictureMiniSide1 = 6,
-    kPictureMiniSide2 = 7,
-    kPictureUnitSheet = 8,
-    kPictureCivilian32 = 9,
-    kPictureDigits = 10,
-    kPicturePanelButtons = 11,
-    kPictureInfoButtons = 12,
-  };
-  // The pictures of the bitmap folder and the two sheets, in start-up order;
-  // an unreadable file throws ktCBitmapError* (the start ends).
-  void LoadPictures();
-  // Buildings of no owner and of sides 0-7 as nine rows of 16-pixel icons.
-  void BuildBuildingSheet16();
-  // The 32-pixel unit symbols of sides 0-7 side by side; the sheet bitmap is
-  // made once and refilled on each call.
-  void BuildSideUnitBitmaps();
-  // Drawing for lists and panels; picture files are read on each call and a
-  // file that cannot be read throws ktCBitmapError*.
-  void DrawTerrainTile32(HDC dc, int x, int y, int col, int row) const;
-  void DrawTerrainIcon16(HDC dc, int x, int y, int terrain, int row, int secondRow, int width) const;
-  void DrawUnitIcon(HDC dc, int x, int y, int side, int weaponId, int keepBackground) const;
-
-  // ---- Think progress and the destroyed-troop list order ----
-
-  void StartThinkProgress(int side);
-  void StepThinkProgress();
-  int ThinkProgressTotal() const { return thinkTotal_; }
-  int ThinkProgressDone() const { return thinkDone_; }
-  int ThinkProgressShown() const { return thinkShown_; }
-  // The destroyed-troop window's sort column (0-3) and descending flag.
-  int destroyedSortColumn = 0;
-  uint8_t destroyedSortDescending = 0;
-  // Side's list order: references with the side in the low 16 bits and the
-  // entry (0-99) in the high 16 bits.
-  std::vector<uint32_t>& DestroyedOrder(int side) { return destroyedOrder_[side]; }
-  const std::vector<uint32_t>& DestroyedOrder(int side) const { return destroyedOrder_[side]; }
-  // The references (side, 0) to (side, 99) in entry order for every side.
-  void ResetDestroyedOrder();
-  void SortTroopList(int side);
-  // Whether reference a lists before b in column `column` (0-3).
-  bool DestroyedTroopBefore(int column, uint32_t a, uint32_t b) const;
-
-  // ---- Game sounds ----
-
-  // The file of a side's music byte: an anthem below 50, else a file of the
-  // music folder.
-  void GetMusicPath(int music, std::string& path) const;
-  // Full path of game sound `number`: 1-8 the anthems of sides 0-7, 9-13 the
-  // fixed jingles, anything else "START.wav".
-  void GetGameSoundPath(int number, std::string& path) const;
-  int GetSeVolume() const { return environment.seVolume; }
+  // ---- Think progress and the destroyed-troop list order
+  //      (think_progress.h) ----
+  NRXCThinkProgress& ThinkProgress() { return thinkProgress_; }
+  const NRXCThinkProgress& ThinkProgress() const { return thinkProgress_; }
+  NRXCDestroyedTroopOrder& DestroyedTroopOrder() { return destroyedTroopOrder_; }
+  const NRXCDestroyedTroopOrder& DestroyedTroopOrder() const { return destroyedTroopOrder_; }
 
   // ---- Movement ranges, routes, the range display and command availability ----
   // Per-hex display word: SetHexFlag does nothing when any of the bits is
@@ -871,14 +789,14 @@ class NRXCGame : public ktCDataObject {
   NRXCGame& operator=(const NRXCGame&) = delete;
 
   // ---- Think progress and destroyed-troop order ----
-  int thinkTotal_ = 0;
-  int thinkDone_ = 0;
-  int thinkShown_ = 0;
-  std::vector<uint32_t> destroyedOrder_[nrxc::kSideCount];
+  NRXCThinkProgress thinkProgress_{*this};
+  NRXCDestroyedTroopOrder destroyedTroopOrder_{*this};
 
   // ---- Life cycle ----
   void StopAndJoinPhaseThread();
   std::unique_ptr<ktCFont> fonts_[kFontCount];
+  std::unique_ptr<NRXCGamePictures> pictures_;
+  std::unique_ptr<NRXCCarryOverPlacement> carryOverPlacement_;
   std::unique_ptr<NRXCThinkAreaMap> areaMap_;
   std::unique_ptr<NRXCLiveClashUnitData> unitData_;
   ktCThread* phaseThread_ = nullptr;

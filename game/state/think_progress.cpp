@@ -43,18 +43,18 @@ void ReleaseThinkProgressWait() {
   if (ktCEvent* event = g_progressWait.exchange(nullptr)) event->Signal(0);
 }
 
-void NRXCGame::StartThinkProgress(int side) {
-  thinkTotal_ = CountTroops(side);
+void NRXCThinkProgress::StartThinkProgress(int side) {
+  thinkTotal_ = game_.CountTroops(side);
   thinkDone_ = 0;
-  const int count = troops_.GetTroopCount(side);
+  const int count = game_.Troops().GetTroopCount(side);
   for (int i = 0; i < count; ++i) {
-    const NRXCTroop* t = troops_.GetTroop(side, i);
+    const NRXCTroop* t = game_.Troops().GetTroop(side, i);
     if (t->IsOnMap() && !(t->flags & kTroopInProduction) && (t->flags & kTroopActed)) ++thinkDone_;
   }
   thinkShown_ = 0;
 }
 
-void NRXCGame::StepThinkProgress() {
+void NRXCThinkProgress::StepThinkProgress() {
   ++thinkDone_;
   if (thinkTotal_ <= 0) return;
   const int percent = std::min(100, thinkDone_ * 100 / thinkTotal_);
@@ -63,18 +63,18 @@ void NRXCGame::StepThinkProgress() {
   thinkShown_ = percent;
 }
 
-void NRXCGame::ResetDestroyedOrder() {
+void NRXCDestroyedTroopOrder::ResetDestroyedOrder() {
   for (int s = 0; s < kSideCount; ++s) {
     destroyedOrder_[s].resize(kDestroyedTroopSlots);
     for (int i = 0; i < kDestroyedTroopSlots; ++i) destroyedOrder_[s][i] = uint32_t(s) | (uint32_t(i) << 16);
   }
 }
 
-bool NRXCGame::DestroyedTroopBefore(int column, uint32_t a, uint32_t b) const {
+bool NRXCDestroyedTroopOrder::DestroyedTroopBefore(int column, uint32_t a, uint32_t b) const {
   auto entry = [this](uint32_t ref) -> const NRXCDestroyedTroop* {
     const int s = RefSide(ref), i = RefEntry(ref);
     if (s < 0 || s >= kSideCount || i >= kDestroyedTroopSlots) return nullptr;
-    const NRXCDestroyedTroop* d = GetTroopExtra(s, i);
+    const NRXCDestroyedTroop* d = game_.GetTroopExtra(s, i);
     return d->IsFree() ? nullptr : d;
   };
   if (column == 0) return RefEntry(a) < RefEntry(b);
@@ -99,7 +99,7 @@ bool NRXCGame::DestroyedTroopBefore(int column, uint32_t a, uint32_t b) const {
   }
 }
 
-void NRXCGame::SortTroopList(int side) {
+void NRXCDestroyedTroopOrder::SortTroopList(int side) {
   if (side < 0 || side >= kSideCount) return;
   std::vector<uint32_t>& list = destroyedOrder_[side];
   if (destroyedSortColumn >= 0 && destroyedSortColumn <= 3) {

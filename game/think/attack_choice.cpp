@@ -302,7 +302,7 @@ bool AreaFireInstead(NRXCGame& game, NRXCThinkProcAction& action, const NRXCAtta
   game.BeginAutoTroopAction(side, action.troop, range0);
   ExecuteAutoCommand(game, c.col, c.row, kAttackCommand, targetWord, c.slot, 0);
   game.EndAutoTroopAction();
-  game.StepThinkProgress();
+  game.ThinkProgress().StepThinkProgress();
   return true;
 }
 
@@ -324,7 +324,7 @@ void IssueAttack(NRXCGame& game, NRXCThinkProcAction& action, const NRXCAttackCh
   game.BeginAutoTroopAction(action.side, action.troop, range);
   ExecuteAutoCommand(game, c.col, c.row, command, (c.targetIndex << 16) | (c.targetTable & 0xFFFF), slot, 0);
   game.EndAutoTroopAction();
-  game.StepThinkProgress();
+  game.ThinkProgress().StepThinkProgress();
 }
 
 bool AttackIfChosen(NRXCGame& game, NRXCThinkProcAction& action) {

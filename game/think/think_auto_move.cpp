@@ -18,5 +18,5 @@ void NRXCThinkAutoMove::Execute() {
   ExecuteAutoMove(game_, 1);
   game_.EndTroopAction();
   const NRXCTroop* t = game_.Troops().GetTroop(side, troop);
-  if (!t || !t->IsUsed() || (t->flags & kTroopActed)) game_.StepThinkProgress();
+  if (!t || !t->IsUsed() || (t->flags & kTroopActed)) game_.ThinkProgress().StepThinkProgress();
 }

@@ -66,5 +66,5 @@ void NRXCThinkLaunchMissile::Execute() {
   ExecuteTroopCommand(game_, {}, t.col, t.row, kCommandFire, (targetRow << 16) | targetCol, (slot << 16) | missileId,
                       0);
   game_.EndAutoTroopAction();
-  game_.StepThinkProgress();
+  game_.ThinkProgress().StepThinkProgress();
 }

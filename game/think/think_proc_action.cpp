@@ -489,7 +489,7 @@ void NRXCThinkProcAction::MoveAndAct(int col, int row, int mode, int a, int b) {
   else
     ExecuteAutoCommand(game_, endCol, endRow, command, a, b, useSecond);
   game_.EndAutoTroopAction();
-  game_.StepThinkProgress();
+  game_.ThinkProgress().StepThinkProgress();
   if ((command == kCommandBridge || command == kCommandDestroy) && area) area->Regions().LabelRegions(game_, side);
   const NRXCTroop* after = game_.Troops().GetTroop(side, troop);
   if (area && after && after->IsUsed()) {
@@ -629,7 +629,7 @@ bool NRXCThinkProcAction::MakeWay(int blockerTroop) {
     game_.BeginAutoTroopAction(side, blockerTroop, &range);
     ExecuteAutoCommand(game_, col, row, command, 0, 0, 0);
     game_.EndAutoTroopAction();
-    game_.StepThinkProgress();
+    game_.ThinkProgress().StepThinkProgress();
     moved = true;
   };
   if (!(b->flags & kTroopInBuilding) && game_.CanStore(side, blockerTroop, b->col, b->row)) {

@@ -128,7 +128,7 @@ void NRXCThinkTransform::Execute() {
       IssueAttack(game_, *this, attack);
     } else {
       StandStill();
-      game_.StepThinkProgress();
+      game_.ThinkProgress().StepThinkProgress();
     }
     return;
   }

@@ -65,7 +65,7 @@ NRXCThinkTurn::NRXCThinkTurn(NRXCGame& game, int side_, const std::atomic<uint8_
   ForceForegroundWindow();
   ProgressHandShake(0);
   game.SleepOrStop(kOpenSleepMs);
-  game.StartThinkProgress(side_);
+  game.ThinkProgress().StartThinkProgress(side_);
 }
 
 void NRXCThinkTurn::PostToMainWindow(unsigned message, uintptr_t wParam, intptr_t lParam) const {

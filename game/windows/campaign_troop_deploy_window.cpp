@@ -10,6 +10,7 @@
 #include "game/controls/main_window_messages.h"
 #include "game/controls/picture_window_support.h"
 #include "game/controls/play_window_host.h"
+#include "game/rules/carry_over_placement.h"
 #include "game/state/game.h"
 #include "game/windows/troop_detail_window.h"
 #include "game/windows/troop_list_box.h"
@@ -166,7 +167,7 @@ void NRXCCampaignTroopDeployWindow::UpdateButtonsAndCounts() {
     }
   char text[96];
   std::snprintf(text, sizeof text, "保有部隊数%4d  配置部隊数%4d/%d", inUse, placed,
-                game ? game->carryOverDeploy.roomAtStart : 0);
+                game ? game->CarryOverPlacement().carryOverDeploy.roomAtStart : 0);
   if (count_) SetWindowTextA(count_, text);
 
   bool on[7] = {};
@@ -176,7 +177,7 @@ void NRXCCampaignTroopDeployWindow::UpdateButtonsAndCounts() {
   if (game && entry >= 0 && game->GetCarryOverTroop(entry)->IsUsed()) {
     const NRXCTroop& t = *game->GetCarryOverTroop(entry);
     on[kDetail] = true;
-    if (game->IsCarryOverTroopFree(entry)) {
+    if (game->CarryOverPlacement().IsCarryOverTroopFree(entry)) {
       if (Waiting(t)) {
         on[kManual] = true;
       } else {
@@ -206,8 +207,8 @@ void NRXCCampaignTroopDeployWindow::PlaceByHand() {
   const int entry = SelectedEntry();
   if (!game || entry < 0) return;
   const NRXCTroop& t = *game->GetCarryOverTroop(entry);
-  if (!Waiting(t) || (t.flags & nrxc::kTroopCarried) || !game->IsCarryOverTroopFree(entry)) return;
-  if (game->carryOverDeploy.room == 0) {
+  if (!Waiting(t) || (t.flags & nrxc::kTroopCarried) || !game->CarryOverPlacement().IsCarryOverTroopFree(entry)) return;
+  if (game->CarryOverPlacement().carryOverDeploy.room == 0) {
     MessageBoxA(handle, "これ以上部隊を配置することはできません。", "注意", MB_OK);
     return;
   }
@@ -243,24 +244,24 @@ int NRXCCampaignTroopDeployWindow::OnCommand(ktCMessage* msg, int id, int code) 
     case kDetailId: Detail(); return 1;
     case kManualId: PlaceByHand(); return 1;
     case kAutoId:
-      if (game) game->CarryOverTroops();
+      if (game) game->CarryOverPlacement().CarryOverTroops();
       AfterPlacementChange();
       return 1;
     case kUnplaceAllId:
-      if (game) game->UnplaceAllCarryOverTroops();
+      if (game) game->CarryOverPlacement().UnplaceAllCarryOverTroops();
       AfterPlacementChange();
       return 1;
     case kUnplaceId: {
       const int entry = SelectedEntry();
       if (!game || entry < 0 || !Placed(*game->GetCarryOverTroop(entry))) return 1;
-      game->UnplaceCarryOverTroop(entry);
+      game->CarryOverPlacement().UnplaceCarryOverTroop(entry);
       AfterPlacementChange();
       return 1;
     }
     case kTransformId: {
       const int entry = SelectedEntry();
       if (!game || entry < 0 || !Placed(*game->GetCarryOverTroop(entry))) return 1;
-      game->TransformCarryOverTroop(entry);
+      game->CarryOverPlacement().TransformCarryOverTroop(entry);
       AfterPlacementChange();
       return 1;
     }

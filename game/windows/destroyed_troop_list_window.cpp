@@ -37,7 +37,7 @@ void NRXCDestroyTroopListWindow::RowTexts(const NRXCGame& game, int listSide, in
   for (int k = 0; k < 4; ++k) out[k] = "---";
   out[4] = std::string(32, '-');
   if (listSide < 0 || listSide > 7) return;
-  const std::vector<uint32_t>& order = game.DestroyedOrder(listSide);
+  const std::vector<uint32_t>& order = game.DestroyedTroopOrder().DestroyedOrder(listSide);
   if (slot < 0 || size_t(slot) >= order.size()) return;
   const int s = int(order[size_t(slot)] & 0xFFFF), i = int(order[size_t(slot)] >> 16);
   if (s < 0 || s > 7 || i >= NRXCDestroyTroopListWindow::kRows) return;
@@ -114,7 +114,7 @@ void NRXCDestroyTroopListWindow::ShowSide(int side) {
   side_ = side;
   if (list_) list_->side = side;
   if (side < 0 || !game_) return;
-  game_->SortTroopList(side);
+  game_->DestroyedTroopOrder().SortTroopList(side);
   if (list_ && list_->handle) {
     InvalidateRect(list_->handle, nullptr, FALSE);
     UpdateWindow(list_->handle);
@@ -125,10 +125,10 @@ void NRXCDestroyTroopListWindow::ApplySort() {
   if (side_ < 0 || !game_) return;
   for (int k = 0; k < 4; ++k)
     if (buttons_[k]) {
-      buttons_[k]->latched = k == game_->destroyedSortColumn ? 1 : 0;
+      buttons_[k]->latched = k == game_->DestroyedTroopOrder().destroyedSortColumn ? 1 : 0;
       if (buttons_[k]->handle) InvalidateRect(buttons_[k]->handle, nullptr, FALSE);
     }
-  game_->SortTroopList(side_);
+  game_->DestroyedTroopOrder().SortTroopList(side_);
   if (list_ && list_->handle) {
     InvalidateRect(list_->handle, nullptr, FALSE);
     UpdateWindow(list_->handle);
@@ -140,11 +140,12 @@ int NRXCDestroyTroopListWindow::OnCommand(ktCMessage*, int id, int) {
   if (id >= kTurnButton && id <= kNameButton) {
     if (!game_) return 1;
     const int column = id - kTurnButton;
-    if (column == game_->destroyedSortColumn) {
-      game_->destroyedSortDescending = game_->destroyedSortDescending ? 0 : 1;
+    NRXCDestroyedTroopOrder& order = game_->DestroyedTroopOrder();
+    if (column == order.destroyedSortColumn) {
+      order.destroyedSortDescending = order.destroyedSortDescending ? 0 : 1;
     } else {
-      game_->destroyedSortColumn = column;
-      game_->destroyedSortDescending = 0;
+      order.destroyedSortColumn = column;
+      order.destroyedSortDescending = 0;
     }
     ApplySort();
     return 1;

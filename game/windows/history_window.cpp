@@ -15,6 +15,7 @@
 #include "game/state/history/history.h"
 #include "game/state/master/data_path.h"
 #include "game/state/master/weapon.h"
+#include "game/state/pictures/game_pictures.h"
 #include "game/windows/list_window_frame.h"
 #include "game/windows/weapon_capability_pages.h"
 
@@ -94,7 +95,7 @@ int NRXCHistoryRowPainter::Participant(const NRXCHistoryRecord& r, int slot, int
 }
 
 int NRXCHistoryRowPainter::Building(int terrain, int owner, int x) {
-  if (dc_) game_.DrawTerrainIcon16(dc_, x, 1, terrain, owner, 0, 16);
+  if (dc_) game_.Pictures().DrawTerrainIcon16(dc_, x, 1, terrain, owner, 0, 16);
   return x + 16;
 }
 

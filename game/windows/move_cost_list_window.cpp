@@ -11,6 +11,7 @@
 #include "game/state/game.h"
 #include "game/state/master/land_type.h"
 #include "game/state/master/weapon_queries.h"
+#include "game/state/pictures/game_pictures.h"
 #include "game/windows/list_window_frame.h"
 #include "game/windows/weapon_capability_pages.h"
 
@@ -203,7 +204,7 @@ void NRXCLandTableListBox::DrawColumn(HDC dc, int x, int index) {
   const NRXCLandType& land = game_->Master().landTypes[size_t(index)];
   const int top = 0;
   info_page::DrawPicture(dc, picture_, x, top, RECT{64, 0, 84, 96});
-  game_->DrawTerrainIcon16(dc, x + 2, top + 76, index, 0, 0, 16);
+  game_->Pictures().DrawTerrainIcon16(dc, x + 2, top + 76, index, 0, 0, 16);
   HGDIOBJ old = SelectObject(dc, game_->GetFont(kPageFont12));
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, 0x2000000);

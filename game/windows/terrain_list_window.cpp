@@ -11,6 +11,7 @@
 #include "game/state/environment.h"
 #include "game/state/game.h"
 #include "game/state/master/land_type.h"
+#include "game/state/pictures/game_pictures.h"
 #include "game/windows/weapon_capability_pages.h"
 
 namespace {
@@ -136,7 +137,7 @@ void NRXCLandListBox::OnDrawItem(DRAWITEMSTRUCT* item) {
   HDC dc = item->hDC;
   const int left = item->rcItem.left, top = item->rcItem.top;
   info_page::DrawPicture(dc, picture, left, top, RECT{0, 20, kSheetWidth, 38});
-  game_->DrawTerrainIcon16(dc, left + 2, top + 1, int(index), 0, 0, 16);
+  game_->Pictures().DrawTerrainIcon16(dc, left + 2, top + 1, int(index), 0, 0, 16);
   HGDIOBJ old = SelectObject(dc, game_->GetFont(kPageFont12));
   SetBkMode(dc, TRANSPARENT);
   const std::string name(land.name, strnlen(land.name, sizeof land.name));

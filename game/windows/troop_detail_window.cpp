@@ -12,6 +12,7 @@
 #include "game/state/game_progress.h"
 #include "game/state/master/my_troop.h"
 #include "game/state/master/weapon.h"
+#include "game/state/pictures/game_pictures.h"
 #include "game/state/troops/troop.h"
 #include "game/windows/weapon_capability_pages.h"
 
@@ -223,29 +224,29 @@ void NRXCTroopInfoWindow::DrawTroopBlock(HDC dc, const NRXCTroopInfoRecord& r, c
   const bool highlight = !myTroop_ && r.registration > 0;
   Text(dc, RECT{456, 46, 680, 60}, r.name, highlight ? kPageCyan : kPageWhite);
   const int level = std::clamp(ExperienceLevel(r.experience), 0, 5);
-  info_page::GamePictureCell(dc, *game_, NRXCGame::kPictureInfoButtons, 490, 66,
+  info_page::GamePictureCell(dc, *game_, NRXCGamePictures::kPictureInfoButtons, 490, 66,
                              RECT{320 - 16 * level, 54, 336 - 16 * level, 70});
   const bool rule = game_->RuleOption(kRuleExperience) != 0;
   Text(dc, RECT{572, 68, 621, 82}, ExperienceText(r.experience, rule).c_str(), kPageWhite, true);
   if (rule) {
     const int f = ExperienceBar(r.experience);
-    if (f > 0) info_page::GamePictureCell(dc, *game_, NRXCGame::kPictureInfoButtons, 624, 70, RECT{344, 86, 344 + f, 96});
+    if (f > 0) info_page::GamePictureCell(dc, *game_, NRXCGamePictures::kPictureInfoButtons, 624, 70, RECT{344, 86, 344 + f, 96});
     if (f < 80)
-      info_page::GamePictureCell(dc, *game_, NRXCGame::kPictureInfoButtons, 624 + f, 70, RECT{344 + f, 96, 424, 106});
+      info_page::GamePictureCell(dc, *game_, NRXCGamePictures::kPictureInfoButtons, 624 + f, 70, RECT{344 + f, 96, 424, 106});
   } else {
-    info_page::GamePictureCell(dc, *game_, NRXCGame::kPictureInfoButtons, 624, 70, RECT{344, 96, 424, 106});
+    info_page::GamePictureCell(dc, *game_, NRXCGamePictures::kPictureInfoButtons, 624, 70, RECT{344, 96, 424, 106});
   }
   const int units = r.LivingUnits(), max = r.maxUnits;
   Text(dc, RECT{490, 90, 504, 104}, Format("%2d", units).c_str(), StockColor(max, units, kPageWhite), true);
   Text(dc, RECT{504, 90, 525, 104}, Format("/%2d", max).c_str(), kPageWhite, true);
   Text(dc, RECT{580, 90, 594, 104}, Format("%2d", myTroop_ ? 0 : r.fatigue).c_str(), kPageWhite, true);
-  info_page::GamePictureCell(dc, *game_, NRXCGame::kPictureInfoButtons, 648, 86,
+  info_page::GamePictureCell(dc, *game_, NRXCGamePictures::kPictureInfoButtons, 648, 86,
                              r.jammed ? RECT{296, 36, 352, 54} : RECT{240, 36, 296, 54});
   const std::string position =
       !myTroop_ && r.present ? Format("X:%03d,Y:%03d", r.col, r.row) : std::string("X: - ,Y: - ");
   Text(dc, RECT{524, 112, 615, 126}, position.c_str(), kPageWhite);
   const int layer = std::clamp<int>(w.layer, 0, 5);
-  info_page::GamePictureCell(dc, *game_, NRXCGame::kPictureInfoButtons, 648, 108,
+  info_page::GamePictureCell(dc, *game_, NRXCGamePictures::kPictureInfoButtons, 648, 108,
                              RECT{352 + 56 * layer, 36, 408 + 56 * layer, 54});
   // Carry-over troops are opened with their side as the table.
   const int row = table_ < 0 || table_ > 7 ? 0 : table_ + 1;

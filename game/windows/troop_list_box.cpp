@@ -7,7 +7,9 @@
 
 #include "classlib/app.h"
 #include "classlib/bitmap.h"
+#include "game/rules/carry_over_placement.h"
 #include "game/state/game.h"
+#include "game/state/pictures/game_pictures.h"
 #include "game/state/state_constants.h"
 
 namespace {
@@ -143,9 +145,9 @@ void NRXCTroopListBox::DrawRow(HDC dc, const NRXCGame& game, int row, int width,
     const int entry = static_cast<int>((*order_)[row]);
     if (!deployment_)
       base = kGrey;
-    else if (!game.IsCarryOverLayerAllowed(entry))
+    else if (!game.CarryOverPlacement().IsCarryOverLayerAllowed(entry))
       base = kLightGrey;
-    else if (!game.IsCarryOverTroopFree(entry))
+    else if (!game.CarryOverPlacement().IsCarryOverTroopFree(entry))
       base = kGrey;
   }
 
@@ -180,10 +182,10 @@ void NRXCTroopListBox::DrawRow(HDC dc, const NRXCGame& game, int row, int width,
           Text(dc, buf, x, w, DT_CENTER);
           break;
         case 1:
-          if (weapon && game.pictures[NRXCGame::kPictureCategory]) {
+          if (const ktCBitmap* category = weapon ? game.Pictures().Get(NRXCGamePictures::kPictureCategory) : nullptr) {
             const int cell = weapon->IconIndex(game, 1);
             HDC src = CreateCompatibleDC(dc);
-            HGDIOBJ old = SelectObject(src, game.pictures[NRXCGame::kPictureCategory]->Handle());
+            HGDIOBJ old = SelectObject(src, category->Handle());
             BitBlt(dc, x + 4, 1, 16, 16, src, cell * 16, (iconSide_ + 1) * 16, SRCCOPY);
             SelectObject(src, old);
             DeleteDC(src);

@@ -16,6 +16,7 @@
 #include "game/state/master/land_type.h"
 #include "game/state/master/weapon.h"
 #include "game/state/master/weapon_queries.h"
+#include "game/state/pictures/game_pictures.h"
 
 namespace {
 
@@ -108,7 +109,7 @@ void Text(HDC dc, const RECT& box, const char* text, COLORREF color, bool centre
 }
 
 void GamePictureCell(HDC dc, const NRXCGame& game, int slot, int x, int y, const RECT& cell) {
-  ktCBitmap* picture = slot >= 0 && slot < NRXCGame::kPictureCount ? game.pictures[slot].get() : nullptr;
+  ktCBitmap* picture = slot >= 0 && slot < NRXCGamePictures::kPictureCount ? game.Pictures().Get(slot) : nullptr;
   if (!picture || !picture->Handle()) return;
   int size[2] = {};
   picture->GetSize(size);
@@ -118,7 +119,7 @@ void GamePictureCell(HDC dc, const NRXCGame& game, int slot, int x, int y, const
 
 void CategoryIcon(HDC dc, const NRXCGame& game, int x, int y, int icon, int row) {
   if (icon < 0 || row < 0 || row > 8) return;
-  GamePictureCell(dc, game, NRXCGame::kPictureCategory, x, y, RECT{16 * icon, 16 * row, 16 * icon + 16, 16 * row + 16});
+  GamePictureCell(dc, game, NRXCGamePictures::kPictureCategory, x, y, RECT{16 * icon, 16 * row, 16 * icon + 16, 16 * row + 16});
 }
 
 bool BitmapFilePart(HDC dc, const char* name, int x, int y, const RECT& part, bool keyed) {
@@ -182,16 +183,16 @@ void DrawWeaponSummary(HDC dc, const NRXCGame& game, const NRXCWeapon& w, int si
   Text(dc, RECT{384, 188, 440, 202}, production.c_str(), kPageWhite, true);
   Text(dc, RECT{384, 156, 440, 170}, Format("%d", w.price * w.unitsPerTroop).c_str(), kPageWhite, true);
   DrawWeaponPicture(dc, game, w);
-  game.DrawUnitIcon(dc, 391, 79, sided ? side : 8, w.id, 0);
+  game.Pictures().DrawUnitIcon(dc, 391, 79, sided ? side : 8, w.id, 0);
   Text(dc, RECT{398, 124, 412, 138}, Format("%d", w.unitsPerTroop).c_str(), kPageWhite, true);
   if (const int b = HighBitIndex(w.carryClass); b >= 0)
-    info_page::GamePictureCell(dc, game, NRXCGame::kPictureInfoButtons, 252, 30, RECT{240 + 56 * b, 0, 296 + 56 * b, 18});
+    info_page::GamePictureCell(dc, game, NRXCGamePictures::kPictureInfoButtons, 252, 30, RECT{240 + 56 * b, 0, 296 + 56 * b, 18});
   Text(dc, RECT{378, 34, 434, 48}, MoveTypeShortName(w.moveType), kPageWhite);
   for (int s = 0; s < kWeaponCarrySlotCount; ++s) {
     const int b = HighBitIndex(w.carryAccept[s]);
     if (b < 0) continue;
     const int x = 84 * (s % 4), y = 22 * (s / 4);
-    info_page::GamePictureCell(dc, game, NRXCGame::kPictureInfoButtons, 110 + x, 208 + y,
+    info_page::GamePictureCell(dc, game, NRXCGamePictures::kPictureInfoButtons, 110 + x, 208 + y,
                                RECT{240 + 56 * b, 18, 296 + 56 * b, 36});
     Text(dc, RECT{168 + x, 212 + y, 182 + x, 226 + y}, Format("%2d", w.carryCapacity[s]).c_str(), kPageWhite);
   }
@@ -262,7 +263,7 @@ void DrawWeaponAbilityBadges(HDC dc, const NRXCGame& game, const NRXCWeapon& wea
     // Grades from data are not bounded by the loader: keep to the sheet.
     if (n < 0 || n > 131) continue;
     const int x = 14 + 60 * (i % 7), y = 354 + 24 * (i / 7);
-    info_page::GamePictureCell(dc, game, NRXCGame::kPictureInfoButtons, x, y,
+    info_page::GamePictureCell(dc, game, NRXCGamePictures::kPictureInfoButtons, x, y,
                                RECT{60 * (n % 12), 24 * (n / 12), 60 * (n % 12) + 60, 24 * (n / 12) + 24});
   }
 }
@@ -333,7 +334,7 @@ void DrawWeaponArmamentTable(HDC dc, const NRXCGame& game, int pack, const NRXCW
     const int b = 513 + 20 * i;
     COLORREF color = kPageWhite;
     if (w.packs[p].ammo[i] > 0)
-      info_page::GamePictureCell(dc, game, NRXCGame::kPictureInfoButtons, 8, 497 + 20 * i,
+      info_page::GamePictureCell(dc, game, NRXCGamePictures::kPictureInfoButtons, 8, 497 + 20 * i,
                                  RECT{0, 264 + 20 * i, 704, 284 + 20 * i});
     else
       color = kPageGrey;

@@ -68,6 +68,7 @@
 #include "game/state/master/product_def.h"
 #include "game/state/master/product_type.h"
 #include "classlib/bitmap.h"
+#include "game/state/pictures/game_pictures.h"
 #include "resources/wargame_ids.h"
 #include "game/setup/end_window.h"
 #include "game/setup/main_menu_window.h"
@@ -1296,8 +1297,9 @@ void MoveATroopInSimpleMode() {
 // its troops from.
 std::vector<uint32_t> UnitSheetPixels() {
   NRXCGame* g = Game();
-  if (!g || !g->pictures[NRXCGame::kPictureUnitSheet]) return {};
-  return plat::testing::BitmapPixels(g->pictures[NRXCGame::kPictureUnitSheet]->Handle()).pixels;
+  const ktCBitmap* sheet = g ? g->Pictures().Get(NRXCGamePictures::kPictureUnitSheet) : nullptr;
+  if (!sheet) return {};
+  return plat::testing::BitmapPixels(sheet->Handle()).pixels;
 }
 
 // 環境設定 from the File menu: the night stage's box clicked, 色の設定 opens

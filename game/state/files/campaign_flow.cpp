@@ -6,6 +6,7 @@
 
 #include "classlib/error.h"
 #include "classlib/file.h"
+#include "game/rules/carry_over_placement.h"
 #include "game/state/files/byte_stream.h"
 #include "game/state/game.h"
 #include "game/state/result_evaluation.h"
@@ -179,7 +180,8 @@ void NRXCGame::MarkCarryOverWaiting(int p) {
   t.col = 0;
   t.row = 0;
   t.thinkTask = 0;
-  if (static_cast<size_t>(p) < carryOverDeploy.placedSlot.size()) carryOverDeploy.placedSlot[p] = -1;
+  std::vector<int>& placedSlot = CarryOverPlacement().carryOverDeploy.placedSlot;
+  if (static_cast<size_t>(p) < placedSlot.size()) placedSlot[p] = -1;
 }
 
 void NRXCGame::MarkCarryOverPlaced(int p, int slot) {
@@ -190,8 +192,9 @@ void NRXCGame::MarkCarryOverPlaced(int p, int slot) {
   t.row = placed.row;
   t.flags = placed.flags;
   t.thinkTask = static_cast<uint8_t>(slot);
-  if (carryOverDeploy.placedSlot.size() < kTroopSlots) carryOverDeploy.placedSlot.resize(kTroopSlots, -1);
-  if (p >= 0 && p < kTroopSlots) carryOverDeploy.placedSlot[p] = slot;
+  std::vector<int>& placedSlot = CarryOverPlacement().carryOverDeploy.placedSlot;
+  if (placedSlot.size() < kTroopSlots) placedSlot.resize(kTroopSlots, -1);
+  if (p >= 0 && p < kTroopSlots) placedSlot[p] = slot;
 }
 
 void NRXCGame::CompactCarryOver() {
@@ -231,7 +234,8 @@ void NRXCGame::CompactCarryOver() {
   std::fill(troops_.carryOver.begin(), troops_.carryOver.end(), NRXCTroop{});
   std::copy(kept.begin(), kept.end(), troops_.carryOver.begin());
   troops_.carryOverCount = static_cast<int>(kept.size());
-  carryOverDeploy.placedSlot.assign(carryOverDeploy.placedSlot.size(), -1);
+  std::vector<int>& placedSlot = CarryOverPlacement().carryOverDeploy.placedSlot;
+  placedSlot.assign(placedSlot.size(), -1);
 }
 
 bool NRXCGame::LoadCampaignMap() {

@@ -7,6 +7,7 @@
 
 #include "classlib/error.h"
 #include "classlib/file.h"
+#include "game/rules/carry_over_placement.h"
 #include "game/state/files/byte_stream.h"
 #include "game/state/game.h"
 #include "game/state/files/load_destinations.h"
@@ -73,7 +74,7 @@ void NRXCGame::ResetForMapLoad() {
   for (auto& p : briefingPictures) p.clear();
   randomPool.Fill();
   turnStats_.clear();
-  carryOverDeploy = CarryOverDeployment{};
+  CarryOverPlacement().carryOverDeploy = NRXCCarryOverPlacement::CarryOverDeployment{};
   for (int t = 0; t < kTroopTableCount; ++t) {
     std::fill(troops_.tables[t].begin(), troops_.tables[t].end(), NRXCTroop{});
     troops_.counts[t] = 0;

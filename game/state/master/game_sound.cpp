@@ -25,18 +25,18 @@ constexpr const char* kDefaultSound = "START.wav";
 
 }  // namespace
 
-void NRXCGame::GetMusicPath(int music, std::string& path) const {
+void GetMusicPath(const NRXCGame& game, int music, std::string& path) {
   std::string relative;
   if (music < kAnthemMusicBase)
-    relative = master_.AnthemWave(music);
-  else if (size_t(music - kAnthemMusicBase) < master_.bgmPaths.size())
-    relative = master_.bgmPaths[size_t(music - kAnthemMusicBase)];
+    relative = game.Master().AnthemWave(music);
+  else if (size_t(music - kAnthemMusicBase) < game.Master().bgmPaths.size())
+    relative = game.Master().bgmPaths[size_t(music - kAnthemMusicBase)];
   BuildDataPath(path, relative.c_str(), kDataFolderProgram);
 }
 
-void NRXCGame::GetGameSoundPath(int number, std::string& path) const {
+void GetGameSoundPath(const NRXCGame& game, int number, std::string& path) {
   if (number >= kFirstAnthemSound && number <= kLastAnthemSound) {
-    GetMusicPath(GetSide(number - kFirstAnthemSound)->anthem, path);
+    GetMusicPath(game, game.GetSide(number - kFirstAnthemSound)->anthem, path);
     return;
   }
   const char* file = kDefaultSound;
@@ -44,6 +44,8 @@ void NRXCGame::GetGameSoundPath(int number, std::string& path) const {
     if (s.number == number) file = s.file;
   BuildDataPath(path, file, kDataFolderWave);
 }
+
+int GetSeVolume(const NRXCGame& game) { return game.environment.seVolume; }
 
 bool ForceForegroundWindow() {
   HWND main = theApp.mainWindow ? theApp.mainWindow->GetHandle() : nullptr;

@@ -1,6 +1,8 @@
-// Terrain and unit pictures of the game object: the pictures loaded at
-// start, the two sheets built in the side colours, and the tile, icon and
-// unit painters of the lists and panels.
+// Terrain and unit pictures of the game object: the picture slots read at
+// their first use, the two sheets built in the side colours, and the tile,
+// icon and unit painters of the lists and panels.
+#include "game/state/pictures/game_pictures.h"
+
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -8,8 +10,8 @@
 
 #include "classlib/bitmap.h"
 #include "classlib/dc.h"
+#include "classlib/error.h"
 #include "game/mainwin/color_filter.h"
-#include "game/mainwin/select_arrow.h"
 #include "game/state/master/data_path.h"
 #include "game/state/game.h"
 #include "game/state/pictures/picture_cells.h"
@@ -79,30 +81,77 @@ ktCBitmap* NewCompatible(int width, int height) {
 
 }  // namespace
 
-void NRXCGame::LoadPictures() {
-  auto load = [this](int slot, const char* name) {
-    pictures[slot].reset();
-    ktCBitmapPtr b(new ktCBitmap);
-    b->LoadFile(PicturePath(name).c_str(), 0);
-    pictures[slot] = std::move(b);
-  };
-  load(kPictureLand32, "land32_base.bmp");
-  load(kPictureLand16, "land16_base.bmp");
-  BuildBuildingSheet16();
-  load(kPictureCategory, "category.bmp");
-  load(kPictureMiniTerrain1, "hq1.bmp");
-  load(kPictureMiniTerrain2, "hq2.bmp");
-  load(kPictureMiniSide1, "hqc1.bmp");
-  load(kPictureMiniSide2, "hqc2.bmp");
-  BuildSideUnitBitmaps();
-  load(kPictureCivilian32, "minkan32.bmp");
-  load(kPictureDigits, "exnum.bmp");
-  load(kPicturePanelButtons, "panel_btn.bmp");
-  load(kPictureInfoButtons, "info_btn.bmp");
-  LoadSelectArrowBitmap();
+NRXCGamePictures::NRXCGamePictures(const NRXCGame& game) : game_(game) {}
+
+NRXCGamePictures::~NRXCGamePictures() = default;
+
+void NRXCGamePictures::Open() {
+  std::lock_guard<std::mutex> hold(lock_);
+  open_ = true;
 }
 
-void NRXCGame::BuildBuildingSheet16() {
+ktCBitmap* NRXCGamePictures::Get(int slot) const {
+  if (slot < 0 || slot >= kPictureCount) return nullptr;
+  ktCErrorPtr error;
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    if (slots_[slot] || !open_ || failed_[slot]) return slots_[slot].get();
+    try {
+      LoadSlot(slot);
+    } catch (ktCError* e) {
+      error = ktCError::Take(e);
+      failed_[slot] = true;
+      slots_[slot].reset();
+    }
+  }
+  // Shown outside the lock: the box's own loop may paint what asks again.
+  if (error) {
+    ktCError::ShowAndDelete(error.release());
+    return nullptr;
+  }
+  std::lock_guard<std::mutex> hold(lock_);
+  return slots_[slot].get();
+}
+
+bool NRXCGamePictures::IsLoaded(int slot) const {
+  if (slot < 0 || slot >= kPictureCount) return false;
+  std::lock_guard<std::mutex> hold(lock_);
+  return slots_[slot] != nullptr;
+}
+
+void NRXCGamePictures::Set(int slot, ktCBitmapPtr picture) {
+  if (slot < 0 || slot >= kPictureCount) return;
+  std::lock_guard<std::mutex> hold(lock_);
+  slots_[slot] = std::move(picture);
+  failed_[slot] = false;
+}
+
+void NRXCGamePictures::LoadSlot(int slot) const {
+  static constexpr const char* kFiles[kPictureCount] = {
+      "land32_base.bmp", "land16_base.bmp", nullptr,       "category.bmp", "hq1.bmp",
+      "hq2.bmp",         "hqc1.bmp",        "hqc2.bmp",    nullptr,        "minkan32.bmp",
+      "exnum.bmp",       "panel_btn.bmp",   "info_btn.bmp",
+  };
+  if (slot == kPictureBuildingSheet16) return BuildBuildingSheet16Locked();
+  if (slot == kPictureUnitSheet) return BuildSideUnitBitmapsLocked();
+  ktCBitmapPtr b(new ktCBitmap);
+  b->LoadFile(PicturePath(kFiles[slot]).c_str(), 0);
+  slots_[slot] = std::move(b);
+}
+
+void NRXCGamePictures::BuildBuildingSheet16() {
+  std::lock_guard<std::mutex> hold(lock_);
+  BuildBuildingSheet16Locked();
+  failed_[kPictureBuildingSheet16] = false;
+}
+
+void NRXCGamePictures::BuildSideUnitBitmaps() {
+  std::lock_guard<std::mutex> hold(lock_);
+  BuildSideUnitBitmapsLocked();
+  failed_[kPictureUnitSheet] = false;
+}
+
+void NRXCGamePictures::BuildBuildingSheet16Locked() const {
   constexpr int kWidth = kBuildingSheetColumns * kTile16;
   ktCBitmapPtr sheet(NewCompatible(kWidth, kBuildingSheetRows * kTile16));
   Loaded<ktCBitmap> plain = LoadPlain("land16_build.bmp");
@@ -112,49 +161,49 @@ void NRXCGame::BuildBuildingSheet16() {
     const int side = r - 1;  // -1: no owner
     const int y0 = r == 0 ? 0 : kTile16;
     sheet->CopyFrom(0, y, plain.Handle(), &plainStrip);
-    Loaded<NRXCColorFilter> colored = LoadBuildingColored(*this, "land16_build.bmp", side);
+    Loaded<NRXCColorFilter> colored = LoadBuildingColored(game_, "land16_build.bmp", side);
     const RECT strip = {0, y0, kWidth, y0 + kTile16};
     sheet->CopyFromKeyed(0, y, colored.Handle(), &strip, kPictureKey);
-    Loaded<NRXCColorFilter> bridge = LoadBuildingColored(*this, "bridge16.bmp", side);
+    Loaded<NRXCColorFilter> bridge = LoadBuildingColored(game_, "bridge16.bmp", side);
     const RECT piece = {0, y0, kTile16, y0 + kTile16};
-    sheet->CopyFromKeyed(kTile16 * master_.bridgeTileBase, y, bridge.Handle(), &piece, kPictureKey);
+    sheet->CopyFromKeyed(kTile16 * game_.Master().bridgeTileBase, y, bridge.Handle(), &piece, kPictureKey);
   }
-  pictures[kPictureBuildingSheet16] = std::move(sheet);
+  slots_[kPictureBuildingSheet16] = std::move(sheet);
 }
 
-void NRXCGame::BuildSideUnitBitmaps() {
+void NRXCGamePictures::BuildSideUnitBitmapsLocked() const {
   constexpr int kBlockWidth = kUnitSymbolColumns * kTile32;
   constexpr int kBlockHeight = kUnitSymbolRows * kTile32;
-  ktCBitmapPtr& sheet = pictures[kPictureUnitSheet];
+  ktCBitmapPtr& sheet = slots_[kPictureUnitSheet];
   if (!sheet) sheet.reset(NewCompatible(kBlockWidth * kUnitSheetSides, kBlockHeight));
   const std::string path = PicturePath("unit32.bmp");
   const RECT block = {0, 0, kBlockWidth, kBlockHeight};
   for (int s = 0; s < kUnitSheetSides; ++s) {
-    Loaded<NRXCColorFilter> colored = LoadUnitColored(*this, path, s);
+    Loaded<NRXCColorFilter> colored = LoadUnitColored(game_, path, s);
     sheet->CopyFrom(kBlockWidth * s, 0, colored.Handle(), &block);
   }
 }
 
-void NRXCGame::DrawTerrainTile32(HDC dc, int x, int y, int col, int row) const {
-  if (!map_.IsOnMap(col, row)) return;
-  const int t = EffectiveTerrain(col, row);
-  const NRXCLandType* land = master_.LandType(t);
+void NRXCGamePictures::DrawTerrainTile32(HDC dc, int x, int y, int col, int row) const {
+  if (!game_.Map().IsOnMap(col, row)) return;
+  const int t = game_.EffectiveTerrain(col, row);
+  const NRXCLandType* land = game_.Master().LandType(t);
   if (!land) return;
   const int tile = land->tilePicture;
   ktCDC out(dc);
   const RECT plainCell = {kTile32 * tile, 0, kTile32 * tile + kTile32, kTile32};
-  if (const NRXCBuilding* building = BuildingAt(col, row)) {
+  if (const NRXCBuilding* building = game_.BuildingAt(col, row)) {
     const int owner = building->owner;
     int v = owner != 0 ? kOwnedRowOffset : 0;
     if (!building->IsIntact()) v += kDestroyedRowOffset;
     const int side = owner != 0 ? owner - 1 : -1;
     Loaded<ktCBitmap> plain = LoadPlain("land32_build.bmp");
     out.DrawBitmapKeyed(x, y, plain.Handle(), &plainCell, kPictureKey);
-    Loaded<NRXCColorFilter> colored = LoadBuildingColored(*this, "land32_build.bmp", side);
+    Loaded<NRXCColorFilter> colored = LoadBuildingColored(game_, "land32_build.bmp", side);
     const RECT cell = {kTile32 * tile, v, kTile32 * tile + kTile32, v + kTile32};
     out.DrawBitmapKeyed(x, y, colored.Handle(), &cell, kPictureKey);
     if (land->kind == kTerrainBridge) {
-      Loaded<NRXCColorFilter> bridge = LoadBuildingColored(*this, "bridge32.bmp", side);
+      Loaded<NRXCColorFilter> bridge = LoadBuildingColored(game_, "bridge32.bmp", side);
       const int p = building->reload;  // bridge piece + 1
       const int w = p != 0 ? kTile32 * (p - 1) : 0;
       const RECT piece = {w, v, w + kTile32, v + kTile32};
@@ -167,25 +216,25 @@ void NRXCGame::DrawTerrainTile32(HDC dc, int x, int y, int col, int row) const {
     return;
   }
   if (land->kind == kTerrainTemporaryBridge) {
-    const NRXCLandType* under = master_.LandType(kBridgeLandRecord);
+    const NRXCLandType* under = game_.Master().LandType(kBridgeLandRecord);
     const int u = under ? under->tilePicture : 0;
     const RECT underCell = {kTile32 * u, 0, kTile32 * u + kTile32, kTile32};
     Loaded<ktCBitmap> build = LoadPlain("land32_build.bmp");
     out.DrawBitmapKeyed(x, y, build.Handle(), &underCell, kPictureKey);
-    const int k = map_.MapCell(col, row)->tile;
+    const int k = game_.Map().MapCell(col, row)->tile;
     const RECT piece = {kTile32 * k, kTemporaryBridgeRowY, kTile32 * k + kTile32, kTemporaryBridgeRowY + kTile32};
     Loaded<ktCBitmap> bridge = LoadPlain("bridge32.bmp");
     out.DrawBitmapKeyed(x, y, bridge.Handle(), &piece, kPictureKey);
     return;
   }
-  if (const ktCBitmap* base = pictures[kPictureLand32].get()) out.DrawBitmapKeyed(x, y, base->Handle(), &plainCell, kPictureKey);
+  if (const ktCBitmap* base = Get(kPictureLand32)) out.DrawBitmapKeyed(x, y, base->Handle(), &plainCell, kPictureKey);
 }
 
-void NRXCGame::DrawTerrainIcon16(HDC dc, int x, int y, int terrain, int row, int secondRow, int width) const {
-  const NRXCLandType* land = master_.LandType(terrain);
+void NRXCGamePictures::DrawTerrainIcon16(HDC dc, int x, int y, int terrain, int row, int secondRow, int width) const {
+  const NRXCLandType* land = game_.Master().LandType(terrain);
   if (!land) return;
   const bool building = land->kind >= kTerrainCapital;
-  const ktCBitmap* sheet = pictures[building ? kPictureBuildingSheet16 : kPictureLand16].get();
+  const ktCBitmap* sheet = Get(building ? kPictureBuildingSheet16 : kPictureLand16);
   if (!sheet) return;
   int size[2] = {};
   sheet->GetSize(size);
@@ -195,25 +244,25 @@ void NRXCGame::DrawTerrainIcon16(HDC dc, int x, int y, int terrain, int row, int
   ktCDC(dc).DrawBitmapKeyed(x, y, sheet->Handle(), &cell, kPictureKey);
 }
 
-void NRXCGame::DrawUnitIcon(HDC dc, int x, int y, int side, int weaponId, int keepBackground) const {
+void NRXCGamePictures::DrawUnitIcon(HDC dc, int x, int y, int side, int weaponId, int keepBackground) const {
   ktCDC out(dc);
   if (keepBackground == 0) {
     RECT square = {x, y, x + kTile32, y + kTile32};
     ::FillRect(dc, &square, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
   }
-  const NRXCWeapon* weapon = master_.WeaponById(weaponId);
+  const NRXCWeapon* weapon = game_.Master().WeaponById(weaponId);
   if (!weapon) return;
   const int colorSide = UnitIconSide(side);
   const int d1 = weapon->displayIds[1];
   const int d3 = weapon->displayIds[3];
-  const bool showUnitIcon = environment.showUnitIcon != 0;
+  const bool showUnitIcon = game_.environment.showUnitIcon != 0;
   if (showUnitIcon && d1 < kCivilianSymbolBase) {
     int number = 0;
     RECT cell;
     if (!UnitPictureCell(d3, &number, &cell)) return;
     char name[32];
     std::snprintf(name, sizeof name, "unit%02d_1.bmp", number);
-    Loaded<NRXCColorFilter> picture = LoadUnitColored(*this, PicturePath(name, kDataFolderMovieUnit), colorSide);
+    Loaded<NRXCColorFilter> picture = LoadUnitColored(game_, PicturePath(name, kDataFolderMovieUnit), colorSide);
     if (cell.right > picture.Width()) return;
     out.DrawBitmapKeyed(x, y, picture.Handle(), &cell, kPictureKey);
     return;
@@ -221,7 +270,7 @@ void NRXCGame::DrawUnitIcon(HDC dc, int x, int y, int side, int weaponId, int ke
   if (d1 >= kNoPicture) return;
   RECT cell;
   if (d1 >= kCivilianSymbolBase) {
-    const ktCBitmap* civilians = pictures[kPictureCivilian32].get();
+    const ktCBitmap* civilians = Get(kPictureCivilian32);
     if (!civilians) return;
     int size[2] = {};
     civilians->GetSize(size);
@@ -231,9 +280,9 @@ void NRXCGame::DrawUnitIcon(HDC dc, int x, int y, int side, int weaponId, int ke
   }
   if (!UnitSymbolCell(d1, colorSide, &cell)) return;
   if (colorSide < 0) {
-    Loaded<NRXCColorFilter> plain = LoadUnitColored(*this, PicturePath("unit32.bmp"), -1);
+    Loaded<NRXCColorFilter> plain = LoadUnitColored(game_, PicturePath("unit32.bmp"), -1);
     out.DrawBitmapKeyed(x, y, plain.Handle(), &cell, kPictureKey);
-  } else if (const ktCBitmap* sheet = pictures[kPictureUnitSheet].get()) {
+  } else if (const ktCBitmap* sheet = Get(kPictureUnitSheet)) {
     out.DrawBitmapKeyed(x, y, sheet->Handle(), &cell, kPictureKey);
   }
 }

@@ -11,6 +11,7 @@
 #include "classlib/profile.h"
 #include "game/controls/picture_window_support.h"
 #include "game/editors/custom_color_dialog.h"
+#include "game/state/pictures/game_pictures.h"
 #include "game/state/pictures/picture_cells.h"
 #include "game/support/modal_script.h"
 
@@ -374,11 +375,18 @@ bool SideChanged(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b,
 // pictures when the environment window closes: that side's pictures change,
 // the others stay.
 TEST_F(EnvironmentWindowTest, ColourChangeReachesTheMapPictures) {
-  ktCBitmapPtr& sheet = game_->pictures[NRXCGame::kPictureUnitSheet];
-  if (!sheet) game_->BuildSideUnitBitmaps();
+  NRXCGamePictures& pictures = game_->Pictures();
+  if (!pictures.IsLoaded(NRXCGamePictures::kPictureUnitSheet)) pictures.BuildSideUnitBitmaps();
+  const ktCBitmap* sheet = pictures.Get(NRXCGamePictures::kPictureUnitSheet);
   ASSERT_NE(sheet, nullptr);
   int width = 0;
   const std::vector<uint32_t> before = Pixels(sheet->Handle(), &width);
+  // The lists' building icons follow too: row 1 of their sheet is side 0's.
+  if (!pictures.IsLoaded(NRXCGamePictures::kPictureBuildingSheet16)) pictures.BuildBuildingSheet16();
+  ASSERT_NE(pictures.Get(NRXCGamePictures::kPictureBuildingSheet16), nullptr);
+  int buildingWidth = 0;
+  const std::vector<uint32_t> buildingsBefore =
+      Pixels(pictures.Get(NRXCGamePictures::kPictureBuildingSheet16)->Handle(), &buildingWidth);
   game_->Master().customColors.Row(NRXCCustomColors::kFirstSideRow).hue = 0;
   bool coloured = false;
   ASSERT_TRUE(Open([&](HWND w) {
@@ -391,10 +399,20 @@ TEST_F(EnvironmentWindowTest, ColourChangeReachesTheMapPictures) {
     Press(w, W::kCancelId);
   }));
   ASSERT_TRUE(coloured);
+  sheet = pictures.Get(NRXCGamePictures::kPictureUnitSheet);
   ASSERT_NE(sheet, nullptr);
   const std::vector<uint32_t> after = Pixels(sheet->Handle(), &width);
   EXPECT_TRUE(SideChanged(before, after, width, 0));
   EXPECT_FALSE(SideChanged(before, after, width, 1));
+  const std::vector<uint32_t> buildingsAfter =
+      Pixels(pictures.Get(NRXCGamePictures::kPictureBuildingSheet16)->Handle(), &buildingWidth);
+  auto rowChanged = [&](int row) {
+    const size_t from = size_t(row) * nrxc::kTile16 * size_t(buildingWidth);
+    const size_t to = from + nrxc::kTile16 * size_t(buildingWidth);
+    return !std::equal(buildingsBefore.begin() + from, buildingsBefore.begin() + to, buildingsAfter.begin() + from);
+  };
+  EXPECT_TRUE(rowChanged(1));
+  EXPECT_FALSE(rowChanged(2));
 }
 
 // The settings window ended while its colour dialog is still open (a

@@ -753,19 +753,19 @@ TEST_F(GameFileFixture, TheThinkProgressFollowsTheComputersStepsWhileItsTurnRuns
   ASSERT_NE(main->ThinkProgressWindow(), nullptr);
   const int side = game_->Progress().currentSide;
   std::thread computer([&] {
-    game_->StartThinkProgress(side);
-    const int total = game_->ThinkProgressTotal();
-    for (int i = 0; i < total / 2; ++i) game_->StepThinkProgress();
+    game_->ThinkProgress().StartThinkProgress(side);
+    const int total = game_->ThinkProgress().ThinkProgressTotal();
+    for (int i = 0; i < total / 2; ++i) game_->ThinkProgress().StepThinkProgress();
   });
   computer.join();
-  ASSERT_GT(game_->ThinkProgressTotal(), 1);
-  const int expected = game_->ThinkProgressShown();
+  ASSERT_GT(game_->ThinkProgress().ThinkProgressTotal(), 1);
+  const int expected = game_->ThinkProgress().ThinkProgressShown();
   ASSERT_GT(expected, 0);
   EXPECT_TRUE(PumpUntil([&] { return main->ThinkProgressWindow()->Percent() == expected; }, 2000))
       << main->ThinkProgressWindow()->Percent() << " of " << expected;
   main->CloseThinkProgress(nullptr);
   // Closed: later steps go nowhere.
-  game_->StepThinkProgress();
+  game_->ThinkProgress().StepThinkProgress();
   PumpFor(20);
 }
 

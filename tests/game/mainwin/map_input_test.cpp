@@ -14,6 +14,7 @@
 #include "game/mainwin/selection_popup.h"
 #include "game/mainwin/troop_command_window.h"
 #include "game/rules/action_state.h"
+#include "game/rules/carry_over_placement.h"
 #include "game/rules/rules_constants.h"
 #include "game/state/query_fixture.h"
 #include "game/windows/arm_change_window.h"
@@ -745,7 +746,7 @@ TEST_P(DeployClickTable, PlacesWhereTheTroopMayStand) {
   const DeployClickCase& c = GetParam();
   OpenHeiya();
   game_->StoreCampaignSurvivors();
-  game_->PrepareCarryOverDeployment();
+  game_->CarryOverPlacement().PrepareCarryOverDeployment();
   // A ground troop of the carried-over list.
   int p = -1;
   for (int i = 0; i < game_->GetCarryOverCount() && p < 0; ++i) {
@@ -762,7 +763,7 @@ TEST_P(DeployClickTable, PlacesWhereTheTroopMayStand) {
         area.emplace_back(col, r);
   ASSERT_EQ(area.size(), 2u);
   for (const auto& h : area) game_->Map().MapCell(h.first, h.second)->layerMarks1 |= 1;
-  const int room = game_->carryOverDeploy.room;
+  const int room = game_->CarryOverPlacement().carryOverDeploy.room;
   ASSERT_GT(room, 0);
   RecordingTarget target;
   In().deployWindow = target.handle;
@@ -784,13 +785,13 @@ TEST_P(DeployClickTable, PlacesWhereTheTroopMayStand) {
   const NRXCTroop* record = game_->GetCarryOverTroop(p);
   if (c.expectedPlaced) {
     EXPECT_EQ(record->Appearance(), kAppearOnMap);
-    const int slot = game_->CarryOverPlacedSlot(p);
+    const int slot = game_->CarryOverPlacement().CarryOverPlacedSlot(p);
     ASSERT_GE(slot, 0);
     EXPECT_TRUE(game_->IsHexLayerTroop(col, row, kLayerGround, 0, slot));
-    EXPECT_EQ(game_->carryOverDeploy.room, room - 1);
+    EXPECT_EQ(game_->CarryOverPlacement().carryOverDeploy.room, room - 1);
   } else {
     EXPECT_EQ(record->Appearance(), kAppearCarryOver);
-    EXPECT_EQ(game_->carryOverDeploy.room, room);
+    EXPECT_EQ(game_->CarryOverPlacement().carryOverDeploy.room, room);
   }
 }
 

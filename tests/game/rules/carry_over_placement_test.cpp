@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "game/rules/carry_over_placement.h"
 #include "game/state/files/scenario_file.h"
 #include "game/state/loaded_game_fixture.h"
 
@@ -24,7 +25,7 @@ class CarryOverPlacement : public LoadedGameTest {
     ASSERT_TRUE(game_->LoadCampaignMap());
     ASSERT_GT(game_->GetCarryOverCount(), 3);
     troopsBefore_ = game_->CountTroops(0);
-    game_->PrepareCarryOverDeployment();
+    game_->CarryOverPlacement().PrepareCarryOverDeployment();
     game_->CollectDeployHexes(area_);
     ASSERT_FALSE(area_.empty());
   }
@@ -70,9 +71,9 @@ TEST_F(CarryOverPlacement, TheDeploymentOpensItsLayersAndTheRoomUnderTheLimit) {
     if (kind == kTerrainAirport) open |= 0x07;
     if (kind == kTerrainPort) open |= 0x30;
   }
-  EXPECT_EQ(game_->carryOverDeploy.layerMask, open);
-  EXPECT_EQ(game_->carryOverDeploy.room, game_->SideTroopLimit(0) - troopsBefore_);
-  EXPECT_EQ(game_->carryOverDeploy.roomAtStart, game_->carryOverDeploy.room);
+  EXPECT_EQ(game_->CarryOverPlacement().carryOverDeploy.layerMask, open);
+  EXPECT_EQ(game_->CarryOverPlacement().carryOverDeploy.room, game_->SideTroopLimit(0) - troopsBefore_);
+  EXPECT_EQ(game_->CarryOverPlacement().carryOverDeploy.roomAtStart, game_->CarryOverPlacement().carryOverDeploy.room);
   EXPECT_EQ(game_->Troops().GetTroopCount(0), game_->SideTroopLimit(0));
   EXPECT_EQ(game_->Progress().viewSide, 0);
   for (const NRXCHexPoint& h : area_)
@@ -80,18 +81,18 @@ TEST_F(CarryOverPlacement, TheDeploymentOpensItsLayersAndTheRoomUnderTheLimit) {
 }
 
 TEST_F(CarryOverPlacement, AutomaticPlacementFillsTheAreaAndTakingAllBackUndoesIt) {
-  const int start = game_->carryOverDeploy.room;
+  const int start = game_->CarryOverPlacement().carryOverDeploy.room;
   const int occupied = OccupancyOfSide(*game_, 0);
-  game_->CarryOverTroops();
+  game_->CarryOverPlacement().CarryOverTroops();
   const int placed = PlacedRecords();
   ASSERT_GT(placed, 0);
-  EXPECT_EQ(game_->carryOverDeploy.room, start - placed);
+  EXPECT_EQ(game_->CarryOverPlacement().carryOverDeploy.room, start - placed);
   EXPECT_EQ(game_->CountTroops(0), troopsBefore_ + placed);
   std::vector<int> slots;
   std::vector<NRXCHexPoint> where;
   for (int i = 0; i < game_->GetCarryOverCount(); ++i) {
     if (C(i).Appearance() != kAppearOnMap) continue;
-    const int slot = game_->CarryOverPlacedSlot(i);
+    const int slot = game_->CarryOverPlacement().CarryOverPlacedSlot(i);
     ASSERT_GE(slot, 0);
     EXPECT_EQ(std::count(slots.begin(), slots.end(), slot), 0) << slot;
     slots.push_back(slot);
@@ -118,13 +119,13 @@ TEST_F(CarryOverPlacement, AutomaticPlacementFillsTheAreaAndTakingAllBackUndoesI
   std::sort(numbers.begin(), numbers.end());
   EXPECT_EQ(std::adjacent_find(numbers.begin(), numbers.end()), numbers.end());
 
-  game_->UnplaceAllCarryOverTroops();
+  game_->CarryOverPlacement().UnplaceAllCarryOverTroops();
   EXPECT_EQ(PlacedRecords(), 0);
-  EXPECT_EQ(game_->carryOverDeploy.room, start);
+  EXPECT_EQ(game_->CarryOverPlacement().carryOverDeploy.room, start);
   EXPECT_EQ(game_->CountTroops(0), troopsBefore_);
   EXPECT_EQ(OccupancyOfSide(*game_, 0), occupied);
   // The same troops go to the same hexes again.
-  game_->CarryOverTroops();
+  game_->CarryOverPlacement().CarryOverTroops();
   std::vector<NRXCHexPoint> again;
   for (int i = 0; i < game_->GetCarryOverCount(); ++i)
     if (C(i).Appearance() == kAppearOnMap) again.push_back(NRXCHexPoint{C(i).col, C(i).row});
@@ -141,7 +142,7 @@ TEST_F(CarryOverPlacement, AutomaticPlacementFillsTheAreaAndTakingAllBackUndoesI
 TEST_F(CarryOverPlacement, ACarrierTakesOnlyThePassengersThatFit) {
   std::vector<int> plain;
   for (int i = 0; i < game_->GetCarryOverCount() && plain.size() < 4; ++i)
-    if (!(C(i).flags & (kTroopCarried | kTroopCarriesCargo)) && game_->IsCarryOverTroopFree(i)) plain.push_back(i);
+    if (!(C(i).flags & (kTroopCarried | kTroopCarriesCargo)) && game_->CarryOverPlacement().IsCarryOverTroopFree(i)) plain.push_back(i);
   ASSERT_EQ(plain.size(), 4u);
   const int a = plain[0];
   for (int k = 1; k <= 3; ++k) {
@@ -154,12 +155,12 @@ TEST_F(CarryOverPlacement, ACarrierTakesOnlyThePassengersThatFit) {
   C(a).flags |= kTroopCarriesCargo;
   const NRXCHexPoint h = StandingHex(a);
   ASSERT_GE(h.col, 0);
-  EXPECT_FALSE(game_->IsCarryOverTroopFree(plain[2]));
+  EXPECT_FALSE(game_->CarryOverPlacement().IsCarryOverTroopFree(plain[2]));
 
-  game_->carryOverDeploy.room = 2;
-  ASSERT_TRUE(game_->PlaceCarryOverTroop(0, a, h.col, h.row, 0));
-  EXPECT_EQ(game_->carryOverDeploy.room, 0);
-  const int slotA = game_->CarryOverPlacedSlot(a), slotB = game_->CarryOverPlacedSlot(plain[1]);
+  game_->CarryOverPlacement().carryOverDeploy.room = 2;
+  ASSERT_TRUE(game_->CarryOverPlacement().PlaceCarryOverTroop(0, a, h.col, h.row, 0));
+  EXPECT_EQ(game_->CarryOverPlacement().carryOverDeploy.room, 0);
+  const int slotA = game_->CarryOverPlacement().CarryOverPlacedSlot(a), slotB = game_->CarryOverPlacement().CarryOverPlacedSlot(plain[1]);
   ASSERT_GE(slotA, 0);
   ASSERT_GE(slotB, 0);
   const NRXCTroop& carrier = *game_->Troops().GetTroop(0, slotA);
@@ -175,28 +176,28 @@ TEST_F(CarryOverPlacement, ACarrierTakesOnlyThePassengersThatFit) {
   EXPECT_EQ(passenger.row, h.row);
   for (int k : {2, 3}) {
     EXPECT_EQ(C(plain[k]).Appearance(), kAppearCarryOver) << k;
-    EXPECT_FALSE(game_->IsCarryOverTroopFree(plain[k])) << k;
+    EXPECT_FALSE(game_->CarryOverPlacement().IsCarryOverTroopFree(plain[k])) << k;
   }
   // No room left: nothing more is placed.
   const NRXCHexPoint other = StandingHex(plain[2]);
-  EXPECT_FALSE(game_->PlaceCarryOverTroop(0, plain[2], other.col, other.row, 0));
+  EXPECT_FALSE(game_->CarryOverPlacement().PlaceCarryOverTroop(0, plain[2], other.col, other.row, 0));
   // A placed record is not placed twice.
-  game_->carryOverDeploy.room = 5;
-  EXPECT_FALSE(game_->PlaceCarryOverTroop(0, a, h.col, h.row, 0));
+  game_->CarryOverPlacement().carryOverDeploy.room = 5;
+  EXPECT_FALSE(game_->CarryOverPlacement().PlaceCarryOverTroop(0, a, h.col, h.row, 0));
 
-  game_->carryOverDeploy.room = 0;
-  EXPECT_TRUE(game_->UnplaceCarryOverTroop(a));
-  EXPECT_EQ(game_->carryOverDeploy.room, 2);
+  game_->CarryOverPlacement().carryOverDeploy.room = 0;
+  EXPECT_TRUE(game_->CarryOverPlacement().UnplaceCarryOverTroop(a));
+  EXPECT_EQ(game_->CarryOverPlacement().carryOverDeploy.room, 2);
   EXPECT_EQ(C(a).Appearance(), kAppearCarryOver);
   EXPECT_EQ(C(plain[1]).Appearance(), kAppearCarryOver);
   EXPECT_FALSE(game_->Troops().GetTroop(0, slotA)->IsUsed());
   EXPECT_FALSE(game_->Troops().GetTroop(0, slotB)->IsUsed());
   EXPECT_FALSE(game_->IsHexLayerTroop(h.col, h.row, game_->Master().WeaponById(C(a).weaponId)->Layer(), 0, slotA));
-  EXPECT_FALSE(game_->UnplaceCarryOverTroop(a));  // waiting already
+  EXPECT_FALSE(game_->CarryOverPlacement().UnplaceCarryOverTroop(a));  // waiting already
   // The carrier still names all three: with room they all come along.
-  game_->carryOverDeploy.room = 4;
-  ASSERT_TRUE(game_->PlaceCarryOverTroop(0, a, h.col, h.row, 0));
-  EXPECT_EQ(game_->carryOverDeploy.room, 0);
+  game_->CarryOverPlacement().carryOverDeploy.room = 4;
+  ASSERT_TRUE(game_->CarryOverPlacement().PlaceCarryOverTroop(0, a, h.col, h.row, 0));
+  EXPECT_EQ(game_->CarryOverPlacement().carryOverDeploy.room, 0);
   for (int k = 1; k <= 3; ++k) EXPECT_EQ(C(plain[k]).Appearance(), kAppearOnMap) << k;
 }
 
@@ -218,16 +219,16 @@ TEST_F(CarryOverPlacement, TheOtherFormOfAPlacedTroop) {
   ASSERT_GE(p, 0);
   for (int id : {sameLayer, otherLayer}) {
     if (id < 0) continue;
-    game_->UnplaceAllCarryOverTroops();
+    game_->CarryOverPlacement().UnplaceAllCarryOverTroops();
     C(p).weaponId = static_cast<uint16_t>(id);
     const NRXCWeapon* w = game_->Master().WeaponById(id);
     const int form = w->baseWeapon - 1;
     const int formLayer = game_->Master().WeaponById(form)->Layer();
     const NRXCHexPoint h = StandingHex(p);
     ASSERT_GE(h.col, 0) << id;
-    ASSERT_TRUE(game_->PlaceCarryOverTroop(0, p, h.col, h.row, 0)) << id;
-    const int slot = game_->CarryOverPlacedSlot(p);
-    ASSERT_TRUE(game_->TransformCarryOverTroop(p)) << id;
+    ASSERT_TRUE(game_->CarryOverPlacement().PlaceCarryOverTroop(0, p, h.col, h.row, 0)) << id;
+    const int slot = game_->CarryOverPlacement().CarryOverPlacedSlot(p);
+    ASSERT_TRUE(game_->CarryOverPlacement().TransformCarryOverTroop(p)) << id;
     EXPECT_EQ(game_->Troops().GetTroop(0, slot)->weaponId, form);
     EXPECT_EQ(C(p).weaponId, form);
     EXPECT_TRUE(game_->IsHexLayerTroop(h.col, h.row, formLayer, 0, slot)) << id;
@@ -237,7 +238,7 @@ TEST_F(CarryOverPlacement, TheOtherFormOfAPlacedTroop) {
       game_->SetHexTroop(h.col, h.row, w->Layer(), 2, 0);
       const int back = game_->Master().WeaponById(form)->baseWeapon - 1;
       if (back >= 0 && game_->Master().WeaponById(back) && game_->Master().WeaponById(back)->Layer() == w->Layer()) {
-        EXPECT_FALSE(game_->TransformCarryOverTroop(p));
+        EXPECT_FALSE(game_->CarryOverPlacement().TransformCarryOverTroop(p));
         EXPECT_EQ(C(p).weaponId, form);
       }
       game_->SetHexTroop(h.col, h.row, w->Layer(), 0, 0);

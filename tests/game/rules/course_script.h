@@ -20,6 +20,7 @@
 #include "classlib/event.h"
 #include "game/controls/main_window_messages.h"
 #include "game/rules/action_state.h"
+#include "game/rules/carry_over_placement.h"
 #include "game/rules/silent_game_view.h"
 #include "game/state/game.h"
 #include "game/support/recording_main_window.h"
@@ -289,7 +290,7 @@ class CourseScript {
         return true;
       case kMsgCarryOverDeployment:
         if (Meet("deployment")) return true;
-        game_.SignalAnswer(atDeployment(game_));
+        game_.CarryOverPlacement().SignalAnswer(atDeployment(game_));
         return true;
       case kMsgBattleAnimation:
         if (Meet("battle")) return true;

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "game/rules/action_state.h"
+#include "game/rules/carry_over_placement.h"
 #include "game/rules/computer_player.h"
 #include "game/rules/course_script.h"
 #include "game/rules/course_state.h"
@@ -192,10 +193,10 @@ TEST_F(PhaseThreadGame, ACampaignMapBeginsWithTheDeploymentOfItsCarriedOverTroop
     int placed = 0;
     script.atDeployment = [&](NRXCGame& g) {
       // Prepared by the phase thread before it asked.
-      EXPECT_EQ(g.carryOverDeploy.roomAtStart, g.SideTroopLimit(0) - before);
+      EXPECT_EQ(g.CarryOverPlacement().carryOverDeploy.roomAtStart, g.SideTroopLimit(0) - before);
       // One troop stays behind.
-      g.carryOverDeploy.room = carried - 1;
-      g.CarryOverTroops();
+      g.CarryOverPlacement().carryOverDeploy.room = carried - 1;
+      g.CarryOverPlacement().CarryOverTroops();
       for (int i = 0; i < g.GetCarryOverCount(); ++i) placed += g.GetCarryOverTroop(i)->Appearance() == kAppearOnMap;
       return answer;
     };

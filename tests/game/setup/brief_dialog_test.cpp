@@ -19,6 +19,7 @@
 #include "game/mainwin/main_window_fixture.h"
 #include "game/setup/news_dialog.h"
 #include "game/state/master/land_type.h"
+#include "game/state/pictures/game_pictures.h"
 #include "game/state/troops/building.h"
 #include "support/game_dialogs.h"
 
@@ -237,9 +238,9 @@ TEST_F(BriefDialogTest, ThumbnailAndBlinkingGoals) {
                       return false;
                     // The mission set: its thumbnail, hex by hex.
                     const brief_pages::ThumbScale s = brief->Thumb();
-                    const auto& pictures = game_->pictures;
-                    HBITMAP terrain = pictures[NRXCGame::kPictureMiniTerrain2]->Handle();
-                    HBITMAP buildings = pictures[NRXCGame::kPictureMiniSide2]->Handle();
+                    const NRXCGamePictures& pictures = game_->Pictures();
+                    HBITMAP terrain = pictures.Get(NRXCGamePictures::kPictureMiniTerrain2)->Handle();
+                    HBITMAP buildings = pictures.Get(NRXCGamePictures::kPictureMiniSide2)->Handle();
                     for (int r = 0; r < h; ++r)
                       for (int col = 0; col < w; ++col) {
                         const NRXCLandType* land = game_->Master().LandType(game_->EffectiveTerrain(col, r));
@@ -316,8 +317,8 @@ TEST_F(BriefDialogTest, HalvedThumbnailTakesTheBlocksBuildings) {
                     const NRXCBriefDialog* brief = wgtest::BriefingOf(d);
                     Nap(150);
                     EXPECT_EQ(brief->Thumb(), brief_pages::ThumbnailScale(w, h));
-                    HBITMAP terrain = game_->pictures[NRXCGame::kPictureMiniTerrain1]->Handle();
-                    HBITMAP owners = game_->pictures[NRXCGame::kPictureMiniSide1]->Handle();
+                    HBITMAP terrain = game_->Pictures().Get(NRXCGamePictures::kPictureMiniTerrain1)->Handle();
+                    HBITMAP owners = game_->Pictures().Get(NRXCGamePictures::kPictureMiniSide1)->Handle();
                     auto kind = [&](int col, int row) {
                       return game_->Master().LandType(game_->EffectiveTerrain(col, row))->kind;
                     };

@@ -158,7 +158,7 @@ inline Parts Take(NRXCGame& game) {
   {
     Sink s(parts["orders and counters"]);
     for (int side = 0; side < nrxc::kSideCount; ++side) {
-      const std::vector<uint32_t>& o = game.DestroyedOrder(side);
+      const std::vector<uint32_t>& o = game.DestroyedTroopOrder().DestroyedOrder(side);
       s.Put(static_cast<uint32_t>(o.size()));
       s.Raw(o.data(), o.size() * sizeof(uint32_t));
     }

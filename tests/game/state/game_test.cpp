@@ -11,6 +11,7 @@
 #include "classlib/event.h"
 #include "classlib/thread.h"
 #include "game/state/game.h"
+#include "game/state/pictures/game_pictures.h"
 
 namespace {
 
@@ -184,9 +185,10 @@ TEST(GameObject, RuleSetAndSideProductTypeCopies) {
 TEST(GameObject, PicturesAreFreedWithTheGame) {
   auto game = std::make_unique<NRXCGame>();
   HDC screen = CreateCompatibleDC(nullptr);
-  game->pictures[0].reset(new ktCBitmap);
-  game->pictures[0]->CreateCompatible(screen, 8, 8);
-  game->pictures[12].reset(new ktCBitmap);
+  ktCBitmapPtr first(new ktCBitmap);
+  first->CreateCompatible(screen, 8, 8);
+  game->Pictures().Set(0, std::move(first));
+  game->Pictures().Set(12, ktCBitmapPtr(new ktCBitmap));
   DeleteDC(screen);
   game.reset();  // the leak checker sees any picture left behind
 }

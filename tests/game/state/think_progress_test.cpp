@@ -38,22 +38,22 @@ TEST_F(ThinkProgress, StepsShowEveryFourPoints) {
   }
   // A troop in production that has acted does not count as done.
   q->Troops().GetTroop(2, 11)->flags |= nrxc::kTroopActed | nrxc::kTroopInProduction;
-  q->StartThinkProgress(2);
-  EXPECT_EQ(q->ThinkProgressTotal(), 50);
-  EXPECT_EQ(q->ThinkProgressDone(), 10);
-  q->StepThinkProgress();  // 22 %
-  q->StepThinkProgress();  // 24 %: not shown
-  q->StepThinkProgress();  // 26 %
+  q->ThinkProgress().StartThinkProgress(2);
+  EXPECT_EQ(q->ThinkProgress().ThinkProgressTotal(), 50);
+  EXPECT_EQ(q->ThinkProgress().ThinkProgressDone(), 10);
+  q->ThinkProgress().StepThinkProgress();  // 22 %
+  q->ThinkProgress().StepThinkProgress();  // 24 %: not shown
+  q->ThinkProgress().StepThinkProgress();  // 26 %
   EXPECT_EQ(g_shown, (std::vector<int>{22, 26}));
-  for (int i = 0; i < 60; ++i) q->StepThinkProgress();
+  for (int i = 0; i < 60; ++i) q->ThinkProgress().StepThinkProgress();
   // 98 % was the last shown: 100 % is only two points above it.
   EXPECT_EQ(g_shown.back(), 98);
   EXPECT_EQ(std::count(g_shown.begin(), g_shown.end(), 100), 0);
   // 25 troops: every step is 4 points, the last one shows 100 %.
   for (int i = 0; i < 25; ++i) q.AddTroop(3, i, 200, 2, 2);
-  q->StartThinkProgress(3);
+  q->ThinkProgress().StartThinkProgress(3);
   g_shown.clear();
-  for (int i = 0; i < 25; ++i) q->StepThinkProgress();
+  for (int i = 0; i < 25; ++i) q->ThinkProgress().StepThinkProgress();
   ASSERT_EQ(g_shown.size(), 25u);
   EXPECT_EQ(g_shown.front(), 4);
   EXPECT_EQ(g_shown.back(), 100);
@@ -61,8 +61,8 @@ TEST_F(ThinkProgress, StepsShowEveryFourPoints) {
 }
 
 TEST_F(ThinkProgress, NoTroopsNoDisplay) {
-  q->StartThinkProgress(3);
-  q->StepThinkProgress();
+  q->ThinkProgress().StartThinkProgress(3);
+  q->ThinkProgress().StepThinkProgress();
   EXPECT_TRUE(g_shown.empty());
 }
 
@@ -80,7 +80,7 @@ void SetDestroyed(NRXCGame& g, int side, int entry, int turn, int number, int co
 
 std::vector<int> Entries(const NRXCGame& g, int side, size_t n) {
   std::vector<int> v;
-  for (size_t i = 0; i < n; ++i) v.push_back(int(g.DestroyedOrder(side)[i] >> 16));
+  for (size_t i = 0; i < n; ++i) v.push_back(int(g.DestroyedTroopOrder().DestroyedOrder(side)[i] >> 16));
   return v;
 }
 
@@ -89,44 +89,44 @@ std::vector<int> Entries(const NRXCGame& g, int side, size_t n) {
 TEST(DestroyedTroopOrder, ColumnsAndDescending) {
   qtest::QueryGame q;
   NRXCGame& g = q.game();
-  ASSERT_EQ(g.DestroyedOrder(4).size(), 100u);
-  EXPECT_EQ(g.DestroyedOrder(4)[7], 4u | (7u << 16));
+  ASSERT_EQ(g.DestroyedTroopOrder().DestroyedOrder(4).size(), 100u);
+  EXPECT_EQ(g.DestroyedTroopOrder().DestroyedOrder(4)[7], 4u | (7u << 16));
   SetDestroyed(g, 4, 0, 3, 9, 5, 2, "Charlie");
   SetDestroyed(g, 4, 1, 3, 2, 1, 7, "alpha");
   SetDestroyed(g, 4, 2, 4, 5, 1, 3, "Bravo");
   SetDestroyed(g, 4, 3, 5, 5, 5, 2, "Bravo");
 
-  g.destroyedSortColumn = 1;  // troop number; equal numbers keep the later first
-  g.SortTroopList(4);
+  g.DestroyedTroopOrder().destroyedSortColumn = 1;  // troop number; equal numbers keep the later first
+  g.DestroyedTroopOrder().SortTroopList(4);
   EXPECT_EQ(Entries(g, 4, 4), (std::vector<int>{1, 3, 2, 0}));
-  g.destroyedSortColumn = 2;  // column, row, entry
-  g.SortTroopList(4);
+  g.DestroyedTroopOrder().destroyedSortColumn = 2;  // column, row, entry
+  g.DestroyedTroopOrder().SortTroopList(4);
   EXPECT_EQ(Entries(g, 4, 4), (std::vector<int>{2, 1, 0, 3}));
-  g.destroyedSortColumn = 3;  // names, byte-wise
-  g.SortTroopList(4);
+  g.DestroyedTroopOrder().destroyedSortColumn = 3;  // names, byte-wise
+  g.DestroyedTroopOrder().SortTroopList(4);
   // The system's string comparison: "alpha" < "Bravo" < "Charlie".
   const std::vector<int> byName = Entries(g, 4, 4);
   EXPECT_EQ(byName[0], 1);
   EXPECT_EQ(byName[3], 0);
   EXPECT_LT(lstrcmpA(g.GetTroopExtra(4, byName[0])->name, g.GetTroopExtra(4, byName[3])->name), 0);
   // Empty entries stay behind the used ones.
-  for (size_t i = 4; i < 100; ++i) EXPECT_GE(int(g.DestroyedOrder(4)[i] >> 16), 4);
+  for (size_t i = 4; i < 100; ++i) EXPECT_GE(int(g.DestroyedTroopOrder().DestroyedOrder(4)[i] >> 16), 4);
 
-  g.destroyedSortColumn = 0;
-  g.SortTroopList(4);
-  std::vector<uint32_t> ascending = g.DestroyedOrder(4);
+  g.DestroyedTroopOrder().destroyedSortColumn = 0;
+  g.DestroyedTroopOrder().SortTroopList(4);
+  std::vector<uint32_t> ascending = g.DestroyedTroopOrder().DestroyedOrder(4);
   for (size_t i = 0; i < 100; ++i) EXPECT_EQ(int(ascending[i] >> 16), int(i));
-  g.destroyedSortDescending = 1;
-  g.SortTroopList(4);
+  g.DestroyedTroopOrder().destroyedSortDescending = 1;
+  g.DestroyedTroopOrder().SortTroopList(4);
   std::reverse(ascending.begin(), ascending.end());
-  EXPECT_EQ(g.DestroyedOrder(4), ascending);
+  EXPECT_EQ(g.DestroyedTroopOrder().DestroyedOrder(4), ascending);
 
   // Another column number leaves the order (only reversed when descending).
-  g.destroyedSortDescending = 0;
-  g.destroyedSortColumn = 7;
-  const std::vector<uint32_t> before = g.DestroyedOrder(4);
-  g.SortTroopList(4);
-  EXPECT_EQ(g.DestroyedOrder(4), before);
+  g.DestroyedTroopOrder().destroyedSortDescending = 0;
+  g.DestroyedTroopOrder().destroyedSortColumn = 7;
+  const std::vector<uint32_t> before = g.DestroyedTroopOrder().DestroyedOrder(4);
+  g.DestroyedTroopOrder().SortTroopList(4);
+  EXPECT_EQ(g.DestroyedTroopOrder().DestroyedOrder(4), before);
 }
 
 TEST(GameSoundPath, NumbersAndAnthems) {
@@ -150,12 +150,12 @@ TEST(GameSoundPath, NumbersAndAnthems) {
   };
   for (const auto& c : cases) {
     std::string path;
-    g.GetGameSoundPath(c.number, path);
+    GetGameSoundPath(g, c.number, path);
     EXPECT_EQ(path, c.path) << c.number;
   }
   SetProgramFolder("");
   g.environment.seVolume = 77;
-  EXPECT_EQ(g.GetSeVolume(), 77);
+  EXPECT_EQ(GetSeVolume(g), 77);
 }
 
 TEST(ForceForeground, WithoutAMainWindowTheAttachFails) {

@@ -19,6 +19,7 @@
 #include "game/mainwin/map_input.h"
 #include "game/mainwin/map_window.h"
 #include "game/mainwin/map_window_constants.h"
+#include "game/rules/carry_over_placement.h"
 #include "game/setup/main_menu_window.h"
 #include "game/windows/campaign_troop_deploy_window.h"
 #include "game/windows/troop_list_box.h"
@@ -44,7 +45,7 @@ class CampaignDeployWindowTest : public MainWindowFixture {
     main->ResetMapView();
     PumpFor(50);
     // The phase thread's preparation, then its request.
-    game_->PrepareCarryOverDeployment();
+    game_->CarryOverPlacement().PrepareCarryOverDeployment();
     answer = new ktCEvent(-1);
     game_->answerEvent = answer;
     PostMessageA(main_, nrxc::kMsgCarryOverDeployment, 0, 0);
@@ -100,7 +101,7 @@ class CampaignDeployWindowTest : public MainWindowFixture {
 
 TEST_F(CampaignDeployWindowTest, PlaceByHandTakeBackPlaceAllAndStart) {
   const int count = game_->GetCarryOverCount();
-  const int room = game_->carryOverDeploy.room;
+  const int room = game_->CarryOverPlacement().carryOverDeploy.room;
   EXPECT_EQ(Counts(), CountsOf(count, 0, room));
   EXPECT_EQ(SendMessageA(window->ListBox()->GetHandle(), LB_GETCOUNT, 0, 0), count);
   // Nothing selected: only the automatic placement and the start.
@@ -113,7 +114,7 @@ TEST_F(CampaignDeployWindowTest, PlaceByHandTakeBackPlaceAllAndStart) {
   int p = -1;
   for (int i = 0; i < count && p < 0; ++i) {
     const NRXCWeapon* w = game_->Master().WeaponById(game_->GetCarryOverTroop(i)->weaponId);
-    if (game_->IsCarryOverTroopFree(i) && w && w->Layer() == nrxc::kLayerGround) p = i;
+    if (game_->CarryOverPlacement().IsCarryOverTroopFree(i) && w && w->Layer() == nrxc::kLayerGround) p = i;
   }
   ASSERT_GE(p, 0);
   SelectRecord(p);
@@ -147,7 +148,7 @@ TEST_F(CampaignDeployWindowTest, PlaceByHandTakeBackPlaceAllAndStart) {
   EXPECT_EQ(game_->GetCarryOverTroop(p)->col, col);
   EXPECT_EQ(game_->GetCarryOverTroop(p)->row, row);
   EXPECT_EQ(Counts(), CountsOf(count, 1, room));
-  EXPECT_EQ(game_->carryOverDeploy.room, room - 1);
+  EXPECT_EQ(game_->CarryOverPlacement().carryOverDeploy.room, room - 1);
   SelectRecord(p);
   EXPECT_FALSE(Enabled(W::kManualId));
   EXPECT_TRUE(Enabled(W::kUnplaceId));
@@ -157,7 +158,7 @@ TEST_F(CampaignDeployWindowTest, PlaceByHandTakeBackPlaceAllAndStart) {
   // Taken back.
   Press(W::kUnplaceId);
   EXPECT_EQ(game_->GetCarryOverTroop(p)->Appearance(), nrxc::kAppearCarryOver);
-  EXPECT_EQ(game_->carryOverDeploy.room, room);
+  EXPECT_EQ(game_->CarryOverPlacement().carryOverDeploy.room, room);
   EXPECT_EQ(Counts(), CountsOf(count, 0, room));
   EXPECT_FALSE(Enabled(W::kUnplaceAllId));
 
@@ -200,17 +201,17 @@ TEST_F(CampaignDeployWindowTest, PlaceByHandTakeBackPlaceAllAndStart) {
   EXPECT_EQ(game_->CountTroopsOnMap(0), game_->CountTroops(0));
   Press(W::kUnplaceAllId);
   EXPECT_EQ(Placed(), 0);
-  EXPECT_EQ(game_->carryOverDeploy.room, room);
+  EXPECT_EQ(game_->CarryOverPlacement().carryOverDeploy.room, room);
 
   // No room left: the manual placement is refused with a notice.
-  game_->carryOverDeploy.room = 0;
+  game_->CarryOverPlacement().carryOverDeploy.room = 0;
   SelectRecord(p);
   Press(W::kManualId);
   EXPECT_FALSE(map->Input().deployMode);
   ASSERT_EQ(plat::testing::MessageBoxCalls().size(), 1u);
   EXPECT_EQ(plat::testing::MessageBoxCalls()[0].text, "これ以上部隊を配置することはできません。");
   EXPECT_EQ(plat::testing::MessageBoxCalls()[0].caption, "注意");
-  game_->carryOverDeploy.room = room;
+  game_->CarryOverPlacement().carryOverDeploy.room = room;
 
   Press(W::kStartId);
   EXPECT_TRUE(PumpUntil([&] { return answer->Wait(0) == WAIT_OBJECT_0; }));
@@ -305,7 +306,7 @@ TEST_F(CampaignDeployWindowTest, OtherFormOnlyForAPlacedTroopThatHasOne) {
     bool placed = false;
     for (const NRXCHexPoint& h : area)
       if (!placed && !game_->BuildingAt(h.col, h.row) && game_->CanDeployCarryOverAt(p, h.col, h.row))
-        placed = game_->PlaceCarryOverTroop(0, p, h.col, h.row, 0);
+        placed = game_->CarryOverPlacement().PlaceCarryOverTroop(0, p, h.col, h.row, 0);
     ASSERT_TRUE(placed) << p;
     ASSERT_TRUE(w);
   }
@@ -314,12 +315,12 @@ TEST_F(CampaignDeployWindowTest, OtherFormOnlyForAPlacedTroopThatHasOne) {
   SelectRecord(plain[0]);
   EXPECT_TRUE(Enabled(W::kTransformId));
   const int other = game_->Master().WeaponById(form)->baseWeapon - 1;
-  const int slot = game_->CarryOverPlacedSlot(plain[0]);
+  const int slot = game_->CarryOverPlacement().CarryOverPlacedSlot(plain[0]);
   Press(W::kTransformId);
   EXPECT_EQ(game_->GetCarryOverTroop(plain[0])->weaponId, other);
   EXPECT_EQ(game_->Troops().GetTroop(0, slot)->weaponId, other);
   // A weapon without another form, and a waiting troop: no "変形".
-  game_->GetCarryOverTroop(plain[1])->weaponId = game_->Troops().GetTroop(0, game_->CarryOverPlacedSlot(plain[1]))->weaponId;
+  game_->GetCarryOverTroop(plain[1])->weaponId = game_->Troops().GetTroop(0, game_->CarryOverPlacement().CarryOverPlacedSlot(plain[1]))->weaponId;
   if (game_->Master().WeaponById(game_->GetCarryOverTroop(plain[1])->weaponId)->baseWeapon == 0) {
     SelectRecord(plain[1]);
     EXPECT_FALSE(Enabled(W::kTransformId));
@@ -410,7 +411,7 @@ namespace {
 TEST_F(CampaignDeployWindowTest, ARightClickOnTheMapGivesUpThePlacement) {
   int p = -1;
   for (int i = 0; i < game_->GetCarryOverCount() && p < 0; ++i)
-    if (game_->IsCarryOverTroopFree(i)) p = i;
+    if (game_->CarryOverPlacement().IsCarryOverTroopFree(i)) p = i;
   ASSERT_GE(p, 0);
   SelectRecord(p);
   Press(W::kManualId);
@@ -423,7 +424,7 @@ TEST_F(CampaignDeployWindowTest, ARightClickOnTheMapGivesUpThePlacement) {
   EXPECT_TRUE(PumpUntil([&] { return IsWindowVisible(window->GetHandle()) != FALSE; }));
   EXPECT_FALSE(map->Input().deployMode);
   EXPECT_EQ(game_->GetCarryOverTroop(p)->Appearance(), nrxc::kAppearCarryOver);
-  EXPECT_EQ(game_->carryOverDeploy.room, game_->carryOverDeploy.roomAtStart);
+  EXPECT_EQ(game_->CarryOverPlacement().carryOverDeploy.room, game_->CarryOverPlacement().carryOverDeploy.roomAtStart);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "../mainwin/main_window_fixture.h"
 #include "classlib/event.h"
 #include "game/controls/main_window_messages.h"
+#include "game/rules/carry_over_placement.h"
 #include "game/windows/campaign_troop_deploy_window.h"
 #include "game/windows/troop_list_box.h"
 #include "game/windows/troop_list_comparator.h"
@@ -92,7 +93,7 @@ TEST_F(CarryOverOrder, DeploymentRowsWaitPlacedOrEmpty) {
   int closed = 0;
   while (closed < 6 && (usedLayers & (1 << closed))) ++closed;
   ASSERT_LT(closed, 6);
-  game_->carryOverDeploy.layerMask = static_cast<uint8_t>(0x3F & ~(1 << closed));
+  game_->CarryOverPlacement().carryOverDeploy.layerMask = static_cast<uint8_t>(0x3F & ~(1 << closed));
   NRXCTroop* rider = C(order[2]);
   rider->flags |= nrxc::kTroopCarried;
   rider->carrierIndex = static_cast<uint16_t>(order[0] + 1);
@@ -101,10 +102,10 @@ TEST_F(CarryOverOrder, DeploymentRowsWaitPlacedOrEmpty) {
     if (const NRXCWeapon* w = game_->Master().WeaponById(id); w && w->Layer() == closed) otherLayerWeapon = id;
   ASSERT_GE(otherLayerWeapon, 0);
   C(order[3])->weaponId = static_cast<uint16_t>(otherLayerWeapon);
-  EXPECT_TRUE(game_->IsCarryOverTroopFree(static_cast<int>(order[0])));
-  EXPECT_TRUE(game_->IsCarryOverLayerAllowed(static_cast<int>(order[2])));
-  EXPECT_FALSE(game_->IsCarryOverTroopFree(static_cast<int>(order[2])));
-  EXPECT_FALSE(game_->IsCarryOverLayerAllowed(static_cast<int>(order[3])));
+  EXPECT_TRUE(game_->CarryOverPlacement().IsCarryOverTroopFree(static_cast<int>(order[0])));
+  EXPECT_TRUE(game_->CarryOverPlacement().IsCarryOverLayerAllowed(static_cast<int>(order[2])));
+  EXPECT_FALSE(game_->CarryOverPlacement().IsCarryOverTroopFree(static_cast<int>(order[2])));
+  EXPECT_FALSE(game_->CarryOverPlacement().IsCarryOverLayerAllowed(static_cast<int>(order[3])));
 
   HDC screen = GetDC(nullptr);
   HDC dc = CreateCompatibleDC(screen);

@@ -13,9 +13,9 @@ class DestroyedTroopListTest : public InfoWindowTest {
   void SetUp() override {
     InfoWindowTest::SetUp();
     Load();
-    game_->destroyedSortColumn = 0;
-    game_->destroyedSortDescending = 0;
-    game_->ResetDestroyedOrder();
+    game_->DestroyedTroopOrder().destroyedSortColumn = 0;
+    game_->DestroyedTroopOrder().destroyedSortDescending = 0;
+    game_->DestroyedTroopOrder().ResetDestroyedOrder();
   }
   void Destroyed(int side, int turn, int number, int col, int row, const char* name, uint8_t seen) {
     NRXCDestroyedTroop d;
@@ -58,11 +58,11 @@ TEST_F(DestroyedTroopListTest, ThreeLossesSortByEachColumnBothWays) {
                         {NRXCDestroyTroopListWindow::kTurnButton, {"Bravo", "Charlie", "Alpha"}}};
   for (const Case& c : cases) {
     SendMessageA(w->handle, WM_COMMAND, c.button, 0);
-    EXPECT_EQ(game_->destroyedSortDescending, 0);
+    EXPECT_EQ(game_->DestroyedTroopOrder().destroyedSortDescending, 0);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(Name(w, i), c.first[i]) << c.button << " row " << i;
     // The latched column again: the last three rows, reversed.
     SendMessageA(w->handle, WM_COMMAND, c.button, 0);
-    EXPECT_EQ(game_->destroyedSortDescending, 1);
+    EXPECT_EQ(game_->DestroyedTroopOrder().destroyedSortDescending, 1);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(Name(w, 99 - i), c.first[i]) << c.button << " row " << 99 - i;
     EXPECT_EQ(Name(w, 0), std::string(32, '-'));
     SendMessageA(w->handle, WM_COMMAND, c.button, 0);  // back to ascending
@@ -89,7 +89,7 @@ TEST_F(DestroyedTroopListTest, UnseenLossesAndOtherSidesNumbersAreDashed) {
   // An unseen loss still sorts as a used slot: before the empty ones.
   SendMessageA(w->handle, WM_COMMAND, NRXCDestroyTroopListWindow::kNameButton, 0);
   NRXCDestroyTroopListWindow::RowTexts(*game_, 1, 1, t);
-  const std::vector<uint32_t>& order = game_->DestroyedOrder(1);
+  const std::vector<uint32_t>& order = game_->DestroyedTroopOrder().DestroyedOrder(1);
   EXPECT_FALSE(game_->GetTroopExtra(1, int(order[0] >> 16))->IsFree());
   EXPECT_FALSE(game_->GetTroopExtra(1, int(order[1] >> 16))->IsFree());
   SendMessageA(w->handle, NRXCDestroyTroopListWindow::kMsgShowSide, 9, 0);

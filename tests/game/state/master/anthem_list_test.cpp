@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "game/state/game.h"
+#include "game/state/master/game_sound.h"
 #include "tests/game/state/master_data_fixture.h"
 
 namespace {
@@ -43,9 +44,9 @@ TEST_F(AnthemListTest, AnAnthemOutsideTheProgramsFoldersPlaysNothing) {
   game.GetSide(0)->anthem = 1;
   game.GetSide(1)->anthem = 2;
   std::string path;
-  game.GetGameSoundPath(1, path);
+  GetGameSoundPath(game, 1, path);
   EXPECT_EQ(path, "");
-  game.GetGameSoundPath(2, path);
+  GetGameSoundPath(game, 2, path);
   EXPECT_NE(path.find("qpbgm\\b.wav"), std::string::npos) << path;
 }
 

@@ -11,10 +11,13 @@
 #include "classlib/bitmap_error.h"
 #include "classlib/dc.h"
 #include "classlib/error.h"
+#include "classlib/file_error.h"
 #include "game/mainwin/color_filter.h"
 #include "game/state/game.h"
+#include "game/state/pictures/game_pictures.h"
 #include "game/state/pictures/picture_cells.h"
 #include "game/support/settings_sandbox.h"
+#include "platform/testing/dialog_testing.h"
 #include "tests/support/expect_error.h"
 
 namespace {
@@ -74,7 +77,7 @@ class GamePictures : public ::testing::Test {
 
   std::vector<uint32_t> Icon(int side, int weapon, int keep = 0) {
     Target t(32, 32);
-    game_->DrawUnitIcon(t.dc(), 0, 0, side, weapon, keep);
+    game_->Pictures().DrawUnitIcon(t.dc(), 0, 0, side, weapon, keep);
     return t.All();
   }
 
@@ -84,15 +87,38 @@ class GamePictures : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(GamePictures, InitLoadsEveryPictureSlot) {
-  for (int i = 0; i < NRXCGame::kPictureCount; ++i) EXPECT_NE(game_->pictures[i], nullptr) << i;
+TEST_F(GamePictures, EverySlotIsReadAtItsFirstUseAndKept) {
+  NRXCGamePictures& pictures = game_->Pictures();
+  plat::testing::ClearMessageBoxCalls();
+  for (int i = 0; i < NRXCGamePictures::kPictureCount; ++i) EXPECT_FALSE(pictures.IsLoaded(i)) << i;
+  for (int i = 0; i < NRXCGamePictures::kPictureCount; ++i) {
+    ktCBitmap* first = pictures.Get(i);
+    ASSERT_NE(first, nullptr) << i;
+    EXPECT_NE(first->Handle(), nullptr) << i;
+    EXPECT_TRUE(pictures.IsLoaded(i)) << i;
+    EXPECT_EQ(pictures.Get(i), first) << i;
+  }
+  EXPECT_TRUE(plat::testing::MessageBoxCalls().empty());
+  EXPECT_EQ(pictures.Get(-1), nullptr);
+  EXPECT_EQ(pictures.Get(NRXCGamePictures::kPictureCount), nullptr);
   int size[2] = {};
-  game_->pictures[NRXCGame::kPictureBuildingSheet16]->GetSize(size);
+  pictures.Get(NRXCGamePictures::kPictureBuildingSheet16)->GetSize(size);
   EXPECT_EQ(size[0], 432);
   EXPECT_EQ(size[1], 144);
-  game_->pictures[NRXCGame::kPictureUnitSheet]->GetSize(size);
+  pictures.Get(NRXCGamePictures::kPictureUnitSheet)->GetSize(size);
   EXPECT_EQ(size[0], 1024);
   EXPECT_EQ(size[1], 512);
+}
+
+// A game that never ran Init reads no file: its slots hold what was put in.
+TEST_F(GamePictures, AGameWithoutInitHasOnlyThePicturesGivenIt) {
+  NRXCGame bare;
+  EXPECT_EQ(bare.Pictures().Get(NRXCGamePictures::kPictureCategory), nullptr);
+  EXPECT_FALSE(bare.Pictures().IsLoaded(NRXCGamePictures::kPictureCategory));
+  ktCBitmapPtr own(new ktCBitmap);
+  ktCBitmap* given = own.get();
+  bare.Pictures().Set(NRXCGamePictures::kPictureCategory, std::move(own));
+  EXPECT_EQ(bare.Pictures().Get(NRXCGamePictures::kPictureCategory), given);
 }
 
 TEST_F(GamePictures, MissileSidesDrawLikeTheirSide) {
@@ -143,19 +169,19 @@ TEST_F(GamePictures, RebuiltSheetsTakeTheNewColoursInTheSameBitmap) {
   game_->environment.showUnitIcon = 0;
   const int w = SomeWeapon();
   const std::vector<uint32_t> side1 = Icon(1, w);
-  ktCBitmap* sheet = game_->pictures[NRXCGame::kPictureUnitSheet].get();
+  ktCBitmap* sheet = game_->Pictures().Get(NRXCGamePictures::kPictureUnitSheet);
   NRXCCustomColorRow row = game_->Master().customColors.SideRow(1);
   game_->Master().customColors.SetRow(NRXCCustomColors::kFirstSideRow + 0, row);
-  game_->BuildSideUnitBitmaps();
-  game_->BuildBuildingSheet16();
-  EXPECT_EQ(game_->pictures[NRXCGame::kPictureUnitSheet].get(), sheet);
+  game_->Pictures().BuildSideUnitBitmaps();
+  game_->Pictures().BuildBuildingSheet16();
+  EXPECT_EQ(game_->Pictures().Get(NRXCGamePictures::kPictureUnitSheet), sheet);
   EXPECT_EQ(Icon(0, w), side1);
 }
 
 TEST_F(GamePictures, TerrainIconsComeFromTheBaseTilesOrTheBuildingSheet) {
   auto icon = [&](int terrain, int row, int second, int width = 16) {
     Target t(16, 16);
-    game_->DrawTerrainIcon16(t.dc(), 0, 0, terrain, row, second, width);
+    game_->Pictures().DrawTerrainIcon16(t.dc(), 0, 0, terrain, row, second, width);
     return t.All();
   };
   int city = -1;
@@ -186,9 +212,9 @@ TEST_F(GamePictures, DestroyedBuildingWithoutOwnerShowsTheRuinAndTheMark) {
   game_->Map().HexOccupancy(1, 1)->building = uint16_t(game_->Buildings().size());
 
   Target intact(32, 32), destroyed(32, 32);
-  game_->DrawTerrainTile32(intact.dc(), 0, 0, 1, 1);
+  game_->Pictures().DrawTerrainTile32(intact.dc(), 0, 0, 1, 1);
   game_->Buildings().back().ruined = 1;
-  game_->DrawTerrainTile32(destroyed.dc(), 0, 0, 1, 1);
+  game_->Pictures().DrawTerrainTile32(destroyed.dc(), 0, 0, 1, 1);
   // The destroyed mark's red cross lies over the middle of the hex.
   const uint32_t middle = destroyed.At(16, 16);
   EXPECT_GT(int(middle >> 16 & 255), 150) << std::hex << middle;
@@ -198,49 +224,81 @@ TEST_F(GamePictures, DestroyedBuildingWithoutOwnerShowsTheRuinAndTheMark) {
   EXPECT_EQ(destroyed.At(0, 0), 0x123456u);
   // A hex off the map draws nothing.
   Target off(32, 32);
-  game_->DrawTerrainTile32(off.dc(), 0, 0, 9, 9);
+  game_->Pictures().DrawTerrainTile32(off.dc(), 0, 0, 9, 9);
   EXPECT_EQ(off.At(16, 16), 0x123456u);
 }
 
 namespace {
 
-// Init in a sandbox whose picture folder holds the built pictures except
-// `name`, which is missing (empty content) or replaced by `content`.
-ktCErrorPtr InitWithPicture(const char* name, const std::string* content, bool* settingsRead) {
-  ProgramSandbox box(WG_PROGRAM_DIR);
-  const auto pictures = box.Dir() / "qpbmp";
-  std::filesystem::remove(pictures);
-  std::filesystem::create_directories(pictures);
-  for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(WG_PROGRAM_DIR) / "qpbmp"))
-    if (e.path().filename() != name) std::filesystem::create_symlink(e.path(), pictures / e.path().filename());
-  if (content) std::ofstream(pictures / name, std::ios::binary) << *content;
-  auto game = std::make_unique<NRXCGame>();
-  ktCErrorPtr error = wgtest::TryError([&] { game->Init(); });
-  *settingsRead = game->SettingsRead();
-  return error;
-}
+// A game set up by Init in a sandbox whose picture folder holds the built
+// pictures except `name`, which is missing (no content) or replaced by
+// `content`. The sandbox lives as long as the game: pictures are read when
+// first used.
+struct GameWithPicture {
+  GameWithPicture(const char* name, const std::string* content) : box(WG_PROGRAM_DIR) {
+    const auto pictures = box.Dir() / "qpbmp";
+    std::filesystem::remove(pictures);
+    std::filesystem::create_directories(pictures);
+    for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(WG_PROGRAM_DIR) / "qpbmp"))
+      if (e.path().filename() != name) std::filesystem::create_symlink(e.path(), pictures / e.path().filename());
+    if (content) std::ofstream(pictures / name, std::ios::binary) << *content;
+    game = std::make_unique<NRXCGame>();
+    initError = wgtest::TryError([&] { game->Init(); });
+  }
+  ProgramSandbox box;
+  std::unique_ptr<NRXCGame> game;
+  ktCErrorPtr initError;
+};
 
 }  // namespace
 
-TEST(GamePicturesInit, AMissingOrDamagedPictureEndsTheStart) {
-  bool settingsRead = true;
-  const ktCErrorPtr missing = InitWithPicture("unit32.bmp", nullptr, &settingsRead);
-  EXPECT_NE(missing, nullptr);
-  EXPECT_FALSE(settingsRead);
-
+// The start goes on; the picture's message comes once, when it is first
+// needed, and the slot stays empty while the others load.
+TEST(GamePicturesInit, AMissingOrDamagedPictureShowsItsMessageOnceAtItsFirstUse) {
   // A header that promises more rows than the file holds.
-  std::ifstream in(std::filesystem::path(WG_PROGRAM_DIR) / "qpbmp" / "land16_build.bmp", std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(in)), {});
-  bytes.resize(bytes.size() / 2);
-  const ktCErrorPtr damaged = InitWithPicture("land16_build.bmp", &bytes, &settingsRead);
-  ASSERT_NE(damaged, nullptr);
-  EXPECT_NE(dynamic_cast<ktCBitmapError*>(damaged.get()), nullptr);
-  EXPECT_FALSE(settingsRead);
+  auto halved = [](const char* name) {
+    std::ifstream in(std::filesystem::path(WG_PROGRAM_DIR) / "qpbmp" / name, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    bytes.resize(bytes.size() / 2);
+    return bytes;
+  };
+  const std::string halfSheet = halved("land16_build.bmp");
+  const std::string halfCategory = halved("category.bmp");
+  const std::string openFailed = ktCFileError::MessageFor(ktCFileError::kOpen);
+  const std::string badPicture = ktCBitmapError::MessageFor(ktCBitmapError::kCreate);
+  const struct {
+    const char* file;
+    const std::string* content;
+    int slot;
+    const std::string& message;
+  } cases[] = {
+      {"unit32.bmp", nullptr, NRXCGamePictures::kPictureUnitSheet, openFailed},
+      {"land16_build.bmp", &halfSheet, NRXCGamePictures::kPictureBuildingSheet16, badPicture},
+      {"category.bmp", &halfCategory, NRXCGamePictures::kPictureCategory, badPicture},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    plat::testing::ClearMessageBoxCalls();
+    GameWithPicture run(c.file, c.content);
+    EXPECT_EQ(run.initError, nullptr);
+    EXPECT_TRUE(run.game->SettingsRead());
+    EXPECT_TRUE(plat::testing::MessageBoxCalls().empty());
+
+    NRXCGamePictures& pictures = run.game->Pictures();
+    EXPECT_EQ(pictures.Get(c.slot), nullptr);
+    std::vector<plat::testing::MessageBoxCall> shown = plat::testing::MessageBoxCalls();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, c.message);
+    EXPECT_EQ(pictures.Get(c.slot), nullptr);
+    EXPECT_FALSE(pictures.IsLoaded(c.slot));
+    EXPECT_NE(pictures.Get(NRXCGamePictures::kPictureLand32), nullptr);
+    EXPECT_EQ(plat::testing::MessageBoxCalls().size(), 1u);
+  }
 }
 
 TEST_F(GamePictures, EveryShippedWeaponHasItsSymbolAndPicture) {
   int civilianWidth[2] = {};
-  game_->pictures[NRXCGame::kPictureCivilian32]->GetSize(civilianWidth);
+  game_->Pictures().Get(NRXCGamePictures::kPictureCivilian32)->GetSize(civilianWidth);
   for (const NRXCWeapon& w : game_->Master().weapons) {
     const int d1 = w.displayIds[1];
     RECT cell{};
