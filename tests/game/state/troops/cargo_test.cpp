@@ -5,6 +5,7 @@
 
 #include "game/state/game.h"
 #include "game/state/query_fixture.h"
+#include "game/state/troops/building_index.h"
 
 using namespace nrxc;
 
@@ -393,6 +394,7 @@ TEST_F(CargoTest, LoadQuestionsAnswerAsThePlainSearchesOnRandomTrees) {
     for (NRXCGarrisonSlot& g : hostileCity.garrison) g = {};
     for (int c = 0; c < 4; ++c)
       for (int r = 0; r < 4; ++r) *q->Map().HexOccupancy(c, r) = NRXCHexOccupancy{};
+    IndexBuildings(*q);  // the emptied hexes keep the city's building
     for (int i = 0; i < n; ++i) {
       if (next(9) == 0) continue;  // a free slot in the middle of the table
       const int col = 1 + next(2), row = col;
