@@ -19,6 +19,24 @@ namespace {
 
 using namespace nrxc;
 
+// As the phase thread ends a game: asks the main window for the end of the
+// game and waits for its reply while this thread pumps the window's
+// messages. False, with the waiting thread released, when no reply came.
+bool EndTheGameFromAPhaseThread(HWND mainWindow) {
+  ktCEvent done{-1};
+  std::atomic<bool> released{false};
+  std::thread phase([&] {
+    SetUiReplyEvent(&done);
+    PostMessageA(mainWindow, kMsgGameEnd, 0, 0);
+    done.Wait(INFINITE);
+    released = true;
+  });
+  const bool over = MainWindowFixture::PumpUntil([&] { return released.load(); }, 20000);
+  if (!over) done.Signal(0);
+  phase.join();
+  return over;
+}
+
 // Goes through the end screen with its next button, noting every page.
 class EndScreenPerson {
  public:
@@ -104,18 +122,7 @@ TEST_F(MainWindowFixture, TheEndScreenParadesACampaignsSurvivorsAndEndsAWonCampa
     plat::testing::PushMessageBoxAnswer(IDNO);
     {
       EndScreenPerson watcher(main_);
-      ktCEvent done{-1};
-      std::atomic<bool> released{false};
-      std::thread phase([&] {
-        SetUiReplyEvent(&done);
-        PostMessageA(main_, kMsgGameEnd, 0, 0);
-        done.Wait(INFINITE);
-        released = true;
-      });
-      const bool over = PumpUntil([&] { return released.load(); }, 20000);
-      if (!over) done.Signal(0);
-      phase.join();
-      ASSERT_TRUE(over) << c.name;
+      ASSERT_TRUE(EndTheGameFromAPhaseThread(main_)) << c.name;
       EXPECT_EQ(watcher.Pages(), c.pages) << c.name;
     }
     PumpUntil([&] { return game_->gameRunning == 0; });
@@ -158,18 +165,8 @@ TEST_F(MainWindowFixture, TheEndScreenTakesTheMapsHoverPanelAway) {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
   });
-  ktCEvent done{-1};
-  std::atomic<bool> released{false};
-  std::thread phase([&] {
-    SetUiReplyEvent(&done);
-    PostMessageA(main_, kMsgGameEnd, 0, 0);
-    done.Wait(INFINITE);
-    released = true;
-  });
-  const bool over = PumpUntil([&] { return released.load(); }, 20000);
-  if (!over) done.Signal(0);
+  const bool over = EndTheGameFromAPhaseThread(main_);
   stop = true;
-  phase.join();
   person.join();
   ASSERT_TRUE(over);
   // Neither the panel nor the flag that lets it show while the screen was up.

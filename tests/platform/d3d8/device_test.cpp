@@ -25,6 +25,22 @@ using plat::d3d8::FaultOp;
 using d3dtest::kH;
 using d3dtest::kW;
 
+// Two frames of the window compared by colour: the first pixel that
+// differs as "x,y", or "" when every pixel is the same.
+std::string FirstColourDifference(const plat::Surface& a, const plat::Surface& b) {
+  if (a.pixels.size() != b.pixels.size()) return "size";
+  for (size_t i = 0; i < a.pixels.size(); ++i)
+    if ((a.pixels[i] & 0xFFFFFF) != (b.pixels[i] & 0xFFFFFF)) return std::to_string(i % kW) + "," + std::to_string(i / kW);
+  return "";
+}
+
+// The pixels of a frame whose colour (without alpha) `counts` takes.
+template <class Pred>
+int CountColours(const plat::Surface& frame, Pred counts) {
+  return static_cast<int>(
+      std::count_if(frame.pixels.begin(), frame.pixels.end(), [&](uint32_t p) { return counts(p & 0xFFFFFF); }));
+}
+
 struct QuadVertex {
   float x, y, z, rhw;
   DWORD colour;
@@ -413,12 +429,8 @@ TEST_F(DeviceTest, ShaderAndFixedFunctionDrawTheSameTriangles) {
   };
   const plat::Surface fixed = render(false);
   const plat::Surface shaded = render(true);
-  int covered = 0;
-  for (size_t i = 0; i < fixed.pixels.size(); ++i) {
-    ASSERT_EQ(fixed.pixels[i] & 0xFFFFFF, shaded.pixels[i] & 0xFFFFFF) << "pixel " << i % kW << "," << i / kW;
-    covered += (fixed.pixels[i] & 0xFFFFFF) == 0xFF0000;
-  }
-  EXPECT_GT(covered, 2000);
+  ASSERT_EQ(FirstColourDifference(fixed, shaded), "");
+  EXPECT_GT(CountColours(fixed, [](uint32_t c) { return c == 0xFF0000; }), 2000);
 }
 
 // A draw leaves nothing behind for the next: a small shaded triangle, one
@@ -479,12 +491,8 @@ TEST_F(DeviceTest, ADrawAfterALargerOneGivesWhatItGivesAlone) {
   };
   const plat::Surface alone = frame(false);
   const plat::Surface after = frame(true);
-  int covered = 0;
-  for (size_t i = 0; i < alone.pixels.size(); ++i) {
-    ASSERT_EQ(alone.pixels[i] & 0xFFFFFF, after.pixels[i] & 0xFFFFFF) << "pixel " << i % kW << "," << i / kW;
-    covered += (alone.pixels[i] & 0xFFFFFF) != 0;
-  }
-  EXPECT_GT(covered, 1000);
+  ASSERT_EQ(FirstColourDifference(alone, after), "");
+  EXPECT_GT(CountColours(alone, [](uint32_t c) { return c != 0; }), 1000);
   device_->SetVertexShader(kColourFvf);
   device_->DeleteVertexShader(handle);
 }
