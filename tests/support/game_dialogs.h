@@ -149,7 +149,16 @@ inline bool ReadBriefingToEnd(HWND dialog, const std::function<void(HWND)>& look
 // page instead, which abandons the start.
 inline bool ReadBriefing(HWND dialog, bool start, const std::function<void(HWND)>& look = {}) {
   if (!start) return plat::testing::ClickControl(dialog, NRXCBriefDialog::kBackId);
-  return ReadBriefingToEnd(dialog, look) && plat::testing::ClickControl(dialog, NRXCBriefDialog::kFinishId);
+  if (!ReadBriefingToEnd(dialog, look)) return false;
+  // A button that has only just appeared drops a click queued before it was
+  // shown (on a loaded machine the page can still be turning): a person
+  // whose click did nothing clicks again.
+  for (int tries = 0; tries < 5; ++tries) {
+    if (!IsWindow(dialog) || !IsWindowVisible(dialog)) return true;
+    if (!plat::testing::ClickControl(dialog, NRXCBriefDialog::kFinishId)) return !IsWindow(dialog);
+    if (plat::testing::WaitGone(dialog, 3000)) return true;
+  }
+  return false;
 }
 
 inline DialogStep Briefing(bool start = true) {
